@@ -1,0 +1,12 @@
+#include <QApplication>
+#include <QLabel>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QLabel window(QStringLiteral("Tarevo PDV"));
+    window.setWindowTitle(QStringLiteral("Tarevo PDV"));
+    window.setMinimumSize(1024, 600);
+    window.show();
+    return app.exec();
+}
