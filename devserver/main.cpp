@@ -1,1 +1,39 @@
-int main() { return 0; }
+#include "dev_server.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tarevo-devserver"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Servidor de demonstracao do Tarevo PDV (somente 127.0.0.1)"));
+    parser.addHelpOption();
+    QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Porta (padrao 8080)."),
+                                  QStringLiteral("N"), QStringLiteral("8080"));
+    QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Arquivo JSON com os dados iniciais."),
+                                  QStringLiteral("FILE"));
+    parser.addOption(portOption);
+    parser.addOption(seedOption);
+    parser.process(app);
+
+    DevServer server;
+    server.setVerbose(true);
+    if (!server.loadSeed(parser.value(seedOption))) {
+        std::fprintf(stderr, "Nao foi possivel ler os dados iniciais.\n");
+        return 1;
+    }
+    bool ok = false;
+    const uint port = parser.value(portOption).toUInt(&ok);
+    if (!ok || port > 65535 || server.listen(static_cast<quint16>(port)) == 0) {
+        std::fprintf(stderr, "Nao foi possivel escutar na porta %s.\n", qPrintable(parser.value(portOption)));
+        return 1;
+    }
+    std::printf("Servidor de demonstracao em %s\n", qPrintable(server.baseUrl()));
+    std::fflush(stdout);
+    return app.exec();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+
+class ApiClient;
+class AuthService;
+class AuthProvider;
+class ThemeProvider;
+
+// The shared objects every screen reads. The client and the session objects exist from the start and the
+// theme at once; every other provider is created with the client on first request and then lives as long
+// as the context. A test builds a fresh context against its own backend.
+class AppContext : public QObject
+{
+    Q_OBJECT
+public:
+    explicit AppContext(QObject *parent = nullptr);
+    ~AppContext() override;
+
+    ApiClient &api() const { return *_api; }
+    AuthService &authService() const { return *_authService; }
+    AuthProvider &auth() const { return *_authProvider; }
+    ThemeProvider &theme() const { return *_theme; }
+
+    // One of the area providers (PdvProvider ... BackupProvider), created on first request.
+    template <typename T>
+    T &provider()
+    {
+        auto it = _providers.find(std::type_index(typeid(T)));
+        if (it == _providers.end())
+            it = _providers.emplace(std::type_index(typeid(T)), new T(_api, this)).first;
+        return *static_cast<T *>(it->second);
+    }
+
+    template <typename T>
+    bool hasProvider() const
+    {
+        return _providers.count(std::type_index(typeid(T))) != 0;
+    }
+
+private:
+    ApiClient *_api;
+    AuthService *_authService;
+    AuthProvider *_authProvider;
+    ThemeProvider *_theme;
+    std::unordered_map<std::type_index, QObject *> _providers;
+};

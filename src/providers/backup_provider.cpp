@@ -1,0 +1,7 @@
+#include "providers/backup_provider.h"
+
+BackupProvider::BackupProvider(ApiClient *api, QObject *parent)
+    : QObject(parent)
+    , _api(api)
+{
+}

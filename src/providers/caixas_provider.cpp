@@ -1,0 +1,7 @@
+#include "providers/caixas_provider.h"
+
+CaixasProvider::CaixasProvider(ApiClient *api, QObject *parent)
+    : QObject(parent)
+    , _api(api)
+{
+}

@@ -1,0 +1,7 @@
+#include "providers/compras_provider.h"
+
+ComprasProvider::ComprasProvider(ApiClient *api, QObject *parent)
+    : QObject(parent)
+    , _api(api)
+{
+}

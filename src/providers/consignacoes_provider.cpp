@@ -1,0 +1,7 @@
+#include "providers/consignacoes_provider.h"
+
+ConsignacoesProvider::ConsignacoesProvider(ApiClient *api, QObject *parent)
+    : QObject(parent)
+    , _api(api)
+{
+}

@@ -1,0 +1,7 @@
+#include "providers/contas_pagar_provider.h"
+
+ContasPagarProvider::ContasPagarProvider(ApiClient *api, QObject *parent)
+    : QObject(parent)
+    , _api(api)
+{
+}

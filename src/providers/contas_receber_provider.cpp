@@ -1,0 +1,7 @@
+#include "providers/contas_receber_provider.h"
+
+ContasReceberProvider::ContasReceberProvider(ApiClient *api, QObject *parent)
+    : QObject(parent)
+    , _api(api)
+{
+}

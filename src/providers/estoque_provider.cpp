@@ -1,0 +1,7 @@
+#include "providers/estoque_provider.h"
+
+EstoqueProvider::EstoqueProvider(ApiClient *api, QObject *parent)
+    : QObject(parent)
+    , _api(api)
+{
+}

@@ -1,0 +1,259 @@
+#include "services/api_client.h"
+
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QUrl>
+#include <QCoroNetworkReply>
+
+#include <stdexcept>
+
+namespace {
+
+const QByteArray kJson = "application/json";
+const QByteArray kJsonUtf8 = "application/json; charset=utf-8";
+const QByteArray kTextUtf8 = "text/plain; charset=utf-8";
+
+QUrl parseAddress(const QString &url)
+{
+    QUrl parsed(url, QUrl::StrictMode);
+    if (!parsed.isValid())
+        throw std::invalid_argument(QStringLiteral("Endereco invalido: %1").arg(url).toStdString());
+    return parsed;
+}
+
+// Transport failures that mean the server could not be reached at all.
+bool isSocketFailure(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString decodeBody(const QByteArray &contentType, const QByteArray &body)
+{
+    const QList<QByteArray> parts = contentType.split(';');
+    const QByteArray mime = parts.value(0).trimmed().toLower();
+    QByteArray charset;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QByteArray param = parts[i].trimmed();
+        if (param.toLower().startsWith("charset=")) {
+            charset = param.mid(8).trimmed();
+            if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"'))
+                charset = charset.mid(1, charset.size() - 2);
+        }
+    }
+    if (charset.isEmpty() && mime == kJson)
+        return QString::fromUtf8(body);
+    if (!charset.isEmpty()) {
+        QStringDecoder decoder(charset.constData());
+        if (decoder.isValid())
+            return decoder.decode(body);
+    }
+    return QString::fromLatin1(body);
+}
+
+QString errorText(const QJsonValue &value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return QStringLiteral("Erro desconhecido");
+    case QJsonValue::String:
+        return value.toString();
+    case QJsonValue::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QJsonValue::Double:
+        return value.toVariant().toString();
+    case QJsonValue::Array:
+        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
+    case QJsonValue::Object:
+        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
+    }
+    return QStringLiteral("Erro desconhecido");
+}
+
+} // namespace
+
+ApiClient::ApiClient(QObject *parent)
+    : QObject(parent)
+    , _manager(new QNetworkAccessManager(this))
+{
+    // The server is on the local network: never route it through a system proxy.
+    _manager->setProxy(QNetworkProxy::NoProxy);
+}
+
+ApiClient::~ApiClient() = default;
+
+QByteArray ApiClient::encodeQueryComponent(const QString &text)
+{
+    static const QByteArray unreserved = "-_.!~*'()";
+    QByteArray out;
+    for (const char c : text.toUtf8()) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || unreserved.contains(c)) {
+            out.append(c);
+        } else if (c == ' ') {
+            out.append('+');
+        } else {
+            out.append('%');
+            out.append(QByteArray::number(u, 16).rightJustified(2, '0').toUpper());
+        }
+    }
+    return out;
+}
+
+QNetworkRequest ApiClient::_request(const QString &url, const QByteArray &contentType) const
+{
+    QNetworkRequest request(parseAddress(url));
+    if (!contentType.isEmpty())
+        request.setRawHeader("Content-Type", contentType);
+    if (_token)
+        request.setRawHeader("Authorization", "Bearer " + _token->toUtf8());
+    // Failures are mapped by status, so no redirect is followed silently.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    return request;
+}
+
+QCoro::Task<ApiClient::Answer> ApiClient::_send(QNetworkReply *reply, std::chrono::milliseconds timeout)
+{
+    // A late answer is dropped, not cancelled: the reply cleans itself up whenever it ends.
+    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    QPointer<QNetworkReply> guard(reply);
+    const bool finished = reply->isFinished() || co_await qCoro(reply).waitForFinished(timeout);
+    if (!finished || !guard)
+        throw ApiException(QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."));
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid()) {
+        if (isSocketFailure(reply->error()))
+            throw ApiException(QStringLiteral("Sem conexao com o servidor. Verifique se ele esta ligado."));
+        throw ApiException(QStringLiteral("Falha de comunicacao com o servidor."));
+    }
+    Answer answer;
+    answer.status = status.toInt();
+    answer.contentType = reply->rawHeader("Content-Type");
+    answer.body = reply->readAll();
+    co_return answer;
+}
+
+void ApiClient::_unauthorized()
+{
+    if (_onUnauthorized)
+        _onUnauthorized();
+}
+
+QJsonObject ApiClient::_handleResponse(const Answer &answer)
+{
+    const bool success = answer.status >= 200 && answer.status <= 299;
+    QJsonParseError parseError;
+    const QJsonDocument document =
+        QJsonDocument::fromJson(decodeBody(answer.contentType, answer.body).toUtf8(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+        if (success)
+            return QJsonObject{{QStringLiteral("data"), QJsonValue::Null}};
+        if (answer.status == 401)
+            _unauthorized();
+        throw ApiException(QStringLiteral("Servidor retornou resposta invalida (HTTP %1)").arg(answer.status));
+    }
+    const QJsonObject object = document.object();
+    if (success)
+        return object;
+    if (answer.status == 401)
+        _unauthorized();
+    throw ApiException(errorText(object.value(QStringLiteral("error"))));
+}
+
+QCoro::Task<QJsonObject> ApiClient::_sendJson(QString verb, QString url, std::optional<QByteArray> body,
+                                              QByteArray contentType)
+{
+    const QNetworkRequest request = _request(url, contentType);
+    QNetworkReply *reply = body ? _manager->sendCustomRequest(request, verb.toLatin1(), *body)
+                                : _manager->sendCustomRequest(request, verb.toLatin1());
+    const Answer answer = co_await _send(reply, _timeout);
+    co_return _handleResponse(answer);
+}
+
+QCoro::Task<QJsonObject> ApiClient::get(QString url, std::optional<QueryParams> queryParams)
+{
+    if (queryParams) {
+        QUrl parsed = parseAddress(url);
+        QByteArray query;
+        for (const auto &[key, value] : *queryParams) {
+            if (!query.isEmpty())
+                query.append('&');
+            query.append(encodeQueryComponent(key));
+            if (!value.isEmpty())
+                query.append('=').append(encodeQueryComponent(value));
+        }
+        parsed.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+        url = parsed.toString(QUrl::FullyEncoded);
+    }
+    co_return co_await _sendJson(QStringLiteral("GET"), url, std::nullopt, kJson);
+}
+
+QCoro::Task<QJsonObject> ApiClient::post(QString url, std::optional<QJsonObject> body)
+{
+    if (!body)
+        co_return co_await _sendJson(QStringLiteral("POST"), url, QByteArray(), kJson);
+    const QByteArray json = QJsonDocument(*body).toJson(QJsonDocument::Compact);
+    co_return co_await _sendJson(QStringLiteral("POST"), url, json, kJsonUtf8);
+}
+
+QCoro::Task<QJsonObject> ApiClient::put(QString url, QJsonObject body)
+{
+    const QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    co_return co_await _sendJson(QStringLiteral("PUT"), url, json, kJsonUtf8);
+}
+
+QCoro::Task<QJsonObject> ApiClient::patch(QString url, std::optional<QJsonObject> body)
+{
+    if (!body)
+        co_return co_await _sendJson(QStringLiteral("PATCH"), url, QByteArray(), kJson);
+    const QByteArray json = QJsonDocument(*body).toJson(QJsonDocument::Compact);
+    co_return co_await _sendJson(QStringLiteral("PATCH"), url, json, kJsonUtf8);
+}
+
+QCoro::Task<QJsonObject> ApiClient::del(QString url)
+{
+    co_return co_await _sendJson(QStringLiteral("DELETE"), url, std::nullopt, kJson);
+}
+
+QCoro::Task<QJsonObject> ApiClient::postJson(QString url, QJsonArray body)
+{
+    const QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    co_return co_await _sendJson(QStringLiteral("POST"), url, json, kJsonUtf8);
+}
+
+QCoro::Task<QJsonObject> ApiClient::postRaw(QString url, QString body)
+{
+    co_return co_await _sendJson(QStringLiteral("POST"), url, body.toUtf8(), kTextUtf8);
+}
+
+QCoro::Task<QByteArray> ApiClient::getBytes(QString url)
+{
+    QNetworkReply *reply = _manager->get(_request(url, QByteArray()));
+    const Answer answer = co_await _send(reply, _bytesTimeout);
+    if (answer.status >= 200 && answer.status <= 299)
+        co_return answer.body;
+    if (answer.status == 401)
+        _unauthorized();
+    throw ApiException(QStringLiteral("Erro ao baixar arquivo: %1").arg(answer.status));
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include "services/api_exception.h"
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+
+// Query parameters in the order they are sent; a null or empty value sends the key alone.
+using QueryParams = QList<std::pair<QString, QString>>;
+
+// The one way to the backend server. Every operation answers the decoded JSON object of a 2xx answer
+// or throws ApiException with a message ready to show.
+class ApiClient : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds defaultTimeout{20000};
+    static constexpr std::chrono::milliseconds defaultBytesTimeout{60000};
+
+    explicit ApiClient(QObject *parent = nullptr);
+    ~ApiClient() override;
+
+    std::optional<QString> token() const { return _token; }
+    void setToken(std::optional<QString> token) { _token = std::move(token); }
+
+    // Run on every 401 answer, without waiting for it.
+    void setOnUnauthorized(std::function<void()> callback) { _onUnauthorized = std::move(callback); }
+
+    QCoro::Task<QJsonObject> get(QString url, std::optional<QueryParams> queryParams = std::nullopt);
+    QCoro::Task<QJsonObject> post(QString url, std::optional<QJsonObject> body = std::nullopt);
+    QCoro::Task<QJsonObject> put(QString url, QJsonObject body);
+    QCoro::Task<QJsonObject> patch(QString url, std::optional<QJsonObject> body = std::nullopt);
+    // `delete` is a C++ keyword.
+    QCoro::Task<QJsonObject> del(QString url);
+    QCoro::Task<QJsonObject> postJson(QString url, QJsonArray body);
+    QCoro::Task<QJsonObject> postRaw(QString url, QString body);
+    QCoro::Task<QByteArray> getBytes(QString url);
+
+    // Tests shorten the waits; the program keeps the defaults.
+    void setTimeouts(std::chrono::milliseconds normal, std::chrono::milliseconds bytes)
+    {
+        _timeout = normal;
+        _bytesTimeout = bytes;
+    }
+
+    // Percent-encodes a query component the way the server expects form values (space as '+').
+    static QByteArray encodeQueryComponent(const QString &text);
+
+private:
+    struct Answer
+    {
+        int status = 0;
+        QByteArray contentType;
+        QByteArray body;
+    };
+
+    QNetworkRequest _request(const QString &url, const QByteArray &contentType) const;
+    QCoro::Task<Answer> _send(QNetworkReply *reply, std::chrono::milliseconds timeout);
+    QCoro::Task<QJsonObject> _sendJson(QString verb, QString url, std::optional<QByteArray> body,
+                                       QByteArray contentType);
+    QJsonObject _handleResponse(const Answer &answer);
+    void _unauthorized();
+
+    QNetworkAccessManager *_manager;
+    std::optional<QString> _token;
+    std::function<void()> _onUnauthorized;
+    std::chrono::milliseconds _timeout = defaultTimeout;
+    std::chrono::milliseconds _bytesTimeout = defaultBytesTimeout;
+};
