@@ -1,0 +1,7 @@
+#include "screens/shell/app_shell.h"
+
+AppShell::AppShell(AppContext &context, QWidget *parent)
+    : QWidget(parent)
+    , _context(context)
+{
+}
