@@ -23,9 +23,15 @@ QByteArray DevRequest::header(const QByteArray &name) const
     return {};
 }
 
+QUrlQuery DevRequest::urlQuery() const
+{
+    QString raw = query;
+    return QUrlQuery(raw.replace(QLatin1Char('+'), QStringLiteral("%20")));
+}
+
 QString DevRequest::queryValue(const QString &key) const
 {
-    return urlQuery().queryItemValue(key, QUrl::FullyDecoded).replace(QLatin1Char('+'), QLatin1Char(' '));
+    return urlQuery().queryItemValue(key, QUrl::FullyDecoded);
 }
 
 QJsonValue DevRequest::jsonValue() const
@@ -204,9 +210,7 @@ std::pair<QJsonArray, qint64> DevStore::list(const QString &collection, const QU
                                         QStringLiteral("busca"),    QStringLiteral("search"),
                                         QStringLiteral("q"),        QStringLiteral("order"),
                                         QStringLiteral("data_inicio"), QStringLiteral("data_fim")};
-    const auto item = [&query](const QString &key) {
-        return query.queryItemValue(key, QUrl::FullyDecoded).replace(QLatin1Char('+'), QLatin1Char(' '));
-    };
+    const auto item = [&query](const QString &key) { return query.queryItemValue(key, QUrl::FullyDecoded); };
     QString search;
     for (const char *key : {"busca", "search", "q"})
         if (query.hasQueryItem(QLatin1String(key)))
@@ -218,8 +222,7 @@ std::pair<QJsonArray, qint64> DevStore::list(const QString &collection, const QU
         for (const auto &[key, rawValue] : query.queryItems(QUrl::FullyDecoded)) {
             if (control.contains(key) || !record.contains(key))
                 continue;
-            QString wanted = rawValue;
-            wanted.replace(QLatin1Char('+'), QLatin1Char(' '));
+            const QString &wanted = rawValue;
             const QString have = valueText(record.value(key));
             if (have != wanted && !(wanted == QLatin1String("true") && have == QLatin1String("1"))
                 && !(wanted == QLatin1String("false") && have == QLatin1String("0")))

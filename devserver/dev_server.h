@@ -27,7 +27,8 @@ struct DevRequest
     QStringList args; // the ":name" segments of the matched route, in order
 
     QByteArray header(const QByteArray &name) const;
-    QUrlQuery urlQuery() const { return QUrlQuery(query); }
+    // The query with form-encoded spaces ('+') read as spaces.
+    QUrlQuery urlQuery() const;
     QString queryValue(const QString &key) const;
     QJsonObject json() const;
     QJsonValue jsonValue() const;

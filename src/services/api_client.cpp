@@ -134,12 +134,19 @@ QNetworkRequest ApiClient::_request(const QString &url, const QByteArray &conten
 
 QCoro::Task<ApiClient::Answer> ApiClient::_send(QNetworkReply *reply, std::chrono::milliseconds timeout)
 {
-    // A late answer is dropped, not cancelled: the reply cleans itself up whenever it ends.
-    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
     QPointer<QNetworkReply> guard(reply);
-    const bool finished = reply->isFinished() || co_await qCoro(reply).waitForFinished(timeout);
-    if (!finished || !guard)
+    bool finished = reply->isFinished();
+    if (!finished)
+        finished = co_await qCoro(reply).waitForFinished(timeout);
+    if (!guard)
+        throw ApiException(QStringLiteral("Falha de comunicacao com o servidor."));
+    if (!finished) {
+        // A late answer is dropped, not cancelled: the reply cleans itself up whenever it ends.
+        // (Deleting a reply while QCoro still waits on it would leave the waiting coroutine suspended.)
+        connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
         throw ApiException(QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."));
+    }
+    reply->deleteLater();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
@@ -188,7 +195,8 @@ QCoro::Task<QJsonObject> ApiClient::_sendJson(QString verb, QString url, std::op
     QNetworkReply *reply = body ? _manager->sendCustomRequest(request, verb.toLatin1(), *body)
                                 : _manager->sendCustomRequest(request, verb.toLatin1());
     const Answer answer = co_await _send(reply, _timeout);
-    co_return _handleResponse(answer);
+    QJsonObject result = _handleResponse(answer);
+    co_return result;
 }
 
 QCoro::Task<QJsonObject> ApiClient::get(QString url, std::optional<QueryParams> queryParams)

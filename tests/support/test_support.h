@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QEventLoop>
 #include <QString>
 #include <QTemporaryDir>
 #include <QCoroTask>
 
+#include <exception>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include "dev_server.h"
 #include "services/api_exception.h"
@@ -36,12 +39,44 @@ private:
     QTemporaryDir _dir;
 };
 
+// Runs a task to its end in a nested event loop and answers its value or rethrows its failure.
+// (QCoro::waitFor of QCoro 0.8 never returns when the task throws after suspending.)
+template <typename T>
+T awaitTask(QCoro::Task<T> task)
+{
+    QEventLoop loop;
+    bool done = false;
+    std::exception_ptr failure;
+    std::optional<std::conditional_t<std::is_void_v<T>, int, T>> result;
+    auto runner = [&]() -> QCoro::Task<> {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await task;
+                result.emplace(0);
+            } else {
+                result.emplace(co_await task);
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = runner();
+    if (!done)
+        loop.exec();
+    if (failure)
+        std::rethrow_exception(failure);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*result);
+}
+
 // Runs a task to its end and answers the text of the failure it threw, or none when it succeeded.
 template <typename T>
 std::optional<QString> failureOf(QCoro::Task<T> task)
 {
     try {
-        QCoro::waitFor(std::move(task));
+        awaitTask(std::move(task));
     } catch (const std::exception &e) {
         return failureText(e);
     }

@@ -1,0 +1,294 @@
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+#include "services/api_client.h"
+#include "test_support.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QJsonObject parse(const QByteArray &json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+} // namespace
+
+class TestApiClient : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestBackend> backend;
+    std::unique_ptr<ApiClient> api;
+    int unauthorized = 0;
+
+    QString url(const QString &path) const { return backend->url() + path; }
+
+private slots:
+    void init()
+    {
+        backend = std::make_unique<TestBackend>(false);
+        api = std::make_unique<ApiClient>();
+        unauthorized = 0;
+        api->setOnUnauthorized([this] { ++unauthorized; });
+        backend->server().route(QStringLiteral("GET"), QStringLiteral("/api/eco"), [](DevServer &, const DevRequest &) {
+            return DevResponse::data(QJsonObject{{QStringLiteral("ok"), true}});
+        });
+    }
+
+    void envelope_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("answer"); // expected object, empty when a failure is expected
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("callbacks");
+
+        const QByteArray json = "application/json";
+        QTest::newRow("200 object") << 200 << json << QByteArray(R"({"data":{"id":7},"total":1})")
+                                    << QByteArray(R"({"data":{"id":7},"total":1})") << QString() << 0;
+        QTest::newRow("201 object") << 201 << json << QByteArray(R"({"data":[1,2]})") << QByteArray(R"({"data":[1,2]})")
+                                    << QString() << 0;
+        QTest::newRow("204 empty") << 204 << json << QByteArray() << QByteArray(R"({"data":null})") << QString() << 0;
+        QTest::newRow("200 empty") << 200 << json << QByteArray() << QByteArray(R"({"data":null})") << QString() << 0;
+        QTest::newRow("200 list") << 200 << json << QByteArray("[1,2,3]") << QByteArray(R"({"data":null})") << QString()
+                                  << 0;
+        QTest::newRow("200 html") << 200 << QByteArray("text/html") << QByteArray("<html></html>")
+                                  << QByteArray(R"({"data":null})") << QString() << 0;
+        QTest::newRow("400 error text") << 400 << json << QByteArray(R"({"error":"Estoque insuficiente"})") << QByteArray()
+                                        << QStringLiteral("Estoque insuficiente") << 0;
+        QTest::newRow("400 error number") << 400 << json << QByteArray(R"({"error":42})") << QByteArray()
+                                          << QStringLiteral("42") << 0;
+        QTest::newRow("400 without error") << 400 << json << QByteArray(R"({"message":"x"})") << QByteArray()
+                                           << QStringLiteral("Erro desconhecido") << 0;
+        QTest::newRow("422 error null") << 422 << json << QByteArray(R"({"error":null})") << QByteArray()
+                                        << QStringLiteral("Erro desconhecido") << 0;
+        QTest::newRow("500 error") << 500 << json << QByteArray(R"({"error":"Falha interna"})") << QByteArray()
+                                   << QStringLiteral("Falha interna") << 0;
+        QTest::newRow("502 html") << 502 << QByteArray("text/html") << QByteArray("<html><body>Bad Gateway</body></html>")
+                                  << QByteArray() << QStringLiteral("Servidor retornou resposta invalida (HTTP 502)") << 0;
+        QTest::newRow("404 empty") << 404 << json << QByteArray() << QByteArray()
+                                   << QStringLiteral("Servidor retornou resposta invalida (HTTP 404)") << 0;
+        QTest::newRow("401 object") << 401 << json << QByteArray(R"({"error":"Sessao expirada"})") << QByteArray()
+                                    << QStringLiteral("Sessao expirada") << 1;
+        QTest::newRow("401 html") << 401 << QByteArray("text/html") << QByteArray("<h1>401</h1>") << QByteArray()
+                                  << QStringLiteral("Servidor retornou resposta invalida (HTTP 401)") << 1;
+        QTest::newRow("latin-1 charset") << 400 << QByteArray("application/json; charset=ISO-8859-1")
+                                         << QByteArray("{\"error\":\"Opera\xe7\xe3o n\xe3o permitida\"}") << QByteArray()
+                                         << QStringLiteral("Operação não permitida") << 0;
+        QTest::newRow("utf-8 default for json") << 400 << json << QStringLiteral(R"({"error":"Operação não permitida"})").toUtf8()
+                                                << QByteArray() << QStringLiteral("Operação não permitida") << 0;
+    }
+
+    void envelope()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, failure);
+        QFETCH(int, callbacks);
+
+        backend->server().overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/teste"),
+                                        DevOverride::raw(status, body, contentType));
+        QJsonObject result;
+        std::optional<QString> failed;
+        try {
+            result = awaitTask(api->get(url(QStringLiteral("/api/teste"))));
+        } catch (const ApiException &e) {
+            failed = e.message();
+        }
+        if (failure.isEmpty()) {
+            QVERIFY2(!failed, qPrintable(failed.value_or(QString())));
+            QCOMPARE(result, parse(answer));
+            QVERIFY(result.contains(QStringLiteral("data")));
+        } else {
+            QCOMPARE(failed.value_or(QStringLiteral("<no failure>")), failure);
+        }
+        QCOMPARE(unauthorized, callbacks);
+    }
+
+    void headersFollowTheToken()
+    {
+        awaitTask(api->get(url(QStringLiteral("/api/eco"))));
+        api->setToken(QStringLiteral("abc.def"));
+        awaitTask(api->get(url(QStringLiteral("/api/eco"))));
+        api->setToken(std::nullopt);
+        awaitTask(api->get(url(QStringLiteral("/api/eco"))));
+
+        const auto log = backend->server().requestsTo(QStringLiteral("GET"), QStringLiteral("/api/eco"));
+        QCOMPARE(log.size(), 3);
+        QVERIFY(log[0].header("Authorization").isEmpty());
+        QCOMPARE(log[1].header("Authorization"), QByteArray("Bearer abc.def"));
+        QVERIFY(log[2].header("Authorization").isEmpty());
+        for (const DevRequest &r : log)
+            QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
+    }
+
+    void bodiesAndContentTypes()
+    {
+        api->setToken(QStringLiteral("t"));
+        const auto ok = DevOverride::json(200, QJsonObject{{QStringLiteral("data"), QJsonObject()}});
+        for (const char *method : {"POST", "PUT", "PATCH", "DELETE"})
+            backend->server().overrideRoute(QLatin1String(method), QStringLiteral("/api/x"), ok);
+        backend->server().overrideRoute(QStringLiteral("POST"), QStringLiteral("/api/y"), ok);
+
+        const QJsonObject body{{QStringLiteral("nome"), QStringLiteral("Café")}};
+        awaitTask(api->post(url(QStringLiteral("/api/x"))));
+        awaitTask(api->post(url(QStringLiteral("/api/x")), body));
+        awaitTask(api->put(url(QStringLiteral("/api/x")), QJsonObject()));
+        awaitTask(api->patch(url(QStringLiteral("/api/x"))));
+        awaitTask(api->del(url(QStringLiteral("/api/x"))));
+        const QJsonArray list{QJsonObject{{QStringLiteral("a"), 1}}};
+        awaitTask(api->postJson(url(QStringLiteral("/api/y")), list));
+        awaitTask(api->postRaw(url(QStringLiteral("/api/y")), QStringLiteral("INSERT ção;")));
+
+        const auto &log = backend->server().requests();
+        QCOMPARE(log.size(), 7);
+        struct Expected { const char *method; QByteArray contentType; QByteArray body; };
+        const Expected expected[] = {
+            {"POST", "application/json", ""},
+            {"POST", "application/json; charset=utf-8", QStringLiteral(R"({"nome":"Café"})").toUtf8()},
+            {"PUT", "application/json; charset=utf-8", "{}"},
+            {"PATCH", "application/json", ""},
+            {"DELETE", "application/json", ""},
+            {"POST", "application/json; charset=utf-8", R"([{"a":1}])"},
+            {"POST", "text/plain; charset=utf-8", QStringLiteral("INSERT ção;").toUtf8()},
+        };
+        for (int i = 0; i < 7; ++i) {
+            QCOMPARE(log[i].method, QLatin1String(expected[i].method));
+            QCOMPARE(log[i].header("Content-Type"), expected[i].contentType);
+            QCOMPARE(log[i].body, expected[i].body);
+            QCOMPARE(log[i].header("Authorization"), QByteArray("Bearer t"));
+        }
+    }
+
+    void queryEncoding_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("withMap");
+        QTest::addColumn<QString>("query");
+
+        QTest::newRow("order and plus for space") << QStringLiteral("/api/eco") << true
+                                                  << QStringLiteral("busca=arroz+tipo+1&ativo=1&vazio");
+        QTest::newRow("map replaces own query") << QStringLiteral("/api/eco?velho=1") << true
+                                                << QStringLiteral("busca=arroz+tipo+1&ativo=1&vazio");
+        QTest::newRow("own query kept") << QStringLiteral("/api/eco?valor=12.5") << false
+                                        << QStringLiteral("valor=12.5");
+    }
+
+    void queryEncoding()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, withMap);
+        QFETCH(QString, query);
+        if (withMap) {
+            const QueryParams params = {{QStringLiteral("busca"), QStringLiteral("arroz tipo 1")},
+                                        {QStringLiteral("ativo"), QStringLiteral("1")},
+                                        {QStringLiteral("vazio"), QString()}};
+            awaitTask(api->get(url(address), params));
+        } else {
+            awaitTask(api->get(url(address)));
+        }
+        QCOMPARE(backend->server().requests().last().query, query);
+    }
+
+    void queryReservedCharacters()
+    {
+        const QueryParams params = {{QStringLiteral("busca"), QStringLiteral("a&b=c/ç#?+")}};
+        awaitTask(api->get(url(QStringLiteral("/api/eco")), params));
+        const DevRequest &r = backend->server().requests().last();
+        QCOMPARE(r.query, QStringLiteral("busca=a%26b%3Dc%2F%C3%A7%23%3F%2B"));
+        QCOMPARE(r.queryValue(QStringLiteral("busca")), QStringLiteral("a&b=c/ç#?+"));
+    }
+
+    void transportFailures()
+    {
+        // A port that nobody listens on.
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 closedPort = probe.serverPort();
+        probe.close();
+        QCOMPARE(failureOf(api->get(QStringLiteral("http://127.0.0.1:%1/api/eco").arg(closedPort))),
+                 QStringLiteral("Sem conexao com o servidor. Verifique se ele esta ligado."));
+
+        // A server that accepts and never answers.
+        api->setTimeouts(300ms, 300ms);
+        backend->server().overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/mudo"), DevOverride::silent());
+        QCOMPARE(failureOf(api->get(url(QStringLiteral("/api/mudo")))),
+                 QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."));
+        QCOMPARE(failureOf(api->getBytes(url(QStringLiteral("/api/mudo")))),
+                 QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."));
+
+        // The client keeps no state of a failure.
+        QVERIFY(!failureOf(api->get(url(QStringLiteral("/api/eco")))));
+    }
+
+    void unparsableAddressIsAnOrdinaryFailure()
+    {
+        std::optional<QString> failed;
+        try {
+            awaitTask(api->get(QStringLiteral("http://[::1")));
+        } catch (const ApiException &) {
+            QFAIL("an unparsable address is not a server failure");
+        } catch (const std::exception &e) {
+            failed = failureText(e);
+        }
+        QVERIFY(failed.has_value());
+        QVERIFY(!failed->isEmpty());
+    }
+
+    void getBytes_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("callbacks");
+        QTest::newRow("200") << 200 << QString() << 0;
+        QTest::newRow("404") << 404 << QStringLiteral("Erro ao baixar arquivo: 404") << 0;
+        QTest::newRow("401") << 401 << QStringLiteral("Erro ao baixar arquivo: 401") << 1;
+        QTest::newRow("500") << 500 << QStringLiteral("Erro ao baixar arquivo: 500") << 0;
+    }
+
+    void getBytes()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, failure);
+        QFETCH(int, callbacks);
+        const QByteArray bytes("-- dump\n\xff\xfe\x00\x01", 12);
+        backend->server().overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/backup/gerar"),
+                                        DevOverride::raw(status, bytes, "application/octet-stream"));
+        api->setToken(QStringLiteral("tok"));
+        QByteArray answer;
+        std::optional<QString> failed;
+        try {
+            answer = awaitTask(api->getBytes(url(QStringLiteral("/api/backup/gerar"))));
+        } catch (const ApiException &e) {
+            failed = e.message();
+        }
+        if (failure.isEmpty())
+            QCOMPARE(answer, bytes);
+        else
+            QCOMPARE(failed.value_or(QString()), failure);
+        QCOMPARE(unauthorized, callbacks);
+        const DevRequest &r = backend->server().requests().last();
+        QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok"));
+        QVERIFY(r.header("Content-Type").isEmpty());
+    }
+
+    void concurrentRequestsEachKeepTheirOwnDeadline()
+    {
+        api->setTimeouts(400ms, 400ms);
+        backend->server().overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/mudo"), DevOverride::silent());
+        auto slow = api->get(url(QStringLiteral("/api/mudo")));
+        const QJsonObject fast = awaitTask(api->get(url(QStringLiteral("/api/eco"))));
+        QCOMPARE(fast.value(QStringLiteral("data")).toObject().value(QStringLiteral("ok")).toBool(), true);
+        QCOMPARE(failureOf(std::move(slow)), QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."));
+    }
+};
+
+QTEST_MAIN(TestApiClient)
+#include "tst_api_client.moc"
