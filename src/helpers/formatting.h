@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QDate;
+class QDateTime;
+
+// The one pt_BR money format of every screen, receipt and report:
+// "R$" + no-break space + "1.234,50"; negatives as "R$ -5,00".
+QString formatMoney(double value);
+
+// "dd/MM/yyyy" of the date as held (a UTC date-time shows its UTC day).
+QString formatDate(const QDate &date);
+QString formatDate(const QDateTime &dateTime);
+
+// "dd/MM/yyyy HH:mm" of the date-time as held.
+QString formatDateTime(const QDateTime &dateTime);

@@ -1,0 +1,61 @@
+#include "models/consignacao.h"
+
+#include "helpers/json_readers.h"
+
+ConsignacaoItem ConsignacaoItem::fromJson(const QJsonObject &json)
+{
+    ConsignacaoItem i;
+    i.id = json::readInt(json, QStringLiteral("id"));
+    i.produtoId = json::readInt(json, QStringLiteral("produto_id"));
+    i.produtoDescricao = json::readOptionalText(json, QStringLiteral("produto_descricao"));
+    i.produtoTamanho = json::readOptionalText(json, QStringLiteral("produto_tamanho"));
+    i.quantidade = json::readDouble(json, QStringLiteral("quantidade"));
+    i.quantidadeVendida = json::readDouble(json, QStringLiteral("quantidade_vendida"));
+    i.quantidadeDevolvida = json::readDouble(json, QStringLiteral("quantidade_devolvida"));
+    i.precoUnitario = json::readDouble(json, QStringLiteral("preco_unitario"));
+    return i;
+}
+
+QJsonObject ConsignacaoItem::toJson() const
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("produto_id"), produtoId);
+    o.insert(QStringLiteral("quantidade"), quantidade);
+    o.insert(QStringLiteral("preco_unitario"), precoUnitario);
+    return o;
+}
+
+ConsignacaoAcerto ConsignacaoAcerto::fromJson(const QJsonObject &json)
+{
+    ConsignacaoAcerto a;
+    a.valorVendido = json::readDouble(json, QStringLiteral("valor_vendido"));
+    a.formaPagamento = json::readOptionalText(json, QStringLiteral("forma_pagamento"));
+    a.criadoEm = json::readOptionalDateTime(json, QStringLiteral("criado_em"));
+    return a;
+}
+
+QString Consignacao::parceiro() const
+{
+    if (tipo == QLatin1String("saida"))
+        return clienteNome.value_or(QStringLiteral("Sem cliente"));
+    return fornecedorNome.value_or(QStringLiteral("Sem fornecedor"));
+}
+
+Consignacao Consignacao::fromJson(const QJsonObject &json)
+{
+    Consignacao c;
+    c.id = json::readInt(json, QStringLiteral("id"));
+    c.numero = json::readText(json, QStringLiteral("numero"));
+    c.tipo = json::readText(json, QStringLiteral("tipo"), QStringLiteral("saida"));
+    c.status = json::readText(json, QStringLiteral("status"), QStringLiteral("aberta"));
+    c.clienteNome = json::readOptionalText(json, QStringLiteral("cliente_nome"));
+    c.fornecedorNome = json::readOptionalText(json, QStringLiteral("fornecedor_nome"));
+    c.totalItens = json::readInt(json, QStringLiteral("total_itens"));
+    c.valorTotal = json::readDouble(json, QStringLiteral("valor_total"));
+    c.valorAcertado = json::readDouble(json, QStringLiteral("valor_acertado"));
+    c.observacoes = json::readOptionalText(json, QStringLiteral("observacoes"));
+    c.criadoEm = json::readOptionalDateTime(json, QStringLiteral("criado_em"));
+    c.itens = json::readOptionalList<ConsignacaoItem>(json, QStringLiteral("itens"));
+    c.acertos = json::readOptionalList<ConsignacaoAcerto>(json, QStringLiteral("acertos"));
+    return c;
+}

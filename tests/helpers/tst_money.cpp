@@ -1,0 +1,164 @@
+#include "helpers/formatting.h"
+#include "helpers/money.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QTest>
+
+class TstMoney : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void validator_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty") << "" << true << "";
+        QTest::newRow("digits") << "125" << true << "125";
+        QTest::newRow("comma") << "12,5" << true << "12.5";
+        QTest::newRow("point") << "12.5" << true << "12.5";
+        QTest::newRow("leading comma") << ",5" << true << ".5";
+        QTest::newRow("lone point") << "." << true << ".";
+        QTest::newRow("leading zeros") << "007" << true << "007";
+        QTest::newRow("many decimals") << "1.23456" << true << "1.23456";
+        QTest::newRow("second point") << "1.2.3" << false << "";
+        QTest::newRow("comma and point") << "1.234,5" << false << "";
+        QTest::newRow("minus") << "-5" << false << "";
+        QTest::newRow("letter") << "5a" << false << "";
+        QTest::newRow("blank") << "1 000" << false << "";
+        QTest::newRow("currency") << "R$5" << false << "";
+        QTest::newRow("exponent") << "1e3" << false << "";
+        QTest::newRow("non-ASCII digit") << QString::fromUtf8("\u0663") << false << "";
+    }
+    void validator()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(QString, shown);
+        CurrencyInputFormatter formatter;
+        QString text = typed;
+        int pos = int(typed.size());
+        const QValidator::State state = formatter.validate(text, pos);
+        QCOMPARE(state, accepted ? QValidator::Acceptable : QValidator::Invalid);
+        if (accepted) {
+            QCOMPARE(text, shown);
+            QCOMPARE(pos, int(shown.size()));
+        }
+    }
+
+    void lineEditTyping()
+    {
+        QLineEdit edit;
+        edit.setValidator(new CurrencyInputFormatter(&edit));
+        QTest::keyClicks(&edit, QStringLiteral("12,5"));
+        QCOMPARE(edit.text(), QStringLiteral("12.5"));
+        QVERIFY(edit.hasAcceptableInput());
+
+        // A second separator, a minus sign or a letter leaves the field as it was.
+        QTest::keyClicks(&edit, QStringLiteral(",.-x"));
+        QCOMPARE(edit.text(), QStringLiteral("12.5"));
+        QCOMPARE(edit.cursorPosition(), 4);
+
+        // A comma typed in the middle becomes a point; the cursor stays after it.
+        edit.setText(QStringLiteral("125"));
+        edit.setCursorPosition(2);
+        QTest::keyClicks(&edit, QStringLiteral(","));
+        QCOMPARE(edit.text(), QStringLiteral("12.5"));
+        QCOMPARE(edit.cursorPosition(), 3);
+
+        // Deleting the whole text is accepted.
+        edit.selectAll();
+        QTest::keyClick(&edit, Qt::Key_Backspace);
+        QCOMPARE(edit.text(), QString());
+    }
+
+    void lineEditPaste()
+    {
+        QLineEdit edit;
+        edit.setValidator(new CurrencyInputFormatter(&edit));
+        edit.setText(QStringLiteral("7"));
+        edit.end(false);
+
+        QApplication::clipboard()->setText(QStringLiteral("1 5"));
+        if (QApplication::clipboard()->text() != QLatin1String("1 5"))
+            QSKIP("no clipboard on this platform");
+        edit.paste();
+        QCOMPARE(edit.text(), QStringLiteral("7")); // refused as a whole
+
+        QApplication::clipboard()->setText(QStringLiteral(",25"));
+        edit.paste();
+        QCOMPARE(edit.text(), QStringLiteral("7.25"));
+    }
+
+    void parse_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("hasValue");
+        QTest::addColumn<double>("value");
+        QTest::newRow("comma") << "12,5" << true << 12.5;
+        QTest::newRow("point") << "12.5" << true << 12.5;
+        QTest::newRow("blanks around") << "  7 " << true << 7.0;
+        QTest::newRow("signs") << "-3,5" << true << -3.5;
+        QTest::newRow("plus") << "+2" << true << 2.0;
+        QTest::newRow("exponent") << "1,5e2" << true << 150.0;
+        QTest::newRow("trailing point") << "5." << true << 5.0;
+        QTest::newRow("leading comma") << ",5" << true << 0.5;
+        QTest::newRow("empty") << "" << false << 0.0;
+        QTest::newRow("blank") << "   " << false << 0.0;
+        QTest::newRow("thousands point") << "1.234,56" << false << 0.0;
+        QTest::newRow("lone point") << "." << false << 0.0;
+        QTest::newRow("letters") << "abc" << false << 0.0;
+        QTest::newRow("currency") << "R$ 5" << false << 0.0;
+        QTest::newRow("inner blank") << "1 5" << false << 0.0;
+        QTest::newRow("overflow") << "1e400" << false << 0.0;
+        QTest::newRow("infinity") << "inf" << false << 0.0;
+        QTest::newRow("not a number") << "nan" << false << 0.0;
+    }
+    void parse()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, hasValue);
+        QFETCH(double, value);
+        const std::optional<double> parsed = parseBrDouble(text);
+        QCOMPARE(parsed.has_value(), hasValue);
+        if (parsed)
+            QCOMPARE(*parsed, value);
+        QCOMPARE(parseBrDoubleOrZero(text), value);
+    }
+
+    void money_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("thousands") << 1234.5 << QStringLiteral("R$\u00A01.234,50");
+        QTest::newRow("millions") << 1234567.891 << QStringLiteral("R$\u00A01.234.567,89");
+        QTest::newRow("whole") << 10.0 << QStringLiteral("R$\u00A010,00");
+        QTest::newRow("zero") << 0.0 << QStringLiteral("R$\u00A00,00");
+        QTest::newRow("negative") << -5.0 << QStringLiteral("R$\u00A0-5,00");
+        QTest::newRow("negative below a cent") << -0.001 << QStringLiteral("R$\u00A00,00");
+    }
+    void money()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, shown);
+        QCOMPARE(formatMoney(value), shown);
+    }
+
+    void dates()
+    {
+        QCOMPARE(formatDate(QDate(2024, 5, 3)), QStringLiteral("03/05/2024"));
+        const QDateTime at(QDate(2024, 5, 3), QTime(9, 7, 59));
+        QCOMPARE(formatDate(at), QStringLiteral("03/05/2024"));
+        QCOMPARE(formatDateTime(at), QStringLiteral("03/05/2024 09:07"));
+        // A UTC instant shows its UTC day and time, as read.
+        QCOMPARE(formatDateTime(QDateTime(QDate(2024, 5, 9), QTime(22, 0), Qt::UTC)),
+                 QStringLiteral("09/05/2024 22:00"));
+    }
+};
+
+QTEST_MAIN(TstMoney)
+#include "tst_money.moc"
