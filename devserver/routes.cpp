@@ -3,9 +3,10 @@
 void registerAllRoutes(DevServer &server)
 {
     registerCoreRoutes(server);
+    registerAuthRoutes(server);
 }
 
 void prepareSeed(DevServer &server)
 {
-    (void)server;
+    prepareUserPasswords(server);
 }

@@ -4,11 +4,17 @@
 #include "providers/theme_provider.h"
 #include "services/api_client.h"
 #include "services/auth_service.h"
+#include "services/credential_store.h"
 
 AppContext::AppContext(QObject *parent)
+    : AppContext(std::make_unique<KeychainCredentialStore>(), parent)
+{
+}
+
+AppContext::AppContext(std::unique_ptr<CredentialStore> credentials, QObject *parent)
     : QObject(parent)
     , _api(new ApiClient(this))
-    , _authService(new AuthService(_api, this))
+    , _authService(new AuthService(_api, std::move(credentials), this))
     , _authProvider(new AuthProvider(_authService, this))
     , _theme(new ThemeProvider(this))
 {

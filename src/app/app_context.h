@@ -8,6 +8,7 @@
 
 class ApiClient;
 class AuthService;
+class CredentialStore;
 class AuthProvider;
 class ThemeProvider;
 
@@ -18,7 +19,10 @@ class AppContext : public QObject
 {
     Q_OBJECT
 public:
+    // The session token is kept in the operating system's credential store.
     explicit AppContext(QObject *parent = nullptr);
+    // With another credential store (tests keep the token in memory).
+    explicit AppContext(std::unique_ptr<CredentialStore> credentials, QObject *parent = nullptr);
     ~AppContext() override;
 
     ApiClient &api() const { return *_api; }

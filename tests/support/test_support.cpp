@@ -4,6 +4,10 @@
 #include <QSettings>
 #include <QTest>
 
+#include "app/app_context.h"
+#include "providers/auth_provider.h"
+#include "routes.h"
+
 TestBackend::TestBackend(bool seeded)
     : _server(std::make_unique<DevServer>())
 {
@@ -25,4 +29,22 @@ TempSettings::TempSettings()
 TempSettings::~TempSettings()
 {
     QSettings().clear();
+}
+
+bool signInAs(AppContext &context, DevServer &server, QJsonObject user)
+{
+    static int serial = 0;
+    if (!user.contains(QStringLiteral("login")))
+        user.insert(QStringLiteral("login"), QStringLiteral("teste_%1").arg(++serial));
+    if (!user.contains(QStringLiteral("nome")))
+        user.insert(QStringLiteral("nome"), QStringLiteral("Usuario de Teste"));
+    if (!user.contains(QStringLiteral("papel")))
+        user.insert(QStringLiteral("papel"), QStringLiteral("operador"));
+    if (!user.contains(QStringLiteral("ativo")))
+        user.insert(QStringLiteral("ativo"), 1);
+    const QString password = QStringLiteral("senha-teste");
+    setUserPassword(user, password);
+    const QString login = user.value(QStringLiteral("login")).toString();
+    server.store().create(QStringLiteral("usuarios"), user);
+    return awaitTask(context.auth().login(login, password));
 }

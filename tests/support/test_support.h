@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEventLoop>
+#include <QJsonObject>
 #include <QString>
 #include <QTemporaryDir>
 #include <QCoroTask>
@@ -38,6 +39,12 @@ public:
 private:
     QTemporaryDir _dir;
 };
+
+class AppContext;
+
+// Adds `user` to the stand-in backend (a login of its own unless it names one) with a password, and signs it in
+// through the context's AuthProvider. Answers whether the sign-in succeeded.
+bool signInAs(AppContext &context, DevServer &server, QJsonObject user);
 
 // Runs a task to its end in a nested event loop and answers its value or rethrows its failure.
 // (QCoro::waitFor of QCoro 0.8 never returns when the task throws after suspending.)

@@ -1,7 +1,306 @@
 #include "screens/login/login_screen.h"
 
+#include <QAction>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QCoroNetworkReply>
+
+#include "app/app_context.h"
+#include "app/app_theme.h"
+#include "config/api_config.h"
+#include "providers/auth_provider.h"
+#include "providers/theme_provider.h"
+#include "widgets/brand_tile.h"
+#include "widgets/busy_button.h"
+#include "widgets/icons.h"
+
+namespace {
+
+QString rgba(QColor color, qreal alpha)
+{
+    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
+}
+
+QLabel *credentialPanel(const QString &caption, const QString &value, QWidget *parent, QHBoxLayout *row)
+{
+    auto *panel = new QFrame(parent);
+    panel->setObjectName(QStringLiteral("credentialPanel"));
+    auto *layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->setSpacing(2);
+    auto *captionLabel = new QLabel(caption, panel);
+    captionLabel->setObjectName(QStringLiteral("credentialCaption"));
+    auto *valueLabel = new QLabel(value, panel);
+    valueLabel->setObjectName(QStringLiteral("credentialValue"));
+    valueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(captionLabel);
+    layout->addWidget(valueLabel);
+    row->addWidget(panel, 1);
+    return valueLabel;
+}
+
+} // namespace
+
 LoginScreen::LoginScreen(AppContext &context, QWidget *parent)
     : QWidget(parent)
     , _context(context)
 {
+    setObjectName(QStringLiteral("loginScreen"));
+    setAttribute(Qt::WA_StyledBackground);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    outer->addWidget(scroll);
+
+    auto *page = new QWidget(scroll);
+    page->setObjectName(QStringLiteral("loginPage"));
+    scroll->setWidget(page);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(24, 24, 24, 24);
+    pageLayout->addStretch(1);
+
+    auto *column = new QWidget(page);
+    column->setFixedWidth(400);
+    auto *columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(0);
+    pageLayout->addWidget(column, 0, Qt::AlignHCenter);
+    pageLayout->addStretch(1);
+
+    // Brand and subtitle.
+    auto *brandRow = new QHBoxLayout();
+    brandRow->setSpacing(14);
+    brandRow->addStretch(1);
+    _brandTile = new QLabel(column);
+    _brandTile->setFixedSize(56, 56);
+    _brandName = new QLabel(column);
+    _brandName->setObjectName(QStringLiteral("brandName"));
+    _brandName->setTextFormat(Qt::RichText);
+    brandRow->addWidget(_brandTile);
+    brandRow->addWidget(_brandName);
+    brandRow->addStretch(1);
+    columnLayout->addLayout(brandRow);
+    columnLayout->addSpacing(8);
+    auto *subtitle = new QLabel(QStringLiteral("Sistema de Ponto de Venda"), column);
+    subtitle->setObjectName(QStringLiteral("subtitle"));
+    subtitle->setAlignment(Qt::AlignCenter);
+    columnLayout->addWidget(subtitle);
+    columnLayout->addSpacing(28);
+
+    // First-access hint, shown once the server says it is in first use.
+    _primeiroAcessoBox = new QFrame(column);
+    _primeiroAcessoBox->setObjectName(QStringLiteral("primeiroAcessoBox"));
+    auto *hintLayout = new QVBoxLayout(_primeiroAcessoBox);
+    hintLayout->setContentsMargins(16, 14, 16, 14);
+    hintLayout->setSpacing(8);
+    auto *hintHeader = new QHBoxLayout();
+    hintHeader->setSpacing(8);
+    _primeiroAcessoIcon = new QLabel(_primeiroAcessoBox);
+    auto *hintTitle = new QLabel(QStringLiteral("Primeiro Acesso"), _primeiroAcessoBox);
+    hintTitle->setObjectName(QStringLiteral("primeiroAcessoTitle"));
+    hintHeader->addWidget(_primeiroAcessoIcon);
+    hintHeader->addWidget(hintTitle, 1);
+    hintLayout->addLayout(hintHeader);
+    auto *hintText = new QLabel(
+        QStringLiteral("Use as credenciais padrao para o primeiro login. Recomendamos alterar a senha apos entrar."),
+        _primeiroAcessoBox);
+    hintText->setObjectName(QStringLiteral("primeiroAcessoText"));
+    hintText->setWordWrap(true);
+    hintLayout->addWidget(hintText);
+    auto *panels = new QHBoxLayout();
+    panels->setSpacing(10);
+    credentialPanel(QStringLiteral("Usuario:"), QStringLiteral("admin"), _primeiroAcessoBox, panels);
+    credentialPanel(QStringLiteral("Senha:"), QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD), _primeiroAcessoBox,
+                    panels);
+    hintLayout->addLayout(panels);
+    _primeiroAcessoBox->hide();
+    columnLayout->addWidget(_primeiroAcessoBox);
+    columnLayout->addSpacing(16);
+
+    // The card.
+    auto *card = new QFrame(column);
+    card->setObjectName(QStringLiteral("loginCard"));
+    auto *cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(28, 28, 28, 28);
+    cardLayout->setSpacing(6);
+    auto *cardTitle = new QLabel(QStringLiteral("Login"), card);
+    cardTitle->setObjectName(QStringLiteral("cardTitle"));
+    cardLayout->addWidget(cardTitle);
+    cardLayout->addSpacing(14);
+
+    auto *usuarioLabel = new QLabel(QStringLiteral("Usuario"), card);
+    usuarioLabel->setObjectName(QStringLiteral("fieldLabel"));
+    _usuario = new QLineEdit(card);
+    _usuario->setAccessibleName(QStringLiteral("Usuario"));
+    _usuarioIcon = _usuario->addAction(QIcon(), QLineEdit::LeadingPosition);
+    usuarioLabel->setBuddy(_usuario);
+    cardLayout->addWidget(usuarioLabel);
+    cardLayout->addWidget(_usuario);
+    cardLayout->addSpacing(10);
+
+    auto *senhaLabel = new QLabel(QStringLiteral("Senha"), card);
+    senhaLabel->setObjectName(QStringLiteral("fieldLabel"));
+    _senha = new QLineEdit(card);
+    _senha->setAccessibleName(QStringLiteral("Senha"));
+    _senha->setEchoMode(QLineEdit::Password);
+    _senhaIcon = _senha->addAction(QIcon(), QLineEdit::LeadingPosition);
+    senhaLabel->setBuddy(_senha);
+    cardLayout->addWidget(senhaLabel);
+    cardLayout->addWidget(_senha);
+
+    _error = new QLabel(card);
+    _error->setObjectName(QStringLiteral("loginError"));
+    _error->setWordWrap(true);
+    _error->hide();
+    cardLayout->addSpacing(6);
+    cardLayout->addWidget(_error);
+    cardLayout->addSpacing(14);
+
+    _entrar = new BusyButton(QStringLiteral("Entrar"), card);
+    _entrar->setObjectName(QStringLiteral("entrar"));
+    _entrar->setMinimumHeight(46);
+    _entrar->setCursor(Qt::PointingHandCursor);
+    cardLayout->addWidget(_entrar);
+    columnLayout->addWidget(card);
+    columnLayout->addSpacing(18);
+
+    auto *version = new QLabel(QStringLiteral("v1.1.1"), column);
+    version->setObjectName(QStringLiteral("version"));
+    version->setAlignment(Qt::AlignCenter);
+    columnLayout->addWidget(version);
+
+    setTabOrder(_usuario, _senha);
+    setTabOrder(_senha, _entrar);
+
+    connect(_entrar, &QPushButton::clicked, this, [this]() { _handleLogin(); });
+    connect(_usuario, &QLineEdit::returnPressed, this, [this]() { _handleLogin(); });
+    connect(_senha, &QLineEdit::returnPressed, this, [this]() { _handleLogin(); });
+    connect(&_context.auth(), &AuthProvider::changed, this, &LoginScreen::_refresh);
+    connect(&_context.theme(), &ThemeProvider::changed, this, &LoginScreen::_applyTheme);
+
+    _applyTheme();
+    _refresh();
+    _checkPrimeiroAcesso();
+}
+
+void LoginScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!_focused) {
+        _focused = true;
+        _usuario->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void LoginScreen::_refresh()
+{
+    const std::optional<QString> error = _context.auth().error();
+    _error->setText(error.value_or(QString()));
+    _error->setVisible(error.has_value());
+    _entrar->setBusy(_busy);
+    _primeiroAcessoBox->setVisible(_primeiroAcesso);
+}
+
+void LoginScreen::_applyTheme()
+{
+    const QString sheet = QStringLiteral(R"(
+        #loginScreen, #loginPage { background: %1; }
+        QScrollArea { background: transparent; border: none; }
+        #brandName { color: %4; font-size: 30px; font-weight: 800; }
+        #subtitle { color: %5; font-size: 14px; }
+        #primeiroAcessoBox { background: %9; border: 1px solid %10; border-radius: 8px; }
+        #primeiroAcessoTitle { color: %8; font-size: 14px; font-weight: 600; }
+        #primeiroAcessoText { color: %4; font-size: 13px; }
+        #credentialPanel { background: %3; border: 1px solid %11; border-radius: 6px; }
+        #credentialCaption { color: %5; font-size: 12px; }
+        #credentialValue { color: %4; font-size: 14px; font-weight: 600; }
+        #loginCard { background: %2; border: 1px solid %11; border-radius: 6px; }
+        #cardTitle { color: %4; font-size: 20px; font-weight: 600; }
+        #fieldLabel { color: %5; font-size: 13px; }
+        #loginCard QLineEdit { background: %3; color: %4; border: 1px solid %11; border-radius: 6px;
+                               padding: 9px 8px; font-size: 14px; lineedit-password-character: 8226; }
+        #loginCard QLineEdit:focus { border: 2px solid %7; padding: 8px 7px; }
+        #loginError { color: %12; font-size: 13px; }
+        #entrar { background: %7; color: white; border: none; border-radius: 6px; font-size: 14px;
+                  font-weight: 600; }
+        #entrar:hover { background: %8; }
+        #entrar:disabled { background: %13; }
+        #version { color: %6; font-size: 12px; }
+    )")
+                              .arg(AppTheme::background().name(), AppTheme::surface().name(),
+                                   AppTheme::surfaceAlt().name(), AppTheme::textPrimary().name(),
+                                   AppTheme::textSecondary().name(), AppTheme::textMuted().name(),
+                                   AppTheme::primaryColor().name(), AppTheme::accent().name(),
+                                   rgba(AppTheme::accent(), 0.10))
+                              .arg(rgba(AppTheme::accent(), 0.30), AppTheme::border().name(),
+                                   AppTheme::danger().name(), rgba(AppTheme::primaryColor(), 0.6));
+    setStyleSheet(sheet);
+    _brandTile->setPixmap(Brand::tile(56, 14));
+    _brandName->setText(Brand::wordmark(QStringLiteral("TAREVO ")));
+    _primeiroAcessoIcon->setPixmap(Icons::pixmap(QStringLiteral("info"), AppTheme::accent(), 20));
+    _usuarioIcon->setIcon(Icons::icon(QStringLiteral("person"), AppTheme::textSecondary(), 20));
+    _senhaIcon->setIcon(Icons::icon(QStringLiteral("lock"), AppTheme::textSecondary(), 20));
+}
+
+QCoro::Task<> LoginScreen::_checkPrimeiroAcesso()
+{
+    QPointer self(this);
+    // A plain request without the client: no token, no headers. Its manager outlives the screen until the
+    // answer or the time-out, so a screen that goes away never leaves the request waiting.
+    auto *manager = new QNetworkAccessManager(&_context);
+    manager->setProxy(QNetworkProxy::NoProxy);
+    QNetworkReply *reply = manager->get(QNetworkRequest(QUrl(ApiConfig::primeiroAcesso())));
+    const bool finished = co_await qCoro(reply).waitForFinished(primeiroAcessoTimeout);
+
+    bool primeiro = false;
+    if (finished && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200) {
+        const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
+        const QJsonValue data = document.object().value(QStringLiteral("data"));
+        if (document.isObject() && data.isObject())
+            {
+            const QJsonValue flag = data.toObject().value(QStringLiteral("primeiro_acesso"));
+            primeiro = flag.isBool() && flag.toBool();
+        }
+    }
+    manager->deleteLater();
+    if (!self)
+        co_return;
+    _primeiroAcesso = primeiro;
+    _primeiroAcessoChecked = true;
+    _refresh();
+}
+
+QCoro::Task<> LoginScreen::_handleLogin()
+{
+    // Enter while a sign-in runs does nothing, like the disabled button.
+    if (_busy)
+        co_return;
+    const QString login = _usuario->text().trimmed();
+    const QString senha = _senha->text().trimmed();
+    if (login.isEmpty() || senha.isEmpty())
+        co_return;
+
+    QPointer self(this);
+    _busy = true;
+    // The provider clears the last failure as the attempt starts; the redraw shows that and the busy button.
+    auto attempt = _context.auth().login(login, senha);
+    _refresh();
+    co_await attempt;
+    if (!self)
+        co_return;
+    _busy = false;
+    _refresh();
 }

@@ -1,16 +1,55 @@
 #pragma once
 
 #include <QWidget>
+#include <QCoroTask>
+
+#include <chrono>
 
 class AppContext;
+class BusyButton;
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
 
-// The sign-in screen.
+// The sign-in screen, with the default administrator's credentials shown while the server is in first use.
 class LoginScreen : public QWidget
 {
     Q_OBJECT
 public:
     explicit LoginScreen(AppContext &context, QWidget *parent = nullptr);
 
+    // How long the first-access check waits for its answer; tests shorten it.
+    static inline std::chrono::milliseconds primeiroAcessoTimeout{5000};
+
+    bool isBusy() const { return _busy; }
+    bool primeiroAcesso() const { return _primeiroAcesso; }
+    // The first-access check has ended, whatever its outcome.
+    bool primeiroAcessoChecked() const { return _primeiroAcessoChecked; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    QCoro::Task<> _checkPrimeiroAcesso();
+    QCoro::Task<> _handleLogin();
+    void _refresh();
+    void _applyTheme();
+
     AppContext &_context;
+    bool _busy = false;
+    bool _primeiroAcesso = false;
+    bool _primeiroAcessoChecked = false;
+    bool _focused = false;
+
+    QLabel *_brandTile;
+    QLabel *_brandName;
+    QFrame *_primeiroAcessoBox;
+    QLabel *_primeiroAcessoIcon;
+    QLineEdit *_usuario;
+    QLineEdit *_senha;
+    QAction *_usuarioIcon;
+    QAction *_senhaIcon;
+    QLabel *_error;
+    BusyButton *_entrar;
 };

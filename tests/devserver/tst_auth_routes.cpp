@@ -1,0 +1,114 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+#include "config/api_config.h"
+#include "routes.h"
+#include "services/api_client.h"
+#include "test_support.h"
+
+class TestAuthRoutes : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestBackend> _backend;
+    std::unique_ptr<ApiClient> _api;
+    int _unauthorized = 0;
+
+    QJsonObject body(const QString &login, const QString &senha)
+    {
+        return QJsonObject{{QStringLiteral("login"), login}, {QStringLiteral("senha"), senha}};
+    }
+
+private slots:
+    void init()
+    {
+        _backend = std::make_unique<TestBackend>();
+        awaitTask(ApiConfig::setServerUrl(_backend->url()));
+        _api = std::make_unique<ApiClient>();
+        _unauthorized = 0;
+        _api->setOnUnauthorized([this]() { ++_unauthorized; });
+    }
+
+    void cleanup()
+    {
+        _api.reset();
+        _backend.reset();
+    }
+
+    void passwordsAreKeptHashedOnly()
+    {
+        const QJsonArray users = _backend->server().store().all(QStringLiteral("usuarios"));
+        QVERIFY(!users.isEmpty());
+        const QByteArray dump = QJsonDocument(users).toJson();
+        for (const char *plain : {TAREVO_DEFAULT_ADMIN_PASSWORD, "gerente123", "caixa123"})
+            QVERIFY2(!dump.contains(plain), plain);
+        for (const QJsonValue &user : users) {
+            QVERIFY(!user.toObject().contains(QStringLiteral("senha")));
+            QVERIFY(!user.toObject().value(QStringLiteral("senha_hash")).toString().isEmpty());
+        }
+        // Two users with the same password get different hashes (salted).
+        QJsonObject a, b;
+        setUserPassword(a, QStringLiteral("igual"));
+        setUserPassword(b, QStringLiteral("igual"));
+        QVERIFY(a.value(QStringLiteral("senha_hash")) != b.value(QStringLiteral("senha_hash")));
+        QVERIFY(userPasswordMatches(a, QStringLiteral("igual")));
+        QVERIFY(!userPasswordMatches(a, QStringLiteral("Igual")));
+    }
+
+    void signInAnswersTheUserWithoutSecrets_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<QString>("papel");
+        QTest::newRow("first administrator, build default") << "admin" << TAREVO_DEFAULT_ADMIN_PASSWORD << "admin";
+        QTest::newRow("manager") << "gerente" << "gerente123" << "gerente";
+        QTest::newRow("cashier") << "caixa" << "caixa123" << "operador";
+    }
+
+    void signInAnswersTheUserWithoutSecrets()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, senha);
+        QFETCH(QString, papel);
+        const QJsonObject answer = awaitTask(_api->post(ApiConfig::login(), body(login, senha)));
+        const QJsonObject data = answer.value(QStringLiteral("data")).toObject();
+        QVERIFY(!data.value(QStringLiteral("token")).toString().isEmpty());
+        const QJsonObject usuario = data.value(QStringLiteral("usuario")).toObject();
+        QCOMPARE(usuario.value(QStringLiteral("papel")).toString(), papel);
+        QVERIFY(!usuario.contains(QStringLiteral("senha_hash")));
+        QVERIFY(!usuario.contains(QStringLiteral("senha_salt")));
+    }
+
+    void refusals()
+    {
+        QCOMPARE(failureOf(_api->post(ApiConfig::login(), body(QStringLiteral("admin"), QStringLiteral("errada")))),
+                 QStringLiteral("Usuario ou senha invalidos"));
+        QCOMPARE(_unauthorized, 1);
+        QVERIFY(failureOf(_api->post(ApiConfig::login(), body(QStringLiteral("ninguem"), QStringLiteral("x")))));
+
+        // The administrator check refuses with 403, so the signed-in user is never signed out by it.
+        _unauthorized = 0;
+        QVERIFY(!failureOf(_api->post(ApiConfig::validarAdmin(),
+                                      body(QStringLiteral("admin"), QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD)))));
+        QVERIFY(failureOf(_api->post(ApiConfig::validarAdmin(), body(QStringLiteral("gerente"), QStringLiteral("gerente123")))));
+        QVERIFY(failureOf(_api->post(ApiConfig::validarAdmin(), body(QStringLiteral("admin"), QStringLiteral("errada")))));
+        QCOMPARE(_unauthorized, 0);
+    }
+
+    void firstAccessLastsWhileTheDefaultPasswordStands()
+    {
+        auto primeiro = [this]() {
+            const QJsonObject answer = awaitTask(_api->get(ApiConfig::primeiroAcesso()));
+            return answer.value(QStringLiteral("data")).toObject().value(QStringLiteral("primeiro_acesso"));
+        };
+        QCOMPARE(primeiro(), QJsonValue(true));
+        QJsonObject admin = _backend->server().store().get(QStringLiteral("usuarios"), 1).value();
+        setUserPassword(admin, QStringLiteral("nova-senha"));
+        _backend->server().store().update(QStringLiteral("usuarios"), 1, admin);
+        QCOMPARE(primeiro(), QJsonValue(false));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAuthRoutes)
+#include "tst_auth_routes.moc"

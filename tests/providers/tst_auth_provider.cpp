@@ -1,0 +1,493 @@
+#include <QFile>
+#include <QJsonArray>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QCoroSignal>
+
+#include "app/app_context.h"
+#include "config/api_config.h"
+#include "memory_credential_store.h"
+#include "providers/auth_provider.h"
+#include "services/api_client.h"
+#include "services/auth_service.h"
+#include "test_support.h"
+
+namespace {
+
+using Vault = MemoryCredentialStore::Vault;
+
+const QStringList kFlagKeys = [] {
+    QStringList keys;
+    for (const char *key : permissionFlagKeys)
+        keys.append(QLatin1String(key));
+    return keys;
+}();
+
+QStringList savedSessionKeys()
+{
+    QStringList keys;
+    for (const QString &key : QSettings().allKeys())
+        if (key.startsWith(QLatin1String("user_")) || key == QLatin1String("auth_token"))
+            keys.append(key);
+    return keys;
+}
+
+// A context against the backend whose token lives in `vault`; waits until its restore has ended.
+std::unique_ptr<AppContext> startContext(const std::shared_ptr<Vault> &vault)
+{
+    auto context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>(vault));
+    if (context->auth().isLoading())
+        awaitTask(qCoro(&context->auth(), &AuthProvider::changed));
+    return context;
+}
+
+QJsonObject adminAnswer()
+{
+    return QJsonObject{{QStringLiteral("token"), QStringLiteral("tok-123")},
+                       {QStringLiteral("usuario"),
+                        QJsonObject{{QStringLiteral("id"), 7},
+                                    {QStringLiteral("nome"), QStringLiteral("Ana")},
+                                    {QStringLiteral("papel"), QStringLiteral("admin")},
+                                    {QStringLiteral("max_desconto"), 10}}}};
+}
+
+} // namespace
+
+class TestAuthProvider : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempSettings> _settings;
+    std::unique_ptr<TestBackend> _backend;
+    std::shared_ptr<Vault> _vault;
+
+    DevServer &server() { return _backend->server(); }
+
+private slots:
+    void init()
+    {
+        _settings = std::make_unique<TempSettings>();
+        _backend = std::make_unique<TestBackend>();
+        _vault = std::make_shared<Vault>();
+        awaitTask(ApiConfig::setServerUrl(_backend->url()));
+    }
+
+    void cleanup()
+    {
+        _backend.reset();
+        _settings.reset();
+    }
+
+    void temPermissaoMenu_data()
+    {
+        QTest::addColumn<QString>("papel"); // empty: nobody signed in
+        QTest::addColumn<QJsonObject>("flags");
+        QTest::addColumn<QList<int>>("allowed");
+
+        QJsonObject all;
+        for (const QString &key : kFlagKeys)
+            all.insert(key, 1);
+        QJsonObject allButPdv = all;
+        allButPdv.insert(QStringLiteral("perm_pdv"), false);
+        const QList<int> everyEntry = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+
+        QTest::newRow("admin without flags") << "admin" << QJsonObject() << (QList<int>{-1} + everyEntry + QList<int>{19});
+        QList<int> gerente = QList<int>{-1} + everyEntry + QList<int>{19};
+        gerente.removeOne(17);
+        QTest::newRow("gerente without flags") << "gerente" << QJsonObject() << gerente;
+        QTest::newRow("Admin is an ordinary role")
+            << "Admin" << all << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18};
+        QTest::newRow("Admin without flags") << "Admin" << QJsonObject() << QList<int>{0};
+        QTest::newRow("operador without flags") << "operador" << QJsonObject() << QList<int>{0};
+        QTest::newRow("operador with perm_pdv only")
+            << "operador" << QJsonObject{{QStringLiteral("perm_pdv"), 1}} << QList<int>{0, 1};
+        QTest::newRow("operador with every flag but perm_pdv")
+            << "operador" << allButPdv << QList<int>{0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18};
+        QTest::newRow("vendedor with perm_caixa as text 1")
+            << "vendedor" << QJsonObject{{QStringLiteral("perm_caixa"), QStringLiteral("1")}} << QList<int>{0, 9};
+        QTest::newRow("vendedor with mixed flag values")
+            << "vendedor"
+            << QJsonObject{{QStringLiteral("perm_caixa"), QStringLiteral("true")},
+                           {QStringLiteral("perm_relatorios"), 2},
+                           {QStringLiteral("perm_estoque"), true},
+                           {QStringLiteral("perm_consignacoes"), 1},
+                           {QStringLiteral("perm_produtos"), QStringLiteral("0")}}
+            << QList<int>{0, 3, 18};
+        QTest::newRow("vendedor with the report flag only")
+            << "vendedor" << QJsonObject{{QStringLiteral("perm_relatorios"), 1}} << QList<int>{0, 16};
+        QTest::newRow("nobody signed in") << QString() << QJsonObject() << QList<int>{0};
+    }
+
+    void temPermissaoMenu()
+    {
+        QFETCH(QString, papel);
+        QFETCH(QJsonObject, flags);
+        QFETCH(QList<int>, allowed);
+
+        auto context = startContext(_vault);
+        if (!papel.isEmpty()) {
+            QJsonObject user = flags;
+            user.insert(QStringLiteral("papel"), papel);
+            QVERIFY(signInAs(*context, server(), user));
+        }
+        for (int index = -1; index <= 19; ++index)
+            QVERIFY2(context->auth().temPermissaoMenu(index) == allowed.contains(index),
+                     qPrintable(QStringLiteral("index %1").arg(index)));
+        if (papel.isEmpty()) {
+            QCOMPARE(context->auth().papelUsuario(), QStringLiteral("operador"));
+            QCOMPARE(context->auth().nomeUsuario(), QStringLiteral("Operador"));
+        } else {
+            QCOMPARE(context->auth().papelUsuario(), papel);
+        }
+    }
+
+    void flagValues_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("true") << QJsonValue(true) << true;
+        QTest::newRow("1") << QJsonValue(1) << true;
+        QTest::newRow("text 1") << QJsonValue(QStringLiteral("1")) << true;
+        QTest::newRow("false") << QJsonValue(false) << false;
+        QTest::newRow("0") << QJsonValue(0) << false;
+        QTest::newRow("text 0") << QJsonValue(QStringLiteral("0")) << false;
+        QTest::newRow("text true") << QJsonValue(QStringLiteral("true")) << false;
+        QTest::newRow("2") << QJsonValue(2) << false;
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << false;
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << false;
+    }
+
+    void flagValues()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(bool, expected);
+
+        auto context = startContext(_vault);
+        QJsonObject user{{QStringLiteral("papel"), QStringLiteral("operador")}};
+        if (!value.isUndefined())
+            user.insert(QStringLiteral("perm_caixa"), value);
+        QVERIFY(signInAs(*context, server(), user));
+
+        QCOMPARE(context->auth().permCaixa(), expected);
+        // The user map holds the flag as a boolean, also when the answer lacked it; the saved key agrees.
+        QCOMPARE(context->auth().usuario()->value(QStringLiteral("perm_caixa")), QJsonValue(expected));
+        QCOMPARE(QSettings().value(QStringLiteral("user_perm_caixa")).toBool(), expected);
+    }
+
+    void signInSavesTheSessionAndSendsTheToken()
+    {
+        auto context = startContext(_vault);
+        AuthProvider &auth = context->auth();
+        QSignalSpy changed(&auth, &AuthProvider::changed);
+        QVERIFY(awaitTask(auth.login(QStringLiteral("caixa"), QStringLiteral("caixa123"))));
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(auth.isAuthenticated());
+        QVERIFY(!auth.error());
+
+        const QString token = auth.token().value_or(QString());
+        QVERIFY(!token.isEmpty());
+        QCOMPARE(_vault->entries.value(QStringLiteral("auth_token")), token);
+        QCOMPARE(context->api().token(), token);
+
+        QSettings settings;
+        QCOMPARE(settings.value(QStringLiteral("user_id")).toLongLong(), 3);
+        QCOMPARE(settings.value(QStringLiteral("user_name")).toString(), QStringLiteral("Pedro Santos"));
+        QCOMPARE(settings.value(QStringLiteral("user_papel")).toString(), QStringLiteral("operador"));
+        QCOMPARE(settings.value(QStringLiteral("user_max_desconto")).toDouble(), 5.0);
+        QCOMPARE(settings.value(QStringLiteral("user_perm_pdv")).toBool(), true);
+        QCOMPARE(settings.value(QStringLiteral("user_perm_caixa")).toBool(), true);
+        QCOMPARE(settings.value(QStringLiteral("user_perm_produtos")).toBool(), false);
+        QCOMPARE(savedSessionKeys().size(), 4 + 17);
+        settings.sync();
+        // The secret never reaches the settings file.
+        QFile file(settings.fileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains(token.toUtf8()));
+
+        // The user map is the server's object with its flags made boolean (absent ones added).
+        const QJsonObject usuario = auth.usuario().value();
+        QCOMPARE(usuario.value(QStringLiteral("comissao_percentual")).toDouble(), 1.0);
+        for (const QString &key : kFlagKeys)
+            QVERIFY2(usuario.value(key).isBool(), qPrintable(key));
+        QVERIFY(!usuario.contains(QStringLiteral("senha_hash")));
+        QCOMPARE(auth.nomeUsuario(), QStringLiteral("Pedro Santos"));
+
+        server().clearLog();
+        awaitTask(context->api().get(ApiConfig::emitente()));
+        QCOMPARE(server().requests().last().header("Authorization"), "Bearer " + token.toUtf8());
+    }
+
+    void withoutCredentialStoreNothingIsSavedInClear()
+    {
+        _vault->available = false;
+        auto context = startContext(_vault);
+        QVERIFY(awaitTask(context->auth().login(QStringLiteral("admin"), QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD))));
+        const QString token = context->auth().token().value_or(QString());
+        QVERIFY(!token.isEmpty());
+        QSettings settings;
+        settings.sync();
+        QVERIFY(!settings.contains(QStringLiteral("auth_token")));
+        QFile file(settings.fileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains(token.toUtf8()));
+
+        // The next start finds no session to resume.
+        context.reset();
+        _vault->available = true;
+        server().clearLog();
+        auto next = startContext(_vault);
+        QVERIFY(!next->auth().isAuthenticated());
+        QVERIFY(server().requests().isEmpty());
+    }
+
+    void malformedAnswerLeavesNothingBehind_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<QString>("field");
+        const auto withUser = [](const QString &key, const QJsonValue &value) {
+            QJsonObject answer = adminAnswer();
+            QJsonObject user = answer.value(QStringLiteral("usuario")).toObject();
+            if (value.isUndefined())
+                user.remove(key);
+            else
+                user.insert(key, value);
+            answer.insert(QStringLiteral("usuario"), user);
+            return QJsonObject{{QStringLiteral("data"), answer}};
+        };
+        QJsonObject noToken = adminAnswer();
+        noToken.insert(QStringLiteral("token"), 5);
+        QJsonObject noUser = adminAnswer();
+        noUser.remove(QStringLiteral("usuario"));
+
+        QTest::newRow("data null") << QJsonObject{{QStringLiteral("data"), QJsonValue::Null}} << "data";
+        QTest::newRow("token not text") << QJsonObject{{QStringLiteral("data"), noToken}} << "token";
+        QTest::newRow("usuario absent") << QJsonObject{{QStringLiteral("data"), noUser}} << "usuario";
+        QTest::newRow("id as text") << withUser(QStringLiteral("id"), QStringLiteral("7")) << "id";
+        QTest::newRow("id fractional") << withUser(QStringLiteral("id"), 7.5) << "id";
+        QTest::newRow("nome absent") << withUser(QStringLiteral("nome"), QJsonValue::Undefined) << "nome";
+        QTest::newRow("papel null") << withUser(QStringLiteral("papel"), QJsonValue::Null) << "papel";
+        QTest::newRow("max_desconto as text") << withUser(QStringLiteral("max_desconto"), QStringLiteral("10"))
+                                              << "max_desconto";
+    }
+
+    void malformedAnswerLeavesNothingBehind()
+    {
+        QFETCH(QJsonObject, answer);
+        QFETCH(QString, field);
+
+        auto context = startContext(_vault);
+        server().overrideRoute(QStringLiteral("POST"), QStringLiteral("/api/auth/login"), DevOverride::json(200, answer));
+        QVERIFY(!awaitTask(context->auth().login(QStringLiteral("admin"), QStringLiteral("x"))));
+
+        QVERIFY(!context->auth().isAuthenticated());
+        QVERIFY(context->auth().error().value_or(QString()).contains(QLatin1Char('"') + field + QLatin1Char('"')));
+        QVERIFY(!context->api().token());
+        QVERIFY(_vault->entries.isEmpty());
+        QCOMPARE(savedSessionKeys(), QStringList());
+    }
+
+    void discountLimitIsSavedAsNumber_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<double>("saved");
+        QTest::newRow("integer") << QJsonValue(10) << 10.0;
+        QTest::newRow("fraction") << QJsonValue(2.5) << 2.5;
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << 0.0;
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << 0.0;
+    }
+
+    void discountLimitIsSavedAsNumber()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(double, saved);
+        QJsonObject answer = adminAnswer();
+        QJsonObject user = answer.value(QStringLiteral("usuario")).toObject();
+        if (value.isUndefined())
+            user.remove(QStringLiteral("max_desconto"));
+        else
+            user.insert(QStringLiteral("max_desconto"), value);
+        answer.insert(QStringLiteral("usuario"), user);
+
+        auto context = startContext(_vault);
+        server().overrideRoute(QStringLiteral("POST"), QStringLiteral("/api/auth/login"),
+                               DevOverride::json(200, QJsonObject{{QStringLiteral("data"), answer}}));
+        QVERIFY(awaitTask(context->auth().login(QStringLiteral("admin"), QStringLiteral("x"))));
+        QCOMPARE(QSettings().value(QStringLiteral("user_max_desconto")).toDouble(), saved);
+    }
+
+    void errorTextIsReplacedByEachAttempt()
+    {
+        auto context = startContext(_vault);
+        AuthProvider &auth = context->auth();
+        QVERIFY(!awaitTask(auth.login(QStringLiteral("admin"), QStringLiteral("errada"))));
+        QCOMPARE(auth.error(), QStringLiteral("Usuario ou senha invalidos"));
+
+        server().overrideRoute(QStringLiteral("POST"), QStringLiteral("/api/auth/login"),
+                               DevOverride::json(500, QJsonObject{{QStringLiteral("error"), QStringLiteral("Banco indisponivel")}}));
+        QVERIFY(!awaitTask(auth.login(QStringLiteral("admin"), QStringLiteral("errada"))));
+        QCOMPARE(auth.error(), QStringLiteral("Banco indisponivel"));
+
+        server().clearOverrides();
+        QVERIFY(awaitTask(auth.login(QStringLiteral("admin"), QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD))));
+        QVERIFY(!auth.error());
+    }
+
+    void firstStartSendsNothing()
+    {
+        auto context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>(_vault));
+        QTRY_VERIFY(!context->auth().isLoading());
+        QVERIFY(!context->auth().isAuthenticated());
+        QVERIFY(server().requests().isEmpty());
+    }
+
+    void restoreResumesTheSavedUser()
+    {
+        {
+            auto first = startContext(_vault);
+            QVERIFY(awaitTask(first->auth().login(QStringLiteral("gerente"), QStringLiteral("gerente123"))));
+        }
+        QSettings().remove(QStringLiteral("user_papel"));
+        server().clearLog();
+
+        auto context = startContext(_vault);
+        AuthProvider &auth = context->auth();
+        QVERIFY(auth.isAuthenticated());
+        QCOMPARE(auth.token(), _vault->entries.value(QStringLiteral("auth_token")));
+        QCOMPARE(context->api().token(), auth.token());
+        QCOMPARE(server().requestsTo(QStringLiteral("GET"), QStringLiteral("/api/emitente")).size(), 1);
+
+        const QJsonObject usuario = auth.usuario().value();
+        QStringList expectedKeys = kFlagKeys + QStringList{QStringLiteral("id"), QStringLiteral("nome"),
+                                                          QStringLiteral("papel"), QStringLiteral("max_desconto")};
+        QStringList keys = usuario.keys();
+        expectedKeys.sort();
+        keys.sort();
+        QCOMPARE(keys, expectedKeys);
+        QCOMPARE(usuario.value(QStringLiteral("id")).toInteger(), 2);
+        QCOMPARE(auth.nomeUsuario(), QStringLiteral("Carla Mendes"));
+        QCOMPARE(auth.papelUsuario(), QStringLiteral("operador")); // saved without a role
+        QCOMPARE(usuario.value(QStringLiteral("max_desconto")).toDouble(), 20.0);
+    }
+
+    void failedRestoreDropsTheSessionButNotTheAddress_data()
+    {
+        QTest::addColumn<DevOverride>("failure");
+        QTest::newRow("401") << DevOverride::json(401, QJsonObject{{QStringLiteral("error"), QStringLiteral("Token expirado")}});
+        QTest::newRow("500") << DevOverride::json(500, QJsonObject{{QStringLiteral("error"), QStringLiteral("Falha")}});
+        QTest::newRow("time-out") << DevOverride::silent();
+    }
+
+    void failedRestoreDropsTheSessionButNotTheAddress()
+    {
+        QFETCH(DevOverride, failure);
+        {
+            auto first = startContext(_vault);
+            QVERIFY(awaitTask(first->auth().login(QStringLiteral("caixa"), QStringLiteral("caixa123"))));
+        }
+        QVERIFY(!_vault->entries.isEmpty());
+        server().overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/emitente"), failure);
+
+        // Built by hand so the client's time-out can be short before the restore starts.
+        ApiClient api;
+        api.setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+        AuthService service(&api, std::make_unique<MemoryCredentialStore>(_vault));
+        AuthProvider auth(&service);
+        api.setOnUnauthorized([&auth]() { auth.logout(); });
+        QTRY_VERIFY(!auth.isLoading());
+
+        QVERIFY(!auth.isAuthenticated());
+        QTRY_VERIFY(_vault->entries.isEmpty());
+        QTRY_COMPARE(savedSessionKeys(), QStringList());
+        QVERIFY(!api.token());
+        QCOMPARE(QSettings().value(QStringLiteral("server_url")).toString(), _backend->url());
+    }
+
+    void confirmedTokenWithoutUserStaysSignedOut()
+    {
+        _vault->entries.insert(QStringLiteral("auth_token"), QStringLiteral("tok-orfao"));
+        QSettings().setValue(QStringLiteral("user_name"), QStringLiteral("Sem Id"));
+
+        auto context = startContext(_vault);
+        QVERIFY(!context->auth().isAuthenticated());
+        QVERIFY(!context->auth().usuario());
+        QCOMPARE(_vault->entries.value(QStringLiteral("auth_token")), QStringLiteral("tok-orfao"));
+        QCOMPARE(context->api().token(), QStringLiteral("tok-orfao"));
+    }
+
+    void unauthorizedAnswerSignsOut()
+    {
+        auto context = startContext(_vault);
+        QVERIFY(awaitTask(context->auth().login(QStringLiteral("admin"), QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD))));
+        server().clearLog();
+        server().overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/produtos"),
+                               DevOverride::json(401, QJsonObject{{QStringLiteral("error"), QStringLiteral("Sessao expirada")}}));
+
+        QCOMPARE(failureOf(context->api().get(ApiConfig::produtos())), QStringLiteral("Sessao expirada"));
+        QTRY_VERIFY(!context->auth().isAuthenticated());
+        QVERIFY(!context->auth().usuario());
+        QVERIFY(!context->api().token());
+        QVERIFY(_vault->entries.isEmpty());
+        QCOMPARE(savedSessionKeys(), QStringList());
+        const auto logouts = server().requestsTo(QStringLiteral("POST"), QStringLiteral("/api/auth/logout"));
+        QCOMPARE(logouts.size(), 1);
+        // The logout request still carried the token of the session it ended.
+        QVERIFY(logouts.first().header("Authorization").startsWith("Bearer "));
+    }
+
+    void logoutAnsweredUnauthorizedSendsOneRequest()
+    {
+        auto context = startContext(_vault);
+        AuthProvider &auth = context->auth();
+        QVERIFY(awaitTask(auth.login(QStringLiteral("admin"), QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD))));
+        server().clearLog();
+        server().overrideRoute(QStringLiteral("POST"), QStringLiteral("/api/auth/logout"),
+                               DevOverride::json(401, QJsonObject{{QStringLiteral("error"), QStringLiteral("Token invalido")}}));
+        // The same wiring as the context's, watching whether the 401's sign-out returned without a request.
+        int reentries = 0;
+        bool returnedAtOnce = false;
+        context->api().setOnUnauthorized([&]() {
+            ++reentries;
+            returnedAtOnce = auth.logout().isReady();
+        });
+        QSignalSpy changed(&auth, &AuthProvider::changed);
+
+        awaitTask(auth.logout());
+        QCOMPARE(reentries, 1);
+        QVERIFY(returnedAtOnce);
+        QCOMPARE(server().requestsTo(QStringLiteral("POST"), QStringLiteral("/api/auth/logout")).size(), 1);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!auth.isAuthenticated());
+        QVERIFY(_vault->entries.isEmpty());
+    }
+
+    void slowSignOutDoesNotEndANewerSession()
+    {
+        auto context = startContext(_vault);
+        AuthProvider &auth = context->auth();
+        std::optional<QCoro::Task<>> pendingLogout;
+        context->api().setOnUnauthorized([&]() { pendingLogout.emplace(auth.logout()); });
+        server().overrideRoute(QStringLiteral("POST"), QStringLiteral("/api/auth/logout"), DevOverride::delayed(300));
+
+        // A refused sign-in is answered 401, which starts a sign-out; the user signs in before it ends.
+        QVERIFY(!awaitTask(auth.login(QStringLiteral("admin"), QStringLiteral("errada"))));
+        QVERIFY(pendingLogout);
+        QVERIFY(awaitTask(auth.login(QStringLiteral("admin"), QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD))));
+        awaitTask(std::move(*pendingLogout));
+
+        QVERIFY(auth.isAuthenticated());
+        QVERIFY(context->api().token());
+        QCOMPARE(_vault->entries.value(QStringLiteral("auth_token")), *context->api().token());
+        QCOMPARE(QSettings().value(QStringLiteral("user_id")).toLongLong(), 1);
+
+        // The newer session still signs out normally.
+        awaitTask(auth.logout());
+        QVERIFY(!auth.isAuthenticated());
+        QVERIFY(_vault->entries.isEmpty());
+    }
+};
+
+Q_DECLARE_METATYPE(DevOverride)
+
+QTEST_GUILESS_MAIN(TestAuthProvider)
+#include "tst_auth_provider.moc"
