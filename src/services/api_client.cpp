@@ -134,12 +134,18 @@ QNetworkRequest ApiClient::_request(const QString &url, const QByteArray &conten
 
 QCoro::Task<ApiClient::Answer> ApiClient::_send(QNetworkReply *reply, std::chrono::milliseconds timeout)
 {
-    // A late answer is dropped, not cancelled: the reply cleans itself up whenever it ends.
-    connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    // The reply is released only once the wait is over: a deleteLater connected to `finished` before the
+    // wait can destroy the reply before the waiting coroutine is resumed, which then never resumes.
     QPointer<QNetworkReply> guard(reply);
     const bool finished = reply->isFinished() || co_await qCoro(reply).waitForFinished(timeout);
-    if (!finished || !guard)
+    if (!guard)
         throw ApiException(QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."));
+    if (!finished) {
+        // A late answer is dropped, not cancelled: the reply cleans itself up whenever it ends.
+        connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        throw ApiException(QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."));
+    }
+    reply->deleteLater();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {

@@ -37,13 +37,17 @@ private:
 };
 
 // Runs a task to its end and answers the text of the failure it threw, or none when it succeeded.
+// The failure is caught inside a coroutine: QCoro::waitFor never returns when its task throws.
 template <typename T>
 std::optional<QString> failureOf(QCoro::Task<T> task)
 {
-    try {
-        QCoro::waitFor(std::move(task));
-    } catch (const std::exception &e) {
-        return failureText(e);
-    }
-    return std::nullopt;
+    auto run = [](QCoro::Task<T> inner) -> QCoro::Task<std::optional<QString>> {
+        try {
+            co_await std::move(inner);
+        } catch (const std::exception &e) {
+            co_return failureText(e);
+        }
+        co_return std::nullopt;
+    };
+    return QCoro::waitFor(run(std::move(task)));
 }
