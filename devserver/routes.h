@@ -8,3 +8,4 @@ void registerAllRoutes(DevServer &server);
 void prepareSeed(DevServer &server);
 
 void registerCoreRoutes(DevServer &server);
+void registerConfigRoutes(DevServer &server);
