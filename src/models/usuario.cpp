@@ -1,5 +1,7 @@
 #include "models/usuario.h"
 
+#include "helpers/json_readers.h"
+
 #include <array>
 #include <utility>
 
@@ -29,52 +31,22 @@ const std::array<std::pair<const char *, bool Usuario::*>, 17> &permissionFields
     return fields;
 }
 
-// Lenient readers: a null, a number sent as text or text that does not parse never stops the record.
-double readNumber(const QJsonValue &value) {
-    if (value.isDouble()) return value.toDouble();
-    if (value.isString()) {
-        bool ok = false;
-        const double d = value.toString().toDouble(&ok);
-        return ok ? d : 0.0;
-    }
-    return 0.0;
-}
-
-qint64 readInteger(const QJsonValue &value) {
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        return d == static_cast<double>(static_cast<qint64>(d)) ? static_cast<qint64>(d) : 0;
-    }
-    if (value.isString()) return value.toString().trimmed().toLongLong();
-    return 0;
-}
-
-QString readText(const QJsonValue &value, const QString &fallback) {
-    if (value.isNull() || value.isUndefined()) return fallback;
-    if (value.isString()) return value.toString();
-    return value.toVariant().toString();
-}
-
 } // namespace
 
 bool Usuario::_parseBool(const QJsonValue &value) {
-    if (value.isBool()) return value.toBool();
-    if (value.isDouble()) return value.toDouble() == 1.0;
-    if (value.isString()) return value.toString() == QLatin1String("1");
-    return false;
+    return json::parseBool(value);
 }
 
 Usuario Usuario::fromJson(const QJsonObject &json) {
     Usuario u;
-    u.id = readInteger(json.value(QStringLiteral("id")));
-    u.login = readText(json.value(QStringLiteral("login")), QString());
-    u.nome = readText(json.value(QStringLiteral("nome")), QString());
-    u.papel = readText(json.value(QStringLiteral("papel")), QStringLiteral("operador"));
-    u.maxDesconto = readNumber(json.value(QStringLiteral("max_desconto")));
+    u.id = json::readInt(json, QStringLiteral("id"));
+    u.login = json::readText(json, QStringLiteral("login"));
+    u.nome = json::readText(json, QStringLiteral("nome"));
+    u.papel = json::readText(json, QStringLiteral("papel"), QStringLiteral("operador"));
+    u.maxDesconto = json::readDouble(json, QStringLiteral("max_desconto"));
     for (const auto &[key, field] : permissionFields())
         u.*field = _parseBool(json.value(QLatin1String(key)));
-    const QJsonValue comissao = json.value(QStringLiteral("comissao_percentual"));
-    if (!comissao.isNull() && !comissao.isUndefined()) u.comissaoPercentual = readNumber(comissao);
+    u.comissaoPercentual = json::readOptionalDouble(json, QStringLiteral("comissao_percentual"));
     u.ativo = _parseBool(json.value(QStringLiteral("ativo")));
     u.autoLogin = _parseBool(json.value(QStringLiteral("auto_login")));
     return u;
