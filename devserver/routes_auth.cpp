@@ -14,66 +14,55 @@ const QString kHash = QStringLiteral("senha_hash");
 const QString kSalt = QStringLiteral("senha_salt");
 constexpr int kIterations = 10000;
 
-QByteArray derive(const QString &password, const QByteArray &salt)
-{
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, kIterations, 32);
+QByteArray derive(const QString &password, const QByteArray &salt) {
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
+                                              kIterations, 32);
 }
 
-bool sameBytes(const QByteArray &a, const QByteArray &b)
-{
-    if (a.size() != b.size())
-        return false;
+bool sameBytes(const QByteArray &a, const QByteArray &b) {
+    if (a.size() != b.size()) return false;
     unsigned char diff = 0;
     for (qsizetype i = 0; i < a.size(); ++i)
         diff |= static_cast<unsigned char>(a[i] ^ b[i]);
     return diff == 0;
 }
 
-bool isActive(const QJsonObject &user)
-{
+bool isActive(const QJsonObject &user) {
     const QJsonValue ativo = user.value(QStringLiteral("ativo"));
     return ativo.isUndefined() || ativo.toBool() || ativo.toInt() == 1;
 }
 
-std::optional<QJsonObject> findByLogin(DevServer &server, const QString &login)
-{
+std::optional<QJsonObject> findByLogin(DevServer &server, const QString &login) {
     const auto found = server.store().find(kUsuarios, [&](const QJsonObject &user) {
         return user.value(QStringLiteral("login")).toString() == login;
     });
-    if (found.isEmpty())
-        return std::nullopt;
+    if (found.isEmpty()) return std::nullopt;
     return found.first();
 }
 
 // The user whose login and password match, active; none otherwise.
-std::optional<QJsonObject> authenticate(DevServer &server, const QJsonObject &body)
-{
+std::optional<QJsonObject> authenticate(DevServer &server, const QJsonObject &body) {
     const QString login = body.value(QStringLiteral("login")).toString();
     const QString senha = body.value(QStringLiteral("senha")).toString();
-    if (login.isEmpty() || senha.isEmpty())
-        return std::nullopt;
+    if (login.isEmpty() || senha.isEmpty()) return std::nullopt;
     const auto user = findByLogin(server, login);
-    if (!user || !isActive(*user) || !userPasswordMatches(*user, senha))
-        return std::nullopt;
+    if (!user || !isActive(*user) || !userPasswordMatches(*user, senha)) return std::nullopt;
     return user;
 }
 
-QString bearerToken(const DevRequest &request)
-{
+QString bearerToken(const DevRequest &request) {
     const QByteArray header = request.header("Authorization");
-    if (!header.startsWith("Bearer "))
-        return QString();
+    if (!header.startsWith("Bearer ")) return QString();
     return QString::fromUtf8(header.mid(7));
 }
 
-std::optional<QJsonObject> firstAdministrator(DevServer &server)
-{
+std::optional<QJsonObject> firstAdministrator(DevServer &server) {
     std::optional<QJsonObject> first;
     for (const QJsonValue &value : server.store().all(kUsuarios)) {
         const QJsonObject user = value.toObject();
-        if (user.value(QStringLiteral("papel")).toString() != QLatin1String("admin"))
-            continue;
-        if (!first || user.value(QStringLiteral("id")).toInteger() < first->value(QStringLiteral("id")).toInteger())
+        if (user.value(QStringLiteral("papel")).toString() != QLatin1String("admin")) continue;
+        if (!first ||
+            user.value(QStringLiteral("id")).toInteger() < first->value(QStringLiteral("id")).toInteger())
             first = user;
     }
     return first;
@@ -81,8 +70,7 @@ std::optional<QJsonObject> firstAdministrator(DevServer &server)
 
 } // namespace
 
-void setUserPassword(QJsonObject &user, const QString &password)
-{
+void setUserPassword(QJsonObject &user, const QString &password) {
     QByteArray salt(16, Qt::Uninitialized);
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
     user.insert(kSalt, QString::fromLatin1(salt.toBase64()));
@@ -90,25 +78,21 @@ void setUserPassword(QJsonObject &user, const QString &password)
     user.remove(QStringLiteral("senha"));
 }
 
-bool userPasswordMatches(const QJsonObject &user, const QString &password)
-{
+bool userPasswordMatches(const QJsonObject &user, const QString &password) {
     const QByteArray salt = QByteArray::fromBase64(user.value(kSalt).toString().toLatin1());
     const QByteArray hash = QByteArray::fromBase64(user.value(kHash).toString().toLatin1());
-    if (salt.isEmpty() || hash.isEmpty())
-        return false;
+    if (salt.isEmpty() || hash.isEmpty()) return false;
     return sameBytes(derive(password, salt), hash);
 }
 
-QJsonObject withoutSecrets(QJsonObject user)
-{
+QJsonObject withoutSecrets(QJsonObject user) {
     user.remove(kHash);
     user.remove(kSalt);
     user.remove(QStringLiteral("senha"));
     return user;
 }
 
-void prepareUserPasswords(DevServer &server)
-{
+void prepareUserPasswords(DevServer &server) {
     // The first administrator gets the build's default password unless the seed names one; every seeded
     // password is replaced by its salted hash, so no plain password stays in the store.
     const auto admin = firstAdministrator(server);
@@ -117,7 +101,8 @@ void prepareUserPasswords(DevServer &server)
         QJsonObject user = value.toObject();
         if (user.contains(QStringLiteral("senha")))
             setUserPassword(user, user.value(QStringLiteral("senha")).toString());
-        else if (admin && user.value(QStringLiteral("id")) == admin->value(QStringLiteral("id")) && !user.contains(kHash))
+        else if (admin && user.value(QStringLiteral("id")) == admin->value(QStringLiteral("id")) &&
+                 !user.contains(kHash))
             setUserPassword(user, QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD));
         users.append(user);
     }
@@ -125,47 +110,52 @@ void prepareUserPasswords(DevServer &server)
     server.store().setSingleton(kSessoes, QJsonObject());
 }
 
-void registerAuthRoutes(DevServer &server)
-{
-    server.route(QStringLiteral("POST"), QStringLiteral("/api/auth/login"), [](DevServer &s, const DevRequest &r) {
-        const QJsonObject body = r.json();
-        if (body.value(QStringLiteral("login")).toString().isEmpty()
-            || body.value(QStringLiteral("senha")).toString().isEmpty())
-            return DevResponse::error(400, QStringLiteral("Informe usuario e senha"));
-        const auto user = authenticate(s, body);
-        if (!user)
-            return DevResponse::error(401, QStringLiteral("Usuario ou senha invalidos"));
-        const QString token =
-            QString::fromLatin1(QCryptographicHash::hash(QByteArray::number(QRandomGenerator::system()->generate64())
-                                                             + QByteArray::number(QRandomGenerator::system()->generate64()),
-                                                         QCryptographicHash::Sha256)
-                                    .toHex());
-        QJsonObject sessions = s.store().singleton(kSessoes);
-        sessions.insert(token, user->value(QStringLiteral("id")));
-        s.store().setSingleton(kSessoes, sessions);
-        return DevResponse::data(QJsonObject{{QStringLiteral("token"), token},
-                                             {QStringLiteral("usuario"), withoutSecrets(*user)}});
-    });
+void registerAuthRoutes(DevServer &server) {
+    server.route(
+        QStringLiteral("POST"), QStringLiteral("/api/auth/login"), [](DevServer &s, const DevRequest &r) {
+            const QJsonObject body = r.json();
+            if (body.value(QStringLiteral("login")).toString().isEmpty() ||
+                body.value(QStringLiteral("senha")).toString().isEmpty())
+                return DevResponse::error(400, QStringLiteral("Informe usuario e senha"));
+            const auto user = authenticate(s, body);
+            if (!user) return DevResponse::error(401, QStringLiteral("Usuario ou senha invalidos"));
+            const QString token = QString::fromLatin1(
+                QCryptographicHash::hash(QByteArray::number(QRandomGenerator::system()->generate64()) +
+                                             QByteArray::number(QRandomGenerator::system()->generate64()),
+                                         QCryptographicHash::Sha256)
+                    .toHex());
+            QJsonObject sessions = s.store().singleton(kSessoes);
+            sessions.insert(token, user->value(QStringLiteral("id")));
+            s.store().setSingleton(kSessoes, sessions);
+            return DevResponse::data(QJsonObject{{QStringLiteral("token"), token},
+                                                 {QStringLiteral("usuario"), withoutSecrets(*user)}});
+        });
 
-    server.route(QStringLiteral("POST"), QStringLiteral("/api/auth/logout"), [](DevServer &s, const DevRequest &r) {
-        QJsonObject sessions = s.store().singleton(kSessoes);
-        sessions.remove(bearerToken(r));
-        s.store().setSingleton(kSessoes, sessions);
-        return DevResponse::data(QJsonObject{{QStringLiteral("message"), QStringLiteral("Sessao encerrada")}});
-    });
+    server.route(QStringLiteral("POST"), QStringLiteral("/api/auth/logout"),
+                 [](DevServer &s, const DevRequest &r) {
+                     QJsonObject sessions = s.store().singleton(kSessoes);
+                     sessions.remove(bearerToken(r));
+                     s.store().setSingleton(kSessoes, sessions);
+                     return DevResponse::data(
+                         QJsonObject{{QStringLiteral("message"), QStringLiteral("Sessao encerrada")}});
+                 });
 
-    server.route(QStringLiteral("GET"), QStringLiteral("/api/auth/primeiro-acesso"), [](DevServer &s, const DevRequest &) {
-        // First use: the first administrator still has the build's default password.
-        const auto admin = firstAdministrator(s);
-        const bool primeiro = admin && userPasswordMatches(*admin, QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD));
-        return DevResponse::data(QJsonObject{{QStringLiteral("primeiro_acesso"), primeiro}});
-    });
+    server.route(QStringLiteral("GET"), QStringLiteral("/api/auth/primeiro-acesso"),
+                 [](DevServer &s, const DevRequest &) {
+                     // First use: the first administrator still has the build's default password.
+                     const auto admin = firstAdministrator(s);
+                     const bool primeiro =
+                         admin && userPasswordMatches(*admin, QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD));
+                     return DevResponse::data(QJsonObject{{QStringLiteral("primeiro_acesso"), primeiro}});
+                 });
 
-    server.route(QStringLiteral("POST"), QStringLiteral("/api/auth/validar-admin"), [](DevServer &s, const DevRequest &r) {
-        // Refused with 403, never 401: the check must not sign out the user who asked for it.
-        const auto user = authenticate(s, r.json());
-        if (!user || user->value(QStringLiteral("papel")).toString() != QLatin1String("admin"))
-            return DevResponse::error(403, QStringLiteral("Credenciais de administrador invalidas"));
-        return DevResponse::data(QJsonObject{{QStringLiteral("valido"), true}});
-    });
+    server.route(QStringLiteral("POST"), QStringLiteral("/api/auth/validar-admin"),
+                 [](DevServer &s, const DevRequest &r) {
+                     // Refused with 403, never 401: the check must not sign out the user who asked for it.
+                     const auto user = authenticate(s, r.json());
+                     if (!user || user->value(QStringLiteral("papel")).toString() != QLatin1String("admin"))
+                         return DevResponse::error(403,
+                                                   QStringLiteral("Credenciais de administrador invalidas"));
+                     return DevResponse::data(QJsonObject{{QStringLiteral("valido"), true}});
+                 });
 }

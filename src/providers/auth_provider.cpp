@@ -8,41 +8,34 @@
 
 AuthProvider::AuthProvider(AuthService *service, QObject *parent)
     : QObject(parent)
-    , _service(service)
-{
+    , _service(service) {
     _init();
 }
 
-QCoro::Task<> AuthProvider::_init()
-{
+QCoro::Task<> AuthProvider::_init() {
     QPointer self(this);
     AuthService *service = _service;
     const bool restored = co_await service->tryRestoreSession();
-    if (!self)
-        co_return;
+    if (!self) co_return;
     std::optional<QJsonObject> user;
     if (restored) {
         user = co_await service->getSavedUser();
-        if (!self)
-            co_return;
+        if (!self) co_return;
     }
     _usuario = user;
     _isAuthenticated = user.has_value();
-    if (user)
-        _token = service->api()->token();
+    if (user) _token = service->api()->token();
     _isLoading = false;
     emit changed();
 }
 
-QJsonObject AuthProvider::_normBool(QJsonObject usuario)
-{
+QJsonObject AuthProvider::_normBool(QJsonObject usuario) {
     for (const char *key : permissionFlagKeys)
         usuario.insert(QLatin1String(key), permissionFlagValue(usuario.value(QLatin1String(key))));
     return usuario;
 }
 
-QCoro::Task<bool> AuthProvider::login(QString login, QString senha)
-{
+QCoro::Task<bool> AuthProvider::login(QString login, QString senha) {
     _error.reset();
     QPointer self(this);
     std::optional<QString> failure;
@@ -52,8 +45,7 @@ QCoro::Task<bool> AuthProvider::login(QString login, QString senha)
     } catch (const std::exception &e) {
         failure = failureText(e);
     }
-    if (!self)
-        co_return false;
+    if (!self) co_return false;
     if (failure) {
         _error = failure;
         emit changed();
@@ -67,77 +59,81 @@ QCoro::Task<bool> AuthProvider::login(QString login, QString senha)
     co_return true;
 }
 
-QCoro::Task<> AuthProvider::logout()
-{
+QCoro::Task<> AuthProvider::logout() {
     const quint64 session = _session;
-    if (_loggingOut == session)
-        co_return;
+    if (_loggingOut == session) co_return;
     _loggingOut = session;
     QPointer self(this);
     const bool ended = co_await _service->logout();
-    if (!self)
-        co_return;
-    if (_loggingOut == session)
-        _loggingOut.reset();
-    if (!ended)
-        co_return;
+    if (!self) co_return;
+    if (_loggingOut == session) _loggingOut.reset();
+    if (!ended) co_return;
     _isAuthenticated = false;
     _token.reset();
     _usuario.reset();
     emit changed();
 }
 
-QString AuthProvider::papelUsuario() const
-{
-    if (!_usuario)
-        return QStringLiteral("operador");
+QString AuthProvider::papelUsuario() const {
+    if (!_usuario) return QStringLiteral("operador");
     const QJsonValue papel = _usuario->value(QStringLiteral("papel"));
-    if (papel.isNull() || papel.isUndefined())
-        return QStringLiteral("operador");
+    if (papel.isNull() || papel.isUndefined()) return QStringLiteral("operador");
     return papel.isString() ? papel.toString() : papel.toVariant().toString();
 }
 
-QString AuthProvider::nomeUsuario() const
-{
-    if (!_usuario)
-        return QStringLiteral("Operador");
+QString AuthProvider::nomeUsuario() const {
+    if (!_usuario) return QStringLiteral("Operador");
     const QJsonValue nome = _usuario->value(QStringLiteral("nome"));
-    if (nome.isNull() || nome.isUndefined())
-        return QStringLiteral("Operador");
+    if (nome.isNull() || nome.isUndefined()) return QStringLiteral("Operador");
     return nome.isString() ? nome.toString() : nome.toVariant().toString();
 }
 
-bool AuthProvider::_permBool(const QString &key) const
-{
+bool AuthProvider::_permBool(const QString &key) const {
     return _usuario && permissionFlagValue(_usuario->value(key));
 }
 
-bool AuthProvider::temPermissaoMenu(int index) const
-{
+bool AuthProvider::temPermissaoMenu(int index) const {
     const QString papel = papelUsuario();
-    if (papel == QLatin1String("admin"))
-        return true;
-    if (papel == QLatin1String("gerente"))
-        return index != 17;
+    if (papel == QLatin1String("admin")) return true;
+    if (papel == QLatin1String("gerente")) return index != 17;
     switch (index) {
-    case 0: return true;
-    case 1: return _permBool(QStringLiteral("perm_pdv"));
-    case 2: return permProdutos();
-    case 3: return permEstoque();
-    case 4: return permVendas();
-    case 5: return permCompras();
-    case 6: return permClientes();
-    case 7: return permFornecedores();
-    case 8: return permCategorias();
-    case 9: return permCaixa();
-    case 10: return permContasReceber();
-    case 11: return permContasPagar();
-    case 12: return permCrediario();
-    case 13: return permServicos();
-    case 14: return permOrdensServico();
-    case 15: return permDevolucoes();
-    case 16: return permRelatorios();
-    case 18: return permConsignacoes();
-    default: return false;
+    case 0:
+        return true;
+    case 1:
+        return _permBool(QStringLiteral("perm_pdv"));
+    case 2:
+        return permProdutos();
+    case 3:
+        return permEstoque();
+    case 4:
+        return permVendas();
+    case 5:
+        return permCompras();
+    case 6:
+        return permClientes();
+    case 7:
+        return permFornecedores();
+    case 8:
+        return permCategorias();
+    case 9:
+        return permCaixa();
+    case 10:
+        return permContasReceber();
+    case 11:
+        return permContasPagar();
+    case 12:
+        return permCrediario();
+    case 13:
+        return permServicos();
+    case 14:
+        return permOrdensServico();
+    case 15:
+        return permDevolucoes();
+    case 16:
+        return permRelatorios();
+    case 18:
+        return permConsignacoes();
+    default:
+        return false;
     }
 }

@@ -1,17 +1,16 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
-#include <QCoroTask>
 
 #include <optional>
 
 class AuthService;
 
 // The signed-in user and every rights question. Restores the saved session as soon as it is created.
-class AuthProvider : public QObject
-{
+class AuthProvider : public QObject {
     Q_OBJECT
 public:
     explicit AuthProvider(AuthService *service, QObject *parent = nullptr);
@@ -54,7 +53,8 @@ public:
     bool permRelatorios() const { return _permBool(QStringLiteral("perm_relatorios")); }
 
     // May the user open the menu entry of this index: "admin" every one, "gerente" every one but the
-    // settings (17), other roles the dashboard and the entries of their flags, the checkout (1) by "perm_pdv".
+    // settings (17), other roles the dashboard and the entries of their flags, the checkout (1) by
+    // "perm_pdv".
     bool temPermissaoMenu(int index) const;
 
 signals:

@@ -18,30 +18,25 @@ const QString kUserName = QStringLiteral("user_name");
 const QString kUserPapel = QStringLiteral("user_papel");
 const QString kUserMaxDesconto = QStringLiteral("user_max_desconto");
 
-QString flagSetting(const char *key)
-{
+QString flagSetting(const char *key) {
     return QStringLiteral("user_") + QLatin1String(key);
 }
 
-FormatException formatFailure(const char *field)
-{
+FormatException formatFailure(const char *field) {
     return FormatException(
         QStringLiteral("Resposta invalida do servidor ao entrar: campo \"%1\" ausente ou invalido.")
             .arg(QLatin1String(field)));
 }
 
-bool isJsonInteger(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return false;
+bool isJsonInteger(const QJsonValue &value) {
+    if (!value.isDouble()) return false;
     const double number = value.toDouble();
     return std::isfinite(number) && std::trunc(number) == number;
 }
 
 } // namespace
 
-bool permissionFlagValue(const QJsonValue &value)
-{
+bool permissionFlagValue(const QJsonValue &value) {
     switch (value.type()) {
     case QJsonValue::Bool:
         return value.toBool();
@@ -55,49 +50,37 @@ bool permissionFlagValue(const QJsonValue &value)
 }
 
 AuthService::AuthService(ApiClient *api, QObject *parent)
-    : AuthService(api, std::make_unique<KeychainCredentialStore>(), parent)
-{
-}
+    : AuthService(api, std::make_unique<KeychainCredentialStore>(), parent) {}
 
 AuthService::AuthService(ApiClient *api, std::unique_ptr<CredentialStore> credentials, QObject *parent)
     : QObject(parent)
     , _api(api)
-    , _credentials(credentials ? std::move(credentials) : std::make_unique<KeychainCredentialStore>())
-{
-}
+    , _credentials(credentials ? std::move(credentials) : std::make_unique<KeychainCredentialStore>()) {}
 
 AuthService::~AuthService() = default;
 
-QCoro::Task<QJsonObject> AuthService::login(QString login, QString senha)
-{
+QCoro::Task<QJsonObject> AuthService::login(QString login, QString senha) {
     const QJsonObject body{{QStringLiteral("login"), login}, {QStringLiteral("senha"), senha}};
     QPointer self(this);
     ApiClient *api = _api;
     const QJsonObject answer = co_await api->post(ApiConfig::login(), body);
-    if (!self)
-        co_return QJsonObject();
+    if (!self) co_return QJsonObject();
 
     // The whole answer is checked before anything is kept, so a malformed one leaves no token behind.
     const QJsonValue dataValue = answer.value(QStringLiteral("data"));
-    if (!dataValue.isObject())
-        throw formatFailure("data");
+    if (!dataValue.isObject()) throw formatFailure("data");
     const QJsonObject data = dataValue.toObject();
     const QJsonValue token = data.value(QStringLiteral("token"));
-    if (!token.isString())
-        throw formatFailure("token");
+    if (!token.isString()) throw formatFailure("token");
     const QJsonValue usuarioValue = data.value(QStringLiteral("usuario"));
-    if (!usuarioValue.isObject())
-        throw formatFailure("usuario");
+    if (!usuarioValue.isObject()) throw formatFailure("usuario");
     const QJsonObject usuario = usuarioValue.toObject();
     const QJsonValue id = usuario.value(QStringLiteral("id"));
-    if (!isJsonInteger(id))
-        throw formatFailure("id");
+    if (!isJsonInteger(id)) throw formatFailure("id");
     const QJsonValue nome = usuario.value(QStringLiteral("nome"));
-    if (!nome.isString())
-        throw formatFailure("nome");
+    if (!nome.isString()) throw formatFailure("nome");
     const QJsonValue papel = usuario.value(QStringLiteral("papel"));
-    if (!papel.isString())
-        throw formatFailure("papel");
+    if (!papel.isString()) throw formatFailure("papel");
     const QJsonValue maxDesconto = usuario.value(QStringLiteral("max_desconto"));
     if (!maxDesconto.isDouble() && !maxDesconto.isNull() && !maxDesconto.isUndefined())
         throw formatFailure("max_desconto");
@@ -122,8 +105,7 @@ QCoro::Task<QJsonObject> AuthService::login(QString login, QString senha)
     co_return data;
 }
 
-QCoro::Task<bool> AuthService::logout()
-{
+QCoro::Task<bool> AuthService::logout() {
     QPointer self(this);
     ApiClient *api = _api;
     const quint64 serial = _sessionSerial;
@@ -132,19 +114,16 @@ QCoro::Task<bool> AuthService::logout()
     } catch (const std::exception &) {
         // The local sign-out completes whatever the server said.
     }
-    if (!self || serial != _sessionSerial)
-        co_return false;
+    if (!self || serial != _sessionSerial) co_return false;
     api->setToken(std::nullopt);
     co_await _clearSavedData();
     co_return true;
 }
 
-QCoro::Task<bool> AuthService::tryRestoreSession()
-{
+QCoro::Task<bool> AuthService::tryRestoreSession() {
     QPointer self(this);
     const std::optional<QString> token = co_await _credentials->read(QLatin1String(tokenKey));
-    if (!self || !token)
-        co_return false;
+    if (!self || !token) co_return false;
 
     ApiClient *api = _api;
     api->setToken(*token);
@@ -154,8 +133,7 @@ QCoro::Task<bool> AuthService::tryRestoreSession()
     } catch (const std::exception &) {
         confirmed = false;
     }
-    if (!self)
-        co_return false;
+    if (!self) co_return false;
     if (!confirmed) {
         api->setToken(std::nullopt);
         co_await _clearSavedData();
@@ -163,11 +141,9 @@ QCoro::Task<bool> AuthService::tryRestoreSession()
     co_return confirmed;
 }
 
-QCoro::Task<std::optional<QJsonObject>> AuthService::getSavedUser()
-{
+QCoro::Task<std::optional<QJsonObject>> AuthService::getSavedUser() {
     QSettings settings;
-    if (!settings.contains(kUserId) || !settings.contains(kUserName))
-        co_return std::nullopt;
+    if (!settings.contains(kUserId) || !settings.contains(kUserName)) co_return std::nullopt;
     QJsonObject user{
         {QStringLiteral("id"), settings.value(kUserId).toLongLong()},
         {QStringLiteral("nome"), settings.value(kUserName).toString()},
@@ -179,12 +155,10 @@ QCoro::Task<std::optional<QJsonObject>> AuthService::getSavedUser()
     co_return user;
 }
 
-QCoro::Task<> AuthService::_clearSavedData()
-{
+QCoro::Task<> AuthService::_clearSavedData() {
     QPointer self(this);
     co_await _credentials->remove(QLatin1String(tokenKey));
-    if (!self)
-        co_return;
+    if (!self) co_return;
     QSettings settings;
     for (const QString &key : {kUserId, kUserName, kUserPapel, kUserMaxDesconto})
         settings.remove(key);

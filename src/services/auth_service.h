@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
-#include <QCoroTask>
 
 #include <array>
 #include <memory>
@@ -15,11 +15,10 @@ class QJsonValue;
 
 // The seventeen permission flags, always handled in this order. The local setting of each is "user_" + key.
 inline constexpr std::array<const char *, 17> permissionFlagKeys = {
-    "perm_pdv",          "perm_produtos",     "perm_estoque",        "perm_vendas",
-    "perm_compras",      "perm_clientes",     "perm_fornecedores",   "perm_categorias",
-    "perm_caixa",        "perm_contas_receber", "perm_contas_pagar", "perm_crediario",
-    "perm_servicos",     "perm_ordens_servico", "perm_devolucoes",   "perm_consignacoes",
-    "perm_relatorios",
+    "perm_pdv",          "perm_produtos",     "perm_estoque",    "perm_vendas",         "perm_compras",
+    "perm_clientes",     "perm_fornecedores", "perm_categorias", "perm_caixa",          "perm_contas_receber",
+    "perm_contas_pagar", "perm_crediario",    "perm_servicos",   "perm_ordens_servico", "perm_devolucoes",
+    "perm_consignacoes", "perm_relatorios",
 };
 
 // A flag is set only by the boolean true, the number 1 or the text "1"; anything else (the text "true"
@@ -28,8 +27,7 @@ bool permissionFlagValue(const QJsonValue &value);
 
 // Sign-in calls and the saved session. The token lives in the credential store under "auth_token"; the user's
 // id, name, role, discount limit and flags live in the local settings.
-class AuthService : public QObject
-{
+class AuthService : public QObject {
     Q_OBJECT
 public:
     static constexpr const char *tokenKey = "auth_token";

@@ -8,8 +8,7 @@ namespace {
 
 // Runs a prepared job and waits for it: none when it did not finish in time (it is then left to finish on its
 // own and deletes itself), else whether it succeeded. A finished job is the caller's to delete.
-QCoro::Task<std::optional<bool>> runJob(QKeychain::Job *job, std::chrono::milliseconds timeout)
-{
+QCoro::Task<std::optional<bool>> runJob(QKeychain::Job *job, std::chrono::milliseconds timeout) {
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
     auto finished = qCoro(job, &QKeychain::Job::finished, timeout);
@@ -26,50 +25,38 @@ QCoro::Task<std::optional<bool>> runJob(QKeychain::Job *job, std::chrono::millis
 
 KeychainCredentialStore::KeychainCredentialStore(QString service, std::chrono::milliseconds timeout)
     : _service(std::move(service))
-    , _timeout(timeout)
-{
-}
+    , _timeout(timeout) {}
 
-QString KeychainCredentialStore::serviceName() const
-{
-    if (!_service.isEmpty())
-        return _service;
+QString KeychainCredentialStore::serviceName() const {
+    if (!_service.isEmpty()) return _service;
     const QString organisation = QCoreApplication::organizationName();
     const QString application = QCoreApplication::applicationName();
-    if (organisation.isEmpty())
-        return application.isEmpty() ? QStringLiteral("tarevo-pdv") : application;
+    if (organisation.isEmpty()) return application.isEmpty() ? QStringLiteral("tarevo-pdv") : application;
     return organisation + QLatin1Char('/') + application;
 }
 
-QCoro::Task<std::optional<QString>> KeychainCredentialStore::read(QString key)
-{
+QCoro::Task<std::optional<QString>> KeychainCredentialStore::read(QString key) {
     auto *job = new QKeychain::ReadPasswordJob(serviceName());
     job->setKey(key);
     const std::optional<bool> ok = co_await runJob(job, _timeout);
-    if (!ok)
-        co_return std::nullopt;
+    if (!ok) co_return std::nullopt;
     job->deleteLater();
-    if (!*ok)
-        co_return std::nullopt;
+    if (!*ok) co_return std::nullopt;
     co_return job->textData();
 }
 
-QCoro::Task<bool> KeychainCredentialStore::write(QString key, QString value)
-{
+QCoro::Task<bool> KeychainCredentialStore::write(QString key, QString value) {
     auto *job = new QKeychain::WritePasswordJob(serviceName());
     job->setKey(key);
     job->setTextData(value);
     const std::optional<bool> ok = co_await runJob(job, _timeout);
-    if (ok)
-        job->deleteLater();
+    if (ok) job->deleteLater();
     co_return ok.value_or(false);
 }
 
-QCoro::Task<> KeychainCredentialStore::remove(QString key)
-{
+QCoro::Task<> KeychainCredentialStore::remove(QString key) {
     auto *job = new QKeychain::DeletePasswordJob(serviceName());
     job->setKey(key);
     const std::optional<bool> ok = co_await runJob(job, _timeout);
-    if (ok)
-        job->deleteLater();
+    if (ok) job->deleteLater();
 }

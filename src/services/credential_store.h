@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QString>
 #include <QCoroTask>
+#include <QString>
 
 #include <chrono>
 #include <optional>
 
 // Where the session's secret is kept. The program uses the operating system's credential store; tests use a
 // store in memory. There is deliberately no plain-file implementation.
-class CredentialStore
-{
+class CredentialStore {
 public:
     virtual ~CredentialStore() = default;
 
@@ -23,8 +22,7 @@ public:
 
 // QtKeychain: Windows Credential Manager, the Secret Service on Linux, the Keychain on macOS.
 // Its insecure plain-text fallback stays off: without a store nothing is kept.
-class KeychainCredentialStore : public CredentialStore
-{
+class KeychainCredentialStore : public CredentialStore {
 public:
     // Entries are grouped under `service`. Empty means the application's organisation and name, the same
     // scope as its QSettings, so a test with private settings never touches the program's own entry.

@@ -1,47 +1,31 @@
 #include "widgets/busy_button.h"
 
-#include <QPainter>
-#include <QTimer>
+#include "widgets/spinner.h"
 
 BusyButton::BusyButton(const QString &text, QWidget *parent)
     : QPushButton(text, parent)
     , _label(text)
-    , _timer(new QTimer(this))
-{
+    , _spinner(new Spinner(20, this)) {
     setAccessibleName(text);
-    _timer->setInterval(40);
-    connect(_timer, &QTimer::timeout, this, [this]() {
-        _angle = (_angle + 30) % 360;
-        update();
-    });
+    _spinner->setColor(QColor(Qt::white));
+    _spinner->setLineWidth(2.0);
+    _spinner->hide();
 }
 
-void BusyButton::setBusy(bool busy)
-{
-    if (busy == _busy)
-        return;
+void BusyButton::setSpinnerColor(const QColor &color) {
+    _spinner->setColor(color);
+}
+
+void BusyButton::setBusy(bool busy) {
+    if (busy == _busy) return;
     _busy = busy;
     setEnabled(!busy);
     // The label goes while the spinner turns; the accessible name stays.
     setText(busy ? QString() : _label);
-    if (busy)
-        _timer->start();
-    else
-        _timer->stop();
-    update();
+    _spinner->setVisible(busy);
 }
 
-void BusyButton::paintEvent(QPaintEvent *event)
-{
-    QPushButton::paintEvent(event);
-    if (!_busy)
-        return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const int side = qMin(20, height() - 8);
-    const QRectF box(width() / 2.0 - side / 2.0, height() / 2.0 - side / 2.0, side, side);
-    QPen pen(_spinnerColor, 2.0);
-    pen.setCapStyle(Qt::RoundCap);
-    painter.setPen(pen);
-    painter.drawArc(box.adjusted(1, 1, -1, -1), -_angle * 16, 270 * 16);
+void BusyButton::resizeEvent(QResizeEvent *event) {
+    QPushButton::resizeEvent(event);
+    _spinner->move((width() - _spinner->width()) / 2, (height() - _spinner->height()) / 2);
 }

@@ -7,22 +7,19 @@
 #include "services/api_client.h"
 #include "test_support.h"
 
-class TestAuthRoutes : public QObject
-{
+class TestAuthRoutes : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestBackend> _backend;
     std::unique_ptr<ApiClient> _api;
     int _unauthorized = 0;
 
-    QJsonObject body(const QString &login, const QString &senha)
-    {
+    QJsonObject body(const QString &login, const QString &senha) {
         return QJsonObject{{QStringLiteral("login"), login}, {QStringLiteral("senha"), senha}};
     }
 
 private slots:
-    void init()
-    {
+    void init() {
         _backend = std::make_unique<TestBackend>();
         awaitTask(ApiConfig::setServerUrl(_backend->url()));
         _api = std::make_unique<ApiClient>();
@@ -30,14 +27,12 @@ private slots:
         _api->setOnUnauthorized([this]() { ++_unauthorized; });
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         _api.reset();
         _backend.reset();
     }
 
-    void passwordsAreKeptHashedOnly()
-    {
+    void passwordsAreKeptHashedOnly() {
         const QJsonArray users = _backend->server().store().all(QStringLiteral("usuarios"));
         QVERIFY(!users.isEmpty());
         const QByteArray dump = QJsonDocument(users).toJson();
@@ -56,18 +51,21 @@ private slots:
         QVERIFY(!userPasswordMatches(a, QStringLiteral("Igual")));
     }
 
-    void signInAnswersTheUserWithoutSecrets_data()
-    {
+    void signInAnswersTheUserWithoutSecrets_data() {
         QTest::addColumn<QString>("login");
         QTest::addColumn<QString>("senha");
         QTest::addColumn<QString>("papel");
-        QTest::newRow("first administrator, build default") << "admin" << TAREVO_DEFAULT_ADMIN_PASSWORD << "admin";
-        QTest::newRow("manager") << "gerente" << "gerente123" << "gerente";
-        QTest::newRow("cashier") << "caixa" << "caixa123" << "operador";
+        QTest::newRow("first administrator, build default")
+            << "admin" << TAREVO_DEFAULT_ADMIN_PASSWORD << "admin";
+        QTest::newRow("manager") << "gerente"
+                                 << "gerente123"
+                                 << "gerente";
+        QTest::newRow("cashier") << "caixa"
+                                 << "caixa123"
+                                 << "operador";
     }
 
-    void signInAnswersTheUserWithoutSecrets()
-    {
+    void signInAnswersTheUserWithoutSecrets() {
         QFETCH(QString, login);
         QFETCH(QString, senha);
         QFETCH(QString, papel);
@@ -80,24 +78,54 @@ private slots:
         QVERIFY(!usuario.contains(QStringLiteral("senha_salt")));
     }
 
-    void refusals()
-    {
-        QCOMPARE(failureOf(_api->post(ApiConfig::login(), body(QStringLiteral("admin"), QStringLiteral("errada")))),
+    void refusals() {
+        QCOMPARE(failureOf(
+                     _api->post(ApiConfig::login(), body(QStringLiteral("admin"), QStringLiteral("errada")))),
                  QStringLiteral("Usuario ou senha invalidos"));
         QCOMPARE(_unauthorized, 1);
-        QVERIFY(failureOf(_api->post(ApiConfig::login(), body(QStringLiteral("ninguem"), QStringLiteral("x")))));
+        QVERIFY(
+            failureOf(_api->post(ApiConfig::login(), body(QStringLiteral("ninguem"), QStringLiteral("x")))));
 
         // The administrator check refuses with 403, so the signed-in user is never signed out by it.
         _unauthorized = 0;
-        QVERIFY(!failureOf(_api->post(ApiConfig::validarAdmin(),
-                                      body(QStringLiteral("admin"), QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD)))));
-        QVERIFY(failureOf(_api->post(ApiConfig::validarAdmin(), body(QStringLiteral("gerente"), QStringLiteral("gerente123")))));
-        QVERIFY(failureOf(_api->post(ApiConfig::validarAdmin(), body(QStringLiteral("admin"), QStringLiteral("errada")))));
+        QVERIFY(!failureOf(
+            _api->post(ApiConfig::validarAdmin(),
+                       body(QStringLiteral("admin"), QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD)))));
+        QVERIFY(failureOf(_api->post(ApiConfig::validarAdmin(),
+                                     body(QStringLiteral("gerente"), QStringLiteral("gerente123")))));
+        QVERIFY(failureOf(
+            _api->post(ApiConfig::validarAdmin(), body(QStringLiteral("admin"), QStringLiteral("errada")))));
         QCOMPARE(_unauthorized, 0);
     }
 
-    void firstAccessLastsWhileTheDefaultPasswordStands()
-    {
+    void usersWrittenInTheSettingsSignIn() {
+        const QJsonObject novo{{QStringLiteral("login"), QStringLiteral("joana")},
+                               {QStringLiteral("nome"), QStringLiteral("Joana Lima")},
+                               {QStringLiteral("papel"), QStringLiteral("operador")},
+                               {QStringLiteral("senha"), QStringLiteral("segredo1")}};
+        const QJsonObject created = awaitTask(_api->post(ApiConfig::usuarios(), novo));
+        const qint64 id =
+            created.value(QStringLiteral("data")).toObject().value(QStringLiteral("id")).toInteger();
+        QVERIFY(!QJsonDocument(created).toJson().contains("segredo1"));
+        QVERIFY(!failureOf(
+            _api->post(ApiConfig::login(), body(QStringLiteral("joana"), QStringLiteral("segredo1")))));
+
+        // A change without a password keeps it; a new one replaces it.
+        awaitTask(_api->put(ApiConfig::usuarioById(id),
+                            QJsonObject{{QStringLiteral("nome"), QStringLiteral("Joana")}}));
+        QVERIFY(!failureOf(
+            _api->post(ApiConfig::login(), body(QStringLiteral("joana"), QStringLiteral("segredo1")))));
+        awaitTask(_api->put(ApiConfig::usuarioById(id),
+                            QJsonObject{{QStringLiteral("senha"), QStringLiteral("outra")}}));
+        QVERIFY(failureOf(
+            _api->post(ApiConfig::login(), body(QStringLiteral("joana"), QStringLiteral("segredo1")))));
+        QVERIFY(!failureOf(
+            _api->post(ApiConfig::login(), body(QStringLiteral("joana"), QStringLiteral("outra")))));
+        const QJsonObject stored = _backend->server().store().get(QStringLiteral("usuarios"), id).value();
+        QVERIFY(!stored.contains(QStringLiteral("senha")));
+    }
+
+    void firstAccessLastsWhileTheDefaultPasswordStands() {
         auto primeiro = [this]() {
             const QJsonObject answer = awaitTask(_api->get(ApiConfig::primeiroAcesso()));
             return answer.value(QStringLiteral("data")).toObject().value(QStringLiteral("primeiro_acesso"));

@@ -14,8 +14,7 @@
 #include "test_support.h"
 #include "widgets/busy_button.h"
 
-class TestLoginScreen : public QObject
-{
+class TestLoginScreen : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TempSettings> _settings;
@@ -24,27 +23,28 @@ class TestLoginScreen : public QObject
 
     DevServer &server() { return _backend->server(); }
 
-    static QLineEdit *field(QWidget &screen, const QString &name)
-    {
+    static QLineEdit *field(QWidget &screen, const QString &name) {
         for (QLineEdit *edit : screen.findChildren<QLineEdit *>())
-            if (edit->accessibleName() == name)
-                return edit;
+            if (edit->accessibleName() == name) return edit;
         return nullptr;
     }
 
-    static QLabel *errorLabel(QWidget &screen) { return screen.findChild<QLabel *>(QStringLiteral("loginError")); }
-    static BusyButton *entrar(QWidget &screen) { return screen.findChild<BusyButton *>(QStringLiteral("entrar")); }
+    static QLabel *errorLabel(QWidget &screen) {
+        return screen.findChild<QLabel *>(QStringLiteral("loginError"));
+    }
+    static BusyButton *entrar(QWidget &screen) {
+        return screen.findChild<BusyButton *>(QStringLiteral("entrar"));
+    }
 
-    QList<QJsonObject> loginBodies()
-    {
+    QList<QJsonObject> loginBodies() {
         QList<QJsonObject> bodies;
-        for (const DevRequest &request : server().requestsTo(QStringLiteral("POST"), QStringLiteral("/api/auth/login")))
+        for (const DevRequest &request :
+             server().requestsTo(QStringLiteral("POST"), QStringLiteral("/api/auth/login")))
             bodies.append(request.json());
         return bodies;
     }
 
-    std::unique_ptr<LoginScreen> openScreen()
-    {
+    std::unique_ptr<LoginScreen> openScreen() {
         auto screen = std::make_unique<LoginScreen>(*_context);
         screen->resize(1024, 700);
         screen->show();
@@ -53,8 +53,7 @@ class TestLoginScreen : public QObject
     }
 
 private slots:
-    void init()
-    {
+    void init() {
         _settings = std::make_unique<TempSettings>();
         _backend = std::make_unique<TestBackend>();
         awaitTask(ApiConfig::setServerUrl(_backend->url()));
@@ -63,28 +62,40 @@ private slots:
         LoginScreen::primeiroAcessoTimeout = std::chrono::milliseconds(5000);
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         _context.reset();
         _backend.reset();
         _settings.reset();
     }
 
-    void typedTextsAreTrimmed_data()
-    {
+    void typedTextsAreTrimmed_data() {
         QTest::addColumn<QString>("login");
         QTest::addColumn<QString>("senha");
         QTest::addColumn<QString>("sentLogin"); // empty: nothing is sent
         QTest::addColumn<QString>("sentSenha");
-        QTest::newRow("blanks around both") << "  caixa " << "\tcaixa123  " << "caixa" << "caixa123";
-        QTest::newRow("blanks inside stay") << " ana lima " << " a b " << "ana lima" << "a b";
-        QTest::newRow("user name of blanks") << "   " << "caixa123" << "" << "";
-        QTest::newRow("password of blanks") << "caixa" << "   " << "" << "";
-        QTest::newRow("both empty") << "" << "" << "" << "";
+        QTest::newRow("blanks around both") << "  caixa "
+                                            << "\tcaixa123  "
+                                            << "caixa"
+                                            << "caixa123";
+        QTest::newRow("blanks inside stay") << " ana lima "
+                                            << " a b "
+                                            << "ana lima"
+                                            << "a b";
+        QTest::newRow("user name of blanks") << "   "
+                                             << "caixa123"
+                                             << ""
+                                             << "";
+        QTest::newRow("password of blanks") << "caixa"
+                                            << "   "
+                                            << ""
+                                            << "";
+        QTest::newRow("both empty") << ""
+                                    << ""
+                                    << ""
+                                    << "";
     }
 
-    void typedTextsAreTrimmed()
-    {
+    void typedTextsAreTrimmed() {
         QFETCH(QString, login);
         QFETCH(QString, senha);
         QFETCH(QString, sentLogin);
@@ -108,10 +119,10 @@ private slots:
         QCOMPARE(bodies.first().value(QStringLiteral("senha")).toString(), sentSenha);
     }
 
-    void enterWhileSigningInDoesNothing()
-    {
+    void enterWhileSigningInDoesNothing() {
         auto screen = openScreen();
-        server().overrideRoute(QStringLiteral("POST"), QStringLiteral("/api/auth/login"), DevOverride::delayed(300));
+        server().overrideRoute(QStringLiteral("POST"), QStringLiteral("/api/auth/login"),
+                               DevOverride::delayed(300));
         QLineEdit *usuario = field(*screen, QStringLiteral("Usuario"));
         QLineEdit *senha = field(*screen, QStringLiteral("Senha"));
         QTest::keyClicks(usuario, QStringLiteral("caixa"));
@@ -131,8 +142,7 @@ private slots:
         QCOMPARE(entrar(*screen)->text(), QStringLiteral("Entrar"));
     }
 
-    void failureTextIsShownAndReplaced()
-    {
+    void failureTextIsShownAndReplaced() {
         auto screen = openScreen();
         QLabel *error = errorLabel(*screen);
         QVERIFY(!error->isVisible());
@@ -146,8 +156,9 @@ private slots:
         QCOMPARE(senha->text(), QStringLiteral("errada")); // the typed texts stay
 
         // A new attempt hides the old text while it runs and shows its own failure.
-        server().overrideRoute(QStringLiteral("POST"), QStringLiteral("/api/auth/login"),
-                               DevOverride::delayed(200, DevResponse::error(503, QStringLiteral("Servidor em manutencao"))));
+        server().overrideRoute(
+            QStringLiteral("POST"), QStringLiteral("/api/auth/login"),
+            DevOverride::delayed(200, DevResponse::error(503, QStringLiteral("Servidor em manutencao"))));
         QTest::keyClick(senha, Qt::Key_Return);
         QVERIFY(screen->isBusy());
         QVERIFY(!error->isVisible());
@@ -156,33 +167,35 @@ private slots:
         QCOMPARE(error->text(), QStringLiteral("Servidor em manutencao"));
     }
 
-    void firstAccessHint_data()
-    {
+    void firstAccessHint_data() {
         QTest::addColumn<std::optional<DevOverride>>("answer");
         QTest::addColumn<bool>("shown");
         QTest::newRow("server in first use") << std::optional<DevOverride>() << true;
         QTest::newRow("not first use")
             << std::optional(DevOverride::json(
-                   200, QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("primeiro_acesso"), false}}}}))
+                   200, QJsonObject{{QStringLiteral("data"),
+                                     QJsonObject{{QStringLiteral("primeiro_acesso"), false}}}}))
             << false;
-        QTest::newRow("flag as 1")
-            << std::optional(DevOverride::json(
-                   200, QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("primeiro_acesso"), 1}}}}))
-            << false;
+        QTest::newRow("flag as 1") << std::optional(DevOverride::json(
+                                          200,
+                                          QJsonObject{{QStringLiteral("data"),
+                                                       QJsonObject{{QStringLiteral("primeiro_acesso"), 1}}}}))
+                                   << false;
         QTest::newRow("no data") << std::optional(DevOverride::json(200, QJsonObject())) << false;
         QTest::newRow("500") << std::optional(DevOverride::json(
-                                    500, QJsonObject{{QStringLiteral("data"),
-                                                      QJsonObject{{QStringLiteral("primeiro_acesso"), true}}}}))
+                                    500,
+                                    QJsonObject{{QStringLiteral("data"),
+                                                 QJsonObject{{QStringLiteral("primeiro_acesso"), true}}}}))
                              << false;
         QTest::newRow("too late") << std::optional(DevOverride::delayed(600)) << false;
     }
 
-    void firstAccessHint()
-    {
+    void firstAccessHint() {
         QFETCH(std::optional<DevOverride>, answer);
         QFETCH(bool, shown);
         if (answer)
-            server().overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/auth/primeiro-acesso"), *answer);
+            server().overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/auth/primeiro-acesso"),
+                                   *answer);
         LoginScreen::primeiroAcessoTimeout = std::chrono::milliseconds(300);
         // As after a sign-out with the client still holding a token: the check carries none.
         _context->api().setToken(QStringLiteral("token-antigo"));
@@ -199,7 +212,8 @@ private slots:
             QVERIFY(texts.contains(QStringLiteral("admin")));
             QVERIFY(texts.contains(QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD)));
         }
-        const auto checks = server().requestsTo(QStringLiteral("GET"), QStringLiteral("/api/auth/primeiro-acesso"));
+        const auto checks =
+            server().requestsTo(QStringLiteral("GET"), QStringLiteral("/api/auth/primeiro-acesso"));
         QCOMPARE(checks.size(), 1);
         QVERIFY(checks.first().header("Authorization").isEmpty());
     }

@@ -1,9 +1,9 @@
+#include <QCoroSignal>
 #include <QFile>
 #include <QJsonArray>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
-#include <QCoroSignal>
 
 #include "app/app_context.h"
 #include "config/api_config.h"
@@ -24,38 +24,32 @@ const QStringList kFlagKeys = [] {
     return keys;
 }();
 
-QStringList savedSessionKeys()
-{
+QStringList savedSessionKeys() {
     QStringList keys;
     for (const QString &key : QSettings().allKeys())
-        if (key.startsWith(QLatin1String("user_")) || key == QLatin1String("auth_token"))
-            keys.append(key);
+        if (key.startsWith(QLatin1String("user_")) || key == QLatin1String("auth_token")) keys.append(key);
     return keys;
 }
 
 // A context against the backend whose token lives in `vault`; waits until its restore has ended.
-std::unique_ptr<AppContext> startContext(const std::shared_ptr<Vault> &vault)
-{
+std::unique_ptr<AppContext> startContext(const std::shared_ptr<Vault> &vault) {
     auto context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>(vault));
-    if (context->auth().isLoading())
-        awaitTask(qCoro(&context->auth(), &AuthProvider::changed));
+    if (context->auth().isLoading()) awaitTask(qCoro(&context->auth(), &AuthProvider::changed));
     return context;
 }
 
-QJsonObject adminAnswer()
-{
-    return QJsonObject{{QStringLiteral("token"), QStringLiteral("tok-123")},
-                       {QStringLiteral("usuario"),
-                        QJsonObject{{QStringLiteral("id"), 7},
-                                    {QStringLiteral("nome"), QStringLiteral("Ana")},
-                                    {QStringLiteral("papel"), QStringLiteral("admin")},
-                                    {QStringLiteral("max_desconto"), 10}}}};
+QJsonObject adminAnswer() {
+    return QJsonObject{
+        {QStringLiteral("token"), QStringLiteral("tok-123")},
+        {QStringLiteral("usuario"), QJsonObject{{QStringLiteral("id"), 7},
+                                                {QStringLiteral("nome"), QStringLiteral("Ana")},
+                                                {QStringLiteral("papel"), QStringLiteral("admin")},
+                                                {QStringLiteral("max_desconto"), 10}}}};
 }
 
 } // namespace
 
-class TestAuthProvider : public QObject
-{
+class TestAuthProvider : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TempSettings> _settings;
@@ -65,22 +59,19 @@ class TestAuthProvider : public QObject
     DevServer &server() { return _backend->server(); }
 
 private slots:
-    void init()
-    {
+    void init() {
         _settings = std::make_unique<TempSettings>();
         _backend = std::make_unique<TestBackend>();
         _vault = std::make_shared<Vault>();
         awaitTask(ApiConfig::setServerUrl(_backend->url()));
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         _backend.reset();
         _settings.reset();
     }
 
-    void temPermissaoMenu_data()
-    {
+    void temPermissaoMenu_data() {
         QTest::addColumn<QString>("papel"); // empty: nobody signed in
         QTest::addColumn<QJsonObject>("flags");
         QTest::addColumn<QList<int>>("allowed");
@@ -92,7 +83,8 @@ private slots:
         allButPdv.insert(QStringLiteral("perm_pdv"), false);
         const QList<int> everyEntry = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
 
-        QTest::newRow("admin without flags") << "admin" << QJsonObject() << (QList<int>{-1} + everyEntry + QList<int>{19});
+        QTest::newRow("admin without flags")
+            << "admin" << QJsonObject() << (QList<int>{-1} + everyEntry + QList<int>{19});
         QList<int> gerente = QList<int>{-1} + everyEntry + QList<int>{19};
         gerente.removeOne(17);
         QTest::newRow("gerente without flags") << "gerente" << QJsonObject() << gerente;
@@ -103,9 +95,11 @@ private slots:
         QTest::newRow("operador with perm_pdv only")
             << "operador" << QJsonObject{{QStringLiteral("perm_pdv"), 1}} << QList<int>{0, 1};
         QTest::newRow("operador with every flag but perm_pdv")
-            << "operador" << allButPdv << QList<int>{0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18};
+            << "operador" << allButPdv
+            << QList<int>{0, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18};
         QTest::newRow("vendedor with perm_caixa as text 1")
-            << "vendedor" << QJsonObject{{QStringLiteral("perm_caixa"), QStringLiteral("1")}} << QList<int>{0, 9};
+            << "vendedor" << QJsonObject{{QStringLiteral("perm_caixa"), QStringLiteral("1")}}
+            << QList<int>{0, 9};
         QTest::newRow("vendedor with mixed flag values")
             << "vendedor"
             << QJsonObject{{QStringLiteral("perm_caixa"), QStringLiteral("true")},
@@ -119,8 +113,7 @@ private slots:
         QTest::newRow("nobody signed in") << QString() << QJsonObject() << QList<int>{0};
     }
 
-    void temPermissaoMenu()
-    {
+    void temPermissaoMenu() {
         QFETCH(QString, papel);
         QFETCH(QJsonObject, flags);
         QFETCH(QList<int>, allowed);
@@ -142,8 +135,7 @@ private slots:
         }
     }
 
-    void flagValues_data()
-    {
+    void flagValues_data() {
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<bool>("expected");
         QTest::newRow("true") << QJsonValue(true) << true;
@@ -158,15 +150,13 @@ private slots:
         QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << false;
     }
 
-    void flagValues()
-    {
+    void flagValues() {
         QFETCH(QJsonValue, value);
         QFETCH(bool, expected);
 
         auto context = startContext(_vault);
         QJsonObject user{{QStringLiteral("papel"), QStringLiteral("operador")}};
-        if (!value.isUndefined())
-            user.insert(QStringLiteral("perm_caixa"), value);
+        if (!value.isUndefined()) user.insert(QStringLiteral("perm_caixa"), value);
         QVERIFY(signInAs(*context, server(), user));
 
         QCOMPARE(context->auth().permCaixa(), expected);
@@ -175,8 +165,7 @@ private slots:
         QCOMPARE(QSettings().value(QStringLiteral("user_perm_caixa")).toBool(), expected);
     }
 
-    void signInSavesTheSessionAndSendsTheToken()
-    {
+    void signInSavesTheSessionAndSendsTheToken() {
         auto context = startContext(_vault);
         AuthProvider &auth = context->auth();
         QSignalSpy changed(&auth, &AuthProvider::changed);
@@ -218,11 +207,11 @@ private slots:
         QCOMPARE(server().requests().last().header("Authorization"), "Bearer " + token.toUtf8());
     }
 
-    void withoutCredentialStoreNothingIsSavedInClear()
-    {
+    void withoutCredentialStoreNothingIsSavedInClear() {
         _vault->available = false;
         auto context = startContext(_vault);
-        QVERIFY(awaitTask(context->auth().login(QStringLiteral("admin"), QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD))));
+        QVERIFY(awaitTask(
+            context->auth().login(QStringLiteral("admin"), QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD))));
         const QString token = context->auth().token().value_or(QString());
         QVERIFY(!token.isEmpty());
         QSettings settings;
@@ -241,8 +230,7 @@ private slots:
         QVERIFY(server().requests().isEmpty());
     }
 
-    void malformedAnswerLeavesNothingBehind_data()
-    {
+    void malformedAnswerLeavesNothingBehind_data() {
         QTest::addColumn<QJsonObject>("answer");
         QTest::addColumn<QString>("field");
         const auto withUser = [](const QString &key, const QJsonValue &value) {
@@ -267,28 +255,28 @@ private slots:
         QTest::newRow("id fractional") << withUser(QStringLiteral("id"), 7.5) << "id";
         QTest::newRow("nome absent") << withUser(QStringLiteral("nome"), QJsonValue::Undefined) << "nome";
         QTest::newRow("papel null") << withUser(QStringLiteral("papel"), QJsonValue::Null) << "papel";
-        QTest::newRow("max_desconto as text") << withUser(QStringLiteral("max_desconto"), QStringLiteral("10"))
-                                              << "max_desconto";
+        QTest::newRow("max_desconto as text")
+            << withUser(QStringLiteral("max_desconto"), QStringLiteral("10")) << "max_desconto";
     }
 
-    void malformedAnswerLeavesNothingBehind()
-    {
+    void malformedAnswerLeavesNothingBehind() {
         QFETCH(QJsonObject, answer);
         QFETCH(QString, field);
 
         auto context = startContext(_vault);
-        server().overrideRoute(QStringLiteral("POST"), QStringLiteral("/api/auth/login"), DevOverride::json(200, answer));
+        server().overrideRoute(QStringLiteral("POST"), QStringLiteral("/api/auth/login"),
+                               DevOverride::json(200, answer));
         QVERIFY(!awaitTask(context->auth().login(QStringLiteral("admin"), QStringLiteral("x"))));
 
         QVERIFY(!context->auth().isAuthenticated());
-        QVERIFY(context->auth().error().value_or(QString()).contains(QLatin1Char('"') + field + QLatin1Char('"')));
+        QVERIFY(context->auth().error().value_or(QString()).contains(QLatin1Char('"') + field +
+                                                                     QLatin1Char('"')));
         QVERIFY(!context->api().token());
         QVERIFY(_vault->entries.isEmpty());
         QCOMPARE(savedSessionKeys(), QStringList());
     }
 
-    void discountLimitIsSavedAsNumber_data()
-    {
+    void discountLimitIsSavedAsNumber_data() {
         QTest::addColumn<QJsonValue>("value");
         QTest::addColumn<double>("saved");
         QTest::newRow("integer") << QJsonValue(10) << 10.0;
@@ -297,8 +285,7 @@ private slots:
         QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << 0.0;
     }
 
-    void discountLimitIsSavedAsNumber()
-    {
+    void discountLimitIsSavedAsNumber() {
         QFETCH(QJsonValue, value);
         QFETCH(double, saved);
         QJsonObject answer = adminAnswer();
@@ -316,33 +303,32 @@ private slots:
         QCOMPARE(QSettings().value(QStringLiteral("user_max_desconto")).toDouble(), saved);
     }
 
-    void errorTextIsReplacedByEachAttempt()
-    {
+    void errorTextIsReplacedByEachAttempt() {
         auto context = startContext(_vault);
         AuthProvider &auth = context->auth();
         QVERIFY(!awaitTask(auth.login(QStringLiteral("admin"), QStringLiteral("errada"))));
         QCOMPARE(auth.error(), QStringLiteral("Usuario ou senha invalidos"));
 
         server().overrideRoute(QStringLiteral("POST"), QStringLiteral("/api/auth/login"),
-                               DevOverride::json(500, QJsonObject{{QStringLiteral("error"), QStringLiteral("Banco indisponivel")}}));
+                               DevOverride::json(500, QJsonObject{{QStringLiteral("error"),
+                                                                   QStringLiteral("Banco indisponivel")}}));
         QVERIFY(!awaitTask(auth.login(QStringLiteral("admin"), QStringLiteral("errada"))));
         QCOMPARE(auth.error(), QStringLiteral("Banco indisponivel"));
 
         server().clearOverrides();
-        QVERIFY(awaitTask(auth.login(QStringLiteral("admin"), QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD))));
+        QVERIFY(
+            awaitTask(auth.login(QStringLiteral("admin"), QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD))));
         QVERIFY(!auth.error());
     }
 
-    void firstStartSendsNothing()
-    {
+    void firstStartSendsNothing() {
         auto context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>(_vault));
         QTRY_VERIFY(!context->auth().isLoading());
         QVERIFY(!context->auth().isAuthenticated());
         QVERIFY(server().requests().isEmpty());
     }
 
-    void restoreResumesTheSavedUser()
-    {
+    void restoreResumesTheSavedUser() {
         {
             auto first = startContext(_vault);
             QVERIFY(awaitTask(first->auth().login(QStringLiteral("gerente"), QStringLiteral("gerente123"))));
@@ -358,8 +344,9 @@ private slots:
         QCOMPARE(server().requestsTo(QStringLiteral("GET"), QStringLiteral("/api/emitente")).size(), 1);
 
         const QJsonObject usuario = auth.usuario().value();
-        QStringList expectedKeys = kFlagKeys + QStringList{QStringLiteral("id"), QStringLiteral("nome"),
-                                                          QStringLiteral("papel"), QStringLiteral("max_desconto")};
+        QStringList expectedKeys =
+            kFlagKeys + QStringList{QStringLiteral("id"), QStringLiteral("nome"), QStringLiteral("papel"),
+                                    QStringLiteral("max_desconto")};
         QStringList keys = usuario.keys();
         expectedKeys.sort();
         keys.sort();
@@ -370,16 +357,16 @@ private slots:
         QCOMPARE(usuario.value(QStringLiteral("max_desconto")).toDouble(), 20.0);
     }
 
-    void failedRestoreDropsTheSessionButNotTheAddress_data()
-    {
+    void failedRestoreDropsTheSessionButNotTheAddress_data() {
         QTest::addColumn<DevOverride>("failure");
-        QTest::newRow("401") << DevOverride::json(401, QJsonObject{{QStringLiteral("error"), QStringLiteral("Token expirado")}});
-        QTest::newRow("500") << DevOverride::json(500, QJsonObject{{QStringLiteral("error"), QStringLiteral("Falha")}});
+        QTest::newRow("401") << DevOverride::json(
+            401, QJsonObject{{QStringLiteral("error"), QStringLiteral("Token expirado")}});
+        QTest::newRow("500") << DevOverride::json(
+            500, QJsonObject{{QStringLiteral("error"), QStringLiteral("Falha")}});
         QTest::newRow("time-out") << DevOverride::silent();
     }
 
-    void failedRestoreDropsTheSessionButNotTheAddress()
-    {
+    void failedRestoreDropsTheSessionButNotTheAddress() {
         QFETCH(DevOverride, failure);
         {
             auto first = startContext(_vault);
@@ -403,8 +390,7 @@ private slots:
         QCOMPARE(QSettings().value(QStringLiteral("server_url")).toString(), _backend->url());
     }
 
-    void confirmedTokenWithoutUserStaysSignedOut()
-    {
+    void confirmedTokenWithoutUserStaysSignedOut() {
         _vault->entries.insert(QStringLiteral("auth_token"), QStringLiteral("tok-orfao"));
         QSettings().setValue(QStringLiteral("user_name"), QStringLiteral("Sem Id"));
 
@@ -415,13 +401,14 @@ private slots:
         QCOMPARE(context->api().token(), QStringLiteral("tok-orfao"));
     }
 
-    void unauthorizedAnswerSignsOut()
-    {
+    void unauthorizedAnswerSignsOut() {
         auto context = startContext(_vault);
-        QVERIFY(awaitTask(context->auth().login(QStringLiteral("admin"), QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD))));
+        QVERIFY(awaitTask(
+            context->auth().login(QStringLiteral("admin"), QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD))));
         server().clearLog();
         server().overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/produtos"),
-                               DevOverride::json(401, QJsonObject{{QStringLiteral("error"), QStringLiteral("Sessao expirada")}}));
+                               DevOverride::json(401, QJsonObject{{QStringLiteral("error"),
+                                                                   QStringLiteral("Sessao expirada")}}));
 
         QCOMPARE(failureOf(context->api().get(ApiConfig::produtos())), QStringLiteral("Sessao expirada"));
         QTRY_VERIFY(!context->auth().isAuthenticated());
@@ -435,14 +422,15 @@ private slots:
         QVERIFY(logouts.first().header("Authorization").startsWith("Bearer "));
     }
 
-    void logoutAnsweredUnauthorizedSendsOneRequest()
-    {
+    void logoutAnsweredUnauthorizedSendsOneRequest() {
         auto context = startContext(_vault);
         AuthProvider &auth = context->auth();
-        QVERIFY(awaitTask(auth.login(QStringLiteral("admin"), QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD))));
+        QVERIFY(
+            awaitTask(auth.login(QStringLiteral("admin"), QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD))));
         server().clearLog();
-        server().overrideRoute(QStringLiteral("POST"), QStringLiteral("/api/auth/logout"),
-                               DevOverride::json(401, QJsonObject{{QStringLiteral("error"), QStringLiteral("Token invalido")}}));
+        server().overrideRoute(
+            QStringLiteral("POST"), QStringLiteral("/api/auth/logout"),
+            DevOverride::json(401, QJsonObject{{QStringLiteral("error"), QStringLiteral("Token invalido")}}));
         // The same wiring as the context's, watching whether the 401's sign-out returned without a request.
         int reentries = 0;
         bool returnedAtOnce = false;
@@ -461,18 +449,19 @@ private slots:
         QVERIFY(_vault->entries.isEmpty());
     }
 
-    void slowSignOutDoesNotEndANewerSession()
-    {
+    void slowSignOutDoesNotEndANewerSession() {
         auto context = startContext(_vault);
         AuthProvider &auth = context->auth();
         std::optional<QCoro::Task<>> pendingLogout;
         context->api().setOnUnauthorized([&]() { pendingLogout.emplace(auth.logout()); });
-        server().overrideRoute(QStringLiteral("POST"), QStringLiteral("/api/auth/logout"), DevOverride::delayed(300));
+        server().overrideRoute(QStringLiteral("POST"), QStringLiteral("/api/auth/logout"),
+                               DevOverride::delayed(800));
 
         // A refused sign-in is answered 401, which starts a sign-out; the user signs in before it ends.
         QVERIFY(!awaitTask(auth.login(QStringLiteral("admin"), QStringLiteral("errada"))));
         QVERIFY(pendingLogout);
-        QVERIFY(awaitTask(auth.login(QStringLiteral("admin"), QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD))));
+        QVERIFY(
+            awaitTask(auth.login(QStringLiteral("admin"), QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD))));
         awaitTask(std::move(*pendingLogout));
 
         QVERIFY(auth.isAuthenticated());

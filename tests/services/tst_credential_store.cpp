@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QCoroSignal>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -6,7 +7,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QCoroSignal>
 
 #include "app/app_context.h"
 #include "config/api_config.h"
@@ -22,15 +22,12 @@ namespace {
 
 const char *kChildMarker = "TAREVO_KEYRING_SESSION";
 
-int runUnderPrivateKeyring(int argc, char **argv)
-{
+int runUnderPrivateKeyring(int argc, char **argv) {
     const QString dbusRun = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
     const QString keyring = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
-    if (dbusRun.isEmpty() || keyring.isEmpty())
-        return -1;
+    if (dbusRun.isEmpty() || keyring.isEmpty()) return -1;
     QTemporaryDir home;
-    if (!home.isValid())
-        return -1;
+    if (!home.isValid()) return -1;
     const QString runtime = home.filePath(QStringLiteral("run"));
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -44,33 +41,35 @@ int runUnderPrivateKeyring(int argc, char **argv)
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
 
-    QStringList arguments{QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
-                          QStringLiteral("printf tarevo | \"$1\" --unlock --components=secrets >/dev/null 2>&1; "
-                                         "shift; exec \"$@\""),
-                          QStringLiteral("sh"), keyring, QCoreApplication::applicationFilePath()};
+    QStringList arguments{
+        QStringLiteral("--"),
+        QStringLiteral("sh"),
+        QStringLiteral("-c"),
+        QStringLiteral("printf tarevo | \"$1\" --unlock --components=secrets >/dev/null 2>&1; "
+                       "shift; exec \"$@\""),
+        QStringLiteral("sh"),
+        keyring,
+        QCoreApplication::applicationFilePath()};
     for (int i = 1; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(dbusRun, arguments);
-    if (!child.waitForStarted())
-        return -1;
+    if (!child.waitForStarted()) return -1;
     child.waitForFinished(-1);
     return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
 }
 
 } // namespace
 
-class TestCredentialStore : public QObject
-{
+class TestCredentialStore : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TempSettings> _settings;
 
 private slots:
-    void init()
-    {
+    void init() {
         _settings = std::make_unique<TempSettings>();
         KeychainCredentialStore store;
         // Nothing answers on this machine: the store must say so rather than keep anything elsewhere.
@@ -81,8 +80,7 @@ private slots:
 
     void cleanup() { _settings.reset(); }
 
-    void roundTrip()
-    {
+    void roundTrip() {
         KeychainCredentialStore store;
         QCOMPARE(awaitTask(store.read(QStringLiteral("auth_token"))), std::nullopt);
         QVERIFY(awaitTask(store.write(QStringLiteral("auth_token"), QStringLiteral("segredo-123"))));
@@ -95,8 +93,7 @@ private slots:
         awaitTask(store.remove(QStringLiteral("auth_token"))); // removing an absent key is quiet
     }
 
-    void sessionSurvivesARestart()
-    {
+    void sessionSurvivesARestart() {
         TestBackend backend;
         awaitTask(ApiConfig::setServerUrl(backend.url()));
         QString token;
@@ -123,13 +120,11 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     if (!qEnvironmentVariableIsSet(kChildMarker)) {
         const int code = runUnderPrivateKeyring(argc, argv);
-        if (code >= 0)
-            return code;
+        if (code >= 0) return code;
     }
     TestCredentialStore test;
     return QTest::qExec(&test, argc, argv);

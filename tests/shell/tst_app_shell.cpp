@@ -21,8 +21,7 @@
 namespace {
 
 // What the sidebar's menu shows, in order: entry labels, and headers as "#" + text.
-QStringList menuTexts(Sidebar *sidebar)
-{
+QStringList menuTexts(Sidebar *sidebar) {
     QStringList texts;
     auto *menu = sidebar->findChild<QWidget *>(QStringLiteral("sidebarMenu"));
     for (int i = 0; menu && i < menu->layout()->count(); ++i) {
@@ -35,16 +34,13 @@ QStringList menuTexts(Sidebar *sidebar)
     return texts;
 }
 
-SidebarMenuItem *entry(Sidebar *sidebar, const QString &label)
-{
+SidebarMenuItem *entry(Sidebar *sidebar, const QString &label) {
     for (SidebarMenuItem *item : sidebar->findChildren<SidebarMenuItem *>())
-        if (item->label() == label)
-            return item;
+        if (item->label() == label) return item;
     return nullptr;
 }
 
-QJsonObject flags(std::initializer_list<const char *> keys)
-{
+QJsonObject flags(std::initializer_list<const char *> keys) {
     QJsonObject object;
     for (const char *key : keys)
         object.insert(QLatin1String(key), 1);
@@ -53,8 +49,7 @@ QJsonObject flags(std::initializer_list<const char *> keys)
 
 } // namespace
 
-class TestAppShell : public QObject
-{
+class TestAppShell : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TempSettings> _settings;
@@ -63,10 +58,8 @@ class TestAppShell : public QObject
     std::unique_ptr<QWidget> _window;
 
     // A signed-in frame in a window of its own, as the root shows it.
-    AppShell *openShell(QJsonObject user)
-    {
-        if (!signInAs(*_context, _backend->server(), user))
-            return nullptr;
+    AppShell *openShell(QJsonObject user) {
+        if (!signInAs(*_context, _backend->server(), user)) return nullptr;
         _window = std::make_unique<QWidget>();
         auto *layout = new QVBoxLayout(_window.get());
         layout->setContentsMargins(0, 0, 0, 0);
@@ -78,8 +71,7 @@ class TestAppShell : public QObject
     }
 
 private slots:
-    void init()
-    {
+    void init() {
         _settings = std::make_unique<TempSettings>();
         _backend = std::make_unique<TestBackend>();
         awaitTask(ApiConfig::setServerUrl(_backend->url()));
@@ -87,26 +79,37 @@ private slots:
         QTRY_VERIFY(!_context->auth().isLoading());
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         _window.reset();
         _context.reset();
         _backend.reset();
         _settings.reset();
     }
 
-    void entriesFollowTheRights_data()
-    {
+    void entriesFollowTheRights_data() {
         QTest::addColumn<QJsonObject>("user");
         QTest::addColumn<QStringList>("shown");
-        const QStringList modulos = {QStringLiteral("#MÓDULOS"), "Produtos", "Estoque", "Vendas", "Compras",
-                                     "Clientes", "Fornecedores", "Categorias", "Caixas", "Contas a Receber",
-                                     "Contas a Pagar", "Crediario", "Servicos", "Ordens de Servico",
-                                     QStringLiteral("Trocas e Devoluções"), QStringLiteral("Consignações")};
+        const QStringList modulos = {QStringLiteral("#MÓDULOS"),
+                                     "Produtos",
+                                     "Estoque",
+                                     "Vendas",
+                                     "Compras",
+                                     "Clientes",
+                                     "Fornecedores",
+                                     "Categorias",
+                                     "Caixas",
+                                     "Contas a Receber",
+                                     "Contas a Pagar",
+                                     "Crediario",
+                                     "Servicos",
+                                     "Ordens de Servico",
+                                     QStringLiteral("Trocas e Devoluções"),
+                                     QStringLiteral("Consignações")};
         const QStringList top = {"Dashboard", "PDV - Frente de Caixa"};
 
         QJsonObject admin{{"papel", "admin"}};
-        QTest::newRow("admin") << admin << top + modulos + QStringList{"#GESTAO", "Relatorios", "Configuracoes"};
+        QTest::newRow("admin") << admin
+                               << top + modulos + QStringList{"#GESTAO", "Relatorios", "Configuracoes"};
         QJsonObject gerente{{"papel", "gerente"}};
         QTest::newRow("gerente") << gerente << top + modulos + QStringList{"#GESTAO", "Relatorios"};
         QJsonObject semFlags{{"papel", "operador"}};
@@ -123,11 +126,12 @@ private slots:
             << consignacoes << top + QStringList{QStringLiteral("#MÓDULOS"), QStringLiteral("Consignações")};
         QJsonObject caixa = flags({"perm_pdv", "perm_caixa", "perm_vendas", "perm_clientes"});
         caixa.insert("papel", "operador");
-        QTest::newRow("cashier") << caixa << top + QStringList{QStringLiteral("#MÓDULOS"), "Vendas", "Clientes", "Caixas"};
+        QTest::newRow("cashier") << caixa
+                                 << top + QStringList{QStringLiteral("#MÓDULOS"), "Vendas", "Clientes",
+                                                      "Caixas"};
     }
 
-    void entriesFollowTheRights()
-    {
+    void entriesFollowTheRights() {
         QFETCH(QJsonObject, user);
         QFETCH(QStringList, shown);
         AppShell *shell = openShell(user);
@@ -138,18 +142,20 @@ private slots:
         QVERIFY(qobject_cast<DashboardScreen *>(shell->currentScreen()));
     }
 
-    void userBlock_data()
-    {
+    void userBlock_data() {
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QString>("papel");
         QTest::addColumn<QString>("avatar");
-        QTest::newRow("lower-case name") << "bruno Dias" << "vendedor" << "B";
-        QTest::newRow("empty name") << "" << "admin" << "O";
+        QTest::newRow("lower-case name") << "bruno Dias"
+                                         << "vendedor"
+                                         << "B";
+        QTest::newRow("empty name") << ""
+                                    << "admin"
+                                    << "O";
         QTest::newRow("accented name") << QStringLiteral("érica") << "gerente" << QStringLiteral("É");
     }
 
-    void userBlock()
-    {
+    void userBlock() {
         QFETCH(QString, nome);
         QFETCH(QString, papel);
         QFETCH(QString, avatar);
@@ -164,11 +170,12 @@ private slots:
         QCOMPARE(sair->toolTip(), QStringLiteral("Sair"));
         QTest::mouseClick(sair, Qt::LeftButton);
         QTRY_VERIFY(!_context->auth().isAuthenticated());
-        QCOMPARE(_backend->server().requestsTo(QStringLiteral("POST"), QStringLiteral("/api/auth/logout")).size(), 1);
+        QCOMPARE(
+            _backend->server().requestsTo(QStringLiteral("POST"), QStringLiteral("/api/auth/logout")).size(),
+            1);
     }
 
-    void switchingScreens()
-    {
+    void switchingScreens() {
         AppShell *shell = openShell(QJsonObject{{"papel", "admin"}});
         QVERIFY(shell);
         QPointer<QWidget> dashboard = shell->currentScreen();
@@ -187,8 +194,7 @@ private slots:
         QCOMPARE(shell->currentScreen(), vendas.data());
     }
 
-    void checkoutModeRunsFullScreen()
-    {
+    void checkoutModeRunsFullScreen() {
         AppShell *shell = openShell(QJsonObject{{"papel", "admin"}});
         QVERIFY(shell);
         _window->showMaximized();
@@ -224,8 +230,7 @@ private slots:
         QVERIFY(qobject_cast<VendasScreen *>(shell->currentScreen()));
     }
 
-    void themeIsLoadedAfterTheFirstFrame()
-    {
+    void themeIsLoadedAfterTheFirstFrame() {
         QSignalSpy themeChanged(&_context->theme(), &ThemeProvider::changed);
         AppShell *shell = openShell(QJsonObject{{"papel", "operador"}});
         QVERIFY(shell);

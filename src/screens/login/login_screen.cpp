@@ -1,6 +1,7 @@
 #include "screens/login/login_screen.h"
 
 #include <QAction>
+#include <QCoroNetworkReply>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QJsonDocument>
@@ -13,26 +14,27 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <QCoroNetworkReply>
 
 #include "app/app_context.h"
 #include "app/app_theme.h"
 #include "config/api_config.h"
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"
-#include "widgets/brand_tile.h"
+#include "widgets/brand_row.h"
 #include "widgets/busy_button.h"
 #include "widgets/icons.h"
 
 namespace {
 
-QString rgba(QColor color, qreal alpha)
-{
-    return QStringLiteral("rgba(%1,%2,%3,%4)").arg(color.red()).arg(color.green()).arg(color.blue()).arg(alpha);
+QString rgba(QColor color, qreal alpha) {
+    return QStringLiteral("rgba(%1,%2,%3,%4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(alpha);
 }
 
-QLabel *credentialPanel(const QString &caption, const QString &value, QWidget *parent, QHBoxLayout *row)
-{
+QLabel *credentialPanel(const QString &caption, const QString &value, QWidget *parent, QHBoxLayout *row) {
     auto *panel = new QFrame(parent);
     panel->setObjectName(QStringLiteral("credentialPanel"));
     auto *layout = new QVBoxLayout(panel);
@@ -53,8 +55,7 @@ QLabel *credentialPanel(const QString &caption, const QString &value, QWidget *p
 
 LoginScreen::LoginScreen(AppContext &context, QWidget *parent)
     : QWidget(parent)
-    , _context(context)
-{
+    , _context(context) {
     setObjectName(QStringLiteral("loginScreen"));
     setAttribute(Qt::WA_StyledBackground);
 
@@ -81,18 +82,7 @@ LoginScreen::LoginScreen(AppContext &context, QWidget *parent)
     pageLayout->addStretch(1);
 
     // Brand and subtitle.
-    auto *brandRow = new QHBoxLayout();
-    brandRow->setSpacing(14);
-    brandRow->addStretch(1);
-    _brandTile = new QLabel(column);
-    _brandTile->setFixedSize(56, 56);
-    _brandName = new QLabel(column);
-    _brandName->setObjectName(QStringLiteral("brandName"));
-    _brandName->setTextFormat(Qt::RichText);
-    brandRow->addWidget(_brandTile);
-    brandRow->addWidget(_brandName);
-    brandRow->addStretch(1);
-    columnLayout->addLayout(brandRow);
+    columnLayout->addWidget(new BrandRow(column));
     columnLayout->addSpacing(8);
     auto *subtitle = new QLabel(QStringLiteral("Sistema de Ponto de Venda"), column);
     subtitle->setObjectName(QStringLiteral("subtitle"));
@@ -115,7 +105,8 @@ LoginScreen::LoginScreen(AppContext &context, QWidget *parent)
     hintHeader->addWidget(hintTitle, 1);
     hintLayout->addLayout(hintHeader);
     auto *hintText = new QLabel(
-        QStringLiteral("Use as credenciais padrao para o primeiro login. Recomendamos alterar a senha apos entrar."),
+        QStringLiteral(
+            "Use as credenciais padrao para o primeiro login. Recomendamos alterar a senha apos entrar."),
         _primeiroAcessoBox);
     hintText->setObjectName(QStringLiteral("primeiroAcessoText"));
     hintText->setWordWrap(true);
@@ -123,8 +114,8 @@ LoginScreen::LoginScreen(AppContext &context, QWidget *parent)
     auto *panels = new QHBoxLayout();
     panels->setSpacing(10);
     credentialPanel(QStringLiteral("Usuario:"), QStringLiteral("admin"), _primeiroAcessoBox, panels);
-    credentialPanel(QStringLiteral("Senha:"), QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD), _primeiroAcessoBox,
-                    panels);
+    credentialPanel(QStringLiteral("Senha:"), QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD),
+                    _primeiroAcessoBox, panels);
     hintLayout->addLayout(panels);
     _primeiroAcessoBox->hide();
     columnLayout->addWidget(_primeiroAcessoBox);
@@ -196,8 +187,7 @@ LoginScreen::LoginScreen(AppContext &context, QWidget *parent)
     _checkPrimeiroAcesso();
 }
 
-void LoginScreen::showEvent(QShowEvent *event)
-{
+void LoginScreen::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     if (!_focused) {
         _focused = true;
@@ -205,8 +195,7 @@ void LoginScreen::showEvent(QShowEvent *event)
     }
 }
 
-void LoginScreen::_refresh()
-{
+void LoginScreen::_refresh() {
     const std::optional<QString> error = _context.auth().error();
     _error->setText(error.value_or(QString()));
     _error->setVisible(error.has_value());
@@ -214,12 +203,12 @@ void LoginScreen::_refresh()
     _primeiroAcessoBox->setVisible(_primeiroAcesso);
 }
 
-void LoginScreen::_applyTheme()
-{
-    const QString sheet = QStringLiteral(R"(
+void LoginScreen::_applyTheme() {
+    const QString sheet =
+        QStringLiteral(R"(
         #loginScreen, #loginPage { background: %1; }
         QScrollArea { background: transparent; border: none; }
-        #brandName { color: %4; font-size: 30px; font-weight: 800; }
+        #brandWords { color: %4; }
         #subtitle { color: %5; font-size: 14px; }
         #primeiroAcessoBox { background: %9; border: 1px solid %10; border-radius: 8px; }
         #primeiroAcessoTitle { color: %8; font-size: 14px; font-weight: 600; }
@@ -240,23 +229,19 @@ void LoginScreen::_applyTheme()
         #entrar:disabled { background: %13; }
         #version { color: %6; font-size: 12px; }
     )")
-                              .arg(AppTheme::background().name(), AppTheme::surface().name(),
-                                   AppTheme::surfaceAlt().name(), AppTheme::textPrimary().name(),
-                                   AppTheme::textSecondary().name(), AppTheme::textMuted().name(),
-                                   AppTheme::primaryColor().name(), AppTheme::accent().name(),
-                                   rgba(AppTheme::accent(), 0.10))
-                              .arg(rgba(AppTheme::accent(), 0.30), AppTheme::border().name(),
-                                   AppTheme::danger().name(), rgba(AppTheme::primaryColor(), 0.6));
+            .arg(AppTheme::background().name(), AppTheme::surface().name(), AppTheme::surfaceAlt().name(),
+                 AppTheme::textPrimary().name(), AppTheme::textSecondary().name(),
+                 AppTheme::textMuted().name(), AppTheme::primaryColor().name(), AppTheme::accent().name(),
+                 rgba(AppTheme::accent(), 0.10))
+            .arg(rgba(AppTheme::accent(), 0.30), AppTheme::border().name(), AppTheme::danger().name(),
+                 rgba(AppTheme::primaryColor(), 0.6));
     setStyleSheet(sheet);
-    _brandTile->setPixmap(Brand::tile(56, 14));
-    _brandName->setText(Brand::wordmark(QStringLiteral("TAREVO ")));
     _primeiroAcessoIcon->setPixmap(Icons::pixmap(QStringLiteral("info"), AppTheme::accent(), 20));
     _usuarioIcon->setIcon(Icons::icon(QStringLiteral("person"), AppTheme::textSecondary(), 20));
     _senhaIcon->setIcon(Icons::icon(QStringLiteral("lock"), AppTheme::textSecondary(), 20));
 }
 
-QCoro::Task<> LoginScreen::_checkPrimeiroAcesso()
-{
+QCoro::Task<> LoginScreen::_checkPrimeiroAcesso() {
     QPointer self(this);
     // A plain request without the client: no token, no headers. Its manager outlives the screen until the
     // answer or the time-out, so a screen that goes away never leaves the request waiting.
@@ -269,29 +254,24 @@ QCoro::Task<> LoginScreen::_checkPrimeiroAcesso()
     if (finished && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200) {
         const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
         const QJsonValue data = document.object().value(QStringLiteral("data"));
-        if (document.isObject() && data.isObject())
-            {
+        if (document.isObject() && data.isObject()) {
             const QJsonValue flag = data.toObject().value(QStringLiteral("primeiro_acesso"));
             primeiro = flag.isBool() && flag.toBool();
         }
     }
     manager->deleteLater();
-    if (!self)
-        co_return;
+    if (!self) co_return;
     _primeiroAcesso = primeiro;
     _primeiroAcessoChecked = true;
     _refresh();
 }
 
-QCoro::Task<> LoginScreen::_handleLogin()
-{
+QCoro::Task<> LoginScreen::_handleLogin() {
     // Enter while a sign-in runs does nothing, like the disabled button.
-    if (_busy)
-        co_return;
+    if (_busy) co_return;
     const QString login = _usuario->text().trimmed();
     const QString senha = _senha->text().trimmed();
-    if (login.isEmpty() || senha.isEmpty())
-        co_return;
+    if (login.isEmpty() || senha.isEmpty()) co_return;
 
     QPointer self(this);
     _busy = true;
@@ -299,8 +279,7 @@ QCoro::Task<> LoginScreen::_handleLogin()
     auto attempt = _context.auth().login(login, senha);
     _refresh();
     co_await attempt;
-    if (!self)
-        co_return;
+    if (!self) co_return;
     _busy = false;
     _refresh();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QWidget>
 #include <QCoroTask>
+#include <QWidget>
 
 #include <chrono>
 
@@ -13,8 +13,7 @@ class QLabel;
 class QLineEdit;
 
 // The sign-in screen, with the default administrator's credentials shown while the server is in first use.
-class LoginScreen : public QWidget
-{
+class LoginScreen : public QWidget {
     Q_OBJECT
 public:
     explicit LoginScreen(AppContext &context, QWidget *parent = nullptr);
@@ -42,8 +41,6 @@ private:
     bool _primeiroAcessoChecked = false;
     bool _focused = false;
 
-    QLabel *_brandTile;
-    QLabel *_brandName;
     QFrame *_primeiroAcessoBox;
     QLabel *_primeiroAcessoIcon;
     QLineEdit *_usuario;

@@ -8,14 +8,13 @@
 #include <QVBoxLayout>
 
 #include "app/app_theme.h"
-#include "widgets/brand_tile.h"
+#include "widgets/brand_row.h"
 #include "widgets/icons.h"
 
 PdvScreen::PdvScreen(AppContext &context, std::function<void()> onExit, QWidget *parent)
     : QWidget(parent)
     , _context(context)
-    , _onExit(std::move(onExit))
-{
+    , _onExit(std::move(onExit)) {
     setObjectName(QStringLiteral("pdvScreen"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#pdvScreen { background: %1; }"
@@ -24,9 +23,9 @@ PdvScreen::PdvScreen(AppContext &context, std::function<void()> onExit, QWidget 
                                  "#pdvMenu { border: none; border-radius: 6px; padding: 6px; }"
                                  "#pdvMenu:hover { background: %6; }"
                                  "#pdvNote { color: %5; font-size: 14px; }")
-                      .arg(AppTheme::background().name(), AppTheme::surface().name(), AppTheme::border().name(),
-                           AppTheme::textPrimary().name(), AppTheme::textSecondary().name(),
-                           AppTheme::surfaceAlt().name()));
+                      .arg(AppTheme::background().name(), AppTheme::surface().name(),
+                           AppTheme::border().name(), AppTheme::textPrimary().name(),
+                           AppTheme::textSecondary().name(), AppTheme::surfaceAlt().name()));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -43,8 +42,7 @@ PdvScreen::PdvScreen(AppContext &context, std::function<void()> onExit, QWidget 
     menu->setToolTip(QStringLiteral("Menu"));
     menu->setAccessibleName(QStringLiteral("Menu"));
     menu->setCursor(Qt::PointingHandCursor);
-    auto *tile = new QLabel(header);
-    tile->setPixmap(Brand::tile(32, 8));
+    auto *tile = new BrandTile(32, header);
     auto *title = new QLabel(QStringLiteral("PDV - Frente de Caixa"), header);
     title->setObjectName(QStringLiteral("pdvTitle"));
     headerLayout->addWidget(menu);

@@ -9,6 +9,7 @@
 #include "providers/auth_provider.h"
 #include "providers/configuracoes_provider.h"
 #include "providers/theme_provider.h"
+#include "screens/caixas/caixas_screen.h"
 #include "screens/categorias/categorias_screen.h"
 #include "screens/clientes/clientes_screen.h"
 #include "screens/compras/compras_screen.h"
@@ -28,12 +29,10 @@
 #include "screens/servicos/servicos_screen.h"
 #include "screens/shell/sidebar.h"
 #include "screens/vendas/vendas_screen.h"
-#include "widgets/placeholder_screen.h"
 
 AppShell::AppShell(AppContext &context, QWidget *parent)
     : QWidget(parent)
-    , _context(context)
-{
+    , _context(context) {
     setObjectName(QStringLiteral("appShell"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -46,68 +45,79 @@ AppShell::AppShell(AppContext &context, QWidget *parent)
     QTimer::singleShot(0, this, [this]() { _carregarTema(); });
 }
 
-QWidget *AppShell::currentScreen() const
-{
+QWidget *AppShell::currentScreen() const {
     return _pdvMode ? static_cast<QWidget *>(_pdvScreen.data()) : _screen.data();
 }
 
-Sidebar *AppShell::sidebar() const
-{
+Sidebar *AppShell::sidebar() const {
     return _sidebar.data();
 }
 
-QWidget *AppShell::_createScreen(int index)
-{
+QWidget *AppShell::_createScreen(int index) {
     AppContext &c = _context;
     switch (index) {
-    case 0: return new DashboardScreen(c, [this](int i) { _onMenuSelected(i); });
-    case 2: return new ProdutosScreen(c);
-    case 3: return new EstoqueScreen(c);
-    case 4: return new VendasScreen(c);
-    case 5: return new ComprasScreen(c);
-    case 6: return new ClientesScreen(c);
-    case 7: return new FornecedoresScreen(c);
-    case 8: return new CategoriasScreen(c);
-    // The cash-register screen replaces this placeholder when it lands.
-    case 9: return new PlaceholderScreen(QStringLiteral("Caixas"));
-    case 10: return new ContasReceberScreen(c);
-    case 11: return new ContasPagarScreen(c);
-    case 12: return new CrediarioScreen(c);
-    case 13: return new ServicosScreen(c);
-    case 14: return new OrdensServicoScreen(c);
-    case 15: return new DevolucoesScreen(c);
-    case 16: return new RelatoriosScreen(c);
-    case 17: return new ConfiguracoesScreen(c);
-    case 18: return new ConsignacoesScreen(c);
-    default: return new QWidget(); // index 1 runs in checkout mode and is never shown here
+    case 0:
+        return new DashboardScreen(c, [this](int i) { _onMenuSelected(i); });
+    case 2:
+        return new ProdutosScreen(c);
+    case 3:
+        return new EstoqueScreen(c);
+    case 4:
+        return new VendasScreen(c);
+    case 5:
+        return new ComprasScreen(c);
+    case 6:
+        return new ClientesScreen(c);
+    case 7:
+        return new FornecedoresScreen(c);
+    case 8:
+        return new CategoriasScreen(c);
+    case 9:
+        return new CaixasScreen(c);
+    case 10:
+        return new ContasReceberScreen(c);
+    case 11:
+        return new ContasPagarScreen(c);
+    case 12:
+        return new CrediarioScreen(c);
+    case 13:
+        return new ServicosScreen(c);
+    case 14:
+        return new OrdensServicoScreen(c);
+    case 15:
+        return new DevolucoesScreen(c);
+    case 16:
+        return new RelatoriosScreen(c);
+    case 17:
+        return new ConfiguracoesScreen(c);
+    case 18:
+        return new ConsignacoesScreen(c);
+    default:
+        return new QWidget(); // index 1 runs in checkout mode and is never shown here
     }
 }
 
-void AppShell::_discard(QWidget *widget)
-{
+void AppShell::_discard(QWidget *widget) {
     // Deferred: the screen or entry that asked for the change may still be handling its event.
-    if (!widget)
-        return;
+    if (!widget) return;
     widget->hide();
     widget->setParent(nullptr);
     widget->deleteLater();
 }
 
-void AppShell::_rebuild()
-{
+void AppShell::_rebuild() {
     // Signing out replaces the whole frame; nothing here needs to follow.
-    if (!_context.auth().isAuthenticated())
-        return;
+    if (!_context.auth().isAuthenticated()) return;
 
     if (_pdvMode) {
-        if (_pdvScreen)
-            return;
+        if (_pdvScreen) return;
         _discard(_menuFrame);
         _menuFrame = nullptr;
         _sidebar = nullptr;
         _screen = nullptr;
         _screenIndex = -1;
-        _pdvScreen = new PdvScreen(_context, [this]() { _exitPdv(); }, this);
+        _pdvScreen = new PdvScreen(
+            _context, [this]() { _exitPdv(); }, this);
         layout()->addWidget(_pdvScreen);
         _pdvScreen->show();
         _pdvScreen->setFocus(Qt::OtherFocusReason);
@@ -125,15 +135,15 @@ void AppShell::_rebuild()
         auto *row = new QHBoxLayout(_menuFrame);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(0);
-        _sidebar = new Sidebar(_context, effective, [this](int i) { _onMenuSelected(i); }, _menuFrame);
+        _sidebar = new Sidebar(
+            _context, effective, [this](int i) { _onMenuSelected(i); }, _menuFrame);
         row->addWidget(_sidebar);
         layout()->addWidget(_menuFrame);
         _menuFrame->show();
     }
     _sidebar->setSelectedIndex(effective);
     // The same entry keeps its screen and whatever it holds; another entry starts a new one.
-    if (_screen && _screenIndex == effective)
-        return;
+    if (_screen && _screenIndex == effective) return;
     _discard(_screen);
     _screen = _createScreen(effective);
     _screenIndex = effective;
@@ -142,13 +152,10 @@ void AppShell::_rebuild()
     _screen->show();
 }
 
-void AppShell::_onMenuSelected(int index)
-{
-    if (!_context.auth().temPermissaoMenu(index))
-        return;
+void AppShell::_onMenuSelected(int index) {
+    if (!_context.auth().temPermissaoMenu(index)) return;
     if (index == checkoutIndex) {
-        if (_pdvMode)
-            return;
+        if (_pdvMode) return;
         QWidget *top = window();
         _stateBeforePdv = top->windowState();
         top->showFullScreen();
@@ -160,10 +167,8 @@ void AppShell::_onMenuSelected(int index)
     _rebuild();
 }
 
-void AppShell::_exitPdv()
-{
-    if (!_pdvMode)
-        return;
+void AppShell::_exitPdv() {
+    if (!_pdvMode) return;
     QWidget *top = window();
     if (_stateBeforePdv & Qt::WindowMaximized)
         top->showMaximized();
@@ -173,8 +178,7 @@ void AppShell::_exitPdv()
     _rebuild();
 }
 
-QCoro::Task<> AppShell::_carregarTema()
-{
+QCoro::Task<> AppShell::_carregarTema() {
     QPointer self(this);
     AppContext *context = &_context;
     ConfiguracoesProvider &configuracoes = context->provider<ConfiguracoesProvider>();
@@ -184,7 +188,6 @@ QCoro::Task<> AppShell::_carregarTema()
         // The provider keeps its own failure text; the frame and the theme stay as they were.
         co_return;
     }
-    if (!self)
-        co_return;
+    if (!self) co_return;
     context->theme().carregarConfigs(configuracoes);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
-#include <QCoroTask>
 
 class AppContext;
 class PdvScreen;
@@ -10,8 +10,7 @@ class Sidebar;
 
 // The signed-in frame: the sidebar and the screen of the selected menu entry, or the checkout alone and full
 // screen. Every sign-in builds a new frame: the dashboard selected, the checkout mode off.
-class AppShell : public QWidget
-{
+class AppShell : public QWidget {
     Q_OBJECT
 public:
     static constexpr int checkoutIndex = 1;

@@ -9,22 +9,21 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QToolButton>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include "app/app_context.h"
 #include "app/app_theme.h"
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"
-#include "widgets/brand_tile.h"
+#include "widgets/brand_row.h"
 #include "widgets/icons.h"
 
 namespace {
 
 constexpr int kCheckoutIndex = 1;
 
-struct Entry
-{
+struct Entry {
     int index;
     const char *label;
     const char *icon;
@@ -57,14 +56,12 @@ constexpr Entry kGestao[] = {
     {17, "Configuracoes", "settings"},
 };
 
-QColor withAlpha(QColor color, qreal alpha)
-{
+QColor withAlpha(QColor color, qreal alpha) {
     color.setAlphaF(static_cast<float>(alpha));
     return color;
 }
 
-QColor mix(const QColor &a, const QColor &b, qreal t)
-{
+QColor mix(const QColor &a, const QColor &b, qreal t) {
     return QColor::fromRgbF(static_cast<float>(a.redF() + (b.redF() - a.redF()) * t),
                             static_cast<float>(a.greenF() + (b.greenF() - a.greenF()) * t),
                             static_cast<float>(a.blueF() + (b.blueF() - a.blueF()) * t),
@@ -72,19 +69,16 @@ QColor mix(const QColor &a, const QColor &b, qreal t)
 }
 
 // A transparent version of a colour, so that fading in and out does not pass through black.
-QColor clearOf(const QColor &color)
-{
+QColor clearOf(const QColor &color) {
     return withAlpha(color, 0.0);
 }
 
 // A label that cuts its text with an ellipsis when it is too long for its width.
-class ElidedLabel : public QLabel
-{
+class ElidedLabel : public QLabel {
 public:
     ElidedLabel(const QString &text, QWidget *parent)
         : QLabel(parent)
-        , _full(text)
-    {
+        , _full(text) {
         setAccessibleName(text);
         setToolTip(text);
         setMinimumWidth(10);
@@ -93,8 +87,7 @@ public:
     }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
+    void resizeEvent(QResizeEvent *event) override {
         QLabel::resizeEvent(event);
         setText(fontMetrics().elidedText(_full, Qt::ElideRight, width()));
     }
@@ -115,8 +108,7 @@ SidebarMenuItem::SidebarMenuItem(const QString &icon, const QString &label, int 
     , _index(index)
     , _selected(selected)
     , _onSelected(std::move(onSelected))
-    , _animation(new QVariantAnimation(this))
-{
+    , _animation(new QVariantAnimation(this)) {
     setText(label);
     setAccessibleName(label);
     setCursor(Qt::PointingHandCursor);
@@ -135,57 +127,46 @@ SidebarMenuItem::SidebarMenuItem(const QString &icon, const QString &label, int 
         update();
     });
     connect(this, &QAbstractButton::clicked, this, [this]() {
-        if (_onSelected)
-            _onSelected(_index);
+        if (_onSelected) _onSelected(_index);
     });
 }
 
-SidebarMenuItem::Look SidebarMenuItem::_target() const
-{
+SidebarMenuItem::Look SidebarMenuItem::_target() const {
     const QColor primary = AppTheme::primaryColor();
-    if (_selected)
-        return {withAlpha(primary, 0.15), withAlpha(primary, 0.30)};
-    if (_hovered)
-        return {QColor::fromRgba(0xFF253347), clearOf(primary)};
+    if (_selected) return {withAlpha(primary, 0.15), withAlpha(primary, 0.30)};
+    if (_hovered) return {QColor::fromRgba(0xFF253347), clearOf(primary)};
     return {clearOf(QColor::fromRgba(0xFF253347)), clearOf(primary)};
 }
 
-void SidebarMenuItem::_animate()
-{
+void SidebarMenuItem::_animate() {
     _animation->stop();
     _from = _shown;
     _animation->start();
 }
 
-void SidebarMenuItem::setSelected(bool selected)
-{
-    if (selected == _selected)
-        return;
+void SidebarMenuItem::setSelected(bool selected) {
+    if (selected == _selected) return;
     _selected = selected;
     _animate();
 }
 
-void SidebarMenuItem::enterEvent(QEnterEvent *event)
-{
+void SidebarMenuItem::enterEvent(QEnterEvent *event) {
     QAbstractButton::enterEvent(event);
     _hovered = true;
     _animate();
 }
 
-void SidebarMenuItem::leaveEvent(QEvent *event)
-{
+void SidebarMenuItem::leaveEvent(QEvent *event) {
     QAbstractButton::leaveEvent(event);
     _hovered = false;
     _animate();
 }
 
-QSize SidebarMenuItem::sizeHint() const
-{
+QSize SidebarMenuItem::sizeHint() const {
     return {Sidebar::width - 24, 42};
 }
 
-void SidebarMenuItem::paintEvent(QPaintEvent *)
-{
+void SidebarMenuItem::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -222,8 +203,7 @@ Sidebar::Sidebar(AppContext &context, int selectedIndex, std::function<void(int)
     : QWidget(parent)
     , _context(context)
     , _selectedIndex(selectedIndex)
-    , _onSelected(std::move(onSelected))
-{
+    , _onSelected(std::move(onSelected)) {
     setObjectName(QStringLiteral("sidebar"));
     setFixedWidth(width);
     auto *layout = new QVBoxLayout(this);
@@ -234,18 +214,17 @@ Sidebar::Sidebar(AppContext &context, int selectedIndex, std::function<void(int)
     _build();
 }
 
-void Sidebar::setSelectedIndex(int index)
-{
+void Sidebar::setSelectedIndex(int index) {
     _selectedIndex = index;
-    if (!_content)
-        return;
+    if (!_content) return;
     // Only the marks change: the entry whose click led here is still on the call stack.
     for (SidebarMenuItem *item : _content->findChildren<SidebarMenuItem *>())
         item->setSelected(item->index() == index && index != kCheckoutIndex);
 }
 
-void Sidebar::_build()
-{
+void Sidebar::_build() {
+    // A sign-out replaces the whole frame; nothing here needs to follow it.
+    if (_content && !_context.auth().isAuthenticated()) return;
     if (_content) {
         // The entry or button that caused the rebuild may still be handling its event.
         layout()->removeWidget(_content);
@@ -284,9 +263,10 @@ void Sidebar::_build()
     auto *brandRow = new QHBoxLayout(brand);
     brandRow->setContentsMargins(20, 18, 20, 18);
     brandRow->setSpacing(10);
-    auto *tile = new QLabel(brand);
-    tile->setPixmap(Brand::tile(36, 8));
-    auto *name = new QLabel(Brand::wordmark(QStringLiteral("Tarevo ")), brand);
+    auto *tile = new BrandTile(36, brand);
+    auto *name = new QLabel(
+        QStringLiteral("Tarevo <span style=\"color:%1\">PDV</span>").arg(AppTheme::accent().name()), brand);
+    name->setAccessibleName(QStringLiteral("Tarevo PDV"));
     name->setObjectName(QStringLiteral("sidebarBrandName"));
     name->setTextFormat(Qt::RichText);
     brandRow->addWidget(tile);
@@ -300,10 +280,11 @@ void Sidebar::_build()
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { background: transparent; width: 6px; margin: 2px 0; border: none; }"
-                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px; }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
-                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+        QStringLiteral(
+            "QScrollBar:vertical { background: transparent; width: 6px; margin: 2px 0; border: none; }"
+            "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px; }"
+            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
+            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
             .arg(AppTheme::border().name()));
     auto *menu = new QWidget(scroll);
     menu->setObjectName(QStringLiteral("sidebarMenu"));
@@ -319,8 +300,7 @@ void Sidebar::_build()
         bool any = false;
         for (const Entry &entry : group)
             any = any || auth.temPermissaoMenu(entry.index);
-        if (!any)
-            return;
+        if (!any) return;
         if (header) {
             entries->addSpacing(14);
             auto *label = new QLabel(QString::fromUtf8(header), menu);
@@ -329,8 +309,7 @@ void Sidebar::_build()
             entries->addWidget(label);
         }
         for (const Entry &entry : group)
-            if (auth.temPermissaoMenu(entry.index))
-                addEntry(entry);
+            if (auth.temPermissaoMenu(entry.index)) addEntry(entry);
     };
     addGroup(nullptr, kPrincipais);
     addGroup("MÓDULOS", kModulos);

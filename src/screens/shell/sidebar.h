@@ -10,8 +10,7 @@ class AppContext;
 class QVariantAnimation;
 
 // One entry of the menu: icon and label in a rounded box whose look follows selection and hover.
-class SidebarMenuItem : public QAbstractButton
-{
+class SidebarMenuItem : public QAbstractButton {
     Q_OBJECT
 public:
     SidebarMenuItem(const QString &icon, const QString &label, int index, bool selected,
@@ -31,8 +30,7 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    struct Look
-    {
+    struct Look {
         QColor background;
         QColor outline;
     };
@@ -52,13 +50,13 @@ private:
 
 // The menu of the signed-in frame: the brand, the entries the user's rights allow under the headers
 // "MÓDULOS" and "GESTAO", and the user block with "Sair". Rebuilds when the session or the theme changes.
-class Sidebar : public QWidget
-{
+class Sidebar : public QWidget {
     Q_OBJECT
 public:
     static constexpr int width = 280;
 
-    Sidebar(AppContext &context, int selectedIndex, std::function<void(int)> onSelected, QWidget *parent = nullptr);
+    Sidebar(AppContext &context, int selectedIndex, std::function<void(int)> onSelected,
+            QWidget *parent = nullptr);
 
     int selectedIndex() const { return _selectedIndex; }
     // Marks the entry of this index; the checkout entry is never marked.

@@ -1,0 +1,53 @@
+#include "widgets/centered_column.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+QVBoxLayout *makeCenteredColumn(QWidget *screen, int width) {
+    auto *outer = new QVBoxLayout(screen);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(screen);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+
+    auto *content = new QWidget(scroll);
+    auto *rows = new QVBoxLayout(content);
+    rows->setContentsMargins(24, 24, 24, 24);
+    rows->addStretch();
+    auto *line = new QHBoxLayout;
+    line->addStretch();
+    auto *column = new QWidget(content);
+    column->setFixedWidth(width);
+    line->addWidget(column);
+    line->addStretch();
+    rows->addLayout(line);
+    rows->addStretch();
+    scroll->setWidget(content);
+
+    auto *layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    return layout;
+}
+
+QFrame *makeCard(QWidget *parent, QVBoxLayout **layout) {
+    auto *card = new QFrame(parent);
+    card->setProperty("card", true);
+    auto *inner = new QVBoxLayout(card);
+    inner->setContentsMargins(24, 24, 24, 24);
+    inner->setSpacing(12);
+    if (layout) *layout = inner;
+    return card;
+}
+
+QLabel *makeLabel(const QString &text, const char *textStyle, const char *tone, QWidget *parent) {
+    auto *label = new QLabel(text, parent);
+    if (textStyle) label->setProperty("textStyle", QString::fromLatin1(textStyle));
+    if (tone) label->setProperty("tone", QString::fromLatin1(tone));
+    label->setWordWrap(true);
+    return label;
+}

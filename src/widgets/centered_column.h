@@ -1,0 +1,17 @@
+#pragma once
+
+class QFrame;
+class QLabel;
+class QString;
+class QVBoxLayout;
+class QWidget;
+
+// Fills `screen` with a scroll area whose content is one column of the given width, centred both ways;
+// answers the column's layout.
+QVBoxLayout *makeCenteredColumn(QWidget *screen, int width);
+
+// A card (styled by the application style sheet) with a vertical layout and the usual padding.
+QFrame *makeCard(QWidget *parent, QVBoxLayout **layout);
+
+// A label with one of the style sheet's text styles and, optionally, a tone.
+QLabel *makeLabel(const QString &text, const char *textStyle, const char *tone, QWidget *parent);

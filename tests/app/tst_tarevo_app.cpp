@@ -1,0 +1,398 @@
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/app_context.h"
+#include "app/app_theme.h"
+#include "app/tarevo_app.h"
+#include "config/api_config.h"
+#include "providers/configuracoes_provider.h"
+#include "providers/theme_provider.h"
+#include "screens/login/login_screen.h"
+#include "screens/setup/server_config_screen.h"
+#include "services/api_client.h"
+#include "test_support.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A program folder laid out like an installation, optionally with the server's files beside it.
+struct Installation {
+    QTemporaryDir root;
+
+    Installation(bool serverMachine, bool serviceTool) {
+        QDir(root.path()).mkpath(QStringLiteral("app"));
+        if (serverMachine) {
+            QDir(root.path()).mkpath(QStringLiteral("backend"));
+            touch(root.filePath(QStringLiteral("backend/tarevo_backend.exe")));
+        }
+        if (serviceTool) {
+            QDir(root.path()).mkpath(QStringLiteral("tools"));
+            touch(root.filePath(QStringLiteral("tools/nssm.exe")));
+        }
+    }
+    QString programDir() const { return root.filePath(QStringLiteral("app")); }
+
+    static void touch(const QString &path) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+};
+
+QString closedPortUrl() {
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1").arg(port);
+}
+
+QPushButton *buttonNamed(QWidget *root, const QString &text) {
+    for (QPushButton *button : root->findChildren<QPushButton *>())
+        if (button->text() == text && button->isVisibleTo(root)) return button;
+    return nullptr;
+}
+
+QStringList labelTexts(QWidget *root, const QString &objectName) {
+    QStringList out;
+    for (QLabel *label : root->findChildren<QLabel *>(objectName))
+        out.append(label->text());
+    return out;
+}
+
+} // namespace
+
+class TestTarevoApp : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir _bin;
+    QString _netLog;
+
+    // Each "net" run, as its start time in nanoseconds and its arguments.
+    QList<std::pair<qint64, QString>> netRuns() const {
+        QList<std::pair<qint64, QString>> runs;
+        QFile log(_netLog);
+        if (!log.open(QIODevice::ReadOnly)) return runs;
+        for (const QByteArray &line : log.readAll().split('\n')) {
+            if (line.isEmpty()) continue;
+            const qsizetype space = line.indexOf(' ');
+            runs.append({line.left(space).toLongLong(), QString::fromUtf8(line.mid(space + 1))});
+        }
+        return runs;
+    }
+
+    TarevoApp::Options options(const Installation &installation) const {
+        TarevoApp::Options o;
+        o.programDir = installation.programDir();
+        o.probeTimeout = 300ms;
+        o.retryInterval = 10s; // no tick unless a test asks for one
+        o.retryProbeTimeout = 200ms;
+        o.servicePause = 150ms;
+        o.serverConfigProbeTimeout = 300ms;
+        o.localIps = [] { return QStringList(); };
+        return o;
+    }
+
+private slots:
+    void initTestCase() {
+        // A fake "net" first on PATH records each run.
+        _netLog = _bin.filePath(QStringLiteral("net.log"));
+        const QString script = _bin.filePath(QStringLiteral("net"));
+        QFile file(script);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("#!/bin/sh\necho \"$(date +%s%N) $*\" >> '%1'\n").arg(_netLog).toUtf8());
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", _bin.path().toLocal8Bit() + ':' + qgetenv("PATH"));
+    }
+
+    void init() { QFile::remove(_netLog); }
+
+    void checkSetup_data() {
+        QTest::addColumn<bool>("configured");
+        QTest::addColumn<bool>("serverMachine");
+        QTest::addColumn<bool>("serviceTool");
+        QTest::addColumn<QString>("probe");
+
+        for (const bool configured : {false, true})
+            for (const bool server : {false, true})
+                for (const char *probe : {"200", "503", "timeout", "refused", "malformed"}) {
+                    const QString name =
+                        QStringLiteral("%1, %2, %3")
+                            .arg(configured ? "configured" : "no address",
+                                 server ? "server machine" : "terminal", QLatin1String(probe));
+                    QTest::newRow(qPrintable(name))
+                        << configured << server << server << QString::fromLatin1(probe);
+                }
+        QTest::newRow("configured, server machine without the service tool, 503")
+            << true << true << false << "503";
+        QTest::newRow("no address, server machine without the service tool, refused")
+            << false << true << false << "refused";
+    }
+    void checkSetup() {
+        QFETCH(bool, configured);
+        QFETCH(bool, serverMachine);
+        QFETCH(bool, serviceTool);
+        QFETCH(QString, probe);
+
+        TempSettings settings;
+        TestBackend backend;
+        Installation installation(serverMachine, serviceTool);
+
+        QString url = backend.url();
+        if (probe == "503")
+            backend->overrideRoute("GET", "/api/health", DevOverride::json(503, {{"error", "iniciando"}}));
+        else if (probe == "timeout")
+            backend->overrideRoute("GET", "/api/health", DevOverride::silent());
+        else if (probe == "refused")
+            url = closedPortUrl();
+        else if (probe == "malformed")
+            url = QStringLiteral("http://127.0.0.1:99999");
+
+        TarevoApp::Options opts = options(installation);
+        if (configured)
+            QCoro::waitFor(ApiConfig::setServerUrl(url));
+        else
+            opts.localServerUrl = url; // the server's machine stores its own address without asking
+        QCoro::waitFor(ApiConfig::load());
+
+        AppContext context;
+        // The probe carries no credentials even when the client holds some.
+        context.api().setToken(QStringLiteral("segredo"));
+        int servicesRunsAtOffline = -1;
+        TarevoApp app(context, opts);
+        connect(&app, &TarevoApp::setupStateChanged, this, [&]() {
+            if (app.setupState() == TarevoApp::serverOffline) servicesRunsAtOffline = int(netRuns().size());
+        });
+
+        const bool probed = configured || serverMachine;
+        const bool answers = probe == "200";
+        const std::optional<QString> expected = !probed   ? std::optional(TarevoApp::serverConfig)
+                                                : answers ? std::optional(TarevoApp::ready)
+                                                          : std::optional(TarevoApp::serverOffline);
+        QTRY_COMPARE_WITH_TIMEOUT(app.setupState(), expected, 5000);
+        QCOMPARE(app.isServerMachine(), serverMachine);
+
+        // The address: kept when configured, stored on the server's machine, left unset elsewhere.
+        QSettings stored;
+        if (configured || serverMachine)
+            QCOMPARE(stored.value("server_url").toString(), url);
+        else
+            QVERIFY(!stored.contains("server_url"));
+
+        const auto health = backend->requestsTo("GET", "/api/health");
+        const bool reachesBackend = probed && (probe == "200" || probe == "503" || probe == "timeout");
+        QCOMPARE(health.size(), reachesBackend ? 1 : 0);
+        for (const DevRequest &request : health)
+            QVERIFY(request.header("Authorization").isEmpty());
+
+        // The services start only on the server's machine with the tool present, before the offline screen.
+        const bool startsServices = probed && !answers && serverMachine && serviceTool;
+        const auto runs = netRuns();
+        if (startsServices) {
+            QCOMPARE(runs.size(), 2);
+            QCOMPARE(runs[0].second, QStringLiteral("start TarevoMariaDB"));
+            QCOMPARE(runs[1].second, QStringLiteral("start TarevoBackend"));
+            QVERIFY2(runs[1].first - runs[0].first >= 150'000'000, "no pause between the two services");
+            QCOMPARE(servicesRunsAtOffline, 2);
+        } else {
+            QCOMPARE(runs.size(), 0);
+        }
+        QCOMPARE(app.isRetrying(), probed && !answers && serverMachine);
+    }
+
+    void readyFollowsTheSession() {
+        TempSettings settings;
+        TestBackend backend;
+        Installation installation(false, false);
+        QCoro::waitFor(ApiConfig::setServerUrl(backend.url()));
+        AppContext context;
+        TarevoApp app(context, options(installation));
+        QTRY_COMPARE(app.setupState(), std::optional(TarevoApp::ready));
+        QVERIFY(app.home()->findChild<LoginScreen *>());
+    }
+
+    void retryMovesOnAtTheFirst200() {
+        TempSettings settings;
+        TestBackend backend;
+        Installation installation(true, true);
+        QCoro::waitFor(ApiConfig::setServerUrl(backend.url()));
+        backend->overrideRoute("GET", "/api/health", DevOverride::json(503, {}));
+
+        AppContext context;
+        TarevoApp::Options opts = options(installation);
+        opts.retryInterval = 60ms;
+        opts.retryProbeTimeout = 40ms;
+        TarevoApp app(context, opts);
+        QTRY_COMPARE(app.setupState(), std::optional(TarevoApp::serverOffline));
+        QVERIFY(app.isRetrying());
+        QVERIFY(labelTexts(app.home(), "offlineTitle").contains("Aguardando Servidor Iniciar..."));
+
+        // Failed ticks change nothing.
+        QTRY_VERIFY(backend->requestsTo("GET", "/api/health").size() >= 3);
+        QCOMPARE(app.setupState(), std::optional(TarevoApp::serverOffline));
+
+        backend->clearOverrides();
+        QTRY_COMPARE(app.setupState(), std::optional(TarevoApp::ready));
+        QVERIFY(!app.isRetrying());
+    }
+
+    void changingTheServerStopsTheRetry() {
+        TempSettings settings;
+        TestBackend backend;
+        Installation installation(true, true);
+        QCoro::waitFor(ApiConfig::setServerUrl(backend.url()));
+        backend->overrideRoute("GET", "/api/health", DevOverride::json(503, {}));
+
+        AppContext context;
+        TarevoApp::Options opts = options(installation);
+        opts.retryInterval = 300ms;
+        opts.retryProbeTimeout = 250ms;
+        TarevoApp app(context, opts);
+        QTRY_COMPARE(app.setupState(), std::optional(TarevoApp::serverOffline));
+
+        // A tick's probe is under way and will be answered 200 after the change, which happens the moment
+        // the server receives that probe.
+        QPushButton *change = buttonNamed(app.home(), "Alterar configuracao do servidor");
+        QVERIFY(change);
+        backend->overrideRoute("GET", "/api/health", DevOverride::delayed(100, DevResponse::json(200, {})));
+        bool changed = false;
+        connect(&backend.server(), &DevServer::requestReceived, this, [&]() {
+            if (!changed) {
+                changed = true;
+                change->click();
+            }
+        });
+        QTRY_VERIFY(changed);
+        QCOMPARE(app.setupState(), std::optional(TarevoApp::serverConfig));
+        QVERIFY(!app.isRetrying());
+
+        backend->clearOverrides();
+        const auto afterChange = backend->requestsTo("GET", "/api/health").size();
+        QTest::qWait(900); // three intervals: nothing may move the screen on by itself
+        QCOMPARE(app.setupState(), std::optional(TarevoApp::serverConfig));
+        QCOMPARE(backend->requestsTo("GET", "/api/health").size(), afterChange);
+    }
+
+    void tryNowStopsTheRetryAndChecksAgain() {
+        TempSettings settings;
+        TestBackend backend;
+        Installation installation(true, false);
+        QCoro::waitFor(ApiConfig::setServerUrl(backend.url()));
+        backend->overrideRoute("GET", "/api/health", DevOverride::json(503, {}));
+        AppContext context;
+        TarevoApp app(context, options(installation));
+        QTRY_COMPARE(app.setupState(), std::optional(TarevoApp::serverOffline));
+
+        backend->clearOverrides();
+        QPushButton *now = buttonNamed(app.home(), "Tentar Agora");
+        QVERIFY(now);
+        now->click();
+        QCOMPARE(app.setupState(), std::optional<QString>()); // the spinner, at once
+        QTRY_COMPARE(app.setupState(), std::optional(TarevoApp::ready));
+        QVERIFY(!app.isRetrying());
+    }
+
+    void terminalWaitsForTheUser() {
+        TempSettings settings;
+        TestBackend backend;
+        Installation installation(false, false);
+        QCoro::waitFor(ApiConfig::setServerUrl(backend.url()));
+        backend->overrideRoute("GET", "/api/health", DevOverride::json(503, {}));
+        AppContext context;
+        TarevoApp app(context, options(installation));
+        QTRY_COMPARE(app.setupState(), std::optional(TarevoApp::serverOffline));
+        QVERIFY(!app.isRetrying());
+        QVERIFY(labelTexts(app.home(), "offlineTitle").contains("Servidor Indisponivel"));
+        QCOMPARE(labelTexts(app.home(), "serverAddress"), QStringList{backend.url()});
+
+        backend->clearOverrides();
+        QPushButton *again = buttonNamed(app.home(), "Tentar Novamente");
+        QVERIFY(again);
+        again->click();
+        QTRY_COMPARE(app.setupState(), std::optional(TarevoApp::ready));
+        QCOMPARE(backend->requestsTo("GET", "/api/health").size(), 2);
+    }
+
+    void offlineScreenListsThisMachinesAddresses_data() {
+        QTest::addColumn<QStringList>("ips");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("none") << QStringList{} << QStringList{};
+        QTest::newRow("two cards") << QStringList{"192.168.0.7", "10.0.0.5"}
+                                   << QStringList{"192.168.0.7:8080", "10.0.0.5:8080"};
+    }
+    void offlineScreenListsThisMachinesAddresses() {
+        QFETCH(QStringList, ips);
+        QFETCH(QStringList, lines);
+        TempSettings settings;
+        Installation installation(false, false);
+        QCoro::waitFor(ApiConfig::setServerUrl(closedPortUrl()));
+        AppContext context;
+        TarevoApp::Options opts = options(installation);
+        opts.localIps = [ips] { return ips; };
+        TarevoApp app(context, opts);
+        app.show();
+        QTRY_COMPARE(app.setupState(), std::optional(TarevoApp::serverOffline));
+        QWidget *card = app.home()->findChild<QWidget *>("localIpCard");
+        QVERIFY(card);
+        QCOMPARE(card->isVisible(), !lines.isEmpty());
+        QCOMPARE(labelTexts(app.home(), "localIp"), lines);
+    }
+
+    void savedAddressRunsTheCheckAgain() {
+        // A server that answers 404 is reachable: the address is stored and the check then finds it offline.
+        TempSettings settings;
+        TestBackend backend;
+        Installation installation(false, false);
+        QCoro::waitFor(ApiConfig::load());
+        backend->overrideRoute("GET", "/api/health", DevOverride::json(404, {{"error", "nao encontrado"}}));
+        AppContext context;
+        TarevoApp app(context, options(installation));
+        QCOMPARE(app.setupState(), std::optional(TarevoApp::serverConfig));
+        QCOMPARE(backend->requests().size(), 0);
+
+        auto *screen = qobject_cast<ServerConfigScreen *>(app.home());
+        QVERIFY(screen);
+        screen->ipField()->setText(" 127.0.0.1 ");
+        screen->portField()->setText(QString::number(backend->port()));
+        QPushButton *save = buttonNamed(screen, "Conectar e Salvar");
+        QVERIFY(save);
+        save->click();
+        QTRY_COMPARE(app.setupState(), std::optional(TarevoApp::serverOffline));
+        QCOMPARE(QSettings().value("server_url").toString(), backend.url());
+        QCOMPARE(backend->requestsTo("GET", "/api/health").size(), 2);
+    }
+
+    void themeChangesReachTheWholeApplication() {
+        TempSettings settings;
+        TestBackend backend;
+        Installation installation(false, false);
+        QCoro::waitFor(ApiConfig::setServerUrl(backend.url()));
+        AppContext context;
+        TarevoApp app(context, options(installation));
+        QCOMPARE(qApp->palette().color(QPalette::Window), QColor::fromRgba(0xFF0D1117));
+
+        backend->store().update("configuracoes", 3, {{"valor", "light"}});
+        backend->store().update("configuracoes", 4, {{"valor", "#2e7d32"}});
+        ConfiguracoesProvider &configs = context.provider<ConfiguracoesProvider>();
+        context.api().setTimeouts(2s, 2s);
+        QCoro::waitFor(configs.carregarConfigs());
+        context.theme().carregarConfigs(configs);
+
+        QCOMPARE(qApp->palette().color(QPalette::Window), QColor::fromRgba(0xFFF5F6FA));
+        QCOMPARE(qApp->palette().color(QPalette::Highlight), QColor::fromRgba(0xFF2E7D32));
+        QVERIFY(qApp->styleSheet().contains(AppTheme::cssColor(QColor::fromRgba(0xFF2E7D32))));
+    }
+};
+
+QTEST_MAIN(TestTarevoApp)
+#include "tst_tarevo_app.moc"

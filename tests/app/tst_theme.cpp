@@ -1,0 +1,266 @@
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/app_theme.h"
+#include "config/api_config.h"
+#include "providers/configuracoes_provider.h"
+#include "providers/theme_provider.h"
+#include "services/api_client.h"
+#include "test_support.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+double lightnessOf(const QColor &c) {
+    const int max = std::max({c.red(), c.green(), c.blue()});
+    const int min = std::min({c.red(), c.green(), c.blue()});
+    return (max + min) / 2.0 / 255.0;
+}
+
+} // namespace
+
+class TestTheme : public QObject {
+    Q_OBJECT
+
+    // The configuration as a given set of entries on the stand-in backend, loaded into a provider.
+    struct Stored {
+        TestBackend backend;
+        ApiClient api;
+        ConfiguracoesProvider configuracoes{&api};
+
+        explicit Stored(const QJsonObject &values) {
+            api.setTimeouts(3s, 3s);
+            QCoro::waitFor(ApiConfig::setServerUrl(backend.url()));
+            QJsonArray entries;
+            qint64 id = 1;
+            for (auto it = values.begin(); it != values.end(); ++it)
+                entries.append(QJsonObject{{"id", id++}, {"chave", it.key()}, {"valor", it.value()}});
+            backend->store().replaceAll("configuracoes", entries);
+            QCoro::waitFor(configuracoes.carregarConfigs());
+        }
+        QJsonObject lastWrite(const QString &key) const {
+            const auto puts =
+                const_cast<TestBackend &>(backend)->requestsTo("PUT", "/api/configuracoes/chave/" + key);
+            return puts.isEmpty() ? QJsonObject() : puts.last().json();
+        }
+    };
+
+    std::unique_ptr<TempSettings> _settings;
+
+private slots:
+    void initTestCase() { _settings = std::make_unique<TempSettings>(); }
+    void cleanupTestCase() { _settings.reset(); }
+    void init() {
+        AppTheme::isDark = true;
+        AppTheme::_primaryColor = 0xFF1565C0;
+    }
+
+    void hexToColor_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::optional<QRgb>>("expected");
+        QTest::newRow("#2E7D32") << "#2E7D32" << std::optional<QRgb>(0xFF2E7D32);
+        QTest::newRow("2e7d32") << "2e7d32" << std::optional<QRgb>(0xFF2E7D32);
+        QTest::newRow("FF2E7D32") << "FF2E7D32" << std::optional<QRgb>(0xFF2E7D32);
+        QTest::newRow("half transparent") << "#802E7D32" << std::optional<QRgb>(0x802E7D32);
+        QTest::newRow("three digits") << "#fff" << std::optional<QRgb>(0x00000FFF);
+        QTest::newRow("hash inside") << "15#65c0" << std::optional<QRgb>(0xFF1565C0);
+        QTest::newRow("only the first hash goes") << "##1565c0" << std::optional<QRgb>();
+        QTest::newRow("long: lowest 32 bits") << "#AB1565C0FF" << std::optional<QRgb>(0x1565C0FF);
+        QTest::newRow("not hex") << "azul" << std::optional<QRgb>();
+        QTest::newRow("one bad digit") << "#1565cg" << std::optional<QRgb>();
+        QTest::newRow("empty") << "" << std::optional<QRgb>();
+        QTest::newRow("spaces") << " #1565c0" << std::optional<QRgb>();
+    }
+    void hexToColor() {
+        QFETCH(QString, text);
+        QFETCH(std::optional<QRgb>, expected);
+        QCOMPARE(AppTheme::_hexToColor(text), expected);
+    }
+
+    void derivedShades() {
+        QCOMPARE(AppTheme::accent().rgba(), 0xFF1874DDu);
+        QCOMPARE(AppTheme::primaryDark().rgba(), 0xFF0C386Au);
+
+        // A light primary colour: the accent stops at lightness 0.85.
+        AppTheme::_primaryColor = 0xFFBBDEFB;
+        QVERIFY(lightnessOf(AppTheme::primaryColor()) > 0.74);
+        QVERIFY(qAbs(lightnessOf(AppTheme::accent()) - 0.85) <= 1.0 / 255);
+
+        // The alpha is kept.
+        AppTheme::_primaryColor = 0x801565C0;
+        QCOMPARE(AppTheme::accent().rgba(), 0x801874DDu);
+        QCOMPARE(AppTheme::primaryDark().rgba(), 0x800C386Au);
+
+        // Greys have no hue: the shades stay grey.
+        AppTheme::_primaryColor = 0xFF808080;
+        QCOMPARE(AppTheme::primaryDark().red(), AppTheme::primaryDark().blue());
+    }
+
+    void loadsTheStoredLook_data() {
+        QTest::addColumn<QJsonObject>("stored");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QRgb>("color");
+        QTest::addColumn<std::optional<QString>>("logo");
+        QTest::addColumn<bool>("watermark");
+        QTest::addColumn<double>("opacity");
+
+        const std::optional<QString> none;
+        QTest::newRow("nothing stored") << QJsonObject{} << true << QRgb(0xFF1565C0) << none << true << 0.05;
+        QTest::newRow("light") << QJsonObject{{"tema_modo", "light"}} << false << QRgb(0xFF1565C0) << none
+                               << true << 0.05;
+        QTest::newRow("LIGHT is dark")
+            << QJsonObject{{"tema_modo", "LIGHT"}} << true << QRgb(0xFF1565C0) << none << true << 0.05;
+        QTest::newRow("claro is dark")
+            << QJsonObject{{"tema_modo", "claro"}} << true << QRgb(0xFF1565C0) << none << true << 0.05;
+        QTest::newRow("null mode is dark") << QJsonObject{{"tema_modo", QJsonValue::Null}} << true
+                                           << QRgb(0xFF1565C0) << none << true << 0.05;
+        QTest::newRow("green") << QJsonObject{{"tema_cor_primaria", "#2E7D32"}} << true << QRgb(0xFF2E7D32)
+                               << none << true << 0.05;
+        QTest::newRow("green, no hash") << QJsonObject{{"tema_cor_primaria", "2e7d32"}} << true
+                                        << QRgb(0xFF2E7D32) << none << true << 0.05;
+        QTest::newRow("green, with alpha") << QJsonObject{{"tema_cor_primaria", "FF2E7D32"}} << true
+                                           << QRgb(0xFF2E7D32) << none << true << 0.05;
+        QTest::newRow("half-transparent green") << QJsonObject{{"tema_cor_primaria", "#802E7D32"}} << true
+                                                << QRgb(0x802E7D32) << none << true << 0.05;
+        QTest::newRow("#fff is transparent")
+            << QJsonObject{{"tema_cor_primaria", "#fff"}} << true << QRgb(0x00000FFF) << none << true << 0.05;
+        QTest::newRow("logo") << QJsonObject{{"logo_path", "C:/loja/logo.png"}} << true << QRgb(0xFF1565C0)
+                              << std::optional<QString>("C:/loja/logo.png") << true << 0.05;
+        QTest::newRow("empty logo is none")
+            << QJsonObject{{"logo_path", ""}} << true << QRgb(0xFF1565C0) << none << true << 0.05;
+        QTest::newRow("watermark off") << QJsonObject{{"pdv_mostrar_watermark", "0"}} << true
+                                       << QRgb(0xFF1565C0) << none << false << 0.05;
+        QTest::newRow("watermark true is off") << QJsonObject{{"pdv_mostrar_watermark", "true"}} << true
+                                               << QRgb(0xFF1565C0) << none << false << 0.05;
+        QTest::newRow("opacity 0.08") << QJsonObject{{"pdv_watermark_opacidade", "0.08"}} << true
+                                      << QRgb(0xFF1565C0) << none << true << 0.08;
+        QTest::newRow("opacity 0.5") << QJsonObject{{"pdv_watermark_opacidade", "0.5"}} << true
+                                     << QRgb(0xFF1565C0) << none << true << 0.15;
+        QTest::newRow("opacity 0") << QJsonObject{{"pdv_watermark_opacidade", "0"}} << true
+                                   << QRgb(0xFF1565C0) << none << true << 0.01;
+        QTest::newRow("opacity abc") << QJsonObject{{"pdv_watermark_opacidade", "abc"}} << true
+                                     << QRgb(0xFF1565C0) << none << true << 0.05;
+        QTest::newRow("opacity with comma") << QJsonObject{{"pdv_watermark_opacidade", "0,1"}} << true
+                                            << QRgb(0xFF1565C0) << none << true << 0.05;
+    }
+    void loadsTheStoredLook() {
+        QFETCH(QJsonObject, stored);
+        QFETCH(bool, dark);
+        QFETCH(QRgb, color);
+        QFETCH(std::optional<QString>, logo);
+        QFETCH(bool, watermark);
+        QFETCH(double, opacity);
+        Stored s(stored);
+        ThemeProvider theme;
+        QSignalSpy changed(&theme, &ThemeProvider::changed);
+        theme.carregarConfigs(s.configuracoes);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(theme.isDark(), dark);
+        QCOMPARE(theme.primaryColor().rgba(), color);
+        QCOMPARE(theme.logoPath(), logo);
+        QCOMPARE(theme.showWatermark(), watermark);
+        QCOMPARE(theme.watermarkOpacity(), opacity);
+        QCOMPARE(AppTheme::isDark, dark);
+        QCOMPARE(AppTheme::_primaryColor, color);
+    }
+
+    void unreadableColourKeepsThePreviousLookWhole() {
+        ThemeProvider theme;
+        Stored first(
+            {{"tema_modo", "light"}, {"tema_cor_primaria", "#2e7d32"}, {"pdv_watermark_opacidade", "0.1"}});
+        theme.carregarConfigs(first.configuracoes);
+
+        Stored broken({{"tema_modo", "dark"},
+                       {"tema_cor_primaria", "verde"},
+                       {"logo_path", "logo.png"},
+                       {"pdv_mostrar_watermark", "0"},
+                       {"pdv_watermark_opacidade", "0.02"}});
+        QSignalSpy changed(&theme, &ThemeProvider::changed);
+        theme.carregarConfigs(broken.configuracoes);
+        QCOMPARE(changed.size(), 0);
+        QVERIFY(!theme.isDark());
+        QCOMPARE(theme.primaryColor().rgba(), 0xFF2E7D32u);
+        QCOMPARE(theme.logoPath(), std::nullopt);
+        QVERIFY(theme.showWatermark());
+        QCOMPARE(theme.watermarkOpacity(), 0.1);
+        QVERIFY(!AppTheme::isDark);
+        QCOMPARE(AppTheme::_primaryColor, 0xFF2E7D32u);
+    }
+
+    void settersSaveTheirTexts() {
+        Stored s({});
+        ThemeProvider theme;
+        QSignalSpy changed(&theme, &ThemeProvider::changed);
+
+        QCOMPARE(failureOf(theme.setWatermarkOpacity(0.123, s.configuracoes)), std::nullopt);
+        QCOMPARE(theme.watermarkOpacity(), 0.123);
+        QCOMPARE(s.lastWrite("pdv_watermark_opacidade"), (QJsonObject{{"valor", "0.12"}}));
+        QCOMPARE(failureOf(theme.setWatermarkOpacity(0.2, s.configuracoes)), std::nullopt);
+        QCOMPARE(theme.watermarkOpacity(), 0.15);
+        QCOMPARE(s.lastWrite("pdv_watermark_opacidade"), (QJsonObject{{"valor", "0.15"}}));
+        QCOMPARE(failureOf(theme.setWatermarkOpacity(0.1, s.configuracoes)), std::nullopt);
+        QCOMPARE(s.lastWrite("pdv_watermark_opacidade"), (QJsonObject{{"valor", "0.10"}}));
+
+        QCOMPARE(failureOf(theme.setPrimaryColor(QColor::fromRgba(0x801565C0), s.configuracoes)),
+                 std::nullopt);
+        QCOMPARE(s.lastWrite("tema_cor_primaria"), (QJsonObject{{"valor", "#1565c0"}}));
+        QCOMPARE(failureOf(theme.setPrimaryColor(QColor::fromRgba(0xFF00000A), s.configuracoes)),
+                 std::nullopt);
+        QCOMPARE(s.lastWrite("tema_cor_primaria"), (QJsonObject{{"valor", "#00000a"}}));
+        QCOMPARE(AppTheme::_primaryColor, 0xFF00000Au);
+
+        QCOMPARE(failureOf(theme.setLogoPath(QStringLiteral("C:/logo.png"), s.configuracoes)), std::nullopt);
+        QCOMPARE(s.lastWrite("logo_path"), (QJsonObject{{"valor", "C:/logo.png"}}));
+        QCOMPARE(failureOf(theme.setLogoPath(std::nullopt, s.configuracoes)), std::nullopt);
+        QCOMPARE(s.lastWrite("logo_path"), (QJsonObject{{"valor", ""}}));
+        QCOMPARE(theme.logoPath(), std::nullopt);
+
+        QCOMPARE(failureOf(theme.setShowWatermark(false, s.configuracoes)), std::nullopt);
+        QCOMPARE(s.lastWrite("pdv_mostrar_watermark"), (QJsonObject{{"valor", "0"}}));
+
+        QCOMPARE(failureOf(theme.toggleTheme(s.configuracoes)), std::nullopt);
+        QCOMPARE(s.lastWrite("tema_modo"), (QJsonObject{{"valor", "light"}}));
+        QVERIFY(!AppTheme::isDark);
+        QCOMPARE(changed.size(), 9);
+
+        // What was saved reads back: the half-transparent colour as opaque.
+        QCOMPARE(failureOf(theme.setPrimaryColor(QColor::fromRgba(0x801565C0), s.configuracoes)),
+                 std::nullopt);
+        ThemeProvider next;
+        next.carregarConfigs(s.configuracoes);
+        QCOMPARE(next.primaryColor().rgba(), 0xFF1565C0u);
+        QVERIFY(!next.isDark());
+        QCOMPARE(next.watermarkOpacity(), 0.10);
+        QVERIFY(!next.showWatermark());
+    }
+
+    void failedSaveReachesTheCallerAndTheChangeStays() {
+        Stored s({});
+        s.backend->overrideRoute("PUT", "/api/configuracoes/chave/tema_modo",
+                                 DevOverride::json(500, {{"error", "Sem permissao"}}));
+        ThemeProvider theme;
+        QSignalSpy changed(&theme, &ThemeProvider::changed);
+        QCOMPARE(failureOf(theme.toggleTheme(s.configuracoes)), std::optional<QString>("Sem permissao"));
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(!theme.isDark());
+        QVERIFY(!AppTheme::isDark);
+    }
+
+    void themeCopiesTheChoiceIntoTheTokens() {
+        Stored s({{"tema_modo", "light"}, {"tema_cor_primaria", "#2e7d32"}});
+        ThemeProvider theme;
+        theme.carregarConfigs(s.configuracoes);
+        AppTheme::isDark = true;
+        AppTheme::_primaryColor = 0xFF000000;
+        const ToolkitTheme look = theme.theme();
+        QVERIFY(!AppTheme::isDark);
+        QCOMPARE(look.palette.color(QPalette::Window).rgba(), 0xFFF5F6FAu);
+        QCOMPARE(look.palette.color(QPalette::Highlight).rgba(), 0xFF2E7D32u);
+        QVERIFY(look.styleSheet.contains(AppTheme::cssColor(QColor::fromRgba(0xFF2E7D32))));
+    }
+};
+
+QTEST_MAIN(TestTheme)
+#include "tst_theme.moc"

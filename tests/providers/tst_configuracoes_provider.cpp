@@ -1,0 +1,237 @@
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "config/api_config.h"
+#include "providers/configuracoes_provider.h"
+#include "services/api_client.h"
+#include "test_support.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+QJsonObject entry(qint64 id, const QString &chave, const QJsonValue &valor) {
+    return {{"id", id},
+            {"chave", chave},
+            {"valor", valor},
+            {"grupo", QJsonValue::Null},
+            {"descricao", QJsonValue::Null}};
+}
+
+} // namespace
+
+class TestConfiguracoesProvider : public QObject {
+    Q_OBJECT
+
+    struct Fixture {
+        TestBackend backend;
+        ApiClient api;
+        ConfiguracoesProvider provider{&api};
+
+        Fixture() {
+            api.setTimeouts(3s, 3s);
+            QCoro::waitFor(ApiConfig::setServerUrl(backend.url()));
+        }
+        QCoro::Task<> load() { return provider.carregarConfigs(); }
+    };
+
+private slots:
+    void initTestCase() { _settings = std::make_unique<TempSettings>(); }
+
+    void getConfigReadsTheFirstEntryWithAValue_data() {
+        QTest::addColumn<QJsonArray>("entries");
+        QTest::addColumn<QString>("chave");
+        QTest::addColumn<QString>("padrao");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("nothing loaded") << QJsonArray{} << "largura_cupom"
+                                        << "80"
+                                        << "80";
+        QTest::newRow("value") << QJsonArray{entry(1, "largura_cupom", "58")} << "largura_cupom"
+                               << "80"
+                               << "58";
+        QTest::newRow("null value gives the default")
+            << QJsonArray{entry(1, "tema_modo", QJsonValue::Null)} << "tema_modo"
+            << "dark"
+            << "dark";
+        QTest::newRow("absent value gives the default")
+            << QJsonArray{QJsonObject{{"id", 1}, {"chave", "tema_modo"}}} << "tema_modo"
+            << "dark"
+            << "dark";
+        QTest::newRow("empty value stays empty") << QJsonArray{entry(1, "logo_path", "")} << "logo_path"
+                                                 << "x"
+                                                 << "";
+        QTest::newRow("first of two")
+            << QJsonArray{entry(1, "moeda", "BRL"), entry(2, "moeda", "USD")} << "moeda"
+            << ""
+            << "BRL";
+        QTest::newRow("first of two even without a value")
+            << QJsonArray{entry(1, "moeda", QJsonValue::Null), entry(2, "moeda", "USD")} << "moeda"
+            << "EUR"
+            << "EUR";
+        QTest::newRow("keys are case-sensitive") << QJsonArray{entry(1, "Tema_Modo", "light")} << "tema_modo"
+                                                 << "dark"
+                                                 << "dark";
+    }
+    void getConfigReadsTheFirstEntryWithAValue() {
+        QFETCH(QJsonArray, entries);
+        QFETCH(QString, chave);
+        QFETCH(QString, padrao);
+        QFETCH(QString, expected);
+        Fixture f;
+        f.backend->store().replaceAll("configuracoes", entries);
+        if (!entries.isEmpty()) QCoro::waitFor(f.load());
+        QCOMPARE(f.provider.getConfig(chave, padrao), expected);
+    }
+
+    void loadReplacesTheListAndNotifies() {
+        Fixture f;
+        QSignalSpy changed(&f.provider, &ConfiguracoesProvider::changed);
+        QList<bool> loadingSeen;
+        connect(&f.provider, &ConfiguracoesProvider::changed, this,
+                [&] { loadingSeen.append(f.provider.isLoading()); });
+        QCoro::waitFor(f.load());
+        QCOMPARE(loadingSeen, (QList<bool>{true, false}));
+        QCOMPARE(f.provider.configuracoes().size(), f.backend->store().all("configuracoes").size());
+        QCOMPARE(f.provider.configuracoes().first().chave, QStringLiteral("impressao_cupom"));
+        QVERIFY(!f.provider.error());
+    }
+
+    void failedLoadKeepsThePreviousList_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("server error") << 500 << QByteArray(R"({"error":"Falha interna"})") << "Falha interna";
+        QTest::newRow("data not a list") << 200 << QByteArray(R"({"data":{"chave":"x"}})") << "";
+        QTest::newRow("element not an object") << 200 << QByteArray(R"({"data":[1,2]})") << "";
+    }
+    void failedLoadKeepsThePreviousList() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        Fixture f;
+        QCoro::waitFor(f.load());
+        const auto before = f.provider.configuracoes().size();
+        f.backend->overrideRoute("GET", "/api/configuracoes",
+                                 DevOverride::raw(status, body, "application/json"));
+        QCoro::waitFor(f.load());
+        QCOMPARE(f.provider.configuracoes().size(), before);
+        QVERIFY(f.provider.error());
+        if (!error.isEmpty()) QCOMPARE(*f.provider.error(), error);
+        QVERIFY(!f.provider.isLoading());
+    }
+
+    void saveWritesOneKeyAndReloads() {
+        Fixture f;
+        QCOMPARE(failureOf(f.provider.salvarConfig("tema_modo", "light")), std::nullopt);
+        const auto puts = f.backend->requestsTo("PUT", "/api/configuracoes/chave/tema_modo");
+        QCOMPARE(puts.size(), 1);
+        QCOMPARE(puts.first().json(), (QJsonObject{{"valor", "light"}}));
+        // Answered only after the list holds the server's state again.
+        QCOMPARE(f.backend->requestsTo("GET", "/api/configuracoes").size(), 1);
+        QCOMPARE(f.provider.getConfig("tema_modo", "dark"), QStringLiteral("light"));
+    }
+
+    void failedSaveReachesTheCallerWithoutReload() {
+        Fixture f;
+        QCoro::waitFor(f.load());
+        f.backend->overrideRoute("PUT", "/api/configuracoes/chave/moeda",
+                                 DevOverride::json(500, {{"error", "Nao foi possivel salvar"}}));
+        QCOMPARE(failureOf(f.provider.salvarConfig("moeda", "USD")),
+                 std::optional<QString>("Nao foi possivel salvar"));
+        QCOMPARE(f.backend->requestsTo("GET", "/api/configuracoes").size(), 1);
+        QVERIFY(!f.provider.error());
+    }
+
+    void usersLoadCreateAndUpdate() {
+        Fixture f;
+        QCoro::waitFor(f.provider.carregarUsuarios());
+        const auto seeded = f.provider.usuarios().size();
+        QVERIFY(seeded >= 2);
+        QCOMPARE(f.provider.usuarios().first().login, QStringLiteral("admin"));
+
+        const QJsonObject novo{{"login", "joana"},
+                               {"nome", "Joana Lima"},
+                               {"papel", "operador"},
+                               {"senha", "segredo1"},
+                               {"perm_caixa", true}};
+        QCOMPARE(failureOf(f.provider.criarUsuario(novo)), std::nullopt);
+        // Sent unchanged; the list is reloaded before the call returns.
+        QCOMPARE(f.backend->requestsTo("POST", "/api/configuracoes/usuarios").first().json(), novo);
+        QCOMPARE(f.provider.usuarios().size(), seeded + 1);
+        const Usuario joana = f.provider.usuarios().last();
+        QCOMPARE(joana.nome, QStringLiteral("Joana Lima"));
+        QVERIFY(joana.permCaixa);
+
+        QCOMPARE(failureOf(f.provider.atualizarUsuario(joana.id, {{"ativo", false}})), std::nullopt);
+        QCOMPARE(f.backend->requestsTo("PUT", QStringLiteral("/api/configuracoes/usuarios/%1").arg(joana.id))
+                     .size(),
+                 1);
+        QVERIFY(!f.provider.usuarios().last().ativo);
+
+        // A refused write reaches the caller and reloads nothing.
+        const auto loads = f.backend->requestsTo("GET", "/api/configuracoes/usuarios").size();
+        QCOMPARE(failureOf(f.provider.criarUsuario({{"login", "joana"}})),
+                 std::optional<QString>("Login ja existe"));
+        QCOMPARE(failureOf(f.provider.atualizarUsuario(999, {{"ativo", false}})),
+                 std::optional<QString>("Usuario nao encontrado"));
+        QCOMPARE(f.backend->requestsTo("GET", "/api/configuracoes/usuarios").size(), loads);
+    }
+
+    void startingAUserLoadClearsAConfigurationError() {
+        Fixture f;
+        f.backend->overrideRoute("GET", "/api/configuracoes", DevOverride::json(500, {{"error", "Falha"}}));
+        QCoro::waitFor(f.load());
+        QCOMPARE(f.provider.error(), std::optional<QString>("Falha"));
+        bool clearedAtStart = false;
+        connect(&f.provider, &ConfiguracoesProvider::changed, this, [&] {
+            if (f.provider.isLoading()) clearedAtStart = !f.provider.error();
+        });
+        QCoro::waitFor(f.provider.carregarUsuarios());
+        QVERIFY(clearedAtStart);
+        QVERIFY(!f.provider.error());
+    }
+
+    void anOlderAnswerNeverReplacesANewerOne_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("staleFails");
+        QTest::newRow("configuration, stale list") << "/api/configuracoes" << false;
+        QTest::newRow("configuration, stale failure") << "/api/configuracoes" << true;
+        QTest::newRow("users, stale list") << "/api/configuracoes/usuarios" << false;
+        QTest::newRow("users, stale failure") << "/api/configuracoes/usuarios" << true;
+    }
+    void anOlderAnswerNeverReplacesANewerOne() {
+        QFETCH(QString, path);
+        QFETCH(bool, staleFails);
+        Fixture f;
+        const bool users = path.endsWith("usuarios");
+        const QJsonObject stale{{"data", QJsonArray{users ? QJsonObject{{"id", 77}, {"login", "antigo"}}
+                                                          : entry(77, "antigo", "1")}}};
+        DevOverride slow = DevOverride::delayed(200, staleFails ? DevResponse::error(500, "Falha antiga")
+                                                                : DevResponse::json(200, stale));
+        slow.once = true;
+        f.backend->overrideRoute("GET", path, slow);
+
+        auto first = users ? f.provider.carregarUsuarios() : f.provider.carregarConfigs();
+        QTRY_COMPARE(f.backend->requestsTo("GET", path).size(), 1);
+        QCoro::waitFor(users ? f.provider.carregarUsuarios() : f.provider.carregarConfigs());
+        QCoro::waitFor(std::move(first));
+
+        QVERIFY(!f.provider.error());
+        if (users) {
+            QCOMPARE(f.provider.usuarios().first().login, QStringLiteral("admin"));
+        } else {
+            QCOMPARE(f.provider.configuracoes().size(), f.backend->store().all("configuracoes").size());
+            QCOMPARE(f.provider.getConfig("antigo", "nada"), QStringLiteral("nada"));
+        }
+        QVERIFY(!f.provider.isLoading());
+    }
+
+    void cleanupTestCase() { _settings.reset(); }
+
+private:
+    std::unique_ptr<TempSettings> _settings;
+};
+
+QTEST_MAIN(TestConfiguracoesProvider)
+#include "tst_configuracoes_provider.moc"
