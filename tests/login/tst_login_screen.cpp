@@ -14,6 +14,8 @@
 #include "test_support.h"
 #include "widgets/busy_button.h"
 
+Q_DECLARE_METATYPE(std::optional<DevOverride>)
+
 class TestLoginScreen : public QObject {
     Q_OBJECT
 
@@ -219,7 +221,6 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(std::optional<DevOverride>)
 
 QTEST_MAIN(TestLoginScreen)
 #include "tst_login_screen.moc"

@@ -13,6 +13,8 @@
 #include "services/auth_service.h"
 #include "test_support.h"
 
+Q_DECLARE_METATYPE(DevOverride)
+
 namespace {
 
 using Vault = MemoryCredentialStore::Vault;
@@ -476,7 +478,6 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(DevOverride)
 
 QTEST_GUILESS_MAIN(TestAuthProvider)
 #include "tst_auth_provider.moc"
