@@ -9,12 +9,10 @@ PlaceholderScreen::PlaceholderScreen(const QString &title, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     auto *heading = new QLabel(title, this);
     heading->setObjectName(QStringLiteral("placeholderTitle"));
-    QFont font = heading->font();
-    font.setPointSizeF(font.pointSizeF() * 1.6);
-    font.setBold(true);
-    heading->setFont(font);
+    heading->setProperty("textStyle", QStringLiteral("headlineMedium"));
     auto *note = new QLabel(QStringLiteral("Esta area ainda nao esta disponivel nesta versao."), this);
     note->setObjectName(QStringLiteral("placeholderNote"));
+    note->setProperty("tone", QStringLiteral("secondary"));
     layout->addStretch();
     layout->addWidget(heading, 0, Qt::AlignHCenter);
     layout->addWidget(note, 0, Qt::AlignHCenter);
