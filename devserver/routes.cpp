@@ -3,6 +3,7 @@
 void registerAllRoutes(DevServer &server)
 {
     registerCoreRoutes(server);
+    registerCaixaRoutes(server);
 }
 
 void prepareSeed(DevServer &server)
