@@ -2,14 +2,19 @@
 
 #include "app/app_theme.h"
 
+#include <QApplication>
 #include <QPainter>
 
 void ChipDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
+    // The cell's background as the view draws it, without its text.
     QStyleOptionViewItem background = option;
     initStyleOption(&background, index);
     background.text.clear();
-    QStyledItemDelegate::paint(painter, background, QModelIndex());
+    background.features &= ~QStyleOptionViewItem::HasDisplay;
+    const QWidget *widget = option.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    style->drawControl(QStyle::CE_ItemViewItem, &background, painter, widget);
 
     const QString text = index.data(Qt::DisplayRole).toString();
     const QVariant foreground = index.data(Qt::ForegroundRole);

@@ -48,8 +48,7 @@ void MoneyField::paintEvent(QPaintEvent *event)
     QPainter p(this);
     p.setPen(isEnabled() ? AppTheme::textSecondary() : AppTheme::textMuted());
     p.setFont(font());
-    // The contents rectangle already leaves room for the prefix through the text margins.
-    const QRect box(contents.left() - textMargins().left() + 1, contents.top(), textMargins().left(),
-                    contents.height());
+    // The text starts after the left text margin, which leaves room for the prefix.
+    const QRect box(contents.left() + 2, contents.top(), textMargins().left(), contents.height());
     p.drawText(box, Qt::AlignVCenter | Qt::AlignLeft, prefix);
 }

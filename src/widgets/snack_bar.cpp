@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QTimer>
 
 namespace {
@@ -110,7 +111,9 @@ void SnackBar::_place()
     if (!host)
         return;
     const int available = std::max(120, host->width() - 2 * kMargin);
-    const int width = std::min({available, kMaxWidth, std::max(344, sizeHint().width())});
+    const QMargins margins = layout()->contentsMargins();
+    const int wanted = _label->fontMetrics().horizontalAdvance(_label->text()) + margins.left() + margins.right() + 8;
+    const int width = std::min({available, kMaxWidth, std::max(344, wanted)});
     const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
     setGeometry((host->width() - width) / 2, host->height() - height - kMargin, width, height);
 }
