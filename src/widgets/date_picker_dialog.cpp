@@ -13,6 +13,7 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
     , _calendar(new QCalendarWidget(this))
 {
     setModal(true);
+    ThemeKit::applyPalette(this, AppTheme::surface());
     setWindowTitle(QStringLiteral("Selecionar data"));
     _calendar->setMinimumDate(first);
     _calendar->setMaximumDate(last);

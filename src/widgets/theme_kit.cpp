@@ -6,9 +6,36 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 
 namespace ThemeKit {
+
+void applyPalette(QWidget *widget, const QColor &background)
+{
+    QPalette p = widget->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        p.setColor(group, QPalette::Window, background);
+        p.setColor(group, QPalette::WindowText, AppTheme::textPrimary());
+        p.setColor(group, QPalette::Base, AppTheme::surfaceAlt());
+        p.setColor(group, QPalette::AlternateBase, AppTheme::surface());
+        p.setColor(group, QPalette::Text, AppTheme::textPrimary());
+        p.setColor(group, QPalette::Button, AppTheme::surfaceAlt());
+        p.setColor(group, QPalette::ButtonText, AppTheme::textPrimary());
+        p.setColor(group, QPalette::PlaceholderText, AppTheme::textMuted());
+        p.setColor(group, QPalette::Highlight, AppTheme::primaryColor());
+        p.setColor(group, QPalette::HighlightedText, Qt::white);
+        p.setColor(group, QPalette::ToolTipBase, AppTheme::surface());
+        p.setColor(group, QPalette::ToolTipText, AppTheme::textPrimary());
+    }
+    p.setColor(QPalette::Disabled, QPalette::Window, background);
+    p.setColor(QPalette::Disabled, QPalette::Base, AppTheme::surfaceAlt());
+    p.setColor(QPalette::Disabled, QPalette::Button, AppTheme::surfaceAlt());
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, AppTheme::textMuted());
+    widget->setPalette(p);
+    widget->setAutoFillBackground(true);
+}
 
 QString rgba(const QColor &color, double alpha)
 {

@@ -9,8 +9,13 @@ class QLabel;
 class QPushButton;
 class QWidget;
 
-// Small pieces of look that screens share, all painted with the theme's tokens.
+// Looks that screens share (buttons, badges, chips, labels), all painted with the theme tokens.
 namespace ThemeKit {
+
+// The theme's colours on a screen or dialog and everything in it: the background (the page's
+// `background`, a dialog's `surface`), text, input fill, selection. Dialogs are windows and do not
+// take their opener's palette, so each one is given it.
+void applyPalette(QWidget *widget, const QColor &background);
 
 // "rgba(r, g, b, a)" for style sheets.
 QString rgba(const QColor &color, double alpha = 1.0);

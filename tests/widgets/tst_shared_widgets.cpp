@@ -11,7 +11,7 @@
 
 #include <memory>
 
-// The shared pieces the screens build on: messages, waiting for dialogs, busy buttons, money fields.
+// The shared widgets the screens build on: messages, waiting for dialogs, busy buttons, money fields.
 class TestSharedWidgets : public QObject
 {
     Q_OBJECT

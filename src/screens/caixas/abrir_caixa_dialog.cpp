@@ -28,6 +28,7 @@ AbrirCaixaDialog::AbrirCaixaDialog(CaixasProvider &provider, std::function<void(
     , _onVoltar(std::move(onVoltar))
 {
     setModal(true);
+    ThemeKit::applyPalette(this, AppTheme::surface());
     setWindowTitle(QStringLiteral("Abertura de Caixa"));
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     setFixedWidth(420);

@@ -32,6 +32,7 @@ namespace {
 QVBoxLayout *dialogLayout(QDialog *dialog, int width)
 {
     dialog->setModal(true);
+    ThemeKit::applyPalette(dialog, AppTheme::surface());
     dialog->setFixedWidth(width);
     auto *layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(24, 20, 24, 20);

@@ -90,6 +90,7 @@ CaixasScreen::CaixasScreen(AppContext &context, QWidget *parent)
     , _configuracoes(context.provider<ConfiguracoesProvider>())
 {
     setObjectName(QStringLiteral("caixasScreen"));
+    ThemeKit::applyPalette(this, AppTheme::background());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(16);

@@ -121,6 +121,7 @@ FechamentoDialog::FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvid
     , _caixaId(caixaId)
 {
     setModal(true);
+    ThemeKit::applyPalette(this, AppTheme::surface());
     setWindowTitle(QStringLiteral("Fechamento de Caixa"));
     setFixedSize(600, 680);
     const QDate hoje = QDate::currentDate();

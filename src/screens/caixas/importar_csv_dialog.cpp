@@ -43,6 +43,7 @@ ImportarCsvDialog::ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, Q
     , _caixaId(caixaId)
 {
     setModal(true);
+    ThemeKit::applyPalette(this, AppTheme::surface());
     setWindowTitle(QStringLiteral("Importar CSV Bancario"));
     setFixedSize(700, 600);
     auto *layout = new QVBoxLayout(this);

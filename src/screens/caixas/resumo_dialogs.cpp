@@ -55,6 +55,7 @@ ResumoDialog::ResumoDialog(CaixasProvider &provider, QWidget *parent)
     , _provider(provider)
 {
     setModal(true);
+    ThemeKit::applyPalette(this, AppTheme::surface());
     setWindowTitle(QStringLiteral("Resumo do Caixa"));
     setFixedWidth(380);
     auto *layout = new QVBoxLayout(this);
@@ -106,6 +107,7 @@ HistoricoFechamentosDialog::HistoricoFechamentosDialog(CaixasProvider &provider,
     , _caixaId(caixaId)
 {
     setModal(true);
+    ThemeKit::applyPalette(this, AppTheme::surface());
     setWindowTitle(QStringLiteral("Historico de Fechamentos"));
     setFixedSize(700, 500);
     auto *layout = new QVBoxLayout(this);
