@@ -5,6 +5,7 @@ void registerAllRoutes(DevServer &server)
     registerCoreRoutes(server);
     registerAuthRoutes(server);
     registerConfigRoutes(server);
+    registerCaixaRoutes(server);
 }
 
 void prepareSeed(DevServer &server)

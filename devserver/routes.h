@@ -22,3 +22,12 @@ bool userPasswordMatches(const QJsonObject &user, const QString &password);
 QJsonObject withoutSecrets(QJsonObject user);
 // Hashes the seeded users' passwords; the first administrator without one gets the build's default.
 void prepareUserPasswords(DevServer &server);
+
+void registerCaixaRoutes(DevServer &server);
+
+// Moves a register's cash: records the movement ("entrada" or "saida") and changes "saldo_atual".
+// Routes of other areas that bring cash into a register (a sale's cash part, categoria "venda") call
+// this, so that the register's summary and closing see it. Answers the movement, or {} for an
+// unknown register.
+QJsonObject registrarMovimentoCaixa(DevServer &server, qint64 caixaId, const QString &tipo, double valor,
+                                    const QString &descricao, const QString &categoria);

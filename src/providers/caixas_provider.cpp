@@ -1,7 +1,263 @@
 #include "providers/caixas_provider.h"
 
+#include "config/api_config.h"
+#include "helpers/json_readers.h"
+#include "services/api_client.h"
+#include "services/extrato_import_service.h"
+
+namespace {
+
+const QString kData = QStringLiteral("data");
+
+// "data" that must be an object or null: none for null (or absent), a FormatException otherwise.
+std::optional<QJsonObject> objectOrNull(const QJsonObject &answer, const QString &what)
+{
+    const QJsonValue data = answer.value(kData);
+    if (data.isNull() || data.isUndefined())
+        return std::nullopt;
+    if (!data.isObject())
+        throw FormatException(QStringLiteral("Resposta invalida em \"%1\"").arg(what));
+    return data.toObject();
+}
+
+// Counts a load as running for isLoading() until the scope ends, however it ends.
+class RunningLoad
+{
+public:
+    explicit RunningLoad(int &counter)
+        : _counter(counter)
+    {
+        ++_counter;
+    }
+    ~RunningLoad() { --_counter; }
+    RunningLoad(const RunningLoad &) = delete;
+    RunningLoad &operator=(const RunningLoad &) = delete;
+
+private:
+    int &_counter;
+};
+
+} // namespace
+
 CaixasProvider::CaixasProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
     , _api(api)
 {
+}
+
+void CaixasProvider::_falhou(const std::exception &e)
+{
+    _error = failureText(e);
+    emit changed();
+}
+
+QCoro::Task<> CaixasProvider::carregarCaixas()
+{
+    const auto ticket = _caixasLoads.start();
+    {
+        RunningLoad running(_loadsRunning);
+        _error.reset();
+        emit changed();
+        try {
+            const QJsonObject answer = co_await _api->get(ApiConfig::caixas());
+            QList<Caixa> caixas = json::readRecords<Caixa>(answer.value(kData), QStringLiteral("caixas"));
+            if (_caixasLoads.isCurrent(ticket)) {
+                std::optional<Caixa> selecao;
+                if (_caixaSelecionada) {
+                    for (const Caixa &c : caixas) {
+                        if (c.id == _caixaSelecionada->id) {
+                            selecao = c;
+                            break;
+                        }
+                    }
+                }
+                if (!selecao && !caixas.isEmpty())
+                    selecao = caixas.first();
+                _caixas = std::move(caixas);
+                _caixaSelecionada = std::move(selecao);
+            }
+        } catch (const std::exception &e) {
+            if (_caixasLoads.isCurrent(ticket))
+                _error = failureText(e);
+        }
+    }
+    emit changed();
+}
+
+void CaixasProvider::selecionarCaixa(const Caixa &caixa)
+{
+    _caixaSelecionada = caixa;
+    emit changed();
+}
+
+QCoro::Task<> CaixasProvider::carregarMovimentos(std::optional<qint64> caixaId)
+{
+    const auto ticket = _movimentosLoads.start();
+    {
+        RunningLoad running(_loadsRunning);
+        _error.reset();
+        emit changed();
+        std::optional<qint64> id = caixaId;
+        if (!id && _caixaSelecionada)
+            id = _caixaSelecionada->id;
+        std::optional<QueryParams> query;
+        if (id)
+            query = QueryParams{{QStringLiteral("caixa_id"), QString::number(*id)}};
+        try {
+            const QJsonObject answer = co_await _api->get(ApiConfig::caixaMovimentos(), query);
+            QList<CaixaMovimento> movimentos =
+                json::readRecords<CaixaMovimento>(answer.value(kData), QStringLiteral("movimentos"));
+            if (_movimentosLoads.isCurrent(ticket))
+                _movimentos = std::move(movimentos);
+        } catch (const std::exception &e) {
+            if (_movimentosLoads.isCurrent(ticket))
+                _error = failureText(e);
+        }
+    }
+    emit changed();
+}
+
+QCoro::Task<> CaixasProvider::carregarResumo(qint64 caixaId)
+{
+    const auto ticket = _resumoLoads.start();
+    _error.reset();
+    try {
+        const QJsonObject answer = co_await _api->get(ApiConfig::caixaResumo(caixaId));
+        std::optional<QJsonObject> resumo = objectOrNull(answer, QStringLiteral("resumo"));
+        if (!_resumoLoads.isCurrent(ticket))
+            co_return;
+        _resumo = std::move(resumo);
+        emit changed();
+    } catch (const std::exception &e) {
+        if (_resumoLoads.isCurrent(ticket))
+            _falhou(e);
+    }
+}
+
+QCoro::Task<> CaixasProvider::_recarregar(qint64 caixaId, bool comMovimentos)
+{
+    co_await carregarCaixas();
+    if (comMovimentos)
+        co_await carregarMovimentos(caixaId);
+}
+
+QCoro::Task<bool> CaixasProvider::abrirCaixa(qint64 caixaId, double valorInicial)
+{
+    _error.reset();
+    QJsonObject body{{QStringLiteral("valor_inicial"), valorInicial}};
+    try {
+        co_await _api->post(ApiConfig::caixaAbrir(caixaId), body);
+    } catch (const std::exception &e) {
+        _falhou(e);
+        co_return false;
+    }
+    co_await _recarregar(caixaId, true);
+    co_return true;
+}
+
+QCoro::Task<bool> CaixasProvider::lancamento(qint64 caixaId, QString tipo, double valor, QString descricao)
+{
+    _error.reset();
+    QJsonObject body{{QStringLiteral("caixa_id"), caixaId},
+                     {QStringLiteral("tipo"), tipo},
+                     {QStringLiteral("valor"), valor},
+                     {QStringLiteral("descricao"), descricao}};
+    try {
+        co_await _api->post(ApiConfig::caixaLancamento(), body);
+    } catch (const std::exception &e) {
+        _falhou(e);
+        co_return false;
+    }
+    co_await _recarregar(caixaId, true);
+    co_return true;
+}
+
+QCoro::Task<bool> CaixasProvider::transferencia(qint64 origemId, qint64 destinoId, double valor, QString descricao)
+{
+    _error.reset();
+    QJsonObject body{{QStringLiteral("caixa_origem_id"), origemId},
+                     {QStringLiteral("caixa_destino_id"), destinoId},
+                     {QStringLiteral("valor"), valor}};
+    if (!descricao.isEmpty())
+        body.insert(QStringLiteral("descricao"), descricao);
+    try {
+        co_await _api->post(ApiConfig::caixaTransferencia(), body);
+    } catch (const std::exception &e) {
+        _falhou(e);
+        co_return false;
+    }
+    co_await _recarregar(origemId, true);
+    co_return true;
+}
+
+QCoro::Task<std::optional<QJsonObject>> CaixasProvider::importarCsvBatch(qint64 caixaId, QList<CsvItem> itens)
+{
+    QJsonArray lista;
+    for (const CsvItem &item : itens)
+        lista.append(item.toJson());
+    QJsonObject body{{QStringLiteral("caixa_id"), caixaId}, {QStringLiteral("itens"), lista}};
+    QJsonObject answer;
+    try {
+        answer = co_await _api->post(ApiConfig::caixaLancamentoBatch(), body);
+    } catch (const std::exception &e) {
+        _falhou(e);
+        co_return std::nullopt;
+    }
+    co_await _recarregar(caixaId, true);
+    co_return answer;
+}
+
+QCoro::Task<std::optional<QJsonObject>> CaixasProvider::carregarFechamento(qint64 caixaId, QString dataInicio,
+                                                                          QString dataFim)
+{
+    const QueryParams query{{QStringLiteral("data_inicio"), dataInicio}, {QStringLiteral("data_fim"), dataFim}};
+    try {
+        const QJsonObject answer = co_await _api->get(ApiConfig::caixaFechamento(caixaId), query);
+        co_return objectOrNull(answer, QStringLiteral("fechamento"));
+    } catch (const std::exception &e) {
+        _falhou(e);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QJsonArray>> CaixasProvider::carregarFechamentos(qint64 caixaId)
+{
+    try {
+        const QJsonObject answer = co_await _api->get(ApiConfig::caixaFechamentos(caixaId));
+        const QJsonValue data = answer.value(kData);
+        if (data.isNull() || data.isUndefined())
+            co_return std::nullopt;
+        QJsonArray fechamentos;
+        for (const QJsonObject &f : json::objectsOf(data, QStringLiteral("fechamentos")))
+            fechamentos.append(f);
+        co_return fechamentos;
+    } catch (const std::exception &e) {
+        _falhou(e);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<FechamentoResultado> CaixasProvider::fecharCaixa(qint64 caixaId, QString dataInicio, QString dataFim,
+                                                             QString observacoes,
+                                                             std::optional<double> saldoInformado)
+{
+    _error.reset();
+    QJsonObject body{{QStringLiteral("data_inicio"), dataInicio}, {QStringLiteral("data_fim"), dataFim}};
+    if (saldoInformado)
+        body.insert(QStringLiteral("saldo_informado"), *saldoInformado);
+    if (!observacoes.isEmpty())
+        body.insert(QStringLiteral("observacoes"), observacoes);
+    FechamentoResultado resultado;
+    try {
+        const QJsonObject answer = co_await _api->post(ApiConfig::caixaFechar(caixaId), body);
+        resultado.registrado = true;
+        // The closing is recorded whatever "data" holds; only an object is handed back.
+        if (const QJsonValue data = answer.value(kData); data.isObject())
+            resultado.data = data.toObject();
+    } catch (const std::exception &e) {
+        _falhou(e);
+        co_return resultado;
+    }
+    co_await _recarregar(caixaId, false);
+    co_return resultado;
 }

@@ -1,51 +1,80 @@
 #include "widgets/spinner.h"
 
+#include "app/app_theme.h"
+
 #include <QPainter>
 #include <QTimer>
 
-#include "app/app_theme.h"
+namespace {
 
-Spinner::Spinner(int size, QWidget *parent)
+constexpr int kStepMs = 40;
+constexpr int kStepDegrees = 30;
+
+void paintArc(QPainter &p, const QRectF &box, const QColor &color, int angle, std::optional<qreal> width)
+{
+    const qreal pen = width.value_or(std::max<qreal>(2.0, box.width() / 10.0));
+    p.setRenderHint(QPainter::Antialiasing);
+    QColor track = color;
+    track.setAlphaF(0.2f);
+    const QRectF r = box.adjusted(pen / 2, pen / 2, -pen / 2, -pen / 2);
+    p.setPen(QPen(track, pen));
+    p.drawEllipse(r);
+    p.setPen(QPen(color, pen, Qt::SolidLine, Qt::RoundCap));
+    p.drawArc(r, -angle * 16, 100 * 16);
+}
+
+} // namespace
+
+Spinner::Spinner(int diameter, QWidget *parent)
     : QWidget(parent)
+    , _diameter(diameter)
     , _timer(new QTimer(this))
-    , _lineWidth(size >= 24 ? 3.0 : 2.0) {
-    setFixedSize(size, size);
+{
+    setFixedSize(diameter, diameter);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(QStringLiteral("Carregando"));
-    _timer->setInterval(16);
-    connect(_timer, &QTimer::timeout, this, [this]() {
-        _angle = (_angle + 6) % 360;
+    _timer->setInterval(kStepMs);
+    connect(_timer, &QTimer::timeout, this, [this] {
+        _angle = (_angle + kStepDegrees) % 360;
         update();
     });
 }
 
-void Spinner::setColor(std::optional<QColor> color) {
+void Spinner::setColor(std::optional<QColor> color)
+{
     _color = std::move(color);
     update();
 }
 
-void Spinner::setLineWidth(qreal width) {
+void Spinner::setLineWidth(qreal width)
+{
     _lineWidth = width;
     update();
 }
 
-void Spinner::paintEvent(QPaintEvent *) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPen pen(_color.value_or(AppTheme::primaryColor()), _lineWidth);
-    pen.setCapStyle(Qt::RoundCap);
-    painter.setPen(pen);
-    const qreal inset = _lineWidth / 2 + 1;
-    const QRectF box = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-    painter.drawArc(box, -_angle * 16, 270 * 16);
+QPixmap Spinner::frame(int diameter, const QColor &color, int angle)
+{
+    QPixmap pm(diameter, diameter);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    paintArc(p, QRectF(0, 0, diameter, diameter), color, angle, std::nullopt);
+    return pm;
 }
 
-void Spinner::showEvent(QShowEvent *event) {
+void Spinner::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    paintArc(p, QRectF(rect()), _color.value_or(AppTheme::primaryColor()), _angle, _lineWidth);
+}
+
+void Spinner::showEvent(QShowEvent *event)
+{
     QWidget::showEvent(event);
     _timer->start();
 }
 
-void Spinner::hideEvent(QHideEvent *event) {
+void Spinner::hideEvent(QHideEvent *event)
+{
     QWidget::hideEvent(event);
     _timer->stop();
 }

@@ -1,17 +1,65 @@
 #pragma once
 
-#include "widgets/placeholder_screen.h"
+#include <QWidget>
+#include <QCoroTask>
 
 class AppContext;
+class CaixasProvider;
+class ConfiguracoesProvider;
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QStandardItemModel;
+class QTableView;
+class QWidget;
 
-// The cash registers screen (menu entry 9).
-class CaixasScreen : public PlaceholderScreen
+// The cash registers screen (menu entry 9): one register chosen, its status, balance and movements, and
+// every register operation through the screen's dialogs. All data lives in the shared CaixasProvider.
+class CaixasScreen : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CaixasScreen(AppContext &context, QWidget *parent = nullptr)
-        : PlaceholderScreen(QStringLiteral("Caixas"), parent)
-    {
-        Q_UNUSED(context);
-    }
+    explicit CaixasScreen(AppContext &context, QWidget *parent = nullptr);
+
+    // The pages of the movement area, in the order the first that holds wins.
+    enum class Area { Carregando, Erro, SemCaixa, SemMovimentos, Tabela };
+    Area area() const;
+    QStandardItemModel *movimentosModel() const { return _modelo; }
+
+    QCoro::Task<> _abrirCaixaDialog();
+    QCoro::Task<> _abrirImportarCsv();
+    QCoro::Task<> _abrirTransferencia();
+    QCoro::Task<> _abrirLancamento();
+    QCoro::Task<> _abrirResumo();
+    QCoro::Task<> _abrirFechamento();
+    QCoro::Task<> _abrirHistorico();
+
+private:
+    QCoro::Task<> _iniciar();
+    void _onCaixaChanged(int index);
+    void _refresh();
+    void _buildCaixaSelector();
+    void _buildMovimentosTable();
+
+    CaixasProvider &_provider;
+    ConfiguracoesProvider &_configuracoes;
+
+    QComboBox *_selector;
+    QWidget *_status;
+    QLabel *_statusIcone;
+    QLabel *_statusTexto;
+    QWidget *_saldoBox;
+    QLabel *_saldo;
+    QPushButton *_abrir;
+    QPushButton *_importar;
+    QPushButton *_transferir;
+    QPushButton *_lancamento;
+    QPushButton *_resumo;
+    QPushButton *_fechamento;
+    QPushButton *_historico;
+    QStackedWidget *_area;
+    QLabel *_erroTexto;
+    QStandardItemModel *_modelo;
+    QTableView *_tabela;
 };

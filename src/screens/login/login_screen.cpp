@@ -161,6 +161,7 @@ LoginScreen::LoginScreen(AppContext &context, QWidget *parent)
     cardLayout->addSpacing(14);
 
     _entrar = new BusyButton(QStringLiteral("Entrar"), card);
+    _entrar->setBusyText(QString()); // the spinner alone while signing in
     _entrar->setObjectName(QStringLiteral("entrar"));
     _entrar->setMinimumHeight(46);
     _entrar->setCursor(Qt::PointingHandCursor);

@@ -1,0 +1,43 @@
+#include "screens/caixas/caixa_rules.h"
+
+#include "helpers/formatting.h"
+#include "helpers/json_readers.h"
+#include "helpers/money.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+namespace caixas_screen {
+
+bool diferencaRelevante(double diferenca)
+{
+    return std::abs(diferenca) >= 0.01 - 1e-9;
+}
+
+QString isoLocal(const QDateTime &dateTime)
+{
+    return dateTime.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+}
+
+QString dataMovimento(const QString &criadoEm)
+{
+    if (criadoEm.isEmpty())
+        return {};
+    const std::optional<QDateTime> quando = json::parseIso8601(criadoEm);
+    if (!quando || !quando->isValid())
+        return criadoEm;
+    const QString texto = formatDateTime(*quando);
+    return texto.isEmpty() ? criadoEm : texto;
+}
+
+std::optional<double> valorDigitado(QString text)
+{
+    text.remove(QStringLiteral("R$"));
+    text.removeIf([](QChar c) { return c.isSpace(); });
+    if (text.isEmpty())
+        return std::nullopt;
+    return parseBrDouble(text);
+}
+
+} // namespace caixas_screen

@@ -1,0 +1,504 @@
+#include "screens/caixas/fechamento_dialog.h"
+
+#include "app/app_theme.h"
+#include "helpers/formatting.h"
+#include "helpers/json_readers.h"
+#include "providers/caixas_provider.h"
+#include "providers/configuracoes_provider.h"
+#include "screens/caixas/caixa_rules.h"
+#include "services/fechamento_receipt_service.h"
+#include "services/printing/print_service.h"
+#include "widgets/await_dialog.h"
+#include "widgets/busy_button.h"
+#include "widgets/date_picker_dialog.h"
+#include "widgets/icons.h"
+#include "widgets/money_field.h"
+#include "widgets/snack_bar.h"
+#include "widgets/spinner.h"
+#include "widgets/still_shown.h"
+#include "widgets/theme_kit.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace caixas_screen {
+
+namespace {
+
+QString rotuloDeCodigo(const QJsonValue &value)
+{
+    return json::textOf(value).replace(u'_', u' ');
+}
+
+QJsonArray listaDe(const QJsonObject &preview, const QString &key)
+{
+    const QJsonValue value = preview.value(key);
+    return value.isArray() ? value.toArray() : QJsonArray();
+}
+
+QString quantidadeDe(const QJsonObject &item)
+{
+    return json::readText(item, QStringLiteral("quantidade"), QStringLiteral("0"));
+}
+
+QLabel *secao(const QString &texto, QWidget *parent)
+{
+    QLabel *l = ThemeKit::label(texto, AppTheme::textPrimary(), 14, true, parent);
+    l->setContentsMargins(0, 8, 0, 2);
+    return l;
+}
+
+// A bordered table of a few rows with columns of relative widths.
+class TabelaSimples : public QFrame
+{
+public:
+    TabelaSimples(const QStringList &cabecalho, const QList<int> &partes, const QList<Qt::Alignment> &alinhamentos,
+                  QWidget *parent)
+        : QFrame(parent)
+        , _alinhamentos(alinhamentos)
+        , _grid(new QGridLayout(this))
+    {
+        setObjectName(QStringLiteral("tabelaSimples"));
+        setStyleSheet(QStringLiteral("QFrame#tabelaSimples { border: 1px solid %1; border-radius: 6px; }")
+                          .arg(AppTheme::border().name()));
+        _grid->setContentsMargins(12, 8, 12, 8);
+        _grid->setHorizontalSpacing(12);
+        _grid->setVerticalSpacing(6);
+        for (int c = 0; c < partes.size(); ++c) {
+            _grid->setColumnStretch(c, partes[c]);
+            QLabel *h = ThemeKit::label(cabecalho[c], AppTheme::textSecondary(), 12, true, this);
+            h->setAlignment(alinhamentos[c] | Qt::AlignVCenter);
+            _grid->addWidget(h, 0, c);
+        }
+        _grid->addWidget(ThemeKit::divider(this), 1, 0, 1, int(partes.size()));
+    }
+
+    void addRow(const QList<QWidget *> &cells)
+    {
+        const int row = _grid->rowCount();
+        for (int c = 0; c < cells.size(); ++c)
+            _grid->addWidget(cells[c], row, c, _alinhamentos[c] | Qt::AlignVCenter);
+    }
+
+private:
+    QList<Qt::Alignment> _alinhamentos;
+    QGridLayout *_grid;
+};
+
+QPushButton *campoData(QWidget *parent)
+{
+    auto *b = new QPushButton(parent);
+    b->setIcon(Icons::icon(QStringLiteral("calendar_today"), AppTheme::textSecondary(), 18));
+    b->setLayoutDirection(Qt::RightToLeft);
+    b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; background: %1;"
+                                    " color: %2; border: 1px solid %3; border-radius: 6px; }"
+                                    "QPushButton:disabled { color: %4; }")
+                         .arg(AppTheme::surfaceAlt().name(), AppTheme::textPrimary().name(),
+                              AppTheme::border().name(), AppTheme::textMuted().name()));
+    ThemeKit::dialogButton(b);
+    return b;
+}
+
+} // namespace
+
+FechamentoDialog::FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvider &configuracoes, qint64 caixaId,
+                                   QWidget *parent)
+    : QDialog(parent)
+    , _provider(provider)
+    , _configuracoes(configuracoes)
+    , _caixaId(caixaId)
+{
+    setModal(true);
+    ThemeKit::applyPalette(this, AppTheme::surface());
+    setWindowTitle(QStringLiteral("Fechamento de Caixa"));
+    setFixedSize(600, 680);
+    const QDate hoje = QDate::currentDate();
+    _dataInicio = QDateTime(hoje, QTime(0, 0, 0));
+    _dataFim = QDateTime(hoje, QTime(23, 59, 59));
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    _stack = new QStackedWidget(this);
+    outer->addWidget(_stack);
+
+    auto *carregando = new QWidget(_stack);
+    auto *carregandoLayout = new QVBoxLayout(carregando);
+    carregandoLayout->addWidget(new Spinner(40, carregando), 0, Qt::AlignCenter);
+    _stack->addWidget(carregando);
+
+    auto *pagina = new QWidget(_stack);
+    auto *layout = new QVBoxLayout(pagina);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSpacing(12);
+
+    auto *titulo = new QHBoxLayout;
+    titulo->addWidget(ThemeKit::titleRow(QStringLiteral("lock"), AppTheme::primaryColor(),
+                                      QStringLiteral("Fechamento de Caixa"), pagina),
+                      1);
+    _imprimir = new QToolButton(pagina);
+    _imprimir->setIcon(Icons::icon(QStringLiteral("print"), AppTheme::textSecondary(), 22));
+    _imprimir->setIconSize(QSize(22, 22));
+    _imprimir->setToolTip(QStringLiteral("Imprimir relatorio"));
+    _imprimir->setAccessibleName(QStringLiteral("Imprimir relatorio"));
+    _imprimir->setAutoRaise(true);
+    titulo->addWidget(_imprimir);
+    layout->addLayout(titulo);
+
+    auto *periodo = new QHBoxLayout;
+    periodo->setSpacing(12);
+    _inicio = campoData(pagina);
+    _fim = campoData(pagina);
+    for (const auto &[campo, rotulo] :
+         {std::pair{_inicio, QStringLiteral("Data Inicio")}, std::pair{_fim, QStringLiteral("Data Fim")}}) {
+        auto *coluna = new QVBoxLayout;
+        coluna->setSpacing(4);
+        coluna->addWidget(ThemeKit::fieldLabel(rotulo, campo, pagina));
+        coluna->addWidget(campo);
+        periodo->addLayout(coluna, 1);
+    }
+    layout->addLayout(periodo);
+
+    _scroll = new QScrollArea(pagina);
+    _scroll->setWidgetResizable(true);
+    _scroll->setFrameShape(QFrame::NoFrame);
+    auto *conteudo = new QWidget(_scroll);
+    auto *conteudoLayout = new QVBoxLayout(conteudo);
+    conteudoLayout->setContentsMargins(0, 0, 8, 0);
+    conteudoLayout->setSpacing(8);
+    auto *previewHolder = new QWidget(conteudo);
+    _previewLayout = new QVBoxLayout(previewHolder);
+    _previewLayout->setContentsMargins(0, 0, 0, 0);
+    conteudoLayout->addWidget(previewHolder);
+    conteudoLayout->addWidget(secao(QStringLiteral("Conferencia"), conteudo));
+    auto *conferencia = new QHBoxLayout;
+    conferencia->setSpacing(12);
+    _contado = new MoneyField(conteudo);
+    auto *contadoColuna = new QVBoxLayout;
+    contadoColuna->setSpacing(4);
+    contadoColuna->addWidget(ThemeKit::fieldLabel(QStringLiteral("Valor Contado (opcional)"), _contado, conteudo));
+    contadoColuna->addWidget(_contado);
+    conferencia->addLayout(contadoColuna, 1);
+    _diferencaBox = new QLabel(conteudo);
+    _diferencaBox->setObjectName(QStringLiteral("diferenca"));
+    _diferencaBox->setAlignment(Qt::AlignCenter);
+    _diferencaBox->setFixedWidth(220);
+    _diferencaBox->setMinimumHeight(40);
+    conferencia->addWidget(_diferencaBox, 0, Qt::AlignBottom);
+    conteudoLayout->addLayout(conferencia);
+    _observacoes = new QPlainTextEdit(conteudo);
+    _observacoes->setTabChangesFocus(true);
+    _observacoes->setFixedHeight(_observacoes->fontMetrics().lineSpacing() * 2 + 18);
+    conteudoLayout->addWidget(ThemeKit::fieldLabel(QStringLiteral("Observacoes (opcional)"), _observacoes, conteudo));
+    conteudoLayout->addWidget(_observacoes);
+    conteudoLayout->addStretch(1);
+    _scroll->setWidget(conteudo);
+    layout->addWidget(_scroll, 1);
+    layout->addStretch(0);
+
+    auto *botoes = new QHBoxLayout;
+    botoes->setSpacing(12);
+    botoes->addStretch(1);
+    _cancelar = new QPushButton(QStringLiteral("Cancelar"), pagina);
+    ThemeKit::styleOutlined(_cancelar);
+    _confirmar = new BusyButton(QStringLiteral("Confirmar Fechamento"), pagina);
+    _confirmar->setIcon(Icons::icon(QStringLiteral("lock"), Qt::white, 18));
+    _confirmar->setBusyText(QStringLiteral("Registrando..."));
+    _confirmar->setSpinnerColor(Qt::white);
+    ThemeKit::styleFilled(_confirmar, AppTheme::primaryColor());
+    ThemeKit::dialogButton(_cancelar);
+    ThemeKit::dialogButton(_confirmar);
+    botoes->addWidget(_cancelar);
+    botoes->addWidget(_confirmar);
+    layout->addLayout(botoes);
+    _stack->addWidget(pagina);
+
+    connect(_imprimir, &QToolButton::clicked, this, [this] { _imprimirFechamento(); });
+    connect(_inicio, &QPushButton::clicked, this, [this] { _selecionarData(true); });
+    connect(_fim, &QPushButton::clicked, this, [this] { _selecionarData(false); });
+    connect(_contado, &QLineEdit::textChanged, this, &FechamentoDialog::_refreshDiferenca);
+    connect(_cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(_confirmar, &QPushButton::clicked, this, [this] { _confirmarFechamento(); });
+
+    _refresh();
+    _carregar();
+}
+
+// ------------------------------------------------------------------ rules
+
+QString FechamentoDialog::_formatFormaPagamento(const QJsonValue &forma)
+{
+    if (forma.isUndefined() || forma.isNull())
+        return QStringLiteral("Outros");
+    const QString codigo = json::textOf(forma).toLower();
+    if (codigo == QLatin1String("dinheiro"))
+        return QStringLiteral("Dinheiro");
+    if (codigo == QLatin1String("cartao_credito"))
+        return QStringLiteral("Cartao Credito");
+    if (codigo == QLatin1String("cartao_debito"))
+        return QStringLiteral("Cartao Debito");
+    if (codigo == QLatin1String("pix"))
+        return QStringLiteral("PIX");
+    return rotuloDeCodigo(forma);
+}
+
+QString FechamentoDialog::_formatCategoria(const QJsonValue &categoria)
+{
+    if (categoria.isUndefined() || categoria.isNull())
+        return QStringLiteral("Manual");
+    const QString codigo = json::textOf(categoria).toLower();
+    if (codigo == QLatin1String("venda"))
+        return QStringLiteral("Vendas");
+    if (codigo == QLatin1String("transferencia"))
+        return QStringLiteral("Transferencia");
+    if (codigo == QLatin1String("manual"))
+        return QStringLiteral("Manual");
+    if (codigo == QLatin1String("importacao_csv"))
+        return QStringLiteral("Importacao CSV");
+    return rotuloDeCodigo(categoria);
+}
+
+FechamentoDialog::Diferenca FechamentoDialog::_diferenca(double contado, double esperado)
+{
+    const double d = contado - esperado;
+    if (!diferencaRelevante(d))
+        return {QStringLiteral("Conferido"), true};
+    if (d > 0)
+        return {QStringLiteral("Sobra: ") + formatMoney(d), false};
+    return {QStringLiteral("Falta: ") + formatMoney(std::abs(d)), false};
+}
+
+std::optional<double> FechamentoDialog::_saldoInformado() const
+{
+    return valorDigitado(_contado->text());
+}
+
+// ------------------------------------------------------------------ view
+
+void FechamentoDialog::_refresh()
+{
+    _stack->setCurrentIndex(_loading ? 0 : 1);
+    _inicio->setText(formatDate(_dataInicio));
+    _fim->setText(formatDate(_dataFim));
+    _inicio->setEnabled(!_saving);
+    _fim->setEnabled(!_saving);
+    _scroll->setVisible(_preview.has_value());
+    _contado->setEnabled(!_saving);
+    _observacoes->setEnabled(!_saving);
+    _cancelar->setEnabled(!_saving);
+    _confirmar->setEnabled(_preview.has_value() && !_saving);
+    _refreshDiferenca();
+}
+
+void FechamentoDialog::_refreshDiferenca()
+{
+    const std::optional<double> contado = _saldoInformado();
+    if (!contado || !_preview) {
+        // The same width stays taken, so the field does not jump.
+        _diferencaBox->clear();
+        _diferencaBox->setStyleSheet(QStringLiteral("background: transparent;"));
+        return;
+    }
+    const Diferenca d = _diferenca(*contado, json::readDouble(*_preview, QStringLiteral("saldo_esperado")));
+    const QColor cor = d.conferido ? AppTheme::success() : AppTheme::danger();
+    _diferencaBox->setText(d.texto);
+    _diferencaBox->setStyleSheet(QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
+                                                " font-weight: 600; padding: 6px;")
+                                     .arg(ThemeKit::rgba(cor, 0.12), cor.name(), ThemeKit::rgba(cor, 0.5)));
+}
+
+void FechamentoDialog::_rebuildPreview()
+{
+    if (_previewContent) {
+        _previewContent->hide();
+        _previewContent->deleteLater();
+        _previewContent = nullptr;
+    }
+    if (!_preview)
+        return;
+    const QJsonObject &p = *_preview;
+    _previewContent = new QWidget;
+    auto *layout = new QVBoxLayout(_previewContent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+
+    layout->addWidget(secao(QStringLiteral("Vendas por Forma de Pagamento"), _previewContent));
+    const QJsonArray vendas = listaDe(p, QStringLiteral("vendas_por_forma_pagamento"));
+    if (vendas.isEmpty()) {
+        layout->addWidget(ThemeKit::label(QStringLiteral("Nenhuma venda no periodo"), AppTheme::textMuted(), 13, false,
+                                       _previewContent));
+    } else {
+        auto *tabela = new TabelaSimples({QStringLiteral("Forma Pagamento"), QStringLiteral("Qtd"), QStringLiteral("Total")},
+                                         {3, 1, 2}, {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}, _previewContent);
+        for (const QJsonValue &v : vendas) {
+            const QJsonObject venda = v.toObject();
+            tabela->addRow({ThemeKit::label(_formatFormaPagamento(venda.value(QStringLiteral("forma_pagamento"))),
+                                         AppTheme::textPrimary(), 13, false, tabela),
+                            ThemeKit::label(quantidadeDe(venda), AppTheme::textPrimary(), 13, false, tabela),
+                            ThemeKit::label(formatMoney(json::readDouble(venda, QStringLiteral("total"))),
+                                         AppTheme::success(), 13, true, tabela)});
+        }
+        layout->addWidget(tabela);
+    }
+
+    layout->addWidget(secao(QStringLiteral("Movimentos por Categoria"), _previewContent));
+    const QJsonArray movimentos = listaDe(p, QStringLiteral("movimentos_por_categoria"));
+    if (movimentos.isEmpty()) {
+        layout->addWidget(ThemeKit::label(QStringLiteral("Nenhum movimento no periodo"), AppTheme::textMuted(), 13, false,
+                                       _previewContent));
+    } else {
+        auto *tabela = new TabelaSimples(
+            {QStringLiteral("Tipo"), QStringLiteral("Categoria"), QStringLiteral("Qtd"), QStringLiteral("Total")},
+            {2, 2, 1, 2}, {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}, _previewContent);
+        for (const QJsonValue &v : movimentos) {
+            const QJsonObject m = v.toObject();
+            const bool entrada = m.value(QStringLiteral("tipo")).toString() == QLatin1String("entrada");
+            const QColor cor = entrada ? AppTheme::success() : AppTheme::danger();
+            tabela->addRow({ThemeKit::chip(entrada ? QStringLiteral("Entrada") : QStringLiteral("Saida"), cor, tabela),
+                            ThemeKit::label(_formatCategoria(m.value(QStringLiteral("categoria"))),
+                                         AppTheme::textPrimary(), 13, false, tabela),
+                            ThemeKit::label(quantidadeDe(m), AppTheme::textPrimary(), 13, false, tabela),
+                            ThemeKit::label(formatMoney(json::readDouble(m, QStringLiteral("total"))), cor, 13, true,
+                                         tabela)});
+        }
+        layout->addWidget(tabela);
+    }
+
+    const auto totalRow = [&](const QString &rotulo, double valor, const QColor &cor, int tamanho, bool negrito,
+                              const QString &nome) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(ThemeKit::label(rotulo, AppTheme::textPrimary(), tamanho, negrito, _previewContent), 1);
+        QLabel *v = ThemeKit::label(formatMoney(valor), cor, tamanho, true, _previewContent);
+        v->setObjectName(nome);
+        row->addWidget(v);
+        layout->addLayout(row);
+    };
+    layout->addWidget(ThemeKit::divider(_previewContent));
+    totalRow(QStringLiteral("Total Entradas"), json::readDouble(p, QStringLiteral("total_entradas")),
+             AppTheme::success(), 14, false, QStringLiteral("totalEntradas"));
+    totalRow(QStringLiteral("Total Saidas"), json::readDouble(p, QStringLiteral("total_saidas")), AppTheme::danger(),
+             14, false, QStringLiteral("totalSaidas"));
+    layout->addWidget(ThemeKit::divider(_previewContent));
+    const double esperado = json::readDouble(p, QStringLiteral("saldo_esperado"));
+    totalRow(QStringLiteral("Saldo Esperado"), esperado, esperado >= 0 ? AppTheme::success() : AppTheme::danger(), 17,
+             true, QStringLiteral("saldoEsperado"));
+    _previewLayout->addWidget(_previewContent);
+}
+
+// ------------------------------------------------------------------ work
+
+QCoro::Task<> FechamentoDialog::_carregar()
+{
+    _loading = true;
+    _refresh();
+    QPointer<FechamentoDialog> self(this);
+    std::optional<QJsonObject> preview =
+        co_await _provider.carregarFechamento(_caixaId, isoLocal(_dataInicio), isoLocal(_dataFim));
+    if (!self)
+        co_return;
+    _preview = std::move(preview);
+    _loading = false;
+    _rebuildPreview();
+    _refresh();
+}
+
+void FechamentoDialog::definirInicio(const QDate &dia)
+{
+    _dataInicio = QDateTime(dia, QTime(0, 0, 0));
+    _carregar();
+}
+
+void FechamentoDialog::definirFim(const QDate &dia)
+{
+    _dataFim = QDateTime(dia, QTime(23, 59, 59));
+    _carregar();
+}
+
+QCoro::Task<> FechamentoDialog::_selecionarData(bool inicio)
+{
+    if (_saving)
+        co_return;
+    QPointer<FechamentoDialog> self(this);
+    const QDate inicial = (inicio ? _dataInicio : _dataFim).date();
+    QPointer<DatePickerDialog> picker = new DatePickerDialog(
+        inicial, QDate(2020, 1, 1), QDateTime::currentDateTime().addSecs(24 * 3600).date(), this);
+    const int resposta = co_await awaitDialog(picker);
+    const QDate dia = picker ? picker->selectedDate() : QDate();
+    if (picker)
+        picker->deleteLater();
+    if (!stillShown(self) || resposta != QDialog::Accepted || !dia.isValid())
+        co_return;
+    if (inicio)
+        definirInicio(dia);
+    else
+        definirFim(dia);
+}
+
+void FechamentoDialog::_setSaving(bool saving)
+{
+    _saving = saving;
+    _confirmar->setBusy(saving);
+    _refresh();
+}
+
+QCoro::Task<> FechamentoDialog::_confirmarFechamento()
+{
+    if (_saving || !_preview)
+        co_return;
+    _setSaving(true);
+    const std::optional<double> contado = _saldoInformado();
+    QPointer<FechamentoDialog> self(this);
+    const FechamentoResultado resultado = co_await _provider.fecharCaixa(
+        _caixaId, isoLocal(_dataInicio), isoLocal(_dataFim), _observacoes->toPlainText(), contado);
+    if (!stillShown(self))
+        co_return;
+    if (resultado.registrado) {
+        // Recorded, with or without a "data" object: the closing exists, never invite a second one.
+        SnackBar::show(this, QStringLiteral("Fechamento registrado com sucesso"));
+        accept();
+        co_return;
+    }
+    const auto &erro = _provider.error();
+    SnackBar::show(this, QStringLiteral("Erro: ") + (erro ? *erro : QStringLiteral("Falha ao registrar fechamento")));
+    _setSaving(false);
+}
+
+QCoro::Task<bool> FechamentoDialog::_imprimirFechamento()
+{
+    if (!_preview)
+        co_return false;
+    QPointer<FechamentoDialog> self(this);
+    const auto &caixa = _provider.caixaSelecionada();
+    const QString nome = caixa ? caixa->nome : QStringLiteral("Caixa");
+    const QJsonObject p = *_preview;
+    bool ok = false;
+    const int lido = _configuracoes.getConfig(QStringLiteral("largura_cupom"), QStringLiteral("80")).trimmed().toInt(&ok);
+    const int largura = ok ? lido : 80;
+    const QString inicio = formatDate(_dataInicio);
+    try {
+        const QByteArray pdf = co_await FechamentoReceiptService::generate(
+            nome, formatMoney, inicio, formatDate(_dataFim), listaDe(p, QStringLiteral("vendas_por_forma_pagamento")),
+            listaDe(p, QStringLiteral("movimentos_por_categoria")), json::readDouble(p, QStringLiteral("total_entradas")),
+            json::readDouble(p, QStringLiteral("total_saidas")), json::readDouble(p, QStringLiteral("saldo_esperado")),
+            largura);
+        if (!stillShown(self))
+            co_return false;
+        co_return co_await PrintService::printPdf(pdf, QStringLiteral("Fechamento ") + nome + u' ' + inicio, this);
+    } catch (const std::exception &) {
+        // Building or printing the receipt shows no message.
+    }
+    co_return false;
+}
+
+} // namespace caixas_screen

@@ -1,0 +1,315 @@
+#include "screens/caixas/importar_csv_dialog.h"
+
+#include "app/app_theme.h"
+#include "helpers/formatting.h"
+#include "helpers/json_readers.h"
+#include "providers/caixas_provider.h"
+#include "services/api_exception.h"
+#include "widgets/busy_button.h"
+#include "widgets/chip_delegate.h"
+#include "widgets/icons.h"
+#include "widgets/snack_bar.h"
+#include "widgets/still_shown.h"
+#include "widgets/theme_kit.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace caixas_screen {
+
+namespace {
+
+constexpr int kHeaderChars = 28;
+
+QString elided(const QString &text)
+{
+    return text.size() > kHeaderChars ? text.left(kHeaderChars - 1) + QChar(0x2026) : text;
+}
+
+} // namespace
+
+ImportarCsvDialog::ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, QWidget *parent)
+    : QDialog(parent)
+    , _provider(provider)
+    , _caixaId(caixaId)
+{
+    setModal(true);
+    ThemeKit::applyPalette(this, AppTheme::surface());
+    setWindowTitle(QStringLiteral("Importar CSV Bancario"));
+    setFixedSize(700, 600);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSpacing(12);
+    layout->addWidget(ThemeKit::titleRow(QStringLiteral("upload_file"), AppTheme::primaryColor(),
+                                      QStringLiteral("Importar CSV Bancario"), this));
+
+    auto *acoes = new QHBoxLayout;
+    acoes->setSpacing(10);
+    _selecionar = new QPushButton(Icons::icon(QStringLiteral("folder_open"), Qt::white, 18),
+                                  QStringLiteral("Selecionar Arquivo"), this);
+    ThemeKit::styleFilled(_selecionar, AppTheme::primaryColor());
+    _baixar = new QPushButton(Icons::icon(QStringLiteral("download"), AppTheme::textPrimary(), 18),
+                              QStringLiteral("Baixar Modelo"), this);
+    ThemeKit::styleOutlined(_baixar);
+    ThemeKit::dialogButton(_selecionar);
+    ThemeKit::dialogButton(_baixar);
+    _arquivo = ThemeKit::label(QString(), AppTheme::textMuted(), 13, false, this);
+    _arquivo->setMinimumWidth(0);
+    _arquivo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    acoes->addWidget(_selecionar);
+    acoes->addWidget(_baixar);
+    acoes->addWidget(_arquivo, 1);
+    layout->addLayout(acoes);
+
+    _corpo = new QStackedWidget(this);
+
+    // Before any file was read.
+    auto *vazio = new QWidget(_corpo);
+    auto *vazioLayout = new QVBoxLayout(vazio);
+    vazioLayout->addStretch(1);
+    vazioLayout->addWidget(ThemeKit::iconLabel(QStringLiteral("upload_file"), AppTheme::textMuted(), 64, vazio), 0,
+                           Qt::AlignHCenter);
+    for (const auto &[text, color] :
+         {std::pair{QStringLiteral("Selecione um arquivo CSV para importar"), AppTheme::textSecondary()},
+          std::pair{QStringLiteral("Formatos aceitos: .csv, .txt"), AppTheme::textMuted()},
+          std::pair{QStringLiteral("Use \"Baixar Modelo\" para ver o formato esperado"), AppTheme::textMuted()}}) {
+        auto *l = ThemeKit::label(text, color, 14, false, vazio);
+        l->setAlignment(Qt::AlignHCenter);
+        vazioLayout->addWidget(l);
+    }
+    vazioLayout->addStretch(1);
+    _corpo->addWidget(vazio);
+
+    // After a file was read.
+    auto *lido = new QWidget(_corpo);
+    auto *lidoLayout = new QVBoxLayout(lido);
+    lidoLayout->setContentsMargins(0, 0, 0, 0);
+    lidoLayout->setSpacing(8);
+    lidoLayout->addWidget(ThemeKit::label(QStringLiteral("Mapeamento de Colunas"), AppTheme::textPrimary(), 15, true, lido));
+    auto *mapa = new QHBoxLayout;
+    mapa->setSpacing(12);
+    _descricao = new QComboBox(lido);
+    _valor = new QComboBox(lido);
+    _tipo = new QComboBox(lido);
+    for (const auto &[combo, rotulo] : {std::pair{_descricao, QStringLiteral("Descricao")},
+                                        std::pair{_valor, QStringLiteral("Valor")},
+                                        std::pair{_tipo, QStringLiteral("Tipo (opcional)")}}) {
+        auto *coluna = new QVBoxLayout;
+        coluna->setSpacing(4);
+        coluna->addWidget(ThemeKit::fieldLabel(rotulo, combo, lido));
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        combo->setMinimumContentsLength(10);
+        coluna->addWidget(combo);
+        mapa->addLayout(coluna, 1);
+    }
+    lidoLayout->addLayout(mapa);
+    _contagem = ThemeKit::label(QString(), AppTheme::textSecondary(), 13, false, lido);
+    lidoLayout->addWidget(_contagem);
+    _modelo = new QStandardItemModel(0, 3, this);
+    _modelo->setHorizontalHeaderLabels({QStringLiteral("Tipo"), QStringLiteral("Descricao"), QStringLiteral("Valor")});
+    _modelo->horizontalHeaderItem(2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    _tabela = new QTableView(lido);
+    _tabela->setModel(_modelo);
+    _tabela->setItemDelegateForColumn(0, new ChipDelegate(_tabela));
+    _tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _tabela->setSelectionMode(QAbstractItemView::NoSelection);
+    _tabela->verticalHeader()->hide();
+    _tabela->setWordWrap(false);
+    _tabela->setTextElideMode(Qt::ElideRight);
+    _tabela->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    _tabela->setColumnWidth(0, 110);
+    _tabela->setColumnWidth(2, 140);
+    _tabela->setStyleSheet(QStringLiteral("QTableView { border: 1px solid %1; }").arg(AppTheme::border().name()));
+    lidoLayout->addWidget(_tabela, 1);
+    lidoLayout->addStretch(0);
+    _corpo->addWidget(lido);
+    layout->addWidget(_corpo, 1);
+
+    auto *botoes = new QHBoxLayout;
+    botoes->setSpacing(12);
+    botoes->addStretch(1);
+    _cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    ThemeKit::styleOutlined(_cancelar);
+    _importarButton = new BusyButton(QString(), this);
+    _importarButton->setIcon(Icons::icon(QStringLiteral("check"), Qt::white, 18));
+    _importarButton->setBusyText(QStringLiteral("Importando..."));
+    _importarButton->setSpinnerColor(Qt::white);
+    ThemeKit::styleFilled(_importarButton, AppTheme::primaryColor());
+    ThemeKit::dialogButton(_cancelar);
+    ThemeKit::dialogButton(_importarButton);
+    botoes->addWidget(_cancelar);
+    botoes->addWidget(_importarButton);
+    layout->addLayout(botoes);
+
+    connect(_selecionar, &QPushButton::clicked, this, &ImportarCsvDialog::_pickFile);
+    connect(_baixar, &QPushButton::clicked, this, &ImportarCsvDialog::_baixarModelo);
+    connect(_cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(_importarButton, &QPushButton::clicked, this, [this] { _importar(); });
+    const auto escolher = [this](QComboBox *combo, std::optional<int> CsvColumns::*campo) {
+        connect(combo, &QComboBox::activated, this, [this, combo, campo](int index) {
+            const QVariant posicao = combo->itemData(index);
+            _colunas.*campo = posicao.isValid() ? std::optional<int>(posicao.toInt()) : std::nullopt;
+            _parseItems();
+        });
+    };
+    escolher(_descricao, &CsvColumns::descricao);
+    escolher(_valor, &CsvColumns::valor);
+    escolher(_tipo, &CsvColumns::tipo);
+    _refresh();
+}
+
+void ImportarCsvDialog::_pickFile()
+{
+    auto *picker = new QFileDialog(this, QStringLiteral("Selecionar arquivo CSV"), QString(),
+                                   QStringLiteral("Arquivos CSV (*.csv *.txt)"));
+    picker->setFileMode(QFileDialog::ExistingFile);
+    picker->setAcceptMode(QFileDialog::AcceptOpen);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    connect(picker, &QFileDialog::fileSelected, this, &ImportarCsvDialog::lerArquivo);
+    picker->open();
+}
+
+void ImportarCsvDialog::lerArquivo(const QString &path)
+{
+    const CsvFile file = ExtratoImportService::readFile(path);
+    if (!file.ok()) {
+        SnackBar::show(this, file.message());
+        return;
+    }
+    _rows = file.rows;
+    _headers = file.headers;
+    _fileName = file.fileName;
+    _colunas = file.columns;
+    _parseItems();
+}
+
+void ImportarCsvDialog::_parseItems()
+{
+    _itens = _rows.size() < 2 ? QList<CsvItem>{} : ExtratoImportService::_parseItems(_rows, _colunas);
+    _refresh();
+}
+
+void ImportarCsvDialog::_buildColumnDropdown(QComboBox *combo, const std::optional<int> &chosen, bool optional)
+{
+    const QSignalBlocker blocker(combo);
+    combo->clear();
+    if (optional)
+        combo->addItem(QStringLiteral("(nenhum)"));
+    for (int i = 0; i < _headers.size(); ++i) {
+        combo->addItem(elided(_headers[i]), i);
+        combo->setItemData(combo->count() - 1, _headers[i], Qt::ToolTipRole);
+    }
+    combo->setPlaceholderText(optional ? QStringLiteral("(nenhum)") : QStringLiteral("Selecionar"));
+    combo->setCurrentIndex(chosen ? combo->findData(*chosen) : (optional ? 0 : -1));
+}
+
+void ImportarCsvDialog::_refresh()
+{
+    const bool temArquivo = !_rows.isEmpty();
+    _corpo->setCurrentIndex(temArquivo ? 1 : 0);
+    _arquivo->setText(temArquivo ? _arquivo->fontMetrics().elidedText(_fileName, Qt::ElideRight, 300) : QString());
+    _arquivo->setToolTip(_fileName);
+    if (temArquivo) {
+        _buildColumnDropdown(_descricao, _colunas.descricao, false);
+        _buildColumnDropdown(_valor, _colunas.valor, false);
+        _buildColumnDropdown(_tipo, _colunas.tipo, true);
+    }
+    _contagem->setText(QString::number(_itens.size()) + QStringLiteral(" lancamentos encontrados"));
+
+    _modelo->removeRows(0, _modelo->rowCount());
+    for (const CsvItem &item : _itens) {
+        const bool entrada = item.tipo == QLatin1String("entrada");
+        const QColor cor = entrada ? AppTheme::success() : AppTheme::danger();
+        auto *tipo = new QStandardItem(entrada ? QStringLiteral("Entrada") : QStringLiteral("Saida"));
+        tipo->setForeground(cor);
+        auto *descricao = new QStandardItem(item.descricao);
+        descricao->setToolTip(item.descricao);
+        auto *valor = new QStandardItem(formatMoney(item.valor));
+        valor->setForeground(cor);
+        valor->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        _modelo->appendRow({tipo, descricao, valor});
+    }
+    _tabela->setVisible(!_itens.isEmpty());
+
+    _importarButton->setText(QStringLiteral("Importar %1 lancamentos").arg(_itens.size()));
+    _importarButton->setAccessibleName(_importarButton->text());
+    _importarButton->setEnabled(!_itens.isEmpty() && !_importando);
+}
+
+void ImportarCsvDialog::_setImporting(bool importing)
+{
+    _importando = importing;
+    _importarButton->setBusy(importing);
+    _selecionar->setEnabled(!importing);
+    _baixar->setEnabled(!importing);
+    _cancelar->setEnabled(!importing);
+    _refresh();
+}
+
+QCoro::Task<> ImportarCsvDialog::_importar()
+{
+    if (_itens.isEmpty() || _importando)
+        co_return;
+    _setImporting(true);
+    const auto enviados = _itens.size();
+    QPointer<ImportarCsvDialog> self(this);
+    try {
+        const std::optional<QJsonObject> resposta = co_await _provider.importarCsvBatch(_caixaId, _itens);
+        if (!stillShown(self))
+            co_return;
+        if (!resposta) {
+            const auto &erro = _provider.error();
+            SnackBar::show(this, QStringLiteral("Erro: ") + (erro ? *erro : QStringLiteral("Falha na importacao")));
+        } else {
+            QString importados = QString::number(enviados);
+            const QJsonValue data = resposta->value(QStringLiteral("data"));
+            if (data.isObject()) {
+                const QJsonValue n = data.toObject().value(QStringLiteral("importados"));
+                if (!n.isUndefined() && !n.isNull())
+                    importados = json::textOf(n);
+            }
+            SnackBar::show(this, importados + QStringLiteral(" lancamentos importados com sucesso"));
+            _setImporting(false);
+            accept();
+            co_return;
+        }
+    } catch (const std::exception &e) {
+        if (!stillShown(self))
+            co_return;
+        SnackBar::show(this, QStringLiteral("Erro: ") + failureText(e));
+    }
+    if (stillShown(self))
+        _setImporting(false);
+}
+
+void ImportarCsvDialog::_baixarModelo()
+{
+    auto *picker = new QFileDialog(this, QStringLiteral("Salvar modelo CSV"), ExtratoImportService::templateFileName,
+                                   QStringLiteral("CSV (*.csv)"));
+    picker->setAcceptMode(QFileDialog::AcceptSave);
+    picker->setFileMode(QFileDialog::AnyFile);
+    picker->selectFile(ExtratoImportService::templateFileName);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    connect(picker, &QFileDialog::fileSelected, this, &ImportarCsvDialog::salvarModelo);
+    picker->open();
+}
+
+void ImportarCsvDialog::salvarModelo(const QString &path)
+{
+    QString erro;
+    if (ExtratoImportService::saveTemplate(path, &erro))
+        SnackBar::show(this, QStringLiteral("Modelo salvo com sucesso"));
+    else
+        SnackBar::show(this, QStringLiteral("Erro ao salvar modelo: ") + erro);
+}
+
+} // namespace caixas_screen

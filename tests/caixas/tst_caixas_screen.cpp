@@ -1,0 +1,383 @@
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStandardItemModel>
+#include <QTest>
+
+#include "app/app_theme.h"
+#include "caixas_fixture.h"
+#include "screens/caixas/caixa_dialogs.h"
+#include "screens/caixas/caixas_screen.h"
+#include "widgets/money_field.h"
+
+using caixas_screen::AbrirCaixaDialog;
+using caixas_screen::LancamentoDialog;
+using caixas_screen::TipoOption;
+using caixas_screen::TransferenciaDialog;
+
+namespace {
+
+const QString GET = QStringLiteral("GET");
+const QString POST = QStringLiteral("POST");
+const QStringList kBotoes = {"Abrir Caixa", "Importar CSV", "Transferir", "Lancamento",
+                             "Resumo",      "Fechamento",   "Historico"};
+
+} // namespace
+
+// The registers screen and its own dialogs, driven as a user would against the stand-in backend.
+class TestCaixasScreen : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<CaixasFixture> f;
+    std::unique_ptr<CaixasScreen> screen;
+
+    DevServer &server() { return f->server(); }
+
+    void showScreen()
+    {
+        screen = std::make_unique<CaixasScreen>(*f->context);
+        screen->resize(1100, 700);
+        screen->show();
+        QTRY_VERIFY(!server().requestsTo(GET, QStringLiteral("/api/caixas")).isEmpty());
+        QTRY_VERIFY(screen->area() != CaixasScreen::Area::Carregando);
+    }
+
+    QComboBox *selector() { return screen->findChild<QComboBox *>(QStringLiteral("caixaSelector")); }
+
+    void choose(qint64 id)
+    {
+        QComboBox *s = selector();
+        const int index = s->findData(id);
+        QVERIFY(index >= 0);
+        s->setCurrentIndex(index);
+        emit s->activated(index);
+        QTRY_VERIFY(!f->provider().isLoading());
+    }
+
+    QString badge()
+    {
+        QWidget *b = screen->findChild<QWidget *>(QStringLiteral("statusBadge"));
+        return b->isVisible() ? b->findChildren<QLabel *>().last()->text() : QString();
+    }
+
+    QString saldo() { return screen->findChild<QLabel *>(QStringLiteral("saldoValor"))->text(); }
+
+    // Which of the seven buttons are shown, and which of those are enabled.
+    QString buttonStates()
+    {
+        QStringList out;
+        for (const QString &name : kBotoes) {
+            QAbstractButton *b = buttonNamed(screen.get(), name);
+            out << (b ? (b->isEnabled() ? "on" : "off") : "-");
+        }
+        return out.join(' ');
+    }
+
+    QString cell(int row, int column, int role = Qt::DisplayRole)
+    {
+        return screen->movimentosModel()->index(row, column).data(role).toString();
+    }
+
+private slots:
+    void init() { f = std::make_unique<CaixasFixture>(); }
+
+    void cleanup()
+    {
+        screen.reset();
+        f.reset();
+    }
+
+    void noRegisters()
+    {
+        server().store().replaceAll(QStringLiteral("caixas"), {});
+        showScreen();
+        QCOMPARE(selector()->count(), 0);
+        QCOMPARE(selector()->currentIndex(), -1);
+        QCOMPARE(selector()->placeholderText(), QStringLiteral("Selecionar caixa"));
+        QCOMPARE(badge(), QString());
+        QVERIFY(!screen->findChild<QWidget *>(QStringLiteral("saldoBox"))->isVisible());
+        QCOMPARE(buttonStates(), QStringLiteral("- off off off off - off"));
+        QCOMPARE(screen->area(), CaixasScreen::Area::SemCaixa);
+    }
+
+    void closedRegisterSelected_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::newRow("fechado") << "fechado";
+        QTest::newRow("unknown status") << "suspenso";
+    }
+
+    void closedRegisterSelected()
+    {
+        QFETCH(QString, status);
+        server().store().update(QStringLiteral("caixas"), 1, QJsonObject{{"status", status}});
+        showScreen();
+        QCOMPARE(selector()->currentText(), QStringLiteral("Caixa 1"));
+        QCOMPARE(badge(), QStringLiteral("Fechado"));
+        QCOMPARE(saldo(), QStringLiteral("R$\u00a00,00"));
+        QCOMPARE(buttonStates(), QStringLiteral("on off off off on - on"));
+        QCOMPARE(screen->area(), CaixasScreen::Area::SemMovimentos);
+        QCOMPARE(server().requestsTo(GET, QStringLiteral("/api/caixas/movimentos")).first().query,
+                 QStringLiteral("caixa_id=1"));
+    }
+
+    void choosingAnOpenRegisterShowsItsMovements()
+    {
+        showScreen();
+        choose(3);
+        QCOMPARE(badge(), QStringLiteral("Aberto"));
+        QCOMPARE(saldo(), QStringLiteral("R$\u00a0350,00"));
+        QCOMPARE(buttonStates(), QStringLiteral("- on on on on on on"));
+        QCOMPARE(screen->area(), CaixasScreen::Area::Tabela);
+        QCOMPARE(screen->movimentosModel()->rowCount(), 3);
+        QCOMPARE(cell(0, 0), QStringLiteral("06/01/2025 11:40"));
+        QCOMPARE(cell(0, 1), QStringLiteral("saida"));
+        QCOMPARE(cell(0, 2), QStringLiteral("Material de limpeza"));
+        QCOMPARE(cell(0, 3), QStringLiteral("R$\u00a030,00"));
+        QCOMPARE(screen->movimentosModel()->index(0, 3).data(Qt::ForegroundRole).value<QBrush>().color(),
+                 AppTheme::danger());
+        QCOMPARE(f->provider().caixaSelecionada()->id, 3);
+    }
+
+    void movementRows_data()
+    {
+        QTest::addColumn<QJsonObject>("movimento");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<bool>("green");
+        QTest::addColumn<QString>("descricao");
+        QTest::addColumn<QString>("valor");
+        QTest::newRow("capital Entrada") << QJsonObject{{"tipo", "Entrada"}, {"valor", 10}, {"criado_em", "2024-03-05T14:07:00"}}
+                                         << "05/03/2024 14:07" << "Entrada" << true << "-" << "R$\u00a010,00";
+        QTest::newRow("space separator") << QJsonObject{{"tipo", "saida"}, {"valor", 2.5}, {"descricao", "Cafe"},
+                                                        {"criado_em", "2024-03-05 08:00:00"}}
+                                         << "05/03/2024 08:00" << "saida" << false << "Cafe" << "R$\u00a02,50";
+        QTest::newRow("zone shown in UTC") << QJsonObject{{"tipo", "entrada"}, {"valor", 1}, {"criado_em", "2024-03-05T14:07:00-03:00"}}
+                                           << "05/03/2024 17:07" << "entrada" << true << "-" << "R$\u00a01,00";
+        QTest::newRow("not a date") << QJsonObject{{"tipo", "sangria"}, {"valor", -7}, {"criado_em", "ontem"}}
+                                    << "ontem" << "sangria" << false << "-" << "R$\u00a07,00";
+        QTest::newRow("no date") << QJsonObject{{"tipo", "entrada"}, {"valor", 3}} << "" << "entrada" << true << "-"
+                                 << "R$\u00a03,00";
+    }
+
+    void movementRows()
+    {
+        QFETCH(QJsonObject, movimento);
+        QFETCH(QString, data);
+        QFETCH(QString, tipo);
+        QFETCH(bool, green);
+        QFETCH(QString, descricao);
+        QFETCH(QString, valor);
+        movimento.insert("caixa_id", 1);
+        server().store().replaceAll(QStringLiteral("caixa_movimentos"), QJsonArray{movimento});
+        showScreen();
+        QCOMPARE(screen->area(), CaixasScreen::Area::Tabela);
+        QCOMPARE(cell(0, 0), data);
+        QCOMPARE(cell(0, 1), tipo);
+        QCOMPARE(screen->movimentosModel()->index(0, 1).data(Qt::ForegroundRole).value<QBrush>().color(),
+                 green ? AppTheme::success() : AppTheme::danger());
+        QCOMPARE(cell(0, 2), descricao);
+        QCOMPARE(cell(0, 3), valor);
+    }
+
+    void spinnerWhileAnyLoadRuns()
+    {
+        showScreen();
+        server().overrideRoute(GET, QStringLiteral("/api/caixas/movimentos"), DevOverride::delayed(200));
+        // A load started elsewhere (another screen) shows too.
+        f->provider().carregarMovimentos(3);
+        QCOMPARE(screen->area(), CaixasScreen::Area::Carregando);
+        QTRY_COMPARE(screen->area(), CaixasScreen::Area::Tabela);
+    }
+
+    void loadErrorAndRetry()
+    {
+        server().overrideRoute(GET, QStringLiteral("/api/caixas/movimentos"),
+                               DevOverride::json(500, {{"error", "Tabela de movimentos indisponivel"}}));
+        showScreen();
+        QTRY_COMPARE(screen->area(), CaixasScreen::Area::Erro);
+        QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("erroTexto"))->text(),
+                 QStringLiteral("Tabela de movimentos indisponivel"));
+        QCOMPARE(selector()->count(), 3); // the title row keeps the registers
+        server().clearOverrides();
+        server().clearLog();
+        buttonNamed(screen.get(), QStringLiteral("Tentar novamente"))->click();
+        QTRY_COMPARE(screen->area(), CaixasScreen::Area::SemMovimentos);
+        QCOMPARE(server().requestsTo(GET, QStringLiteral("/api/caixas/movimentos")).first().query,
+                 QStringLiteral("caixa_id=1"));
+    }
+
+    void transferNeedsTwoRegisters()
+    {
+        server().store().remove(QStringLiteral("caixas"), 1);
+        server().store().remove(QStringLiteral("caixas"), 2);
+        showScreen();
+        QAbstractButton *transferir = buttonNamed(screen.get(), QStringLiteral("Transferir"));
+        QVERIFY(transferir->isEnabled());
+        transferir->click();
+        QCOMPARE(snackText(screen.get()), QStringLiteral("Necessario pelo menos 2 caixas para transferir"));
+        QVERIFY(!shownDialog<TransferenciaDialog>(screen.get()));
+    }
+
+    void openingFromTheScreen()
+    {
+        showScreen();
+        buttonNamed(screen.get(), QStringLiteral("Abrir Caixa"))->click();
+        QTRY_VERIFY(shownDialog<AbrirCaixaDialog>(screen.get()));
+        QPointer<AbrirCaixaDialog> d = shownDialog<AbrirCaixaDialog>(screen.get());
+        auto *campo = d->findChild<MoneyField *>();
+        QTest::keyClick(campo, Qt::Key_Return);
+        QCOMPARE(snackText(screen.get()), QStringLiteral("Informe um valor valido"));
+        QVERIFY(server().requestsTo(POST, QStringLiteral("/api/caixas/1/abrir")).isEmpty());
+
+        // Double Enter while the request runs sends one request.
+        server().overrideRoute(POST, QStringLiteral("/api/caixas/1/abrir"), DevOverride::delayed(200));
+        QTest::keyClicks(campo, QStringLiteral("0,00"));
+        QCOMPARE(campo->text(), QStringLiteral("0.00"));
+        QTest::keyClick(campo, Qt::Key_Return);
+        QVERIFY(d->isBusy());
+        QVERIFY(!buttonNamed(d, QStringLiteral("Cancelar"))->isEnabled());
+        QCOMPARE(buttonNamed(d, QStringLiteral("Abrir Caixa"))->text(), QStringLiteral("Abrindo..."));
+        QTest::keyClick(campo, Qt::Key_Return);
+        QTRY_VERIFY(!d || !d->isVisible());
+        QCOMPARE(server().requestsTo(POST, QStringLiteral("/api/caixas/1/abrir")).size(), 1);
+        QCOMPARE(server().requestsTo(POST, QStringLiteral("/api/caixas/1/abrir")).first().json(),
+                 (QJsonObject{{"valor_inicial", 0.0}}));
+        QCOMPARE(snackText(screen.get()), QStringLiteral("Caixa \"Caixa 1\" aberto com sucesso"));
+        QCOMPARE(SnackBar::current(screen.get())->kind(), SnackBar::Kind::Default);
+        QTRY_COMPARE(badge(), QStringLiteral("Aberto"));
+        QTRY_VERIFY(!f->provider().isLoading());
+        QCOMPARE(buttonStates(), QStringLiteral("- on on on on on on"));
+    }
+
+    void openingRefusedStaysOpen()
+    {
+        showScreen();
+        buttonNamed(screen.get(), QStringLiteral("Abrir Caixa"))->click();
+        QTRY_VERIFY(shownDialog<AbrirCaixaDialog>(screen.get()));
+        QPointer<AbrirCaixaDialog> d = shownDialog<AbrirCaixaDialog>(screen.get());
+        server().overrideRoute(POST, QStringLiteral("/api/caixas/1/abrir"), DevOverride::json(400, {{"error", "Sem permissao"}}));
+        QTest::keyClicks(d->findChild<MoneyField *>(), QStringLiteral("10"));
+        buttonNamed(d, QStringLiteral("Abrir Caixa"))->click();
+        QTRY_COMPARE(snackText(screen.get()), QStringLiteral("Erro: Sem permissao"));
+        QVERIFY(d->isVisible());
+        QVERIFY(!d->isBusy());
+        QVERIFY(buttonNamed(d, QStringLiteral("Cancelar"))->isEnabled());
+        buttonNamed(d, QStringLiteral("Cancelar"))->click();
+        QTRY_VERIFY(!shownDialog<AbrirCaixaDialog>(screen.get()));
+    }
+
+    void entryAndWithdrawal()
+    {
+        showScreen();
+        choose(3);
+        buttonNamed(screen.get(), QStringLiteral("Lancamento"))->click();
+        QTRY_VERIFY(shownDialog<LancamentoDialog>(screen.get()));
+        QPointer<LancamentoDialog> d = shownDialog<LancamentoDialog>(screen.get());
+        auto *valor = d->findChild<MoneyField *>();
+        QTest::keyClicks(valor, QStringLiteral("0,00"));
+        buttonNamed(d, QStringLiteral("Confirmar"))->click();
+        QCOMPARE(snackText(screen.get()), QStringLiteral("Informe um valor valido"));
+
+        valor->setText(QStringLiteral("25,50"));
+        QCOMPARE(d->tipo(), QStringLiteral("entrada"));
+        QTest::mouseClick(d->findChildren<TipoOption *>().at(1), Qt::LeftButton);
+        QCOMPARE(d->tipo(), QStringLiteral("saida"));
+        d->findChild<QPlainTextEdit *>()->setPlainText(QStringLiteral("   "));
+        buttonNamed(d, QStringLiteral("Confirmar"))->click();
+        QTRY_VERIFY(!d || !d->isVisible());
+        QCOMPARE(server().requestsTo(POST, QStringLiteral("/api/caixas/lancamento")).first().json(),
+                 (QJsonObject{{"caixa_id", 3}, {"tipo", "saida"}, {"valor", 25.5}, {"descricao", ""}}));
+        QTRY_COMPARE(saldo(), QStringLiteral("R$\u00a0324,50"));
+        QTRY_COMPARE(screen->movimentosModel()->rowCount(), 4);
+    }
+
+    void entryRefusedShowsTheErrorBehind()
+    {
+        showScreen();
+        choose(3);
+        buttonNamed(screen.get(), QStringLiteral("Lancamento"))->click();
+        QTRY_VERIFY(shownDialog<LancamentoDialog>(screen.get()));
+        QPointer<LancamentoDialog> d = shownDialog<LancamentoDialog>(screen.get());
+        server().store().update(QStringLiteral("caixas"), 3, QJsonObject{{"status", "fechado"}});
+        d->findChild<MoneyField *>()->setText(QStringLiteral("5"));
+        buttonNamed(d, QStringLiteral("Confirmar"))->click();
+        QTRY_VERIFY(!d->isBusy());
+        QVERIFY(d->isVisible());
+        QCOMPARE(snackText(screen.get()), QString());
+        QCOMPARE(screen->area(), CaixasScreen::Area::Erro);
+        QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("erroTexto"))->text(), QStringLiteral("Caixa esta fechado"));
+    }
+
+    void transfer()
+    {
+        f->server().store().update(QStringLiteral("caixas"), 2, QJsonObject{{"status", "aberto"}});
+        showScreen();
+        choose(3);
+        buttonNamed(screen.get(), QStringLiteral("Transferir"))->click();
+        QTRY_VERIFY(shownDialog<TransferenciaDialog>(screen.get()));
+        QPointer<TransferenciaDialog> d = shownDialog<TransferenciaDialog>(screen.get());
+        const auto combos = d->findChildren<QComboBox *>();
+        QComboBox *origem = combos.at(0);
+        QComboBox *destino = combos.at(1);
+        QCOMPARE(origem->currentText(), QStringLiteral("Caixa Escritorio"));
+        QCOMPARE(destino->currentIndex(), -1);
+        QCOMPARE(destino->count(), 2); // every register but the origin, closed ones too
+
+        // No destination is reported before the value is looked at.
+        buttonNamed(d, QStringLiteral("Transferir"))->click();
+        QCOMPARE(snackText(screen.get()), QStringLiteral("Selecione o caixa de destino"));
+
+        const int caixa2 = destino->findData(2);
+        destino->setCurrentIndex(caixa2);
+        emit destino->activated(caixa2);
+        QCOMPARE(d->destinoId(), std::optional<qint64>(2));
+        QCOMPARE(origem->findData(2), -1); // the two never hold the same register
+        buttonNamed(d, QStringLiteral("Transferir"))->click();
+        QCOMPARE(snackText(screen.get()), QStringLiteral("Informe um valor valido"));
+
+        d->findChild<MoneyField *>()->setText(QStringLiteral("120"));
+        buttonNamed(d, QStringLiteral("Transferir"))->click();
+        QTRY_VERIFY(!d || !d->isVisible());
+        QCOMPARE(snackText(screen.get()), QStringLiteral("Transferencia realizada com sucesso"));
+        const QJsonObject sent = server().requestsTo(POST, QStringLiteral("/api/caixas/transferencia")).first().json();
+        QCOMPARE(sent, (QJsonObject{{"caixa_origem_id", 3}, {"caixa_destino_id", 2}, {"valor", 120.0}}));
+        QTRY_COMPARE(saldo(), QStringLiteral("R$\u00a0230,00"));
+        QCOMPARE(f->caixa(2).value("saldo_atual").toDouble(), 120.0);
+    }
+
+    void dialogClosedWhileItsRequestRuns()
+    {
+        showScreen();
+        choose(3);
+        buttonNamed(screen.get(), QStringLiteral("Lancamento"))->click();
+        QTRY_VERIFY(shownDialog<LancamentoDialog>(screen.get()));
+        QPointer<LancamentoDialog> d = shownDialog<LancamentoDialog>(screen.get());
+        server().overrideRoute(POST, QStringLiteral("/api/caixas/lancamento"), DevOverride::delayed(150));
+        d->findChild<MoneyField *>()->setText(QStringLiteral("5"));
+        buttonNamed(d, QStringLiteral("Confirmar"))->click();
+        QTest::keyClick(d, Qt::Key_Escape);
+        QVERIFY(!d->isVisible());
+        // The write still lands and the provider reloads; nothing is shown for the gone dialog.
+        QTRY_COMPARE(saldo(), QStringLiteral("R$\u00a0355,00"));
+        QCOMPARE(snackText(screen.get()), QString());
+        QTRY_VERIFY(!d);
+    }
+
+    void screenGoneWhileItsDialogIsOpen()
+    {
+        showScreen();
+        choose(3);
+        buttonNamed(screen.get(), QStringLiteral("Transferir"))->click();
+        QTRY_VERIFY(shownDialog<TransferenciaDialog>(screen.get()));
+        // The opener's wait ends with the dialog; nothing touches the destroyed screen.
+        screen.reset();
+        QCoreApplication::processEvents();
+    }
+};
+
+QTEST_MAIN(TestCaixasScreen)
+#include "tst_caixas_screen.moc"

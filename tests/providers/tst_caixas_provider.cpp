@@ -1,0 +1,415 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "config/api_config.h"
+#include "providers/caixas_provider.h"
+#include "services/api_client.h"
+#include "services/extrato_import_service.h"
+#include "test_support.h"
+
+namespace {
+
+const QString GET = QStringLiteral("GET");
+const QString POST = QStringLiteral("POST");
+
+QJsonObject caixaJson(qint64 id, const QString &nome, double saldo, const QString &status)
+{
+    return {{"id", id}, {"nome", nome}, {"saldo_atual", saldo}, {"status", status}};
+}
+
+QStringList keysOf(const QByteArray &body)
+{
+    return QJsonDocument::fromJson(body).object().keys();
+}
+
+} // namespace
+
+// The register state against the stand-in backend: what the client sends, what it keeps, and the
+// backend's registers behaving like registers.
+class TestCaixasProvider : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TempSettings> settings;
+    std::unique_ptr<TestBackend> backend;
+    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<CaixasProvider> provider;
+
+    DevServer &server() { return backend->server(); }
+    std::optional<Caixa> caixaNoServidor(qint64 id)
+    {
+        const auto record = server().store().get(QStringLiteral("caixas"), id);
+        return record ? std::optional<Caixa>(Caixa::fromJson(*record)) : std::nullopt;
+    }
+
+private slots:
+    void init()
+    {
+        settings = std::make_unique<TempSettings>();
+        backend = std::make_unique<TestBackend>();
+        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        api = std::make_unique<ApiClient>();
+        provider = std::make_unique<CaixasProvider>(api.get());
+    }
+
+    void cleanup()
+    {
+        provider.reset();
+        api.reset();
+        backend.reset();
+        settings.reset();
+    }
+
+    void firstLoadSelectsTheFirstRegister()
+    {
+        QSignalSpy changed(provider.get(), &CaixasProvider::changed);
+        awaitTask(provider->carregarCaixas());
+        QCOMPARE(provider->caixas().size(), 3);
+        QVERIFY(provider->caixaSelecionada());
+        QCOMPARE(provider->caixaSelecionada()->nome, QStringLiteral("Caixa 1"));
+        QVERIFY(!provider->isLoading());
+        QVERIFY(!provider->error());
+        QVERIFY(changed.count() >= 2); // loading, then loaded
+    }
+
+    void selectionKeptByIdWithTheFreshRecord()
+    {
+        awaitTask(provider->carregarCaixas());
+        provider->selecionarCaixa(provider->caixas().at(2));
+        server().store().update(QStringLiteral("caixas"), 3, QJsonObject{{"saldo_atual", 999.5}});
+        awaitTask(provider->carregarCaixas());
+        QCOMPARE(provider->caixaSelecionada()->id, 3);
+        QCOMPARE(provider->caixaSelecionada()->saldoAtual, 999.5);
+    }
+
+    void selectionGoneFallsBackToTheFirst()
+    {
+        awaitTask(provider->carregarCaixas());
+        provider->selecionarCaixa(provider->caixas().at(2));
+        server().store().remove(QStringLiteral("caixas"), 3);
+        awaitTask(provider->carregarCaixas());
+        QCOMPARE(provider->caixaSelecionada()->id, 1);
+
+        server().store().replaceAll(QStringLiteral("caixas"), {});
+        awaitTask(provider->carregarCaixas());
+        QVERIFY(provider->caixas().isEmpty());
+        QVERIFY(!provider->caixaSelecionada());
+        QVERIFY(!provider->error());
+    }
+
+    void failedLoadKeepsListAndSelection_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("server error") << QByteArray(R"({"error":"Banco indisponivel"})") << 500
+                                      << QStringLiteral("Banco indisponivel");
+        QTest::newRow("data not a list") << QByteArray(R"({"data":{"id":1}})") << 200
+                                         << QStringLiteral("Lista invalida em \"caixas\"");
+    }
+
+    void failedLoadKeepsListAndSelection()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        awaitTask(provider->carregarCaixas());
+        provider->selecionarCaixa(provider->caixas().at(1));
+        server().overrideRoute(GET, QStringLiteral("/api/caixas"), DevOverride::raw(status, body, "application/json"));
+        awaitTask(provider->carregarCaixas());
+        QCOMPARE(provider->error(), std::optional<QString>(error));
+        QCOMPARE(provider->caixas().size(), 3);
+        QCOMPARE(provider->caixaSelecionada()->id, 2);
+        QVERIFY(!provider->isLoading());
+    }
+
+    void olderAnswerNeverReplacesANewerOne()
+    {
+        awaitTask(provider->carregarCaixas());
+        // The movements of register 3 arrive late; the user has meanwhile switched to register 1.
+        server().overrideRoute(GET, QStringLiteral("/api/caixas/movimentos"), DevOverride::delayed(300));
+        auto lenta = provider->carregarMovimentos(3);
+        QTRY_COMPARE(server().requestsTo(GET, QStringLiteral("/api/caixas/movimentos")).size(), 1);
+        server().clearOverrides();
+        awaitTask(provider->carregarMovimentos(1));
+        QVERIFY(provider->isLoading()); // the slow load still runs
+        awaitTask(std::move(lenta));
+        QVERIFY(provider->movimentos().isEmpty()); // register 1 has no movements
+        QVERIFY(!provider->isLoading());
+    }
+
+    void movementsQuery_data()
+    {
+        QTest::addColumn<bool>("loadFirst");
+        QTest::addColumn<int>("explicitId");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("explicit id") << true << 2 << QStringLiteral("caixa_id=2");
+        QTest::newRow("selected register") << true << 0 << QStringLiteral("caixa_id=1");
+        QTest::newRow("no id, nothing selected") << false << 0 << QString();
+    }
+
+    void movementsQuery()
+    {
+        QFETCH(bool, loadFirst);
+        QFETCH(int, explicitId);
+        QFETCH(QString, query);
+        if (loadFirst)
+            awaitTask(provider->carregarCaixas());
+        awaitTask(provider->carregarMovimentos(explicitId ? std::optional<qint64>(explicitId) : std::nullopt));
+        const auto log = server().requestsTo(GET, QStringLiteral("/api/caixas/movimentos"));
+        QCOMPARE(log.size(), 1);
+        QCOMPARE(log.first().query, query);
+        QVERIFY(!provider->error());
+    }
+
+    void movementsOfTheSeededRegister()
+    {
+        awaitTask(provider->carregarMovimentos(3));
+        QCOMPARE(provider->movimentos().size(), 3);
+        // Newest first, as the server lists them.
+        QCOMPARE(provider->movimentos().first().descricao, std::optional<QString>(QStringLiteral("Material de limpeza")));
+        QCOMPARE(provider->movimentos().first().tipo, QStringLiteral("saida"));
+    }
+
+    void openingSetsTheFloatAndReloads()
+    {
+        awaitTask(provider->carregarCaixas());
+        server().clearLog();
+        QVERIFY(awaitTask(provider->abrirCaixa(1, 150.0)));
+        const auto sent = server().requestsTo(POST, QStringLiteral("/api/caixas/1/abrir"));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().json(), (QJsonObject{{"valor_inicial", 150.0}}));
+        QCOMPARE(server().requestsTo(GET, QStringLiteral("/api/caixas")).size(), 1);
+        QCOMPARE(server().requestsTo(GET, QStringLiteral("/api/caixas/movimentos")).first().query,
+                 QStringLiteral("caixa_id=1"));
+        QVERIFY(provider->caixaSelecionada()->isAberto());
+        QCOMPARE(provider->caixaSelecionada()->saldoAtual, 150.0);
+        QCOMPARE(provider->movimentos().size(), 1);
+        QCOMPARE(provider->movimentos().first().valor, 150.0);
+
+        // A second opening is refused by the server; the text is kept.
+        QVERIFY(!awaitTask(provider->abrirCaixa(1, 10.0)));
+        QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("Caixa ja esta aberto")));
+    }
+
+    void openingWhoseReloadFailsStillSucceeds()
+    {
+        server().overrideRoute(GET, QStringLiteral("/api/caixas/movimentos"),
+                               DevOverride::json(500, {{"error", "Falhou a lista"}}));
+        QVERIFY(awaitTask(provider->abrirCaixa(2, 0.0)));
+        QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("Falhou a lista")));
+        QVERIFY(caixaNoServidor(2)->isAberto());
+    }
+
+    void entryAlwaysSendsItsDescription()
+    {
+        QVERIFY(awaitTask(provider->lancamento(3, QStringLiteral("saida"), 20.5, QString())));
+        const auto sent = server().requestsTo(POST, QStringLiteral("/api/caixas/lancamento"));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().json(), (QJsonObject{{"caixa_id", 3}, {"tipo", "saida"}, {"valor", 20.5}, {"descricao", ""}}));
+        QVERIFY(sent.first().json().value("caixa_id").isDouble());
+        QCOMPARE(caixaNoServidor(3)->saldoAtual, 329.5);
+        QCOMPARE(provider->movimentos().first().valor, 20.5);
+    }
+
+    void entryIntoAClosedRegisterFails()
+    {
+        QVERIFY(!awaitTask(provider->lancamento(1, QStringLiteral("entrada"), 10, QStringLiteral("x"))));
+        QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("Caixa esta fechado")));
+        QVERIFY(server().requestsTo(GET, QStringLiteral("/api/caixas")).isEmpty()); // no reload after a failure
+    }
+
+    void transferBody_data()
+    {
+        QTest::addColumn<QString>("descricao");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("without description")
+            << QString() << QStringList{"caixa_destino_id", "caixa_origem_id", "valor"};
+        QTest::newRow("with description")
+            << QStringLiteral("Sangria") << QStringList{"caixa_destino_id", "caixa_origem_id", "descricao", "valor"};
+    }
+
+    void transferBody()
+    {
+        QFETCH(QString, descricao);
+        QFETCH(QStringList, keys);
+        awaitTask(provider->abrirCaixa(2, 0));
+        server().clearLog();
+        QVERIFY(awaitTask(provider->transferencia(3, 2, 100.0, descricao)));
+        const auto sent = server().requestsTo(POST, QStringLiteral("/api/caixas/transferencia"));
+        QCOMPARE(keysOf(sent.first().body), keys);
+        QCOMPARE(caixaNoServidor(3)->saldoAtual, 250.0);
+        QCOMPARE(caixaNoServidor(2)->saldoAtual, 100.0);
+        // The origin's movements are reloaded.
+        QCOMPARE(server().requestsTo(GET, QStringLiteral("/api/caixas/movimentos")).first().query,
+                 QStringLiteral("caixa_id=3"));
+    }
+
+    void batchImportAnswersTheWholeObject()
+    {
+        const QList<CsvItem> itens{{QStringLiteral("Conta de luz"), 89.9, QStringLiteral("saida")},
+                                   {QStringLiteral("Recebimento"), 320.5, QStringLiteral("entrada")}};
+        const auto answer = awaitTask(provider->importarCsvBatch(3, itens));
+        QVERIFY(answer);
+        QCOMPARE(answer->value("data").toObject().value("importados").toInt(), 2);
+        const auto sent = server().requestsTo(POST, QStringLiteral("/api/caixas/lancamento/batch")).first().json();
+        QCOMPARE(sent.value("caixa_id").toInt(), 3);
+        QCOMPARE(sent.value("itens").toArray().first().toObject(),
+                 (QJsonObject{{"descricao", "Conta de luz"}, {"valor", 89.9}, {"tipo", "saida"}}));
+        QCOMPARE(caixaNoServidor(3)->saldoAtual, 580.6);
+        QCOMPARE(provider->movimentos().size(), 5);
+
+        QVERIFY(!awaitTask(provider->importarCsvBatch(1, itens))); // closed register
+        QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("Caixa esta fechado")));
+    }
+
+    void summary()
+    {
+        awaitTask(provider->lancamento(3, QStringLiteral("saida"), 50, QStringLiteral("Troco")));
+        awaitTask(provider->carregarResumo(3));
+        QVERIFY(provider->resumo());
+        QCOMPARE(provider->resumo()->value("total_entradas").toDouble(), 380.0);
+        QCOMPARE(provider->resumo()->value("total_saidas").toDouble(), 80.0);
+
+        // A failed summary keeps the previous one.
+        server().overrideRoute(GET, QStringLiteral("/api/caixas/3/resumo"), DevOverride::json(500, {{"error", "x"}}));
+        awaitTask(provider->carregarResumo(3));
+        QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("x")));
+        QCOMPARE(provider->resumo()->value("total_entradas").toDouble(), 380.0);
+
+        // A null summary replaces it.
+        server().overrideRoute(GET, QStringLiteral("/api/caixas/3/resumo"), DevOverride::json(200, {{"data", QJsonValue()}}));
+        awaitTask(provider->carregarResumo(3));
+        QVERIFY(!provider->resumo());
+        QVERIFY(!provider->error());
+    }
+
+    void closingBody_data()
+    {
+        QTest::addColumn<QString>("observacoes");
+        QTest::addColumn<bool>("counted");
+        QTest::addColumn<QStringList>("keys");
+        QTest::newRow("nothing optional") << QString() << false << QStringList{"data_fim", "data_inicio"};
+        QTest::newRow("counted balance") << QString() << true
+                                         << QStringList{"data_fim", "data_inicio", "saldo_informado"};
+        QTest::newRow("observations of spaces")
+            << QStringLiteral("   ") << false << QStringList{"data_fim", "data_inicio", "observacoes"};
+        QTest::newRow("both") << QStringLiteral("Conferido por Ana") << true
+                              << QStringList{"data_fim", "data_inicio", "observacoes", "saldo_informado"};
+    }
+
+    void closingBody()
+    {
+        QFETCH(QString, observacoes);
+        QFETCH(bool, counted);
+        QFETCH(QStringList, keys);
+        const QString inicio = QDateTime::currentDateTime().toString("yyyy-MM-ddT00:00:00.000");
+        const QString fim = QDateTime::currentDateTime().toString("yyyy-MM-ddT23:59:59.000");
+        awaitTask(provider->lancamento(3, QStringLiteral("entrada"), 40, QStringLiteral("Reforco")));
+        server().clearLog();
+        const FechamentoResultado resultado = awaitTask(
+            provider->fecharCaixa(3, inicio, fim, observacoes, counted ? std::optional<double>(45.0) : std::nullopt));
+        QVERIFY(resultado.registrado);
+        QVERIFY(resultado.data);
+        const auto sent = server().requestsTo(POST, QStringLiteral("/api/caixas/3/fechar")).first().json();
+        QCOMPARE(sent.keys(), keys);
+        QCOMPARE(sent.value("data_inicio").toString(), inicio);
+        if (!observacoes.isEmpty())
+            QCOMPARE(sent.value("observacoes").toString(), observacoes);
+        // Registers reloaded, movements not.
+        QCOMPARE(server().requestsTo(GET, QStringLiteral("/api/caixas")).size(), 1);
+        QVERIFY(server().requestsTo(GET, QStringLiteral("/api/caixas/movimentos")).isEmpty());
+        QVERIFY(!caixaNoServidor(3)->isAberto());
+
+        // The closing is in the history with its difference.
+        const auto history = awaitTask(provider->carregarFechamentos(3));
+        QVERIFY(history);
+        QCOMPARE(history->size(), 1);
+        const QJsonObject f = history->first().toObject();
+        QCOMPARE(f.value("saldo_esperado").toDouble(), 40.0);
+        QCOMPARE(f.value("diferenca").isNull(), !counted);
+        if (counted)
+            QCOMPARE(f.value("diferenca").toDouble(), 5.0);
+    }
+
+    void closingAnswers_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("registrado");
+        QTest::addColumn<bool>("withData");
+        QTest::newRow("object") << 201 << QByteArray(R"({"data":{"id":9}})") << true << true;
+        QTest::newRow("data null") << 200 << QByteArray(R"({"data":null})") << true << false;
+        QTest::newRow("no data key") << 200 << QByteArray(R"({"message":"ok"})") << true << false;
+        QTest::newRow("empty 204") << 204 << QByteArray() << true << false;
+        QTest::newRow("refused") << 400 << QByteArray(R"({"error":"Caixa ja esta fechado"})") << false << false;
+    }
+
+    void closingAnswers()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, registrado);
+        QFETCH(bool, withData);
+        server().overrideRoute(POST, QStringLiteral("/api/caixas/3/fechar"), DevOverride::raw(status, body, "application/json"));
+        const auto r = awaitTask(provider->fecharCaixa(3, "a", "b", QString(), std::nullopt));
+        QCOMPARE(r.registrado, registrado);
+        QCOMPARE(r.data.has_value(), withData);
+        QCOMPARE(provider->error().has_value(), !registrado);
+    }
+
+    void closingPreviewComputedFromMovementsAndSales()
+    {
+        const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+        server().store().create(QStringLiteral("vendas"),
+                                {{"caixa_id", 3}, {"tipo", "Venda"}, {"status", "finalizada"},
+                                 {"criado_em", hoje + "T10:00:00"},
+                                 {"pagamentos", QJsonArray{QJsonObject{{"forma_pagamento", "dinheiro"}, {"valor", 30.0}},
+                                                           QJsonObject{{"forma_pagamento", "pix"}, {"valor", 12.5}}}}});
+        server().store().create(QStringLiteral("vendas"), {{"caixa_id", 3}, {"tipo", "Venda"}, {"status", "cancelada"},
+                                                           {"criado_em", hoje + "T11:00:00"}, {"forma_pagamento", "pix"},
+                                                           {"total", 99.0}});
+        awaitTask(provider->lancamento(3, QStringLiteral("entrada"), 70, QStringLiteral("Reforco")));
+        awaitTask(provider->lancamento(3, QStringLiteral("saida"), 20, QStringLiteral("Lanche")));
+        const auto preview =
+            awaitTask(provider->carregarFechamento(3, hoje + "T00:00:00.000", hoje + "T23:59:59.000"));
+        QVERIFY(preview);
+        const auto sent = server().requestsTo(GET, QStringLiteral("/api/caixas/3/fechamento")).first();
+        QCOMPARE(sent.queryValue("data_fim"), hoje + "T23:59:59.000");
+        QCOMPARE(preview->value("total_entradas").toDouble(), 70.0);
+        QCOMPARE(preview->value("total_saidas").toDouble(), 20.0);
+        QCOMPARE(preview->value("saldo_esperado").toDouble(), 50.0);
+        const QJsonArray vendas = preview->value("vendas_por_forma_pagamento").toArray();
+        QCOMPARE(vendas.size(), 2);
+        QCOMPARE(vendas.at(0).toObject().value("forma_pagamento").toString(), QStringLiteral("dinheiro"));
+        QCOMPARE(vendas.at(1).toObject().value("total").toDouble(), 12.5);
+        QCOMPARE(preview->value("movimentos_por_categoria").toArray().size(), 2);
+        QVERIFY(!provider->error());
+
+        // Outside the period nothing counts.
+        const auto ontem = awaitTask(provider->carregarFechamento(3, "2020-01-01T00:00:00.000", "2020-01-01T23:59:59.000"));
+        QCOMPARE(ontem->value("saldo_esperado").toDouble(), 0.0);
+        QVERIFY(ontem->value("vendas_por_forma_pagamento").toArray().isEmpty());
+    }
+
+    void readsThatFailSetTheError()
+    {
+        server().overrideRoute(GET, QStringLiteral("/api/caixas/3/fechamento"), DevOverride::html(502, "<h1>502</h1>"));
+        QSignalSpy changed(provider.get(), &CaixasProvider::changed);
+        QVERIFY(!awaitTask(provider->carregarFechamento(3, "a", "b")));
+        QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("Servidor retornou resposta invalida (HTTP 502)")));
+        QCOMPARE(changed.count(), 1);
+
+        server().overrideRoute(GET, QStringLiteral("/api/caixas/3/fechamentos"), DevOverride::json(200, {{"data", QJsonValue()}}));
+        QVERIFY(!awaitTask(provider->carregarFechamentos(3)));
+        server().overrideRoute(GET, QStringLiteral("/api/caixas/3/fechamentos"),
+                               DevOverride::json(200, {{"data", QJsonArray{1, 2}}}));
+        QVERIFY(!awaitTask(provider->carregarFechamentos(3)));
+        QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("Item invalido na lista \"fechamentos\"")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCaixasProvider)
+#include "tst_caixas_provider.moc"
