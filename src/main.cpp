@@ -44,6 +44,10 @@ int main(int argc, char *argv[]) {
     // The client, the session objects (whose restore starts now) and every shared provider.
     AppContext context;
 
-    layout->addWidget(new TarevoApp(context, &window));
-    return app.exec();
+    auto *root = new TarevoApp(context, &window);
+    layout->addWidget(root);
+    const int exitCode = app.exec();
+    // The screens refer to the context, which goes first at the end of this scope.
+    delete root;
+    return exitCode;
 }
