@@ -252,6 +252,12 @@ QString AppTheme::styleSheet() {
          QStringLiteral("background: %1; color: white;").arg(dangerC));
     rule(QStringLiteral("QPushButton[variant=\"danger\"]:disabled"),
          QStringLiteral("background: %1; color: %2;").arg(line, muted));
+    rule(QStringLiteral("QPushButton[variant=\"success\"]"),
+         QStringLiteral("background: %1; color: white;").arg(successC));
+    rule(QStringLiteral("QPushButton[variant=\"success\"]:hover"),
+         QStringLiteral("background: %1;").arg(cssColor(success().lighter(110))));
+    rule(QStringLiteral("QPushButton[variant=\"success\"]:disabled"),
+         QStringLiteral("background: %1; color: %2;").arg(line, muted));
     rule(QStringLiteral("QToolButton"),
          QStringLiteral("color: %1; background: transparent; border: none; border-radius: 6px; padding: 4px;")
              .arg(secondary));

@@ -22,7 +22,7 @@ struct ToolkitTheme {
 // Widgets pick up the look through the style sheet by dynamic properties set before they are shown:
 //   QFrame[card="true"]                      a card (surface, border outline, corners of 6)
 //   QPushButton                              filled in the primary colour with white text
-//   QPushButton[variant="outlined"|"text"|"danger"]
+//   QPushButton[variant="outlined"|"text"|"danger"|"success"]
 //   QLineEdit[error="true"] (and the other inputs)  danger outline
 //   QLabel[tone="secondary"|"muted"|"accent"|"primary"|"danger"|"success"|"warning"]
 //   QLabel[textStyle="displayLarge" ... "labelSmall"]  the text scale

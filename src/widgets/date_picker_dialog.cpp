@@ -1,6 +1,5 @@
 #include "widgets/date_picker_dialog.h"
 
-#include "app/app_theme.h"
 #include "widgets/theme_kit.h"
 
 #include <QCalendarWidget>
@@ -13,28 +12,19 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
     , _calendar(new QCalendarWidget(this))
 {
     setModal(true);
-    ThemeKit::applyPalette(this, AppTheme::surface());
     setWindowTitle(QStringLiteral("Selecionar data"));
     _calendar->setMinimumDate(first);
     _calendar->setMaximumDate(last);
     _calendar->setSelectedDate(initial);
     _calendar->setGridVisible(false);
     _calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    _calendar->setStyleSheet(
-        QStringLiteral("QCalendarWidget QWidget#qt_calendar_navigationbar { background: %1; }"
-                       "QCalendarWidget QToolButton { color: white; background: transparent; }"
-                       "QCalendarWidget QAbstractItemView:enabled { selection-background-color: %1;"
-                       " selection-color: white; }"
-                       "QCalendarWidget QAbstractItemView:disabled { color: %2; }")
-            .arg(AppTheme::primaryColor().name(), AppTheme::textMuted().name()));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(_calendar);
     auto *buttons = new QHBoxLayout;
     auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    ThemeKit::styleOutlined(cancelar);
-    ThemeKit::styleFilled(ok, AppTheme::primaryColor());
+    cancelar->setProperty("variant", QStringLiteral("outlined"));
     ThemeKit::dialogButton(cancelar);
     ThemeKit::dialogButton(ok);
     buttons->addStretch(1);

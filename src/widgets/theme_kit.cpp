@@ -1,41 +1,15 @@
 #include "widgets/theme_kit.h"
 
-#include "app/app_theme.h"
+#include "widgets/icon_label.h"
 #include "widgets/icons.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPalette>
 #include <QPushButton>
+#include <QStyle>
 
 namespace ThemeKit {
-
-void applyPalette(QWidget *widget, const QColor &background)
-{
-    QPalette p = widget->palette();
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        p.setColor(group, QPalette::Window, background);
-        p.setColor(group, QPalette::WindowText, AppTheme::textPrimary());
-        p.setColor(group, QPalette::Base, AppTheme::surfaceAlt());
-        p.setColor(group, QPalette::AlternateBase, AppTheme::surface());
-        p.setColor(group, QPalette::Text, AppTheme::textPrimary());
-        p.setColor(group, QPalette::Button, AppTheme::surfaceAlt());
-        p.setColor(group, QPalette::ButtonText, AppTheme::textPrimary());
-        p.setColor(group, QPalette::PlaceholderText, AppTheme::textMuted());
-        p.setColor(group, QPalette::Highlight, AppTheme::primaryColor());
-        p.setColor(group, QPalette::HighlightedText, Qt::white);
-        p.setColor(group, QPalette::ToolTipBase, AppTheme::surface());
-        p.setColor(group, QPalette::ToolTipText, AppTheme::textPrimary());
-    }
-    p.setColor(QPalette::Disabled, QPalette::Window, background);
-    p.setColor(QPalette::Disabled, QPalette::Base, AppTheme::surfaceAlt());
-    p.setColor(QPalette::Disabled, QPalette::Button, AppTheme::surfaceAlt());
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, AppTheme::textMuted());
-    widget->setPalette(p);
-    widget->setAutoFillBackground(true);
-}
 
 QString rgba(const QColor &color, double alpha)
 {
@@ -46,35 +20,37 @@ QString rgba(const QColor &color, double alpha)
         .arg(QString::number(alpha * color.alphaF(), 'f', 3));
 }
 
-void styleFilled(QPushButton *button, const QColor &background, const QColor &text)
+void restyle(QWidget *widget, const char *property, const QString &value)
 {
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: %2; border: none; border-radius: 6px;"
-                       " padding: 8px 16px; font-weight: 600; }"
-                       "QPushButton:hover { background: %3; }"
-                       "QPushButton:disabled { background: %4; color: %5; }")
-            .arg(background.name(), text.name(), background.lighter(110).name(), rgba(background, 0.45),
-                 rgba(text, 0.8)));
+    if (widget->property(property).toString() == value)
+        return;
+    widget->setProperty(property, value);
+    // Style sheets read dynamic properties only when the widget is polished.
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
 }
 
-void styleOutlined(QPushButton *button)
+QLabel *label(const QString &text, const char *textStyle, const char *tone, QWidget *parent)
 {
-    button->setStyleSheet(QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2;"
-                                         " border-radius: 6px; padding: 8px 16px; }"
-                                         "QPushButton:hover { background: %3; }"
-                                         "QPushButton:disabled { color: %4; border-color: %5; }")
-                              .arg(AppTheme::textPrimary().name(), AppTheme::border().name(),
-                                   rgba(AppTheme::textPrimary(), 0.06), AppTheme::textMuted().name(),
-                                   rgba(AppTheme::border(), 0.6)));
+    auto *l = new QLabel(text, parent);
+    if (textStyle)
+        l->setProperty("textStyle", QString::fromLatin1(textStyle));
+    if (tone)
+        l->setProperty("tone", QString::fromLatin1(tone));
+    return l;
 }
 
-QLabel *iconLabel(const QString &icon, const QColor &color, int size, QWidget *parent)
+void tint(QLabel *label, const QColor &color)
 {
-    auto *label = new QLabel(parent);
-    label->setPixmap(Icons::pixmap(icon, color, size));
-    label->setFixedSize(size, size);
-    label->setStyleSheet(QStringLiteral("background: transparent;"));
-    return label;
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+}
+
+void tintBox(QWidget *box, const QColor &color, int radius, double fill, double outline)
+{
+    box->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: %4px; }")
+                           .arg(box->objectName(), rgba(color, fill), rgba(color, outline))
+                           .arg(radius));
 }
 
 QLabel *iconBadge(const QString &icon, const QColor &color, int iconSize, QWidget *parent)
@@ -101,32 +77,21 @@ QLabel *chip(const QString &text, const QColor &color, QWidget *parent)
 
 QFrame *divider(QWidget *parent)
 {
+    // The application style sheet draws horizontal lines in the border colour.
     auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
     line->setFixedHeight(1);
-    line->setStyleSheet(QStringLiteral("background: %1; border: none;").arg(AppTheme::border().name()));
     return line;
 }
 
-QLabel *label(const QString &text, const QColor &color, int pixelSize, bool bold, QWidget *parent)
-{
-    auto *l = new QLabel(text, parent);
-    QString style = QStringLiteral("color: %1; background: transparent;").arg(color.name());
-    if (pixelSize > 0)
-        style += QStringLiteral(" font-size: %1px;").arg(pixelSize);
-    if (bold)
-        style += QStringLiteral(" font-weight: 600;");
-    l->setStyleSheet(style);
-    return l;
-}
-
-QWidget *titleRow(const QString &icon, const QColor &iconColor, const QString &title, QWidget *parent)
+QWidget *titleRow(const QString &icon, std::function<QColor()> iconColor, const QString &title, QWidget *parent)
 {
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    layout->addWidget(iconLabel(icon, iconColor, 24, row));
-    auto *text = label(title, AppTheme::textPrimary(), 18, true, row);
+    layout->addWidget(new IconLabel(icon, 24, std::move(iconColor), row));
+    QLabel *text = label(title, "titleLarge", nullptr, row);
     text->setObjectName(QStringLiteral("dialogTitle"));
     layout->addWidget(text, 1);
     return row;
@@ -134,7 +99,7 @@ QWidget *titleRow(const QString &icon, const QColor &iconColor, const QString &t
 
 QLabel *fieldLabel(const QString &text, QWidget *field, QWidget *parent)
 {
-    QLabel *l = label(text, AppTheme::textSecondary(), 13, false, parent);
+    QLabel *l = label(text, "bodyMedium", "secondary", parent);
     l->setBuddy(field);
     field->setAccessibleName(text);
     return l;

@@ -9,6 +9,7 @@
 #include "widgets/icons.h"
 #include "widgets/money_field.h"
 #include "widgets/snack_bar.h"
+#include "widgets/icon_label.h"
 #include "widgets/theme_kit.h"
 
 #include <QCloseEvent>
@@ -28,7 +29,6 @@ AbrirCaixaDialog::AbrirCaixaDialog(CaixasProvider &provider, std::function<void(
     , _onVoltar(std::move(onVoltar))
 {
     setModal(true);
-    ThemeKit::applyPalette(this, AppTheme::surface());
     setWindowTitle(QStringLiteral("Abertura de Caixa"));
     setWindowFlag(Qt::WindowCloseButtonHint, false);
     setFixedWidth(420);
@@ -42,8 +42,8 @@ AbrirCaixaDialog::AbrirCaixaDialog(CaixasProvider &provider, std::function<void(
     header->addWidget(ThemeKit::iconBadge(QStringLiteral("lock_open"), AppTheme::success(), 28, this));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(ThemeKit::label(QStringLiteral("Abertura de Caixa"), AppTheme::textPrimary(), 20, true, this));
-    _subtitulo = ThemeKit::label(QString(), AppTheme::textSecondary(), 14, false, this);
+    titles->addWidget(ThemeKit::label(QStringLiteral("Abertura de Caixa"), "headlineMedium", nullptr, this));
+    _subtitulo = ThemeKit::label(QString(), "bodyMedium", "secondary", this);
     _subtitulo->setObjectName(QStringLiteral("subtitulo"));
     titles->addWidget(_subtitulo);
     header->addLayout(titles, 1);
@@ -51,23 +51,20 @@ AbrirCaixaDialog::AbrirCaixaDialog(CaixasProvider &provider, std::function<void(
 
     auto *info = new QFrame(this);
     info->setObjectName(QStringLiteral("infoBox"));
-    info->setStyleSheet(QStringLiteral("QFrame#infoBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                            .arg(ThemeKit::rgba(AppTheme::primaryColor(), 0.12),
-                                 ThemeKit::rgba(AppTheme::primaryColor(), 0.35)));
+    ThemeKit::tintBox(info, AppTheme::primaryColor(), 8, 0.12, 0.35);
     auto *infoLayout = new QHBoxLayout(info);
     infoLayout->setContentsMargins(12, 10, 12, 10);
     infoLayout->setSpacing(10);
-    infoLayout->addWidget(ThemeKit::iconLabel(QStringLiteral("info"), AppTheme::primaryColor(), 20, info), 0,
+    infoLayout->addWidget(new IconLabel(QStringLiteral("info"), 20, &AppTheme::primaryColor, info), 0,
                           Qt::AlignTop);
     auto *infoText = ThemeKit::label(
         QStringLiteral("O caixa esta fechado. Informe o valor do fundo de troco para continuar."),
-        AppTheme::textPrimary(), 13, false, info);
+        "bodyMedium", nullptr, info);
     infoText->setWordWrap(true);
     infoLayout->addWidget(infoText, 1);
     layout->addWidget(info);
 
-    auto *rotulo = ThemeKit::label(QStringLiteral("Valor Inicial (Fundo de Troco)"), AppTheme::textSecondary(), 13,
-                                false, this);
+    auto *rotulo = ThemeKit::label(QStringLiteral("Valor Inicial (Fundo de Troco)"), "bodyMedium", "secondary", this);
     _valor = new MoneyField(this);
     QFont large = _valor->font();
     large.setPixelSize(22);
@@ -81,12 +78,12 @@ AbrirCaixaDialog::AbrirCaixaDialog(CaixasProvider &provider, std::function<void(
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     _voltar = new QPushButton(QStringLiteral("Voltar"), this);
-    ThemeKit::styleOutlined(_voltar);
+    _voltar->setProperty("variant", QStringLiteral("outlined"));
     _abrir = new BusyButton(QStringLiteral("Abrir Caixa"), this);
     _abrir->setIcon(Icons::icon(QStringLiteral("lock_open"), Qt::white, 18));
     _abrir->setBusyText(QStringLiteral("Abrindo..."));
     _abrir->setSpinnerColor(Qt::white);
-    ThemeKit::styleFilled(_abrir, AppTheme::success());
+    _abrir->setProperty("variant", QStringLiteral("success"));
     for (QPushButton *b : {_voltar, static_cast<QPushButton *>(_abrir)}) {
         // Enter belongs to the field; no button reacts to it on its own.
         b->setAutoDefault(false);

@@ -32,7 +32,6 @@ namespace {
 QVBoxLayout *dialogLayout(QDialog *dialog, int width)
 {
     dialog->setModal(true);
-    ThemeKit::applyPalette(dialog, AppTheme::surface());
     dialog->setFixedWidth(width);
     auto *layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(24, 20, 24, 20);
@@ -70,10 +69,10 @@ AbrirCaixaDialog::AbrirCaixaDialog(CaixasProvider &provider, qint64 caixaId, QSt
 {
     setWindowTitle(QStringLiteral("Abrir Caixa"));
     QVBoxLayout *layout = dialogLayout(this, 400);
-    layout->addWidget(ThemeKit::titleRow(QStringLiteral("lock_open"), AppTheme::success(),
+    layout->addWidget(ThemeKit::titleRow(QStringLiteral("lock_open"), &AppTheme::success,
                                       QStringLiteral("Abrir Caixa - ") + _nome, this));
     auto *texto = ThemeKit::label(QStringLiteral("Informe o valor inicial (fundo de troco) que sera colocado no caixa."),
-                               AppTheme::textSecondary(), 13, false, this);
+                               "bodyMedium", "secondary", this);
     texto->setWordWrap(true);
     layout->addWidget(texto);
     layout->addSpacing(6);
@@ -83,12 +82,12 @@ AbrirCaixaDialog::AbrirCaixaDialog(CaixasProvider &provider, qint64 caixaId, QSt
     layout->addSpacing(10);
 
     _cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    ThemeKit::styleOutlined(_cancelar);
+    _cancelar->setProperty("variant", QStringLiteral("outlined"));
     _abrir = new BusyButton(QStringLiteral("Abrir Caixa"), this);
     _abrir->setIcon(Icons::icon(QStringLiteral("lock_open"), Qt::white, 18));
     _abrir->setBusyText(QStringLiteral("Abrindo..."));
     _abrir->setSpinnerColor(Qt::white);
-    ThemeKit::styleFilled(_abrir, AppTheme::success());
+    _abrir->setProperty("variant", QStringLiteral("success"));
     layout->addLayout(buttonRow(_cancelar, _abrir));
 
     connect(_cancelar, &QPushButton::clicked, this, &QDialog::reject);
@@ -257,13 +256,13 @@ LancamentoDialog::LancamentoDialog(CaixasProvider &provider, qint64 caixaId, QWi
 {
     setWindowTitle(QStringLiteral("Novo Lancamento"));
     QVBoxLayout *layout = dialogLayout(this, 400);
-    layout->addWidget(ThemeKit::titleRow(QStringLiteral("add_card"), AppTheme::primaryColor(),
+    layout->addWidget(ThemeKit::titleRow(QStringLiteral("add_card"), &AppTheme::primaryColor,
                                       QStringLiteral("Novo Lancamento"), this));
     layout->addSpacing(6);
 
     auto *tipoRow = new QHBoxLayout;
     tipoRow->setSpacing(12);
-    tipoRow->addWidget(ThemeKit::label(QStringLiteral("Tipo: "), AppTheme::textSecondary(), 14, false, this));
+    tipoRow->addWidget(ThemeKit::label(QStringLiteral("Tipo: "), "bodyMedium", "secondary", this));
     _toggle = new TipoToggle(_tipo, [this](QString tipo) {
         _tipo = tipo;
         _toggle->setTipo(tipo);
@@ -284,11 +283,10 @@ LancamentoDialog::LancamentoDialog(CaixasProvider &provider, qint64 caixaId, QWi
     layout->addSpacing(10);
 
     _cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    ThemeKit::styleOutlined(_cancelar);
+    _cancelar->setProperty("variant", QStringLiteral("outlined"));
     _confirmarButton = new BusyButton(QStringLiteral("Confirmar"), this);
     _confirmarButton->setBusyText(QString());
     _confirmarButton->setSpinnerColor(Qt::white);
-    ThemeKit::styleFilled(_confirmarButton, AppTheme::primaryColor());
     layout->addLayout(buttonRow(_cancelar, _confirmarButton));
 
     connect(_cancelar, &QPushButton::clicked, this, &QDialog::reject);
@@ -342,7 +340,7 @@ TransferenciaDialog::TransferenciaDialog(CaixasProvider &provider, qint64 caixaI
 {
     setWindowTitle(QStringLiteral("Transferencia entre Caixas"));
     QVBoxLayout *layout = dialogLayout(this, 440);
-    layout->addWidget(ThemeKit::titleRow(QStringLiteral("swap_horiz"), AppTheme::primaryColor(),
+    layout->addWidget(ThemeKit::titleRow(QStringLiteral("swap_horiz"), &AppTheme::primaryColor,
                                       QStringLiteral("Transferencia entre Caixas"), this));
     layout->addSpacing(6);
 
@@ -350,7 +348,7 @@ TransferenciaDialog::TransferenciaDialog(CaixasProvider &provider, qint64 caixaI
     _origem->setPlaceholderText(QStringLiteral("Selecionar caixa"));
     layout->addWidget(ThemeKit::fieldLabel(QStringLiteral("Caixa de Origem"), _origem, this));
     layout->addWidget(_origem);
-    _saldoOrigem = ThemeKit::label(QString(), AppTheme::success(), 13, true, this);
+    _saldoOrigem = ThemeKit::label(QString(), "titleSmall", "success", this);
     layout->addWidget(_saldoOrigem);
     layout->addSpacing(4);
 
@@ -369,11 +367,10 @@ TransferenciaDialog::TransferenciaDialog(CaixasProvider &provider, qint64 caixaI
     layout->addSpacing(10);
 
     _cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    ThemeKit::styleOutlined(_cancelar);
+    _cancelar->setProperty("variant", QStringLiteral("outlined"));
     _transferir = new BusyButton(QStringLiteral("Transferir"), this);
     _transferir->setIcon(Icons::icon(QStringLiteral("swap_horiz"), Qt::white, 18));
     _transferir->setSpinnerColor(Qt::white);
-    ThemeKit::styleFilled(_transferir, AppTheme::primaryColor());
     layout->addLayout(buttonRow(_cancelar, _transferir));
 
     connect(_origem, &QComboBox::activated, this, [this](int index) {

@@ -16,6 +16,7 @@
 #include "widgets/icons.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
+#include "widgets/icon_label.h"
 #include "widgets/theme_kit.h"
 
 #include <QComboBox>
@@ -49,10 +50,10 @@ QWidget *mensagem(const QString &icone, const QColor &cor, const QStringList &li
     auto *w = new QWidget(parent);
     auto *layout = new QVBoxLayout(w);
     layout->addStretch(1);
-    layout->addWidget(ThemeKit::iconLabel(icone, cor, 56, w), 0, Qt::AlignHCenter);
+    layout->addWidget(new IconLabel(icone, 56, [cor] { return cor; }, w), 0, Qt::AlignHCenter);
     for (int i = 0; i < linhas.size(); ++i) {
-        QLabel *l = ThemeKit::label(linhas[i], i == 0 ? AppTheme::textSecondary() : AppTheme::textMuted(),
-                                 i == 0 ? 16 : 13, i == 0, w);
+        QLabel *l = i == 0 ? ThemeKit::label(linhas[i], "titleMedium", "secondary", w)
+                           : ThemeKit::label(linhas[i], "bodyMedium", "muted", w);
         l->setAlignment(Qt::AlignHCenter);
         l->setWordWrap(true);
         layout->addWidget(l);
@@ -69,15 +70,14 @@ QWidget *mensagem(const QString &icone, const QColor &cor, const QStringList &li
 }
 
 QPushButton *botaoAcao(const QString &icone, const QString &texto, QWidget *parent, bool preenchido = false,
-                       const QColor &cor = QColor())
+                       const char *variante = nullptr)
 {
-    const QColor fundo = cor.isValid() ? cor : AppTheme::primaryColor();
     auto *b = new QPushButton(Icons::icon(icone, preenchido ? QColor(Qt::white) : AppTheme::textPrimary(), 18), texto,
                               parent);
-    if (preenchido)
-        ThemeKit::styleFilled(b, fundo);
-    else
-        ThemeKit::styleOutlined(b);
+    if (!preenchido)
+        b->setProperty("variant", QStringLiteral("outlined"));
+    else if (variante)
+        b->setProperty("variant", QString::fromLatin1(variante));
     b->setAccessibleName(texto);
     return b;
 }
@@ -90,7 +90,6 @@ CaixasScreen::CaixasScreen(AppContext &context, QWidget *parent)
     , _configuracoes(context.provider<ConfiguracoesProvider>())
 {
     setObjectName(QStringLiteral("caixasScreen"));
-    ThemeKit::applyPalette(this, AppTheme::background());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(16);
@@ -98,7 +97,7 @@ CaixasScreen::CaixasScreen(AppContext &context, QWidget *parent)
     // Title row.
     auto *titulo = new QHBoxLayout;
     titulo->setSpacing(16);
-    titulo->addWidget(ThemeKit::label(QStringLiteral("Caixa"), AppTheme::textPrimary(), 24, true, this));
+    titulo->addWidget(ThemeKit::label(QStringLiteral("Caixa"), "displaySmall", nullptr, this));
     _selector = new QComboBox(this);
     _selector->setObjectName(QStringLiteral("caixaSelector"));
     _selector->setPlaceholderText(QStringLiteral("Selecionar caixa"));
@@ -112,7 +111,7 @@ CaixasScreen::CaixasScreen(AppContext &context, QWidget *parent)
     statusLayout->setContentsMargins(10, 4, 12, 4);
     statusLayout->setSpacing(6);
     _statusIcone = new QLabel(_status);
-    _statusTexto = new QLabel(_status);
+    _statusTexto = ThemeKit::label(QString(), "labelLarge", nullptr, _status);
     statusLayout->addWidget(_statusIcone);
     statusLayout->addWidget(_statusTexto);
     titulo->addWidget(_status);
@@ -122,12 +121,11 @@ CaixasScreen::CaixasScreen(AppContext &context, QWidget *parent)
     auto *saldoLayout = new QHBoxLayout(_saldoBox);
     saldoLayout->setContentsMargins(12, 6, 12, 6);
     saldoLayout->setSpacing(4);
-    saldoLayout->addWidget(ThemeKit::label(QStringLiteral("Saldo: "), AppTheme::textSecondary(), 15, false, _saldoBox));
-    _saldo = ThemeKit::label(QString(), AppTheme::success(), 17, true, _saldoBox);
+    saldoLayout->addWidget(ThemeKit::label(QStringLiteral("Saldo: "), "bodyLarge", "secondary", _saldoBox));
+    _saldo = ThemeKit::label(QString(), "titleLarge", "success", _saldoBox);
     _saldo->setObjectName(QStringLiteral("saldoValor"));
     saldoLayout->addWidget(_saldo);
-    _saldoBox->setStyleSheet(QStringLiteral("QWidget#saldoBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
-                                 .arg(ThemeKit::rgba(AppTheme::success(), 0.10), ThemeKit::rgba(AppTheme::success(), 0.4)));
+    ThemeKit::tintBox(_saldoBox, AppTheme::success(), 8, 0.10, 0.4);
     titulo->addWidget(_saldoBox);
     titulo->addStretch(1);
     layout->addLayout(titulo);
@@ -135,7 +133,7 @@ CaixasScreen::CaixasScreen(AppContext &context, QWidget *parent)
     // Button row, wrapping onto further lines.
     auto *botoes = new QWidget(this);
     auto *flow = new FlowLayout(botoes, 10);
-    _abrir = botaoAcao(QStringLiteral("lock_open"), QStringLiteral("Abrir Caixa"), botoes, true, AppTheme::success());
+    _abrir = botaoAcao(QStringLiteral("lock_open"), QStringLiteral("Abrir Caixa"), botoes, true, "success");
     _importar = botaoAcao(QStringLiteral("upload_file"), QStringLiteral("Importar CSV"), botoes);
     _transferir = botaoAcao(QStringLiteral("swap_horiz"), QStringLiteral("Transferir"), botoes);
     _lancamento = botaoAcao(QStringLiteral("add_card"), QStringLiteral("Lancamento"), botoes);
@@ -153,7 +151,7 @@ CaixasScreen::CaixasScreen(AppContext &context, QWidget *parent)
     carregandoLayout->addWidget(new Spinner(40, carregando), 0, Qt::AlignCenter);
     _area->addWidget(carregando);
     auto *tentar = new QPushButton(QStringLiteral("Tentar novamente"));
-    ThemeKit::styleOutlined(tentar);
+    tentar->setProperty("variant", QStringLiteral("outlined"));
     tentar->setAccessibleName(tentar->text());
     _area->addWidget(mensagem(QStringLiteral("error_outline"), AppTheme::danger(),
                               {QStringLiteral("Erro ao carregar movimentos"), QString()}, _area, &_erroTexto, tentar));
@@ -236,11 +234,8 @@ void CaixasScreen::_refresh()
         const QColor cor = aberto ? AppTheme::success() : AppTheme::danger();
         _statusIcone->setPixmap(Icons::pixmap(aberto ? QStringLiteral("lock_open") : QStringLiteral("lock"), cor, 16));
         _statusTexto->setText(aberto ? QStringLiteral("Aberto") : QStringLiteral("Fechado"));
-        _statusTexto->setStyleSheet(
-            QStringLiteral("color: %1; font-weight: 600; background: transparent;").arg(cor.name()));
-        _status->setStyleSheet(QStringLiteral("QWidget#statusBadge { background: %1; border: 1px solid %2;"
-                                              " border-radius: 12px; }")
-                                   .arg(ThemeKit::rgba(cor, 0.15), ThemeKit::rgba(cor, 0.5)));
+        ThemeKit::restyle(_statusTexto, "tone", aberto ? QStringLiteral("success") : QStringLiteral("danger"));
+        ThemeKit::tintBox(_status, cor, 12, 0.15, 0.5);
         _saldo->setText(formatMoney(caixa->saldoAtual));
     }
 

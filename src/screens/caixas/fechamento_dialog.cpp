@@ -55,7 +55,7 @@ QString quantidadeDe(const QJsonObject &item)
 
 QLabel *secao(const QString &texto, QWidget *parent)
 {
-    QLabel *l = ThemeKit::label(texto, AppTheme::textPrimary(), 14, true, parent);
+    QLabel *l = ThemeKit::label(texto, "titleSmall", nullptr, parent);
     l->setContentsMargins(0, 8, 0, 2);
     return l;
 }
@@ -71,14 +71,15 @@ public:
         , _grid(new QGridLayout(this))
     {
         setObjectName(QStringLiteral("tabelaSimples"));
-        setStyleSheet(QStringLiteral("QFrame#tabelaSimples { border: 1px solid %1; border-radius: 6px; }")
-                          .arg(AppTheme::border().name()));
+        // A card: outlined, on the dialog's own surface colour.
+        setProperty("card", true);
         _grid->setContentsMargins(12, 8, 12, 8);
         _grid->setHorizontalSpacing(12);
         _grid->setVerticalSpacing(6);
         for (int c = 0; c < partes.size(); ++c) {
             _grid->setColumnStretch(c, partes[c]);
-            QLabel *h = ThemeKit::label(cabecalho[c], AppTheme::textSecondary(), 12, true, this);
+            QLabel *h = ThemeKit::label(cabecalho[c], "labelMedium", nullptr, this);
+            h->setStyleSheet(QStringLiteral("font-weight: 600;")); // as the tables' own headers
             h->setAlignment(alinhamentos[c] | Qt::AlignVCenter);
             _grid->addWidget(h, 0, c);
         }
@@ -121,7 +122,6 @@ FechamentoDialog::FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvid
     , _caixaId(caixaId)
 {
     setModal(true);
-    ThemeKit::applyPalette(this, AppTheme::surface());
     setWindowTitle(QStringLiteral("Fechamento de Caixa"));
     setFixedSize(600, 680);
     const QDate hoje = QDate::currentDate();
@@ -144,7 +144,7 @@ FechamentoDialog::FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvid
     layout->setSpacing(12);
 
     auto *titulo = new QHBoxLayout;
-    titulo->addWidget(ThemeKit::titleRow(QStringLiteral("lock"), AppTheme::primaryColor(),
+    titulo->addWidget(ThemeKit::titleRow(QStringLiteral("lock"), &AppTheme::primaryColor,
                                       QStringLiteral("Fechamento de Caixa"), pagina),
                       1);
     _imprimir = new QToolButton(pagina);
@@ -211,12 +211,11 @@ FechamentoDialog::FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvid
     botoes->setSpacing(12);
     botoes->addStretch(1);
     _cancelar = new QPushButton(QStringLiteral("Cancelar"), pagina);
-    ThemeKit::styleOutlined(_cancelar);
+    _cancelar->setProperty("variant", QStringLiteral("outlined"));
     _confirmar = new BusyButton(QStringLiteral("Confirmar Fechamento"), pagina);
     _confirmar->setIcon(Icons::icon(QStringLiteral("lock"), Qt::white, 18));
     _confirmar->setBusyText(QStringLiteral("Registrando..."));
     _confirmar->setSpinnerColor(Qt::white);
-    ThemeKit::styleFilled(_confirmar, AppTheme::primaryColor());
     ThemeKit::dialogButton(_cancelar);
     ThemeKit::dialogButton(_confirmar);
     botoes->addWidget(_cancelar);
@@ -336,7 +335,7 @@ void FechamentoDialog::_rebuildPreview()
     layout->addWidget(secao(QStringLiteral("Vendas por Forma de Pagamento"), _previewContent));
     const QJsonArray vendas = listaDe(p, QStringLiteral("vendas_por_forma_pagamento"));
     if (vendas.isEmpty()) {
-        layout->addWidget(ThemeKit::label(QStringLiteral("Nenhuma venda no periodo"), AppTheme::textMuted(), 13, false,
+        layout->addWidget(ThemeKit::label(QStringLiteral("Nenhuma venda no periodo"), "bodyMedium", "muted",
                                        _previewContent));
     } else {
         auto *tabela = new TabelaSimples({QStringLiteral("Forma Pagamento"), QStringLiteral("Qtd"), QStringLiteral("Total")},
@@ -344,10 +343,10 @@ void FechamentoDialog::_rebuildPreview()
         for (const QJsonValue &v : vendas) {
             const QJsonObject venda = v.toObject();
             tabela->addRow({ThemeKit::label(_formatFormaPagamento(venda.value(QStringLiteral("forma_pagamento"))),
-                                         AppTheme::textPrimary(), 13, false, tabela),
-                            ThemeKit::label(quantidadeDe(venda), AppTheme::textPrimary(), 13, false, tabela),
+                                         "bodyMedium", nullptr, tabela),
+                            ThemeKit::label(quantidadeDe(venda), "bodyMedium", nullptr, tabela),
                             ThemeKit::label(formatMoney(json::readDouble(venda, QStringLiteral("total"))),
-                                         AppTheme::success(), 13, true, tabela)});
+                                         "titleSmall", "success", tabela)});
         }
         layout->addWidget(tabela);
     }
@@ -355,7 +354,7 @@ void FechamentoDialog::_rebuildPreview()
     layout->addWidget(secao(QStringLiteral("Movimentos por Categoria"), _previewContent));
     const QJsonArray movimentos = listaDe(p, QStringLiteral("movimentos_por_categoria"));
     if (movimentos.isEmpty()) {
-        layout->addWidget(ThemeKit::label(QStringLiteral("Nenhum movimento no periodo"), AppTheme::textMuted(), 13, false,
+        layout->addWidget(ThemeKit::label(QStringLiteral("Nenhum movimento no periodo"), "bodyMedium", "muted",
                                        _previewContent));
     } else {
         auto *tabela = new TabelaSimples(
@@ -367,32 +366,35 @@ void FechamentoDialog::_rebuildPreview()
             const QColor cor = entrada ? AppTheme::success() : AppTheme::danger();
             tabela->addRow({ThemeKit::chip(entrada ? QStringLiteral("Entrada") : QStringLiteral("Saida"), cor, tabela),
                             ThemeKit::label(_formatCategoria(m.value(QStringLiteral("categoria"))),
-                                         AppTheme::textPrimary(), 13, false, tabela),
-                            ThemeKit::label(quantidadeDe(m), AppTheme::textPrimary(), 13, false, tabela),
-                            ThemeKit::label(formatMoney(json::readDouble(m, QStringLiteral("total"))), cor, 13, true,
-                                         tabela)});
+                                         "bodyMedium", nullptr, tabela),
+                            ThemeKit::label(quantidadeDe(m), "bodyMedium", nullptr, tabela),
+                            ThemeKit::label(formatMoney(json::readDouble(m, QStringLiteral("total"))), "titleSmall",
+                                            entrada ? "success" : "danger", tabela)});
         }
         layout->addWidget(tabela);
     }
 
-    const auto totalRow = [&](const QString &rotulo, double valor, const QColor &cor, int tamanho, bool negrito,
+    // The balance stands out; its colour follows its sign.
+    const auto totalRow = [&](const QString &rotulo, double valor, const QColor &cor, bool destaque,
                               const QString &nome) {
         auto *row = new QHBoxLayout;
-        row->addWidget(ThemeKit::label(rotulo, AppTheme::textPrimary(), tamanho, negrito, _previewContent), 1);
-        QLabel *v = ThemeKit::label(formatMoney(valor), cor, tamanho, true, _previewContent);
+        row->addWidget(ThemeKit::label(rotulo, destaque ? "titleMedium" : "bodyMedium", nullptr, _previewContent), 1);
+        QLabel *v = ThemeKit::label(formatMoney(valor), destaque ? "titleMedium" : "titleSmall", nullptr,
+                                    _previewContent);
+        ThemeKit::tint(v, cor);
         v->setObjectName(nome);
         row->addWidget(v);
         layout->addLayout(row);
     };
     layout->addWidget(ThemeKit::divider(_previewContent));
     totalRow(QStringLiteral("Total Entradas"), json::readDouble(p, QStringLiteral("total_entradas")),
-             AppTheme::success(), 14, false, QStringLiteral("totalEntradas"));
+             AppTheme::success(), false, QStringLiteral("totalEntradas"));
     totalRow(QStringLiteral("Total Saidas"), json::readDouble(p, QStringLiteral("total_saidas")), AppTheme::danger(),
-             14, false, QStringLiteral("totalSaidas"));
+             false, QStringLiteral("totalSaidas"));
     layout->addWidget(ThemeKit::divider(_previewContent));
     const double esperado = json::readDouble(p, QStringLiteral("saldo_esperado"));
-    totalRow(QStringLiteral("Saldo Esperado"), esperado, esperado >= 0 ? AppTheme::success() : AppTheme::danger(), 17,
-             true, QStringLiteral("saldoEsperado"));
+    totalRow(QStringLiteral("Saldo Esperado"), esperado, esperado >= 0 ? AppTheme::success() : AppTheme::danger(), true,
+             QStringLiteral("saldoEsperado"));
     _previewLayout->addWidget(_previewContent);
 }
 

@@ -10,6 +10,7 @@
 #include "widgets/icons.h"
 #include "widgets/snack_bar.h"
 #include "widgets/still_shown.h"
+#include "widgets/icon_label.h"
 #include "widgets/theme_kit.h"
 
 #include <QComboBox>
@@ -43,26 +44,24 @@ ImportarCsvDialog::ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, Q
     , _caixaId(caixaId)
 {
     setModal(true);
-    ThemeKit::applyPalette(this, AppTheme::surface());
     setWindowTitle(QStringLiteral("Importar CSV Bancario"));
     setFixedSize(700, 600);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(12);
-    layout->addWidget(ThemeKit::titleRow(QStringLiteral("upload_file"), AppTheme::primaryColor(),
+    layout->addWidget(ThemeKit::titleRow(QStringLiteral("upload_file"), &AppTheme::primaryColor,
                                       QStringLiteral("Importar CSV Bancario"), this));
 
     auto *acoes = new QHBoxLayout;
     acoes->setSpacing(10);
     _selecionar = new QPushButton(Icons::icon(QStringLiteral("folder_open"), Qt::white, 18),
                                   QStringLiteral("Selecionar Arquivo"), this);
-    ThemeKit::styleFilled(_selecionar, AppTheme::primaryColor());
     _baixar = new QPushButton(Icons::icon(QStringLiteral("download"), AppTheme::textPrimary(), 18),
                               QStringLiteral("Baixar Modelo"), this);
-    ThemeKit::styleOutlined(_baixar);
+    _baixar->setProperty("variant", QStringLiteral("outlined"));
     ThemeKit::dialogButton(_selecionar);
     ThemeKit::dialogButton(_baixar);
-    _arquivo = ThemeKit::label(QString(), AppTheme::textMuted(), 13, false, this);
+    _arquivo = ThemeKit::label(QString(), "bodyMedium", "muted", this);
     _arquivo->setMinimumWidth(0);
     _arquivo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     acoes->addWidget(_selecionar);
@@ -76,13 +75,13 @@ ImportarCsvDialog::ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, Q
     auto *vazio = new QWidget(_corpo);
     auto *vazioLayout = new QVBoxLayout(vazio);
     vazioLayout->addStretch(1);
-    vazioLayout->addWidget(ThemeKit::iconLabel(QStringLiteral("upload_file"), AppTheme::textMuted(), 64, vazio), 0,
+    vazioLayout->addWidget(new IconLabel(QStringLiteral("upload_file"), 64, &AppTheme::textMuted, vazio), 0,
                            Qt::AlignHCenter);
-    for (const auto &[text, color] :
-         {std::pair{QStringLiteral("Selecione um arquivo CSV para importar"), AppTheme::textSecondary()},
-          std::pair{QStringLiteral("Formatos aceitos: .csv, .txt"), AppTheme::textMuted()},
-          std::pair{QStringLiteral("Use \"Baixar Modelo\" para ver o formato esperado"), AppTheme::textMuted()}}) {
-        auto *l = ThemeKit::label(text, color, 14, false, vazio);
+    for (const auto &[text, tone] :
+         {std::pair{QStringLiteral("Selecione um arquivo CSV para importar"), "secondary"},
+          std::pair{QStringLiteral("Formatos aceitos: .csv, .txt"), "muted"},
+          std::pair{QStringLiteral("Use \"Baixar Modelo\" para ver o formato esperado"), "muted"}}) {
+        auto *l = ThemeKit::label(text, "bodyMedium", tone, vazio);
         l->setAlignment(Qt::AlignHCenter);
         vazioLayout->addWidget(l);
     }
@@ -94,7 +93,7 @@ ImportarCsvDialog::ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, Q
     auto *lidoLayout = new QVBoxLayout(lido);
     lidoLayout->setContentsMargins(0, 0, 0, 0);
     lidoLayout->setSpacing(8);
-    lidoLayout->addWidget(ThemeKit::label(QStringLiteral("Mapeamento de Colunas"), AppTheme::textPrimary(), 15, true, lido));
+    lidoLayout->addWidget(ThemeKit::label(QStringLiteral("Mapeamento de Colunas"), "titleMedium", nullptr, lido));
     auto *mapa = new QHBoxLayout;
     mapa->setSpacing(12);
     _descricao = new QComboBox(lido);
@@ -112,7 +111,7 @@ ImportarCsvDialog::ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, Q
         mapa->addLayout(coluna, 1);
     }
     lidoLayout->addLayout(mapa);
-    _contagem = ThemeKit::label(QString(), AppTheme::textSecondary(), 13, false, lido);
+    _contagem = ThemeKit::label(QString(), "bodyMedium", "secondary", lido);
     lidoLayout->addWidget(_contagem);
     _modelo = new QStandardItemModel(0, 3, this);
     _modelo->setHorizontalHeaderLabels({QStringLiteral("Tipo"), QStringLiteral("Descricao"), QStringLiteral("Valor")});
@@ -128,7 +127,6 @@ ImportarCsvDialog::ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, Q
     _tabela->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     _tabela->setColumnWidth(0, 110);
     _tabela->setColumnWidth(2, 140);
-    _tabela->setStyleSheet(QStringLiteral("QTableView { border: 1px solid %1; }").arg(AppTheme::border().name()));
     lidoLayout->addWidget(_tabela, 1);
     lidoLayout->addStretch(0);
     _corpo->addWidget(lido);
@@ -138,12 +136,11 @@ ImportarCsvDialog::ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, Q
     botoes->setSpacing(12);
     botoes->addStretch(1);
     _cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    ThemeKit::styleOutlined(_cancelar);
+    _cancelar->setProperty("variant", QStringLiteral("outlined"));
     _importarButton = new BusyButton(QString(), this);
     _importarButton->setIcon(Icons::icon(QStringLiteral("check"), Qt::white, 18));
     _importarButton->setBusyText(QStringLiteral("Importando..."));
     _importarButton->setSpinnerColor(Qt::white);
-    ThemeKit::styleFilled(_importarButton, AppTheme::primaryColor());
     ThemeKit::dialogButton(_cancelar);
     ThemeKit::dialogButton(_importarButton);
     botoes->addWidget(_cancelar);

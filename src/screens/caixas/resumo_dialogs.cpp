@@ -33,20 +33,15 @@ QLabel *totalRow(QVBoxLayout *layout, QWidget *parent, const QString &icon, cons
     if (iconLabel)
         *iconLabel = badge;
     row->addWidget(badge);
-    row->addWidget(ThemeKit::label(rotulo, AppTheme::textMuted(), 14, false, parent), 1);
-    QLabel *valor = ThemeKit::label(QString(), color, 16, true, parent);
+    row->addWidget(ThemeKit::label(rotulo, "bodyMedium", "muted", parent), 1);
+    QLabel *valor = ThemeKit::label(QString(), "titleMedium", nullptr, parent);
+    ThemeKit::tint(valor, color);
     valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(valor);
     layout->addLayout(row);
     return valor;
 }
 
-void colour(QLabel *label, const QColor &color, int pixelSize)
-{
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-size: %2px; font-weight: 600;")
-                             .arg(color.name())
-                             .arg(pixelSize));
-}
 
 } // namespace
 
@@ -55,13 +50,12 @@ ResumoDialog::ResumoDialog(CaixasProvider &provider, QWidget *parent)
     , _provider(provider)
 {
     setModal(true);
-    ThemeKit::applyPalette(this, AppTheme::surface());
     setWindowTitle(QStringLiteral("Resumo do Caixa"));
     setFixedWidth(380);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(14);
-    auto *titulo = ThemeKit::label(QStringLiteral("Resumo do Caixa"), AppTheme::textPrimary(), 18, true, this);
+    auto *titulo = ThemeKit::label(QStringLiteral("Resumo do Caixa"), "titleLarge", nullptr, this);
     layout->addWidget(titulo);
     _entradas = totalRow(layout, this, QStringLiteral("arrow_upward"), AppTheme::success(),
                          QStringLiteral("Total Entradas"));
@@ -74,7 +68,7 @@ ResumoDialog::ResumoDialog(CaixasProvider &provider, QWidget *parent)
                       QStringLiteral("Saldo"), &_saldoIcone);
     _saldo->setObjectName(QStringLiteral("saldo"));
     auto *fechar = new QPushButton(QStringLiteral("Fechar"), this);
-    ThemeKit::styleOutlined(fechar);
+    fechar->setProperty("variant", QStringLiteral("outlined"));
     ThemeKit::dialogButton(fechar);
     auto *botoes = new QHBoxLayout;
     botoes->addStretch(1);
@@ -95,7 +89,7 @@ void ResumoDialog::_refresh()
     _saidas->setText(formatMoney(saidas));
     _saldo->setText(formatMoney(saldo));
     const QColor cor = saldo >= 0 ? AppTheme::success() : AppTheme::danger();
-    colour(_saldo, cor, 16);
+    ThemeKit::tint(_saldo, cor);
     _saldo->setProperty("negativo", saldo < 0);
     _saldoIcone->setPixmap(Icons::pixmap(QStringLiteral("account_balance_wallet"), cor, 20));
     _saldoIcone->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(ThemeKit::rgba(cor, 0.15)));
@@ -107,13 +101,12 @@ HistoricoFechamentosDialog::HistoricoFechamentosDialog(CaixasProvider &provider,
     , _caixaId(caixaId)
 {
     setModal(true);
-    ThemeKit::applyPalette(this, AppTheme::surface());
     setWindowTitle(QStringLiteral("Historico de Fechamentos"));
     setFixedSize(700, 500);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(12);
-    layout->addWidget(ThemeKit::titleRow(QStringLiteral("history"), AppTheme::primaryColor(),
+    layout->addWidget(ThemeKit::titleRow(QStringLiteral("history"), &AppTheme::primaryColor,
                                       QStringLiteral("Historico de Fechamentos"), this));
 
     _corpo = new QStackedWidget(this);
@@ -121,7 +114,7 @@ HistoricoFechamentosDialog::HistoricoFechamentosDialog(CaixasProvider &provider,
     auto *carregandoLayout = new QVBoxLayout(carregando);
     carregandoLayout->addWidget(new Spinner(36, carregando), 0, Qt::AlignCenter);
     _corpo->addWidget(carregando);
-    auto *vazio = ThemeKit::label(QStringLiteral("Nenhum fechamento registrado"), AppTheme::textMuted(), 14, false, _corpo);
+    auto *vazio = ThemeKit::label(QStringLiteral("Nenhum fechamento registrado"), "bodyMedium", "muted", _corpo);
     vazio->setAlignment(Qt::AlignCenter);
     _corpo->addWidget(vazio);
     _modelo = new QStandardItemModel(0, 5, this);
@@ -143,7 +136,7 @@ HistoricoFechamentosDialog::HistoricoFechamentosDialog(CaixasProvider &provider,
     layout->addWidget(_corpo, 1);
 
     auto *fechar = new QPushButton(QStringLiteral("Fechar"), this);
-    ThemeKit::styleOutlined(fechar);
+    fechar->setProperty("variant", QStringLiteral("outlined"));
     ThemeKit::dialogButton(fechar);
     auto *botoes = new QHBoxLayout;
     botoes->addStretch(1);
