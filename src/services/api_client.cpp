@@ -47,6 +47,18 @@ bool isSocketFailure(QNetworkReply::NetworkError error)
     }
 }
 
+// Failures of the transport itself, as opposed to the error kinds Qt derives from a 4xx or 5xx status.
+// A connection that breaks in the middle of an answer leaves its status set but only part of the body,
+// which must not be read as an answer.
+bool isTransportFailure(QNetworkReply::NetworkError error)
+{
+    // Below the proxy kinds is the network layer; of the proxy kinds, 407 comes with a status.
+    if (error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError)
+        return true;
+    return isSocketFailure(error) || error == QNetworkReply::ProtocolUnknownError
+        || error == QNetworkReply::ProtocolFailure;
+}
+
 QString decodeBody(const QByteArray &contentType, const QByteArray &body)
 {
     const QList<QByteArray> parts = contentType.split(';');
@@ -149,7 +161,7 @@ QCoro::Task<ApiClient::Answer> ApiClient::_send(QNetworkReply *reply, std::chron
     reply->deleteLater();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
+    if (!status.isValid() || isTransportFailure(reply->error())) {
         if (isSocketFailure(reply->error()))
             throw ApiException(QStringLiteral("Sem conexao com o servidor. Verifique se ele esta ligado."));
         throw ApiException(QStringLiteral("Falha de comunicacao com o servidor."));

@@ -1,6 +1,7 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 
 #include "services/api_client.h"
@@ -226,6 +227,36 @@ private slots:
 
         // The client keeps no state of a failure.
         QVERIFY(!failureOf(api->get(url(QStringLiteral("/api/eco")))));
+    }
+
+    void brokenAnswers_data()
+    {
+        QTest::addColumn<QByteArray>("reply"); // written as is, then the connection is closed
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("cut in the middle of the body")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 200\r\n\r\n{\"data\":[{\"id\":1},")
+            << QStringLiteral("Sem conexao com o servidor. Verifique se ele esta ligado.");
+        QTest::newRow("closed before any answer")
+            << QByteArray() << QStringLiteral("Sem conexao com o servidor. Verifique se ele esta ligado.");
+    }
+
+    void brokenAnswers()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, failure);
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost, 0));
+        connect(&server, &QTcpServer::newConnection, &server, [&server, reply] {
+            QTcpSocket *socket = server.nextPendingConnection();
+            connect(socket, &QTcpSocket::readyRead, socket, [socket, reply] {
+                socket->readAll();
+                socket->write(reply);
+                socket->disconnectFromHost();
+            });
+        });
+        const QString address = QStringLiteral("http://127.0.0.1:%1/api/caixas").arg(server.serverPort());
+        QCOMPARE(failureOf(api->get(address)), failure);
+        QCOMPARE(failureOf(api->post(address)), failure);
     }
 
     void unparsableAddressIsAnOrdinaryFailure()
