@@ -43,10 +43,11 @@ QString shortestDouble(double d)
 
 } // namespace
 
+// The patterns end in "\z", not "$": "$" also matches before a final line break.
 std::optional<double> parseDecimalText(const QString &text)
 {
     static const QRegularExpression pattern(
-        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
+        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?\\z"));
     if (!pattern.match(text).hasMatch())
         return std::nullopt;
     bool ok = false;
@@ -61,7 +62,7 @@ std::optional<double> parseDecimalText(const QString &text)
 
 std::optional<qint64> parseWholeText(const QString &text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[+-]?[0-9]+$"));
+    static const QRegularExpression pattern(QStringLiteral("^[+-]?[0-9]+\\z"));
     if (!pattern.match(text).hasMatch())
         return std::nullopt;
     bool ok = false;
@@ -126,7 +127,7 @@ std::optional<QDateTime> parseIso8601(const QString &text)
     static const QRegularExpression pattern(QStringLiteral(
         "^([0-9]{4})-?([0-9]{2})-?([0-9]{2})"                       // date
         "(?:[T ]([0-9]{2})(?::?([0-9]{2})(?::?([0-9]{2})(?:[.,]([0-9]+))?)?)?" // time
-        "(Z|([+-])([0-9]{2})(?::?([0-9]{2}))?)?)?$"));              // zone
+        "(Z|([+-])([0-9]{2})(?::?([0-9]{2}))?)?)?\\z"));            // zone
     const QRegularExpressionMatch m = pattern.match(text);
     if (!m.hasMatch())
         return std::nullopt;
@@ -145,9 +146,15 @@ std::optional<QDateTime> parseIso8601(const QString &text)
 
     if (!m.hasCaptured(8)) {
         const QDateTime local(date, time, Qt::LocalTime);
-        if (!local.isValid())
+        if (local.isValid())
+            return local;
+        // The clock skipped this wall time (daylight saving began; in Brazil it did so at midnight, so a
+        // bare date hit it). Read it with the offset in force just before: it lands just after the gap,
+        // on the same day.
+        const QDateTime before(date.addDays(-1), time, Qt::LocalTime);
+        if (!before.isValid())
             return std::nullopt;
-        return local;
+        return QDateTime(date, time, Qt::UTC).addSecs(-before.offsetFromUtc()).toLocalTime();
     }
 
     int offsetSeconds = 0;

@@ -13,7 +13,8 @@ QValidator::State CurrencyInputFormatter::validate(QString &input, int &pos) con
 {
     if (input.isEmpty())
         return Acceptable;
-    static const QRegularExpression plainNumber(QStringLiteral("^[0-9]*\\.?[0-9]*$"));
+    // "\z", not "$": "$" also matches before a final line break.
+    static const QRegularExpression plainNumber(QStringLiteral("^[0-9]*\\.?[0-9]*\\z"));
     QString converted = input;
     converted.replace(u',', u'.');
     if (!plainNumber.match(converted).hasMatch())

@@ -33,6 +33,7 @@ private slots:
         QTest::newRow("currency") << "R$5" << false << "";
         QTest::newRow("exponent") << "1e3" << false << "";
         QTest::newRow("non-ASCII digit") << QString::fromUtf8("\u0663") << false << "";
+        QTest::newRow("trailing line break") << "12\n" << false << "";
     }
     void validator()
     {

@@ -179,6 +179,12 @@ private slots:
         QTest::newRow("zone without time") << "2024-05-10Z" << QDateTime();
         QTest::newRow("one-digit offset") << "2024-05-10T13:00+3" << QDateTime();
         QTest::newRow("trailing text") << "2024-05-10 x" << QDateTime();
+        QTest::newRow("trailing line break") << "2024-05-10\n" << QDateTime();
+        // 4 November 2018 had no 00:00 to 00:59 in Sao Paulo (daylight saving began): the same day, after the gap.
+        QTest::newRow("midnight the clock skipped")
+            << "2018-11-04" << QDateTime(QDate(2018, 11, 4), QTime(1, 0), Qt::LocalTime);
+        QTest::newRow("inside the skipped hour")
+            << "2018-11-04T00:30" << QDateTime(QDate(2018, 11, 4), QTime(1, 30), Qt::LocalTime);
     }
     void iso8601()
     {
@@ -191,6 +197,14 @@ private slots:
         QCOMPARE(*parsed, expected);
         QCOMPARE(parsed->timeSpec(), expected.timeSpec());
         QCOMPARE(parsed->date(), expected.date()); // a zoned value keeps the UTC day
+    }
+
+    void textNumbersAreWhole()
+    {
+        QCOMPARE(parseDecimalText(QStringLiteral("12.5")), std::optional(12.5));
+        QVERIFY(!parseDecimalText(QStringLiteral("12.5\n")));
+        QCOMPARE(parseWholeText(QStringLiteral("12")), std::optional<qint64>(12));
+        QVERIFY(!parseWholeText(QStringLiteral("12\n")));
     }
 
     void dateFields()
