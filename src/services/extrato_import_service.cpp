@@ -164,8 +164,7 @@ CsvFile ExtratoImportService::readFile(const QString &path) {
 CsvColumns ExtratoImportService::_autoDetectColumns(const QStringList &headers) {
     CsvColumns columns;
     for (int i = 0; i < headers.size(); ++i) {
-        // Accents folded too, so that "Histórico" and "Descrição" are found.
-        const QString h = folded(headers[i]);
+        const QString h = headers[i].toLower();
         if (!columns.descricao && (h.contains(u"descri") || h.contains(u"historico") || h.contains(u"memo")))
             columns.descricao = i;
         if (!columns.valor && (h.contains(u"valor") || h.contains(u"amount") || h.contains(u"value")))

@@ -135,8 +135,11 @@ void TestExtratoImport::autoDetectColumns_data() {
     QTest::newRow("statement") << QStringList{"Data", "Historico", "Valor"} << "1,2,-";
     QTest::newRow("template") << QStringList{"descricao", "valor", "tipo"} << "0,1,2";
     QTest::newRow("english") << QStringList{"Date", "Memo", "Amount", "D/C"} << "1,2,3";
-    QTest::newRow("accents and case")
+    QTest::newRow("case")
         << QStringList{QStringLiteral("DESCRIÇÃO"), QStringLiteral("Histórico"), "Value", "Type"} << "0,2,3";
+    // Headers are only lower-cased: an accented "Histórico" is not a description header.
+    QTest::newRow("accented historico")
+        << QStringList{"Data", QStringLiteral("Histórico"), QStringLiteral("Válor"), "Valor"} << "-,3,-";
     QTest::newRow("first match wins") << QStringList{"Historico", "Descricao", "valor1", "valor2"} << "0,2,-";
     QTest::newRow("one header, two roles") << QStringList{"tipo do valor"} << "-,0,0";
     QTest::newRow("nothing") << QStringList{"a", "b"} << "-,-,-";
