@@ -134,6 +134,16 @@ QCoro::Task<> CaixasProvider::carregarResumo(qint64 caixaId)
     }
 }
 
+QCoro::Task<std::optional<QJsonObject>> CaixasProvider::_postar(QString url, QJsonObject body)
+{
+    try {
+        co_return co_await _api->post(url, body);
+    } catch (const std::exception &e) {
+        _falhou(e);
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<> CaixasProvider::_recarregar(qint64 caixaId, bool comMovimentos)
 {
     co_await carregarCaixas();
@@ -145,12 +155,9 @@ QCoro::Task<bool> CaixasProvider::abrirCaixa(qint64 caixaId, double valorInicial
 {
     _error.reset();
     QJsonObject body{{QStringLiteral("valor_inicial"), valorInicial}};
-    try {
-        co_await _api->post(ApiConfig::caixaAbrir(caixaId), body);
-    } catch (const std::exception &e) {
-        _falhou(e);
+    const std::optional<QJsonObject> answer = co_await _postar(ApiConfig::caixaAbrir(caixaId), body);
+    if (!answer)
         co_return false;
-    }
     co_await _recarregar(caixaId, true);
     co_return true;
 }
@@ -162,12 +169,9 @@ QCoro::Task<bool> CaixasProvider::lancamento(qint64 caixaId, QString tipo, doubl
                      {QStringLiteral("tipo"), tipo},
                      {QStringLiteral("valor"), valor},
                      {QStringLiteral("descricao"), descricao}};
-    try {
-        co_await _api->post(ApiConfig::caixaLancamento(), body);
-    } catch (const std::exception &e) {
-        _falhou(e);
+    const std::optional<QJsonObject> answer = co_await _postar(ApiConfig::caixaLancamento(), body);
+    if (!answer)
         co_return false;
-    }
     co_await _recarregar(caixaId, true);
     co_return true;
 }
@@ -180,12 +184,9 @@ QCoro::Task<bool> CaixasProvider::transferencia(qint64 origemId, qint64 destinoI
                      {QStringLiteral("valor"), valor}};
     if (!descricao.isEmpty())
         body.insert(QStringLiteral("descricao"), descricao);
-    try {
-        co_await _api->post(ApiConfig::caixaTransferencia(), body);
-    } catch (const std::exception &e) {
-        _falhou(e);
+    const std::optional<QJsonObject> answer = co_await _postar(ApiConfig::caixaTransferencia(), body);
+    if (!answer)
         co_return false;
-    }
     co_await _recarregar(origemId, true);
     co_return true;
 }
@@ -196,13 +197,9 @@ QCoro::Task<std::optional<QJsonObject>> CaixasProvider::importarCsvBatch(qint64 
     for (const CsvItem &item : itens)
         lista.append(item.toJson());
     QJsonObject body{{QStringLiteral("caixa_id"), caixaId}, {QStringLiteral("itens"), lista}};
-    QJsonObject answer;
-    try {
-        answer = co_await _api->post(ApiConfig::caixaLancamentoBatch(), body);
-    } catch (const std::exception &e) {
-        _falhou(e);
+    const std::optional<QJsonObject> answer = co_await _postar(ApiConfig::caixaLancamentoBatch(), body);
+    if (!answer)
         co_return std::nullopt;
-    }
     co_await _recarregar(caixaId, true);
     co_return answer;
 }

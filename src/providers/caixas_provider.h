@@ -73,6 +73,8 @@ signals:
 
 private:
     QCoro::Task<> _recarregar(qint64 caixaId, bool comMovimentos);
+    // A write's POST: the answer, or none after keeping the failure's text.
+    QCoro::Task<std::optional<QJsonObject>> _postar(QString url, QJsonObject body);
     void _falhou(const std::exception &e);
 
     ApiClient *_api;

@@ -23,6 +23,19 @@ namespace caixas_screen {
 
 namespace {
 
+// The "Fechar" button at the right of a read-only dialog's foot.
+void addFecharButton(QDialog *dialog, QVBoxLayout *layout)
+{
+    auto *fechar = new QPushButton(QStringLiteral("Fechar"), dialog);
+    fechar->setProperty("variant", QStringLiteral("outlined"));
+    ThemeKit::dialogButton(fechar);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    botoes->addWidget(fechar);
+    layout->addLayout(botoes);
+    QObject::connect(fechar, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
 // An icon on a tinted square, the label in the muted colour and the amount at the right in bold.
 QLabel *totalRow(QVBoxLayout *layout, QWidget *parent, const QString &icon, const QColor &color,
                  const QString &rotulo, QLabel **iconLabel = nullptr)
@@ -67,14 +80,7 @@ ResumoDialog::ResumoDialog(CaixasProvider &provider, QWidget *parent)
     _saldo = totalRow(layout, this, QStringLiteral("account_balance_wallet"), AppTheme::success(),
                       QStringLiteral("Saldo"), &_saldoIcone);
     _saldo->setObjectName(QStringLiteral("saldo"));
-    auto *fechar = new QPushButton(QStringLiteral("Fechar"), this);
-    fechar->setProperty("variant", QStringLiteral("outlined"));
-    ThemeKit::dialogButton(fechar);
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    botoes->addWidget(fechar);
-    layout->addLayout(botoes);
-    connect(fechar, &QPushButton::clicked, this, &QDialog::reject);
+    addFecharButton(this, layout);
     connect(&_provider, &CaixasProvider::changed, this, &ResumoDialog::_refresh);
     _refresh();
 }
@@ -135,14 +141,7 @@ HistoricoFechamentosDialog::HistoricoFechamentosDialog(CaixasProvider &provider,
     _corpo->addWidget(_tabela);
     layout->addWidget(_corpo, 1);
 
-    auto *fechar = new QPushButton(QStringLiteral("Fechar"), this);
-    fechar->setProperty("variant", QStringLiteral("outlined"));
-    ThemeKit::dialogButton(fechar);
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    botoes->addWidget(fechar);
-    layout->addLayout(botoes);
-    connect(fechar, &QPushButton::clicked, this, &QDialog::reject);
+    addFecharButton(this, layout);
     _refresh();
     _carregar();
 }
