@@ -15,86 +15,69 @@
 
 // ---------------------------------------------------------------- requests and responses
 
-QByteArray DevRequest::header(const QByteArray &name) const
-{
+QByteArray DevRequest::header(const QByteArray &name) const {
     for (const auto &[key, value] : headers)
-        if (key.compare(name, Qt::CaseInsensitive) == 0)
-            return value;
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
     return {};
 }
 
-QUrlQuery DevRequest::urlQuery() const
-{
+QUrlQuery DevRequest::urlQuery() const {
     QString raw = query;
     return QUrlQuery(raw.replace(QLatin1Char('+'), QStringLiteral("%20")));
 }
 
-QString DevRequest::queryValue(const QString &key) const
-{
+QString DevRequest::queryValue(const QString &key) const {
     return urlQuery().queryItemValue(key, QUrl::FullyDecoded);
 }
 
-QJsonValue DevRequest::jsonValue() const
-{
+QJsonValue DevRequest::jsonValue() const {
     const QJsonDocument document = QJsonDocument::fromJson(body);
-    if (document.isObject())
-        return document.object();
-    if (document.isArray())
-        return document.array();
+    if (document.isObject()) return document.object();
+    if (document.isArray()) return document.array();
     return QJsonValue::Undefined;
 }
 
-QJsonObject DevRequest::json() const
-{
+QJsonObject DevRequest::json() const {
     return QJsonDocument::fromJson(body).object();
 }
 
-DevResponse DevResponse::json(int status, const QJsonObject &object)
-{
+DevResponse DevResponse::json(int status, const QJsonObject &object) {
     return {status, QJsonDocument(object).toJson(QJsonDocument::Compact), "application/json"};
 }
 
-DevResponse DevResponse::data(const QJsonValue &data, int status)
-{
+DevResponse DevResponse::data(const QJsonValue &data, int status) {
     return json(status, QJsonObject{{QStringLiteral("data"), data}});
 }
 
-DevResponse DevResponse::list(const QJsonArray &rows, qint64 total)
-{
+DevResponse DevResponse::list(const QJsonArray &rows, qint64 total) {
     return json(200, QJsonObject{{QStringLiteral("data"), rows}, {QStringLiteral("total"), total}});
 }
 
-DevResponse DevResponse::error(int status, const QString &message)
-{
+DevResponse DevResponse::error(int status, const QString &message) {
     return json(status, QJsonObject{{QStringLiteral("error"), message}});
 }
 
-DevResponse DevResponse::raw(int status, QByteArray body, QByteArray contentType)
-{
+DevResponse DevResponse::raw(int status, QByteArray body, QByteArray contentType) {
     return {status, std::move(body), std::move(contentType)};
 }
 
-DevOverride DevOverride::json(int status, const QJsonObject &body)
-{
+DevOverride DevOverride::json(int status, const QJsonObject &body) {
     DevOverride o;
     o.response = DevResponse::json(status, body);
     return o;
 }
 
-DevOverride DevOverride::html(int status, const QString &page)
-{
+DevOverride DevOverride::html(int status, const QString &page) {
     return raw(status, page.toUtf8(), "text/html; charset=utf-8");
 }
 
-DevOverride DevOverride::raw(int status, QByteArray body, QByteArray contentType)
-{
+DevOverride DevOverride::raw(int status, QByteArray body, QByteArray contentType) {
     DevOverride o;
     o.response = DevResponse::raw(status, std::move(body), std::move(contentType));
     return o;
 }
 
-DevOverride DevOverride::delayed(int ms, std::optional<DevResponse> response)
-{
+DevOverride DevOverride::delayed(int ms, std::optional<DevResponse> response) {
     DevOverride o;
     o.kind = Kind::Delay;
     o.delayMs = ms;
@@ -105,8 +88,7 @@ DevOverride DevOverride::delayed(int ms, std::optional<DevResponse> response)
     return o;
 }
 
-DevOverride DevOverride::silent()
-{
+DevOverride DevOverride::silent() {
     DevOverride o;
     o.kind = Kind::Silent;
     return o;
@@ -114,24 +96,20 @@ DevOverride DevOverride::silent()
 
 // ---------------------------------------------------------------- store
 
-QJsonArray DevStore::all(const QString &collection) const
-{
+QJsonArray DevStore::all(const QString &collection) const {
     QJsonArray out;
     for (const QJsonObject &record : _collections.value(collection))
         out.append(record);
     return out;
 }
 
-std::optional<QJsonObject> DevStore::get(const QString &collection, qint64 id) const
-{
+std::optional<QJsonObject> DevStore::get(const QString &collection, qint64 id) const {
     for (const QJsonObject &record : _collections.value(collection))
-        if (record.value(QStringLiteral("id")).toInteger() == id)
-            return record;
+        if (record.value(QStringLiteral("id")).toInteger() == id) return record;
     return std::nullopt;
 }
 
-QJsonObject DevStore::create(const QString &collection, QJsonObject record)
-{
+QJsonObject DevStore::create(const QString &collection, QJsonObject record) {
     qint64 &next = _nextId[collection];
     if (next == 0) {
         next = 1;
@@ -145,29 +123,25 @@ QJsonObject DevStore::create(const QString &collection, QJsonObject record)
     return record;
 }
 
-std::optional<QJsonObject> DevStore::update(const QString &collection, qint64 id, const QJsonObject &changes)
-{
+std::optional<QJsonObject> DevStore::update(const QString &collection, qint64 id,
+                                            const QJsonObject &changes) {
     for (QJsonObject &record : _collections[collection]) {
-        if (record.value(QStringLiteral("id")).toInteger() != id)
-            continue;
+        if (record.value(QStringLiteral("id")).toInteger() != id) continue;
         for (auto it = changes.begin(); it != changes.end(); ++it)
-            if (it.key() != QLatin1String("id"))
-                record.insert(it.key(), it.value());
+            if (it.key() != QLatin1String("id")) record.insert(it.key(), it.value());
         return record;
     }
     return std::nullopt;
 }
 
-bool DevStore::remove(const QString &collection, qint64 id)
-{
+bool DevStore::remove(const QString &collection, qint64 id) {
     auto &records = _collections[collection];
     const auto before = records.size();
     records.removeIf([id](const QJsonObject &r) { return r.value(QStringLiteral("id")).toInteger() == id; });
     return records.size() != before;
 }
 
-void DevStore::replaceAll(const QString &collection, const QJsonArray &records)
-{
+void DevStore::replaceAll(const QString &collection, const QJsonArray &records) {
     QList<QJsonObject> list;
     for (const QJsonValue &value : records)
         list.append(value.toObject());
@@ -176,56 +150,48 @@ void DevStore::replaceAll(const QString &collection, const QJsonArray &records)
 }
 
 QList<QJsonObject> DevStore::find(const QString &collection,
-                                  const std::function<bool(const QJsonObject &)> &match) const
-{
+                                  const std::function<bool(const QJsonObject &)> &match) const {
     QList<QJsonObject> out;
     for (const QJsonObject &record : _collections.value(collection))
-        if (match(record))
-            out.append(record);
+        if (match(record)) out.append(record);
     return out;
 }
 
 namespace {
 
-QString plain(const QString &text)
-{
+QString plain(const QString &text) {
     QString folded = text.normalized(QString::NormalizationForm_D);
     folded.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
     return folded.toLower();
 }
 
-QString valueText(const QJsonValue &value)
-{
-    if (value.isBool())
-        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+QString valueText(const QJsonValue &value) {
+    if (value.isBool()) return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     return value.toVariant().toString();
 }
 
 } // namespace
 
-std::pair<QJsonArray, qint64> DevStore::list(const QString &collection, const QUrlQuery &query) const
-{
-    static const QStringList control = {QStringLiteral("limit"),    QStringLiteral("offset"),
-                                        QStringLiteral("page"),     QStringLiteral("per_page"),
-                                        QStringLiteral("busca"),    QStringLiteral("search"),
-                                        QStringLiteral("q"),        QStringLiteral("order"),
+std::pair<QJsonArray, qint64> DevStore::list(const QString &collection, const QUrlQuery &query) const {
+    static const QStringList control = {QStringLiteral("limit"),       QStringLiteral("offset"),
+                                        QStringLiteral("page"),        QStringLiteral("per_page"),
+                                        QStringLiteral("busca"),       QStringLiteral("search"),
+                                        QStringLiteral("q"),           QStringLiteral("order"),
                                         QStringLiteral("data_inicio"), QStringLiteral("data_fim")};
     const auto item = [&query](const QString &key) { return query.queryItemValue(key, QUrl::FullyDecoded); };
     QString search;
     for (const char *key : {"busca", "search", "q"})
-        if (query.hasQueryItem(QLatin1String(key)))
-            search = plain(item(QLatin1String(key)));
+        if (query.hasQueryItem(QLatin1String(key))) search = plain(item(QLatin1String(key)));
 
     QList<QJsonObject> rows;
     for (const QJsonObject &record : _collections.value(collection)) {
         bool keep = true;
         for (const auto &[key, rawValue] : query.queryItems(QUrl::FullyDecoded)) {
-            if (control.contains(key) || !record.contains(key))
-                continue;
+            if (control.contains(key) || !record.contains(key)) continue;
             const QString &wanted = rawValue;
             const QString have = valueText(record.value(key));
-            if (have != wanted && !(wanted == QLatin1String("true") && have == QLatin1String("1"))
-                && !(wanted == QLatin1String("false") && have == QLatin1String("0")))
+            if (have != wanted && !(wanted == QLatin1String("true") && have == QLatin1String("1")) &&
+                !(wanted == QLatin1String("false") && have == QLatin1String("0")))
                 keep = false;
         }
         if (keep && !search.isEmpty()) {
@@ -233,8 +199,7 @@ std::pair<QJsonArray, qint64> DevStore::list(const QString &collection, const QU
             for (auto it = record.begin(); it != record.end() && !keep; ++it)
                 keep = (it->isString() || it->isDouble()) && plain(valueText(*it)).contains(search);
         }
-        if (keep)
-            rows.append(record);
+        if (keep) rows.append(record);
     }
 
     const qint64 total = rows.size();
@@ -259,17 +224,13 @@ std::pair<QJsonArray, qint64> DevStore::list(const QString &collection, const QU
 
 // ---------------------------------------------------------------- HTTP
 
-class DevHttpServer : public QAbstractHttpServer
-{
+class DevHttpServer : public QAbstractHttpServer {
 public:
     explicit DevHttpServer(DevServer &owner)
-        : _owner(owner)
-    {
-    }
+        : _owner(owner) {}
 
 protected:
-    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override
-    {
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override {
         DevRequest req;
         req.method = methodName(request.method());
         req.path = request.url().path(QUrl::FullyDecoded);
@@ -294,14 +255,12 @@ protected:
         const DevResponse r = result.failure->response.status ? result.failure->response : result.response;
         QPointer<QTcpSocket> guard(socket);
         QTimer::singleShot(result.failure->delayMs, this, [this, guard, responder, r]() {
-            if (guard && guard->state() == QAbstractSocket::ConnectedState)
-                send(*responder, r);
+            if (guard && guard->state() == QAbstractSocket::ConnectedState) send(*responder, r);
         });
         return true;
     }
 
-    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override
-    {
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override {
         auto responder = makeResponder(request, socket);
         send(responder, DevResponse::error(404, QStringLiteral("Rota nao encontrada")));
     }
@@ -310,23 +269,29 @@ public:
     void releaseHeld() { _held.clear(); }
 
 private:
-    static void send(QHttpServerResponder &responder, const DevResponse &r)
-    {
+    static void send(QHttpServerResponder &responder, const DevResponse &r) {
         responder.write(r.body, {{"Content-Type", r.contentType}},
                         static_cast<QHttpServerResponder::StatusCode>(r.status));
     }
 
-    static QString methodName(QHttpServerRequest::Method method)
-    {
+    static QString methodName(QHttpServerRequest::Method method) {
         switch (method) {
-        case QHttpServerRequest::Method::Get: return QStringLiteral("GET");
-        case QHttpServerRequest::Method::Put: return QStringLiteral("PUT");
-        case QHttpServerRequest::Method::Delete: return QStringLiteral("DELETE");
-        case QHttpServerRequest::Method::Post: return QStringLiteral("POST");
-        case QHttpServerRequest::Method::Head: return QStringLiteral("HEAD");
-        case QHttpServerRequest::Method::Options: return QStringLiteral("OPTIONS");
-        case QHttpServerRequest::Method::Patch: return QStringLiteral("PATCH");
-        default: return QStringLiteral("OTHER");
+        case QHttpServerRequest::Method::Get:
+            return QStringLiteral("GET");
+        case QHttpServerRequest::Method::Put:
+            return QStringLiteral("PUT");
+        case QHttpServerRequest::Method::Delete:
+            return QStringLiteral("DELETE");
+        case QHttpServerRequest::Method::Post:
+            return QStringLiteral("POST");
+        case QHttpServerRequest::Method::Head:
+            return QStringLiteral("HEAD");
+        case QHttpServerRequest::Method::Options:
+            return QStringLiteral("OPTIONS");
+        case QHttpServerRequest::Method::Patch:
+            return QStringLiteral("PATCH");
+        default:
+            return QStringLiteral("OTHER");
         }
     }
 
@@ -338,38 +303,31 @@ private:
 
 DevServer::DevServer(QObject *parent)
     : QObject(parent)
-    , _http(std::make_unique<DevHttpServer>(*this))
-{
+    , _http(std::make_unique<DevHttpServer>(*this)) {
     registerDefaultRoutes();
 }
 
 DevServer::~DevServer() = default;
 
-quint16 DevServer::listen(quint16 port)
-{
+quint16 DevServer::listen(quint16 port) {
     _port = _http->listen(QHostAddress::LocalHost, port);
     return _port;
 }
 
-QString DevServer::baseUrl() const
-{
+QString DevServer::baseUrl() const {
     return QStringLiteral("http://127.0.0.1:%1").arg(_port);
 }
 
-bool DevServer::loadSeed(const QString &file)
-{
+bool DevServer::loadSeed(const QString &file) {
     QFile in(file.isEmpty() ? QStringLiteral(TAREVO_DEVSERVER_SEED) : file);
-    if (!in.open(QIODevice::ReadOnly))
-        return false;
+    if (!in.open(QIODevice::ReadOnly)) return false;
     const QJsonDocument document = QJsonDocument::fromJson(in.readAll());
-    if (!document.isObject())
-        return false;
+    if (!document.isObject()) return false;
     loadSeed(document.object());
     return true;
 }
 
-void DevServer::loadSeed(const QJsonObject &seed)
-{
+void DevServer::loadSeed(const QJsonObject &seed) {
     _store = DevStore();
     for (auto it = seed.begin(); it != seed.end(); ++it) {
         if (it->isArray())
@@ -380,55 +338,54 @@ void DevServer::loadSeed(const QJsonObject &seed)
     prepareSeed(*this);
 }
 
-void DevServer::route(const QString &method, const QString &pattern, Handler handler)
-{
+void DevServer::route(const QString &method, const QString &pattern, Handler handler) {
     const QStringList segments = pattern.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     _routes.removeIf([&](const Route &r) { return r.method == method && r.segments == segments; });
     _routes.append({method, segments, std::move(handler)});
 }
 
-void DevServer::addCollection(const QString &prefix, const QString &collection)
-{
+void DevServer::addCollection(const QString &prefix, const QString &collection) {
     route(QStringLiteral("GET"), prefix, [collection](DevServer &s, const DevRequest &r) {
         const auto [rows, total] = s.store().list(collection, r.urlQuery());
         return DevResponse::list(rows, total);
     });
-    route(QStringLiteral("GET"), prefix + QStringLiteral("/:id"), [collection](DevServer &s, const DevRequest &r) {
-        const auto record = s.store().get(collection, r.argId());
-        return record ? DevResponse::data(*record) : DevResponse::error(404, QStringLiteral("Registro nao encontrado"));
-    });
+    route(QStringLiteral("GET"), prefix + QStringLiteral("/:id"),
+          [collection](DevServer &s, const DevRequest &r) {
+              const auto record = s.store().get(collection, r.argId());
+              return record ? DevResponse::data(*record)
+                            : DevResponse::error(404, QStringLiteral("Registro nao encontrado"));
+          });
     route(QStringLiteral("POST"), prefix, [collection](DevServer &s, const DevRequest &r) {
         return DevResponse::data(s.store().create(collection, r.json()), 201);
     });
     const Handler update = [collection](DevServer &s, const DevRequest &r) {
         const auto record = s.store().update(collection, r.argId(), r.json());
-        return record ? DevResponse::data(*record) : DevResponse::error(404, QStringLiteral("Registro nao encontrado"));
+        return record ? DevResponse::data(*record)
+                      : DevResponse::error(404, QStringLiteral("Registro nao encontrado"));
     };
     route(QStringLiteral("PUT"), prefix + QStringLiteral("/:id"), update);
     route(QStringLiteral("PATCH"), prefix + QStringLiteral("/:id"), update);
-    route(QStringLiteral("DELETE"), prefix + QStringLiteral("/:id"), [collection](DevServer &s, const DevRequest &r) {
-        return s.store().remove(collection, r.argId())
-                   ? DevResponse::data(QJsonObject{{QStringLiteral("message"), QStringLiteral("Excluido")}})
-                   : DevResponse::error(404, QStringLiteral("Registro nao encontrado"));
-    });
+    route(QStringLiteral("DELETE"), prefix + QStringLiteral("/:id"),
+          [collection](DevServer &s, const DevRequest &r) {
+              return s.store().remove(collection, r.argId())
+                         ? DevResponse::data(
+                               QJsonObject{{QStringLiteral("message"), QStringLiteral("Excluido")}})
+                         : DevResponse::error(404, QStringLiteral("Registro nao encontrado"));
+          });
 }
 
-void DevServer::overrideRoute(const QString &method, const QString &path, DevOverride failure)
-{
+void DevServer::overrideRoute(const QString &method, const QString &path, DevOverride failure) {
     _overrides.insert(method + QLatin1Char(' ') + path, std::move(failure));
 }
 
-QList<DevRequest> DevServer::requestsTo(const QString &method, const QString &path) const
-{
+QList<DevRequest> DevServer::requestsTo(const QString &method, const QString &path) const {
     QList<DevRequest> out;
     for (const DevRequest &r : _log)
-        if (r.method == method && r.path == path)
-            out.append(r);
+        if (r.method == method && r.path == path) out.append(r);
     return out;
 }
 
-DevServer::Dispatch DevServer::dispatch(DevRequest &request)
-{
+DevServer::Dispatch DevServer::dispatch(DevRequest &request) {
     Dispatch result;
     const QStringList segments = request.path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     const Route *best = nullptr;
@@ -436,8 +393,7 @@ DevServer::Dispatch DevServer::dispatch(DevRequest &request)
     int bestLiterals = -1;
     bool pathKnown = false;
     for (const Route &route : _routes) {
-        if (route.segments.size() != segments.size())
-            continue;
+        if (route.segments.size() != segments.size()) continue;
         QStringList args;
         int literals = 0;
         bool match = true;
@@ -450,8 +406,7 @@ DevServer::Dispatch DevServer::dispatch(DevRequest &request)
                 match = false;
             }
         }
-        if (!match)
-            continue;
+        if (!match) continue;
         pathKnown = true;
         if (route.method == request.method && literals > bestLiterals) {
             best = &route;
@@ -471,8 +426,7 @@ DevServer::Dispatch DevServer::dispatch(DevRequest &request)
     const QString key = request.method + QLatin1Char(' ') + request.path;
     if (auto it = _overrides.find(key); it != _overrides.end()) {
         result.failure = *it;
-        if (it->once)
-            _overrides.erase(it);
+        if (it->once) _overrides.erase(it);
         if (result.failure->kind != DevOverride::Kind::Delay || result.failure->response.status != 0)
             return result;
     }
@@ -485,8 +439,7 @@ DevServer::Dispatch DevServer::dispatch(DevRequest &request)
     return result;
 }
 
-void DevServer::registerDefaultRoutes()
-{
+void DevServer::registerDefaultRoutes() {
     route(QStringLiteral("GET"), QStringLiteral("/api/health"), [](DevServer &, const DevRequest &) {
         return DevResponse::json(200, QJsonObject{{QStringLiteral("status"), QStringLiteral("ok")}});
     });

@@ -17,8 +17,7 @@
 class DevHttpServer;
 
 // One request as the stand-in backend received it.
-struct DevRequest
-{
+struct DevRequest {
     QString method;
     QString path;
     QString query; // raw, as sent
@@ -35,8 +34,7 @@ struct DevRequest
     qint64 argId(int i = 0) const { return args.value(i).toLongLong(); }
 };
 
-struct DevResponse
-{
+struct DevResponse {
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json";
@@ -49,8 +47,7 @@ struct DevResponse
 };
 
 // A failure a test puts in front of one route.
-struct DevOverride
-{
+struct DevOverride {
     enum class Kind { Respond, Delay, Silent };
     Kind kind = Kind::Respond;
     DevResponse response;
@@ -67,8 +64,7 @@ struct DevOverride
 };
 
 // The generic in-memory store: named collections of JSON objects with numeric ids.
-class DevStore
-{
+class DevStore {
 public:
     QJsonArray all(const QString &collection) const;
     std::optional<QJsonObject> get(const QString &collection, qint64 id) const;
@@ -76,7 +72,8 @@ public:
     std::optional<QJsonObject> update(const QString &collection, qint64 id, const QJsonObject &changes);
     bool remove(const QString &collection, qint64 id);
     void replaceAll(const QString &collection, const QJsonArray &records);
-    QList<QJsonObject> find(const QString &collection, const std::function<bool(const QJsonObject &)> &match) const;
+    QList<QJsonObject> find(const QString &collection,
+                            const std::function<bool(const QJsonObject &)> &match) const;
 
     // Listing with the client's query: equality filters on fields, a text search ("busca", "search" or "q")
     // over text fields, and paging by limit/offset or page/per_page. Answers the page and the total.
@@ -92,8 +89,7 @@ private:
 };
 
 // The stand-in backend: a small in-memory implementation of the server's endpoints, on loopback only.
-class DevServer : public QObject
-{
+class DevServer : public QObject {
     Q_OBJECT
 public:
     using Handler = std::function<DevResponse(DevServer &, const DevRequest &)>;
@@ -131,14 +127,12 @@ signals:
 
 private:
     friend class DevHttpServer;
-    struct Route
-    {
+    struct Route {
         QString method;
         QStringList segments;
         Handler handler;
     };
-    struct Dispatch
-    {
+    struct Dispatch {
         DevResponse response;
         std::optional<DevOverride> failure;
     };

@@ -5,17 +5,18 @@
 
 #include <cstdio>
 
-int main(int argc, char *argv[])
-{
+int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarevo-devserver"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Servidor de demonstracao do Tarevo PDV (somente 127.0.0.1)"));
+    parser.setApplicationDescription(
+        QStringLiteral("Servidor de demonstracao do Tarevo PDV (somente 127.0.0.1)"));
     parser.addHelpOption();
     QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Porta (padrao 8080)."),
                                   QStringLiteral("N"), QStringLiteral("8080"));
-    QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Arquivo JSON com os dados iniciais."),
+    QCommandLineOption seedOption(QStringLiteral("seed"),
+                                  QStringLiteral("Arquivo JSON com os dados iniciais."),
                                   QStringLiteral("FILE"));
     parser.addOption(portOption);
     parser.addOption(seedOption);

@@ -1,14 +1,12 @@
 #include "routes.h"
 
-void registerAllRoutes(DevServer &server)
-{
+void registerAllRoutes(DevServer &server) {
     registerCoreRoutes(server);
     registerAuthRoutes(server);
     registerConfigRoutes(server);
     registerCaixaRoutes(server);
 }
 
-void prepareSeed(DevServer &server)
-{
+void prepareSeed(DevServer &server) {
     prepareUserPasswords(server);
 }

@@ -20,55 +20,43 @@ const QString kVendas = QStringLiteral("vendas");
 const QString kEntrada = QStringLiteral("entrada");
 const QString kSaida = QStringLiteral("saida");
 
-QString agora()
-{
+QString agora() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
 // Local ISO 8601 date-time, with or without milliseconds; invalid when it does not parse.
-QDateTime lerData(const QString &text)
-{
+QDateTime lerData(const QString &text) {
     QDateTime value = QDateTime::fromString(text, Qt::ISODateWithMs);
-    if (!value.isValid())
-        value = QDateTime::fromString(text, Qt::ISODate);
+    if (!value.isValid()) value = QDateTime::fromString(text, Qt::ISODate);
     return value;
 }
 
-std::optional<qint64> lerId(const QJsonValue &value)
-{
-    if (!value.isDouble())
-        return std::nullopt;
+std::optional<qint64> lerId(const QJsonValue &value) {
+    if (!value.isDouble()) return std::nullopt;
     const double number = value.toDouble();
-    if (number != std::floor(number) || number <= 0)
-        return std::nullopt;
+    if (number != std::floor(number) || number <= 0) return std::nullopt;
     return static_cast<qint64>(number);
 }
 
-std::optional<double> lerValor(const QJsonValue &value)
-{
-    if (!value.isDouble() || !std::isfinite(value.toDouble()))
-        return std::nullopt;
+std::optional<double> lerValor(const QJsonValue &value) {
+    if (!value.isDouble() || !std::isfinite(value.toDouble())) return std::nullopt;
     return value.toDouble();
 }
 
-double centavos(double value)
-{
+double centavos(double value) {
     return std::round(value * 100.0) / 100.0;
 }
 
-DevResponse naoEncontrado()
-{
+DevResponse naoEncontrado() {
     return DevResponse::error(404, QStringLiteral("Caixa nao encontrado"));
 }
 
-bool aberto(const QJsonObject &caixa)
-{
+bool aberto(const QJsonObject &caixa) {
     return caixa.value(QStringLiteral("status")).toString() == QLatin1String("aberto");
 }
 
 QJsonObject novoMovimento(DevStore &store, qint64 caixaId, const QString &tipo, double valor,
-                          const QString &descricao, const QString &categoria)
-{
+                          const QString &descricao, const QString &categoria) {
     return store.create(kMovimentos, QJsonObject{{QStringLiteral("caixa_id"), caixaId},
                                                  {QStringLiteral("tipo"), tipo},
                                                  {QStringLiteral("valor"), centavos(valor)},
@@ -77,33 +65,27 @@ QJsonObject novoMovimento(DevStore &store, qint64 caixaId, const QString &tipo, 
                                                  {QStringLiteral("criado_em"), agora()}});
 }
 
-QList<QJsonObject> movimentosDo(DevStore &store, qint64 caixaId)
-{
+QList<QJsonObject> movimentosDo(DevStore &store, qint64 caixaId) {
     return store.find(kMovimentos, [caixaId](const QJsonObject &m) {
         return m.value(QStringLiteral("caixa_id")).toInteger() == caixaId;
     });
 }
 
-bool noPeriodo(const QString &quando, const QDateTime &inicio, const QDateTime &fim)
-{
+bool noPeriodo(const QString &quando, const QDateTime &inicio, const QDateTime &fim) {
     const QDateTime momento = lerData(quando);
     return momento.isValid() && momento >= inicio && momento <= fim;
 }
 
-QString dataDaVenda(const QJsonObject &venda)
-{
+QString dataDaVenda(const QJsonObject &venda) {
     for (const char *key : {"criado_em", "data_venda", "data"})
-        if (const QString text = venda.value(QLatin1String(key)).toString(); !text.isEmpty())
-            return text;
+        if (const QString text = venda.value(QLatin1String(key)).toString(); !text.isEmpty()) return text;
     return {};
 }
 
 // What the register should hold for a period: sales by payment method, movements by type and category,
 // the totals of the movements and the balance they leave.
-QJsonObject previa(DevStore &store, qint64 caixaId, const QDateTime &inicio, const QDateTime &fim)
-{
-    struct Soma
-    {
+QJsonObject previa(DevStore &store, qint64 caixaId, const QDateTime &inicio, const QDateTime &fim) {
+    struct Soma {
         qint64 quantidade = 0;
         double total = 0;
     };
@@ -111,25 +93,24 @@ QJsonObject previa(DevStore &store, qint64 caixaId, const QDateTime &inicio, con
     QMap<QString, Soma> porForma;
     QStringList ordemFormas;
     for (const QJsonObject &venda : store.find(kVendas, [](const QJsonObject &) { return true; })) {
-        if (venda.value(QStringLiteral("caixa_id")).toInteger() != caixaId)
-            continue;
+        if (venda.value(QStringLiteral("caixa_id")).toInteger() != caixaId) continue;
         const QString tipo = venda.value(QStringLiteral("tipo")).toString();
         const QString status = venda.value(QStringLiteral("status")).toString();
-        if (tipo.compare(QLatin1String("orcamento"), Qt::CaseInsensitive) == 0
-            || status == QLatin1String("cancelada") || status == QLatin1String("orcamento"))
+        if (tipo.compare(QLatin1String("orcamento"), Qt::CaseInsensitive) == 0 ||
+            status == QLatin1String("cancelada") || status == QLatin1String("orcamento"))
             continue;
-        if (!noPeriodo(dataDaVenda(venda), inicio, fim))
-            continue;
+        if (!noPeriodo(dataDaVenda(venda), inicio, fim)) continue;
         const QJsonArray pagamentos = venda.value(QStringLiteral("pagamentos")).toArray();
         QList<std::pair<QString, double>> partes;
         for (const QJsonValue &p : pagamentos)
-            partes.append({p[QStringLiteral("forma_pagamento")].toString(), p[QStringLiteral("valor")].toDouble()});
+            partes.append(
+                {p[QStringLiteral("forma_pagamento")].toString(), p[QStringLiteral("valor")].toDouble()});
         if (partes.isEmpty())
-            partes.append({venda.value(QStringLiteral("forma_pagamento")).toString(QStringLiteral("dinheiro")),
-                           venda.value(QStringLiteral("total")).toDouble()});
+            partes.append(
+                {venda.value(QStringLiteral("forma_pagamento")).toString(QStringLiteral("dinheiro")),
+                 venda.value(QStringLiteral("total")).toDouble()});
         for (const auto &[forma, valor] : partes) {
-            if (!porForma.contains(forma))
-                ordemFormas.append(forma);
+            if (!porForma.contains(forma)) ordemFormas.append(forma);
             porForma[forma].quantidade += 1;
             porForma[forma].total += valor;
         }
@@ -145,14 +126,12 @@ QJsonObject previa(DevStore &store, qint64 caixaId, const QDateTime &inicio, con
     double entradas = 0;
     double saidas = 0;
     for (const QJsonObject &m : movimentosDo(store, caixaId)) {
-        if (!noPeriodo(m.value(QStringLiteral("criado_em")).toString(), inicio, fim))
-            continue;
+        if (!noPeriodo(m.value(QStringLiteral("criado_em")).toString(), inicio, fim)) continue;
         const QString tipo = m.value(QStringLiteral("tipo")).toString();
         const double valor = m.value(QStringLiteral("valor")).toDouble();
         (tipo == kEntrada ? entradas : saidas) += valor;
         const std::pair<QString, QString> chave{tipo, m.value(QStringLiteral("categoria")).toString()};
-        if (!porCategoria.contains(chave))
-            ordemCategorias.append(chave);
+        if (!porCategoria.contains(chave)) ordemCategorias.append(chave);
         porCategoria[chave].quantidade += 1;
         porCategoria[chave].total += valor;
     }
@@ -172,8 +151,7 @@ QJsonObject previa(DevStore &store, qint64 caixaId, const QDateTime &inicio, con
 
 // The period of a closing request; an error response when it is missing or does not parse.
 std::optional<DevResponse> lerPeriodo(const QString &inicioText, const QString &fimText, QDateTime *inicio,
-                                      QDateTime *fim)
-{
+                                      QDateTime *fim) {
     *inicio = lerData(inicioText);
     *fim = lerData(fimText);
     if (!inicio->isValid() || !fim->isValid())
@@ -181,20 +159,17 @@ std::optional<DevResponse> lerPeriodo(const QString &inicioText, const QString &
     return std::nullopt;
 }
 
-DevResponse listar(DevServer &s, const DevRequest &)
-{
+DevResponse listar(DevServer &s, const DevRequest &) {
     const QJsonArray caixas = s.store().all(kCaixas);
     return DevResponse::list(caixas, caixas.size());
 }
 
-DevResponse movimentos(DevServer &s, const DevRequest &r)
-{
+DevResponse movimentos(DevServer &s, const DevRequest &r) {
     QList<QJsonObject> lista;
     if (r.urlQuery().hasQueryItem(QStringLiteral("caixa_id"))) {
         bool ok = false;
         const qint64 id = r.queryValue(QStringLiteral("caixa_id")).toLongLong(&ok);
-        if (!ok)
-            return DevResponse::error(400, QStringLiteral("caixa_id invalido"));
+        if (!ok) return DevResponse::error(400, QStringLiteral("caixa_id invalido"));
         lista = movimentosDo(s.store(), id);
     } else {
         lista = s.store().find(kMovimentos, [](const QJsonObject &) { return true; });
@@ -207,63 +182,50 @@ DevResponse movimentos(DevServer &s, const DevRequest &r)
     return DevResponse::list(rows, rows.size());
 }
 
-DevResponse abrir(DevServer &s, const DevRequest &r)
-{
+DevResponse abrir(DevServer &s, const DevRequest &r) {
     const auto caixa = s.store().get(kCaixas, r.argId());
-    if (!caixa)
-        return naoEncontrado();
-    if (aberto(*caixa))
-        return DevResponse::error(400, QStringLiteral("Caixa ja esta aberto"));
+    if (!caixa) return naoEncontrado();
+    if (aberto(*caixa)) return DevResponse::error(400, QStringLiteral("Caixa ja esta aberto"));
     const auto valor = lerValor(r.json().value(QStringLiteral("valor_inicial")));
-    if (!valor || *valor < 0)
-        return DevResponse::error(400, QStringLiteral("Valor inicial invalido"));
-    const QJsonObject atualizado = *s.store().update(kCaixas, r.argId(),
-                                                     QJsonObject{{QStringLiteral("status"), QStringLiteral("aberto")},
-                                                                 {QStringLiteral("saldo_atual"), centavos(*valor)},
-                                                                 {QStringLiteral("aberto_em"), agora()}});
+    if (!valor || *valor < 0) return DevResponse::error(400, QStringLiteral("Valor inicial invalido"));
+    const QJsonObject atualizado =
+        *s.store().update(kCaixas, r.argId(),
+                          QJsonObject{{QStringLiteral("status"), QStringLiteral("aberto")},
+                                      {QStringLiteral("saldo_atual"), centavos(*valor)},
+                                      {QStringLiteral("aberto_em"), agora()}});
     if (*valor > 0)
         novoMovimento(s.store(), r.argId(), kEntrada, *valor, QStringLiteral("Abertura de caixa"),
                       QStringLiteral("abertura"));
     return DevResponse::data(atualizado);
 }
 
-DevResponse lancamento(DevServer &s, const DevRequest &r)
-{
+DevResponse lancamento(DevServer &s, const DevRequest &r) {
     const QJsonObject body = r.json();
     const auto id = lerId(body.value(QStringLiteral("caixa_id")));
     const auto valor = lerValor(body.value(QStringLiteral("valor")));
     const QString tipo = body.value(QStringLiteral("tipo")).toString();
-    if (!id)
-        return DevResponse::error(400, QStringLiteral("caixa_id invalido"));
+    if (!id) return DevResponse::error(400, QStringLiteral("caixa_id invalido"));
     const auto caixa = s.store().get(kCaixas, *id);
-    if (!caixa)
-        return naoEncontrado();
+    if (!caixa) return naoEncontrado();
     if (tipo != kEntrada && tipo != kSaida)
         return DevResponse::error(400, QStringLiteral("Tipo deve ser entrada ou saida"));
     if (!valor || *valor <= 0)
         return DevResponse::error(400, QStringLiteral("Valor deve ser maior que zero"));
-    if (!aberto(*caixa))
-        return DevResponse::error(400, QStringLiteral("Caixa esta fechado"));
-    const QJsonObject movimento = registrarMovimentoCaixa(s, *id, tipo, *valor,
-                                                          body.value(QStringLiteral("descricao")).toString(),
-                                                          QStringLiteral("manual"));
+    if (!aberto(*caixa)) return DevResponse::error(400, QStringLiteral("Caixa esta fechado"));
+    const QJsonObject movimento = registrarMovimentoCaixa(
+        s, *id, tipo, *valor, body.value(QStringLiteral("descricao")).toString(), QStringLiteral("manual"));
     return DevResponse::data(movimento, 201);
 }
 
-DevResponse lancamentoBatch(DevServer &s, const DevRequest &r)
-{
+DevResponse lancamentoBatch(DevServer &s, const DevRequest &r) {
     const QJsonObject body = r.json();
     const auto id = lerId(body.value(QStringLiteral("caixa_id")));
-    if (!id)
-        return DevResponse::error(400, QStringLiteral("caixa_id invalido"));
+    if (!id) return DevResponse::error(400, QStringLiteral("caixa_id invalido"));
     const auto caixa = s.store().get(kCaixas, *id);
-    if (!caixa)
-        return naoEncontrado();
-    if (!aberto(*caixa))
-        return DevResponse::error(400, QStringLiteral("Caixa esta fechado"));
+    if (!caixa) return naoEncontrado();
+    if (!aberto(*caixa)) return DevResponse::error(400, QStringLiteral("Caixa esta fechado"));
     const QJsonArray itens = body.value(QStringLiteral("itens")).toArray();
-    if (itens.isEmpty())
-        return DevResponse::error(400, QStringLiteral("Nenhum item para importar"));
+    if (itens.isEmpty()) return DevResponse::error(400, QStringLiteral("Nenhum item para importar"));
     // All or nothing: every item is checked before any is recorded.
     for (qsizetype i = 0; i < itens.size(); ++i) {
         const QJsonObject item = itens[i].toObject();
@@ -276,13 +238,13 @@ DevResponse lancamentoBatch(DevServer &s, const DevRequest &r)
         const QJsonObject item = value.toObject();
         registrarMovimentoCaixa(s, *id, item.value(QStringLiteral("tipo")).toString(),
                                 item.value(QStringLiteral("valor")).toDouble(),
-                                item.value(QStringLiteral("descricao")).toString(), QStringLiteral("importacao_csv"));
+                                item.value(QStringLiteral("descricao")).toString(),
+                                QStringLiteral("importacao_csv"));
     }
     return DevResponse::data(QJsonObject{{QStringLiteral("importados"), itens.size()}}, 201);
 }
 
-DevResponse transferencia(DevServer &s, const DevRequest &r)
-{
+DevResponse transferencia(DevServer &s, const DevRequest &r) {
     const QJsonObject body = r.json();
     const auto origemId = lerId(body.value(QStringLiteral("caixa_origem_id")));
     const auto destinoId = lerId(body.value(QStringLiteral("caixa_destino_id")));
@@ -293,22 +255,21 @@ DevResponse transferencia(DevServer &s, const DevRequest &r)
         return DevResponse::error(400, QStringLiteral("Origem e destino devem ser caixas diferentes"));
     const auto origem = s.store().get(kCaixas, *origemId);
     const auto destino = s.store().get(kCaixas, *destinoId);
-    if (!origem || !destino)
-        return naoEncontrado();
+    if (!origem || !destino) return naoEncontrado();
     if (!valor || *valor <= 0)
         return DevResponse::error(400, QStringLiteral("Valor deve ser maior que zero"));
-    if (!aberto(*origem))
-        return DevResponse::error(400, QStringLiteral("Caixa de origem esta fechado"));
-    if (!aberto(*destino))
-        return DevResponse::error(400, QStringLiteral("Caixa de destino esta fechado"));
+    if (!aberto(*origem)) return DevResponse::error(400, QStringLiteral("Caixa de origem esta fechado"));
+    if (!aberto(*destino)) return DevResponse::error(400, QStringLiteral("Caixa de destino esta fechado"));
     const QString descricao = body.value(QStringLiteral("descricao")).toString();
     const QString nomeOrigem = origem->value(QStringLiteral("nome")).toString();
     const QString nomeDestino = destino->value(QStringLiteral("nome")).toString();
     registrarMovimentoCaixa(s, *origemId, kSaida, *valor,
-                            descricao.isEmpty() ? QStringLiteral("Transferencia para ") + nomeDestino : descricao,
+                            descricao.isEmpty() ? QStringLiteral("Transferencia para ") + nomeDestino
+                                                : descricao,
                             QStringLiteral("transferencia"));
     registrarMovimentoCaixa(s, *destinoId, kEntrada, *valor,
-                            descricao.isEmpty() ? QStringLiteral("Transferencia de ") + nomeOrigem : descricao,
+                            descricao.isEmpty() ? QStringLiteral("Transferencia de ") + nomeOrigem
+                                                : descricao,
                             QStringLiteral("transferencia"));
     return DevResponse::data(QJsonObject{{QStringLiteral("caixa_origem_id"), *origemId},
                                          {QStringLiteral("caixa_destino_id"), *destinoId},
@@ -317,46 +278,39 @@ DevResponse transferencia(DevServer &s, const DevRequest &r)
 }
 
 // The entries and withdrawals since the register was last opened.
-DevResponse resumo(DevServer &s, const DevRequest &r)
-{
+DevResponse resumo(DevServer &s, const DevRequest &r) {
     const auto caixa = s.store().get(kCaixas, r.argId());
-    if (!caixa)
-        return naoEncontrado();
+    if (!caixa) return naoEncontrado();
     const QDateTime desde = lerData(caixa->value(QStringLiteral("aberto_em")).toString());
     double entradas = 0;
     double saidas = 0;
     qint64 quantidade = 0;
     for (const QJsonObject &m : movimentosDo(s.store(), r.argId())) {
-        if (desde.isValid() && lerData(m.value(QStringLiteral("criado_em")).toString()) < desde)
-            continue;
+        if (desde.isValid() && lerData(m.value(QStringLiteral("criado_em")).toString()) < desde) continue;
         (m.value(QStringLiteral("tipo")).toString() == kEntrada ? entradas : saidas) +=
             m.value(QStringLiteral("valor")).toDouble();
         ++quantidade;
     }
-    return DevResponse::data(QJsonObject{{QStringLiteral("total_entradas"), centavos(entradas)},
-                                         {QStringLiteral("total_saidas"), centavos(saidas)},
-                                         {QStringLiteral("quantidade_movimentos"), quantidade},
-                                         {QStringLiteral("saldo_atual"), caixa->value(QStringLiteral("saldo_atual"))}});
+    return DevResponse::data(
+        QJsonObject{{QStringLiteral("total_entradas"), centavos(entradas)},
+                    {QStringLiteral("total_saidas"), centavos(saidas)},
+                    {QStringLiteral("quantidade_movimentos"), quantidade},
+                    {QStringLiteral("saldo_atual"), caixa->value(QStringLiteral("saldo_atual"))}});
 }
 
-DevResponse fechamentoPrevia(DevServer &s, const DevRequest &r)
-{
-    if (!s.store().get(kCaixas, r.argId()))
-        return naoEncontrado();
+DevResponse fechamentoPrevia(DevServer &s, const DevRequest &r) {
+    if (!s.store().get(kCaixas, r.argId())) return naoEncontrado();
     QDateTime inicio, fim;
-    if (auto erro = lerPeriodo(r.queryValue(QStringLiteral("data_inicio")), r.queryValue(QStringLiteral("data_fim")),
-                               &inicio, &fim))
+    if (auto erro = lerPeriodo(r.queryValue(QStringLiteral("data_inicio")),
+                               r.queryValue(QStringLiteral("data_fim")), &inicio, &fim))
         return *erro;
     return DevResponse::data(previa(s.store(), r.argId(), inicio, fim));
 }
 
-DevResponse fechar(DevServer &s, const DevRequest &r)
-{
+DevResponse fechar(DevServer &s, const DevRequest &r) {
     const auto caixa = s.store().get(kCaixas, r.argId());
-    if (!caixa)
-        return naoEncontrado();
-    if (!aberto(*caixa))
-        return DevResponse::error(400, QStringLiteral("Caixa ja esta fechado"));
+    if (!caixa) return naoEncontrado();
+    if (!aberto(*caixa)) return DevResponse::error(400, QStringLiteral("Caixa ja esta fechado"));
     const QJsonObject body = r.json();
     QDateTime inicio, fim;
     if (auto erro = lerPeriodo(body.value(QStringLiteral("data_inicio")).toString(),
@@ -365,8 +319,7 @@ DevResponse fechar(DevServer &s, const DevRequest &r)
     std::optional<double> informado;
     if (const QJsonValue v = body.value(QStringLiteral("saldo_informado")); !v.isUndefined() && !v.isNull()) {
         informado = lerValor(v);
-        if (!informado)
-            return DevResponse::error(400, QStringLiteral("Saldo informado invalido"));
+        if (!informado) return DevResponse::error(400, QStringLiteral("Saldo informado invalido"));
     }
     const QJsonObject resumoPeriodo = previa(s.store(), r.argId(), inicio, fim);
     const double esperado = resumoPeriodo.value(QStringLiteral("saldo_esperado")).toDouble();
@@ -375,20 +328,20 @@ DevResponse fechar(DevServer &s, const DevRequest &r)
     fechamento.insert(QStringLiteral("data_inicio"), body.value(QStringLiteral("data_inicio")));
     fechamento.insert(QStringLiteral("data_fim"), body.value(QStringLiteral("data_fim")));
     fechamento.insert(QStringLiteral("saldo_informado"), informado ? QJsonValue(*informado) : QJsonValue());
-    fechamento.insert(QStringLiteral("diferenca"), informado ? QJsonValue(centavos(*informado - esperado)) : QJsonValue());
+    fechamento.insert(QStringLiteral("diferenca"),
+                      informado ? QJsonValue(centavos(*informado - esperado)) : QJsonValue());
     fechamento.insert(QStringLiteral("observacoes"), body.value(QStringLiteral("observacoes")).toString());
     fechamento.insert(QStringLiteral("criado_em"), agora());
     fechamento = s.store().create(kFechamentos, fechamento);
-    s.store().update(kCaixas, r.argId(),
-                     QJsonObject{{QStringLiteral("status"), QStringLiteral("fechado")},
-                                 {QStringLiteral("fechado_em"), fechamento.value(QStringLiteral("criado_em"))}});
+    s.store().update(
+        kCaixas, r.argId(),
+        QJsonObject{{QStringLiteral("status"), QStringLiteral("fechado")},
+                    {QStringLiteral("fechado_em"), fechamento.value(QStringLiteral("criado_em"))}});
     return DevResponse::data(fechamento, 201);
 }
 
-DevResponse fechamentos(DevServer &s, const DevRequest &r)
-{
-    if (!s.store().get(kCaixas, r.argId()))
-        return naoEncontrado();
+DevResponse fechamentos(DevServer &s, const DevRequest &r) {
+    if (!s.store().get(kCaixas, r.argId())) return naoEncontrado();
     QList<QJsonObject> lista = s.store().find(kFechamentos, [id = r.argId()](const QJsonObject &f) {
         return f.value(QStringLiteral("caixa_id")).toInteger() == id;
     });
@@ -402,20 +355,18 @@ DevResponse fechamentos(DevServer &s, const DevRequest &r)
 } // namespace
 
 QJsonObject registrarMovimentoCaixa(DevServer &server, qint64 caixaId, const QString &tipo, double valor,
-                                    const QString &descricao, const QString &categoria)
-{
+                                    const QString &descricao, const QString &categoria) {
     DevStore &store = server.store();
     const auto caixa = store.get(kCaixas, caixaId);
-    if (!caixa)
-        return {};
+    if (!caixa) return {};
     const double saldo = caixa->value(QStringLiteral("saldo_atual")).toDouble();
     store.update(kCaixas, caixaId,
-                 QJsonObject{{QStringLiteral("saldo_atual"), centavos(tipo == kEntrada ? saldo + valor : saldo - valor)}});
+                 QJsonObject{{QStringLiteral("saldo_atual"),
+                              centavos(tipo == kEntrada ? saldo + valor : saldo - valor)}});
     return novoMovimento(store, caixaId, tipo, valor, descricao, categoria);
 }
 
-void registerCaixaRoutes(DevServer &server)
-{
+void registerCaixaRoutes(DevServer &server) {
     const QString get = QStringLiteral("GET");
     const QString post = QStringLiteral("POST");
     server.route(get, QStringLiteral("/api/caixas"), listar);

@@ -15,8 +15,7 @@ QJsonObject publicUser(QJsonObject user) {
 QJsonObject withoutPlainPassword(QJsonObject body) {
     const QJsonValue senha = body.take(QStringLiteral("senha"));
     body = withoutSecrets(std::move(body));
-    if (senha.isString() && !senha.toString().isEmpty())
-        setUserPassword(body, senha.toString());
+    if (senha.isString() && !senha.toString().isEmpty()) setUserPassword(body, senha.toString());
     return body;
 }
 

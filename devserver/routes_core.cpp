@@ -2,30 +2,32 @@
 #include "routes.h"
 
 // Plain catalogue collections and the issuer; areas with behaviour of their own add routes beside these.
-void registerCoreRoutes(DevServer &server)
-{
+void registerCoreRoutes(DevServer &server) {
     server.addCollection(QStringLiteral("/api/categorias"), QStringLiteral("categorias"));
     server.addCollection(QStringLiteral("/api/produtos"), QStringLiteral("produtos"));
     server.addCollection(QStringLiteral("/api/clientes"), QStringLiteral("clientes"));
     server.addCollection(QStringLiteral("/api/fornecedores"), QStringLiteral("fornecedores"));
 
-    server.route(QStringLiteral("GET"), QStringLiteral("/api/emitente"), [](DevServer &s, const DevRequest &) {
-        return DevResponse::data(s.store().singleton(QStringLiteral("emitente")));
-    });
-    server.route(QStringLiteral("PUT"), QStringLiteral("/api/emitente"), [](DevServer &s, const DevRequest &r) {
-        QJsonObject emitente = s.store().singleton(QStringLiteral("emitente"));
-        const QJsonObject changes = r.json();
-        for (auto it = changes.begin(); it != changes.end(); ++it)
-            emitente.insert(it.key(), it.value());
-        s.store().setSingleton(QStringLiteral("emitente"), emitente);
-        return DevResponse::data(emitente);
-    });
+    server.route(QStringLiteral("GET"), QStringLiteral("/api/emitente"),
+                 [](DevServer &s, const DevRequest &) {
+                     return DevResponse::data(s.store().singleton(QStringLiteral("emitente")));
+                 });
+    server.route(QStringLiteral("PUT"), QStringLiteral("/api/emitente"),
+                 [](DevServer &s, const DevRequest &r) {
+                     QJsonObject emitente = s.store().singleton(QStringLiteral("emitente"));
+                     const QJsonObject changes = r.json();
+                     for (auto it = changes.begin(); it != changes.end(); ++it)
+                         emitente.insert(it.key(), it.value());
+                     s.store().setSingleton(QStringLiteral("emitente"), emitente);
+                     return DevResponse::data(emitente);
+                 });
     server.route(QStringLiteral("GET"), QStringLiteral("/api/produtos/barcode/:code"),
                  [](DevServer &s, const DevRequest &r) {
                      const auto found = s.store().find(QStringLiteral("produtos"), [&](const QJsonObject &p) {
                          return p.value(QStringLiteral("codigo_barras")).toString() == r.args.value(0);
                      });
-                     return found.isEmpty() ? DevResponse::error(404, QStringLiteral("Produto nao encontrado"))
-                                            : DevResponse::data(found.first());
+                     return found.isEmpty()
+                                ? DevResponse::error(404, QStringLiteral("Produto nao encontrado"))
+                                : DevResponse::data(found.first());
                  });
 }

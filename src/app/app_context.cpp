@@ -7,17 +7,14 @@
 #include "services/credential_store.h"
 
 AppContext::AppContext(QObject *parent)
-    : AppContext(std::make_unique<KeychainCredentialStore>(), parent)
-{
-}
+    : AppContext(std::make_unique<KeychainCredentialStore>(), parent) {}
 
 AppContext::AppContext(std::unique_ptr<CredentialStore> credentials, QObject *parent)
     : QObject(parent)
     , _api(new ApiClient(this))
     , _authService(new AuthService(_api, std::move(credentials), this))
     , _authProvider(new AuthProvider(_authService, this))
-    , _theme(new ThemeProvider(this))
-{
+    , _theme(new ThemeProvider(this)) {
     // From here on every 401 answer signs the current user out, whatever the request was.
     _api->setOnUnauthorized([auth = _authProvider]() { auth->logout(); });
 }

@@ -15,8 +15,7 @@ class ThemeProvider;
 // The shared objects every screen reads. The client and the session objects exist from the start and the
 // theme at once; every other provider is created with the client on first request and then lives as long
 // as the context. A test builds a fresh context against its own backend.
-class AppContext : public QObject
-{
+class AppContext : public QObject {
     Q_OBJECT
 public:
     // The session token is kept in the operating system's credential store.
@@ -31,18 +30,14 @@ public:
     ThemeProvider &theme() const { return *_theme; }
 
     // One of the area providers (PdvProvider ... BackupProvider), created on first request.
-    template <typename T>
-    T &provider()
-    {
+    template <typename T> T &provider() {
         auto it = _providers.find(std::type_index(typeid(T)));
         if (it == _providers.end())
             it = _providers.emplace(std::type_index(typeid(T)), new T(_api, this)).first;
         return *static_cast<T *>(it->second);
     }
 
-    template <typename T>
-    bool hasProvider() const
-    {
+    template <typename T> bool hasProvider() const {
         return _providers.count(std::type_index(typeid(T))) != 0;
     }
 

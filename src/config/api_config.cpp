@@ -6,17 +6,14 @@
 #include <cmath>
 #include <limits>
 
-QCoro::Task<> ApiConfig::load()
-{
+QCoro::Task<> ApiConfig::load() {
     QSettings settings;
     _serverUrl = settings.value(QLatin1String(settingsKey), QString::fromLatin1(defaultServerUrl)).toString();
     co_return;
 }
 
-QCoro::Task<> ApiConfig::setServerUrl(QString url)
-{
-    if (url.endsWith(QLatin1Char('/')))
-        url.chop(1);
+QCoro::Task<> ApiConfig::setServerUrl(QString url) {
+    if (url.endsWith(QLatin1Char('/'))) url.chop(1);
     _serverUrl = url;
     QSettings settings;
     settings.setValue(QLatin1String(settingsKey), url);
@@ -24,20 +21,17 @@ QCoro::Task<> ApiConfig::setServerUrl(QString url)
     co_return;
 }
 
-QCoro::Task<bool> ApiConfig::isServerConfigured()
-{
+QCoro::Task<bool> ApiConfig::isServerConfigured() {
     QSettings settings;
     co_return settings.contains(QLatin1String(settingsKey));
 }
 
-QString ApiConfig::encodeSegment(const QString &text)
-{
+QString ApiConfig::encodeSegment(const QString &text) {
     // Only unreserved characters stay as they are; '/', '?', '#', '%' and the rest are escaped.
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
-QString ApiConfig::devolucaoBuscarVendasPorValor(double valor)
-{
+QString ApiConfig::devolucaoBuscarVendasPorValor(double valor) {
     // Shortest text that reads back as the same number, always with a decimal point (100 -> "100.0").
     QString text = QString::number(valor, 'g', std::numeric_limits<double>::max_digits10);
     if (std::isfinite(valor)) {

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QString>
 #include <QCoroTask>
+#include <QString>
 
 // The server's address and the address of every operation the client calls.
 // Every getter is evaluated afresh, so a new address applies to the next request.
-class ApiConfig
-{
+class ApiConfig {
 public:
     ApiConfig() = delete;
 
@@ -19,7 +18,9 @@ public:
 
     static QString serverUrl() { return _serverUrl; }
     static QString baseUrl() { return _serverUrl + QStringLiteral("/api"); }
-    static QString uploadUrl(const QString &relativePath) { return _serverUrl + QLatin1Char('/') + relativePath; }
+    static QString uploadUrl(const QString &relativePath) {
+        return _serverUrl + QLatin1Char('/') + relativePath;
+    }
 
     static QString login() { return api("/auth/login"); }
     static QString logout() { return api("/auth/logout"); }
@@ -53,7 +54,9 @@ public:
     static QString configuracoes() { return api("/configuracoes"); }
     static QString usuarios() { return api("/configuracoes/usuarios"); }
     static QString usuarioById(qint64 id) { return byId("/configuracoes/usuarios", id); }
-    static QString configuracaoByChave(const QString &chave) { return bySegment("/configuracoes/chave", chave); }
+    static QString configuracaoByChave(const QString &chave) {
+        return bySegment("/configuracoes/chave", chave);
+    }
 
     static QString consignacoes() { return api("/consignacoes"); }
     static QString consignacaoById(qint64 id) { return byId("/consignacoes", id); }
@@ -81,7 +84,9 @@ public:
 
     static QString devolucoes() { return api("/devolucoes"); }
     static QString devolucaoById(qint64 id) { return byId("/devolucoes", id); }
-    static QString devolucaoBuscarVenda(const QString &numero) { return bySegment("/devolucoes/venda", numero); }
+    static QString devolucaoBuscarVenda(const QString &numero) {
+        return bySegment("/devolucoes/venda", numero);
+    }
     static QString devolucaoBuscarVendasPorValor(double valor);
 
     static QString emitente() { return api("/emitente"); }
@@ -102,13 +107,11 @@ public:
     static QString osFinalizar(qint64 id) { return byId("/ordens-servico", id, "/finalizar"); }
     static QString osCancelar(qint64 id) { return byId("/ordens-servico", id, "/cancelar"); }
     static QString osAdicionarItemProduto(qint64 id) { return byId("/ordens-servico", id, "/itens-produto"); }
-    static QString osRemoverItemProduto(qint64 id, qint64 itemId)
-    {
+    static QString osRemoverItemProduto(qint64 id, qint64 itemId) {
         return byId("/ordens-servico", id, "/itens-produto/") + QString::number(itemId);
     }
     static QString osAdicionarItemServico(qint64 id) { return byId("/ordens-servico", id, "/itens-servico"); }
-    static QString osRemoverItemServico(qint64 id, qint64 itemId)
-    {
+    static QString osRemoverItemServico(qint64 id, qint64 itemId) {
         return byId("/ordens-servico", id, "/itens-servico/") + QString::number(itemId);
     }
 
@@ -144,12 +147,11 @@ public:
 
 private:
     static QString api(const char *path) { return baseUrl() + QLatin1String(path); }
-    static QString byId(const char *path, qint64 id, const char *suffix = "")
-    {
-        return baseUrl() + QLatin1String(path) + QLatin1Char('/') + QString::number(id) + QLatin1String(suffix);
+    static QString byId(const char *path, qint64 id, const char *suffix = "") {
+        return baseUrl() + QLatin1String(path) + QLatin1Char('/') + QString::number(id) +
+               QLatin1String(suffix);
     }
-    static QString bySegment(const char *path, const QString &text)
-    {
+    static QString bySegment(const char *path, const QString &text) {
         return baseUrl() + QLatin1String(path) + QLatin1Char('/') + encodeSegment(text);
     }
 

@@ -74,8 +74,7 @@ QList<QJsonObject> objectsOf(const QJsonValue &value, const QString &what);
 
 // Reads every element of a list of objects with T::fromJson (throws like objectsOf).
 template <typename T>
-QList<T> readRecords(const QJsonValue &value, const QString &what = QStringLiteral("lista"))
-{
+QList<T> readRecords(const QJsonValue &value, const QString &what = QStringLiteral("lista")) {
     QList<T> records;
     const QList<QJsonObject> objects = objectsOf(value, what);
     records.reserve(objects.size());
@@ -85,19 +84,14 @@ QList<T> readRecords(const QJsonValue &value, const QString &what = QStringLiter
 }
 
 // A nested list: none when the key is absent or null, otherwise as readRecords.
-template <typename T>
-std::optional<QList<T>> readOptionalList(const QJsonObject &obj, const QString &key)
-{
+template <typename T> std::optional<QList<T>> readOptionalList(const QJsonObject &obj, const QString &key) {
     const QJsonValue value = obj.value(key);
-    if (value.isUndefined() || value.isNull())
-        return std::nullopt;
+    if (value.isUndefined() || value.isNull()) return std::nullopt;
     return readRecords<T>(value, key);
 }
 
 // A nested list: empty when the key is absent or null, otherwise as readRecords.
-template <typename T>
-QList<T> readList(const QJsonObject &obj, const QString &key)
-{
+template <typename T> QList<T> readList(const QJsonObject &obj, const QString &key) {
     return readOptionalList<T>(obj, key).value_or(QList<T>{});
 }
 

@@ -6,8 +6,7 @@
 //   const auto ticket = _loads.start();
 //   auto answer = co_await ...;
 //   if (!_loads.isCurrent(ticket)) co_return;   // a later load superseded this one
-class LoadSequence
-{
+class LoadSequence {
 public:
     using Ticket = std::uint64_t;
 

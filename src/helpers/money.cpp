@@ -5,14 +5,10 @@
 #include <QRegularExpression>
 
 CurrencyInputFormatter::CurrencyInputFormatter(QObject *parent)
-    : QValidator(parent)
-{
-}
+    : QValidator(parent) {}
 
-QValidator::State CurrencyInputFormatter::validate(QString &input, int &pos) const
-{
-    if (input.isEmpty())
-        return Acceptable;
+QValidator::State CurrencyInputFormatter::validate(QString &input, int &pos) const {
+    if (input.isEmpty()) return Acceptable;
     // "\z", not "$": "$" also matches before a final line break.
     static const QRegularExpression plainNumber(QStringLiteral("^[0-9]*\\.?[0-9]*\\z"));
     QString converted = input;
@@ -24,16 +20,13 @@ QValidator::State CurrencyInputFormatter::validate(QString &input, int &pos) con
     return Acceptable;
 }
 
-std::optional<double> parseBrDouble(const QString &text)
-{
+std::optional<double> parseBrDouble(const QString &text) {
     QString normalized = text.trimmed();
-    if (normalized.isEmpty())
-        return std::nullopt;
+    if (normalized.isEmpty()) return std::nullopt;
     normalized.replace(u',', u'.');
     return json::parseDecimalText(normalized);
 }
 
-double parseBrDoubleOrZero(const QString &text)
-{
+double parseBrDoubleOrZero(const QString &text) {
     return parseBrDouble(text).value_or(0.0);
 }

@@ -9,8 +9,7 @@
 // A typed comma shows as a point at once; anything but digits with at most one
 // separator (minus signs, letters, blanks, currency signs, a second separator) is
 // refused and the field keeps its previous text. No thousands separator, no "R$".
-class CurrencyInputFormatter : public QValidator
-{
+class CurrencyInputFormatter : public QValidator {
     Q_OBJECT
 public:
     explicit CurrencyInputFormatter(QObject *parent = nullptr);

@@ -2,8 +2,7 @@
 
 #include "helpers/json_readers.h"
 
-Caixa Caixa::fromJson(const QJsonObject &json)
-{
+Caixa Caixa::fromJson(const QJsonObject &json) {
     Caixa c;
     c.id = json::readInt(json, QStringLiteral("id"));
     c.nome = json::readText(json, QStringLiteral("nome"));

@@ -4,8 +4,7 @@
 #include <QString>
 
 // A cash register.
-struct Caixa
-{
+struct Caixa {
     qint64 id = 0;
     QString nome;
     double saldoAtual = 0.0;

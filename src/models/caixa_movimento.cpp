@@ -2,8 +2,7 @@
 
 #include "helpers/json_readers.h"
 
-CaixaMovimento CaixaMovimento::fromJson(const QJsonObject &json)
-{
+CaixaMovimento CaixaMovimento::fromJson(const QJsonObject &json) {
     CaixaMovimento m;
     m.tipo = json::readText(json, QStringLiteral("tipo"));
     m.valor = json::readDouble(json, QStringLiteral("valor"));

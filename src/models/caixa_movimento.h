@@ -6,8 +6,7 @@
 #include <optional>
 
 // One movement of a register's cash.
-struct CaixaMovimento
-{
+struct CaixaMovimento {
     QString tipo;
     double valor = 0.0;
     std::optional<QString> descricao;

@@ -2,8 +2,7 @@
 
 #include "helpers/json_readers.h"
 
-Categoria Categoria::fromJson(const QJsonObject &json)
-{
+Categoria Categoria::fromJson(const QJsonObject &json) {
     Categoria c;
     c.id = json::readStrictInt(json, QStringLiteral("id"));
     c.nome = json::readText(json, QStringLiteral("nome"));
@@ -11,8 +10,7 @@ Categoria Categoria::fromJson(const QJsonObject &json)
     return c;
 }
 
-QJsonObject Categoria::toJson() const
-{
+QJsonObject Categoria::toJson() const {
     QJsonObject o;
     o.insert(QStringLiteral("id"), id);
     o.insert(QStringLiteral("nome"), nome);

@@ -4,8 +4,7 @@
 #include <QString>
 
 // A product category.
-struct Categoria
-{
+struct Categoria {
     qint64 id = 0;
     QString nome;
     bool ativo = false;

@@ -2,8 +2,7 @@
 
 #include "helpers/json_readers.h"
 
-Cliente Cliente::fromJson(const QJsonObject &json)
-{
+Cliente Cliente::fromJson(const QJsonObject &json) {
     Cliente c;
     c.id = json::readInt(json, QStringLiteral("id"));
     c.nome = json::readText(json, QStringLiteral("nome"));
@@ -25,8 +24,7 @@ Cliente Cliente::fromJson(const QJsonObject &json)
     return c;
 }
 
-QJsonObject Cliente::toJson() const
-{
+QJsonObject Cliente::toJson() const {
     QJsonObject o;
     o.insert(QStringLiteral("nome"), nome);
     o.insert(QStringLiteral("tipo_pessoa"), tipoPessoa);

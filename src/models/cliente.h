@@ -6,8 +6,7 @@
 #include <optional>
 
 // A customer, person ("F") or company, possibly a reseller.
-struct Cliente
-{
+struct Cliente {
     qint64 id = 0;
     QString nome;
     QString tipoPessoa = QStringLiteral("F");

@@ -2,8 +2,7 @@
 
 #include "helpers/json_readers.h"
 
-Compra Compra::fromJson(const QJsonObject &json)
-{
+Compra Compra::fromJson(const QJsonObject &json) {
     Compra c;
     c.id = json::readInt(json, QStringLiteral("id"));
     c.fornecedorId = json::readInt(json, QStringLiteral("fornecedor_id"));

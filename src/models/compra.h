@@ -9,8 +9,7 @@
 #include <optional>
 
 // A purchase from a supplier.
-struct Compra
-{
+struct Compra {
     qint64 id = 0;
     qint64 fornecedorId = 0;
     std::optional<QString> fornecedorNome;

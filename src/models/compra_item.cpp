@@ -2,8 +2,7 @@
 
 #include "helpers/json_readers.h"
 
-CompraItem CompraItem::fromJson(const QJsonObject &json)
-{
+CompraItem CompraItem::fromJson(const QJsonObject &json) {
     CompraItem i;
     i.produtoId = json::readInt(json, QStringLiteral("produto_id"));
     i.produtoDescricao = json::readOptionalText(json, QStringLiteral("produto_descricao"));
@@ -13,8 +12,7 @@ CompraItem CompraItem::fromJson(const QJsonObject &json)
     return i;
 }
 
-QJsonObject CompraItem::toJson() const
-{
+QJsonObject CompraItem::toJson() const {
     QJsonObject o;
     o.insert(QStringLiteral("produto_id"), produtoId);
     o.insert(QStringLiteral("quantidade"), quantidade);

@@ -6,8 +6,7 @@
 #include <optional>
 
 // One line of a purchase.
-struct CompraItem
-{
+struct CompraItem {
     qint64 produtoId = 0;
     std::optional<QString> produtoDescricao;
     double quantidade = 0.0;

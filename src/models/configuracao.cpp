@@ -2,8 +2,7 @@
 
 #include "helpers/json_readers.h"
 
-Configuracao Configuracao::fromJson(const QJsonObject &json)
-{
+Configuracao Configuracao::fromJson(const QJsonObject &json) {
     Configuracao c;
     c.id = json::readInt(json, QStringLiteral("id"));
     c.chave = json::readText(json, QStringLiteral("chave"));
@@ -13,8 +12,7 @@ Configuracao Configuracao::fromJson(const QJsonObject &json)
     return c;
 }
 
-QJsonObject Configuracao::toJson() const
-{
+QJsonObject Configuracao::toJson() const {
     QJsonObject o;
     o.insert(QStringLiteral("id"), id);
     o.insert(QStringLiteral("chave"), chave);

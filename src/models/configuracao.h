@@ -6,8 +6,7 @@
 #include <optional>
 
 // One server-side configuration entry.
-struct Configuracao
-{
+struct Configuracao {
     qint64 id = 0;
     QString chave;
     std::optional<QString> valor;

@@ -2,8 +2,7 @@
 
 #include "helpers/json_readers.h"
 
-ConsignacaoItem ConsignacaoItem::fromJson(const QJsonObject &json)
-{
+ConsignacaoItem ConsignacaoItem::fromJson(const QJsonObject &json) {
     ConsignacaoItem i;
     i.id = json::readInt(json, QStringLiteral("id"));
     i.produtoId = json::readInt(json, QStringLiteral("produto_id"));
@@ -16,8 +15,7 @@ ConsignacaoItem ConsignacaoItem::fromJson(const QJsonObject &json)
     return i;
 }
 
-QJsonObject ConsignacaoItem::toJson() const
-{
+QJsonObject ConsignacaoItem::toJson() const {
     QJsonObject o;
     o.insert(QStringLiteral("produto_id"), produtoId);
     o.insert(QStringLiteral("quantidade"), quantidade);
@@ -25,8 +23,7 @@ QJsonObject ConsignacaoItem::toJson() const
     return o;
 }
 
-ConsignacaoAcerto ConsignacaoAcerto::fromJson(const QJsonObject &json)
-{
+ConsignacaoAcerto ConsignacaoAcerto::fromJson(const QJsonObject &json) {
     ConsignacaoAcerto a;
     a.valorVendido = json::readDouble(json, QStringLiteral("valor_vendido"));
     a.formaPagamento = json::readOptionalText(json, QStringLiteral("forma_pagamento"));
@@ -34,15 +31,12 @@ ConsignacaoAcerto ConsignacaoAcerto::fromJson(const QJsonObject &json)
     return a;
 }
 
-QString Consignacao::parceiro() const
-{
-    if (tipo == QLatin1String("saida"))
-        return clienteNome.value_or(QStringLiteral("Sem cliente"));
+QString Consignacao::parceiro() const {
+    if (tipo == QLatin1String("saida")) return clienteNome.value_or(QStringLiteral("Sem cliente"));
     return fornecedorNome.value_or(QStringLiteral("Sem fornecedor"));
 }
 
-Consignacao Consignacao::fromJson(const QJsonObject &json)
-{
+Consignacao Consignacao::fromJson(const QJsonObject &json) {
     Consignacao c;
     c.id = json::readInt(json, QStringLiteral("id"));
     c.numero = json::readText(json, QStringLiteral("numero"));

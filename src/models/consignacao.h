@@ -8,8 +8,7 @@
 #include <optional>
 
 // One product line of a consignment.
-struct ConsignacaoItem
-{
+struct ConsignacaoItem {
     qint64 id = 0;
     qint64 produtoId = 0;
     std::optional<QString> produtoDescricao;
@@ -24,8 +23,7 @@ struct ConsignacaoItem
 };
 
 // One settlement of a consignment.
-struct ConsignacaoAcerto
-{
+struct ConsignacaoAcerto {
     double valorVendido = 0.0;
     std::optional<QString> formaPagamento;
     std::optional<QDateTime> criadoEm;
@@ -34,8 +32,7 @@ struct ConsignacaoAcerto
 };
 
 // A consignment, out to a customer ("saida") or in from a supplier.
-struct Consignacao
-{
+struct Consignacao {
     qint64 id = 0;
     QString numero;
     QString tipo = QStringLiteral("saida");

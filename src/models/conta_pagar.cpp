@@ -2,8 +2,7 @@
 
 #include "helpers/json_readers.h"
 
-ContaPagar ContaPagar::fromJson(const QJsonObject &json)
-{
+ContaPagar ContaPagar::fromJson(const QJsonObject &json) {
     ContaPagar c;
     c.id = json::readInt(json, QStringLiteral("id"));
     c.descricao = json::readText(json, QStringLiteral("descricao"));

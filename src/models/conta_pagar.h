@@ -8,8 +8,7 @@
 #include <optional>
 
 // An account payable.
-struct ContaPagar
-{
+struct ContaPagar {
     qint64 id = 0;
     QString descricao;
     std::optional<QString> tipo;
@@ -27,12 +26,10 @@ struct ContaPagar
     bool isPago() const { return status == QLatin1String("pago"); }
     bool isCancelado() const { return status == QLatin1String("cancelado"); }
     // Only a pending account is late or due; the due day is compared as read.
-    bool isAtrasado(const QDate &hoje = QDate::currentDate()) const
-    {
+    bool isAtrasado(const QDate &hoje = QDate::currentDate()) const {
         return isPendente() && dataVencimento.date() < hoje;
     }
-    bool isVenceHoje(const QDate &hoje = QDate::currentDate()) const
-    {
+    bool isVenceHoje(const QDate &hoje = QDate::currentDate()) const {
         return isPendente() && dataVencimento.date() == hoje;
     }
 

@@ -2,8 +2,7 @@
 
 #include "helpers/json_readers.h"
 
-ContaReceber ContaReceber::fromJson(const QJsonObject &json)
-{
+ContaReceber ContaReceber::fromJson(const QJsonObject &json) {
     ContaReceber c;
     c.id = json::readInt(json, QStringLiteral("id"));
     c.descricao = json::readText(json, QStringLiteral("descricao"));

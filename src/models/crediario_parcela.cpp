@@ -2,8 +2,7 @@
 
 #include "helpers/json_readers.h"
 
-CrediarioParcela CrediarioParcela::fromJson(const QJsonObject &json)
-{
+CrediarioParcela CrediarioParcela::fromJson(const QJsonObject &json) {
     CrediarioParcela p;
     p.id = json::readInt(json, QStringLiteral("id"));
     p.vendaId = json::readInt(json, QStringLiteral("venda_id"));

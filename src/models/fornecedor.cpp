@@ -5,8 +5,7 @@
 namespace {
 
 // The optional text fields, in the order the server lists them.
-struct TextField
-{
+struct TextField {
     const char *key;
     std::optional<QString> Fornecedor::*member;
 };
@@ -30,8 +29,7 @@ const TextField kTextFields[] = {
 
 } // namespace
 
-Fornecedor Fornecedor::fromJson(const QJsonObject &json)
-{
+Fornecedor Fornecedor::fromJson(const QJsonObject &json) {
     Fornecedor f;
     f.id = json::readInt(json, QStringLiteral("id"));
     f.razaoSocial = json::readText(json, QStringLiteral("razao_social"));
@@ -41,8 +39,7 @@ Fornecedor Fornecedor::fromJson(const QJsonObject &json)
     return f;
 }
 
-QJsonObject Fornecedor::toJson() const
-{
+QJsonObject Fornecedor::toJson() const {
     QJsonObject o;
     o.insert(QStringLiteral("razao_social"), razaoSocial);
     for (const TextField &field : kTextFields)

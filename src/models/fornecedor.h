@@ -6,8 +6,7 @@
 #include <optional>
 
 // A supplier.
-struct Fornecedor
-{
+struct Fornecedor {
     qint64 id = 0;
     QString razaoSocial;
     std::optional<QString> nomeFantasia;

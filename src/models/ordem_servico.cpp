@@ -2,8 +2,7 @@
 
 #include "helpers/json_readers.h"
 
-OrdemServico OrdemServico::fromJson(const QJsonObject &json)
-{
+OrdemServico OrdemServico::fromJson(const QJsonObject &json) {
     OrdemServico os;
     os.id = json::readInt(json, QStringLiteral("id"));
     os.numero = json::readText(json, QStringLiteral("numero"));

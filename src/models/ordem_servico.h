@@ -6,8 +6,7 @@
 #include <optional>
 
 // A service order, as its list shows it.
-struct OrdemServico
-{
+struct OrdemServico {
     qint64 id = 0;
     QString numero;
     QString dataInicio; // the server's date text

@@ -5,24 +5,20 @@
 namespace {
 
 // The first of two keys whose value is present and not null.
-QJsonValue firstPresent(const QJsonObject &json, const QString &key, const QString &fallbackKey)
-{
+QJsonValue firstPresent(const QJsonObject &json, const QString &key, const QString &fallbackKey) {
     const QJsonValue value = json.value(key);
-    if (!value.isUndefined() && !value.isNull())
-        return value;
+    if (!value.isUndefined() && !value.isNull()) return value;
     return json.value(fallbackKey);
 }
 
 // The number zero (not the text "0") means the product has no wholesale rule.
-bool isAbsentOrNumberZero(const QJsonValue &value)
-{
+bool isAbsentOrNumberZero(const QJsonValue &value) {
     return value.isUndefined() || value.isNull() || (value.isDouble() && value.toDouble() == 0.0);
 }
 
 } // namespace
 
-ComboItemInfo ComboItemInfo::fromJson(const QJsonObject &json)
-{
+ComboItemInfo ComboItemInfo::fromJson(const QJsonObject &json) {
     ComboItemInfo c;
     c.produtoId = json::readInt(json, QStringLiteral("produto_id"));
     const QJsonValue descricao =
@@ -34,16 +30,14 @@ ComboItemInfo ComboItemInfo::fromJson(const QJsonObject &json)
     return c;
 }
 
-QJsonObject ComboItemInfo::toJson() const
-{
+QJsonObject ComboItemInfo::toJson() const {
     QJsonObject o;
     o.insert(QStringLiteral("produto_id"), produtoId);
     o.insert(QStringLiteral("quantidade"), quantidade);
     return o;
 }
 
-Produto Produto::fromJson(const QJsonObject &json)
-{
+Produto Produto::fromJson(const QJsonObject &json) {
     Produto p;
     p.id = json::readInt(json, QStringLiteral("id"));
     p.descricao = json::readText(json, QStringLiteral("descricao"));
@@ -62,11 +56,9 @@ Produto Produto::fromJson(const QJsonObject &json)
     p.precoVenda = json::readDouble(json, QStringLiteral("preco_venda"));
 
     const QJsonValue atacado = json.value(QStringLiteral("preco_atacado"));
-    if (!isAbsentOrNumberZero(atacado))
-        p.precoAtacado = json::parseDouble(atacado);
+    if (!isAbsentOrNumberZero(atacado)) p.precoAtacado = json::parseDouble(atacado);
     const QJsonValue minimo = json.value(QStringLiteral("qtd_minima_atacado"));
-    if (!isAbsentOrNumberZero(minimo))
-        p.qtdMinimaAtacado = json::parseInt(minimo);
+    if (!isAbsentOrNumberZero(minimo)) p.qtdMinimaAtacado = json::parseInt(minimo);
 
     p.margemLucro = json::readDouble(json, QStringLiteral("margem_lucro"));
     p.estoqueAtual = json::readDouble(json, QStringLiteral("estoque_atual"));
@@ -80,8 +72,7 @@ Produto Produto::fromJson(const QJsonObject &json)
     return p;
 }
 
-QJsonObject Produto::toJson() const
-{
+QJsonObject Produto::toJson() const {
     QJsonObject o;
     o.insert(QStringLiteral("descricao"), descricao);
     o.insert(QStringLiteral("codigo_barras"), json::optionalToJson(codigoBarras));

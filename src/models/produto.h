@@ -7,8 +7,7 @@
 #include <optional>
 
 // One component of a combo product.
-struct ComboItemInfo
-{
+struct ComboItemInfo {
     qint64 produtoId = 0;
     QString descricao;
     double quantidade = 0.0;
@@ -19,8 +18,7 @@ struct ComboItemInfo
 };
 
 // A product, possibly a combo of other products.
-struct Produto
-{
+struct Produto {
     qint64 id = 0;
     QString descricao;
     std::optional<QString> codigoBarras;
@@ -49,10 +47,7 @@ struct Produto
     std::optional<double> estoqueDisponivel;
 
     // A combo's stock is what its components allow, never its own counter.
-    double estoqueEfetivo() const
-    {
-        return isCombo ? estoqueDisponivel.value_or(0.0) : estoqueAtual;
-    }
+    double estoqueEfetivo() const { return isCombo ? estoqueDisponivel.value_or(0.0) : estoqueAtual; }
 
     // Throws FormatException when "combo_itens" is not a list of objects.
     static Produto fromJson(const QJsonObject &json);

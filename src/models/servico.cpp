@@ -2,8 +2,7 @@
 
 #include "helpers/json_readers.h"
 
-Servico Servico::fromJson(const QJsonObject &json)
-{
+Servico Servico::fromJson(const QJsonObject &json) {
     Servico s;
     s.id = json::readInt(json, QStringLiteral("id"));
     s.descricao = json::readText(json, QStringLiteral("descricao"));

@@ -6,8 +6,7 @@
 #include <optional>
 
 // A service of the service catalogue.
-struct Servico
-{
+struct Servico {
     qint64 id = 0;
     QString descricao;
     double preco = 0.0;

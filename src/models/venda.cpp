@@ -2,8 +2,7 @@
 
 #include "helpers/json_readers.h"
 
-Venda Venda::fromJson(const QJsonObject &json)
-{
+Venda Venda::fromJson(const QJsonObject &json) {
     Venda v;
     v.id = json::readInt(json, QStringLiteral("id"));
     v.numero = json::readText(json, QStringLiteral("numero"));

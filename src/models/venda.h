@@ -6,8 +6,7 @@
 #include <optional>
 
 // A sale or quote as the lists show it.
-struct Venda
-{
+struct Venda {
     qint64 id = 0;
     QString numero;
     QString tipo = QStringLiteral("Venda");        // "Venda" or "Orcamento"

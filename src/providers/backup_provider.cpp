@@ -2,6 +2,4 @@
 
 BackupProvider::BackupProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
-    , _api(api)
-{
-}
+    , _api(api) {}

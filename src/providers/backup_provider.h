@@ -8,8 +8,7 @@
 class ApiClient;
 
 // Backup and restore of the server's database.
-class BackupProvider : public QObject
-{
+class BackupProvider : public QObject {
     Q_OBJECT
 public:
     explicit BackupProvider(ApiClient *api, QObject *parent = nullptr);

@@ -10,23 +10,18 @@ namespace {
 const QString kData = QStringLiteral("data");
 
 // "data" that must be an object or null: none for null (or absent), a FormatException otherwise.
-std::optional<QJsonObject> objectOrNull(const QJsonObject &answer, const QString &what)
-{
+std::optional<QJsonObject> objectOrNull(const QJsonObject &answer, const QString &what) {
     const QJsonValue data = answer.value(kData);
-    if (data.isNull() || data.isUndefined())
-        return std::nullopt;
-    if (!data.isObject())
-        throw FormatException(QStringLiteral("Resposta invalida em \"%1\"").arg(what));
+    if (data.isNull() || data.isUndefined()) return std::nullopt;
+    if (!data.isObject()) throw FormatException(QStringLiteral("Resposta invalida em \"%1\"").arg(what));
     return data.toObject();
 }
 
 // Counts a load as running for isLoading() until the scope ends, however it ends.
-class RunningLoad
-{
+class RunningLoad {
 public:
     explicit RunningLoad(int &counter)
-        : _counter(counter)
-    {
+        : _counter(counter) {
         ++_counter;
     }
     ~RunningLoad() { --_counter; }
@@ -41,18 +36,14 @@ private:
 
 CaixasProvider::CaixasProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
-    , _api(api)
-{
-}
+    , _api(api) {}
 
-void CaixasProvider::_falhou(const std::exception &e)
-{
+void CaixasProvider::_falhou(const std::exception &e) {
     _error = failureText(e);
     emit changed();
 }
 
-QCoro::Task<> CaixasProvider::carregarCaixas()
-{
+QCoro::Task<> CaixasProvider::carregarCaixas() {
     const auto ticket = _caixasLoads.start();
     {
         RunningLoad running(_loadsRunning);
@@ -71,71 +62,59 @@ QCoro::Task<> CaixasProvider::carregarCaixas()
                         }
                     }
                 }
-                if (!selecao && !caixas.isEmpty())
-                    selecao = caixas.first();
+                if (!selecao && !caixas.isEmpty()) selecao = caixas.first();
                 _caixas = std::move(caixas);
                 _caixaSelecionada = std::move(selecao);
             }
         } catch (const std::exception &e) {
-            if (_caixasLoads.isCurrent(ticket))
-                _error = failureText(e);
+            if (_caixasLoads.isCurrent(ticket)) _error = failureText(e);
         }
     }
     emit changed();
 }
 
-void CaixasProvider::selecionarCaixa(const Caixa &caixa)
-{
+void CaixasProvider::selecionarCaixa(const Caixa &caixa) {
     _caixaSelecionada = caixa;
     emit changed();
 }
 
-QCoro::Task<> CaixasProvider::carregarMovimentos(std::optional<qint64> caixaId)
-{
+QCoro::Task<> CaixasProvider::carregarMovimentos(std::optional<qint64> caixaId) {
     const auto ticket = _movimentosLoads.start();
     {
         RunningLoad running(_loadsRunning);
         _error.reset();
         emit changed();
         std::optional<qint64> id = caixaId;
-        if (!id && _caixaSelecionada)
-            id = _caixaSelecionada->id;
+        if (!id && _caixaSelecionada) id = _caixaSelecionada->id;
         std::optional<QueryParams> query;
-        if (id)
-            query = QueryParams{{QStringLiteral("caixa_id"), QString::number(*id)}};
+        if (id) query = QueryParams{{QStringLiteral("caixa_id"), QString::number(*id)}};
         try {
             const QJsonObject answer = co_await _api->get(ApiConfig::caixaMovimentos(), query);
             QList<CaixaMovimento> movimentos =
                 json::readRecords<CaixaMovimento>(answer.value(kData), QStringLiteral("movimentos"));
-            if (_movimentosLoads.isCurrent(ticket))
-                _movimentos = std::move(movimentos);
+            if (_movimentosLoads.isCurrent(ticket)) _movimentos = std::move(movimentos);
         } catch (const std::exception &e) {
-            if (_movimentosLoads.isCurrent(ticket))
-                _error = failureText(e);
+            if (_movimentosLoads.isCurrent(ticket)) _error = failureText(e);
         }
     }
     emit changed();
 }
 
-QCoro::Task<> CaixasProvider::carregarResumo(qint64 caixaId)
-{
+QCoro::Task<> CaixasProvider::carregarResumo(qint64 caixaId) {
     const auto ticket = _resumoLoads.start();
     _error.reset();
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::caixaResumo(caixaId));
         std::optional<QJsonObject> resumo = objectOrNull(answer, QStringLiteral("resumo"));
-        if (!_resumoLoads.isCurrent(ticket))
-            co_return;
+        if (!_resumoLoads.isCurrent(ticket)) co_return;
         _resumo = std::move(resumo);
         emit changed();
     } catch (const std::exception &e) {
-        if (_resumoLoads.isCurrent(ticket))
-            _falhou(e);
+        if (_resumoLoads.isCurrent(ticket)) _falhou(e);
     }
 }
 
-QCoro::Task<std::optional<QJsonObject>> CaixasProvider::_postar(QString url, QJsonObject body)
-{
+QCoro::Task<std::optional<QJsonObject>> CaixasProvider::_postar(QString url, QJsonObject body) {
     try {
         co_return co_await _api->post(url, body);
     } catch (const std::exception &e) {
@@ -144,70 +123,61 @@ QCoro::Task<std::optional<QJsonObject>> CaixasProvider::_postar(QString url, QJs
     co_return std::nullopt;
 }
 
-QCoro::Task<> CaixasProvider::_recarregar(qint64 caixaId, bool comMovimentos)
-{
+QCoro::Task<> CaixasProvider::_recarregar(qint64 caixaId, bool comMovimentos) {
     co_await carregarCaixas();
-    if (comMovimentos)
-        co_await carregarMovimentos(caixaId);
+    if (comMovimentos) co_await carregarMovimentos(caixaId);
 }
 
-QCoro::Task<bool> CaixasProvider::abrirCaixa(qint64 caixaId, double valorInicial)
-{
+QCoro::Task<bool> CaixasProvider::abrirCaixa(qint64 caixaId, double valorInicial) {
     _error.reset();
     QJsonObject body{{QStringLiteral("valor_inicial"), valorInicial}};
     const std::optional<QJsonObject> answer = co_await _postar(ApiConfig::caixaAbrir(caixaId), body);
-    if (!answer)
-        co_return false;
+    if (!answer) co_return false;
     co_await _recarregar(caixaId, true);
     co_return true;
 }
 
-QCoro::Task<bool> CaixasProvider::lancamento(qint64 caixaId, QString tipo, double valor, QString descricao)
-{
+QCoro::Task<bool> CaixasProvider::lancamento(qint64 caixaId, QString tipo, double valor, QString descricao) {
     _error.reset();
     QJsonObject body{{QStringLiteral("caixa_id"), caixaId},
                      {QStringLiteral("tipo"), tipo},
                      {QStringLiteral("valor"), valor},
                      {QStringLiteral("descricao"), descricao}};
     const std::optional<QJsonObject> answer = co_await _postar(ApiConfig::caixaLancamento(), body);
-    if (!answer)
-        co_return false;
+    if (!answer) co_return false;
     co_await _recarregar(caixaId, true);
     co_return true;
 }
 
-QCoro::Task<bool> CaixasProvider::transferencia(qint64 origemId, qint64 destinoId, double valor, QString descricao)
-{
+QCoro::Task<bool> CaixasProvider::transferencia(qint64 origemId, qint64 destinoId, double valor,
+                                                QString descricao) {
     _error.reset();
     QJsonObject body{{QStringLiteral("caixa_origem_id"), origemId},
                      {QStringLiteral("caixa_destino_id"), destinoId},
                      {QStringLiteral("valor"), valor}};
-    if (!descricao.isEmpty())
-        body.insert(QStringLiteral("descricao"), descricao);
+    if (!descricao.isEmpty()) body.insert(QStringLiteral("descricao"), descricao);
     const std::optional<QJsonObject> answer = co_await _postar(ApiConfig::caixaTransferencia(), body);
-    if (!answer)
-        co_return false;
+    if (!answer) co_return false;
     co_await _recarregar(origemId, true);
     co_return true;
 }
 
-QCoro::Task<std::optional<QJsonObject>> CaixasProvider::importarCsvBatch(qint64 caixaId, QList<CsvItem> itens)
-{
+QCoro::Task<std::optional<QJsonObject>> CaixasProvider::importarCsvBatch(qint64 caixaId,
+                                                                         QList<CsvItem> itens) {
     QJsonArray lista;
     for (const CsvItem &item : itens)
         lista.append(item.toJson());
     QJsonObject body{{QStringLiteral("caixa_id"), caixaId}, {QStringLiteral("itens"), lista}};
     const std::optional<QJsonObject> answer = co_await _postar(ApiConfig::caixaLancamentoBatch(), body);
-    if (!answer)
-        co_return std::nullopt;
+    if (!answer) co_return std::nullopt;
     co_await _recarregar(caixaId, true);
     co_return answer;
 }
 
 QCoro::Task<std::optional<QJsonObject>> CaixasProvider::carregarFechamento(qint64 caixaId, QString dataInicio,
-                                                                          QString dataFim)
-{
-    const QueryParams query{{QStringLiteral("data_inicio"), dataInicio}, {QStringLiteral("data_fim"), dataFim}};
+                                                                           QString dataFim) {
+    const QueryParams query{{QStringLiteral("data_inicio"), dataInicio},
+                            {QStringLiteral("data_fim"), dataFim}};
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::caixaFechamento(caixaId), query);
         co_return objectOrNull(answer, QStringLiteral("fechamento"));
@@ -217,13 +187,11 @@ QCoro::Task<std::optional<QJsonObject>> CaixasProvider::carregarFechamento(qint6
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QJsonArray>> CaixasProvider::carregarFechamentos(qint64 caixaId)
-{
+QCoro::Task<std::optional<QJsonArray>> CaixasProvider::carregarFechamentos(qint64 caixaId) {
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::caixaFechamentos(caixaId));
         const QJsonValue data = answer.value(kData);
-        if (data.isNull() || data.isUndefined())
-            co_return std::nullopt;
+        if (data.isNull() || data.isUndefined()) co_return std::nullopt;
         QJsonArray fechamentos;
         for (const QJsonObject &f : json::objectsOf(data, QStringLiteral("fechamentos")))
             fechamentos.append(f);
@@ -234,23 +202,19 @@ QCoro::Task<std::optional<QJsonArray>> CaixasProvider::carregarFechamentos(qint6
     co_return std::nullopt;
 }
 
-QCoro::Task<FechamentoResultado> CaixasProvider::fecharCaixa(qint64 caixaId, QString dataInicio, QString dataFim,
-                                                             QString observacoes,
-                                                             std::optional<double> saldoInformado)
-{
+QCoro::Task<FechamentoResultado> CaixasProvider::fecharCaixa(qint64 caixaId, QString dataInicio,
+                                                             QString dataFim, QString observacoes,
+                                                             std::optional<double> saldoInformado) {
     _error.reset();
     QJsonObject body{{QStringLiteral("data_inicio"), dataInicio}, {QStringLiteral("data_fim"), dataFim}};
-    if (saldoInformado)
-        body.insert(QStringLiteral("saldo_informado"), *saldoInformado);
-    if (!observacoes.isEmpty())
-        body.insert(QStringLiteral("observacoes"), observacoes);
+    if (saldoInformado) body.insert(QStringLiteral("saldo_informado"), *saldoInformado);
+    if (!observacoes.isEmpty()) body.insert(QStringLiteral("observacoes"), observacoes);
     FechamentoResultado resultado;
     try {
         const QJsonObject answer = co_await _api->post(ApiConfig::caixaFechar(caixaId), body);
         resultado.registrado = true;
         // The closing is recorded whatever "data" holds; only an object is handed back.
-        if (const QJsonValue data = answer.value(kData); data.isObject())
-            resultado.data = data.toObject();
+        if (const QJsonValue data = answer.value(kData); data.isObject()) resultado.data = data.toObject();
     } catch (const std::exception &e) {
         _falhou(e);
         co_return resultado;

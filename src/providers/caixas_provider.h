@@ -4,12 +4,12 @@
 #include "models/caixa.h"
 #include "models/caixa_movimento.h"
 
+#include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QCoroTask>
 
 #include <optional>
 
@@ -18,8 +18,7 @@ struct CsvItem;
 
 // The answer of a closing: whether the server recorded it, and its "data" object when it sent one.
 // A closing the server accepted without a "data" object is still a recorded closing.
-struct FechamentoResultado
-{
+struct FechamentoResultado {
     bool registrado = false;
     std::optional<QJsonObject> data;
 
@@ -31,8 +30,7 @@ struct FechamentoResultado
 //
 // Loads and reads catch every failure and keep its text in error(); writes answer false (or none) and
 // never let a failure reach the caller.
-class CaixasProvider : public QObject
-{
+class CaixasProvider : public QObject {
     Q_OBJECT
 public:
     explicit CaixasProvider(ApiClient *api, QObject *parent = nullptr);
@@ -61,7 +59,8 @@ public:
     // The whole answer object; none on failure.
     QCoro::Task<std::optional<QJsonObject>> importarCsvBatch(qint64 caixaId, QList<CsvItem> itens);
     // The closing preview of a period; none on failure or when the server sent null.
-    QCoro::Task<std::optional<QJsonObject>> carregarFechamento(qint64 caixaId, QString dataInicio, QString dataFim);
+    QCoro::Task<std::optional<QJsonObject>> carregarFechamento(qint64 caixaId, QString dataInicio,
+                                                               QString dataFim);
     // The past closings; none on failure or when the server sent null.
     QCoro::Task<std::optional<QJsonArray>> carregarFechamentos(qint64 caixaId);
     // "saldo_informado" is sent only with a counted balance, "observacoes" only when not empty.

@@ -2,6 +2,4 @@
 
 CategoriasProvider::CategoriasProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
-    , _api(api)
-{
-}
+    , _api(api) {}

@@ -8,8 +8,7 @@
 class ApiClient;
 
 // The product categories.
-class CategoriasProvider : public QObject
-{
+class CategoriasProvider : public QObject {
     Q_OBJECT
 public:
     explicit CategoriasProvider(ApiClient *api, QObject *parent = nullptr);

@@ -2,6 +2,4 @@
 
 ClientesProvider::ClientesProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
-    , _api(api)
-{
-}
+    , _api(api) {}

@@ -8,8 +8,7 @@
 class ApiClient;
 
 // The customers.
-class ClientesProvider : public QObject
-{
+class ClientesProvider : public QObject {
     Q_OBJECT
 public:
     explicit ClientesProvider(ApiClient *api, QObject *parent = nullptr);

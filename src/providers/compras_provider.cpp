@@ -2,6 +2,4 @@
 
 ComprasProvider::ComprasProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
-    , _api(api)
-{
-}
+    , _api(api) {}

@@ -8,8 +8,7 @@
 class ApiClient;
 
 // The purchases.
-class ComprasProvider : public QObject
-{
+class ComprasProvider : public QObject {
     Q_OBJECT
 public:
     explicit ComprasProvider(ApiClient *api, QObject *parent = nullptr);

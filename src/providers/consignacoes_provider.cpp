@@ -2,6 +2,4 @@
 
 ConsignacoesProvider::ConsignacoesProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
-    , _api(api)
-{
-}
+    , _api(api) {}

@@ -8,8 +8,7 @@
 class ApiClient;
 
 // The consignments.
-class ConsignacoesProvider : public QObject
-{
+class ConsignacoesProvider : public QObject {
     Q_OBJECT
 public:
     explicit ConsignacoesProvider(ApiClient *api, QObject *parent = nullptr);

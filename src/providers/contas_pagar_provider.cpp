@@ -2,6 +2,4 @@
 
 ContasPagarProvider::ContasPagarProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
-    , _api(api)
-{
-}
+    , _api(api) {}

@@ -8,8 +8,7 @@
 class ApiClient;
 
 // The payable accounts.
-class ContasPagarProvider : public QObject
-{
+class ContasPagarProvider : public QObject {
     Q_OBJECT
 public:
     explicit ContasPagarProvider(ApiClient *api, QObject *parent = nullptr);

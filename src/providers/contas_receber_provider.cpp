@@ -2,6 +2,4 @@
 
 ContasReceberProvider::ContasReceberProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
-    , _api(api)
-{
-}
+    , _api(api) {}

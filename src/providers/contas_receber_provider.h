@@ -8,8 +8,7 @@
 class ApiClient;
 
 // The receivable accounts.
-class ContasReceberProvider : public QObject
-{
+class ContasReceberProvider : public QObject {
     Q_OBJECT
 public:
     explicit ContasReceberProvider(ApiClient *api, QObject *parent = nullptr);

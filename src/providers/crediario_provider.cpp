@@ -2,6 +2,4 @@
 
 CrediarioProvider::CrediarioProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
-    , _api(api)
-{
-}
+    , _api(api) {}

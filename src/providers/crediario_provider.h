@@ -8,8 +8,7 @@
 class ApiClient;
 
 // The store-credit instalments.
-class CrediarioProvider : public QObject
-{
+class CrediarioProvider : public QObject {
     Q_OBJECT
 public:
     explicit CrediarioProvider(ApiClient *api, QObject *parent = nullptr);

@@ -2,6 +2,4 @@
 
 DevolucoesProvider::DevolucoesProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
-    , _api(api)
-{
-}
+    , _api(api) {}

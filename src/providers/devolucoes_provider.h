@@ -8,8 +8,7 @@
 class ApiClient;
 
 // The returns and exchanges.
-class DevolucoesProvider : public QObject
-{
+class DevolucoesProvider : public QObject {
     Q_OBJECT
 public:
     explicit DevolucoesProvider(ApiClient *api, QObject *parent = nullptr);

@@ -2,6 +2,4 @@
 
 EstoqueProvider::EstoqueProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
-    , _api(api)
-{
-}
+    , _api(api) {}

@@ -8,8 +8,7 @@
 class ApiClient;
 
 // The stock position, the products below their minimum and the stock history.
-class EstoqueProvider : public QObject
-{
+class EstoqueProvider : public QObject {
     Q_OBJECT
 public:
     explicit EstoqueProvider(ApiClient *api, QObject *parent = nullptr);

@@ -2,6 +2,4 @@
 
 FornecedoresProvider::FornecedoresProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
-    , _api(api)
-{
-}
+    , _api(api) {}

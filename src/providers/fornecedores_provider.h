@@ -8,8 +8,7 @@
 class ApiClient;
 
 // The suppliers.
-class FornecedoresProvider : public QObject
-{
+class FornecedoresProvider : public QObject {
     Q_OBJECT
 public:
     explicit FornecedoresProvider(ApiClient *api, QObject *parent = nullptr);

@@ -2,6 +2,4 @@
 
 OrdensServicoProvider::OrdensServicoProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
-    , _api(api)
-{
-}
+    , _api(api) {}

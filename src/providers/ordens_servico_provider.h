@@ -8,8 +8,7 @@
 class ApiClient;
 
 // The service orders.
-class OrdensServicoProvider : public QObject
-{
+class OrdensServicoProvider : public QObject {
     Q_OBJECT
 public:
     explicit OrdensServicoProvider(ApiClient *api, QObject *parent = nullptr);

@@ -2,6 +2,4 @@
 
 PdvProvider::PdvProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
-    , _api(api)
-{
-}
+    , _api(api) {}

@@ -2,6 +2,4 @@
 
 ProdutosProvider::ProdutosProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
-    , _api(api)
-{
-}
+    , _api(api) {}

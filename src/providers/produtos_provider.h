@@ -8,8 +8,7 @@
 class ApiClient;
 
 // The product catalogue.
-class ProdutosProvider : public QObject
-{
+class ProdutosProvider : public QObject {
     Q_OBJECT
 public:
     explicit ProdutosProvider(ApiClient *api, QObject *parent = nullptr);

@@ -2,6 +2,4 @@
 
 RelatoriosProvider::RelatoriosProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
-    , _api(api)
-{
-}
+    , _api(api) {}

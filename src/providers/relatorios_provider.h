@@ -8,8 +8,7 @@
 class ApiClient;
 
 // The reports and their charts.
-class RelatoriosProvider : public QObject
-{
+class RelatoriosProvider : public QObject {
     Q_OBJECT
 public:
     explicit RelatoriosProvider(ApiClient *api, QObject *parent = nullptr);

@@ -2,6 +2,4 @@
 
 ServicosProvider::ServicosProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
-    , _api(api)
-{
-}
+    , _api(api) {}

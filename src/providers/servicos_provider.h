@@ -8,8 +8,7 @@
 class ApiClient;
 
 // The catalogue of services.
-class ServicosProvider : public QObject
-{
+class ServicosProvider : public QObject {
     Q_OBJECT
 public:
     explicit ServicosProvider(ApiClient *api, QObject *parent = nullptr);

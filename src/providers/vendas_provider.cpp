@@ -2,6 +2,4 @@
 
 VendasProvider::VendasProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
-    , _api(api)
-{
-}
+    , _api(api) {}

@@ -8,8 +8,7 @@
 class ApiClient;
 
 // The sales and quotes lists.
-class VendasProvider : public QObject
-{
+class VendasProvider : public QObject {
     Q_OBJECT
 public:
     explicit VendasProvider(ApiClient *api, QObject *parent = nullptr);

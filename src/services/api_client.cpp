@@ -1,5 +1,6 @@
 #include "services/api_client.h"
 
+#include <QCoroNetworkReply>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -8,7 +9,6 @@
 #include <QPointer>
 #include <QStringDecoder>
 #include <QUrl>
-#include <QCoroNetworkReply>
 
 #include <stdexcept>
 
@@ -18,8 +18,7 @@ const QByteArray kJson = "application/json";
 const QByteArray kJsonUtf8 = "application/json; charset=utf-8";
 const QByteArray kTextUtf8 = "text/plain; charset=utf-8";
 
-QUrl parseAddress(const QString &url)
-{
+QUrl parseAddress(const QString &url) {
     QUrl parsed(url, QUrl::StrictMode);
     if (!parsed.isValid())
         throw std::invalid_argument(QStringLiteral("Endereco invalido: %1").arg(url).toStdString());
@@ -27,8 +26,7 @@ QUrl parseAddress(const QString &url)
 }
 
 // Transport failures that mean the server could not be reached at all.
-bool isSocketFailure(QNetworkReply::NetworkError error)
-{
+bool isSocketFailure(QNetworkReply::NetworkError error) {
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
@@ -50,17 +48,14 @@ bool isSocketFailure(QNetworkReply::NetworkError error)
 // Failures of the transport itself, as opposed to the error kinds Qt derives from a 4xx or 5xx status.
 // A connection that breaks in the middle of an answer leaves its status set but only part of the body,
 // which must not be read as an answer.
-bool isTransportFailure(QNetworkReply::NetworkError error)
-{
+bool isTransportFailure(QNetworkReply::NetworkError error) {
     // Below the proxy kinds is the network layer; of the proxy kinds, 407 comes with a status.
-    if (error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError)
-        return true;
-    return isSocketFailure(error) || error == QNetworkReply::ProtocolUnknownError
-        || error == QNetworkReply::ProtocolFailure;
+    if (error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError) return true;
+    return isSocketFailure(error) || error == QNetworkReply::ProtocolUnknownError ||
+           error == QNetworkReply::ProtocolFailure;
 }
 
-QString decodeBody(const QByteArray &contentType, const QByteArray &body)
-{
+QString decodeBody(const QByteArray &contentType, const QByteArray &body) {
     const QList<QByteArray> parts = contentType.split(';');
     const QByteArray mime = parts.value(0).trimmed().toLower();
     QByteArray charset;
@@ -72,18 +67,15 @@ QString decodeBody(const QByteArray &contentType, const QByteArray &body)
                 charset = charset.mid(1, charset.size() - 2);
         }
     }
-    if (charset.isEmpty() && mime == kJson)
-        return QString::fromUtf8(body);
+    if (charset.isEmpty() && mime == kJson) return QString::fromUtf8(body);
     if (!charset.isEmpty()) {
         QStringDecoder decoder(charset.constData());
-        if (decoder.isValid())
-            return decoder.decode(body);
+        if (decoder.isValid()) return decoder.decode(body);
     }
     return QString::fromLatin1(body);
 }
 
-QString errorText(const QJsonValue &value)
-{
+QString errorText(const QJsonValue &value) {
     switch (value.type()) {
     case QJsonValue::Null:
     case QJsonValue::Undefined:
@@ -106,21 +98,20 @@ QString errorText(const QJsonValue &value)
 
 ApiClient::ApiClient(QObject *parent)
     : QObject(parent)
-    , _manager(new QNetworkAccessManager(this))
-{
+    , _manager(new QNetworkAccessManager(this)) {
     // The server is on the local network: never route it through a system proxy.
     _manager->setProxy(QNetworkProxy::NoProxy);
 }
 
 ApiClient::~ApiClient() = default;
 
-QByteArray ApiClient::encodeQueryComponent(const QString &text)
-{
+QByteArray ApiClient::encodeQueryComponent(const QString &text) {
     static const QByteArray unreserved = "-_.!~*'()";
     QByteArray out;
     for (const char c : text.toUtf8()) {
         const auto u = static_cast<unsigned char>(c);
-        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || unreserved.contains(c)) {
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+            unreserved.contains(c)) {
             out.append(c);
         } else if (c == ' ') {
             out.append('+');
@@ -132,26 +123,20 @@ QByteArray ApiClient::encodeQueryComponent(const QString &text)
     return out;
 }
 
-QNetworkRequest ApiClient::_request(const QString &url, const QByteArray &contentType) const
-{
+QNetworkRequest ApiClient::_request(const QString &url, const QByteArray &contentType) const {
     QNetworkRequest request(parseAddress(url));
-    if (!contentType.isEmpty())
-        request.setRawHeader("Content-Type", contentType);
-    if (_token)
-        request.setRawHeader("Authorization", "Bearer " + _token->toUtf8());
+    if (!contentType.isEmpty()) request.setRawHeader("Content-Type", contentType);
+    if (_token) request.setRawHeader("Authorization", "Bearer " + _token->toUtf8());
     // Failures are mapped by status, so no redirect is followed silently.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     return request;
 }
 
-QCoro::Task<ApiClient::Answer> ApiClient::_send(QNetworkReply *reply, std::chrono::milliseconds timeout)
-{
+QCoro::Task<ApiClient::Answer> ApiClient::_send(QNetworkReply *reply, std::chrono::milliseconds timeout) {
     QPointer<QNetworkReply> guard(reply);
     bool finished = reply->isFinished();
-    if (!finished)
-        finished = co_await qCoro(reply).waitForFinished(timeout);
-    if (!guard)
-        throw ApiException(QStringLiteral("Falha de comunicacao com o servidor."));
+    if (!finished) finished = co_await qCoro(reply).waitForFinished(timeout);
+    if (!guard) throw ApiException(QStringLiteral("Falha de comunicacao com o servidor."));
     if (!finished) {
         // A late answer is dropped, not cancelled: the reply cleans itself up whenever it ends.
         // (Deleting a reply while QCoro still waits on it would leave the waiting coroutine suspended.)
@@ -173,36 +158,29 @@ QCoro::Task<ApiClient::Answer> ApiClient::_send(QNetworkReply *reply, std::chron
     co_return answer;
 }
 
-void ApiClient::_unauthorized()
-{
-    if (_onUnauthorized)
-        _onUnauthorized();
+void ApiClient::_unauthorized() {
+    if (_onUnauthorized) _onUnauthorized();
 }
 
-QJsonObject ApiClient::_handleResponse(const Answer &answer)
-{
+QJsonObject ApiClient::_handleResponse(const Answer &answer) {
     const bool success = answer.status >= 200 && answer.status <= 299;
     QJsonParseError parseError;
     const QJsonDocument document =
         QJsonDocument::fromJson(decodeBody(answer.contentType, answer.body).toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-        if (success)
-            return QJsonObject{{QStringLiteral("data"), QJsonValue::Null}};
-        if (answer.status == 401)
-            _unauthorized();
-        throw ApiException(QStringLiteral("Servidor retornou resposta invalida (HTTP %1)").arg(answer.status));
+        if (success) return QJsonObject{{QStringLiteral("data"), QJsonValue::Null}};
+        if (answer.status == 401) _unauthorized();
+        throw ApiException(
+            QStringLiteral("Servidor retornou resposta invalida (HTTP %1)").arg(answer.status));
     }
     const QJsonObject object = document.object();
-    if (success)
-        return object;
-    if (answer.status == 401)
-        _unauthorized();
+    if (success) return object;
+    if (answer.status == 401) _unauthorized();
     throw ApiException(errorText(object.value(QStringLiteral("error"))));
 }
 
 QCoro::Task<QJsonObject> ApiClient::_sendJson(QString verb, QString url, std::optional<QByteArray> body,
-                                              QByteArray contentType)
-{
+                                              QByteArray contentType) {
     const QNetworkRequest request = _request(url, contentType);
     QNetworkReply *reply = body ? _manager->sendCustomRequest(request, verb.toLatin1(), *body)
                                 : _manager->sendCustomRequest(request, verb.toLatin1());
@@ -211,17 +189,14 @@ QCoro::Task<QJsonObject> ApiClient::_sendJson(QString verb, QString url, std::op
     co_return result;
 }
 
-QCoro::Task<QJsonObject> ApiClient::get(QString url, std::optional<QueryParams> queryParams)
-{
+QCoro::Task<QJsonObject> ApiClient::get(QString url, std::optional<QueryParams> queryParams) {
     if (queryParams) {
         QUrl parsed = parseAddress(url);
         QByteArray query;
         for (const auto &[key, value] : *queryParams) {
-            if (!query.isEmpty())
-                query.append('&');
+            if (!query.isEmpty()) query.append('&');
             query.append(encodeQueryComponent(key));
-            if (!value.isEmpty())
-                query.append('=').append(encodeQueryComponent(value));
+            if (!value.isEmpty()) query.append('=').append(encodeQueryComponent(value));
         }
         parsed.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
         url = parsed.toString(QUrl::FullyEncoded);
@@ -229,51 +204,40 @@ QCoro::Task<QJsonObject> ApiClient::get(QString url, std::optional<QueryParams> 
     co_return co_await _sendJson(QStringLiteral("GET"), url, std::nullopt, kJson);
 }
 
-QCoro::Task<QJsonObject> ApiClient::post(QString url, std::optional<QJsonObject> body)
-{
-    if (!body)
-        co_return co_await _sendJson(QStringLiteral("POST"), url, QByteArray(), kJson);
+QCoro::Task<QJsonObject> ApiClient::post(QString url, std::optional<QJsonObject> body) {
+    if (!body) co_return co_await _sendJson(QStringLiteral("POST"), url, QByteArray(), kJson);
     const QByteArray json = QJsonDocument(*body).toJson(QJsonDocument::Compact);
     co_return co_await _sendJson(QStringLiteral("POST"), url, json, kJsonUtf8);
 }
 
-QCoro::Task<QJsonObject> ApiClient::put(QString url, QJsonObject body)
-{
+QCoro::Task<QJsonObject> ApiClient::put(QString url, QJsonObject body) {
     const QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Compact);
     co_return co_await _sendJson(QStringLiteral("PUT"), url, json, kJsonUtf8);
 }
 
-QCoro::Task<QJsonObject> ApiClient::patch(QString url, std::optional<QJsonObject> body)
-{
-    if (!body)
-        co_return co_await _sendJson(QStringLiteral("PATCH"), url, QByteArray(), kJson);
+QCoro::Task<QJsonObject> ApiClient::patch(QString url, std::optional<QJsonObject> body) {
+    if (!body) co_return co_await _sendJson(QStringLiteral("PATCH"), url, QByteArray(), kJson);
     const QByteArray json = QJsonDocument(*body).toJson(QJsonDocument::Compact);
     co_return co_await _sendJson(QStringLiteral("PATCH"), url, json, kJsonUtf8);
 }
 
-QCoro::Task<QJsonObject> ApiClient::del(QString url)
-{
+QCoro::Task<QJsonObject> ApiClient::del(QString url) {
     co_return co_await _sendJson(QStringLiteral("DELETE"), url, std::nullopt, kJson);
 }
 
-QCoro::Task<QJsonObject> ApiClient::postJson(QString url, QJsonArray body)
-{
+QCoro::Task<QJsonObject> ApiClient::postJson(QString url, QJsonArray body) {
     const QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Compact);
     co_return co_await _sendJson(QStringLiteral("POST"), url, json, kJsonUtf8);
 }
 
-QCoro::Task<QJsonObject> ApiClient::postRaw(QString url, QString body)
-{
+QCoro::Task<QJsonObject> ApiClient::postRaw(QString url, QString body) {
     co_return co_await _sendJson(QStringLiteral("POST"), url, body.toUtf8(), kTextUtf8);
 }
 
-QCoro::Task<QByteArray> ApiClient::getBytes(QString url)
-{
+QCoro::Task<QByteArray> ApiClient::getBytes(QString url) {
     QNetworkReply *reply = _manager->get(_request(url, QByteArray()));
     const Answer answer = co_await _send(reply, _bytesTimeout);
-    if (answer.status >= 200 && answer.status <= 299)
-        co_return answer.body;
-    if (answer.status == 401)
-        _unauthorized();
+    if (answer.status >= 200 && answer.status <= 299) co_return answer.body;
+    if (answer.status == 401) _unauthorized();
     throw ApiException(QStringLiteral("Erro ao baixar arquivo: %1").arg(answer.status));
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QCoroTask>
 
 #include <chrono>
 #include <functional>
@@ -24,8 +24,7 @@ using QueryParams = QList<std::pair<QString, QString>>;
 
 // The one way to the backend server. Every operation answers the decoded JSON object of a 2xx answer
 // or throws ApiException with a message ready to show.
-class ApiClient : public QObject
-{
+class ApiClient : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds defaultTimeout{20000};
@@ -51,8 +50,7 @@ public:
     QCoro::Task<QByteArray> getBytes(QString url);
 
     // Tests shorten the waits; the program keeps the defaults.
-    void setTimeouts(std::chrono::milliseconds normal, std::chrono::milliseconds bytes)
-    {
+    void setTimeouts(std::chrono::milliseconds normal, std::chrono::milliseconds bytes) {
         _timeout = normal;
         _bytesTimeout = bytes;
     }
@@ -61,8 +59,7 @@ public:
     static QByteArray encodeQueryComponent(const QString &text);
 
 private:
-    struct Answer
-    {
+    struct Answer {
         int status = 0;
         QByteArray contentType;
         QByteArray body;

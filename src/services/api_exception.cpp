@@ -2,13 +2,9 @@
 
 ApiException::ApiException(QString message)
     : _message(std::move(message))
-    , _utf8(_message.toUtf8())
-{
-}
+    , _utf8(_message.toUtf8()) {}
 
-QString failureText(const std::exception &e)
-{
-    if (const auto *api = dynamic_cast<const ApiException *>(&e))
-        return api->message();
+QString failureText(const std::exception &e) {
+    if (const auto *api = dynamic_cast<const ApiException *>(&e)) return api->message();
     return QString::fromUtf8(e.what());
 }

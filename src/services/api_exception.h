@@ -4,8 +4,7 @@
 #include <exception>
 
 // The one failure type of the server layer. Its message is ready to show to the user as it stands.
-class ApiException : public std::exception
-{
+class ApiException : public std::exception {
 public:
     explicit ApiException(QString message);
 

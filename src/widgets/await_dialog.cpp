@@ -8,12 +8,10 @@
 namespace {
 
 // Answers once: the dialog's result, or Rejected when the dialog goes away first.
-class DialogAnswer : public QObject
-{
+class DialogAnswer : public QObject {
     Q_OBJECT
 public:
-    explicit DialogAnswer(QDialog *dialog)
-    {
+    explicit DialogAnswer(QDialog *dialog) {
         connect(dialog, &QDialog::finished, this, &DialogAnswer::_answer);
         connect(dialog, &QObject::destroyed, this, [this] { _answer(QDialog::Rejected); });
     }
@@ -22,10 +20,8 @@ signals:
     void answered(int result);
 
 private:
-    void _answer(int result)
-    {
-        if (_done)
-            return;
+    void _answer(int result) {
+        if (_done) return;
         _done = true;
         emit answered(result);
     }
@@ -35,8 +31,7 @@ private:
 
 } // namespace
 
-QCoro::Task<int> awaitDialog(QDialog *dialog)
-{
+QCoro::Task<int> awaitDialog(QDialog *dialog) {
     auto answer = std::make_unique<DialogAnswer>(dialog);
     auto waiting = qCoro(answer.get(), &DialogAnswer::answered);
     dialog->open();

@@ -6,22 +6,18 @@
 
 BusyButton::BusyButton(const QString &text, QWidget *parent)
     : QPushButton(text, parent)
-    , _timer(new QTimer(this))
-{
+    , _timer(new QTimer(this)) {
     _timer->setInterval(40);
     connect(_timer, &QTimer::timeout, this, &BusyButton::_tick);
 }
 
-void BusyButton::setBusy(bool busy)
-{
-    if (busy == _busy)
-        return;
+void BusyButton::setBusy(bool busy) {
+    if (busy == _busy) return;
     _busy = busy;
     if (busy) {
         _idleText = text();
         _idleIcon = icon();
-        if (_busyText)
-            setText(*_busyText);
+        if (_busyText) setText(*_busyText);
         setEnabled(false);
         _angle = 0;
         _tick();
@@ -34,8 +30,7 @@ void BusyButton::setBusy(bool busy)
     }
 }
 
-void BusyButton::_tick()
-{
+void BusyButton::_tick() {
     const int size = std::max(12, iconSize().height());
     const QColor color = _spinnerColor.isValid() ? _spinnerColor : palette().color(QPalette::ButtonText);
     const QPixmap pm = Spinner::frame(size, color, _angle);

@@ -9,8 +9,7 @@ class QTimer;
 
 // The confirming button of a dialog that sends a request: while busy it is disabled and shows a small
 // turning spinner in place of its icon, with its own text or a busy text ("Abrindo...").
-class BusyButton : public QPushButton
-{
+class BusyButton : public QPushButton {
     Q_OBJECT
 public:
     explicit BusyButton(const QString &text, QWidget *parent = nullptr);

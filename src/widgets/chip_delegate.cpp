@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QPainter>
 
-void ChipDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
+void ChipDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                         const QModelIndex &index) const {
     // The cell's background as the view draws it, without its text.
     QStyleOptionViewItem background = option;
     initStyleOption(&background, index);
@@ -18,7 +18,8 @@ void ChipDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
 
     const QString text = index.data(Qt::DisplayRole).toString();
     const QVariant foreground = index.data(Qt::ForegroundRole);
-    const QColor color = foreground.canConvert<QBrush>() ? foreground.value<QBrush>().color() : AppTheme::textPrimary();
+    const QColor color =
+        foreground.canConvert<QBrush>() ? foreground.value<QBrush>().color() : AppTheme::textPrimary();
     QFont font = option.font;
     font.setPixelSize(12);
     font.setWeight(QFont::DemiBold);
@@ -42,8 +43,7 @@ void ChipDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     painter->restore();
 }
 
-QSize ChipDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
+QSize ChipDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
     size.setWidth(size.width() + 20);
     return size;

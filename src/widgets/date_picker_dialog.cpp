@@ -9,8 +9,7 @@
 
 DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidget *parent)
     : QDialog(parent)
-    , _calendar(new QCalendarWidget(this))
-{
+    , _calendar(new QCalendarWidget(this)) {
     setModal(true);
     setWindowTitle(QStringLiteral("Selecionar data"));
     _calendar->setMinimumDate(first);
@@ -36,7 +35,6 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
     connect(_calendar, &QCalendarWidget::activated, this, &QDialog::accept);
 }
 
-QDate DatePickerDialog::selectedDate() const
-{
+QDate DatePickerDialog::selectedDate() const {
     return _calendar->selectedDate();
 }

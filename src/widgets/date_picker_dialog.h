@@ -7,8 +7,7 @@ class QCalendarWidget;
 
 // The date picker: a calendar from `first` to `last` with "Cancelar" and "OK"; answers Accepted with
 // selectedDate() on OK.
-class DatePickerDialog : public QDialog
-{
+class DatePickerDialog : public QDialog {
     Q_OBJECT
 public:
     DatePickerDialog(QDate initial, QDate first, QDate last, QWidget *parent = nullptr);

@@ -4,29 +4,24 @@
 
 FlowLayout::FlowLayout(QWidget *parent, int spacing)
     : QLayout(parent)
-    , _spacing(spacing)
-{
+    , _spacing(spacing) {
     setContentsMargins(0, 0, 0, 0);
 }
 
-FlowLayout::~FlowLayout()
-{
+FlowLayout::~FlowLayout() {
     while (QLayoutItem *item = takeAt(0))
         delete item;
 }
 
-void FlowLayout::addItem(QLayoutItem *item)
-{
+void FlowLayout::addItem(QLayoutItem *item) {
     _items.append(item);
 }
 
-QLayoutItem *FlowLayout::takeAt(int index)
-{
+QLayoutItem *FlowLayout::takeAt(int index) {
     return index >= 0 && index < _items.size() ? _items.takeAt(index) : nullptr;
 }
 
-QSize FlowLayout::minimumSize() const
-{
+QSize FlowLayout::minimumSize() const {
     QSize size;
     for (const QLayoutItem *item : _items)
         size = size.expandedTo(item->minimumSize());
@@ -34,30 +29,26 @@ QSize FlowLayout::minimumSize() const
     return size + QSize(m.left() + m.right(), m.top() + m.bottom());
 }
 
-void FlowLayout::setGeometry(const QRect &rect)
-{
+void FlowLayout::setGeometry(const QRect &rect) {
     QLayout::setGeometry(rect);
     _arrange(rect, true);
 }
 
-int FlowLayout::_arrange(const QRect &rect, bool apply) const
-{
+int FlowLayout::_arrange(const QRect &rect, bool apply) const {
     const QMargins m = contentsMargins();
     const QRect area = rect.adjusted(m.left(), m.top(), -m.right(), -m.bottom());
     int x = area.x();
     int y = area.y();
     int lineHeight = 0;
     for (QLayoutItem *item : _items) {
-        if (item->widget() && item->widget()->isHidden())
-            continue;
+        if (item->widget() && item->widget()->isHidden()) continue;
         const QSize hint = item->sizeHint();
         if (x + hint.width() > area.right() + 1 && lineHeight > 0) {
             x = area.x();
             y += lineHeight + _spacing;
             lineHeight = 0;
         }
-        if (apply)
-            item->setGeometry(QRect(QPoint(x, y), hint));
+        if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
         x += hint.width() + _spacing;
         lineHeight = std::max(lineHeight, hint.height());
     }

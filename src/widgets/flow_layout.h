@@ -4,8 +4,7 @@
 #include <QList>
 
 // Lays its items out left to right and wraps onto further lines when the width runs out.
-class FlowLayout : public QLayout
-{
+class FlowLayout : public QLayout {
 public:
     explicit FlowLayout(QWidget *parent = nullptr, int spacing = 8);
     ~FlowLayout() override;

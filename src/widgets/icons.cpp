@@ -7,15 +7,13 @@
 #include <QPixmap>
 
 // Outside any namespace, as the resource initialiser must be.
-static void initIconFontResource()
-{
+static void initIconFontResource() {
     Q_INIT_RESOURCE(icon_font);
 }
 
 namespace {
 
-QString family()
-{
+QString family() {
     static const QString loaded = [] {
         initIconFontResource();
         const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/MaterialIcons-Regular.ttf"));
@@ -29,16 +27,14 @@ QString family()
 
 namespace Icons {
 
-QFont font(int pixelSize)
-{
+QFont font(int pixelSize) {
     QFont f(family());
     f.setPixelSize(pixelSize);
     f.setStyleStrategy(QFont::NoFontMerging);
     return f;
 }
 
-QPixmap pixmap(const QString &name, const QColor &color, int size)
-{
+QPixmap pixmap(const QString &name, const QColor &color, int size) {
     const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
     QPixmap pm(QSize(size, size) * ratio);
     pm.setDevicePixelRatio(ratio);
@@ -51,8 +47,7 @@ QPixmap pixmap(const QString &name, const QColor &color, int size)
     return pm;
 }
 
-QIcon icon(const QString &name, const QColor &color, int size)
-{
+QIcon icon(const QString &name, const QColor &color, int size) {
     QIcon result;
     result.addPixmap(pixmap(name, color, size), QIcon::Normal);
     QColor disabled = color;

@@ -10,20 +10,17 @@
 #include <QStyleOptionFrame>
 
 MoneyField::MoneyField(QWidget *parent)
-    : QLineEdit(parent)
-{
+    : QLineEdit(parent) {
     setValidator(new CurrencyInputFormatter(this));
     setPlaceholderText(QStringLiteral("0,00"));
     _updateMargins();
 }
 
-void MoneyField::_updateMargins()
-{
+void MoneyField::_updateMargins() {
     setTextMargins(fontMetrics().horizontalAdvance(prefix) + 2, 0, 0, 0);
 }
 
-void MoneyField::keyPressEvent(QKeyEvent *event)
-{
+void MoneyField::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         emit submitted();
@@ -32,15 +29,12 @@ void MoneyField::keyPressEvent(QKeyEvent *event)
     QLineEdit::keyPressEvent(event);
 }
 
-void MoneyField::changeEvent(QEvent *event)
-{
+void MoneyField::changeEvent(QEvent *event) {
     QLineEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
-        _updateMargins();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) _updateMargins();
 }
 
-void MoneyField::paintEvent(QPaintEvent *event)
-{
+void MoneyField::paintEvent(QPaintEvent *event) {
     QLineEdit::paintEvent(event);
     QStyleOptionFrame option;
     initStyleOption(&option);

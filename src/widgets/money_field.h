@@ -5,8 +5,7 @@
 // A money field: "R$ " drawn before the text, the hint "0,00" and the money entry filter.
 // Enter emits submitted() whatever the text holds (returnPressed would stay silent for a text the
 // filter does not accept), so the dialog judges the value and says what is wrong.
-class MoneyField : public QLineEdit
-{
+class MoneyField : public QLineEdit {
     Q_OBJECT
 public:
     explicit MoneyField(QWidget *parent = nullptr);

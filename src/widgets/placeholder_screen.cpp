@@ -4,8 +4,7 @@
 #include <QVBoxLayout>
 
 PlaceholderScreen::PlaceholderScreen(const QString &title, QWidget *parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     auto *layout = new QVBoxLayout(this);
     auto *heading = new QLabel(title, this);
     heading->setObjectName(QStringLiteral("placeholderTitle"));

@@ -16,10 +16,8 @@ constexpr int kMaxWidth = 640;
 
 } // namespace
 
-QWidget *SnackBar::hostFor(QWidget *anyWidgetInWindow)
-{
-    if (!anyWidgetInWindow)
-        return nullptr;
+QWidget *SnackBar::hostFor(QWidget *anyWidgetInWindow) {
+    if (!anyWidgetInWindow) return nullptr;
     QWidget *host = anyWidgetInWindow->window();
     // A dialog's message belongs to the window that opened it.
     while (qobject_cast<QDialog *>(host) && host->parentWidget())
@@ -27,23 +25,18 @@ QWidget *SnackBar::hostFor(QWidget *anyWidgetInWindow)
     return host;
 }
 
-SnackBar *SnackBar::current(QWidget *anyWidgetInWindow)
-{
+SnackBar *SnackBar::current(QWidget *anyWidgetInWindow) {
     QWidget *host = hostFor(anyWidgetInWindow);
-    if (!host)
-        return nullptr;
+    if (!host) return nullptr;
     auto *bar = host->findChild<SnackBar *>(QString(), Qt::FindDirectChildrenOnly);
     return bar && !bar->isHidden() ? bar : nullptr;
 }
 
-SnackBar *SnackBar::show(QWidget *anyWidgetInWindow, const QString &text, Kind kind)
-{
+SnackBar *SnackBar::show(QWidget *anyWidgetInWindow, const QString &text, Kind kind) {
     QWidget *host = hostFor(anyWidgetInWindow);
-    if (!host)
-        return nullptr;
+    if (!host) return nullptr;
     auto *bar = host->findChild<SnackBar *>(QString(), Qt::FindDirectChildrenOnly);
-    if (!bar)
-        bar = new SnackBar(host);
+    if (!bar) bar = new SnackBar(host);
     bar->_present(text, kind);
     return bar;
 }
@@ -51,8 +44,7 @@ SnackBar *SnackBar::show(QWidget *anyWidgetInWindow, const QString &text, Kind k
 SnackBar::SnackBar(QWidget *host)
     : QFrame(host)
     , _label(new QLabel(this))
-    , _timer(new QTimer(this))
-{
+    , _timer(new QTimer(this)) {
     setObjectName(QStringLiteral("snackBar"));
     setAttribute(Qt::WA_StyledBackground);
     _label->setWordWrap(true);
@@ -67,13 +59,11 @@ SnackBar::SnackBar(QWidget *host)
     setAccessibleName(QStringLiteral("Mensagem"));
 }
 
-QString SnackBar::text() const
-{
+QString SnackBar::text() const {
     return _label->text();
 }
 
-void SnackBar::_present(const QString &text, Kind kind)
-{
+void SnackBar::_present(const QString &text, Kind kind) {
     _kind = kind;
     _label->setText(text);
     QColor background = AppTheme::surface();
@@ -95,9 +85,10 @@ void SnackBar::_present(const QString &text, Kind kind)
     case Kind::Default:
         break;
     }
-    setStyleSheet(QStringLiteral("QFrame#snackBar { background: %1; border: 1px solid %2; border-radius: 6px; }"
-                                 "QFrame#snackBar QLabel { color: %3; font-size: 14px; background: transparent; }")
-                      .arg(background.name(), border.name(), foreground.name()));
+    setStyleSheet(
+        QStringLiteral("QFrame#snackBar { background: %1; border: 1px solid %2; border-radius: 6px; }"
+                       "QFrame#snackBar QLabel { color: %3; font-size: 14px; background: transparent; }")
+            .arg(background.name(), border.name(), foreground.name()));
     _label->setAccessibleName(text);
     _place();
     QFrame::show();
@@ -105,28 +96,24 @@ void SnackBar::_present(const QString &text, Kind kind)
     _timer->start();
 }
 
-void SnackBar::_place()
-{
+void SnackBar::_place() {
     QWidget *host = parentWidget();
-    if (!host)
-        return;
+    if (!host) return;
     const int available = std::max(120, host->width() - 2 * kMargin);
     const QMargins margins = layout()->contentsMargins();
-    const int wanted = _label->fontMetrics().horizontalAdvance(_label->text()) + margins.left() + margins.right() + 8;
+    const int wanted =
+        _label->fontMetrics().horizontalAdvance(_label->text()) + margins.left() + margins.right() + 8;
     const int width = std::min({available, kMaxWidth, std::max(344, wanted)});
     const int height = heightForWidth(width) > 0 ? heightForWidth(width) : sizeHint().height();
     setGeometry((host->width() - width) / 2, host->height() - height - kMargin, width, height);
 }
 
-bool SnackBar::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        _place();
+bool SnackBar::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) _place();
     return QFrame::eventFilter(watched, event);
 }
 
-void SnackBar::mousePressEvent(QMouseEvent *event)
-{
+void SnackBar::mousePressEvent(QMouseEvent *event) {
     // A click dismisses the message.
     QFrame::mousePressEvent(event);
     hide();

@@ -9,8 +9,7 @@ class QTimer;
 // The one message bar at the bottom of a window. Each window has at most one: a new message replaces the
 // one shown. A message from inside a dialog shows in the window behind it (the dialog's opener), so it
 // stays after the dialog closes.
-class SnackBar : public QFrame
-{
+class SnackBar : public QFrame {
     Q_OBJECT
 public:
     // Default is the neutral look (surface, border, primary text); the others are filled with the

@@ -10,8 +10,7 @@ namespace {
 constexpr int kStepMs = 40;
 constexpr int kStepDegrees = 30;
 
-void paintArc(QPainter &p, const QRectF &box, const QColor &color, int angle, std::optional<qreal> width)
-{
+void paintArc(QPainter &p, const QRectF &box, const QColor &color, int angle, std::optional<qreal> width) {
     const qreal pen = width.value_or(std::max<qreal>(2.0, box.width() / 10.0));
     p.setRenderHint(QPainter::Antialiasing);
     QColor track = color;
@@ -28,8 +27,7 @@ void paintArc(QPainter &p, const QRectF &box, const QColor &color, int angle, st
 Spinner::Spinner(int diameter, QWidget *parent)
     : QWidget(parent)
     , _diameter(diameter)
-    , _timer(new QTimer(this))
-{
+    , _timer(new QTimer(this)) {
     setFixedSize(diameter, diameter);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(QStringLiteral("Carregando"));
@@ -40,20 +38,17 @@ Spinner::Spinner(int diameter, QWidget *parent)
     });
 }
 
-void Spinner::setColor(std::optional<QColor> color)
-{
+void Spinner::setColor(std::optional<QColor> color) {
     _color = std::move(color);
     update();
 }
 
-void Spinner::setLineWidth(qreal width)
-{
+void Spinner::setLineWidth(qreal width) {
     _lineWidth = width;
     update();
 }
 
-QPixmap Spinner::frame(int diameter, const QColor &color, int angle)
-{
+QPixmap Spinner::frame(int diameter, const QColor &color, int angle) {
     QPixmap pm(diameter, diameter);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
@@ -61,20 +56,17 @@ QPixmap Spinner::frame(int diameter, const QColor &color, int angle)
     return pm;
 }
 
-void Spinner::paintEvent(QPaintEvent *)
-{
+void Spinner::paintEvent(QPaintEvent *) {
     QPainter p(this);
     paintArc(p, QRectF(rect()), _color.value_or(AppTheme::primaryColor()), _angle, _lineWidth);
 }
 
-void Spinner::showEvent(QShowEvent *event)
-{
+void Spinner::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     _timer->start();
 }
 
-void Spinner::hideEvent(QHideEvent *event)
-{
+void Spinner::hideEvent(QHideEvent *event) {
     QWidget::hideEvent(event);
     _timer->stop();
 }

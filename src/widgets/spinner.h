@@ -10,8 +10,7 @@ class QTimer;
 
 // A turning arc that shows work in progress; it turns only while shown. Without a colour of its own it
 // paints in the current primary colour.
-class Spinner : public QWidget
-{
+class Spinner : public QWidget {
     Q_OBJECT
 public:
     explicit Spinner(int diameter = 32, QWidget *parent = nullptr);

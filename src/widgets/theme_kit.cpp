@@ -11,8 +11,7 @@
 
 namespace ThemeKit {
 
-QString rgba(const QColor &color, double alpha)
-{
+QString rgba(const QColor &color, double alpha) {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
         .arg(color.red())
         .arg(color.green())
@@ -20,10 +19,8 @@ QString rgba(const QColor &color, double alpha)
         .arg(QString::number(alpha * color.alphaF(), 'f', 3));
 }
 
-void restyle(QWidget *widget, const char *property, const QString &value)
-{
-    if (widget->property(property).toString() == value)
-        return;
+void restyle(QWidget *widget, const char *property, const QString &value) {
+    if (widget->property(property).toString() == value) return;
     widget->setProperty(property, value);
     // Style sheets read dynamic properties only when the widget is polished.
     widget->style()->unpolish(widget);
@@ -31,30 +28,24 @@ void restyle(QWidget *widget, const char *property, const QString &value)
     widget->update();
 }
 
-QLabel *label(const QString &text, const char *textStyle, const char *tone, QWidget *parent)
-{
+QLabel *label(const QString &text, const char *textStyle, const char *tone, QWidget *parent) {
     auto *l = new QLabel(text, parent);
-    if (textStyle)
-        l->setProperty("textStyle", QString::fromLatin1(textStyle));
-    if (tone)
-        l->setProperty("tone", QString::fromLatin1(tone));
+    if (textStyle) l->setProperty("textStyle", QString::fromLatin1(textStyle));
+    if (tone) l->setProperty("tone", QString::fromLatin1(tone));
     return l;
 }
 
-void tint(QLabel *label, const QColor &color)
-{
+void tint(QLabel *label, const QColor &color) {
     label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
 }
 
-void tintBox(QWidget *box, const QColor &color, int radius, double fill, double outline)
-{
+void tintBox(QWidget *box, const QColor &color, int radius, double fill, double outline) {
     box->setStyleSheet(QStringLiteral("#%1 { background: %2; border: 1px solid %3; border-radius: %4px; }")
                            .arg(box->objectName(), rgba(color, fill), rgba(color, outline))
                            .arg(radius));
 }
 
-QLabel *iconBadge(const QString &icon, const QColor &color, int iconSize, QWidget *parent)
-{
+QLabel *iconBadge(const QString &icon, const QColor &color, int iconSize, QWidget *parent) {
     auto *label = new QLabel(parent);
     label->setPixmap(Icons::pixmap(icon, color, iconSize));
     label->setAlignment(Qt::AlignCenter);
@@ -64,8 +55,7 @@ QLabel *iconBadge(const QString &icon, const QColor &color, int iconSize, QWidge
     return label;
 }
 
-QLabel *chip(const QString &text, const QColor &color, QWidget *parent)
-{
+QLabel *chip(const QString &text, const QColor &color, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 4px; padding: 2px 8px;"
@@ -75,8 +65,7 @@ QLabel *chip(const QString &text, const QColor &color, QWidget *parent)
     return label;
 }
 
-QFrame *divider(QWidget *parent)
-{
+QFrame *divider(QWidget *parent) {
     // The application style sheet draws horizontal lines in the border colour.
     auto *line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
@@ -84,8 +73,8 @@ QFrame *divider(QWidget *parent)
     return line;
 }
 
-QWidget *titleRow(const QString &icon, std::function<QColor()> iconColor, const QString &title, QWidget *parent)
-{
+QWidget *titleRow(const QString &icon, std::function<QColor()> iconColor, const QString &title,
+                  QWidget *parent) {
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -97,16 +86,14 @@ QWidget *titleRow(const QString &icon, std::function<QColor()> iconColor, const 
     return row;
 }
 
-QLabel *fieldLabel(const QString &text, QWidget *field, QWidget *parent)
-{
+QLabel *fieldLabel(const QString &text, QWidget *field, QWidget *parent) {
     QLabel *l = label(text, "bodyMedium", "secondary", parent);
     l->setBuddy(field);
     field->setAccessibleName(text);
     return l;
 }
 
-void dialogButton(QPushButton *button)
-{
+void dialogButton(QPushButton *button) {
     button->setAutoDefault(false);
     button->setDefault(false);
     button->setAccessibleName(button->text());

@@ -23,7 +23,8 @@ QString rgba(const QColor &color, double alpha = 1.0);
 void restyle(QWidget *widget, const char *property, const QString &value);
 
 // A one-line label in one of the style sheet's text styles and, optionally, a tone (makeLabel wraps).
-QLabel *label(const QString &text, const char *textStyle, const char *tone = nullptr, QWidget *parent = nullptr);
+QLabel *label(const QString &text, const char *textStyle, const char *tone = nullptr,
+              QWidget *parent = nullptr);
 
 // A text colour chosen by the data (a balance in green or red).
 void tint(QLabel *label, const QColor &color);

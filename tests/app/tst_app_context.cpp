@@ -7,12 +7,10 @@
 #include "test_support.h"
 #include "widgets/icons.h"
 
-class TestAppContext : public QObject
-{
+class TestAppContext : public QObject {
     Q_OBJECT
 private slots:
-    void providersAreCreatedOnceOnFirstRequest()
-    {
+    void providersAreCreatedOnceOnFirstRequest() {
         TempSettings settings;
         AppContext context;
         QVERIFY(!context.hasProvider<CaixasProvider>());
@@ -23,8 +21,7 @@ private slots:
         QVERIFY(!context.provider<VendasProvider>().isLoading());
     }
 
-    void iconFontDrawsGlyphs()
-    {
+    void iconFontDrawsGlyphs() {
         // A name the font knows draws one compact glyph; the text itself would be much wider than the box.
         const QImage image = Icons::pixmap(QStringLiteral("refresh"), Qt::black, 32).toImage();
         int inked = 0;

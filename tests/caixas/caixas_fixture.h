@@ -14,44 +14,38 @@
 #include <memory>
 
 // A fresh shared context against its own seeded stand-in backend.
-struct CaixasFixture
-{
+struct CaixasFixture {
     TempSettings settings;
     TestBackend backend;
     std::unique_ptr<AppContext> context;
 
-    CaixasFixture()
-    {
+    CaixasFixture() {
         awaitTask(ApiConfig::setServerUrl(backend.url()));
         context = std::make_unique<AppContext>();
     }
 
     DevServer &server() { return backend.server(); }
     CaixasProvider &provider() { return context->provider<CaixasProvider>(); }
-    QJsonObject caixa(qint64 id) { return server().store().get(QStringLiteral("caixas"), id).value_or(QJsonObject()); }
+    QJsonObject caixa(qint64 id) {
+        return server().store().get(QStringLiteral("caixas"), id).value_or(QJsonObject());
+    }
 };
 
 // The visible dialog of a type opened over parent, or null.
-template <typename T>
-T *shownDialog(QWidget *parent)
-{
+template <typename T> T *shownDialog(QWidget *parent) {
     for (T *d : parent->findChildren<T *>())
-        if (d->isVisible())
-            return d;
+        if (d->isVisible()) return d;
     return nullptr;
 }
 
 // The visible button (any kind) whose accessible name is `name`, or null.
-inline QAbstractButton *buttonNamed(QWidget *root, const QString &name)
-{
+inline QAbstractButton *buttonNamed(QWidget *root, const QString &name) {
     for (QAbstractButton *b : root->findChildren<QAbstractButton *>())
-        if (b->accessibleName() == name && b->isVisible())
-            return b;
+        if (b->accessibleName() == name && b->isVisible()) return b;
     return nullptr;
 }
 
-inline QString snackText(QWidget *anyWidget)
-{
+inline QString snackText(QWidget *anyWidget) {
     SnackBar *bar = SnackBar::current(anyWidget);
     return bar ? bar->text() : QString();
 }

@@ -31,13 +31,11 @@ namespace {
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
 
-QString money(double v)
-{
+QString money(double v) {
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toCurrencyString(v, QStringLiteral("R$"));
 }
 
-void writeFile(const QString &path, const QByteArray &content)
-{
+void writeFile(const QString &path, const QByteArray &content) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(content);
@@ -47,8 +45,7 @@ void writeFile(const QString &path, const QByteArray &content)
 
 // The dialogs of the registers other than the screen's small ones: the public opening dialog, the
 // statement import, the summary, the history and the closing.
-class TestCaixaDialogs : public QObject
-{
+class TestCaixaDialogs : public QObject {
     Q_OBJECT
 
     std::unique_ptr<CaixasFixture> f;
@@ -59,14 +56,12 @@ class TestCaixaDialogs : public QObject
     CaixasProvider &provider() { return f->provider(); }
 
     // The public opening dialog over the window, with counters for its callbacks.
-    struct Abertura
-    {
+    struct Abertura {
         int abertos = 0;
         int voltas = 0;
         QPointer<AbrirCaixaDialog> dialog;
     };
-    std::unique_ptr<Abertura> abrirDialogo()
-    {
+    std::unique_ptr<Abertura> abrirDialogo() {
         auto a = std::make_unique<Abertura>();
         Abertura *raw = a.get();
         a->dialog = new AbrirCaixaDialog(
@@ -75,29 +70,27 @@ class TestCaixaDialogs : public QObject
         return a;
     }
 
-    QPointer<FechamentoDialog> fechamento(qint64 id = 3)
-    {
-        auto *d = new FechamentoDialog(provider(), f->context->provider<ConfiguracoesProvider>(), id, window.get());
+    QPointer<FechamentoDialog> fechamento(qint64 id = 3) {
+        auto *d =
+            new FechamentoDialog(provider(), f->context->provider<ConfiguracoesProvider>(), id, window.get());
         d->open();
         return d;
     }
 
-    void previewAnswer(const QJsonObject &data)
-    {
-        server().overrideRoute(GET, QStringLiteral("/api/caixas/3/fechamento"), DevOverride::json(200, {{"data", data}}));
+    void previewAnswer(const QJsonObject &data) {
+        server().overrideRoute(GET, QStringLiteral("/api/caixas/3/fechamento"),
+                               DevOverride::json(200, {{"data", data}}));
     }
 
 private slots:
-    void init()
-    {
+    void init() {
         f = std::make_unique<CaixasFixture>();
         window = std::make_unique<QWidget>();
         window->resize(1000, 700);
         window->show();
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         PrintService::setOutputFile({});
         window.reset();
         f.reset();
@@ -105,16 +98,14 @@ private slots:
 
     // ---------------------------------------------------------------- public opening dialog
 
-    void openingRefusals_data()
-    {
+    void openingRefusals_data() {
         QTest::addColumn<QString>("texto");
         QTest::newRow("empty") << "";
         QTest::newRow("letters") << "abc";
         QTest::newRow("negative") << "-1";
     }
 
-    void openingRefusals()
-    {
+    void openingRefusals() {
         QFETCH(QString, texto);
         awaitTask(provider().carregarCaixas());
         auto a = abrirDialogo();
@@ -126,8 +117,7 @@ private slots:
         QVERIFY(server().requestsTo(POST, QStringLiteral("/api/caixas/1/abrir")).isEmpty());
     }
 
-    void openingFieldRefusesTypedSignsAndLetters()
-    {
+    void openingFieldRefusesTypedSignsAndLetters() {
         awaitTask(provider().carregarCaixas());
         auto a = abrirDialogo();
         auto *campo = a->dialog->findChild<MoneyField *>();
@@ -135,8 +125,7 @@ private slots:
         QCOMPARE(campo->text(), QStringLiteral("1.5"));
     }
 
-    void openingWithZeroAndADoubleEnter()
-    {
+    void openingWithZeroAndADoubleEnter() {
         awaitTask(provider().carregarCaixas());
         auto a = abrirDialogo();
         QCOMPARE(a->dialog->findChild<QLabel *>("subtitulo")->text(), QStringLiteral("Caixa 1"));
@@ -163,8 +152,7 @@ private slots:
         QVERIFY(a->dialog->isVisible());
     }
 
-    void openingWithoutRegisters()
-    {
+    void openingWithoutRegisters() {
         auto a = abrirDialogo();
         QCOMPARE(a->dialog->findChild<QLabel *>("subtitulo")->text(), QStringLiteral("Caixa"));
         QTest::keyClicks(a->dialog->findChild<MoneyField *>(), QStringLiteral("10"));
@@ -174,8 +162,7 @@ private slots:
         QVERIFY(server().requestsTo(POST, QStringLiteral("/api/caixas/1/abrir")).isEmpty());
     }
 
-    void openingRefusedByTheServer()
-    {
+    void openingRefusedByTheServer() {
         awaitTask(provider().carregarCaixas());
         provider().selecionarCaixa(provider().caixas().at(2)); // already open
         auto a = abrirDialogo();
@@ -189,8 +176,7 @@ private slots:
         QCOMPARE(a->voltas, 1);
     }
 
-    void pedirAberturaAnswersTheOutcome()
-    {
+    void pedirAberturaAnswersTheOutcome() {
         awaitTask(provider().carregarCaixas());
         auto task = AbrirCaixaDialog::pedirAbertura(provider(), window.get());
         AbrirCaixaDialog *d = shownDialog<AbrirCaixaDialog>(window.get());
@@ -209,8 +195,7 @@ private slots:
 
     // ---------------------------------------------------------------- statement import
 
-    void importTheTemplate()
-    {
+    void importTheTemplate() {
         auto *d = new ImportarCsvDialog(provider(), 3, window.get());
         QPointer<ImportarCsvDialog> guard(d);
         d->open();
@@ -227,44 +212,46 @@ private slots:
         QCOMPARE(tabela->model()->index(0, 0).data().toString(), QStringLiteral("Saida"));
         QCOMPARE(tabela->model()->index(2, 2).data().toString(), money(89.9));
 
-        server().overrideRoute(POST, QStringLiteral("/api/caixas/lancamento/batch"), DevOverride::delayed(150));
+        server().overrideRoute(POST, QStringLiteral("/api/caixas/lancamento/batch"),
+                               DevOverride::delayed(150));
         buttonNamed(d, QStringLiteral("Importar 4 lancamentos"))->click();
         QVERIFY(d->isImporting());
         QVERIFY(!buttonNamed(d, QStringLiteral("Cancelar"))->isEnabled());
         QTRY_VERIFY(!guard || !guard->isVisible());
-        const QJsonObject sent = server().requestsTo(POST, QStringLiteral("/api/caixas/lancamento/batch")).first().json();
+        const QJsonObject sent =
+            server().requestsTo(POST, QStringLiteral("/api/caixas/lancamento/batch")).first().json();
         QCOMPARE(sent.value("caixa_id").toInt(), 3);
         const QJsonArray itens = sent.value("itens").toArray();
         QCOMPARE(itens.size(), 4);
-        QCOMPARE(itens.at(0).toObject(), (QJsonObject{{"descricao", "Pagamento fornecedor"}, {"valor", 150.0}, {"tipo", "saida"}}));
+        QCOMPARE(itens.at(0).toObject(),
+                 (QJsonObject{{"descricao", "Pagamento fornecedor"}, {"valor", 150.0}, {"tipo", "saida"}}));
         QCOMPARE(itens.at(3).toObject().value("valor").toDouble(), 320.5);
         QCOMPARE(snackText(window.get()), QStringLiteral("4 lancamentos importados com sucesso"));
         QCOMPARE(f->caixa(3).value("saldo_atual").toDouble(), 350.0 - 150 + 250 - 89.9 + 320.5);
     }
 
-    void importAnswers_data()
-    {
+    void importAnswers_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("importados missing") << 201 << QByteArray(R"({"data":{}})")
-                                            << "2 lancamentos importados com sucesso" << true;
+        QTest::newRow("importados missing")
+            << 201 << QByteArray(R"({"data":{}})") << "2 lancamentos importados com sucesso" << true;
         QTest::newRow("no data") << 200 << QByteArray() << "2 lancamentos importados com sucesso" << true;
         QTest::newRow("server count") << 201 << QByteArray(R"({"data":{"importados":1}})")
                                       << "1 lancamentos importados com sucesso" << true;
-        QTest::newRow("refused") << 400 << QByteArray(R"({"error":"Item 2 invalido"})") << "Erro: Item 2 invalido"
-                                 << false;
+        QTest::newRow("refused") << 400 << QByteArray(R"({"error":"Item 2 invalido"})")
+                                 << "Erro: Item 2 invalido" << false;
     }
 
-    void importAnswers()
-    {
+    void importAnswers() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(QString, message);
         QFETCH(bool, closes);
         const QString path = dir.filePath(QStringLiteral("banco.csv"));
-        writeFile(path, "Data,Historico,Valor\r\n01/03,Tarifa,\"-12,50\"\r\n02/03,Deposito,\"1.234,56\"\r\n03/03,Nada,\"0,00\"\r\n");
+        writeFile(path, "Data,Historico,Valor\r\n01/03,Tarifa,\"-12,50\"\r\n02/"
+                        "03,Deposito,\"1.234,56\"\r\n03/03,Nada,\"0,00\"\r\n");
         server().overrideRoute(POST, QStringLiteral("/api/caixas/lancamento/batch"),
                                DevOverride::raw(status, body, "application/json"));
         QPointer<ImportarCsvDialog> d = new ImportarCsvDialog(provider(), 3, window.get());
@@ -281,8 +268,7 @@ private slots:
         }
     }
 
-    void importFilesAndColumns()
-    {
+    void importFilesAndColumns() {
         QPointer<ImportarCsvDialog> d = new ImportarCsvDialog(provider(), 3, window.get());
         d->open();
         const QString vazio = dir.filePath(QStringLiteral("vazio.csv"));
@@ -315,28 +301,28 @@ private slots:
 
     // ---------------------------------------------------------------- summary and history
 
-    void summary_data()
-    {
+    void summary_data() {
         QTest::addColumn<QJsonValue>("resumo");
         QTest::addColumn<QString>("entradas");
         QTest::addColumn<QString>("saidas");
         QTest::addColumn<QString>("saldo");
         QTest::addColumn<bool>("negativo");
         QTest::newRow("none") << QJsonValue() << money(0) << money(0) << money(0) << false;
-        QTest::newRow("negative balance") << QJsonValue(QJsonObject{{"total_entradas", 100}, {"total_saidas", 150.5}})
-                                          << money(100) << money(150.5) << money(-50.5) << true;
-        QTest::newRow("number as text") << QJsonValue(QJsonObject{{"total_entradas", "100.5"}}) << money(100.5)
-                                        << money(0) << money(100.5) << false;
+        QTest::newRow("negative balance")
+            << QJsonValue(QJsonObject{{"total_entradas", 100}, {"total_saidas", 150.5}}) << money(100)
+            << money(150.5) << money(-50.5) << true;
+        QTest::newRow("number as text") << QJsonValue(QJsonObject{{"total_entradas", "100.5"}})
+                                        << money(100.5) << money(0) << money(100.5) << false;
     }
 
-    void summary()
-    {
+    void summary() {
         QFETCH(QJsonValue, resumo);
         QFETCH(QString, entradas);
         QFETCH(QString, saidas);
         QFETCH(QString, saldo);
         QFETCH(bool, negativo);
-        server().overrideRoute(GET, QStringLiteral("/api/caixas/3/resumo"), DevOverride::json(200, {{"data", resumo}}));
+        server().overrideRoute(GET, QStringLiteral("/api/caixas/3/resumo"),
+                               DevOverride::json(200, {{"data", resumo}}));
         awaitTask(provider().carregarResumo(3));
         auto *d = new ResumoDialog(provider(), window.get());
         d->open();
@@ -349,8 +335,7 @@ private slots:
         delete d;
     }
 
-    void summaryFollowsTheProvider()
-    {
+    void summaryFollowsTheProvider() {
         auto *d = new ResumoDialog(provider(), window.get());
         d->open();
         QCOMPARE(d->findChild<QLabel *>(QStringLiteral("totalEntradas"))->text(), money(0));
@@ -359,11 +344,13 @@ private slots:
         delete d;
     }
 
-    void history()
-    {
+    void history() {
         const QJsonArray fechamentos{
-            QJsonObject{{"criado_em", "2024-03-05T14:07:00"}, {"nome_usuario", "Ana"}, {"saldo_esperado", 100},
-                        {"saldo_informado", 100.004}, {"diferenca", 0.004}},
+            QJsonObject{{"criado_em", "2024-03-05T14:07:00"},
+                        {"nome_usuario", "Ana"},
+                        {"saldo_esperado", 100},
+                        {"saldo_informado", 100.004},
+                        {"diferenca", 0.004}},
             QJsonObject{{"criado_em", "quinta"}, {"saldo_esperado", 50}, {"diferenca", -0.01}},
             QJsonObject{{"saldo_esperado", "20.5"}, {"saldo_informado", QJsonValue()}}};
         server().overrideRoute(GET, QStringLiteral("/api/caixas/3/fechamentos"),
@@ -375,7 +362,9 @@ private slots:
         QStandardItemModel *m = d->model();
         QCOMPARE(m->rowCount(), 3);
         const auto text = [m](int r, int c) { return m->index(r, c).data().toString(); };
-        const auto color = [m](int r, int c) { return m->index(r, c).data(Qt::ForegroundRole).value<QBrush>().color(); };
+        const auto color = [m](int r, int c) {
+            return m->index(r, c).data(Qt::ForegroundRole).value<QBrush>().color();
+        };
         QCOMPARE(text(0, 0), QStringLiteral("05/03/2024 14:07"));
         QCOMPARE(text(0, 1), QStringLiteral("Ana"));
         QCOMPARE(text(0, 2), money(100));
@@ -392,25 +381,23 @@ private slots:
         delete d;
     }
 
-    void historyFailureShowsNothingRecorded()
-    {
-        server().overrideRoute(GET, QStringLiteral("/api/caixas/3/fechamentos"), DevOverride::json(500, {{"error", "x"}}));
+    void historyFailureShowsNothingRecorded() {
+        server().overrideRoute(GET, QStringLiteral("/api/caixas/3/fechamentos"),
+                               DevOverride::json(500, {{"error", "x"}}));
         auto *d = new HistoricoFechamentosDialog(provider(), 3, window.get());
         d->open();
         QTRY_VERIFY(!d->isLoading());
         QVERIFY(d->fechamentos().isEmpty());
         QLabel *vazio = nullptr;
         for (QLabel *l : d->findChildren<QLabel *>())
-            if (l->text() == QStringLiteral("Nenhum fechamento registrado"))
-                vazio = l;
+            if (l->text() == QStringLiteral("Nenhum fechamento registrado")) vazio = l;
         QVERIFY(vazio && vazio->isVisible());
         delete d;
     }
 
     // ---------------------------------------------------------------- closing
 
-    void closingDifference_data()
-    {
+    void closingDifference_data() {
         QTest::addColumn<double>("contado");
         QTest::addColumn<double>("esperado");
         QTest::addColumn<QString>("texto");
@@ -420,11 +407,11 @@ private slots:
         QTest::newRow("under a cent below") << 99.996 << 100.0 << "Conferido" << true;
         QTest::newRow("surplus") << 100.0 << 99.5 << QString("Sobra: " + money(0.5)) << false;
         QTest::newRow("shortage") << 99.5 << 100.0 << QString("Falta: " + money(0.5)) << false;
-        QTest::newRow("one cent is a difference") << 10.01 << 10.0 << QString("Sobra: " + money(0.01)) << false;
+        QTest::newRow("one cent is a difference")
+            << 10.01 << 10.0 << QString("Sobra: " + money(0.01)) << false;
     }
 
-    void closingDifference()
-    {
+    void closingDifference() {
         QFETCH(double, contado);
         QFETCH(double, esperado);
         QFETCH(QString, texto);
@@ -434,22 +421,27 @@ private slots:
         QCOMPARE(d.conferido, conferido);
     }
 
-    void closingLabels_data()
-    {
+    void closingLabels_data() {
         QTest::addColumn<QJsonValue>("codigo");
         QTest::addColumn<QString>("forma");
         QTest::addColumn<QString>("categoria");
-        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << "Outros" << "Manual";
-        QTest::newRow("capitals") << QJsonValue("CARTAO_CREDITO") << "Cartao Credito" << "CARTAO CREDITO";
-        QTest::newRow("debit") << QJsonValue("cartao_debito") << "Cartao Debito" << "cartao debito";
-        QTest::newRow("pix") << QJsonValue("pix") << "PIX" << "pix";
-        QTest::newRow("sale") << QJsonValue("venda") << "venda" << "Vendas";
-        QTest::newRow("import") << QJsonValue("importacao_csv") << "importacao csv" << "Importacao CSV";
-        QTest::newRow("transfer") << QJsonValue("transferencia") << "transferencia" << "Transferencia";
+        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << "Outros"
+                                << "Manual";
+        QTest::newRow("capitals") << QJsonValue("CARTAO_CREDITO") << "Cartao Credito"
+                                  << "CARTAO CREDITO";
+        QTest::newRow("debit") << QJsonValue("cartao_debito") << "Cartao Debito"
+                               << "cartao debito";
+        QTest::newRow("pix") << QJsonValue("pix") << "PIX"
+                             << "pix";
+        QTest::newRow("sale") << QJsonValue("venda") << "venda"
+                              << "Vendas";
+        QTest::newRow("import") << QJsonValue("importacao_csv") << "importacao csv"
+                                << "Importacao CSV";
+        QTest::newRow("transfer") << QJsonValue("transferencia") << "transferencia"
+                                  << "Transferencia";
     }
 
-    void closingLabels()
-    {
+    void closingLabels() {
         QFETCH(QJsonValue, codigo);
         QFETCH(QString, forma);
         QFETCH(QString, categoria);
@@ -457,15 +449,15 @@ private slots:
         QCOMPARE(FechamentoDialog::_formatCategoria(codigo), categoria);
     }
 
-    void closingShowsThePreview()
-    {
-        previewAnswer({{"vendas_por_forma_pagamento",
-                        QJsonArray{QJsonObject{{"forma_pagamento", "dinheiro"}, {"quantidade", 3}, {"total", 90}}}},
-                       {"movimentos_por_categoria",
-                        QJsonArray{QJsonObject{{"tipo", "Entrada"}, {"categoria", "manual"}, {"total", 10}}}},
-                       {"total_entradas", 10},
-                       {"total_saidas", "2.5"},
-                       {"saldo_esperado", -7.5}});
+    void closingShowsThePreview() {
+        previewAnswer(
+            {{"vendas_por_forma_pagamento",
+              QJsonArray{QJsonObject{{"forma_pagamento", "dinheiro"}, {"quantidade", 3}, {"total", 90}}}},
+             {"movimentos_por_categoria",
+              QJsonArray{QJsonObject{{"tipo", "Entrada"}, {"categoria", "manual"}, {"total", 10}}}},
+             {"total_entradas", 10},
+             {"total_saidas", "2.5"},
+             {"saldo_esperado", -7.5}});
         QPointer<FechamentoDialog> d = fechamento();
         QVERIFY(d->isLoading());
         QTRY_VERIFY(!d->isLoading());
@@ -489,8 +481,7 @@ private slots:
         QCOMPARE(diferenca->text(), QString());
     }
 
-    void closingEmptyDay()
-    {
+    void closingEmptyDay() {
         QPointer<FechamentoDialog> d = fechamento(1);
         QTRY_VERIFY(!d->isLoading());
         QStringList textos;
@@ -501,8 +492,7 @@ private slots:
         QCOMPARE(d->findChild<QLabel *>("saldoEsperado")->text(), money(0));
     }
 
-    void closingPeriodSentAsLocalIso()
-    {
+    void closingPeriodSentAsLocalIso() {
         QPointer<FechamentoDialog> d = fechamento();
         QTRY_VERIFY(!d->isLoading());
         const QString hoje = QDate::currentDate().toString(Qt::ISODate);
@@ -521,18 +511,17 @@ private slots:
         QCOMPARE(sent.queryValue("data_fim"), QString("%1-03-05T23:59:59.000").arg(ano));
     }
 
-    void closingRecorded_data()
-    {
+    void closingRecorded_data() {
         QTest::addColumn<QByteArray>("answer");
         QTest::newRow("with data") << QByteArray();
         QTest::newRow("without data") << QByteArray(R"({"message":"ok"})");
     }
 
-    void closingRecorded()
-    {
+    void closingRecorded() {
         QFETCH(QByteArray, answer);
         if (!answer.isEmpty())
-            server().overrideRoute(POST, "/api/caixas/3/fechar", DevOverride::raw(200, answer, "application/json"));
+            server().overrideRoute(POST, "/api/caixas/3/fechar",
+                                   DevOverride::raw(200, answer, "application/json"));
         awaitTask(provider().lancamento(3, "entrada", 20, "Reforco"));
         QPointer<FechamentoDialog> d = fechamento();
         QTRY_VERIFY(!d->isLoading());
@@ -556,23 +545,24 @@ private slots:
         }
     }
 
-    void closingRefusedStaysOpen()
-    {
-        server().overrideRoute(POST, "/api/caixas/3/fechar", DevOverride::json(400, {{"error", "Periodo invalido"}}));
+    void closingRefusedStaysOpen() {
+        server().overrideRoute(POST, "/api/caixas/3/fechar",
+                               DevOverride::json(400, {{"error", "Periodo invalido"}}));
         QPointer<FechamentoDialog> d = fechamento();
         QTRY_VERIFY(!d->isLoading());
         buttonNamed(d, "Confirmar Fechamento")->click();
         QTRY_VERIFY(!d->isSaving());
         QVERIFY(d->isVisible());
         QCOMPARE(snackText(window.get()), QStringLiteral("Erro: Periodo invalido"));
-        QVERIFY(!server().requestsTo(POST, "/api/caixas/3/fechar").first().json().contains("saldo_informado"));
+        QVERIFY(
+            !server().requestsTo(POST, "/api/caixas/3/fechar").first().json().contains("saldo_informado"));
         QVERIFY(!server().requestsTo(POST, "/api/caixas/3/fechar").first().json().contains("observacoes"));
         QVERIFY(buttonNamed(d, "Confirmar Fechamento")->isEnabled());
     }
 
-    void closingWithoutPreview()
-    {
-        server().overrideRoute(GET, "/api/caixas/3/fechamento", DevOverride::json(500, {{"error", "Sem previa"}}));
+    void closingWithoutPreview() {
+        server().overrideRoute(GET, "/api/caixas/3/fechamento",
+                               DevOverride::json(500, {{"error", "Sem previa"}}));
         QPointer<FechamentoDialog> d = fechamento();
         QTRY_VERIFY(!d->isLoading());
         QVERIFY(!d->preview());
@@ -581,8 +571,7 @@ private slots:
         QCOMPARE(provider().error(), std::optional<QString>("Sem previa"));
     }
 
-    void closingReceiptPrinted()
-    {
+    void closingReceiptPrinted() {
         const QString out = dir.filePath("fechamento.pdf");
         PrintService::setOutputFile(out);
         awaitTask(provider().carregarCaixas());

@@ -27,8 +27,7 @@ const QStringList kBotoes = {"Abrir Caixa", "Importar CSV", "Transferir", "Lanca
 } // namespace
 
 // The registers screen and its own dialogs, driven as a user would against the stand-in backend.
-class TestCaixasScreen : public QObject
-{
+class TestCaixasScreen : public QObject {
     Q_OBJECT
 
     std::unique_ptr<CaixasFixture> f;
@@ -36,8 +35,7 @@ class TestCaixasScreen : public QObject
 
     DevServer &server() { return f->server(); }
 
-    void showScreen()
-    {
+    void showScreen() {
         screen = std::make_unique<CaixasScreen>(*f->context);
         screen->resize(1100, 700);
         screen->show();
@@ -47,8 +45,7 @@ class TestCaixasScreen : public QObject
 
     QComboBox *selector() { return screen->findChild<QComboBox *>(QStringLiteral("caixaSelector")); }
 
-    void choose(qint64 id)
-    {
+    void choose(qint64 id) {
         QComboBox *s = selector();
         const int index = s->findData(id);
         QVERIFY(index >= 0);
@@ -57,8 +54,7 @@ class TestCaixasScreen : public QObject
         QTRY_VERIFY(!f->provider().isLoading());
     }
 
-    QString badge()
-    {
+    QString badge() {
         QWidget *b = screen->findChild<QWidget *>(QStringLiteral("statusBadge"));
         return b->isVisible() ? b->findChildren<QLabel *>().last()->text() : QString();
     }
@@ -66,8 +62,7 @@ class TestCaixasScreen : public QObject
     QString saldo() { return screen->findChild<QLabel *>(QStringLiteral("saldoValor"))->text(); }
 
     // Which of the seven buttons are shown, and which of those are enabled.
-    QString buttonStates()
-    {
+    QString buttonStates() {
         QStringList out;
         for (const QString &name : kBotoes) {
             QAbstractButton *b = buttonNamed(screen.get(), name);
@@ -76,22 +71,19 @@ class TestCaixasScreen : public QObject
         return out.join(' ');
     }
 
-    QString cell(int row, int column, int role = Qt::DisplayRole)
-    {
+    QString cell(int row, int column, int role = Qt::DisplayRole) {
         return screen->movimentosModel()->index(row, column).data(role).toString();
     }
 
 private slots:
     void init() { f = std::make_unique<CaixasFixture>(); }
 
-    void cleanup()
-    {
+    void cleanup() {
         screen.reset();
         f.reset();
     }
 
-    void noRegisters()
-    {
+    void noRegisters() {
         server().store().replaceAll(QStringLiteral("caixas"), {});
         showScreen();
         QCOMPARE(selector()->count(), 0);
@@ -103,15 +95,13 @@ private slots:
         QCOMPARE(screen->area(), CaixasScreen::Area::SemCaixa);
     }
 
-    void closedRegisterSelected_data()
-    {
+    void closedRegisterSelected_data() {
         QTest::addColumn<QString>("status");
         QTest::newRow("fechado") << "fechado";
         QTest::newRow("unknown status") << "suspenso";
     }
 
-    void closedRegisterSelected()
-    {
+    void closedRegisterSelected() {
         QFETCH(QString, status);
         server().store().update(QStringLiteral("caixas"), 1, QJsonObject{{"status", status}});
         showScreen();
@@ -124,8 +114,7 @@ private slots:
                  QStringLiteral("caixa_id=1"));
     }
 
-    void choosingAnOpenRegisterShowsItsMovements()
-    {
+    void choosingAnOpenRegisterShowsItsMovements() {
         showScreen();
         choose(3);
         QCOMPARE(badge(), QStringLiteral("Aberto"));
@@ -142,29 +131,40 @@ private slots:
         QCOMPARE(f->provider().caixaSelecionada()->id, 3);
     }
 
-    void movementRows_data()
-    {
+    void movementRows_data() {
         QTest::addColumn<QJsonObject>("movimento");
         QTest::addColumn<QString>("data");
         QTest::addColumn<QString>("tipo");
         QTest::addColumn<bool>("green");
         QTest::addColumn<QString>("descricao");
         QTest::addColumn<QString>("valor");
-        QTest::newRow("capital Entrada") << QJsonObject{{"tipo", "Entrada"}, {"valor", 10}, {"criado_em", "2024-03-05T14:07:00"}}
-                                         << "05/03/2024 14:07" << "Entrada" << true << "-" << "R$\u00a010,00";
-        QTest::newRow("space separator") << QJsonObject{{"tipo", "saida"}, {"valor", 2.5}, {"descricao", "Cafe"},
+        QTest::newRow("capital Entrada")
+            << QJsonObject{{"tipo", "Entrada"}, {"valor", 10}, {"criado_em", "2024-03-05T14:07:00"}}
+            << "05/03/2024 14:07"
+            << "Entrada" << true << "-"
+            << "R$\u00a010,00";
+        QTest::newRow("space separator") << QJsonObject{{"tipo", "saida"},
+                                                        {"valor", 2.5},
+                                                        {"descricao", "Cafe"},
                                                         {"criado_em", "2024-03-05 08:00:00"}}
-                                         << "05/03/2024 08:00" << "saida" << false << "Cafe" << "R$\u00a02,50";
-        QTest::newRow("zone shown in UTC") << QJsonObject{{"tipo", "entrada"}, {"valor", 1}, {"criado_em", "2024-03-05T14:07:00-03:00"}}
-                                           << "05/03/2024 17:07" << "entrada" << true << "-" << "R$\u00a01,00";
+                                         << "05/03/2024 08:00"
+                                         << "saida" << false << "Cafe"
+                                         << "R$\u00a02,50";
+        QTest::newRow("zone shown in UTC")
+            << QJsonObject{{"tipo", "entrada"}, {"valor", 1}, {"criado_em", "2024-03-05T14:07:00-03:00"}}
+            << "05/03/2024 17:07"
+            << "entrada" << true << "-"
+            << "R$\u00a01,00";
         QTest::newRow("not a date") << QJsonObject{{"tipo", "sangria"}, {"valor", -7}, {"criado_em", "ontem"}}
-                                    << "ontem" << "sangria" << false << "-" << "R$\u00a07,00";
-        QTest::newRow("no date") << QJsonObject{{"tipo", "entrada"}, {"valor", 3}} << "" << "entrada" << true << "-"
+                                    << "ontem"
+                                    << "sangria" << false << "-"
+                                    << "R$\u00a07,00";
+        QTest::newRow("no date") << QJsonObject{{"tipo", "entrada"}, {"valor", 3}} << ""
+                                 << "entrada" << true << "-"
                                  << "R$\u00a03,00";
     }
 
-    void movementRows()
-    {
+    void movementRows() {
         QFETCH(QJsonObject, movimento);
         QFETCH(QString, data);
         QFETCH(QString, tipo);
@@ -183,8 +183,7 @@ private slots:
         QCOMPARE(cell(0, 3), valor);
     }
 
-    void spinnerWhileAnyLoadRuns()
-    {
+    void spinnerWhileAnyLoadRuns() {
         showScreen();
         server().overrideRoute(GET, QStringLiteral("/api/caixas/movimentos"), DevOverride::delayed(200));
         // A load started elsewhere (another screen) shows too.
@@ -193,8 +192,7 @@ private slots:
         QTRY_COMPARE(screen->area(), CaixasScreen::Area::Tabela);
     }
 
-    void loadErrorAndRetry()
-    {
+    void loadErrorAndRetry() {
         server().overrideRoute(GET, QStringLiteral("/api/caixas/movimentos"),
                                DevOverride::json(500, {{"error", "Tabela de movimentos indisponivel"}}));
         showScreen();
@@ -210,8 +208,7 @@ private slots:
                  QStringLiteral("caixa_id=1"));
     }
 
-    void transferNeedsTwoRegisters()
-    {
+    void transferNeedsTwoRegisters() {
         server().store().remove(QStringLiteral("caixas"), 1);
         server().store().remove(QStringLiteral("caixas"), 2);
         showScreen();
@@ -222,8 +219,7 @@ private slots:
         QVERIFY(!shownDialog<TransferenciaDialog>(screen.get()));
     }
 
-    void openingFromTheScreen()
-    {
+    void openingFromTheScreen() {
         showScreen();
         buttonNamed(screen.get(), QStringLiteral("Abrir Caixa"))->click();
         QTRY_VERIFY(shownDialog<AbrirCaixaDialog>(screen.get()));
@@ -253,13 +249,13 @@ private slots:
         QCOMPARE(buttonStates(), QStringLiteral("- on on on on on on"));
     }
 
-    void openingRefusedStaysOpen()
-    {
+    void openingRefusedStaysOpen() {
         showScreen();
         buttonNamed(screen.get(), QStringLiteral("Abrir Caixa"))->click();
         QTRY_VERIFY(shownDialog<AbrirCaixaDialog>(screen.get()));
         QPointer<AbrirCaixaDialog> d = shownDialog<AbrirCaixaDialog>(screen.get());
-        server().overrideRoute(POST, QStringLiteral("/api/caixas/1/abrir"), DevOverride::json(400, {{"error", "Sem permissao"}}));
+        server().overrideRoute(POST, QStringLiteral("/api/caixas/1/abrir"),
+                               DevOverride::json(400, {{"error", "Sem permissao"}}));
         QTest::keyClicks(d->findChild<MoneyField *>(), QStringLiteral("10"));
         buttonNamed(d, QStringLiteral("Abrir Caixa"))->click();
         QTRY_COMPARE(snackText(screen.get()), QStringLiteral("Erro: Sem permissao"));
@@ -270,8 +266,7 @@ private slots:
         QTRY_VERIFY(!shownDialog<AbrirCaixaDialog>(screen.get()));
     }
 
-    void entryAndWithdrawal()
-    {
+    void entryAndWithdrawal() {
         showScreen();
         choose(3);
         buttonNamed(screen.get(), QStringLiteral("Lancamento"))->click();
@@ -295,8 +290,7 @@ private slots:
         QTRY_COMPARE(screen->movimentosModel()->rowCount(), 4);
     }
 
-    void entryRefusedShowsTheErrorBehind()
-    {
+    void entryRefusedShowsTheErrorBehind() {
         showScreen();
         choose(3);
         buttonNamed(screen.get(), QStringLiteral("Lancamento"))->click();
@@ -309,11 +303,11 @@ private slots:
         QVERIFY(d->isVisible());
         QCOMPARE(snackText(screen.get()), QString());
         QCOMPARE(screen->area(), CaixasScreen::Area::Erro);
-        QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("erroTexto"))->text(), QStringLiteral("Caixa esta fechado"));
+        QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("erroTexto"))->text(),
+                 QStringLiteral("Caixa esta fechado"));
     }
 
-    void transfer()
-    {
+    void transfer() {
         f->server().store().update(QStringLiteral("caixas"), 2, QJsonObject{{"status", "aberto"}});
         showScreen();
         choose(3);
@@ -343,14 +337,14 @@ private slots:
         buttonNamed(d, QStringLiteral("Transferir"))->click();
         QTRY_VERIFY(!d || !d->isVisible());
         QCOMPARE(snackText(screen.get()), QStringLiteral("Transferencia realizada com sucesso"));
-        const QJsonObject sent = server().requestsTo(POST, QStringLiteral("/api/caixas/transferencia")).first().json();
+        const QJsonObject sent =
+            server().requestsTo(POST, QStringLiteral("/api/caixas/transferencia")).first().json();
         QCOMPARE(sent, (QJsonObject{{"caixa_origem_id", 3}, {"caixa_destino_id", 2}, {"valor", 120.0}}));
         QTRY_COMPARE(saldo(), QStringLiteral("R$\u00a0230,00"));
         QCOMPARE(f->caixa(2).value("saldo_atual").toDouble(), 120.0);
     }
 
-    void dialogClosedWhileItsRequestRuns()
-    {
+    void dialogClosedWhileItsRequestRuns() {
         showScreen();
         choose(3);
         buttonNamed(screen.get(), QStringLiteral("Lancamento"))->click();
@@ -367,8 +361,7 @@ private slots:
         QTRY_VERIFY(!d);
     }
 
-    void screenGoneWhileItsDialogIsOpen()
-    {
+    void screenGoneWhileItsDialogIsOpen() {
         showScreen();
         choose(3);
         buttonNamed(screen.get(), QStringLiteral("Transferir"))->click();

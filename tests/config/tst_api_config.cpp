@@ -4,40 +4,36 @@
 #include "config/api_config.h"
 #include "test_support.h"
 
-class TestApiConfig : public QObject
-{
+class TestApiConfig : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TempSettings> settings;
 
 private slots:
-    void init()
-    {
+    void init() {
         settings = std::make_unique<TempSettings>();
         awaitTask(ApiConfig::load());
     }
 
-    void unconfiguredDefaults()
-    {
+    void unconfiguredDefaults() {
         QVERIFY(!awaitTask(ApiConfig::isServerConfigured()));
         QCOMPARE(ApiConfig::serverUrl(), QStringLiteral("http://127.0.0.1:8080"));
         QCOMPARE(ApiConfig::baseUrl(), QStringLiteral("http://127.0.0.1:8080/api"));
     }
 
-    void setServerUrl_data()
-    {
+    void setServerUrl_data() {
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("one slash removed") << QStringLiteral("http://192.168.0.10:8080/")
-                                           << QStringLiteral("http://192.168.0.10:8080");
-        QTest::newRow("only one of two") << QStringLiteral("http://srv:8080//") << QStringLiteral("http://srv:8080/");
+        QTest::newRow("one slash removed")
+            << QStringLiteral("http://192.168.0.10:8080/") << QStringLiteral("http://192.168.0.10:8080");
+        QTest::newRow("only one of two")
+            << QStringLiteral("http://srv:8080//") << QStringLiteral("http://srv:8080/");
         QTest::newRow("no slash") << QStringLiteral("http://srv:9000") << QStringLiteral("http://srv:9000");
         QTest::newRow("kept as typed") << QStringLiteral(" http://srv ") << QStringLiteral(" http://srv ");
         QTest::newRow("empty") << QString() << QString();
     }
 
-    void setServerUrl()
-    {
+    void setServerUrl() {
         QFETCH(QString, given);
         QFETCH(QString, stored);
         awaitTask(ApiConfig::setServerUrl(given));
@@ -52,31 +48,35 @@ private slots:
         QCOMPARE(ApiConfig::serverUrl(), stored);
     }
 
-    void addresses_data()
-    {
+    void addresses_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("path");
         // Rows are built before init(), so fix the address they are built from.
         TempSettings local;
         awaitTask(ApiConfig::setServerUrl(QStringLiteral("http://127.0.0.1:8080")));
         QTest::newRow("login") << ApiConfig::login() << QStringLiteral("/api/auth/login");
-        QTest::newRow("primeiroAcesso") << ApiConfig::primeiroAcesso() << QStringLiteral("/api/auth/primeiro-acesso");
+        QTest::newRow("primeiroAcesso")
+            << ApiConfig::primeiroAcesso() << QStringLiteral("/api/auth/primeiro-acesso");
         QTest::newRow("caixaAbrir") << ApiConfig::caixaAbrir(3) << QStringLiteral("/api/caixas/3/abrir");
-        QTest::newRow("caixaLancamentoBatch") << ApiConfig::caixaLancamentoBatch()
-                                              << QStringLiteral("/api/caixas/lancamento/batch");
-        QTest::newRow("contasPagarTotais") << ApiConfig::contasPagarTotais() << QStringLiteral("/api/contas-pagar/totais");
-        QTest::newRow("crediarioLimiteCliente") << ApiConfig::crediarioLimiteCliente(12)
-                                                << QStringLiteral("/api/crediario/cliente/12/limite");
+        QTest::newRow("caixaLancamentoBatch")
+            << ApiConfig::caixaLancamentoBatch() << QStringLiteral("/api/caixas/lancamento/batch");
+        QTest::newRow("contasPagarTotais")
+            << ApiConfig::contasPagarTotais() << QStringLiteral("/api/contas-pagar/totais");
+        QTest::newRow("crediarioLimiteCliente")
+            << ApiConfig::crediarioLimiteCliente(12) << QStringLiteral("/api/crediario/cliente/12/limite");
         QTest::newRow("osRemoverItemServico") << ApiConfig::osRemoverItemServico(4, 9)
                                               << QStringLiteral("/api/ordens-servico/4/itens-servico/9");
         QTest::newRow("produtosBatchEstoqueMinimo") << ApiConfig::produtosBatchEstoqueMinimo()
                                                     << QStringLiteral("/api/produtos/batch/estoque-minimo");
-        QTest::newRow("comissoesResumo") << ApiConfig::comissoesResumo() << QStringLiteral("/api/vendas/comissoes/resumo");
-        QTest::newRow("usuarioById") << ApiConfig::usuarioById(2) << QStringLiteral("/api/configuracoes/usuarios/2");
+        QTest::newRow("comissoesResumo")
+            << ApiConfig::comissoesResumo() << QStringLiteral("/api/vendas/comissoes/resumo");
+        QTest::newRow("usuarioById") << ApiConfig::usuarioById(2)
+                                     << QStringLiteral("/api/configuracoes/usuarios/2");
         QTest::newRow("configuracaoByChave") << ApiConfig::configuracaoByChave(QStringLiteral("tema_modo"))
                                              << QStringLiteral("/api/configuracoes/chave/tema_modo");
-        QTest::newRow("barcode with slash and query") << ApiConfig::produtoByBarcode(QStringLiteral("78/91?x=1#a b"))
-                                                      << QStringLiteral("/api/produtos/barcode/78%2F91%3Fx%3D1%23a%20b");
+        QTest::newRow("barcode with slash and query")
+            << ApiConfig::produtoByBarcode(QStringLiteral("78/91?x=1#a b"))
+            << QStringLiteral("/api/produtos/barcode/78%2F91%3Fx%3D1%23a%20b");
         QTest::newRow("interno dot segment") << ApiConfig::produtoByInterno(QStringLiteral(".."))
                                              << QStringLiteral("/api/produtos/interno/..");
         QTest::newRow("venda numero") << ApiConfig::devolucaoBuscarVenda(QStringLiteral("V-0012"))
@@ -85,21 +85,20 @@ private slots:
                                         << QStringLiteral("/api/devolucoes/venda-por-valor?valor=12.5");
         QTest::newRow("valor whole") << ApiConfig::devolucaoBuscarVendasPorValor(100)
                                      << QStringLiteral("/api/devolucoes/venda-por-valor?valor=100.0");
-        QTest::newRow("valor shortest") << ApiConfig::devolucaoBuscarVendasPorValor(0.1 + 0.2)
-                                        << QStringLiteral("/api/devolucoes/venda-por-valor?valor=0.30000000000000004");
+        QTest::newRow("valor shortest")
+            << ApiConfig::devolucaoBuscarVendasPorValor(0.1 + 0.2)
+            << QStringLiteral("/api/devolucoes/venda-por-valor?valor=0.30000000000000004");
         QTest::newRow("valor cents") << ApiConfig::devolucaoBuscarVendasPorValor(19.9)
                                      << QStringLiteral("/api/devolucoes/venda-por-valor?valor=19.9");
     }
 
-    void addresses()
-    {
+    void addresses() {
         QFETCH(QString, address);
         QFETCH(QString, path);
         QCOMPARE(address, QStringLiteral("http://127.0.0.1:8080") + path);
     }
 
-    void aTextArgumentStaysOneSegment()
-    {
+    void aTextArgumentStaysOneSegment() {
         // ".." must not climb out of the product path once the address is resolved.
         awaitTask(ApiConfig::setServerUrl(QStringLiteral("http://srv:8080")));
         const QUrl url(ApiConfig::produtoByBarcode(QStringLiteral("../../caixas")));
@@ -107,8 +106,7 @@ private slots:
         QVERIFY(url.query().isEmpty());
     }
 
-    void gettersFollowTheCurrentAddress()
-    {
+    void gettersFollowTheCurrentAddress() {
         awaitTask(ApiConfig::setServerUrl(QStringLiteral("http://10.0.0.5:8080")));
         QCOMPARE(ApiConfig::caixas(), QStringLiteral("http://10.0.0.5:8080/api/caixas"));
         QCOMPARE(ApiConfig::uploadUrl(QStringLiteral("uploads/produtos/7.jpg")),

@@ -5,8 +5,7 @@
 
 using namespace std::chrono_literals;
 
-class TestDevServer : public QObject
-{
+class TestDevServer : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestBackend> backend;
@@ -14,26 +13,22 @@ class TestDevServer : public QObject
 
     QString url(const QString &path) const { return backend->url() + path; }
 
-    QJsonObject list(const QueryParams &params)
-    {
+    QJsonObject list(const QueryParams &params) {
         return awaitTask(api->get(url(QStringLiteral("/api/produtos")), params));
     }
 
 private slots:
-    void init()
-    {
+    void init() {
         backend = std::make_unique<TestBackend>();
         api = std::make_unique<ApiClient>();
     }
 
-    void health()
-    {
+    void health() {
         const QJsonObject answer = awaitTask(api->get(url(QStringLiteral("/api/health"))));
         QCOMPARE(answer.value(QStringLiteral("status")).toString(), QStringLiteral("ok"));
     }
 
-    void listing_data()
-    {
+    void listing_data() {
         QTest::addColumn<QueryParams>("params");
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("total");
@@ -45,18 +40,19 @@ private slots:
         QTest::newRow("page per_page") << QueryParams{{QStringLiteral("page"), QStringLiteral("3")},
                                                       {QStringLiteral("per_page"), QStringLiteral("12")}}
                                        << 6 << 30 << qint64(25);
-        QTest::newRow("equality filter") << QueryParams{{QStringLiteral("categoria_id"), QStringLiteral("3")}} << 5 << 5
-                                         << qint64(13);
-        QTest::newRow("search folds accents and case") << QueryParams{{QStringLiteral("busca"), QStringLiteral("AÇÚCAR")}}
-                                                       << 1 << 1 << qint64(3);
-        QTest::newRow("search and filter") << QueryParams{{QStringLiteral("busca"), QStringLiteral("agua")},
-                                                          {QStringLiteral("categoria_id"), QStringLiteral("6")}}
-                                           << 1 << 1 << qint64(26);
-        QTest::newRow("nothing") << QueryParams{{QStringLiteral("busca"), QStringLiteral("xyz")}} << 0 << 0 << qint64(0);
+        QTest::newRow("equality filter")
+            << QueryParams{{QStringLiteral("categoria_id"), QStringLiteral("3")}} << 5 << 5 << qint64(13);
+        QTest::newRow("search folds accents and case")
+            << QueryParams{{QStringLiteral("busca"), QStringLiteral("AÇÚCAR")}} << 1 << 1 << qint64(3);
+        QTest::newRow("search and filter")
+            << QueryParams{{QStringLiteral("busca"), QStringLiteral("agua")},
+                           {QStringLiteral("categoria_id"), QStringLiteral("6")}}
+            << 1 << 1 << qint64(26);
+        QTest::newRow("nothing") << QueryParams{{QStringLiteral("busca"), QStringLiteral("xyz")}} << 0 << 0
+                                 << qint64(0);
     }
 
-    void listing()
-    {
+    void listing() {
         QFETCH(QueryParams, params);
         QFETCH(int, rows);
         QFETCH(int, total);
@@ -65,36 +61,40 @@ private slots:
         const QJsonArray data = answer.value(QStringLiteral("data")).toArray();
         QCOMPARE(data.size(), rows);
         QCOMPARE(answer.value(QStringLiteral("total")).toInt(), total);
-        if (rows)
-            QCOMPARE(data.first().toObject().value(QStringLiteral("id")).toInteger(), firstId);
+        if (rows) QCOMPARE(data.first().toObject().value(QStringLiteral("id")).toInteger(), firstId);
     }
 
-    void createGetUpdateDelete()
-    {
-        const QJsonObject nova{{QStringLiteral("nome"), QStringLiteral("Congelados")}, {QStringLiteral("ativo"), 1}};
+    void createGetUpdateDelete() {
+        const QJsonObject nova{{QStringLiteral("nome"), QStringLiteral("Congelados")},
+                               {QStringLiteral("ativo"), 1}};
         const QJsonObject created = awaitTask(api->post(url(QStringLiteral("/api/categorias")), nova))
-                                        .value(QStringLiteral("data")).toObject();
+                                        .value(QStringLiteral("data"))
+                                        .toObject();
         const qint64 id = created.value(QStringLiteral("id")).toInteger();
         QCOMPARE(id, 8);
 
         const QString one = url(QStringLiteral("/api/categorias/%1").arg(id));
         const QJsonObject changes{{QStringLiteral("nome"), QStringLiteral("Frios")}};
         awaitTask(api->put(one, changes));
-        QCOMPARE(awaitTask(api->get(one)).value(QStringLiteral("data")).toObject().value(QStringLiteral("nome")).toString(),
+        QCOMPARE(awaitTask(api->get(one))
+                     .value(QStringLiteral("data"))
+                     .toObject()
+                     .value(QStringLiteral("nome"))
+                     .toString(),
                  QStringLiteral("Frios"));
 
         awaitTask(api->del(one));
         QCOMPARE(failureOf(api->get(one)), QStringLiteral("Registro nao encontrado"));
     }
 
-    void unknownRoutesAndMethods()
-    {
-        QCOMPARE(failureOf(api->get(url(QStringLiteral("/api/nada")))), QStringLiteral("Rota nao encontrada"));
-        QCOMPARE(failureOf(api->post(url(QStringLiteral("/api/health")))), QStringLiteral("Metodo nao permitido"));
+    void unknownRoutesAndMethods() {
+        QCOMPARE(failureOf(api->get(url(QStringLiteral("/api/nada")))),
+                 QStringLiteral("Rota nao encontrada"));
+        QCOMPARE(failureOf(api->post(url(QStringLiteral("/api/health")))),
+                 QStringLiteral("Metodo nao permitido"));
     }
 
-    void requestLog()
-    {
+    void requestLog() {
         api->setToken(QStringLiteral("segredo"));
         const QJsonObject body{{QStringLiteral("nome"), QStringLiteral("Ração")}};
         awaitTask(api->post(url(QStringLiteral("/api/categorias")), body));
@@ -103,46 +103,52 @@ private slots:
         QCOMPARE(r.path, QStringLiteral("/api/categorias"));
         QCOMPARE(r.header("authorization"), QByteArray("Bearer segredo"));
         QCOMPARE(r.json().value(QStringLiteral("nome")).toString(), QStringLiteral("Ração"));
-        QCOMPARE(backend->server().requestsTo(QStringLiteral("POST"), QStringLiteral("/api/categorias")).size(), 1);
+        QCOMPARE(
+            backend->server().requestsTo(QStringLiteral("POST"), QStringLiteral("/api/categorias")).size(),
+            1);
     }
 
-    void overrides()
-    {
+    void overrides() {
         auto &server = backend->server();
         const QString path = QStringLiteral("/api/categorias");
 
-        server.overrideRoute(QStringLiteral("GET"), path,
-                             DevOverride::json(500, QJsonObject{{QStringLiteral("error"), QStringLiteral("Banco fora")}}));
+        server.overrideRoute(
+            QStringLiteral("GET"), path,
+            DevOverride::json(500, QJsonObject{{QStringLiteral("error"), QStringLiteral("Banco fora")}}));
         QCOMPARE(failureOf(api->get(url(path))), QStringLiteral("Banco fora"));
 
-        server.overrideRoute(QStringLiteral("GET"), path, DevOverride::html(502, QStringLiteral("<h1>Bad Gateway</h1>")));
-        QCOMPARE(failureOf(api->get(url(path))), QStringLiteral("Servidor retornou resposta invalida (HTTP 502)"));
+        server.overrideRoute(QStringLiteral("GET"), path,
+                             DevOverride::html(502, QStringLiteral("<h1>Bad Gateway</h1>")));
+        QCOMPARE(failureOf(api->get(url(path))),
+                 QStringLiteral("Servidor retornou resposta invalida (HTTP 502)"));
 
         // A delayed answer arrives whole once the wait is long enough, and is too late for a short one.
         server.overrideRoute(QStringLiteral("GET"), path, DevOverride::delayed(300));
         api->setTimeouts(100ms, 100ms);
-        QCOMPARE(failureOf(api->get(url(path))), QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."));
+        QCOMPARE(failureOf(api->get(url(path))),
+                 QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."));
         api->setTimeouts(5000ms, 5000ms);
         QCOMPARE(awaitTask(api->get(url(path))).value(QStringLiteral("data")).toArray().size(), 7);
 
         server.overrideRoute(QStringLiteral("GET"), path, DevOverride::silent());
         api->setTimeouts(200ms, 200ms);
-        QCOMPARE(failureOf(api->get(url(path))), QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."));
+        QCOMPARE(failureOf(api->get(url(path))),
+                 QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."));
 
         // Only the overridden method and path are affected; clearing restores the route.
         QVERIFY(!failureOf(api->get(url(QStringLiteral("/api/produtos")))));
         server.clearOverrides();
         QVERIFY(!failureOf(api->get(url(path))));
 
-        DevOverride once = DevOverride::json(503, QJsonObject{{QStringLiteral("error"), QStringLiteral("Ocupado")}});
+        DevOverride once =
+            DevOverride::json(503, QJsonObject{{QStringLiteral("error"), QStringLiteral("Ocupado")}});
         once.once = true;
         server.overrideRoute(QStringLiteral("GET"), path, once);
         QCOMPARE(failureOf(api->get(url(path))), QStringLiteral("Ocupado"));
         QVERIFY(!failureOf(api->get(url(path))));
     }
 
-    void clientGoneBeforeADelayedAnswer()
-    {
+    void clientGoneBeforeADelayedAnswer() {
         // The held answer must not touch a socket the client already closed.
         backend->server().overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/categorias"),
                                         DevOverride::delayed(200));

@@ -7,13 +7,11 @@
 #include <QLineEdit>
 #include <QTest>
 
-class TstMoney : public QObject
-{
+class TstMoney : public QObject {
     Q_OBJECT
 
 private slots:
-    void validator_data()
-    {
+    void validator_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("shown");
@@ -35,8 +33,7 @@ private slots:
         QTest::newRow("non-ASCII digit") << QString::fromUtf8("\u0663") << false << "";
         QTest::newRow("trailing line break") << "12\n" << false << "";
     }
-    void validator()
-    {
+    void validator() {
         QFETCH(QString, typed);
         QFETCH(bool, accepted);
         QFETCH(QString, shown);
@@ -51,8 +48,7 @@ private slots:
         }
     }
 
-    void lineEditTyping()
-    {
+    void lineEditTyping() {
         QLineEdit edit;
         edit.setValidator(new CurrencyInputFormatter(&edit));
         QTest::keyClicks(&edit, QStringLiteral("12,5"));
@@ -77,16 +73,14 @@ private slots:
         QCOMPARE(edit.text(), QString());
     }
 
-    void lineEditPaste()
-    {
+    void lineEditPaste() {
         QLineEdit edit;
         edit.setValidator(new CurrencyInputFormatter(&edit));
         edit.setText(QStringLiteral("7"));
         edit.end(false);
 
         QApplication::clipboard()->setText(QStringLiteral("1 5"));
-        if (QApplication::clipboard()->text() != QLatin1String("1 5"))
-            QSKIP("no clipboard on this platform");
+        if (QApplication::clipboard()->text() != QLatin1String("1 5")) QSKIP("no clipboard on this platform");
         edit.paste();
         QCOMPARE(edit.text(), QStringLiteral("7")); // refused as a whole
 
@@ -95,8 +89,7 @@ private slots:
         QCOMPARE(edit.text(), QStringLiteral("7.25"));
     }
 
-    void parse_data()
-    {
+    void parse_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("hasValue");
         QTest::addColumn<double>("value");
@@ -119,20 +112,17 @@ private slots:
         QTest::newRow("infinity") << "inf" << false << 0.0;
         QTest::newRow("not a number") << "nan" << false << 0.0;
     }
-    void parse()
-    {
+    void parse() {
         QFETCH(QString, text);
         QFETCH(bool, hasValue);
         QFETCH(double, value);
         const std::optional<double> parsed = parseBrDouble(text);
         QCOMPARE(parsed.has_value(), hasValue);
-        if (parsed)
-            QCOMPARE(*parsed, value);
+        if (parsed) QCOMPARE(*parsed, value);
         QCOMPARE(parseBrDoubleOrZero(text), value);
     }
 
-    void money_data()
-    {
+    void money_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("shown");
         QTest::newRow("thousands") << 1234.5 << QStringLiteral("R$\u00A01.234,50");
@@ -142,15 +132,13 @@ private slots:
         QTest::newRow("negative") << -5.0 << QStringLiteral("R$\u00A0-5,00");
         QTest::newRow("negative below a cent") << -0.001 << QStringLiteral("R$\u00A00,00");
     }
-    void money()
-    {
+    void money() {
         QFETCH(double, value);
         QFETCH(QString, shown);
         QCOMPARE(formatMoney(value), shown);
     }
 
-    void dates()
-    {
+    void dates() {
         QCOMPARE(formatDate(QDate(2024, 5, 3)), QStringLiteral("03/05/2024"));
         const QDateTime at(QDate(2024, 5, 3), QTime(9, 7, 59));
         QCOMPARE(formatDate(at), QStringLiteral("03/05/2024"));

@@ -221,6 +221,5 @@ private slots:
     }
 };
 
-
 QTEST_MAIN(TestLoginScreen)
 #include "tst_login_screen.moc"

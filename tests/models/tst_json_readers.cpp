@@ -10,10 +10,8 @@ using namespace json;
 namespace {
 
 // Builds {"v": <literal>} from JSON text, as the server would send it; "" leaves "v" out.
-QJsonObject withValue(const QString &literal)
-{
-    if (literal.isEmpty())
-        return {};
+QJsonObject withValue(const QString &literal) {
+    if (literal.isEmpty()) return {};
     return QJsonDocument::fromJson(QStringLiteral("{\"v\": %1}").arg(literal).toUtf8()).object();
 }
 
@@ -21,13 +19,11 @@ const QString V = QStringLiteral("v");
 
 } // namespace
 
-class TstJsonReaders : public QObject
-{
+class TstJsonReaders : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         // A zone away from UTC, so that local and UTC readings really differ.
         qputenv("TZ", "America/Sao_Paulo");
         tzset();
@@ -35,8 +31,7 @@ private slots:
         QCOMPARE(noon.offsetFromUtc(), -3 * 3600);
     }
 
-    void numberReader_data()
-    {
+    void numberReader_data() {
         QTest::addColumn<QString>("literal");
         QTest::addColumn<double>("expected");
         QTest::newRow("absent") << "" << 0.0;
@@ -59,8 +54,7 @@ private slots:
         QTest::newRow("boolean") << "true" << 0.0;
         QTest::newRow("list") << "[1]" << 0.0;
     }
-    void numberReader()
-    {
+    void numberReader() {
         QFETCH(QString, literal);
         QFETCH(double, expected);
         QCOMPARE(readDouble(withValue(literal), V), expected);
@@ -68,8 +62,7 @@ private slots:
                  literal != QLatin1String("") && literal != QLatin1String("null"));
     }
 
-    void integerReader_data()
-    {
+    void integerReader_data() {
         QTest::addColumn<QString>("literal");
         QTest::addColumn<qint64>("expected");
         QTest::newRow("absent") << "" << qint64(0);
@@ -87,8 +80,7 @@ private slots:
         QTest::newRow("letters") << "\"abc\"" << qint64(0);
         QTest::newRow("boolean") << "true" << qint64(0);
     }
-    void integerReader()
-    {
+    void integerReader() {
         QFETCH(QString, literal);
         QFETCH(qint64, expected);
         QCOMPARE(readInt(withValue(literal), V), expected);
@@ -99,25 +91,35 @@ private slots:
             QCOMPARE(optional, std::optional<qint64>(expected));
     }
 
-    void textReader_data()
-    {
+    void textReader_data() {
         QTest::addColumn<QString>("literal");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("absent takes default") << "" << "padrao";
-        QTest::newRow("null takes default") << "null" << "padrao";
-        QTest::newRow("empty stays empty") << "\"\"" << "";
-        QTest::newRow("text") << "\"Caixa 1\"" << "Caixa 1";
-        QTest::newRow("integer") << "12" << "12";
-        QTest::newRow("floating") << "12.5" << "12.5";
-        QTest::newRow("shortest floating") << "0.1" << "0.1";
-        QTest::newRow("huge floating") << "1e20" << "100000000000000000000.0";
-        QTest::newRow("exponent floating") << "1.5e-7" << "1.5e-7";
-        QTest::newRow("true") << "true" << "true";
-        QTest::newRow("false") << "false" << "false";
-        QTest::newRow("list") << "[1,2]" << "[1,2]";
+        QTest::newRow("absent takes default") << ""
+                                              << "padrao";
+        QTest::newRow("null takes default") << "null"
+                                            << "padrao";
+        QTest::newRow("empty stays empty") << "\"\""
+                                           << "";
+        QTest::newRow("text") << "\"Caixa 1\""
+                              << "Caixa 1";
+        QTest::newRow("integer") << "12"
+                                 << "12";
+        QTest::newRow("floating") << "12.5"
+                                  << "12.5";
+        QTest::newRow("shortest floating") << "0.1"
+                                           << "0.1";
+        QTest::newRow("huge floating") << "1e20"
+                                       << "100000000000000000000.0";
+        QTest::newRow("exponent floating") << "1.5e-7"
+                                           << "1.5e-7";
+        QTest::newRow("true") << "true"
+                              << "true";
+        QTest::newRow("false") << "false"
+                               << "false";
+        QTest::newRow("list") << "[1,2]"
+                              << "[1,2]";
     }
-    void textReader()
-    {
+    void textReader() {
         QFETCH(QString, literal);
         QFETCH(QString, expected);
         QCOMPARE(readText(withValue(literal), V, QStringLiteral("padrao")), expected);
@@ -125,8 +127,7 @@ private slots:
         QCOMPARE(optional.has_value(), expected != QLatin1String("padrao"));
     }
 
-    void flagReader_data()
-    {
+    void flagReader_data() {
         QTest::addColumn<QString>("literal");
         QTest::addColumn<bool>("expected");
         QTest::newRow("absent") << "" << false;
@@ -141,15 +142,13 @@ private slots:
         QTest::newRow("text true") << "\"true\"" << false;
         QTest::newRow("text zero") << "\"0\"" << false;
     }
-    void flagReader()
-    {
+    void flagReader() {
         QFETCH(QString, literal);
         QFETCH(bool, expected);
         QCOMPARE(readBool(withValue(literal), V), expected);
     }
 
-    void iso8601_data()
-    {
+    void iso8601_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QDateTime>("expected"); // invalid: no date
         const QDate day(2024, 5, 10);
@@ -180,37 +179,36 @@ private slots:
         QTest::newRow("one-digit offset") << "2024-05-10T13:00+3" << QDateTime();
         QTest::newRow("trailing text") << "2024-05-10 x" << QDateTime();
         QTest::newRow("trailing line break") << "2024-05-10\n" << QDateTime();
-        // 4 November 2018 had no 00:00 to 00:59 in Sao Paulo (daylight saving began): the same day, after the gap.
+        // 4 November 2018 had no 00:00 to 00:59 in Sao Paulo (daylight saving began): the same day, after the
+        // gap.
         QTest::newRow("midnight the clock skipped")
             << "2018-11-04" << QDateTime(QDate(2018, 11, 4), QTime(1, 0), Qt::LocalTime);
         QTest::newRow("inside the skipped hour")
             << "2018-11-04T00:30" << QDateTime(QDate(2018, 11, 4), QTime(1, 30), Qt::LocalTime);
     }
-    void iso8601()
-    {
+    void iso8601() {
         QFETCH(QString, text);
         QFETCH(QDateTime, expected);
         const std::optional<QDateTime> parsed = parseIso8601(text);
         QCOMPARE(parsed.has_value(), expected.isValid());
-        if (!parsed)
-            return;
+        if (!parsed) return;
         QCOMPARE(*parsed, expected);
         QCOMPARE(parsed->timeSpec(), expected.timeSpec());
         QCOMPARE(parsed->date(), expected.date()); // a zoned value keeps the UTC day
     }
 
-    void textNumbersAreWhole()
-    {
+    void textNumbersAreWhole() {
         QCOMPARE(parseDecimalText(QStringLiteral("12.5")), std::optional(12.5));
         QVERIFY(!parseDecimalText(QStringLiteral("12.5\n")));
         QCOMPARE(parseWholeText(QStringLiteral("12")), std::optional<qint64>(12));
         QVERIFY(!parseWholeText(QStringLiteral("12\n")));
     }
 
-    void dateFields()
-    {
-        const QJsonObject o = QJsonDocument::fromJson(
-            R"({"texto": "2024-05-10T13:00:00", "data": "2024-05-10", "palavra": "ontem", "nulo": null})").object();
+    void dateFields() {
+        const QJsonObject o =
+            QJsonDocument::fromJson(
+                R"({"texto": "2024-05-10T13:00:00", "data": "2024-05-10", "palavra": "ontem", "nulo": null})")
+                .object();
         QCOMPARE(readTextDate(o, QStringLiteral("texto")), QStringLiteral("2024-05-10T13:00:00"));
         QCOMPARE(readTextDate(o, QStringLiteral("ausente")), QString());
 
@@ -232,8 +230,7 @@ private slots:
         }
     }
 
-    void strictInteger_data()
-    {
+    void strictInteger_data() {
         QTest::addColumn<QString>("literal");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<qint64>("expected");
@@ -245,8 +242,7 @@ private slots:
         QTest::newRow("letters") << "\"abc\"" << false << qint64(0);
         QTest::newRow("fraction") << "12.5" << false << qint64(0);
     }
-    void strictInteger()
-    {
+    void strictInteger() {
         QFETCH(QString, literal);
         QFETCH(bool, ok);
         QFETCH(qint64, expected);
@@ -256,8 +252,7 @@ private slots:
             QVERIFY_THROWS_EXCEPTION(FormatException, readStrictInt(withValue(literal), V));
     }
 
-    void nestedLists_data()
-    {
+    void nestedLists_data() {
         QTest::addColumn<QString>("literal");
         QTest::addColumn<int>("count"); // -1: none, -2: the reader fails
         QTest::newRow("absent") << "" << -1;
@@ -269,10 +264,8 @@ private slots:
         QTest::newRow("number element") << "[1]" << -2;
         QTest::newRow("null element") << R"([{"n": 1}, null])" << -2;
     }
-    void nestedLists()
-    {
-        struct Item
-        {
+    void nestedLists() {
+        struct Item {
             qint64 n = 0;
             static Item fromJson(const QJsonObject &o) { return {readInt(o, QStringLiteral("n"))}; }
         };
@@ -287,8 +280,7 @@ private slots:
         const auto optional = readOptionalList<Item>(o, V);
         QCOMPARE(optional.has_value(), count >= 0);
         QCOMPARE(readList<Item>(o, V).size(), qMax(count, 0));
-        if (count == 2)
-            QCOMPARE(optional->at(1).n, qint64(2));
+        if (count == 2) QCOMPARE(optional->at(1).n, qint64(2));
     }
 };
 

@@ -21,29 +21,24 @@
 
 namespace {
 
-QJsonObject object(const char *json)
-{
+QJsonObject object(const char *json) {
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError)
-        qFatal("bad test JSON: %s", json);
+    if (error.error != QJsonParseError::NoError) qFatal("bad test JSON: %s", json);
     return doc.object();
 }
 
-QJsonValue list(const char *json)
-{
+QJsonValue list(const char *json) {
     return QJsonDocument::fromJson(json).array();
 }
 
 } // namespace
 
-class TstRecords : public QObject
-{
+class TstRecords : public QObject {
     Q_OBJECT
 
 private slots:
-    void caixaReadsTextsAndDefaults()
-    {
+    void caixaReadsTextsAndDefaults() {
         const Caixa c = Caixa::fromJson(object(R"({"id": "15", "saldo_atual": "1234.5"})"));
         QCOMPARE(c.id, qint64(15));
         QCOMPARE(c.saldoAtual, 1234.5);
@@ -57,9 +52,9 @@ private slots:
         QVERIFY(!other.isAberto() && !other.isFechado());
     }
 
-    void vendaAndMovimento()
-    {
-        const Venda v = Venda::fromJson(object(R"({"id": 7.5, "total_itens": " 3 ", "criado_em": "2024-05-10T13:00:00"})"));
+    void vendaAndMovimento() {
+        const Venda v = Venda::fromJson(
+            object(R"({"id": 7.5, "total_itens": " 3 ", "criado_em": "2024-05-10T13:00:00"})"));
         QCOMPARE(v.id, qint64(0));
         QCOMPARE(v.totalItens, qint64(3));
         QCOMPARE(v.tipo, QStringLiteral("Venda"));
@@ -67,15 +62,15 @@ private slots:
         QVERIFY(!v.formaPagamento);
         QCOMPARE(v.criadoEm, QStringLiteral("2024-05-10T13:00:00"));
 
-        const CaixaMovimento m = CaixaMovimento::fromJson(object(R"({"tipo": "sangria", "valor": "50", "descricao": null})"));
+        const CaixaMovimento m =
+            CaixaMovimento::fromJson(object(R"({"tipo": "sangria", "valor": "50", "descricao": null})"));
         QCOMPARE(m.tipo, QStringLiteral("sangria"));
         QCOMPARE(m.valor, 50.0);
         QVERIFY(!m.descricao);
         QCOMPARE(m.criadoEm, QString());
     }
 
-    void categoriaId_data()
-    {
+    void categoriaId_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<qint64>("id"); // -1: the reader fails
         QTest::newRow("integer") << QByteArray(R"({"id": 12, "nome": "Bebidas", "ativo": 1})") << qint64(12);
@@ -83,8 +78,7 @@ private slots:
         QTest::newRow("absent") << QByteArray(R"({"nome": "Bebidas"})") << qint64(-1);
         QTest::newRow("letters") << QByteArray(R"({"id": "abc"})") << qint64(-1);
     }
-    void categoriaId()
-    {
+    void categoriaId() {
         QFETCH(QByteArray, json);
         QFETCH(qint64, id);
         if (id < 0) {
@@ -94,19 +88,20 @@ private slots:
         QCOMPARE(Categoria::fromJson(object(json)).id, id);
     }
 
-    void categoriaListFailsAsAWhole()
-    {
+    void categoriaListFailsAsAWhole() {
         const QJsonValue answer = list(R"([{"id": 1, "nome": "A"}, {"id": "abc", "nome": "B"}])");
         QVERIFY_THROWS_EXCEPTION(FormatException, json::readRecords<Categoria>(answer));
     }
 
-    void writersOfSharedRecords()
-    {
+    void writersOfSharedRecords() {
         const Categoria cat = Categoria::fromJson(object(R"({"id": 3, "nome": "Doces", "ativo": "1"})"));
         QCOMPARE(cat.toJson(), object(R"({"id": 3, "nome": "Doces", "ativo": true})"));
 
-        const Configuracao cfg = Configuracao::fromJson(object(R"({"id": 2, "chave": "tema_modo", "valor": "dark"})"));
-        QCOMPARE(cfg.toJson(), object(R"({"id": 2, "chave": "tema_modo", "valor": "dark", "grupo": null, "descricao": null})"));
+        const Configuracao cfg =
+            Configuracao::fromJson(object(R"({"id": 2, "chave": "tema_modo", "valor": "dark"})"));
+        QCOMPARE(
+            cfg.toJson(),
+            object(R"({"id": 2, "chave": "tema_modo", "valor": "dark", "grupo": null, "descricao": null})"));
 
         const Cliente cli = Cliente::fromJson(object(
             R"({"id": 9, "nome": "Ana", "cpf_cnpj": "123", "limite_credito": "150.5", "ativo": true, "is_vendedora": "1"})"));
@@ -121,27 +116,26 @@ private slots:
         QCOMPARE(written.value(QLatin1String("is_vendedora")), QJsonValue(true));
     }
 
-    void produtoWholesale_data()
-    {
+    void produtoWholesale_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("hasPreco");
         QTest::addColumn<double>("preco");
         QTest::addColumn<bool>("hasMinimo");
         QTest::addColumn<qint64>("minimo");
         QTest::newRow("absent") << QByteArray("{}") << false << 0.0 << false << qint64(0);
-        QTest::newRow("null") << QByteArray(R"({"preco_atacado": null, "qtd_minima_atacado": null})")
-                              << false << 0.0 << false << qint64(0);
+        QTest::newRow("null") << QByteArray(R"({"preco_atacado": null, "qtd_minima_atacado": null})") << false
+                              << 0.0 << false << qint64(0);
         QTest::newRow("number zero") << QByteArray(R"({"preco_atacado": 0, "qtd_minima_atacado": 0.0})")
                                      << false << 0.0 << false << qint64(0);
         QTest::newRow("text zero") << QByteArray(R"({"preco_atacado": "0", "qtd_minima_atacado": "0"})")
                                    << true << 0.0 << true << qint64(0);
-        QTest::newRow("fractional minimum") << QByteArray(R"({"preco_atacado": 8.9, "qtd_minima_atacado": 2.5})")
-                                            << true << 8.9 << true << qint64(0);
+        QTest::newRow("fractional minimum")
+            << QByteArray(R"({"preco_atacado": 8.9, "qtd_minima_atacado": 2.5})") << true << 8.9 << true
+            << qint64(0);
         QTest::newRow("values") << QByteArray(R"({"preco_atacado": "7.5", "qtd_minima_atacado": "6"})")
                                 << true << 7.5 << true << qint64(6);
     }
-    void produtoWholesale()
-    {
+    void produtoWholesale() {
         QFETCH(QByteArray, json);
         QFETCH(bool, hasPreco);
         QFETCH(double, preco);
@@ -154,9 +148,9 @@ private slots:
         QCOMPARE(p.qtdMinimaAtacado.value_or(0), minimo);
     }
 
-    void produtoStockAndCombo()
-    {
-        const Produto simples = Produto::fromJson(object(R"({"estoque_atual": "4.5", "estoque_disponivel": 9})"));
+    void produtoStockAndCombo() {
+        const Produto simples =
+            Produto::fromJson(object(R"({"estoque_atual": "4.5", "estoque_disponivel": 9})"));
         QCOMPARE(simples.unidade, QStringLiteral("un"));
         QCOMPARE(simples.estoqueEfetivo(), 4.5);
 
@@ -181,14 +175,12 @@ private slots:
         QCOMPARE(segundo.quantidade, 1.5);
         QCOMPARE(segundo.precoVenda, 4.0);
 
-        QVERIFY_THROWS_EXCEPTION(FormatException,
-                                 Produto::fromJson(object(R"({"combo_itens": [1, 2]})")));
+        QVERIFY_THROWS_EXCEPTION(FormatException, Produto::fromJson(object(R"({"combo_itens": [1, 2]})")));
         QVERIFY_THROWS_EXCEPTION(FormatException,
                                  Produto::fromJson(object(R"({"combo_itens": {"produto_id": 1}})")));
     }
 
-    void produtoWriter()
-    {
+    void produtoWriter() {
         Produto p = Produto::fromJson(object(R"({
             "id": 5, "descricao": "Arroz", "codigo_barras": "789", "categoria_id": 2, "categoria_nome": "Graos",
             "preco_custo": 3, "preco_venda": 5.5, "margem_lucro": 30, "ativo": true, "imagem_path": "a.png",
@@ -213,15 +205,15 @@ private slots:
                  QJsonValue(list(R"([{"produto_id": 1, "quantidade": 2}])")));
     }
 
-    void dueDateRequired()
-    {
+    void dueDateRequired() {
         const QJsonValue answer = list(R"([
             {"id": 1, "data_vencimento": "2024-05-10"},
             {"id": 2, "data_vencimento": null}])");
         QVERIFY_THROWS_EXCEPTION(FormatException, json::readRecords<ContaPagar>(answer));
         QVERIFY_THROWS_EXCEPTION(FormatException, json::readRecords<ContaReceber>(answer));
         QVERIFY_THROWS_EXCEPTION(FormatException, json::readRecords<CrediarioParcela>(answer));
-        QVERIFY_THROWS_EXCEPTION(FormatException, ContaPagar::fromJson(object(R"({"data_vencimento": "amanha"})")));
+        QVERIFY_THROWS_EXCEPTION(FormatException,
+                                 ContaPagar::fromJson(object(R"({"data_vencimento": "amanha"})")));
 
         const ContaPagar c = ContaPagar::fromJson(object(R"({
             "data_vencimento": "2024-05-10", "data_pagamento": "ontem", "fornecedor_id": "4", "compra_id": null})"));
@@ -240,24 +232,30 @@ private slots:
         QVERIFY(r.isRecebido() && !r.isPendente());
     }
 
-    void dueStatus_data()
-    {
+    void dueStatus_data() {
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("vencimento");
         QTest::addColumn<bool>("atrasado");
         QTest::addColumn<bool>("venceHoje");
         // "today" is 2024-05-10 throughout
-        QTest::newRow("due today, date only") << "pendente" << "2024-05-10" << false << true;
-        QTest::newRow("due today, late hour") << "pendente" << "2024-05-10T23:59:00" << false << true;
-        QTest::newRow("due yesterday") << "pendente" << "2024-05-09" << true << false;
-        QTest::newRow("due last year, later month") << "pendente" << "2023-12-31" << true << false;
-        QTest::newRow("due tomorrow") << "pendente" << "2024-05-11" << false << false;
-        QTest::newRow("UTC day is yesterday") << "pendente" << "2024-05-10T01:00:00+03:00" << true << false;
-        QTest::newRow("paid, overdue") << "pago" << "2024-05-01" << false << false;
-        QTest::newRow("cancelled, today") << "cancelado" << "2024-05-10" << false << false;
+        QTest::newRow("due today, date only") << "pendente"
+                                              << "2024-05-10" << false << true;
+        QTest::newRow("due today, late hour") << "pendente"
+                                              << "2024-05-10T23:59:00" << false << true;
+        QTest::newRow("due yesterday") << "pendente"
+                                       << "2024-05-09" << true << false;
+        QTest::newRow("due last year, later month") << "pendente"
+                                                    << "2023-12-31" << true << false;
+        QTest::newRow("due tomorrow") << "pendente"
+                                      << "2024-05-11" << false << false;
+        QTest::newRow("UTC day is yesterday") << "pendente"
+                                              << "2024-05-10T01:00:00+03:00" << true << false;
+        QTest::newRow("paid, overdue") << "pago"
+                                       << "2024-05-01" << false << false;
+        QTest::newRow("cancelled, today") << "cancelado"
+                                          << "2024-05-10" << false << false;
     }
-    void dueStatus()
-    {
+    void dueStatus() {
         QFETCH(QString, status);
         QFETCH(QString, vencimento);
         QFETCH(bool, atrasado);
@@ -281,8 +279,7 @@ private slots:
         QCOMPARE(parcela.isPendente(), status == QLatin1String("pendente"));
     }
 
-    void dueStatusUsesTodayByDefault()
-    {
+    void dueStatusUsesTodayByDefault() {
         const QDate today = QDate::currentDate();
         QJsonObject o;
         o.insert(QLatin1String("data_vencimento"), today.toString(Qt::ISODate));
@@ -291,16 +288,14 @@ private slots:
             QVERIFY(c.isVenceHoje() && !c.isAtrasado());
     }
 
-    void parcelaLabel()
-    {
+    void parcelaLabel() {
         const CrediarioParcela p = CrediarioParcela::fromJson(object(R"({
             "numero_parcela": 2, "total_parcelas": "6", "data_vencimento": "2024-06-10", "venda_numero": 1001})"));
         QCOMPARE(p.parcelaLabel(), QStringLiteral("2/6"));
         QCOMPARE(p.vendaNumero, std::optional<QString>(QStringLiteral("1001")));
     }
 
-    void ativoFlags_data()
-    {
+    void ativoFlags_data() {
         QTest::addColumn<QString>("literal");
         QTest::addColumn<bool>("servico");
         QTest::addColumn<bool>("fornecedor");
@@ -311,20 +306,19 @@ private slots:
         QTest::newRow("zero") << "0" << false << false;
         QTest::newRow("absent") << "" << false << false;
     }
-    void ativoFlags()
-    {
+    void ativoFlags() {
         QFETCH(QString, literal);
         QFETCH(bool, servico);
         QFETCH(bool, fornecedor);
-        const QByteArray json = literal.isEmpty() ? QByteArray("{}")
-                                                  : QStringLiteral("{\"ativo\": %1}").arg(literal).toUtf8();
+        const QByteArray json =
+            literal.isEmpty() ? QByteArray("{}") : QStringLiteral("{\"ativo\": %1}").arg(literal).toUtf8();
         QCOMPARE(Servico::fromJson(object(json)).ativo, servico);
         QCOMPARE(Fornecedor::fromJson(object(json)).ativo, fornecedor);
     }
 
-    void compraItens()
-    {
-        const Compra semItens = Compra::fromJson(object(R"({"id": 1, "data_compra": "2024-05-10T09:00:00"})"));
+    void compraItens() {
+        const Compra semItens =
+            Compra::fromJson(object(R"({"id": 1, "data_compra": "2024-05-10T09:00:00"})"));
         QVERIFY(semItens.itens.isEmpty());
         QCOMPARE(semItens.fornecedorId, qint64(0));
         QCOMPARE(semItens.dataCompra, QStringLiteral("2024-05-10T09:00:00"));
@@ -338,19 +332,20 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(FormatException, Compra::fromJson(object(R"({"itens": "nenhum"})")));
     }
 
-    void consignacao()
-    {
+    void consignacao() {
         const Consignacao vazia = Consignacao::fromJson(object(R"({"id": 1})"));
         QCOMPARE(vazia.tipo, QStringLiteral("saida"));
         QCOMPARE(vazia.status, QStringLiteral("aberta"));
         QVERIFY(!vazia.itens && !vazia.acertos && !vazia.criadoEm);
         QCOMPARE(vazia.parceiro(), QStringLiteral("Sem cliente"));
 
-        QCOMPARE(Consignacao::fromJson(object(R"({"tipo": "entrada"})")).parceiro(), QStringLiteral("Sem fornecedor"));
+        QCOMPARE(Consignacao::fromJson(object(R"({"tipo": "entrada"})")).parceiro(),
+                 QStringLiteral("Sem fornecedor"));
         QCOMPARE(Consignacao::fromJson(object(R"({"tipo": "outra", "cliente_nome": "Ana"})")).parceiro(),
                  QStringLiteral("Sem fornecedor"));
-        QCOMPARE(Consignacao::fromJson(object(R"({"tipo": "entrada", "fornecedor_nome": "Dist"})")).parceiro(),
-                 QStringLiteral("Dist"));
+        QCOMPARE(
+            Consignacao::fromJson(object(R"({"tipo": "entrada", "fornecedor_nome": "Dist"})")).parceiro(),
+            QStringLiteral("Dist"));
 
         const Consignacao c = Consignacao::fromJson(object(R"({
             "cliente_nome": "Ana", "criado_em": "2024-05-10T08:30:00", "itens": [], "acertos": [
@@ -369,8 +364,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(FormatException, Consignacao::fromJson(object(R"({"acertos": [null]})")));
     }
 
-    void fornecedorWriter()
-    {
+    void fornecedorWriter() {
         const Fornecedor f = Fornecedor::fromJson(object(
             R"({"id": 3, "razao_social": "Dist LTDA", "cnpj": "12", "observacoes": null, "cep": 88000000, "ativo": 1})"));
         QCOMPARE(f.cep, std::optional<QString>(QStringLiteral("88000000")));
@@ -384,9 +378,9 @@ private slots:
         QCOMPARE(o.value(QLatin1String("ativo")), QJsonValue(true));
     }
 
-    void ordemServicoStatus()
-    {
-        const OrdemServico os = OrdemServico::fromJson(object(R"({"status": "em_andamento", "total": "80"})"));
+    void ordemServicoStatus() {
+        const OrdemServico os =
+            OrdemServico::fromJson(object(R"({"status": "em_andamento", "total": "80"})"));
         QVERIFY(os.isEmAndamento() && !os.isAberta() && !os.isFinalizada() && !os.isCancelada());
         QCOMPARE(os.total, 80.0);
         QVERIFY(OrdemServico::fromJson(object("{}")).isAberta());

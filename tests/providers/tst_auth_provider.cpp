@@ -478,6 +478,5 @@ private slots:
     }
 };
 
-
 QTEST_GUILESS_MAIN(TestAuthProvider)
 #include "tst_auth_provider.moc"

@@ -14,13 +14,11 @@ namespace {
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
 
-QJsonObject caixaJson(qint64 id, const QString &nome, double saldo, const QString &status)
-{
+QJsonObject caixaJson(qint64 id, const QString &nome, double saldo, const QString &status) {
     return {{"id", id}, {"nome", nome}, {"saldo_atual", saldo}, {"status", status}};
 }
 
-QStringList keysOf(const QByteArray &body)
-{
+QStringList keysOf(const QByteArray &body) {
     return QJsonDocument::fromJson(body).object().keys();
 }
 
@@ -28,8 +26,7 @@ QStringList keysOf(const QByteArray &body)
 
 // The register state against the stand-in backend: what the client sends, what it keeps, and the
 // backend's registers behaving like registers.
-class TestCaixasProvider : public QObject
-{
+class TestCaixasProvider : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TempSettings> settings;
@@ -38,15 +35,13 @@ class TestCaixasProvider : public QObject
     std::unique_ptr<CaixasProvider> provider;
 
     DevServer &server() { return backend->server(); }
-    std::optional<Caixa> caixaNoServidor(qint64 id)
-    {
+    std::optional<Caixa> caixaNoServidor(qint64 id) {
         const auto record = server().store().get(QStringLiteral("caixas"), id);
         return record ? std::optional<Caixa>(Caixa::fromJson(*record)) : std::nullopt;
     }
 
 private slots:
-    void init()
-    {
+    void init() {
         settings = std::make_unique<TempSettings>();
         backend = std::make_unique<TestBackend>();
         awaitTask(ApiConfig::setServerUrl(backend->url()));
@@ -54,16 +49,14 @@ private slots:
         provider = std::make_unique<CaixasProvider>(api.get());
     }
 
-    void cleanup()
-    {
+    void cleanup() {
         provider.reset();
         api.reset();
         backend.reset();
         settings.reset();
     }
 
-    void firstLoadSelectsTheFirstRegister()
-    {
+    void firstLoadSelectsTheFirstRegister() {
         QSignalSpy changed(provider.get(), &CaixasProvider::changed);
         awaitTask(provider->carregarCaixas());
         QCOMPARE(provider->caixas().size(), 3);
@@ -74,8 +67,7 @@ private slots:
         QVERIFY(changed.count() >= 2); // loading, then loaded
     }
 
-    void selectionKeptByIdWithTheFreshRecord()
-    {
+    void selectionKeptByIdWithTheFreshRecord() {
         awaitTask(provider->carregarCaixas());
         provider->selecionarCaixa(provider->caixas().at(2));
         server().store().update(QStringLiteral("caixas"), 3, QJsonObject{{"saldo_atual", 999.5}});
@@ -84,8 +76,7 @@ private slots:
         QCOMPARE(provider->caixaSelecionada()->saldoAtual, 999.5);
     }
 
-    void selectionGoneFallsBackToTheFirst()
-    {
+    void selectionGoneFallsBackToTheFirst() {
         awaitTask(provider->carregarCaixas());
         provider->selecionarCaixa(provider->caixas().at(2));
         server().store().remove(QStringLiteral("caixas"), 3);
@@ -99,25 +90,24 @@ private slots:
         QVERIFY(!provider->error());
     }
 
-    void failedLoadKeepsListAndSelection_data()
-    {
+    void failedLoadKeepsListAndSelection_data() {
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("error");
-        QTest::newRow("server error") << QByteArray(R"({"error":"Banco indisponivel"})") << 500
-                                      << QStringLiteral("Banco indisponivel");
-        QTest::newRow("data not a list") << QByteArray(R"({"data":{"id":1}})") << 200
-                                         << QStringLiteral("Lista invalida em \"caixas\"");
+        QTest::newRow("server error")
+            << QByteArray(R"({"error":"Banco indisponivel"})") << 500 << QStringLiteral("Banco indisponivel");
+        QTest::newRow("data not a list")
+            << QByteArray(R"({"data":{"id":1}})") << 200 << QStringLiteral("Lista invalida em \"caixas\"");
     }
 
-    void failedLoadKeepsListAndSelection()
-    {
+    void failedLoadKeepsListAndSelection() {
         QFETCH(QByteArray, body);
         QFETCH(int, status);
         QFETCH(QString, error);
         awaitTask(provider->carregarCaixas());
         provider->selecionarCaixa(provider->caixas().at(1));
-        server().overrideRoute(GET, QStringLiteral("/api/caixas"), DevOverride::raw(status, body, "application/json"));
+        server().overrideRoute(GET, QStringLiteral("/api/caixas"),
+                               DevOverride::raw(status, body, "application/json"));
         awaitTask(provider->carregarCaixas());
         QCOMPARE(provider->error(), std::optional<QString>(error));
         QCOMPARE(provider->caixas().size(), 3);
@@ -125,8 +115,7 @@ private slots:
         QVERIFY(!provider->isLoading());
     }
 
-    void olderAnswerNeverReplacesANewerOne()
-    {
+    void olderAnswerNeverReplacesANewerOne() {
         awaitTask(provider->carregarCaixas());
         // The movements of register 3 arrive late; the user has meanwhile switched to register 1.
         server().overrideRoute(GET, QStringLiteral("/api/caixas/movimentos"), DevOverride::delayed(300));
@@ -140,8 +129,7 @@ private slots:
         QVERIFY(!provider->isLoading());
     }
 
-    void movementsQuery_data()
-    {
+    void movementsQuery_data() {
         QTest::addColumn<bool>("loadFirst");
         QTest::addColumn<int>("explicitId");
         QTest::addColumn<QString>("query");
@@ -150,31 +138,29 @@ private slots:
         QTest::newRow("no id, nothing selected") << false << 0 << QString();
     }
 
-    void movementsQuery()
-    {
+    void movementsQuery() {
         QFETCH(bool, loadFirst);
         QFETCH(int, explicitId);
         QFETCH(QString, query);
-        if (loadFirst)
-            awaitTask(provider->carregarCaixas());
-        awaitTask(provider->carregarMovimentos(explicitId ? std::optional<qint64>(explicitId) : std::nullopt));
+        if (loadFirst) awaitTask(provider->carregarCaixas());
+        awaitTask(
+            provider->carregarMovimentos(explicitId ? std::optional<qint64>(explicitId) : std::nullopt));
         const auto log = server().requestsTo(GET, QStringLiteral("/api/caixas/movimentos"));
         QCOMPARE(log.size(), 1);
         QCOMPARE(log.first().query, query);
         QVERIFY(!provider->error());
     }
 
-    void movementsOfTheSeededRegister()
-    {
+    void movementsOfTheSeededRegister() {
         awaitTask(provider->carregarMovimentos(3));
         QCOMPARE(provider->movimentos().size(), 3);
         // Newest first, as the server lists them.
-        QCOMPARE(provider->movimentos().first().descricao, std::optional<QString>(QStringLiteral("Material de limpeza")));
+        QCOMPARE(provider->movimentos().first().descricao,
+                 std::optional<QString>(QStringLiteral("Material de limpeza")));
         QCOMPARE(provider->movimentos().first().tipo, QStringLiteral("saida"));
     }
 
-    void openingSetsTheFloatAndReloads()
-    {
+    void openingSetsTheFloatAndReloads() {
         awaitTask(provider->carregarCaixas());
         server().clearLog();
         QVERIFY(awaitTask(provider->abrirCaixa(1, 150.0)));
@@ -194,8 +180,7 @@ private slots:
         QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("Caixa ja esta aberto")));
     }
 
-    void openingWhoseReloadFailsStillSucceeds()
-    {
+    void openingWhoseReloadFailsStillSucceeds() {
         server().overrideRoute(GET, QStringLiteral("/api/caixas/movimentos"),
                                DevOverride::json(500, {{"error", "Falhou a lista"}}));
         QVERIFY(awaitTask(provider->abrirCaixa(2, 0.0)));
@@ -203,36 +188,35 @@ private slots:
         QVERIFY(caixaNoServidor(2)->isAberto());
     }
 
-    void entryAlwaysSendsItsDescription()
-    {
+    void entryAlwaysSendsItsDescription() {
         QVERIFY(awaitTask(provider->lancamento(3, QStringLiteral("saida"), 20.5, QString())));
         const auto sent = server().requestsTo(POST, QStringLiteral("/api/caixas/lancamento"));
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(sent.first().json(), (QJsonObject{{"caixa_id", 3}, {"tipo", "saida"}, {"valor", 20.5}, {"descricao", ""}}));
+        QCOMPARE(sent.first().json(),
+                 (QJsonObject{{"caixa_id", 3}, {"tipo", "saida"}, {"valor", 20.5}, {"descricao", ""}}));
         QVERIFY(sent.first().json().value("caixa_id").isDouble());
         QCOMPARE(caixaNoServidor(3)->saldoAtual, 329.5);
         QCOMPARE(provider->movimentos().first().valor, 20.5);
     }
 
-    void entryIntoAClosedRegisterFails()
-    {
+    void entryIntoAClosedRegisterFails() {
         QVERIFY(!awaitTask(provider->lancamento(1, QStringLiteral("entrada"), 10, QStringLiteral("x"))));
         QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("Caixa esta fechado")));
-        QVERIFY(server().requestsTo(GET, QStringLiteral("/api/caixas")).isEmpty()); // no reload after a failure
+        QVERIFY(
+            server().requestsTo(GET, QStringLiteral("/api/caixas")).isEmpty()); // no reload after a failure
     }
 
-    void transferBody_data()
-    {
+    void transferBody_data() {
         QTest::addColumn<QString>("descricao");
         QTest::addColumn<QStringList>("keys");
         QTest::newRow("without description")
             << QString() << QStringList{"caixa_destino_id", "caixa_origem_id", "valor"};
         QTest::newRow("with description")
-            << QStringLiteral("Sangria") << QStringList{"caixa_destino_id", "caixa_origem_id", "descricao", "valor"};
+            << QStringLiteral("Sangria")
+            << QStringList{"caixa_destino_id", "caixa_origem_id", "descricao", "valor"};
     }
 
-    void transferBody()
-    {
+    void transferBody() {
         QFETCH(QString, descricao);
         QFETCH(QStringList, keys);
         awaitTask(provider->abrirCaixa(2, 0));
@@ -247,14 +231,14 @@ private slots:
                  QStringLiteral("caixa_id=3"));
     }
 
-    void batchImportAnswersTheWholeObject()
-    {
+    void batchImportAnswersTheWholeObject() {
         const QList<CsvItem> itens{{QStringLiteral("Conta de luz"), 89.9, QStringLiteral("saida")},
                                    {QStringLiteral("Recebimento"), 320.5, QStringLiteral("entrada")}};
         const auto answer = awaitTask(provider->importarCsvBatch(3, itens));
         QVERIFY(answer);
         QCOMPARE(answer->value("data").toObject().value("importados").toInt(), 2);
-        const auto sent = server().requestsTo(POST, QStringLiteral("/api/caixas/lancamento/batch")).first().json();
+        const auto sent =
+            server().requestsTo(POST, QStringLiteral("/api/caixas/lancamento/batch")).first().json();
         QCOMPARE(sent.value("caixa_id").toInt(), 3);
         QCOMPARE(sent.value("itens").toArray().first().toObject(),
                  (QJsonObject{{"descricao", "Conta de luz"}, {"valor", 89.9}, {"tipo", "saida"}}));
@@ -265,8 +249,7 @@ private slots:
         QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("Caixa esta fechado")));
     }
 
-    void summary()
-    {
+    void summary() {
         awaitTask(provider->lancamento(3, QStringLiteral("saida"), 50, QStringLiteral("Troco")));
         awaitTask(provider->carregarResumo(3));
         QVERIFY(provider->resumo());
@@ -274,34 +257,34 @@ private slots:
         QCOMPARE(provider->resumo()->value("total_saidas").toDouble(), 80.0);
 
         // A failed summary keeps the previous one.
-        server().overrideRoute(GET, QStringLiteral("/api/caixas/3/resumo"), DevOverride::json(500, {{"error", "x"}}));
+        server().overrideRoute(GET, QStringLiteral("/api/caixas/3/resumo"),
+                               DevOverride::json(500, {{"error", "x"}}));
         awaitTask(provider->carregarResumo(3));
         QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("x")));
         QCOMPARE(provider->resumo()->value("total_entradas").toDouble(), 380.0);
 
         // A null summary replaces it.
-        server().overrideRoute(GET, QStringLiteral("/api/caixas/3/resumo"), DevOverride::json(200, {{"data", QJsonValue()}}));
+        server().overrideRoute(GET, QStringLiteral("/api/caixas/3/resumo"),
+                               DevOverride::json(200, {{"data", QJsonValue()}}));
         awaitTask(provider->carregarResumo(3));
         QVERIFY(!provider->resumo());
         QVERIFY(!provider->error());
     }
 
-    void closingBody_data()
-    {
+    void closingBody_data() {
         QTest::addColumn<QString>("observacoes");
         QTest::addColumn<bool>("counted");
         QTest::addColumn<QStringList>("keys");
         QTest::newRow("nothing optional") << QString() << false << QStringList{"data_fim", "data_inicio"};
-        QTest::newRow("counted balance") << QString() << true
-                                         << QStringList{"data_fim", "data_inicio", "saldo_informado"};
+        QTest::newRow("counted balance")
+            << QString() << true << QStringList{"data_fim", "data_inicio", "saldo_informado"};
         QTest::newRow("observations of spaces")
             << QStringLiteral("   ") << false << QStringList{"data_fim", "data_inicio", "observacoes"};
         QTest::newRow("both") << QStringLiteral("Conferido por Ana") << true
                               << QStringList{"data_fim", "data_inicio", "observacoes", "saldo_informado"};
     }
 
-    void closingBody()
-    {
+    void closingBody() {
         QFETCH(QString, observacoes);
         QFETCH(bool, counted);
         QFETCH(QStringList, keys);
@@ -309,15 +292,14 @@ private slots:
         const QString fim = QDateTime::currentDateTime().toString("yyyy-MM-ddT23:59:59.000");
         awaitTask(provider->lancamento(3, QStringLiteral("entrada"), 40, QStringLiteral("Reforco")));
         server().clearLog();
-        const FechamentoResultado resultado = awaitTask(
-            provider->fecharCaixa(3, inicio, fim, observacoes, counted ? std::optional<double>(45.0) : std::nullopt));
+        const FechamentoResultado resultado = awaitTask(provider->fecharCaixa(
+            3, inicio, fim, observacoes, counted ? std::optional<double>(45.0) : std::nullopt));
         QVERIFY(resultado.registrado);
         QVERIFY(resultado.data);
         const auto sent = server().requestsTo(POST, QStringLiteral("/api/caixas/3/fechar")).first().json();
         QCOMPARE(sent.keys(), keys);
         QCOMPARE(sent.value("data_inicio").toString(), inicio);
-        if (!observacoes.isEmpty())
-            QCOMPARE(sent.value("observacoes").toString(), observacoes);
+        if (!observacoes.isEmpty()) QCOMPARE(sent.value("observacoes").toString(), observacoes);
         // Registers reloaded, movements not.
         QCOMPARE(server().requestsTo(GET, QStringLiteral("/api/caixas")).size(), 1);
         QVERIFY(server().requestsTo(GET, QStringLiteral("/api/caixas/movimentos")).isEmpty());
@@ -330,12 +312,10 @@ private slots:
         const QJsonObject f = history->first().toObject();
         QCOMPARE(f.value("saldo_esperado").toDouble(), 40.0);
         QCOMPARE(f.value("diferenca").isNull(), !counted);
-        if (counted)
-            QCOMPARE(f.value("diferenca").toDouble(), 5.0);
+        if (counted) QCOMPARE(f.value("diferenca").toDouble(), 5.0);
     }
 
-    void closingAnswers_data()
-    {
+    void closingAnswers_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("registrado");
@@ -344,32 +324,38 @@ private slots:
         QTest::newRow("data null") << 200 << QByteArray(R"({"data":null})") << true << false;
         QTest::newRow("no data key") << 200 << QByteArray(R"({"message":"ok"})") << true << false;
         QTest::newRow("empty 204") << 204 << QByteArray() << true << false;
-        QTest::newRow("refused") << 400 << QByteArray(R"({"error":"Caixa ja esta fechado"})") << false << false;
+        QTest::newRow("refused") << 400 << QByteArray(R"({"error":"Caixa ja esta fechado"})") << false
+                                 << false;
     }
 
-    void closingAnswers()
-    {
+    void closingAnswers() {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         QFETCH(bool, registrado);
         QFETCH(bool, withData);
-        server().overrideRoute(POST, QStringLiteral("/api/caixas/3/fechar"), DevOverride::raw(status, body, "application/json"));
+        server().overrideRoute(POST, QStringLiteral("/api/caixas/3/fechar"),
+                               DevOverride::raw(status, body, "application/json"));
         const auto r = awaitTask(provider->fecharCaixa(3, "a", "b", QString(), std::nullopt));
         QCOMPARE(r.registrado, registrado);
         QCOMPARE(r.data.has_value(), withData);
         QCOMPARE(provider->error().has_value(), !registrado);
     }
 
-    void closingPreviewComputedFromMovementsAndSales()
-    {
+    void closingPreviewComputedFromMovementsAndSales() {
         const QString hoje = QDate::currentDate().toString(Qt::ISODate);
-        server().store().create(QStringLiteral("vendas"),
-                                {{"caixa_id", 3}, {"tipo", "Venda"}, {"status", "finalizada"},
-                                 {"criado_em", hoje + "T10:00:00"},
-                                 {"pagamentos", QJsonArray{QJsonObject{{"forma_pagamento", "dinheiro"}, {"valor", 30.0}},
-                                                           QJsonObject{{"forma_pagamento", "pix"}, {"valor", 12.5}}}}});
-        server().store().create(QStringLiteral("vendas"), {{"caixa_id", 3}, {"tipo", "Venda"}, {"status", "cancelada"},
-                                                           {"criado_em", hoje + "T11:00:00"}, {"forma_pagamento", "pix"},
+        server().store().create(
+            QStringLiteral("vendas"),
+            {{"caixa_id", 3},
+             {"tipo", "Venda"},
+             {"status", "finalizada"},
+             {"criado_em", hoje + "T10:00:00"},
+             {"pagamentos", QJsonArray{QJsonObject{{"forma_pagamento", "dinheiro"}, {"valor", 30.0}},
+                                       QJsonObject{{"forma_pagamento", "pix"}, {"valor", 12.5}}}}});
+        server().store().create(QStringLiteral("vendas"), {{"caixa_id", 3},
+                                                           {"tipo", "Venda"},
+                                                           {"status", "cancelada"},
+                                                           {"criado_em", hoje + "T11:00:00"},
+                                                           {"forma_pagamento", "pix"},
                                                            {"total", 99.0}});
         awaitTask(provider->lancamento(3, QStringLiteral("entrada"), 70, QStringLiteral("Reforco")));
         awaitTask(provider->lancamento(3, QStringLiteral("saida"), 20, QStringLiteral("Lanche")));
@@ -389,25 +375,29 @@ private slots:
         QVERIFY(!provider->error());
 
         // Outside the period nothing counts.
-        const auto ontem = awaitTask(provider->carregarFechamento(3, "2020-01-01T00:00:00.000", "2020-01-01T23:59:59.000"));
+        const auto ontem =
+            awaitTask(provider->carregarFechamento(3, "2020-01-01T00:00:00.000", "2020-01-01T23:59:59.000"));
         QCOMPARE(ontem->value("saldo_esperado").toDouble(), 0.0);
         QVERIFY(ontem->value("vendas_por_forma_pagamento").toArray().isEmpty());
     }
 
-    void readsThatFailSetTheError()
-    {
-        server().overrideRoute(GET, QStringLiteral("/api/caixas/3/fechamento"), DevOverride::html(502, "<h1>502</h1>"));
+    void readsThatFailSetTheError() {
+        server().overrideRoute(GET, QStringLiteral("/api/caixas/3/fechamento"),
+                               DevOverride::html(502, "<h1>502</h1>"));
         QSignalSpy changed(provider.get(), &CaixasProvider::changed);
         QVERIFY(!awaitTask(provider->carregarFechamento(3, "a", "b")));
-        QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("Servidor retornou resposta invalida (HTTP 502)")));
+        QCOMPARE(provider->error(),
+                 std::optional<QString>(QStringLiteral("Servidor retornou resposta invalida (HTTP 502)")));
         QCOMPARE(changed.count(), 1);
 
-        server().overrideRoute(GET, QStringLiteral("/api/caixas/3/fechamentos"), DevOverride::json(200, {{"data", QJsonValue()}}));
+        server().overrideRoute(GET, QStringLiteral("/api/caixas/3/fechamentos"),
+                               DevOverride::json(200, {{"data", QJsonValue()}}));
         QVERIFY(!awaitTask(provider->carregarFechamentos(3)));
         server().overrideRoute(GET, QStringLiteral("/api/caixas/3/fechamentos"),
                                DevOverride::json(200, {{"data", QJsonArray{1, 2}}}));
         QVERIFY(!awaitTask(provider->carregarFechamentos(3)));
-        QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("Item invalido na lista \"fechamentos\"")));
+        QCOMPARE(provider->error(),
+                 std::optional<QString>(QStringLiteral("Item invalido na lista \"fechamentos\"")));
     }
 };
 

@@ -11,15 +11,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QJsonObject parse(const QByteArray &json)
-{
+QJsonObject parse(const QByteArray &json) {
     return QJsonDocument::fromJson(json).object();
 }
 
 } // namespace
 
-class TestApiClient : public QObject
-{
+class TestApiClient : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TestBackend> backend;
@@ -29,19 +27,18 @@ class TestApiClient : public QObject
     QString url(const QString &path) const { return backend->url() + path; }
 
 private slots:
-    void init()
-    {
+    void init() {
         backend = std::make_unique<TestBackend>(false);
         api = std::make_unique<ApiClient>();
         unauthorized = 0;
         api->setOnUnauthorized([this] { ++unauthorized; });
-        backend->server().route(QStringLiteral("GET"), QStringLiteral("/api/eco"), [](DevServer &, const DevRequest &) {
-            return DevResponse::data(QJsonObject{{QStringLiteral("ok"), true}});
-        });
+        backend->server().route(QStringLiteral("GET"), QStringLiteral("/api/eco"),
+                                [](DevServer &, const DevRequest &) {
+                                    return DevResponse::data(QJsonObject{{QStringLiteral("ok"), true}});
+                                });
     }
 
-    void envelope_data()
-    {
+    void envelope_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("contentType");
         QTest::addColumn<QByteArray>("body");
@@ -52,41 +49,45 @@ private slots:
         const QByteArray json = "application/json";
         QTest::newRow("200 object") << 200 << json << QByteArray(R"({"data":{"id":7},"total":1})")
                                     << QByteArray(R"({"data":{"id":7},"total":1})") << QString() << 0;
-        QTest::newRow("201 object") << 201 << json << QByteArray(R"({"data":[1,2]})") << QByteArray(R"({"data":[1,2]})")
-                                    << QString() << 0;
-        QTest::newRow("204 empty") << 204 << json << QByteArray() << QByteArray(R"({"data":null})") << QString() << 0;
-        QTest::newRow("200 empty") << 200 << json << QByteArray() << QByteArray(R"({"data":null})") << QString() << 0;
-        QTest::newRow("200 list") << 200 << json << QByteArray("[1,2,3]") << QByteArray(R"({"data":null})") << QString()
-                                  << 0;
+        QTest::newRow("201 object") << 201 << json << QByteArray(R"({"data":[1,2]})")
+                                    << QByteArray(R"({"data":[1,2]})") << QString() << 0;
+        QTest::newRow("204 empty") << 204 << json << QByteArray() << QByteArray(R"({"data":null})")
+                                   << QString() << 0;
+        QTest::newRow("200 empty") << 200 << json << QByteArray() << QByteArray(R"({"data":null})")
+                                   << QString() << 0;
+        QTest::newRow("200 list") << 200 << json << QByteArray("[1,2,3]") << QByteArray(R"({"data":null})")
+                                  << QString() << 0;
         QTest::newRow("200 html") << 200 << QByteArray("text/html") << QByteArray("<html></html>")
                                   << QByteArray(R"({"data":null})") << QString() << 0;
-        QTest::newRow("400 error text") << 400 << json << QByteArray(R"({"error":"Estoque insuficiente"})") << QByteArray()
-                                        << QStringLiteral("Estoque insuficiente") << 0;
-        QTest::newRow("400 error number") << 400 << json << QByteArray(R"({"error":42})") << QByteArray()
-                                          << QStringLiteral("42") << 0;
+        QTest::newRow("400 error text") << 400 << json << QByteArray(R"({"error":"Estoque insuficiente"})")
+                                        << QByteArray() << QStringLiteral("Estoque insuficiente") << 0;
+        QTest::newRow("400 error number")
+            << 400 << json << QByteArray(R"({"error":42})") << QByteArray() << QStringLiteral("42") << 0;
         QTest::newRow("400 without error") << 400 << json << QByteArray(R"({"message":"x"})") << QByteArray()
                                            << QStringLiteral("Erro desconhecido") << 0;
         QTest::newRow("422 error null") << 422 << json << QByteArray(R"({"error":null})") << QByteArray()
                                         << QStringLiteral("Erro desconhecido") << 0;
-        QTest::newRow("500 error") << 500 << json << QByteArray(R"({"error":"Falha interna"})") << QByteArray()
-                                   << QStringLiteral("Falha interna") << 0;
-        QTest::newRow("502 html") << 502 << QByteArray("text/html") << QByteArray("<html><body>Bad Gateway</body></html>")
-                                  << QByteArray() << QStringLiteral("Servidor retornou resposta invalida (HTTP 502)") << 0;
+        QTest::newRow("500 error") << 500 << json << QByteArray(R"({"error":"Falha interna"})")
+                                   << QByteArray() << QStringLiteral("Falha interna") << 0;
+        QTest::newRow("502 html") << 502 << QByteArray("text/html")
+                                  << QByteArray("<html><body>Bad Gateway</body></html>") << QByteArray()
+                                  << QStringLiteral("Servidor retornou resposta invalida (HTTP 502)") << 0;
         QTest::newRow("404 empty") << 404 << json << QByteArray() << QByteArray()
                                    << QStringLiteral("Servidor retornou resposta invalida (HTTP 404)") << 0;
-        QTest::newRow("401 object") << 401 << json << QByteArray(R"({"error":"Sessao expirada"})") << QByteArray()
-                                    << QStringLiteral("Sessao expirada") << 1;
-        QTest::newRow("401 html") << 401 << QByteArray("text/html") << QByteArray("<h1>401</h1>") << QByteArray()
+        QTest::newRow("401 object") << 401 << json << QByteArray(R"({"error":"Sessao expirada"})")
+                                    << QByteArray() << QStringLiteral("Sessao expirada") << 1;
+        QTest::newRow("401 html") << 401 << QByteArray("text/html") << QByteArray("<h1>401</h1>")
+                                  << QByteArray()
                                   << QStringLiteral("Servidor retornou resposta invalida (HTTP 401)") << 1;
         QTest::newRow("latin-1 charset") << 400 << QByteArray("application/json; charset=ISO-8859-1")
-                                         << QByteArray("{\"error\":\"Opera\xe7\xe3o n\xe3o permitida\"}") << QByteArray()
-                                         << QStringLiteral("Operação não permitida") << 0;
-        QTest::newRow("utf-8 default for json") << 400 << json << QStringLiteral(R"({"error":"Operação não permitida"})").toUtf8()
-                                                << QByteArray() << QStringLiteral("Operação não permitida") << 0;
+                                         << QByteArray("{\"error\":\"Opera\xe7\xe3o n\xe3o permitida\"}")
+                                         << QByteArray() << QStringLiteral("Operação não permitida") << 0;
+        QTest::newRow("utf-8 default for json")
+            << 400 << json << QStringLiteral(R"({"error":"Operação não permitida"})").toUtf8() << QByteArray()
+            << QStringLiteral("Operação não permitida") << 0;
     }
 
-    void envelope()
-    {
+    void envelope() {
         QFETCH(int, status);
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, body);
@@ -113,8 +114,7 @@ private slots:
         QCOMPARE(unauthorized, callbacks);
     }
 
-    void headersFollowTheToken()
-    {
+    void headersFollowTheToken() {
         awaitTask(api->get(url(QStringLiteral("/api/eco"))));
         api->setToken(QStringLiteral("abc.def"));
         awaitTask(api->get(url(QStringLiteral("/api/eco"))));
@@ -130,8 +130,7 @@ private slots:
             QCOMPARE(r.header("Content-Type"), QByteArray("application/json"));
     }
 
-    void bodiesAndContentTypes()
-    {
+    void bodiesAndContentTypes() {
         api->setToken(QStringLiteral("t"));
         const auto ok = DevOverride::json(200, QJsonObject{{QStringLiteral("data"), QJsonObject()}});
         for (const char *method : {"POST", "PUT", "PATCH", "DELETE"})
@@ -150,7 +149,11 @@ private slots:
 
         const auto &log = backend->server().requests();
         QCOMPARE(log.size(), 7);
-        struct Expected { const char *method; QByteArray contentType; QByteArray body; };
+        struct Expected {
+            const char *method;
+            QByteArray contentType;
+            QByteArray body;
+        };
         const Expected expected[] = {
             {"POST", "application/json", ""},
             {"POST", "application/json; charset=utf-8", QStringLiteral(R"({"nome":"Café"})").toUtf8()},
@@ -168,22 +171,20 @@ private slots:
         }
     }
 
-    void queryEncoding_data()
-    {
+    void queryEncoding_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("withMap");
         QTest::addColumn<QString>("query");
 
-        QTest::newRow("order and plus for space") << QStringLiteral("/api/eco") << true
-                                                  << QStringLiteral("busca=arroz+tipo+1&ativo=1&vazio");
+        QTest::newRow("order and plus for space")
+            << QStringLiteral("/api/eco") << true << QStringLiteral("busca=arroz+tipo+1&ativo=1&vazio");
         QTest::newRow("map replaces own query") << QStringLiteral("/api/eco?velho=1") << true
                                                 << QStringLiteral("busca=arroz+tipo+1&ativo=1&vazio");
-        QTest::newRow("own query kept") << QStringLiteral("/api/eco?valor=12.5") << false
-                                        << QStringLiteral("valor=12.5");
+        QTest::newRow("own query kept")
+            << QStringLiteral("/api/eco?valor=12.5") << false << QStringLiteral("valor=12.5");
     }
 
-    void queryEncoding()
-    {
+    void queryEncoding() {
         QFETCH(QString, address);
         QFETCH(bool, withMap);
         QFETCH(QString, query);
@@ -198,8 +199,7 @@ private slots:
         QCOMPARE(backend->server().requests().last().query, query);
     }
 
-    void queryReservedCharacters()
-    {
+    void queryReservedCharacters() {
         const QueryParams params = {{QStringLiteral("busca"), QStringLiteral("a&b=c/ç#?+")}};
         awaitTask(api->get(url(QStringLiteral("/api/eco")), params));
         const DevRequest &r = backend->server().requests().last();
@@ -207,8 +207,7 @@ private slots:
         QCOMPARE(r.queryValue(QStringLiteral("busca")), QStringLiteral("a&b=c/ç#?+"));
     }
 
-    void transportFailures()
-    {
+    void transportFailures() {
         // A port that nobody listens on.
         QTcpServer probe;
         QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
@@ -219,7 +218,8 @@ private slots:
 
         // A server that accepts and never answers.
         api->setTimeouts(300ms, 300ms);
-        backend->server().overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/mudo"), DevOverride::silent());
+        backend->server().overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/mudo"),
+                                        DevOverride::silent());
         QCOMPARE(failureOf(api->get(url(QStringLiteral("/api/mudo")))),
                  QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."));
         QCOMPARE(failureOf(api->getBytes(url(QStringLiteral("/api/mudo")))),
@@ -229,19 +229,18 @@ private slots:
         QVERIFY(!failureOf(api->get(url(QStringLiteral("/api/eco")))));
     }
 
-    void brokenAnswers_data()
-    {
+    void brokenAnswers_data() {
         QTest::addColumn<QByteArray>("reply"); // written as is, then the connection is closed
         QTest::addColumn<QString>("failure");
         QTest::newRow("cut in the middle of the body")
-            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 200\r\n\r\n{\"data\":[{\"id\":1},")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+                          "200\r\n\r\n{\"data\":[{\"id\":1},")
             << QStringLiteral("Sem conexao com o servidor. Verifique se ele esta ligado.");
         QTest::newRow("closed before any answer")
             << QByteArray() << QStringLiteral("Sem conexao com o servidor. Verifique se ele esta ligado.");
     }
 
-    void brokenAnswers()
-    {
+    void brokenAnswers() {
         QFETCH(QByteArray, reply);
         QFETCH(QString, failure);
         QTcpServer server;
@@ -259,8 +258,7 @@ private slots:
         QCOMPARE(failureOf(api->post(address)), failure);
     }
 
-    void unparsableAddressIsAnOrdinaryFailure()
-    {
+    void unparsableAddressIsAnOrdinaryFailure() {
         std::optional<QString> failed;
         try {
             awaitTask(api->get(QStringLiteral("http://[::1")));
@@ -273,8 +271,7 @@ private slots:
         QVERIFY(!failed->isEmpty());
     }
 
-    void getBytes_data()
-    {
+    void getBytes_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("failure");
         QTest::addColumn<int>("callbacks");
@@ -284,8 +281,7 @@ private slots:
         QTest::newRow("500") << 500 << QStringLiteral("Erro ao baixar arquivo: 500") << 0;
     }
 
-    void getBytes()
-    {
+    void getBytes() {
         QFETCH(int, status);
         QFETCH(QString, failure);
         QFETCH(int, callbacks);
@@ -310,14 +306,15 @@ private slots:
         QVERIFY(r.header("Content-Type").isEmpty());
     }
 
-    void concurrentRequestsEachKeepTheirOwnDeadline()
-    {
+    void concurrentRequestsEachKeepTheirOwnDeadline() {
         api->setTimeouts(400ms, 400ms);
-        backend->server().overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/mudo"), DevOverride::silent());
+        backend->server().overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/mudo"),
+                                        DevOverride::silent());
         auto slow = api->get(url(QStringLiteral("/api/mudo")));
         const QJsonObject fast = awaitTask(api->get(url(QStringLiteral("/api/eco"))));
         QCOMPARE(fast.value(QStringLiteral("data")).toObject().value(QStringLiteral("ok")).toBool(), true);
-        QCOMPARE(failureOf(std::move(slow)), QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."));
+        QCOMPARE(failureOf(std::move(slow)),
+                 QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."));
     }
 };
 

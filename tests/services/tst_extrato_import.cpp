@@ -135,8 +135,9 @@ void TestExtratoImport::autoDetectColumns_data() {
     QTest::newRow("statement") << QStringList{"Data", "Historico", "Valor"} << "1,2,-";
     QTest::newRow("template") << QStringList{"descricao", "valor", "tipo"} << "0,1,2";
     QTest::newRow("english") << QStringList{"Date", "Memo", "Amount", "D/C"} << "1,2,3";
-    QTest::newRow("case")
-        << QStringList{QStringLiteral("DESCRIÇÃO"), QStringLiteral("Histórico"), "Value", "Type"} << "0,2,3";
+    QTest::newRow("case") << QStringList{QStringLiteral("DESCRIÇÃO"), QStringLiteral("Histórico"), "Value",
+                                         "Type"}
+                          << "0,2,3";
     // Headers are only lower-cased: an accented "Histórico" is not a description header.
     QTest::newRow("accented historico")
         << QStringList{"Data", QStringLiteral("Histórico"), QStringLiteral("Válor"), "Valor"} << "-,3,-";
@@ -215,7 +216,8 @@ void TestExtratoImport::readFile() {
     QCOMPARE(empty.status, CsvFile::Status::Empty);
     QCOMPARE(empty.message(), "Arquivo CSV vazio");
 
-    const CsvFile latin1 = ExtratoImportService::readFile(write("latin1.csv", "descricao\r\nSa\xED" "da\r\n"));
+    const CsvFile latin1 = ExtratoImportService::readFile(write("latin1.csv", "descricao\r\nSa\xED"
+                                                                              "da\r\n"));
     QCOMPARE(latin1.status, CsvFile::Status::Error);
     QVERIFY(latin1.message().startsWith("Erro ao ler arquivo: "));
     QVERIFY(latin1.message().size() > QString("Erro ao ler arquivo: ").size());

@@ -9,16 +9,12 @@
 #include "routes.h"
 
 TestBackend::TestBackend(bool seeded)
-    : _server(std::make_unique<DevServer>())
-{
-    if (seeded && !_server->loadSeed())
-        qFatal("stand-in backend: the demo seed could not be read");
-    if (_server->listen(0) == 0)
-        qFatal("stand-in backend: no free loopback port");
+    : _server(std::make_unique<DevServer>()) {
+    if (seeded && !_server->loadSeed()) qFatal("stand-in backend: the demo seed could not be read");
+    if (_server->listen(0) == 0) qFatal("stand-in backend: no free loopback port");
 }
 
-TempSettings::TempSettings()
-{
+TempSettings::TempSettings() {
     QCoreApplication::setOrganizationName(QStringLiteral("TarevoTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tarevo-pdv-test"));
     QSettings::setDefaultFormat(QSettings::IniFormat);
@@ -26,13 +22,11 @@ TempSettings::TempSettings()
     QSettings().clear();
 }
 
-TempSettings::~TempSettings()
-{
+TempSettings::~TempSettings() {
     QSettings().clear();
 }
 
-bool signInAs(AppContext &context, DevServer &server, QJsonObject user)
-{
+bool signInAs(AppContext &context, DevServer &server, QJsonObject user) {
     static int serial = 0;
     if (!user.contains(QStringLiteral("login")))
         user.insert(QStringLiteral("login"), QStringLiteral("teste_%1").arg(++serial));
@@ -40,8 +34,7 @@ bool signInAs(AppContext &context, DevServer &server, QJsonObject user)
         user.insert(QStringLiteral("nome"), QStringLiteral("Usuario de Teste"));
     if (!user.contains(QStringLiteral("papel")))
         user.insert(QStringLiteral("papel"), QStringLiteral("operador"));
-    if (!user.contains(QStringLiteral("ativo")))
-        user.insert(QStringLiteral("ativo"), 1);
+    if (!user.contains(QStringLiteral("ativo"))) user.insert(QStringLiteral("ativo"), 1);
     const QString password = QStringLiteral("senha-teste");
     setUserPassword(user, password);
     const QString login = user.value(QStringLiteral("login")).toString();

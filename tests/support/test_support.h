@@ -1,10 +1,10 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QEventLoop>
 #include <QJsonObject>
 #include <QString>
 #include <QTemporaryDir>
-#include <QCoroTask>
 
 #include <exception>
 #include <memory>
@@ -15,8 +15,7 @@
 #include "services/api_exception.h"
 
 // The stand-in backend, started in-process on a free loopback port and seeded with the demo shop.
-class TestBackend
-{
+class TestBackend {
 public:
     explicit TestBackend(bool seeded = true);
 
@@ -29,8 +28,7 @@ private:
 };
 
 // Local settings redirected into a temporary folder for the life of the object; starts empty.
-class TempSettings
-{
+class TempSettings {
 public:
     TempSettings();
     ~TempSettings();
@@ -42,15 +40,13 @@ private:
 
 class AppContext;
 
-// Adds `user` to the stand-in backend (a login of its own unless it names one) with a password, and signs it in
-// through the context's AuthProvider. Answers whether the sign-in succeeded.
+// Adds `user` to the stand-in backend (a login of its own unless it names one) with a password, and signs it
+// in through the context's AuthProvider. Answers whether the sign-in succeeded.
 bool signInAs(AppContext &context, DevServer &server, QJsonObject user);
 
 // Runs a task to its end in a nested event loop and answers its value or rethrows its failure.
 // (QCoro::waitFor of QCoro 0.8 never returns when the task throws after suspending.)
-template <typename T>
-T awaitTask(QCoro::Task<T> task)
-{
+template <typename T> T awaitTask(QCoro::Task<T> task) {
     QEventLoop loop;
     bool done = false;
     std::exception_ptr failure;
@@ -70,18 +66,13 @@ T awaitTask(QCoro::Task<T> task)
         loop.quit();
     };
     auto running = runner();
-    if (!done)
-        loop.exec();
-    if (failure)
-        std::rethrow_exception(failure);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
+    if (!done) loop.exec();
+    if (failure) std::rethrow_exception(failure);
+    if constexpr (!std::is_void_v<T>) return std::move(*result);
 }
 
 // Runs a task to its end and answers the text of the failure it threw, or none when it succeeded.
-template <typename T>
-std::optional<QString> failureOf(QCoro::Task<T> task)
-{
+template <typename T> std::optional<QString> failureOf(QCoro::Task<T> task) {
     try {
         awaitTask(std::move(task));
     } catch (const std::exception &e) {

@@ -12,13 +12,11 @@
 #include <memory>
 
 // The shared widgets the screens build on: messages, waiting for dialogs, busy buttons, money fields.
-class TestSharedWidgets : public QObject
-{
+class TestSharedWidgets : public QObject {
     Q_OBJECT
 
 private slots:
-    void snackBarShowsInTheOpenersWindow()
-    {
+    void snackBarShowsInTheOpenersWindow() {
         QWidget window;
         window.resize(800, 500);
         window.show();
@@ -48,8 +46,7 @@ private slots:
         QCOMPARE(SnackBar::show(&alone, QStringLiteral("x"))->parentWidget(), &alone);
     }
 
-    void awaitDialogAnswersTheResult()
-    {
+    void awaitDialogAnswersTheResult() {
         QWidget window;
         auto *dialog = new QDialog(&window);
         auto task = awaitDialog(dialog);
@@ -60,8 +57,7 @@ private slots:
         delete dialog;
     }
 
-    void awaitDialogEndsWhenTheDialogGoesAway()
-    {
+    void awaitDialogEndsWhenTheDialogGoesAway() {
         auto window = std::make_unique<QWidget>();
         auto *dialog = new QDialog(window.get());
         auto task = awaitDialog(dialog);
@@ -69,8 +65,7 @@ private slots:
         QCOMPARE(awaitTask(std::move(task)), int(QDialog::Rejected));
     }
 
-    void busyButtonRestoresItself()
-    {
+    void busyButtonRestoresItself() {
         BusyButton button(QStringLiteral("Confirmar"));
         button.setBusyText(QStringLiteral("Registrando..."));
         button.setBusy(true);
@@ -83,8 +78,7 @@ private slots:
         QVERIFY(button.icon().isNull());
     }
 
-    void moneyFieldSubmitsWhateverItHolds()
-    {
+    void moneyFieldSubmitsWhateverItHolds() {
         MoneyField field;
         QSignalSpy submitted(&field, &MoneyField::submitted);
         QTest::keyClicks(&field, QStringLiteral("R$ 12,5x"));

@@ -6,10 +6,10 @@
 #include "services/api_exception.h"
 #include "widgets/await_dialog.h"
 #include "widgets/busy_button.h"
+#include "widgets/icon_label.h"
 #include "widgets/icons.h"
 #include "widgets/money_field.h"
 #include "widgets/snack_bar.h"
-#include "widgets/icon_label.h"
 #include "widgets/theme_kit.h"
 
 #include <QCloseEvent>
@@ -26,8 +26,7 @@ AbrirCaixaDialog::AbrirCaixaDialog(CaixasProvider &provider, std::function<void(
     : QDialog(parent)
     , _provider(provider)
     , _onAberto(std::move(onAberto))
-    , _onVoltar(std::move(onVoltar))
-{
+    , _onVoltar(std::move(onVoltar)) {
     setModal(true);
     setWindowTitle(QStringLiteral("Abertura de Caixa"));
     setWindowFlag(Qt::WindowCloseButtonHint, false);
@@ -64,7 +63,8 @@ AbrirCaixaDialog::AbrirCaixaDialog(CaixasProvider &provider, std::function<void(
     infoLayout->addWidget(infoText, 1);
     layout->addWidget(info);
 
-    auto *rotulo = ThemeKit::label(QStringLiteral("Valor Inicial (Fundo de Troco)"), "bodyMedium", "secondary", this);
+    auto *rotulo =
+        ThemeKit::label(QStringLiteral("Valor Inicial (Fundo de Troco)"), "bodyMedium", "secondary", this);
     _valor = new MoneyField(this);
     QFont large = _valor->font();
     large.setPixelSize(22);
@@ -96,8 +96,7 @@ AbrirCaixaDialog::AbrirCaixaDialog(CaixasProvider &provider, std::function<void(
     layout->addLayout(buttons);
 
     connect(_voltar, &QPushButton::clicked, this, [this] {
-        if (!_busy && _onVoltar)
-            _onVoltar();
+        if (!_busy && _onVoltar) _onVoltar();
     });
     connect(_abrir, &QPushButton::clicked, this, [this] { _confirmar(); });
     connect(_valor, &MoneyField::submitted, this, [this] { _confirmar(); });
@@ -106,23 +105,19 @@ AbrirCaixaDialog::AbrirCaixaDialog(CaixasProvider &provider, std::function<void(
     _valor->setFocus();
 }
 
-void AbrirCaixaDialog::_atualizarSubtitulo()
-{
+void AbrirCaixaDialog::_atualizarSubtitulo() {
     const auto &caixa = _provider.caixaSelecionada();
     _subtitulo->setText(caixa ? caixa->nome : QStringLiteral("Caixa"));
 }
 
-void AbrirCaixaDialog::_setBusy(bool busy)
-{
+void AbrirCaixaDialog::_setBusy(bool busy) {
     _busy = busy;
     _abrir->setBusy(busy);
     _voltar->setEnabled(!busy);
 }
 
-QCoro::Task<> AbrirCaixaDialog::_confirmar()
-{
-    if (_busy)
-        co_return;
+QCoro::Task<> AbrirCaixaDialog::_confirmar() {
+    if (_busy) co_return;
     const std::optional<double> valor = parseBrDouble(_valor->text());
     if (!valor || *valor < 0) {
         SnackBar::show(this, QStringLiteral("Informe um valor valido"));
@@ -138,30 +133,27 @@ QCoro::Task<> AbrirCaixaDialog::_confirmar()
     QPointer<AbrirCaixaDialog> self(this);
     try {
         const bool aberto = co_await _provider.abrirCaixa(caixa->id, *valor);
-        if (!self || !self->isVisible())
-            co_return;
+        if (!self || !self->isVisible()) co_return;
         if (aberto) {
             // The message shows in the opener's window, so it outlives the dialog.
             SnackBar::show(this, QStringLiteral("Caixa \"%1\" aberto com sucesso").arg(caixa->nome),
                            SnackBar::Kind::Success);
             // Still busy: the opener closes the dialog.
-            if (_onAberto)
-                _onAberto();
+            if (_onAberto) _onAberto();
             co_return;
         }
         const auto &erro = _provider.error();
-        SnackBar::show(this, QStringLiteral("Erro: ") + (erro ? *erro : QStringLiteral("Falha ao abrir caixa")));
+        SnackBar::show(this,
+                       QStringLiteral("Erro: ") + (erro ? *erro : QStringLiteral("Falha ao abrir caixa")));
         _setBusy(false);
     } catch (const std::exception &e) {
-        if (!self || !self->isVisible())
-            co_return;
+        if (!self || !self->isVisible()) co_return;
         SnackBar::show(this, QStringLiteral("Erro: ") + failureText(e));
         _setBusy(false);
     }
 }
 
-void AbrirCaixaDialog::keyPressEvent(QKeyEvent *event)
-{
+void AbrirCaixaDialog::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Escape) {
         event->accept();
         return;
@@ -169,8 +161,7 @@ void AbrirCaixaDialog::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void AbrirCaixaDialog::closeEvent(QCloseEvent *event)
-{
+void AbrirCaixaDialog::closeEvent(QCloseEvent *event) {
     // Only the opener closes the dialog (through done(), accept() or reject()).
     if (event->spontaneous()) {
         event->ignore();
@@ -179,23 +170,19 @@ void AbrirCaixaDialog::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
-QCoro::Task<bool> AbrirCaixaDialog::pedirAbertura(CaixasProvider &provider, QWidget *parent)
-{
+QCoro::Task<bool> AbrirCaixaDialog::pedirAbertura(CaixasProvider &provider, QWidget *parent) {
     auto dialogo = std::make_shared<QPointer<AbrirCaixaDialog>>();
     *dialogo = new AbrirCaixaDialog(
         provider,
         [dialogo] {
-            if (*dialogo)
-                (*dialogo)->done(QDialog::Accepted);
+            if (*dialogo) (*dialogo)->done(QDialog::Accepted);
         },
         [dialogo] {
-            if (*dialogo)
-                (*dialogo)->done(QDialog::Rejected);
+            if (*dialogo) (*dialogo)->done(QDialog::Rejected);
         },
         parent);
     QPointer<AbrirCaixaDialog> d = *dialogo;
     const int resposta = co_await awaitDialog(d);
-    if (d)
-        d->deleteLater();
+    if (d) d->deleteLater();
     co_return resposta == QDialog::Accepted;
 }

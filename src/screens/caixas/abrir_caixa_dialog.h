@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QDialog>
 #include <QCoroTask>
+#include <QDialog>
 
 #include <functional>
 
@@ -17,8 +17,7 @@ class QPushButton;
 // It never closes itself: after a successful opening it runs onAberto (and stays busy), and "Voltar"
 // runs onVoltar; the opener closes it in both. Escape and the window's close button do nothing, so it
 // must be answered. Select the register to open in the provider beforehand.
-class AbrirCaixaDialog : public QDialog
-{
+class AbrirCaixaDialog : public QDialog {
     Q_OBJECT
 public:
     AbrirCaixaDialog(CaixasProvider &provider, std::function<void()> onAberto, std::function<void()> onVoltar,

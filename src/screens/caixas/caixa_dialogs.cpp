@@ -22,15 +22,14 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace caixas_screen {
 
 namespace {
 
-QVBoxLayout *dialogLayout(QDialog *dialog, int width)
-{
+QVBoxLayout *dialogLayout(QDialog *dialog, int width) {
     dialog->setModal(true);
     dialog->setFixedWidth(width);
     auto *layout = new QVBoxLayout(dialog);
@@ -39,8 +38,7 @@ QVBoxLayout *dialogLayout(QDialog *dialog, int width)
     return layout;
 }
 
-QHBoxLayout *buttonRow(QPushButton *cancelar, QPushButton *confirmar)
-{
+QHBoxLayout *buttonRow(QPushButton *cancelar, QPushButton *confirmar) {
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
     row->addStretch(1);
@@ -51,8 +49,7 @@ QHBoxLayout *buttonRow(QPushButton *cancelar, QPushButton *confirmar)
     return row;
 }
 
-QString erroOu(const CaixasProvider &provider, const QString &padrao)
-{
+QString erroOu(const CaixasProvider &provider, const QString &padrao) {
     const auto &erro = provider.error();
     return QStringLiteral("Erro: ") + (erro ? *erro : padrao);
 }
@@ -65,14 +62,14 @@ AbrirCaixaDialog::AbrirCaixaDialog(CaixasProvider &provider, qint64 caixaId, QSt
     : QDialog(parent)
     , _provider(provider)
     , _caixaId(caixaId)
-    , _nome(std::move(nome))
-{
+    , _nome(std::move(nome)) {
     setWindowTitle(QStringLiteral("Abrir Caixa"));
     QVBoxLayout *layout = dialogLayout(this, 400);
     layout->addWidget(ThemeKit::titleRow(QStringLiteral("lock_open"), &AppTheme::success,
-                                      QStringLiteral("Abrir Caixa - ") + _nome, this));
-    auto *texto = ThemeKit::label(QStringLiteral("Informe o valor inicial (fundo de troco) que sera colocado no caixa."),
-                               "bodyMedium", "secondary", this);
+                                         QStringLiteral("Abrir Caixa - ") + _nome, this));
+    auto *texto = ThemeKit::label(
+        QStringLiteral("Informe o valor inicial (fundo de troco) que sera colocado no caixa."), "bodyMedium",
+        "secondary", this);
     texto->setWordWrap(true);
     layout->addWidget(texto);
     layout->addSpacing(6);
@@ -96,17 +93,14 @@ AbrirCaixaDialog::AbrirCaixaDialog(CaixasProvider &provider, qint64 caixaId, QSt
     _valor->setFocus();
 }
 
-void AbrirCaixaDialog::_setBusy(bool busy)
-{
+void AbrirCaixaDialog::_setBusy(bool busy) {
     _busy = busy;
     _abrir->setBusy(busy);
     _cancelar->setEnabled(!busy);
 }
 
-QCoro::Task<> AbrirCaixaDialog::_confirmar()
-{
-    if (_busy)
-        co_return;
+QCoro::Task<> AbrirCaixaDialog::_confirmar() {
+    if (_busy) co_return;
     const std::optional<double> valor = valorDigitado(_valor->text());
     if (!valor || *valor < 0) {
         SnackBar::show(this, QStringLiteral("Informe um valor valido"));
@@ -116,8 +110,7 @@ QCoro::Task<> AbrirCaixaDialog::_confirmar()
     QPointer<AbrirCaixaDialog> self(this);
     try {
         const bool aberto = co_await _provider.abrirCaixa(_caixaId, *valor);
-        if (!stillShown(self))
-            co_return;
+        if (!stillShown(self)) co_return;
         if (aberto) {
             SnackBar::show(this, QStringLiteral("Caixa \"%1\" aberto com sucesso").arg(_nome));
             _setBusy(false);
@@ -126,8 +119,7 @@ QCoro::Task<> AbrirCaixaDialog::_confirmar()
         }
         SnackBar::show(this, erroOu(_provider, QStringLiteral("Falha ao abrir caixa")));
     } catch (const std::exception &e) {
-        if (!stillShown(self))
-            co_return;
+        if (!stillShown(self)) co_return;
         SnackBar::show(this, QStringLiteral("Erro: ") + failureText(e));
     }
     _setBusy(false);
@@ -139,8 +131,7 @@ TipoOption::TipoOption(QString label, QColor color, QWidget *parent)
     : QWidget(parent)
     , _label(std::move(label))
     , _color(std::move(color))
-    , _animation(new QVariantAnimation(this))
-{
+    , _animation(new QVariantAnimation(this)) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(_label);
@@ -152,13 +143,11 @@ TipoOption::TipoOption(QString label, QColor color, QWidget *parent)
     });
 }
 
-QSize TipoOption::sizeHint() const
-{
+QSize TipoOption::sizeHint() const {
     return {fontMetrics().horizontalAdvance(_label) + 40, 38};
 }
 
-void TipoOption::setChosen(bool chosen)
-{
+void TipoOption::setChosen(bool chosen) {
     const qreal target = chosen ? 1.0 : 0.0;
     if (_animation->endValue().isValid() && qFuzzyCompare(_animation->endValue().toReal() + 1, target + 1))
         return;
@@ -174,12 +163,12 @@ void TipoOption::setChosen(bool chosen)
     _animation->start();
 }
 
-void TipoOption::paintEvent(QPaintEvent *)
-{
+void TipoOption::paintEvent(QPaintEvent *) {
     const auto mix = [this](const QColor &a, const QColor &b) {
         const qreal t = _progress;
-        return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
-                                a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
+        return QColor::fromRgbF(
+            a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
+            a.blueF() + (b.blueF() - a.blueF()) * t, a.alphaF() + (b.alphaF() - a.alphaF()) * t);
     };
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
@@ -202,15 +191,12 @@ void TipoOption::paintEvent(QPaintEvent *)
     }
 }
 
-void TipoOption::mouseReleaseEvent(QMouseEvent *event)
-{
+void TipoOption::mouseReleaseEvent(QMouseEvent *event) {
     QWidget::mouseReleaseEvent(event);
-    if (rect().contains(event->position().toPoint()))
-        emit clicked();
+    if (rect().contains(event->position().toPoint())) emit clicked();
 }
 
-void TipoOption::keyPressEvent(QKeyEvent *event)
-{
+void TipoOption::keyPressEvent(QKeyEvent *event) {
     if (event->key() == Qt::Key_Space) {
         emit clicked();
         return;
@@ -222,26 +208,22 @@ TipoToggle::TipoToggle(QString tipo, std::function<void(QString)> onChanged, QWi
     : QWidget(parent)
     , _onChanged(std::move(onChanged))
     , _entrada(new TipoOption(QStringLiteral("Entrada"), AppTheme::success(), this))
-    , _saida(new TipoOption(QStringLiteral("Saida"), AppTheme::danger(), this))
-{
+    , _saida(new TipoOption(QStringLiteral("Saida"), AppTheme::danger(), this)) {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
     layout->addWidget(_entrada, 1);
     layout->addWidget(_saida, 1);
     connect(_entrada, &TipoOption::clicked, this, [this] {
-        if (_onChanged)
-            _onChanged(QStringLiteral("entrada"));
+        if (_onChanged) _onChanged(QStringLiteral("entrada"));
     });
     connect(_saida, &TipoOption::clicked, this, [this] {
-        if (_onChanged)
-            _onChanged(QStringLiteral("saida"));
+        if (_onChanged) _onChanged(QStringLiteral("saida"));
     });
     setTipo(tipo);
 }
 
-void TipoToggle::setTipo(const QString &tipo)
-{
+void TipoToggle::setTipo(const QString &tipo) {
     _tipo = tipo;
     _entrada->setChosen(tipo == QLatin1String("entrada"));
     _saida->setChosen(tipo == QLatin1String("saida"));
@@ -252,21 +234,23 @@ void TipoToggle::setTipo(const QString &tipo)
 LancamentoDialog::LancamentoDialog(CaixasProvider &provider, qint64 caixaId, QWidget *parent)
     : QDialog(parent)
     , _provider(provider)
-    , _caixaId(caixaId)
-{
+    , _caixaId(caixaId) {
     setWindowTitle(QStringLiteral("Novo Lancamento"));
     QVBoxLayout *layout = dialogLayout(this, 400);
     layout->addWidget(ThemeKit::titleRow(QStringLiteral("add_card"), &AppTheme::primaryColor,
-                                      QStringLiteral("Novo Lancamento"), this));
+                                         QStringLiteral("Novo Lancamento"), this));
     layout->addSpacing(6);
 
     auto *tipoRow = new QHBoxLayout;
     tipoRow->setSpacing(12);
     tipoRow->addWidget(ThemeKit::label(QStringLiteral("Tipo: "), "bodyMedium", "secondary", this));
-    _toggle = new TipoToggle(_tipo, [this](QString tipo) {
-        _tipo = tipo;
-        _toggle->setTipo(tipo);
-    }, this);
+    _toggle = new TipoToggle(
+        _tipo,
+        [this](QString tipo) {
+            _tipo = tipo;
+            _toggle->setTipo(tipo);
+        },
+        this);
     tipoRow->addWidget(_toggle, 1);
     layout->addLayout(tipoRow);
     layout->addSpacing(6);
@@ -294,17 +278,14 @@ LancamentoDialog::LancamentoDialog(CaixasProvider &provider, qint64 caixaId, QWi
     _valor->setFocus();
 }
 
-void LancamentoDialog::_setBusy(bool busy)
-{
+void LancamentoDialog::_setBusy(bool busy) {
     _busy = busy;
     _confirmarButton->setBusy(busy);
     _cancelar->setEnabled(!busy);
 }
 
-QCoro::Task<> LancamentoDialog::_confirmar()
-{
-    if (_busy)
-        co_return;
+QCoro::Task<> LancamentoDialog::_confirmar() {
+    if (_busy) co_return;
     const std::optional<double> valor = parseBrDouble(_valor->text().trimmed());
     if (!valor || *valor <= 0) {
         SnackBar::show(this, QStringLiteral("Informe um valor valido"));
@@ -315,8 +296,7 @@ QCoro::Task<> LancamentoDialog::_confirmar()
     try {
         const bool ok =
             co_await _provider.lancamento(_caixaId, _tipo, *valor, _descricao->toPlainText().trimmed());
-        if (!stillShown(self))
-            co_return;
+        if (!stillShown(self)) co_return;
         if (ok) {
             _setBusy(false);
             accept();
@@ -324,8 +304,7 @@ QCoro::Task<> LancamentoDialog::_confirmar()
         }
         // The provider's error shows in the screen's movement area behind the dialog.
     } catch (const std::exception &e) {
-        if (!stillShown(self))
-            co_return;
+        if (!stillShown(self)) co_return;
         SnackBar::show(this, QStringLiteral("Erro: ") + failureText(e));
     }
     _setBusy(false);
@@ -336,12 +315,11 @@ QCoro::Task<> LancamentoDialog::_confirmar()
 TransferenciaDialog::TransferenciaDialog(CaixasProvider &provider, qint64 caixaId, QWidget *parent)
     : QDialog(parent)
     , _provider(provider)
-    , _origemId(caixaId)
-{
+    , _origemId(caixaId) {
     setWindowTitle(QStringLiteral("Transferencia entre Caixas"));
     QVBoxLayout *layout = dialogLayout(this, 440);
     layout->addWidget(ThemeKit::titleRow(QStringLiteral("swap_horiz"), &AppTheme::primaryColor,
-                                      QStringLiteral("Transferencia entre Caixas"), this));
+                                         QStringLiteral("Transferencia entre Caixas"), this));
     layout->addSpacing(6);
 
     _origem = new QComboBox(this);
@@ -375,15 +353,13 @@ TransferenciaDialog::TransferenciaDialog(CaixasProvider &provider, qint64 caixaI
 
     connect(_origem, &QComboBox::activated, this, [this](int index) {
         const QVariant id = _origem->itemData(index);
-        if (!id.isValid())
-            return;
+        if (!id.isValid()) return;
         _origemId = id.toLongLong();
         _rebuild();
     });
     connect(_destino, &QComboBox::activated, this, [this](int index) {
         const QVariant id = _destino->itemData(index);
-        if (!id.isValid())
-            return;
+        if (!id.isValid()) return;
         _destinoId = id.toLongLong();
         _rebuild();
     });
@@ -395,40 +371,32 @@ TransferenciaDialog::TransferenciaDialog(CaixasProvider &provider, qint64 caixaI
 }
 
 void TransferenciaDialog::_buildCaixaDropdown(QComboBox *combo, std::optional<qint64> leaveOut,
-                                              std::optional<qint64> chosen)
-{
+                                              std::optional<qint64> chosen) {
     const QSignalBlocker blocker(combo);
     combo->clear();
     for (const Caixa &c : _provider.caixas())
-        if (!leaveOut || c.id != *leaveOut)
-            combo->addItem(c.nome, c.id);
+        if (!leaveOut || c.id != *leaveOut) combo->addItem(c.nome, c.id);
     combo->setCurrentIndex(chosen ? combo->findData(*chosen) : -1);
 }
 
-void TransferenciaDialog::_rebuild()
-{
+void TransferenciaDialog::_rebuild() {
     _buildCaixaDropdown(_origem, _destinoId, _origemId);
     _buildCaixaDropdown(_destino, _origemId, _destinoId);
     std::optional<Caixa> origem;
     for (const Caixa &c : _provider.caixas())
-        if (c.id == _origemId)
-            origem = c;
+        if (c.id == _origemId) origem = c;
     _saldoOrigem->setVisible(origem.has_value());
-    if (origem)
-        _saldoOrigem->setText(QStringLiteral("Saldo: ") + formatMoney(origem->saldoAtual));
+    if (origem) _saldoOrigem->setText(QStringLiteral("Saldo: ") + formatMoney(origem->saldoAtual));
 }
 
-void TransferenciaDialog::_setBusy(bool busy)
-{
+void TransferenciaDialog::_setBusy(bool busy) {
     _busy = busy;
     _transferir->setBusy(busy);
     _cancelar->setEnabled(!busy);
 }
 
-QCoro::Task<> TransferenciaDialog::_confirmar()
-{
-    if (_busy)
-        co_return;
+QCoro::Task<> TransferenciaDialog::_confirmar() {
+    if (_busy) co_return;
     if (!_destinoId) {
         SnackBar::show(this, QStringLiteral("Selecione o caixa de destino"));
         co_return;
@@ -441,9 +409,9 @@ QCoro::Task<> TransferenciaDialog::_confirmar()
     _setBusy(true);
     QPointer<TransferenciaDialog> self(this);
     try {
-        const bool ok = co_await _provider.transferencia(_origemId, *_destinoId, *valor, _descricao->text().trimmed());
-        if (!stillShown(self))
-            co_return;
+        const bool ok =
+            co_await _provider.transferencia(_origemId, *_destinoId, *valor, _descricao->text().trimmed());
+        if (!stillShown(self)) co_return;
         if (ok) {
             SnackBar::show(this, QStringLiteral("Transferencia realizada com sucesso"));
             _setBusy(false);
@@ -451,8 +419,7 @@ QCoro::Task<> TransferenciaDialog::_confirmar()
             co_return;
         }
     } catch (const std::exception &e) {
-        if (!stillShown(self))
-            co_return;
+        if (!stillShown(self)) co_return;
         SnackBar::show(this, QStringLiteral("Erro: ") + failureText(e));
     }
     _setBusy(false);

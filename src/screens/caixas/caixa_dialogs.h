@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QDialog>
 #include <QWidget>
-#include <QCoroTask>
 
 #include <functional>
 #include <optional>
@@ -23,8 +23,7 @@ namespace caixas_screen {
 
 // The screen's opening dialog: opens the register it was given (not the provider's selection of the
 // moment), and closes itself on success.
-class AbrirCaixaDialog : public QDialog
-{
+class AbrirCaixaDialog : public QDialog {
     Q_OBJECT
 public:
     AbrirCaixaDialog(CaixasProvider &provider, qint64 caixaId, QString nome, QWidget *parent = nullptr);
@@ -45,8 +44,7 @@ private:
 };
 
 // One option of the type switch, coloured when chosen.
-class TipoOption : public QWidget
-{
+class TipoOption : public QWidget {
     Q_OBJECT
 public:
     TipoOption(QString label, QColor color, QWidget *parent = nullptr);
@@ -69,8 +67,7 @@ private:
 };
 
 // "Entrada" (green) and "Saida" (red) side by side; a tap reports its value, also when already chosen.
-class TipoToggle : public QWidget
-{
+class TipoToggle : public QWidget {
     Q_OBJECT
 public:
     TipoToggle(QString tipo, std::function<void(QString)> onChanged, QWidget *parent = nullptr);
@@ -84,8 +81,7 @@ private:
     TipoOption *_saida;
 };
 
-class LancamentoDialog : public QDialog
-{
+class LancamentoDialog : public QDialog {
     Q_OBJECT
 public:
     LancamentoDialog(CaixasProvider &provider, qint64 caixaId, QWidget *parent = nullptr);
@@ -108,8 +104,7 @@ private:
     bool _busy = false;
 };
 
-class TransferenciaDialog : public QDialog
-{
+class TransferenciaDialog : public QDialog {
     Q_OBJECT
 public:
     TransferenciaDialog(CaixasProvider &provider, qint64 caixaId, QWidget *parent = nullptr);

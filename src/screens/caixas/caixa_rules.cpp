@@ -10,33 +10,26 @@
 
 namespace caixas_screen {
 
-bool diferencaRelevante(double diferenca)
-{
+bool diferencaRelevante(double diferenca) {
     return std::abs(diferenca) >= 0.01 - 1e-9;
 }
 
-QString isoLocal(const QDateTime &dateTime)
-{
+QString isoLocal(const QDateTime &dateTime) {
     return dateTime.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
-QString dataMovimento(const QString &criadoEm)
-{
-    if (criadoEm.isEmpty())
-        return {};
+QString dataMovimento(const QString &criadoEm) {
+    if (criadoEm.isEmpty()) return {};
     const std::optional<QDateTime> quando = json::parseIso8601(criadoEm);
-    if (!quando || !quando->isValid())
-        return criadoEm;
+    if (!quando || !quando->isValid()) return criadoEm;
     const QString texto = formatDateTime(*quando);
     return texto.isEmpty() ? criadoEm : texto;
 }
 
-std::optional<double> valorDigitado(QString text)
-{
+std::optional<double> valorDigitado(QString text) {
     text.remove(QStringLiteral("R$"));
     text.removeIf([](QChar c) { return c.isSpace(); });
-    if (text.isEmpty())
-        return std::nullopt;
+    if (text.isEmpty()) return std::nullopt;
     return parseBrDouble(text);
 }
 

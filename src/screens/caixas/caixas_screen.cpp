@@ -13,10 +13,10 @@
 #include "widgets/await_dialog.h"
 #include "widgets/chip_delegate.h"
 #include "widgets/flow_layout.h"
+#include "widgets/icon_label.h"
 #include "widgets/icons.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
-#include "widgets/icon_label.h"
 #include "widgets/theme_kit.h"
 
 #include <QComboBox>
@@ -34,31 +34,28 @@
 namespace {
 
 // Shows a dialog of the screen, waits for its answer and disposes of it.
-template <typename D>
-QCoro::Task<int> mostrar(D *dialog)
-{
+template <typename D> QCoro::Task<int> mostrar(D *dialog) {
     QPointer<D> d(dialog);
     const int resposta = co_await awaitDialog(d);
-    if (d)
-        d->deleteLater();
+    if (d) d->deleteLater();
     co_return resposta;
 }
 
 QWidget *mensagem(const QString &icone, const QColor &cor, const QStringList &linhas, QWidget *parent,
-                  QLabel **segunda = nullptr, QPushButton *botao = nullptr)
-{
+                  QLabel **segunda = nullptr, QPushButton *botao = nullptr) {
     auto *w = new QWidget(parent);
     auto *layout = new QVBoxLayout(w);
     layout->addStretch(1);
-    layout->addWidget(new IconLabel(icone, 56, [cor] { return cor; }, w), 0, Qt::AlignHCenter);
+    layout->addWidget(new IconLabel(
+                          icone, 56, [cor] { return cor; }, w),
+                      0, Qt::AlignHCenter);
     for (int i = 0; i < linhas.size(); ++i) {
         QLabel *l = i == 0 ? ThemeKit::label(linhas[i], "titleMedium", "secondary", w)
                            : ThemeKit::label(linhas[i], "bodyMedium", "muted", w);
         l->setAlignment(Qt::AlignHCenter);
         l->setWordWrap(true);
         layout->addWidget(l);
-        if (i == 1 && segunda)
-            *segunda = l;
+        if (i == 1 && segunda) *segunda = l;
     }
     if (botao) {
         botao->setParent(w);
@@ -70,10 +67,9 @@ QWidget *mensagem(const QString &icone, const QColor &cor, const QStringList &li
 }
 
 QPushButton *botaoAcao(const QString &icone, const QString &texto, QWidget *parent, bool preenchido = false,
-                       const char *variante = nullptr)
-{
-    auto *b = new QPushButton(Icons::icon(icone, preenchido ? QColor(Qt::white) : AppTheme::textPrimary(), 18), texto,
-                              parent);
+                       const char *variante = nullptr) {
+    auto *b = new QPushButton(
+        Icons::icon(icone, preenchido ? QColor(Qt::white) : AppTheme::textPrimary(), 18), texto, parent);
     if (!preenchido)
         b->setProperty("variant", QStringLiteral("outlined"));
     else if (variante)
@@ -87,8 +83,7 @@ QPushButton *botaoAcao(const QString &icone, const QString &texto, QWidget *pare
 CaixasScreen::CaixasScreen(AppContext &context, QWidget *parent)
     : QWidget(parent)
     , _provider(context.provider<CaixasProvider>())
-    , _configuracoes(context.provider<ConfiguracoesProvider>())
-{
+    , _configuracoes(context.provider<ConfiguracoesProvider>()) {
     setObjectName(QStringLiteral("caixasScreen"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 20);
@@ -154,15 +149,16 @@ CaixasScreen::CaixasScreen(AppContext &context, QWidget *parent)
     tentar->setProperty("variant", QStringLiteral("outlined"));
     tentar->setAccessibleName(tentar->text());
     _area->addWidget(mensagem(QStringLiteral("error_outline"), AppTheme::danger(),
-                              {QStringLiteral("Erro ao carregar movimentos"), QString()}, _area, &_erroTexto, tentar));
+                              {QStringLiteral("Erro ao carregar movimentos"), QString()}, _area, &_erroTexto,
+                              tentar));
     _erroTexto->setObjectName(QStringLiteral("erroTexto"));
     _area->addWidget(mensagem(QStringLiteral("account_balance_wallet"), AppTheme::textMuted(),
                               {QStringLiteral("Selecione um caixa para ver os movimentos")}, _area));
     _area->addWidget(mensagem(QStringLiteral("receipt_long"), AppTheme::textMuted(),
                               {QStringLiteral("Nenhum movimento encontrado")}, _area));
     _modelo = new QStandardItemModel(0, 4, this);
-    _modelo->setHorizontalHeaderLabels(
-        {QStringLiteral("Data"), QStringLiteral("Tipo"), QStringLiteral("Descricao"), QStringLiteral("Valor")});
+    _modelo->setHorizontalHeaderLabels({QStringLiteral("Data"), QStringLiteral("Tipo"),
+                                        QStringLiteral("Descricao"), QStringLiteral("Valor")});
     _modelo->horizontalHeaderItem(3)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     _tabela = new QTableView(_area);
     _tabela->setObjectName(QStringLiteral("movimentosTable"));
@@ -197,18 +193,14 @@ CaixasScreen::CaixasScreen(AppContext &context, QWidget *parent)
     QTimer::singleShot(0, this, [this] { _iniciar(); });
 }
 
-QCoro::Task<> CaixasScreen::_iniciar()
-{
+QCoro::Task<> CaixasScreen::_iniciar() {
     QPointer<CaixasScreen> self(this);
     co_await _provider.carregarCaixas();
-    if (!self)
-        co_return;
-    if (const auto &caixa = _provider.caixaSelecionada())
-        co_await _provider.carregarMovimentos(caixa->id);
+    if (!self) co_return;
+    if (const auto &caixa = _provider.caixaSelecionada()) co_await _provider.carregarMovimentos(caixa->id);
 }
 
-void CaixasScreen::_onCaixaChanged(int index)
-{
+void CaixasScreen::_onCaixaChanged(int index) {
     const qint64 id = _selector->itemData(index).toLongLong();
     for (const Caixa &c : _provider.caixas()) {
         if (c.id == id) {
@@ -221,8 +213,7 @@ void CaixasScreen::_onCaixaChanged(int index)
 
 // ------------------------------------------------------------------ view
 
-void CaixasScreen::_refresh()
-{
+void CaixasScreen::_refresh() {
     _buildCaixaSelector();
     const auto &caixa = _provider.caixaSelecionada();
     const bool selecionado = caixa.has_value();
@@ -232,9 +223,11 @@ void CaixasScreen::_refresh()
     _saldoBox->setVisible(selecionado);
     if (selecionado) {
         const QColor cor = aberto ? AppTheme::success() : AppTheme::danger();
-        _statusIcone->setPixmap(Icons::pixmap(aberto ? QStringLiteral("lock_open") : QStringLiteral("lock"), cor, 16));
+        _statusIcone->setPixmap(
+            Icons::pixmap(aberto ? QStringLiteral("lock_open") : QStringLiteral("lock"), cor, 16));
         _statusTexto->setText(aberto ? QStringLiteral("Aberto") : QStringLiteral("Fechado"));
-        ThemeKit::restyle(_statusTexto, "tone", aberto ? QStringLiteral("success") : QStringLiteral("danger"));
+        ThemeKit::restyle(_statusTexto, "tone",
+                          aberto ? QStringLiteral("success") : QStringLiteral("danger"));
         ThemeKit::tintBox(_status, cor, 12, 0.15, 0.5);
         _saldo->setText(formatMoney(caixa->saldoAtual));
     }
@@ -245,14 +238,12 @@ void CaixasScreen::_refresh()
         b->setEnabled(aberto);
     _resumo->setEnabled(selecionado);
     _historico->setEnabled(selecionado);
-    if (QWidget *linha = _abrir->parentWidget())
-        linha->updateGeometry();
+    if (QWidget *linha = _abrir->parentWidget()) linha->updateGeometry();
 
     _buildMovimentosTable();
 }
 
-void CaixasScreen::_buildCaixaSelector()
-{
+void CaixasScreen::_buildCaixaSelector() {
     const QSignalBlocker blocker(_selector);
     _selector->clear();
     for (const Caixa &c : _provider.caixas())
@@ -261,28 +252,20 @@ void CaixasScreen::_buildCaixaSelector()
     _selector->setCurrentIndex(caixa ? _selector->findData(caixa->id) : -1);
 }
 
-CaixasScreen::Area CaixasScreen::area() const
-{
-    if (_provider.isLoading())
-        return Area::Carregando;
-    if (_provider.error())
-        return Area::Erro;
-    if (!_provider.caixaSelecionada())
-        return Area::SemCaixa;
-    if (_provider.movimentos().isEmpty())
-        return Area::SemMovimentos;
+CaixasScreen::Area CaixasScreen::area() const {
+    if (_provider.isLoading()) return Area::Carregando;
+    if (_provider.error()) return Area::Erro;
+    if (!_provider.caixaSelecionada()) return Area::SemCaixa;
+    if (_provider.movimentos().isEmpty()) return Area::SemMovimentos;
     return Area::Tabela;
 }
 
-void CaixasScreen::_buildMovimentosTable()
-{
+void CaixasScreen::_buildMovimentosTable() {
     const Area atual = area();
     _area->setCurrentIndex(static_cast<int>(atual));
-    if (atual == Area::Erro)
-        _erroTexto->setText(*_provider.error());
+    if (atual == Area::Erro) _erroTexto->setText(*_provider.error());
     _modelo->removeRows(0, _modelo->rowCount());
-    if (atual != Area::Tabela)
-        return;
+    if (atual != Area::Tabela) return;
     for (const CaixaMovimento &m : _provider.movimentos()) {
         const bool entrada = m.tipo.toLower() == QLatin1String("entrada");
         const QColor cor = entrada ? AppTheme::success() : AppTheme::danger();
@@ -303,30 +286,24 @@ void CaixasScreen::_buildMovimentosTable()
 
 // ------------------------------------------------------------------ openers
 
-QCoro::Task<> CaixasScreen::_abrirCaixaDialog()
-{
+QCoro::Task<> CaixasScreen::_abrirCaixaDialog() {
     const auto caixa = _provider.caixaSelecionada();
-    if (!caixa)
-        co_return;
+    if (!caixa) co_return;
     QPointer<CaixasScreen> self(this);
-    const int resposta = co_await mostrar(new caixas_screen::AbrirCaixaDialog(_provider, caixa->id, caixa->nome, this));
-    if (!self || resposta != QDialog::Accepted)
-        co_return;
+    const int resposta =
+        co_await mostrar(new caixas_screen::AbrirCaixaDialog(_provider, caixa->id, caixa->nome, this));
+    if (!self || resposta != QDialog::Accepted) co_return;
     _provider.carregarCaixas();
-    if (const auto &atual = _provider.caixaSelecionada())
-        _provider.carregarMovimentos(atual->id);
+    if (const auto &atual = _provider.caixaSelecionada()) _provider.carregarMovimentos(atual->id);
 }
 
-QCoro::Task<> CaixasScreen::_abrirImportarCsv()
-{
+QCoro::Task<> CaixasScreen::_abrirImportarCsv() {
     const auto caixa = _provider.caixaSelecionada();
-    if (!caixa)
-        co_return;
+    if (!caixa) co_return;
     co_await mostrar(new caixas_screen::ImportarCsvDialog(_provider, caixa->id, this));
 }
 
-QCoro::Task<> CaixasScreen::_abrirTransferencia()
-{
+QCoro::Task<> CaixasScreen::_abrirTransferencia() {
     const auto caixa = _provider.caixaSelecionada();
     if (!caixa || _provider.caixas().size() < 2) {
         SnackBar::show(this, QStringLiteral("Necessario pelo menos 2 caixas para transferir"));
@@ -335,45 +312,34 @@ QCoro::Task<> CaixasScreen::_abrirTransferencia()
     co_await mostrar(new caixas_screen::TransferenciaDialog(_provider, caixa->id, this));
 }
 
-QCoro::Task<> CaixasScreen::_abrirLancamento()
-{
+QCoro::Task<> CaixasScreen::_abrirLancamento() {
     const auto caixa = _provider.caixaSelecionada();
-    if (!caixa)
-        co_return;
+    if (!caixa) co_return;
     co_await mostrar(new caixas_screen::LancamentoDialog(_provider, caixa->id, this));
 }
 
-QCoro::Task<> CaixasScreen::_abrirResumo()
-{
+QCoro::Task<> CaixasScreen::_abrirResumo() {
     const auto caixa = _provider.caixaSelecionada();
-    if (!caixa)
-        co_return;
+    if (!caixa) co_return;
     QPointer<CaixasScreen> self(this);
     co_await _provider.carregarResumo(caixa->id);
-    if (!self)
-        co_return;
+    if (!self) co_return;
     co_await mostrar(new caixas_screen::ResumoDialog(_provider, this));
 }
 
-QCoro::Task<> CaixasScreen::_abrirFechamento()
-{
+QCoro::Task<> CaixasScreen::_abrirFechamento() {
     const auto caixa = _provider.caixaSelecionada();
-    if (!caixa)
-        co_return;
+    if (!caixa) co_return;
     QPointer<CaixasScreen> self(this);
     const int resposta =
         co_await mostrar(new caixas_screen::FechamentoDialog(_provider, _configuracoes, caixa->id, this));
-    if (!self || resposta != QDialog::Accepted)
-        co_return;
+    if (!self || resposta != QDialog::Accepted) co_return;
     _provider.carregarCaixas();
-    if (const auto &atual = _provider.caixaSelecionada())
-        _provider.carregarMovimentos(atual->id);
+    if (const auto &atual = _provider.caixaSelecionada()) _provider.carregarMovimentos(atual->id);
 }
 
-QCoro::Task<> CaixasScreen::_abrirHistorico()
-{
+QCoro::Task<> CaixasScreen::_abrirHistorico() {
     const auto caixa = _provider.caixaSelecionada();
-    if (!caixa)
-        co_return;
+    if (!caixa) co_return;
     co_await mostrar(new caixas_screen::HistoricoFechamentosDialog(_provider, caixa->id, this));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QWidget>
 #include <QCoroTask>
+#include <QWidget>
 
 class AppContext;
 class CaixasProvider;
@@ -16,8 +16,7 @@ class QWidget;
 
 // The cash registers screen (menu entry 9): one register chosen, its status, balance and movements, and
 // every register operation through the screen's dialogs. All data lives in the shared CaixasProvider.
-class CaixasScreen : public QWidget
-{
+class CaixasScreen : public QWidget {
     Q_OBJECT
 public:
     explicit CaixasScreen(AppContext &context, QWidget *parent = nullptr);

@@ -37,39 +37,33 @@ namespace caixas_screen {
 
 namespace {
 
-QString rotuloDeCodigo(const QJsonValue &value)
-{
+QString rotuloDeCodigo(const QJsonValue &value) {
     return json::textOf(value).replace(u'_', u' ');
 }
 
-QJsonArray listaDe(const QJsonObject &preview, const QString &key)
-{
+QJsonArray listaDe(const QJsonObject &preview, const QString &key) {
     const QJsonValue value = preview.value(key);
     return value.isArray() ? value.toArray() : QJsonArray();
 }
 
-QString quantidadeDe(const QJsonObject &item)
-{
+QString quantidadeDe(const QJsonObject &item) {
     return json::readText(item, QStringLiteral("quantidade"), QStringLiteral("0"));
 }
 
-QLabel *secao(const QString &texto, QWidget *parent)
-{
+QLabel *secao(const QString &texto, QWidget *parent) {
     QLabel *l = ThemeKit::label(texto, "titleSmall", nullptr, parent);
     l->setContentsMargins(0, 8, 0, 2);
     return l;
 }
 
 // A bordered table of a few rows with columns of relative widths.
-class TabelaSimples : public QFrame
-{
+class TabelaSimples : public QFrame {
 public:
-    TabelaSimples(const QStringList &cabecalho, const QList<int> &partes, const QList<Qt::Alignment> &alinhamentos,
-                  QWidget *parent)
+    TabelaSimples(const QStringList &cabecalho, const QList<int> &partes,
+                  const QList<Qt::Alignment> &alinhamentos, QWidget *parent)
         : QFrame(parent)
         , _alinhamentos(alinhamentos)
-        , _grid(new QGridLayout(this))
-    {
+        , _grid(new QGridLayout(this)) {
         setObjectName(QStringLiteral("tabelaSimples"));
         // A card: outlined, on the dialog's own surface colour.
         setProperty("card", true);
@@ -86,8 +80,7 @@ public:
         _grid->addWidget(ThemeKit::divider(this), 1, 0, 1, int(partes.size()));
     }
 
-    void addRow(const QList<QWidget *> &cells)
-    {
+    void addRow(const QList<QWidget *> &cells) {
         const int row = _grid->rowCount();
         for (int c = 0; c < cells.size(); ++c)
             _grid->addWidget(cells[c], row, c, _alinhamentos[c] | Qt::AlignVCenter);
@@ -98,8 +91,7 @@ private:
     QGridLayout *_grid;
 };
 
-QPushButton *campoData(QWidget *parent)
-{
+QPushButton *campoData(QWidget *parent) {
     auto *b = new QPushButton(parent);
     b->setIcon(Icons::icon(QStringLiteral("calendar_today"), AppTheme::textSecondary(), 18));
     b->setLayoutDirection(Qt::RightToLeft);
@@ -114,13 +106,12 @@ QPushButton *campoData(QWidget *parent)
 
 } // namespace
 
-FechamentoDialog::FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvider &configuracoes, qint64 caixaId,
-                                   QWidget *parent)
+FechamentoDialog::FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvider &configuracoes,
+                                   qint64 caixaId, QWidget *parent)
     : QDialog(parent)
     , _provider(provider)
     , _configuracoes(configuracoes)
-    , _caixaId(caixaId)
-{
+    , _caixaId(caixaId) {
     setModal(true);
     setWindowTitle(QStringLiteral("Fechamento de Caixa"));
     setFixedSize(600, 680);
@@ -145,7 +136,7 @@ FechamentoDialog::FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvid
 
     auto *titulo = new QHBoxLayout;
     titulo->addWidget(ThemeKit::titleRow(QStringLiteral("lock"), &AppTheme::primaryColor,
-                                      QStringLiteral("Fechamento de Caixa"), pagina),
+                                         QStringLiteral("Fechamento de Caixa"), pagina),
                       1);
     _imprimir = new QToolButton(pagina);
     _imprimir->setIcon(Icons::icon(QStringLiteral("print"), AppTheme::textSecondary(), 22));
@@ -187,7 +178,8 @@ FechamentoDialog::FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvid
     _contado = new MoneyField(conteudo);
     auto *contadoColuna = new QVBoxLayout;
     contadoColuna->setSpacing(4);
-    contadoColuna->addWidget(ThemeKit::fieldLabel(QStringLiteral("Valor Contado (opcional)"), _contado, conteudo));
+    contadoColuna->addWidget(
+        ThemeKit::fieldLabel(QStringLiteral("Valor Contado (opcional)"), _contado, conteudo));
     contadoColuna->addWidget(_contado);
     conferencia->addLayout(contadoColuna, 1);
     _diferencaBox = new QLabel(conteudo);
@@ -200,7 +192,8 @@ FechamentoDialog::FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvid
     _observacoes = new QPlainTextEdit(conteudo);
     _observacoes->setTabChangesFocus(true);
     _observacoes->setFixedHeight(_observacoes->fontMetrics().lineSpacing() * 2 + 18);
-    conteudoLayout->addWidget(ThemeKit::fieldLabel(QStringLiteral("Observacoes (opcional)"), _observacoes, conteudo));
+    conteudoLayout->addWidget(
+        ThemeKit::fieldLabel(QStringLiteral("Observacoes (opcional)"), _observacoes, conteudo));
     conteudoLayout->addWidget(_observacoes);
     conteudoLayout->addStretch(1);
     _scroll->setWidget(conteudo);
@@ -236,57 +229,40 @@ FechamentoDialog::FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvid
 
 // ------------------------------------------------------------------ rules
 
-QString FechamentoDialog::_formatFormaPagamento(const QJsonValue &forma)
-{
-    if (forma.isUndefined() || forma.isNull())
-        return QStringLiteral("Outros");
+QString FechamentoDialog::_formatFormaPagamento(const QJsonValue &forma) {
+    if (forma.isUndefined() || forma.isNull()) return QStringLiteral("Outros");
     const QString codigo = json::textOf(forma).toLower();
-    if (codigo == QLatin1String("dinheiro"))
-        return QStringLiteral("Dinheiro");
-    if (codigo == QLatin1String("cartao_credito"))
-        return QStringLiteral("Cartao Credito");
-    if (codigo == QLatin1String("cartao_debito"))
-        return QStringLiteral("Cartao Debito");
-    if (codigo == QLatin1String("pix"))
-        return QStringLiteral("PIX");
+    if (codigo == QLatin1String("dinheiro")) return QStringLiteral("Dinheiro");
+    if (codigo == QLatin1String("cartao_credito")) return QStringLiteral("Cartao Credito");
+    if (codigo == QLatin1String("cartao_debito")) return QStringLiteral("Cartao Debito");
+    if (codigo == QLatin1String("pix")) return QStringLiteral("PIX");
     return rotuloDeCodigo(forma);
 }
 
-QString FechamentoDialog::_formatCategoria(const QJsonValue &categoria)
-{
-    if (categoria.isUndefined() || categoria.isNull())
-        return QStringLiteral("Manual");
+QString FechamentoDialog::_formatCategoria(const QJsonValue &categoria) {
+    if (categoria.isUndefined() || categoria.isNull()) return QStringLiteral("Manual");
     const QString codigo = json::textOf(categoria).toLower();
-    if (codigo == QLatin1String("venda"))
-        return QStringLiteral("Vendas");
-    if (codigo == QLatin1String("transferencia"))
-        return QStringLiteral("Transferencia");
-    if (codigo == QLatin1String("manual"))
-        return QStringLiteral("Manual");
-    if (codigo == QLatin1String("importacao_csv"))
-        return QStringLiteral("Importacao CSV");
+    if (codigo == QLatin1String("venda")) return QStringLiteral("Vendas");
+    if (codigo == QLatin1String("transferencia")) return QStringLiteral("Transferencia");
+    if (codigo == QLatin1String("manual")) return QStringLiteral("Manual");
+    if (codigo == QLatin1String("importacao_csv")) return QStringLiteral("Importacao CSV");
     return rotuloDeCodigo(categoria);
 }
 
-FechamentoDialog::Diferenca FechamentoDialog::_diferenca(double contado, double esperado)
-{
+FechamentoDialog::Diferenca FechamentoDialog::_diferenca(double contado, double esperado) {
     const double d = contado - esperado;
-    if (!diferencaRelevante(d))
-        return {QStringLiteral("Conferido"), true};
-    if (d > 0)
-        return {QStringLiteral("Sobra: ") + formatMoney(d), false};
+    if (!diferencaRelevante(d)) return {QStringLiteral("Conferido"), true};
+    if (d > 0) return {QStringLiteral("Sobra: ") + formatMoney(d), false};
     return {QStringLiteral("Falta: ") + formatMoney(std::abs(d)), false};
 }
 
-std::optional<double> FechamentoDialog::_saldoInformado() const
-{
+std::optional<double> FechamentoDialog::_saldoInformado() const {
     return valorDigitado(_contado->text());
 }
 
 // ------------------------------------------------------------------ view
 
-void FechamentoDialog::_refresh()
-{
+void FechamentoDialog::_refresh() {
     _stack->setCurrentIndex(_loading ? 0 : 1);
     _inicio->setText(formatDate(_dataInicio));
     _fim->setText(formatDate(_dataFim));
@@ -300,8 +276,7 @@ void FechamentoDialog::_refresh()
     _refreshDiferenca();
 }
 
-void FechamentoDialog::_refreshDiferenca()
-{
+void FechamentoDialog::_refreshDiferenca() {
     const std::optional<double> contado = _saldoInformado();
     if (!contado || !_preview) {
         // The same width stays taken, so the field does not jump.
@@ -312,20 +287,19 @@ void FechamentoDialog::_refreshDiferenca()
     const Diferenca d = _diferenca(*contado, json::readDouble(*_preview, QStringLiteral("saldo_esperado")));
     const QColor cor = d.conferido ? AppTheme::success() : AppTheme::danger();
     _diferencaBox->setText(d.texto);
-    _diferencaBox->setStyleSheet(QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
-                                                " font-weight: 600; padding: 6px;")
-                                     .arg(ThemeKit::rgba(cor, 0.12), cor.name(), ThemeKit::rgba(cor, 0.5)));
+    _diferencaBox->setStyleSheet(
+        QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
+                       " font-weight: 600; padding: 6px;")
+            .arg(ThemeKit::rgba(cor, 0.12), cor.name(), ThemeKit::rgba(cor, 0.5)));
 }
 
-void FechamentoDialog::_rebuildPreview()
-{
+void FechamentoDialog::_rebuildPreview() {
     if (_previewContent) {
         _previewContent->hide();
         _previewContent->deleteLater();
         _previewContent = nullptr;
     }
-    if (!_preview)
-        return;
+    if (!_preview) return;
     const QJsonObject &p = *_preview;
     _previewContent = new QWidget;
     auto *layout = new QVBoxLayout(_previewContent);
@@ -336,17 +310,19 @@ void FechamentoDialog::_rebuildPreview()
     const QJsonArray vendas = listaDe(p, QStringLiteral("vendas_por_forma_pagamento"));
     if (vendas.isEmpty()) {
         layout->addWidget(ThemeKit::label(QStringLiteral("Nenhuma venda no periodo"), "bodyMedium", "muted",
-                                       _previewContent));
+                                          _previewContent));
     } else {
-        auto *tabela = new TabelaSimples({QStringLiteral("Forma Pagamento"), QStringLiteral("Qtd"), QStringLiteral("Total")},
-                                         {3, 1, 2}, {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}, _previewContent);
+        auto *tabela = new TabelaSimples(
+            {QStringLiteral("Forma Pagamento"), QStringLiteral("Qtd"), QStringLiteral("Total")}, {3, 1, 2},
+            {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}, _previewContent);
         for (const QJsonValue &v : vendas) {
             const QJsonObject venda = v.toObject();
-            tabela->addRow({ThemeKit::label(_formatFormaPagamento(venda.value(QStringLiteral("forma_pagamento"))),
-                                         "bodyMedium", nullptr, tabela),
-                            ThemeKit::label(quantidadeDe(venda), "bodyMedium", nullptr, tabela),
-                            ThemeKit::label(formatMoney(json::readDouble(venda, QStringLiteral("total"))),
-                                         "titleSmall", "success", tabela)});
+            tabela->addRow(
+                {ThemeKit::label(_formatFormaPagamento(venda.value(QStringLiteral("forma_pagamento"))),
+                                 "bodyMedium", nullptr, tabela),
+                 ThemeKit::label(quantidadeDe(venda), "bodyMedium", nullptr, tabela),
+                 ThemeKit::label(formatMoney(json::readDouble(venda, QStringLiteral("total"))), "titleSmall",
+                                 "success", tabela)});
         }
         layout->addWidget(tabela);
     }
@@ -354,22 +330,24 @@ void FechamentoDialog::_rebuildPreview()
     layout->addWidget(secao(QStringLiteral("Movimentos por Categoria"), _previewContent));
     const QJsonArray movimentos = listaDe(p, QStringLiteral("movimentos_por_categoria"));
     if (movimentos.isEmpty()) {
-        layout->addWidget(ThemeKit::label(QStringLiteral("Nenhum movimento no periodo"), "bodyMedium", "muted",
-                                       _previewContent));
+        layout->addWidget(ThemeKit::label(QStringLiteral("Nenhum movimento no periodo"), "bodyMedium",
+                                          "muted", _previewContent));
     } else {
         auto *tabela = new TabelaSimples(
-            {QStringLiteral("Tipo"), QStringLiteral("Categoria"), QStringLiteral("Qtd"), QStringLiteral("Total")},
+            {QStringLiteral("Tipo"), QStringLiteral("Categoria"), QStringLiteral("Qtd"),
+             QStringLiteral("Total")},
             {2, 2, 1, 2}, {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}, _previewContent);
         for (const QJsonValue &v : movimentos) {
             const QJsonObject m = v.toObject();
             const bool entrada = m.value(QStringLiteral("tipo")).toString() == QLatin1String("entrada");
             const QColor cor = entrada ? AppTheme::success() : AppTheme::danger();
-            tabela->addRow({ThemeKit::chip(entrada ? QStringLiteral("Entrada") : QStringLiteral("Saida"), cor, tabela),
-                            ThemeKit::label(_formatCategoria(m.value(QStringLiteral("categoria"))),
-                                         "bodyMedium", nullptr, tabela),
-                            ThemeKit::label(quantidadeDe(m), "bodyMedium", nullptr, tabela),
-                            ThemeKit::label(formatMoney(json::readDouble(m, QStringLiteral("total"))), "titleSmall",
-                                            entrada ? "success" : "danger", tabela)});
+            tabela->addRow(
+                {ThemeKit::chip(entrada ? QStringLiteral("Entrada") : QStringLiteral("Saida"), cor, tabela),
+                 ThemeKit::label(_formatCategoria(m.value(QStringLiteral("categoria"))), "bodyMedium",
+                                 nullptr, tabela),
+                 ThemeKit::label(quantidadeDe(m), "bodyMedium", nullptr, tabela),
+                 ThemeKit::label(formatMoney(json::readDouble(m, QStringLiteral("total"))), "titleSmall",
+                                 entrada ? "success" : "danger", tabela)});
         }
         layout->addWidget(tabela);
     }
@@ -378,7 +356,8 @@ void FechamentoDialog::_rebuildPreview()
     const auto totalRow = [&](const QString &rotulo, double valor, const QColor &cor, bool destaque,
                               const QString &nome) {
         auto *row = new QHBoxLayout;
-        row->addWidget(ThemeKit::label(rotulo, destaque ? "titleMedium" : "bodyMedium", nullptr, _previewContent), 1);
+        row->addWidget(
+            ThemeKit::label(rotulo, destaque ? "titleMedium" : "bodyMedium", nullptr, _previewContent), 1);
         QLabel *v = ThemeKit::label(formatMoney(valor), destaque ? "titleMedium" : "titleSmall", nullptr,
                                     _previewContent);
         ThemeKit::tint(v, cor);
@@ -389,82 +368,70 @@ void FechamentoDialog::_rebuildPreview()
     layout->addWidget(ThemeKit::divider(_previewContent));
     totalRow(QStringLiteral("Total Entradas"), json::readDouble(p, QStringLiteral("total_entradas")),
              AppTheme::success(), false, QStringLiteral("totalEntradas"));
-    totalRow(QStringLiteral("Total Saidas"), json::readDouble(p, QStringLiteral("total_saidas")), AppTheme::danger(),
-             false, QStringLiteral("totalSaidas"));
+    totalRow(QStringLiteral("Total Saidas"), json::readDouble(p, QStringLiteral("total_saidas")),
+             AppTheme::danger(), false, QStringLiteral("totalSaidas"));
     layout->addWidget(ThemeKit::divider(_previewContent));
     const double esperado = json::readDouble(p, QStringLiteral("saldo_esperado"));
-    totalRow(QStringLiteral("Saldo Esperado"), esperado, esperado >= 0 ? AppTheme::success() : AppTheme::danger(), true,
-             QStringLiteral("saldoEsperado"));
+    totalRow(QStringLiteral("Saldo Esperado"), esperado,
+             esperado >= 0 ? AppTheme::success() : AppTheme::danger(), true, QStringLiteral("saldoEsperado"));
     _previewLayout->addWidget(_previewContent);
 }
 
 // ------------------------------------------------------------------ work
 
-QCoro::Task<> FechamentoDialog::_carregar()
-{
+QCoro::Task<> FechamentoDialog::_carregar() {
     _loading = true;
     _refresh();
     QPointer<FechamentoDialog> self(this);
     std::optional<QJsonObject> preview =
         co_await _provider.carregarFechamento(_caixaId, isoLocal(_dataInicio), isoLocal(_dataFim));
-    if (!self)
-        co_return;
+    if (!self) co_return;
     _preview = std::move(preview);
     _loading = false;
     _rebuildPreview();
     _refresh();
 }
 
-void FechamentoDialog::definirInicio(const QDate &dia)
-{
+void FechamentoDialog::definirInicio(const QDate &dia) {
     _dataInicio = QDateTime(dia, QTime(0, 0, 0));
     _carregar();
 }
 
-void FechamentoDialog::definirFim(const QDate &dia)
-{
+void FechamentoDialog::definirFim(const QDate &dia) {
     _dataFim = QDateTime(dia, QTime(23, 59, 59));
     _carregar();
 }
 
-QCoro::Task<> FechamentoDialog::_selecionarData(bool inicio)
-{
-    if (_saving)
-        co_return;
+QCoro::Task<> FechamentoDialog::_selecionarData(bool inicio) {
+    if (_saving) co_return;
     QPointer<FechamentoDialog> self(this);
     const QDate inicial = (inicio ? _dataInicio : _dataFim).date();
     QPointer<DatePickerDialog> picker = new DatePickerDialog(
         inicial, QDate(2020, 1, 1), QDateTime::currentDateTime().addSecs(24 * 3600).date(), this);
     const int resposta = co_await awaitDialog(picker);
     const QDate dia = picker ? picker->selectedDate() : QDate();
-    if (picker)
-        picker->deleteLater();
-    if (!stillShown(self) || resposta != QDialog::Accepted || !dia.isValid())
-        co_return;
+    if (picker) picker->deleteLater();
+    if (!stillShown(self) || resposta != QDialog::Accepted || !dia.isValid()) co_return;
     if (inicio)
         definirInicio(dia);
     else
         definirFim(dia);
 }
 
-void FechamentoDialog::_setSaving(bool saving)
-{
+void FechamentoDialog::_setSaving(bool saving) {
     _saving = saving;
     _confirmar->setBusy(saving);
     _refresh();
 }
 
-QCoro::Task<> FechamentoDialog::_confirmarFechamento()
-{
-    if (_saving || !_preview)
-        co_return;
+QCoro::Task<> FechamentoDialog::_confirmarFechamento() {
+    if (_saving || !_preview) co_return;
     _setSaving(true);
     const std::optional<double> contado = _saldoInformado();
     QPointer<FechamentoDialog> self(this);
     const FechamentoResultado resultado = co_await _provider.fecharCaixa(
         _caixaId, isoLocal(_dataInicio), isoLocal(_dataFim), _observacoes->toPlainText(), contado);
-    if (!stillShown(self))
-        co_return;
+    if (!stillShown(self)) co_return;
     if (resultado.registrado) {
         // Recorded, with or without a "data" object: the closing exists, never invite a second one.
         SnackBar::show(this, QStringLiteral("Fechamento registrado com sucesso"));
@@ -472,31 +439,33 @@ QCoro::Task<> FechamentoDialog::_confirmarFechamento()
         co_return;
     }
     const auto &erro = _provider.error();
-    SnackBar::show(this, QStringLiteral("Erro: ") + (erro ? *erro : QStringLiteral("Falha ao registrar fechamento")));
+    SnackBar::show(this, QStringLiteral("Erro: ") +
+                             (erro ? *erro : QStringLiteral("Falha ao registrar fechamento")));
     _setSaving(false);
 }
 
-QCoro::Task<bool> FechamentoDialog::_imprimirFechamento()
-{
-    if (!_preview)
-        co_return false;
+QCoro::Task<bool> FechamentoDialog::_imprimirFechamento() {
+    if (!_preview) co_return false;
     QPointer<FechamentoDialog> self(this);
     const auto &caixa = _provider.caixaSelecionada();
     const QString nome = caixa ? caixa->nome : QStringLiteral("Caixa");
     const QJsonObject p = *_preview;
     bool ok = false;
-    const int lido = _configuracoes.getConfig(QStringLiteral("largura_cupom"), QStringLiteral("80")).trimmed().toInt(&ok);
+    const int lido =
+        _configuracoes.getConfig(QStringLiteral("largura_cupom"), QStringLiteral("80")).trimmed().toInt(&ok);
     const int largura = ok ? lido : 80;
     const QString inicio = formatDate(_dataInicio);
     try {
         const QByteArray pdf = co_await FechamentoReceiptService::generate(
-            nome, formatMoney, inicio, formatDate(_dataFim), listaDe(p, QStringLiteral("vendas_por_forma_pagamento")),
-            listaDe(p, QStringLiteral("movimentos_por_categoria")), json::readDouble(p, QStringLiteral("total_entradas")),
-            json::readDouble(p, QStringLiteral("total_saidas")), json::readDouble(p, QStringLiteral("saldo_esperado")),
-            largura);
-        if (!stillShown(self))
-            co_return false;
-        co_return co_await PrintService::printPdf(pdf, QStringLiteral("Fechamento ") + nome + u' ' + inicio, this);
+            nome, formatMoney, inicio, formatDate(_dataFim),
+            listaDe(p, QStringLiteral("vendas_por_forma_pagamento")),
+            listaDe(p, QStringLiteral("movimentos_por_categoria")),
+            json::readDouble(p, QStringLiteral("total_entradas")),
+            json::readDouble(p, QStringLiteral("total_saidas")),
+            json::readDouble(p, QStringLiteral("saldo_esperado")), largura);
+        if (!stillShown(self)) co_return false;
+        co_return co_await PrintService::printPdf(pdf, QStringLiteral("Fechamento ") + nome + u' ' + inicio,
+                                                  this);
     } catch (const std::exception &) {
         // Building or printing the receipt shows no message.
     }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QDateTime>
 #include <QDialog>
 #include <QJsonObject>
-#include <QCoroTask>
 
 #include <optional>
 
@@ -25,8 +25,7 @@ namespace caixas_screen {
 // Closes a register for a period: shows the server's preview (sales by payment method, movements by
 // category, totals, expected balance), takes the counted cash and observations, records the closing and
 // prints the preview as the closing receipt. Closes itself answering Accepted after a recorded closing.
-class FechamentoDialog : public QDialog
-{
+class FechamentoDialog : public QDialog {
     Q_OBJECT
 public:
     FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvider &configuracoes, qint64 caixaId,
@@ -49,8 +48,7 @@ public:
     static QString _formatFormaPagamento(const QJsonValue &forma);
     static QString _formatCategoria(const QJsonValue &categoria);
     // The difference box: "Conferido" (conferido true) or "Sobra: "/"Falta: " with the amount.
-    struct Diferenca
-    {
+    struct Diferenca {
         QString texto;
         bool conferido = false;
     };

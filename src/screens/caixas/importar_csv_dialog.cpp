@@ -7,10 +7,10 @@
 #include "services/api_exception.h"
 #include "widgets/busy_button.h"
 #include "widgets/chip_delegate.h"
+#include "widgets/icon_label.h"
 #include "widgets/icons.h"
 #include "widgets/snack_bar.h"
 #include "widgets/still_shown.h"
-#include "widgets/icon_label.h"
 #include "widgets/theme_kit.h"
 
 #include <QComboBox>
@@ -31,8 +31,7 @@ namespace {
 
 constexpr int kHeaderChars = 28;
 
-QString elided(const QString &text)
-{
+QString elided(const QString &text) {
     return text.size() > kHeaderChars ? text.left(kHeaderChars - 1) + QChar(0x2026) : text;
 }
 
@@ -41,8 +40,7 @@ QString elided(const QString &text)
 ImportarCsvDialog::ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, QWidget *parent)
     : QDialog(parent)
     , _provider(provider)
-    , _caixaId(caixaId)
-{
+    , _caixaId(caixaId) {
     setModal(true);
     setWindowTitle(QStringLiteral("Importar CSV Bancario"));
     setFixedSize(700, 600);
@@ -50,7 +48,7 @@ ImportarCsvDialog::ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, Q
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(12);
     layout->addWidget(ThemeKit::titleRow(QStringLiteral("upload_file"), &AppTheme::primaryColor,
-                                      QStringLiteral("Importar CSV Bancario"), this));
+                                         QStringLiteral("Importar CSV Bancario"), this));
 
     auto *acoes = new QHBoxLayout;
     acoes->setSpacing(10);
@@ -93,15 +91,16 @@ ImportarCsvDialog::ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, Q
     auto *lidoLayout = new QVBoxLayout(lido);
     lidoLayout->setContentsMargins(0, 0, 0, 0);
     lidoLayout->setSpacing(8);
-    lidoLayout->addWidget(ThemeKit::label(QStringLiteral("Mapeamento de Colunas"), "titleMedium", nullptr, lido));
+    lidoLayout->addWidget(
+        ThemeKit::label(QStringLiteral("Mapeamento de Colunas"), "titleMedium", nullptr, lido));
     auto *mapa = new QHBoxLayout;
     mapa->setSpacing(12);
     _descricao = new QComboBox(lido);
     _valor = new QComboBox(lido);
     _tipo = new QComboBox(lido);
-    for (const auto &[combo, rotulo] : {std::pair{_descricao, QStringLiteral("Descricao")},
-                                        std::pair{_valor, QStringLiteral("Valor")},
-                                        std::pair{_tipo, QStringLiteral("Tipo (opcional)")}}) {
+    for (const auto &[combo, rotulo] :
+         {std::pair{_descricao, QStringLiteral("Descricao")}, std::pair{_valor, QStringLiteral("Valor")},
+          std::pair{_tipo, QStringLiteral("Tipo (opcional)")}}) {
         auto *coluna = new QVBoxLayout;
         coluna->setSpacing(4);
         coluna->addWidget(ThemeKit::fieldLabel(rotulo, combo, lido));
@@ -114,7 +113,8 @@ ImportarCsvDialog::ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, Q
     _contagem = ThemeKit::label(QString(), "bodyMedium", "secondary", lido);
     lidoLayout->addWidget(_contagem);
     _modelo = new QStandardItemModel(0, 3, this);
-    _modelo->setHorizontalHeaderLabels({QStringLiteral("Tipo"), QStringLiteral("Descricao"), QStringLiteral("Valor")});
+    _modelo->setHorizontalHeaderLabels(
+        {QStringLiteral("Tipo"), QStringLiteral("Descricao"), QStringLiteral("Valor")});
     _modelo->horizontalHeaderItem(2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     _tabela = new QTableView(lido);
     _tabela->setModel(_modelo);
@@ -164,8 +164,7 @@ ImportarCsvDialog::ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, Q
     _refresh();
 }
 
-void ImportarCsvDialog::_pickFile()
-{
+void ImportarCsvDialog::_pickFile() {
     auto *picker = new QFileDialog(this, QStringLiteral("Selecionar arquivo CSV"), QString(),
                                    QStringLiteral("Arquivos CSV (*.csv *.txt)"));
     picker->setFileMode(QFileDialog::ExistingFile);
@@ -175,8 +174,7 @@ void ImportarCsvDialog::_pickFile()
     picker->open();
 }
 
-void ImportarCsvDialog::lerArquivo(const QString &path)
-{
+void ImportarCsvDialog::lerArquivo(const QString &path) {
     const CsvFile file = ExtratoImportService::readFile(path);
     if (!file.ok()) {
         SnackBar::show(this, file.message());
@@ -189,18 +187,16 @@ void ImportarCsvDialog::lerArquivo(const QString &path)
     _parseItems();
 }
 
-void ImportarCsvDialog::_parseItems()
-{
+void ImportarCsvDialog::_parseItems() {
     _itens = _rows.size() < 2 ? QList<CsvItem>{} : ExtratoImportService::_parseItems(_rows, _colunas);
     _refresh();
 }
 
-void ImportarCsvDialog::_buildColumnDropdown(QComboBox *combo, const std::optional<int> &chosen, bool optional)
-{
+void ImportarCsvDialog::_buildColumnDropdown(QComboBox *combo, const std::optional<int> &chosen,
+                                             bool optional) {
     const QSignalBlocker blocker(combo);
     combo->clear();
-    if (optional)
-        combo->addItem(QStringLiteral("(nenhum)"));
+    if (optional) combo->addItem(QStringLiteral("(nenhum)"));
     for (int i = 0; i < _headers.size(); ++i) {
         combo->addItem(elided(_headers[i]), i);
         combo->setItemData(combo->count() - 1, _headers[i], Qt::ToolTipRole);
@@ -209,11 +205,11 @@ void ImportarCsvDialog::_buildColumnDropdown(QComboBox *combo, const std::option
     combo->setCurrentIndex(chosen ? combo->findData(*chosen) : (optional ? 0 : -1));
 }
 
-void ImportarCsvDialog::_refresh()
-{
+void ImportarCsvDialog::_refresh() {
     const bool temArquivo = !_rows.isEmpty();
     _corpo->setCurrentIndex(temArquivo ? 1 : 0);
-    _arquivo->setText(temArquivo ? _arquivo->fontMetrics().elidedText(_fileName, Qt::ElideRight, 300) : QString());
+    _arquivo->setText(temArquivo ? _arquivo->fontMetrics().elidedText(_fileName, Qt::ElideRight, 300)
+                                 : QString());
     _arquivo->setToolTip(_fileName);
     if (temArquivo) {
         _buildColumnDropdown(_descricao, _colunas.descricao, false);
@@ -242,8 +238,7 @@ void ImportarCsvDialog::_refresh()
     _importarButton->setEnabled(!_itens.isEmpty() && !_importando);
 }
 
-void ImportarCsvDialog::_setImporting(bool importing)
-{
+void ImportarCsvDialog::_setImporting(bool importing) {
     _importando = importing;
     _importarButton->setBusy(importing);
     _selecionar->setEnabled(!importing);
@@ -252,27 +247,24 @@ void ImportarCsvDialog::_setImporting(bool importing)
     _refresh();
 }
 
-QCoro::Task<> ImportarCsvDialog::_importar()
-{
-    if (_itens.isEmpty() || _importando)
-        co_return;
+QCoro::Task<> ImportarCsvDialog::_importar() {
+    if (_itens.isEmpty() || _importando) co_return;
     _setImporting(true);
     const auto enviados = _itens.size();
     QPointer<ImportarCsvDialog> self(this);
     try {
         const std::optional<QJsonObject> resposta = co_await _provider.importarCsvBatch(_caixaId, _itens);
-        if (!stillShown(self))
-            co_return;
+        if (!stillShown(self)) co_return;
         if (!resposta) {
             const auto &erro = _provider.error();
-            SnackBar::show(this, QStringLiteral("Erro: ") + (erro ? *erro : QStringLiteral("Falha na importacao")));
+            SnackBar::show(this,
+                           QStringLiteral("Erro: ") + (erro ? *erro : QStringLiteral("Falha na importacao")));
         } else {
             QString importados = QString::number(enviados);
             const QJsonValue data = resposta->value(QStringLiteral("data"));
             if (data.isObject()) {
                 const QJsonValue n = data.toObject().value(QStringLiteral("importados"));
-                if (!n.isUndefined() && !n.isNull())
-                    importados = json::textOf(n);
+                if (!n.isUndefined() && !n.isNull()) importados = json::textOf(n);
             }
             SnackBar::show(this, importados + QStringLiteral(" lancamentos importados com sucesso"));
             _setImporting(false);
@@ -280,18 +272,15 @@ QCoro::Task<> ImportarCsvDialog::_importar()
             co_return;
         }
     } catch (const std::exception &e) {
-        if (!stillShown(self))
-            co_return;
+        if (!stillShown(self)) co_return;
         SnackBar::show(this, QStringLiteral("Erro: ") + failureText(e));
     }
-    if (stillShown(self))
-        _setImporting(false);
+    if (stillShown(self)) _setImporting(false);
 }
 
-void ImportarCsvDialog::_baixarModelo()
-{
-    auto *picker = new QFileDialog(this, QStringLiteral("Salvar modelo CSV"), ExtratoImportService::templateFileName,
-                                   QStringLiteral("CSV (*.csv)"));
+void ImportarCsvDialog::_baixarModelo() {
+    auto *picker = new QFileDialog(this, QStringLiteral("Salvar modelo CSV"),
+                                   ExtratoImportService::templateFileName, QStringLiteral("CSV (*.csv)"));
     picker->setAcceptMode(QFileDialog::AcceptSave);
     picker->setFileMode(QFileDialog::AnyFile);
     picker->selectFile(ExtratoImportService::templateFileName);
@@ -300,8 +289,7 @@ void ImportarCsvDialog::_baixarModelo()
     picker->open();
 }
 
-void ImportarCsvDialog::salvarModelo(const QString &path)
-{
+void ImportarCsvDialog::salvarModelo(const QString &path) {
     QString erro;
     if (ExtratoImportService::saveTemplate(path, &erro))
         SnackBar::show(this, QStringLiteral("Modelo salvo com sucesso"));

@@ -2,8 +2,8 @@
 
 #include "services/extrato_import_service.h"
 
-#include <QDialog>
 #include <QCoroTask>
+#include <QDialog>
 
 class BusyButton;
 class CaixasProvider;
@@ -18,8 +18,7 @@ namespace caixas_screen {
 
 // Turns a bank statement saved as CSV into entries and withdrawals of one register, sent in one batch.
 // Closes itself answering Accepted after a successful import.
-class ImportarCsvDialog : public QDialog
-{
+class ImportarCsvDialog : public QDialog {
     Q_OBJECT
 public:
     ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, QWidget *parent = nullptr);

@@ -24,8 +24,7 @@ namespace caixas_screen {
 namespace {
 
 // The "Fechar" button at the right of a read-only dialog's foot.
-void addFecharButton(QDialog *dialog, QVBoxLayout *layout)
-{
+void addFecharButton(QDialog *dialog, QVBoxLayout *layout) {
     auto *fechar = new QPushButton(QStringLiteral("Fechar"), dialog);
     fechar->setProperty("variant", QStringLiteral("outlined"));
     ThemeKit::dialogButton(fechar);
@@ -38,13 +37,11 @@ void addFecharButton(QDialog *dialog, QVBoxLayout *layout)
 
 // An icon on a tinted square, the label in the muted colour and the amount at the right in bold.
 QLabel *totalRow(QVBoxLayout *layout, QWidget *parent, const QString &icon, const QColor &color,
-                 const QString &rotulo, QLabel **iconLabel = nullptr)
-{
+                 const QString &rotulo, QLabel **iconLabel = nullptr) {
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
     QLabel *badge = ThemeKit::iconBadge(icon, color, 20, parent);
-    if (iconLabel)
-        *iconLabel = badge;
+    if (iconLabel) *iconLabel = badge;
     row->addWidget(badge);
     row->addWidget(ThemeKit::label(rotulo, "bodyMedium", "muted", parent), 1);
     QLabel *valor = ThemeKit::label(QString(), "titleMedium", nullptr, parent);
@@ -55,13 +52,11 @@ QLabel *totalRow(QVBoxLayout *layout, QWidget *parent, const QString &icon, cons
     return valor;
 }
 
-
 } // namespace
 
 ResumoDialog::ResumoDialog(CaixasProvider &provider, QWidget *parent)
     : QDialog(parent)
-    , _provider(provider)
-{
+    , _provider(provider) {
     setModal(true);
     setWindowTitle(QStringLiteral("Resumo do Caixa"));
     setFixedWidth(380);
@@ -85,8 +80,7 @@ ResumoDialog::ResumoDialog(CaixasProvider &provider, QWidget *parent)
     _refresh();
 }
 
-void ResumoDialog::_refresh()
-{
+void ResumoDialog::_refresh() {
     const QJsonObject resumo = _provider.resumo().value_or(QJsonObject());
     const double entradas = json::readDouble(resumo, QStringLiteral("total_entradas"));
     const double saidas = json::readDouble(resumo, QStringLiteral("total_saidas"));
@@ -98,14 +92,15 @@ void ResumoDialog::_refresh()
     ThemeKit::tint(_saldo, cor);
     _saldo->setProperty("negativo", saldo < 0);
     _saldoIcone->setPixmap(Icons::pixmap(QStringLiteral("account_balance_wallet"), cor, 20));
-    _saldoIcone->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(ThemeKit::rgba(cor, 0.15)));
+    _saldoIcone->setStyleSheet(
+        QStringLiteral("background: %1; border-radius: 8px;").arg(ThemeKit::rgba(cor, 0.15)));
 }
 
-HistoricoFechamentosDialog::HistoricoFechamentosDialog(CaixasProvider &provider, qint64 caixaId, QWidget *parent)
+HistoricoFechamentosDialog::HistoricoFechamentosDialog(CaixasProvider &provider, qint64 caixaId,
+                                                       QWidget *parent)
     : QDialog(parent)
     , _provider(provider)
-    , _caixaId(caixaId)
-{
+    , _caixaId(caixaId) {
     setModal(true);
     setWindowTitle(QStringLiteral("Historico de Fechamentos"));
     setFixedSize(700, 500);
@@ -113,19 +108,21 @@ HistoricoFechamentosDialog::HistoricoFechamentosDialog(CaixasProvider &provider,
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(12);
     layout->addWidget(ThemeKit::titleRow(QStringLiteral("history"), &AppTheme::primaryColor,
-                                      QStringLiteral("Historico de Fechamentos"), this));
+                                         QStringLiteral("Historico de Fechamentos"), this));
 
     _corpo = new QStackedWidget(this);
     auto *carregando = new QWidget(_corpo);
     auto *carregandoLayout = new QVBoxLayout(carregando);
     carregandoLayout->addWidget(new Spinner(36, carregando), 0, Qt::AlignCenter);
     _corpo->addWidget(carregando);
-    auto *vazio = ThemeKit::label(QStringLiteral("Nenhum fechamento registrado"), "bodyMedium", "muted", _corpo);
+    auto *vazio =
+        ThemeKit::label(QStringLiteral("Nenhum fechamento registrado"), "bodyMedium", "muted", _corpo);
     vazio->setAlignment(Qt::AlignCenter);
     _corpo->addWidget(vazio);
     _modelo = new QStandardItemModel(0, 5, this);
-    _modelo->setHorizontalHeaderLabels({QStringLiteral("Data"), QStringLiteral("Operador"), QStringLiteral("Esperado"),
-                                        QStringLiteral("Contado"), QStringLiteral("Diferenca")});
+    _modelo->setHorizontalHeaderLabels({QStringLiteral("Data"), QStringLiteral("Operador"),
+                                        QStringLiteral("Esperado"), QStringLiteral("Contado"),
+                                        QStringLiteral("Diferenca")});
     for (int c = 2; c < 5; ++c)
         _modelo->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     _tabela = new QTableView(_corpo);
@@ -146,19 +143,16 @@ HistoricoFechamentosDialog::HistoricoFechamentosDialog(CaixasProvider &provider,
     _carregar();
 }
 
-QCoro::Task<> HistoricoFechamentosDialog::_carregar()
-{
+QCoro::Task<> HistoricoFechamentosDialog::_carregar() {
     QPointer<HistoricoFechamentosDialog> self(this);
     const std::optional<QJsonArray> lista = co_await _provider.carregarFechamentos(_caixaId);
-    if (!self)
-        co_return;
+    if (!self) co_return;
     _fechamentos = lista.value_or(QJsonArray());
     _loading = false;
     _refresh();
 }
 
-void HistoricoFechamentosDialog::_refresh()
-{
+void HistoricoFechamentosDialog::_refresh() {
     _corpo->setCurrentIndex(_loading ? 0 : (_fechamentos.isEmpty() ? 1 : 2));
     _modelo->removeRows(0, _modelo->rowCount());
     QFont negrito = font();
@@ -168,8 +162,10 @@ void HistoricoFechamentosDialog::_refresh()
         const QString criadoEm = json::readText(f, QStringLiteral("criado_em"));
         const auto quando = json::parseIso8601(criadoEm);
         auto *data = new QStandardItem(quando ? formatDateTime(*quando) : criadoEm);
-        auto *operador = new QStandardItem(json::readText(f, QStringLiteral("nome_usuario"), QStringLiteral("-")));
-        auto *esperado = new QStandardItem(formatMoney(json::readDouble(f, QStringLiteral("saldo_esperado"))));
+        auto *operador =
+            new QStandardItem(json::readText(f, QStringLiteral("nome_usuario"), QStringLiteral("-")));
+        auto *esperado =
+            new QStandardItem(formatMoney(json::readDouble(f, QStringLiteral("saldo_esperado"))));
         esperado->setFont(negrito);
         const auto informado = json::readOptionalDouble(f, QStringLiteral("saldo_informado"));
         auto *contado = new QStandardItem(informado ? formatMoney(*informado) : QStringLiteral("-"));

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QDialog>
 #include <QJsonArray>
-#include <QCoroTask>
 
 class CaixasProvider;
 class QLabel;
@@ -14,8 +14,7 @@ namespace caixas_screen {
 
 // The totals of the selected register's entries and withdrawals and their balance, from the provider's
 // last summary; it follows the provider while open.
-class ResumoDialog : public QDialog
-{
+class ResumoDialog : public QDialog {
     Q_OBJECT
 public:
     explicit ResumoDialog(CaixasProvider &provider, QWidget *parent = nullptr);
@@ -31,8 +30,7 @@ private:
 };
 
 // The past closings of a register, loaded once when the dialog opens.
-class HistoricoFechamentosDialog : public QDialog
-{
+class HistoricoFechamentosDialog : public QDialog {
     Q_OBJECT
 public:
     HistoricoFechamentosDialog(CaixasProvider &provider, qint64 caixaId, QWidget *parent = nullptr);

@@ -3,13 +3,11 @@
 #include "widgets/placeholder_screen.h"
 class AppContext;
 
-class ClientesScreen : public PlaceholderScreen
-{
+class ClientesScreen : public PlaceholderScreen {
     Q_OBJECT
 public:
     explicit ClientesScreen(AppContext &context, QWidget *parent = nullptr)
-        : PlaceholderScreen(QStringLiteral("Clientes"), parent)
-    {
+        : PlaceholderScreen(QStringLiteral("Clientes"), parent) {
         Q_UNUSED(context);
     }
 };

@@ -3,13 +3,11 @@
 #include "widgets/placeholder_screen.h"
 class AppContext;
 
-class ConfiguracoesScreen : public PlaceholderScreen
-{
+class ConfiguracoesScreen : public PlaceholderScreen {
     Q_OBJECT
 public:
     explicit ConfiguracoesScreen(AppContext &context, QWidget *parent = nullptr)
-        : PlaceholderScreen(QStringLiteral("Configuracoes"), parent)
-    {
+        : PlaceholderScreen(QStringLiteral("Configuracoes"), parent) {
         Q_UNUSED(context);
     }
 };

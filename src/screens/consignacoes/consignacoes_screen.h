@@ -3,13 +3,11 @@
 #include "widgets/placeholder_screen.h"
 class AppContext;
 
-class ConsignacoesScreen : public PlaceholderScreen
-{
+class ConsignacoesScreen : public PlaceholderScreen {
     Q_OBJECT
 public:
     explicit ConsignacoesScreen(AppContext &context, QWidget *parent = nullptr)
-        : PlaceholderScreen(QStringLiteral("Consignações"), parent)
-    {
+        : PlaceholderScreen(QStringLiteral("Consignações"), parent) {
         Q_UNUSED(context);
     }
 };

@@ -3,13 +3,11 @@
 #include "widgets/placeholder_screen.h"
 class AppContext;
 
-class ContasReceberScreen : public PlaceholderScreen
-{
+class ContasReceberScreen : public PlaceholderScreen {
     Q_OBJECT
 public:
     explicit ContasReceberScreen(AppContext &context, QWidget *parent = nullptr)
-        : PlaceholderScreen(QStringLiteral("Contas a Receber"), parent)
-    {
+        : PlaceholderScreen(QStringLiteral("Contas a Receber"), parent) {
         Q_UNUSED(context);
     }
 };

@@ -3,13 +3,11 @@
 #include "widgets/placeholder_screen.h"
 class AppContext;
 
-class CrediarioScreen : public PlaceholderScreen
-{
+class CrediarioScreen : public PlaceholderScreen {
     Q_OBJECT
 public:
     explicit CrediarioScreen(AppContext &context, QWidget *parent = nullptr)
-        : PlaceholderScreen(QStringLiteral("Crediario"), parent)
-    {
+        : PlaceholderScreen(QStringLiteral("Crediario"), parent) {
         Q_UNUSED(context);
     }
 };

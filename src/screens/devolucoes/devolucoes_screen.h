@@ -3,13 +3,11 @@
 #include "widgets/placeholder_screen.h"
 class AppContext;
 
-class DevolucoesScreen : public PlaceholderScreen
-{
+class DevolucoesScreen : public PlaceholderScreen {
     Q_OBJECT
 public:
     explicit DevolucoesScreen(AppContext &context, QWidget *parent = nullptr)
-        : PlaceholderScreen(QStringLiteral("Trocas e Devoluções"), parent)
-    {
+        : PlaceholderScreen(QStringLiteral("Trocas e Devoluções"), parent) {
         Q_UNUSED(context);
     }
 };

@@ -3,13 +3,11 @@
 #include "widgets/placeholder_screen.h"
 class AppContext;
 
-class EstoqueScreen : public PlaceholderScreen
-{
+class EstoqueScreen : public PlaceholderScreen {
     Q_OBJECT
 public:
     explicit EstoqueScreen(AppContext &context, QWidget *parent = nullptr)
-        : PlaceholderScreen(QStringLiteral("Estoque"), parent)
-    {
+        : PlaceholderScreen(QStringLiteral("Estoque"), parent) {
         Q_UNUSED(context);
     }
 };

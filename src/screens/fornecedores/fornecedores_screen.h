@@ -3,13 +3,11 @@
 #include "widgets/placeholder_screen.h"
 class AppContext;
 
-class FornecedoresScreen : public PlaceholderScreen
-{
+class FornecedoresScreen : public PlaceholderScreen {
     Q_OBJECT
 public:
     explicit FornecedoresScreen(AppContext &context, QWidget *parent = nullptr)
-        : PlaceholderScreen(QStringLiteral("Fornecedores"), parent)
-    {
+        : PlaceholderScreen(QStringLiteral("Fornecedores"), parent) {
         Q_UNUSED(context);
     }
 };

@@ -3,13 +3,11 @@
 #include "widgets/placeholder_screen.h"
 class AppContext;
 
-class ProdutosScreen : public PlaceholderScreen
-{
+class ProdutosScreen : public PlaceholderScreen {
     Q_OBJECT
 public:
     explicit ProdutosScreen(AppContext &context, QWidget *parent = nullptr)
-        : PlaceholderScreen(QStringLiteral("Produtos"), parent)
-    {
+        : PlaceholderScreen(QStringLiteral("Produtos"), parent) {
         Q_UNUSED(context);
     }
 };

@@ -3,13 +3,11 @@
 #include "widgets/placeholder_screen.h"
 class AppContext;
 
-class ServicosScreen : public PlaceholderScreen
-{
+class ServicosScreen : public PlaceholderScreen {
     Q_OBJECT
 public:
     explicit ServicosScreen(AppContext &context, QWidget *parent = nullptr)
-        : PlaceholderScreen(QStringLiteral("Servicos"), parent)
-    {
+        : PlaceholderScreen(QStringLiteral("Servicos"), parent) {
         Q_UNUSED(context);
     }
 };

@@ -3,13 +3,11 @@
 #include "widgets/placeholder_screen.h"
 class AppContext;
 
-class VendasScreen : public PlaceholderScreen
-{
+class VendasScreen : public PlaceholderScreen {
     Q_OBJECT
 public:
     explicit VendasScreen(AppContext &context, QWidget *parent = nullptr)
-        : PlaceholderScreen(QStringLiteral("Vendas"), parent)
-    {
+        : PlaceholderScreen(QStringLiteral("Vendas"), parent) {
         Q_UNUSED(context);
     }
 };
