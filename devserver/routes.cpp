@@ -5,6 +5,8 @@ void registerAllRoutes(DevServer &server) {
     registerAuthRoutes(server);
     registerConfigRoutes(server);
     registerCaixaRoutes(server);
+    registerEstoqueRoutes(server);
+    registerProdutoLoteRoutes(server);
 }
 
 void prepareSeed(DevServer &server) {
