@@ -6,6 +6,9 @@ void registerAllRoutes(DevServer &server) {
     registerConfigRoutes(server);
     registerCaixaRoutes(server);
     registerProdutoRoutes(server);
+    registerClienteRoutes(server);
+    registerServicoRoutes(server);
+    registerOrdemServicoRoutes(server);
 }
 
 void prepareSeed(DevServer &server) {

@@ -24,6 +24,9 @@ QJsonObject withoutSecrets(QJsonObject user);
 void prepareUserPasswords(DevServer &server);
 
 void registerCaixaRoutes(DevServer &server);
+void registerClienteRoutes(DevServer &server);
+void registerServicoRoutes(DevServer &server);
+void registerOrdemServicoRoutes(DevServer &server);
 
 // Products, their combo components and pictures, and the categories.
 void registerProdutoRoutes(DevServer &server);

@@ -4,7 +4,6 @@
 // Plain collections and the issuer; areas with behaviour of their own (products and categories among them)
 // keep their routes in files of their own.
 void registerCoreRoutes(DevServer &server) {
-    server.addCollection(QStringLiteral("/api/clientes"), QStringLiteral("clientes"));
     server.addCollection(QStringLiteral("/api/fornecedores"), QStringLiteral("fornecedores"));
 
     server.route(QStringLiteral("GET"), QStringLiteral("/api/emitente"),

@@ -1,4 +1,5 @@
 #include "dev_server.h"
+#include "listing.h"
 #include "routes.h"
 
 #include <QDateTime>
@@ -31,12 +32,6 @@ constexpr qsizetype kMaxImagemBytes = 2 * 1024 * 1024;
 
 QString s(const char *text) {
     return QString::fromLatin1(text);
-}
-
-QString plain(const QString &text) {
-    QString folded = text.normalized(QString::NormalizationForm_D);
-    folded.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
-    return folded.toLower();
 }
 
 bool isFlagSet(const QJsonValue &value) {
@@ -290,7 +285,7 @@ DevResponse listar(DevServer &server, const DevRequest &r) {
     DevStore &store = server.store();
     const QUrlQuery query = r.urlQuery();
     const auto item = [&query](const QString &key) { return query.queryItemValue(key, QUrl::FullyDecoded); };
-    const QString busca = plain(item(QStringLiteral("busca")).trimmed());
+    const QString busca = folded(item(QStringLiteral("busca")).trimmed());
     std::optional<qint64> categoria;
     if (query.hasQueryItem(QStringLiteral("categoria_id")))
         categoria = item(QStringLiteral("categoria_id")).toLongLong();
@@ -305,29 +300,15 @@ DevResponse listar(DevServer &server, const DevRequest &r) {
         if (ativo && isFlagSet(p.value(QStringLiteral("ativo"))) != *ativo) return false;
         if (busca.isEmpty()) return true;
         for (const char *key : {"descricao", "codigo_barras", "codigo_interno"})
-            if (plain(p.value(QLatin1String(key)).toString()).contains(busca)) return true;
+            if (folded(p.value(QLatin1String(key)).toString()).contains(busca)) return true;
         return false;
     });
 
-    const qint64 total = rows.size();
-    qint64 offset = 0;
-    qint64 limit = total;
-    if (query.hasQueryItem(QStringLiteral("per_page")) || query.hasQueryItem(QStringLiteral("page"))) {
-        limit = query.hasQueryItem(QStringLiteral("per_page"))
-                    ? std::max<qint64>(1, item(QStringLiteral("per_page")).toLongLong())
-                    : 50;
-        offset = (std::max<qint64>(1, item(QStringLiteral("page")).toLongLong()) - 1) * limit;
-    }
-    if (query.hasQueryItem(QStringLiteral("limit")))
-        limit = std::max<qint64>(0, item(QStringLiteral("limit")).toLongLong());
-    if (query.hasQueryItem(QStringLiteral("offset")))
-        offset = std::max<qint64>(0, item(QStringLiteral("offset")).toLongLong());
-
     const Nomes nomes(store);
     QJsonArray page;
-    for (qint64 i = offset; i < total && i < offset + limit; ++i)
-        page.append(publico(store, nomes, rows.at(i), false));
-    return DevResponse::list(page, total);
+    for (const QJsonValue &row : pageOf(rows, query))
+        page.append(publico(store, nomes, row.toObject(), false));
+    return DevResponse::list(page, rows.size());
 }
 
 // --- rankings ----------------------------------------------------------------------------------
@@ -350,7 +331,7 @@ DevResponse ranking(DevServer &server, const DevRequest &r, bool porData) {
     for (const QJsonValue &v : store.all(kVendas)) {
         const QJsonObject venda = v.toObject();
         if (venda.value(QStringLiteral("status")).toString() == QLatin1String("cancelada")) continue;
-        if (plain(venda.value(QStringLiteral("tipo")).toString()).startsWith(QLatin1String("orcamento")))
+        if (folded(venda.value(QStringLiteral("tipo")).toString()).startsWith(QLatin1String("orcamento")))
             continue;
         // Dates compare as text: "2024-03-01" <= "2024-03-01T10:00" <= "2024-03-31".
         const QString dia = venda.value(QStringLiteral("criado_em")).toString().left(10);
@@ -392,7 +373,7 @@ std::variant<QString, Invalido> nomeDeCategoria(DevStore &store, const QJsonObje
     const QString nome = textOrEmpty(value);
     if (nome.isEmpty()) return Invalido{400, s("Nome da categoria e obrigatorio")};
     const auto iguais = store.find(kCategorias, [&](const QJsonObject &c) {
-        return plain(c.value(QStringLiteral("nome")).toString()) == plain(nome) && (!id || idOf(c) != *id);
+        return folded(c.value(QStringLiteral("nome")).toString()) == folded(nome) && (!id || idOf(c) != *id);
     });
     if (!iguais.isEmpty()) return Invalido{409, s("Ja existe uma categoria com este nome")};
     return nome;

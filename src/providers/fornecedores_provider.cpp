@@ -2,6 +2,7 @@
 
 #include "config/api_config.h"
 #include "helpers/json_readers.h"
+#include "helpers/list_total.h"
 #include "services/api_client.h"
 
 FornecedoresProvider::FornecedoresProvider(ApiClient *api, QObject *parent)
@@ -21,7 +22,7 @@ QCoro::Task<> FornecedoresProvider::carregarFornecedores() {
         const QJsonObject answer = co_await _api->get(ApiConfig::fornecedores(), query);
         QList<Fornecedor> fornecedores = json::readRecords<Fornecedor>(answer.value(QStringLiteral("data")),
                                                                        QStringLiteral("fornecedores"));
-        const std::optional<qint64> total = json::readOptionalInt(answer, QStringLiteral("total"));
+        const std::optional<qint64> total = listTotal(answer.value(QStringLiteral("total")));
         if (!_loads.isCurrent(ticket)) co_return;
         _total = total.value_or(fornecedores.size());
         _fornecedores = std::move(fornecedores);

@@ -2,24 +2,13 @@
 
 #include <QJsonArray>
 
-#include <cmath>
-
 #include "config/api_config.h"
 #include "helpers/json_readers.h"
+#include "helpers/list_total.h"
 
 namespace {
 
 const QString kData = QStringLiteral("data");
-
-// "total" as the server counts it: none when absent or null; anything but a whole number fails the load.
-std::optional<qint64> totalOf(const QJsonObject &answer) {
-    const QJsonValue total = answer.value(QStringLiteral("total"));
-    if (total.isUndefined() || total.isNull()) return std::nullopt;
-    const double value = total.toDouble(std::nan(""));
-    if (!total.isDouble() || value != std::floor(value) || std::abs(value) > 9007199254740992.0)
-        throw FormatException(QStringLiteral("Total invalido na resposta do servidor"));
-    return static_cast<qint64>(value);
-}
 
 } // namespace
 
@@ -39,7 +28,7 @@ QCoro::Task<ProdutosProvider::Pagina> ProdutosProvider::_buscarPagina(int page, 
     const QJsonObject answer = co_await _api->get(ApiConfig::produtos(), _paramsBase(page, perPage));
     Pagina pagina;
     pagina.produtos = json::readRecords<Produto>(answer.value(kData), QStringLiteral("produtos"));
-    pagina.total = totalOf(answer);
+    pagina.total = listTotal(answer.value(QStringLiteral("total")));
     co_return pagina;
 }
 

@@ -129,10 +129,10 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("server error")
             << QByteArray(R"({"error":"Banco fora do ar"})") << 500 << QStringLiteral("Banco fora do ar");
-        QTest::newRow("total as text") << QByteArray(R"({"data":[],"total":"12"})") << 200
-                                       << QStringLiteral("Total invalido na resposta do servidor");
+        QTest::newRow("total in words") << QByteArray(R"({"data":[],"total":"doze"})") << 200
+                                        << QStringLiteral("Numero inteiro invalido no campo \"total\"");
         QTest::newRow("fractional total") << QByteArray(R"({"data":[],"total":12.5})") << 200
-                                          << QStringLiteral("Total invalido na resposta do servidor");
+                                          << QStringLiteral("Numero inteiro invalido no campo \"total\"");
         QTest::newRow("data not a list") << QByteArray(R"({"data":{"id":1},"total":1})") << 200
                                          << QStringLiteral("Lista invalida em \"produtos\"");
     }
