@@ -5,8 +5,9 @@ void registerAllRoutes(DevServer &server) {
     registerAuthRoutes(server);
     registerConfigRoutes(server);
     registerCaixaRoutes(server);
-    registerEstoqueRoutes(server);
+    registerProdutoRoutes(server);
     registerProdutoLoteRoutes(server);
+    registerEstoqueRoutes(server);
     registerClienteRoutes(server);
     registerServicoRoutes(server);
     registerOrdemServicoRoutes(server);
