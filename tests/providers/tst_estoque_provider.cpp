@@ -222,6 +222,7 @@ private slots:
     }
 
     void aMovementChangesTheStockAndEntersTheHistory() {
+        server().store().replaceAll(QStringLiteral("estoque_movimentos"), {});
         QSignalSpy changed(provider.get(), &EstoqueProvider::changed);
         const QJsonObject entrada{{"produto_id", 13},
                                   {"tipo", "entrada"},
