@@ -5,6 +5,8 @@ void registerAllRoutes(DevServer &server) {
     registerAuthRoutes(server);
     registerConfigRoutes(server);
     registerCaixaRoutes(server);
+    registerProdutoRoutes(server);
+    registerVendaRoutes(server);
 }
 
 void prepareSeed(DevServer &server) {

@@ -24,6 +24,10 @@ QJsonObject withoutSecrets(QJsonObject user);
 void prepareUserPasswords(DevServer &server);
 
 void registerCaixaRoutes(DevServer &server);
+// After the core routes: the checkout's product look-ups replace the generic product list.
+void registerProdutoRoutes(DevServer &server);
+// Sales and quotes, the store-credit position of a customer and the cash drawer.
+void registerVendaRoutes(DevServer &server);
 
 // Moves a register's cash: records the movement ("entrada" or "saida") and changes "saldo_atual".
 // Routes of other areas that bring cash into a register (a sale's cash part, categoria "venda") call
