@@ -7,6 +7,9 @@ void registerAllRoutes(DevServer &server) {
     registerCaixaRoutes(server);
     registerProdutoRoutes(server);
     registerVendaRoutes(server);
+    registerClienteRoutes(server);
+    registerServicoRoutes(server);
+    registerOrdemServicoRoutes(server);
 }
 
 void prepareSeed(DevServer &server) {

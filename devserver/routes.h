@@ -28,6 +28,9 @@ void registerCaixaRoutes(DevServer &server);
 void registerProdutoRoutes(DevServer &server);
 // Sales and quotes, the store-credit position of a customer and the cash drawer.
 void registerVendaRoutes(DevServer &server);
+void registerClienteRoutes(DevServer &server);
+void registerServicoRoutes(DevServer &server);
+void registerOrdemServicoRoutes(DevServer &server);
 
 // Moves a register's cash: records the movement ("entrada" or "saida") and changes "saldo_atual".
 // Routes of other areas that bring cash into a register (a sale's cash part, categoria "venda") call
