@@ -172,8 +172,7 @@ QString valueText(const QJsonValue &value) {
 
 } // namespace
 
-std::pair<QJsonArray, qint64> DevStore::list(const QString &collection, const QUrlQuery &query,
-                                             const QStringList &searchFields) const {
+std::pair<QJsonArray, qint64> DevStore::list(const QString &collection, const QUrlQuery &query) const {
     static const QStringList control = {QStringLiteral("limit"),       QStringLiteral("offset"),
                                         QStringLiteral("page"),        QStringLiteral("per_page"),
                                         QStringLiteral("busca"),       QStringLiteral("search"),
@@ -198,8 +197,7 @@ std::pair<QJsonArray, qint64> DevStore::list(const QString &collection, const QU
         if (keep && !search.isEmpty()) {
             keep = false;
             for (auto it = record.begin(); it != record.end() && !keep; ++it)
-                keep = (searchFields.isEmpty() || searchFields.contains(it.key())) &&
-                       (it->isString() || it->isDouble()) && plain(valueText(*it)).contains(search);
+                keep = (it->isString() || it->isDouble()) && plain(valueText(*it)).contains(search);
         }
         if (keep) rows.append(record);
     }

@@ -76,10 +76,8 @@ public:
                             const std::function<bool(const QJsonObject &)> &match) const;
 
     // Listing with the client's query: equality filters on fields, a text search ("busca", "search" or "q")
-    // over text fields (only `searchFields` when given), and paging by limit/offset or page/per_page.
-    // Answers the page and the total.
-    std::pair<QJsonArray, qint64> list(const QString &collection, const QUrlQuery &query,
-                                       const QStringList &searchFields = {}) const;
+    // over text fields, and paging by limit/offset or page/per_page. Answers the page and the total.
+    std::pair<QJsonArray, qint64> list(const QString &collection, const QUrlQuery &query) const;
 
     QJsonObject singleton(const QString &name) const { return _singletons.value(name); }
     void setSingleton(const QString &name, const QJsonObject &value) { _singletons.insert(name, value); }

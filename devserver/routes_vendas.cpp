@@ -66,8 +66,11 @@ void baixarEstoque(DevStore &store, const QJsonObject &produto, double quantidad
     const bool combo = produto.value(QStringLiteral("is_combo")).toBool() ||
                        produto.value(QStringLiteral("is_combo")).toInt() == 1;
     if (combo) {
-        for (const QJsonValue &c : produto.value(QStringLiteral("combo_itens")).toArray()) {
-            const QJsonObject componente = c.toObject();
+        // A combo's components live beside it ({combo_id, produto_id, quantidade}).
+        for (const QJsonObject &componente :
+             store.find(QStringLiteral("produto_combo_itens"), [id](const QJsonObject &c) {
+                 return c.value(QStringLiteral("combo_id")).toInteger() == id;
+             })) {
             const auto registro =
                 store.get(kProdutos, componente.value(QStringLiteral("produto_id")).toInteger());
             if (registro)
