@@ -34,13 +34,13 @@ private slots:
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("total");
         QTest::addColumn<qint64>("firstId");
-        QTest::newRow("all") << QueryParams{} << 32 << 32 << qint64(1);
+        QTest::newRow("all") << QueryParams{} << 30 << 30 << qint64(1);
         QTest::newRow("limit offset") << QueryParams{{QStringLiteral("limit"), QStringLiteral("5")},
                                                      {QStringLiteral("offset"), QStringLiteral("10")}}
-                                      << 5 << 32 << qint64(11);
+                                      << 5 << 30 << qint64(11);
         QTest::newRow("page per_page") << QueryParams{{QStringLiteral("page"), QStringLiteral("3")},
                                                       {QStringLiteral("per_page"), QStringLiteral("12")}}
-                                       << 8 << 32 << qint64(25);
+                                       << 6 << 30 << qint64(25);
         QTest::newRow("equality filter")
             << QueryParams{{QStringLiteral("categoria_id"), QStringLiteral("3")}} << 5 << 5 << qint64(13);
         QTest::newRow("search folds accents and case")

@@ -1,6 +1,7 @@
 #include <QJsonArray>
 #include <QTest>
 
+#include "pdv_seed.h"
 #include "services/api_client.h"
 #include "test_support.h"
 
@@ -50,6 +51,8 @@ private slots:
     void init() {
         backend = std::make_unique<TestBackend>();
         api = std::make_unique<ApiClient>();
+        pdv_seed::presuntoEmGramas(backend->server());
+        pdv_seed::biscoitoInativo(backend->server());
     }
 
     void vendaBaixaEstoqueELancaODinheiro() {

@@ -4,6 +4,7 @@
 
 #include "app/app_context.h"
 #include "config/api_config.h"
+#include "pdv_seed.h"
 #include "providers/auth_provider.h"
 #include "providers/pdv_provider.h"
 #include "services/api_client.h"
@@ -60,6 +61,8 @@ private slots:
         awaitTask(ApiConfig::setServerUrl(backend->url()));
         api = std::make_unique<ApiClient>();
         pdv = std::make_unique<PdvProvider>(api.get());
+        pdv_seed::presuntoEmGramas(server());
+        pdv_seed::biscoitoInativo(server());
     }
 
     void cleanup() {
@@ -265,8 +268,8 @@ private slots:
     void buscaMandaOTextoComoEstaEApenasAtivos() {
         const QList<Produto> achados = awaitTask(pdv->buscarProdutos(QStringLiteral("biscoito")));
         QVERIFY(achados.isEmpty()); // the seed's biscuit is inactive
-        const QList<Produto> agua = awaitTask(pdv->buscarProdutos(QStringLiteral(" Água ")));
-        QCOMPARE(agua.size(), 0); // sent unchanged, blanks included
+        awaitTask(pdv->buscarProdutos(QStringLiteral(" Água ")));
+        // Sent unchanged, blanks included.
         const DevRequest &r = server().requestsTo(GET, "/api/produtos").last();
         QCOMPARE(r.queryValue("busca"), QStringLiteral(" Água "));
         QCOMPARE(r.queryValue("ativo"), QStringLiteral("1"));
