@@ -5,6 +5,7 @@ void registerAllRoutes(DevServer &server) {
     registerAuthRoutes(server);
     registerConfigRoutes(server);
     registerCaixaRoutes(server);
+    registerDevolucaoRoutes(server);
 }
 
 void prepareSeed(DevServer &server) {

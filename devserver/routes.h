@@ -31,3 +31,6 @@ void registerCaixaRoutes(DevServer &server);
 // unknown register.
 QJsonObject registrarMovimentoCaixa(DevServer &server, qint64 caixaId, const QString &tipo, double valor,
                                     const QString &descricao, const QString &categoria);
+
+// Returns and exchanges of recorded sales: quantities returned per sale line, stock back, cash refunds.
+void registerDevolucaoRoutes(DevServer &server);
