@@ -179,7 +179,9 @@ QCoro::Task<std::optional<ScaleReading>> ScaleService::readWeight() {
     const ScaleProtocol protocol = _protocol;
     const std::shared_ptr<bool> alive = _alive;
     _sendWeightRequest();
-    const QByteArray answer = co_await ReadAwaiter{_pending};
+    // A named awaiter: g++ 12 destroys a temporary one in a co_await expression twice.
+    ReadAwaiter awaiter{_pending};
+    const QByteArray answer = co_await awaiter;
     // Nothing of the service is touched after the wait: it may have gone meanwhile.
     if (!*alive || answer.isEmpty()) co_return std::nullopt;
     co_return parseScaleResponse(answer, protocol);
