@@ -25,7 +25,8 @@ QString displayed(ScaleDialog &dialog) {
 // The visible label whose text is one of the stability badges, or none.
 QString badge(ScaleDialog &dialog) {
     for (QLabel *l : dialog.findChildren<QLabel *>())
-        if (l->isVisible() && (l->text() == QLatin1String("ESTAVEL") || l->text() == QLatin1String("INSTAVEL")))
+        if (l->isVisible() &&
+            (l->text() == QLatin1String("ESTAVEL") || l->text() == QLatin1String("INSTAVEL")))
             return l->text();
     return {};
 }
@@ -55,7 +56,8 @@ class TestScaleDialog : public QObject {
     }
 
     // Runs `check` on the dialog right after it applied each reading, until `enough` says so.
-    template <typename Check, typename Enough> void eachReading(ScaleDialog &dialog, Check check, Enough enough) {
+    template <typename Check, typename Enough>
+    void eachReading(ScaleDialog &dialog, Check check, Enough enough) {
         ScaleReadingStream *stream = nullptr;
         QTRY_VERIFY((stream = service->findChild<ScaleReadingStream *>()) != nullptr);
         int seen = 0;

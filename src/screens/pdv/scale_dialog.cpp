@@ -2,6 +2,7 @@
 
 #include "helpers/money.h"
 #include "theme/app_theme.h"
+#include "widgets/icon_label.h"
 #include "widgets/icons.h"
 #include "widgets/spinner.h"
 #include "widgets/still_shown.h"
@@ -37,9 +38,13 @@ ScaleDialog::ScaleDialog(bool useSimulator, ScaleService &service, QWidget *pare
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(14);
 
+    // The title row of a narrow dialog: the title one step smaller than usual, so that the badge fits.
     auto *header = new QHBoxLayout;
-    header->setSpacing(8);
-    header->addWidget(ThemeKit::titleRow(QStringLiteral("scale"), &AppTheme::primaryColor, titulo, this), 1);
+    header->setSpacing(10);
+    header->addWidget(new IconLabel(QStringLiteral("scale"), 24, &AppTheme::primaryColor, this));
+    auto *title = ThemeKit::label(titulo, Style::TextStyle::TitleMedium, this);
+    title->setObjectName(QStringLiteral("dialogTitle"));
+    header->addWidget(title, 1);
     _badge = new QLabel(this);
     _badge->setAlignment(Qt::AlignCenter);
     _badge->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -73,8 +78,8 @@ ScaleDialog::ScaleDialog(bool useSimulator, ScaleService &service, QWidget *pare
     mono.setWeight(QFont::ExtraBold);
     mono.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     _weight->setFont(mono);
-    auto *unidade = ThemeKit::label(QStringLiteral("kg"), Style::TextStyle::TitleMedium, Style::Tone::Secondary,
-                                    weightPage);
+    auto *unidade = ThemeKit::label(QStringLiteral("kg"), Style::TextStyle::TitleMedium,
+                                    Style::Tone::Secondary, weightPage);
     unidade->setAlignment(Qt::AlignCenter);
     weightLayout->addWidget(_weight);
     weightLayout->addWidget(unidade);
@@ -96,7 +101,8 @@ ScaleDialog::ScaleDialog(bool useSimulator, ScaleService &service, QWidget *pare
         row->addWidget(icone);
         row->addWidget(rotulo);
         row->addWidget(_simulatedWeight, 1);
-        row->addWidget(ThemeKit::label(QStringLiteral("kg"), Style::TextStyle::BodyMedium, Style::Tone::Secondary, this));
+        row->addWidget(ThemeKit::label(QStringLiteral("kg"), Style::TextStyle::BodyMedium,
+                                       Style::Tone::Secondary, this));
         layout->addLayout(row);
         connect(_simulatedWeight, &QLineEdit::textChanged, this, [this]() { _updateSimWeight(); });
     }
@@ -110,7 +116,8 @@ ScaleDialog::ScaleDialog(bool useSimulator, ScaleService &service, QWidget *pare
     auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     Style::set(cancelar, Style::Variant::Text);
     ThemeKit::dialogButton(cancelar);
-    _usar = ThemeKit::actionButton(QStringLiteral("check"), QStringLiteral("Usar Peso"), Style::Variant::Success, this);
+    _usar = ThemeKit::actionButton(QStringLiteral("check"), QStringLiteral("Usar Peso"),
+                                   Style::Variant::Success, this);
     ThemeKit::dialogButton(_usar);
     auto *acoes = new QHBoxLayout;
     acoes->addStretch(1);
@@ -190,14 +197,15 @@ void ScaleDialog::_refresh() {
     if (_last) {
         const QColor cor = estavel ? AppTheme::success() : AppTheme::warning();
         _badge->setText(estavel ? QStringLiteral("ESTAVEL") : QStringLiteral("INSTAVEL"));
-        _badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 4px; padding: 2px 8px;"
-                                             " font-size: 11px; font-weight: 700;")
-                                  .arg(ThemeKit::rgba(cor, 0.15), cor.name()));
+        _badge->setStyleSheet(
+            QStringLiteral("background: %1; color: %2; border-radius: 4px; padding: 2px 8px;"
+                           " font-size: 11px; font-weight: 700;")
+                .arg(ThemeKit::rgba(cor, 0.15), cor.name()));
         _badge->show();
     }
-    _display->setStyleSheet(QStringLiteral("#scaleDisplay { background: %1; border: 2px solid %2; border-radius: 12px; }")
-                                .arg(AppTheme::surfaceAlt().name(),
-                                     (estavel ? AppTheme::success() : AppTheme::border()).name()));
+    _display->setStyleSheet(
+        QStringLiteral("#scaleDisplay { background: %1; border: 2px solid %2; border-radius: 12px; }")
+            .arg(AppTheme::surfaceAlt().name(), (estavel ? AppTheme::success() : AppTheme::border()).name()));
     if (_connecting) {
         _content->setCurrentIndex(0);
     } else if (_error) {
