@@ -10,6 +10,7 @@ void registerAllRoutes(DevServer &server) {
     registerClienteRoutes(server);
     registerServicoRoutes(server);
     registerOrdemServicoRoutes(server);
+    registerDevolucaoRoutes(server);
 }
 
 void prepareSeed(DevServer &server) {

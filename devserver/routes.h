@@ -41,3 +41,6 @@ void seedProdutos(DevServer &server, int quantidade);
 // unknown register.
 QJsonObject registrarMovimentoCaixa(DevServer &server, qint64 caixaId, const QString &tipo, double valor,
                                     const QString &descricao, const QString &categoria);
+
+// Returns and exchanges of recorded sales: quantities returned per sale line, stock back, cash refunds.
+void registerDevolucaoRoutes(DevServer &server);
