@@ -8,9 +8,11 @@ void registerAllRoutes(DevServer &server) {
     registerProdutoRoutes(server);
     registerProdutoLoteRoutes(server);
     registerEstoqueRoutes(server);
+    registerVendaRoutes(server);
     registerClienteRoutes(server);
     registerServicoRoutes(server);
     registerOrdemServicoRoutes(server);
+    registerDevolucaoRoutes(server);
 }
 
 void prepareSeed(DevServer &server) {

@@ -24,6 +24,8 @@ QJsonObject withoutSecrets(QJsonObject user);
 void prepareUserPasswords(DevServer &server);
 
 void registerCaixaRoutes(DevServer &server);
+// Sales and quotes, the store-credit position of a customer and the cash drawer.
+void registerVendaRoutes(DevServer &server);
 void registerClienteRoutes(DevServer &server);
 void registerServicoRoutes(DevServer &server);
 void registerOrdemServicoRoutes(DevServer &server);
@@ -51,3 +53,6 @@ QJsonObject registrarMovimentoEstoque(DevServer &server, qint64 produtoId, const
 
 // The batch margin and minimum stock of every active product, and the product import.
 void registerProdutoLoteRoutes(DevServer &server);
+
+// Returns and exchanges of recorded sales: quantities returned per sale line, stock back, cash refunds.
+void registerDevolucaoRoutes(DevServer &server);
