@@ -5,9 +5,11 @@ void registerAllRoutes(DevServer &server) {
     registerAuthRoutes(server);
     registerConfigRoutes(server);
     registerCaixaRoutes(server);
+    registerProdutoRoutes(server);
     registerClienteRoutes(server);
     registerServicoRoutes(server);
     registerOrdemServicoRoutes(server);
+    registerDevolucaoRoutes(server);
 }
 
 void prepareSeed(DevServer &server) {
