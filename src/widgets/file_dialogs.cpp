@@ -29,7 +29,8 @@ QCoro::Task<std::optional<QString>> abrir(QWidget *parent, QString titulo, QStri
     return escolher(dialog);
 }
 
-QCoro::Task<std::optional<QString>> salvar(QWidget *parent, QString titulo, QString filtro, QString nomeProposto) {
+QCoro::Task<std::optional<QString>> salvar(QWidget *parent, QString titulo, QString filtro,
+                                           QString nomeProposto) {
     auto *dialog = new QFileDialog(parent, titulo, QString(), filtro);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);

@@ -13,6 +13,7 @@ namespace FileDialogs {
 // One existing file to open; none when the user cancels.
 QCoro::Task<std::optional<QString>> abrir(QWidget *parent, QString titulo, QString filtro);
 // A file to save, with a proposed name; none when the user cancels.
-QCoro::Task<std::optional<QString>> salvar(QWidget *parent, QString titulo, QString filtro, QString nomeProposto);
+QCoro::Task<std::optional<QString>> salvar(QWidget *parent, QString titulo, QString filtro,
+                                           QString nomeProposto);
 
 } // namespace FileDialogs

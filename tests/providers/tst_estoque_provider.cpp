@@ -207,14 +207,16 @@ private slots:
         QJsonArray rows;
         for (int i = 0; i < 5000; ++i)
             rows.append(QJsonObject{{"id", i}, {"descricao", QStringLiteral("Produto %1").arg(i)}});
-        server().overrideRoute(GET, QStringLiteral("/api/estoque/posicao"), DevOverride::json(200, {{"data", rows}}));
+        server().overrideRoute(GET, QStringLiteral("/api/estoque/posicao"),
+                               DevOverride::json(200, {{"data", rows}}));
         awaitTask(provider->carregarPosicao());
         QVERIFY(!provider->error());
         QCOMPARE(provider->posicao().size(), 5000);
         QCOMPARE(provider->posicao().last().value("descricao").toString(), QStringLiteral("Produto 4999"));
 
         rows.append(42);
-        server().overrideRoute(GET, QStringLiteral("/api/estoque/posicao"), DevOverride::json(200, {{"data", rows}}));
+        server().overrideRoute(GET, QStringLiteral("/api/estoque/posicao"),
+                               DevOverride::json(200, {{"data", rows}}));
         awaitTask(provider->carregarPosicao());
         QCOMPARE(provider->error(), std::optional<QString>("Item invalido na lista \"posicao\""));
         QCOMPARE(provider->posicao().size(), 5000);
