@@ -6,6 +6,7 @@ void registerAllRoutes(DevServer &server) {
     registerConfigRoutes(server);
     registerCaixaRoutes(server);
     registerProdutoRoutes(server);
+    registerVendaRoutes(server);
     registerClienteRoutes(server);
     registerServicoRoutes(server);
     registerOrdemServicoRoutes(server);

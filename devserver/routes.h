@@ -24,6 +24,8 @@ QJsonObject withoutSecrets(QJsonObject user);
 void prepareUserPasswords(DevServer &server);
 
 void registerCaixaRoutes(DevServer &server);
+// Sales and quotes, the store-credit position of a customer and the cash drawer.
+void registerVendaRoutes(DevServer &server);
 void registerClienteRoutes(DevServer &server);
 void registerServicoRoutes(DevServer &server);
 void registerOrdemServicoRoutes(DevServer &server);

@@ -162,30 +162,30 @@ void ApiClient::_unauthorized() {
     if (_onUnauthorized) _onUnauthorized();
 }
 
-QJsonObject ApiClient::_handleResponse(const Answer &answer) {
+QJsonObject ApiClient::_handleResponse(const Answer &answer, bool signOutOn401) {
     const bool success = answer.status >= 200 && answer.status <= 299;
     QJsonParseError parseError;
     const QJsonDocument document =
         QJsonDocument::fromJson(decodeBody(answer.contentType, answer.body).toUtf8(), &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
         if (success) return QJsonObject{{QStringLiteral("data"), QJsonValue::Null}};
-        if (answer.status == 401) _unauthorized();
+        if (answer.status == 401 && signOutOn401) _unauthorized();
         throw ApiException(
             QStringLiteral("Servidor retornou resposta invalida (HTTP %1)").arg(answer.status));
     }
     const QJsonObject object = document.object();
     if (success) return object;
-    if (answer.status == 401) _unauthorized();
+    if (answer.status == 401 && signOutOn401) _unauthorized();
     throw ApiException(errorText(object.value(QStringLiteral("error"))));
 }
 
 QCoro::Task<QJsonObject> ApiClient::_sendJson(QString verb, QString url, std::optional<QByteArray> body,
-                                              QByteArray contentType) {
+                                              QByteArray contentType, bool signOutOn401) {
     const QNetworkRequest request = _request(url, contentType);
     QNetworkReply *reply = body ? _manager->sendCustomRequest(request, verb.toLatin1(), *body)
                                 : _manager->sendCustomRequest(request, verb.toLatin1());
     const Answer answer = co_await _send(reply, _timeout);
-    QJsonObject result = _handleResponse(answer);
+    QJsonObject result = _handleResponse(answer, signOutOn401);
     co_return result;
 }
 
@@ -208,6 +208,11 @@ QCoro::Task<QJsonObject> ApiClient::post(QString url, std::optional<QJsonObject>
     if (!body) co_return co_await _sendJson(QStringLiteral("POST"), url, QByteArray(), kJson);
     const QByteArray json = QJsonDocument(*body).toJson(QJsonDocument::Compact);
     co_return co_await _sendJson(QStringLiteral("POST"), url, json, kJsonUtf8);
+}
+
+QCoro::Task<QJsonObject> ApiClient::postWithoutSignOut(QString url, QJsonObject body) {
+    const QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    co_return co_await _sendJson(QStringLiteral("POST"), url, json, kJsonUtf8, false);
 }
 
 QCoro::Task<QJsonObject> ApiClient::put(QString url, QJsonObject body) {

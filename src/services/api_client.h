@@ -41,6 +41,9 @@ public:
 
     QCoro::Task<QJsonObject> get(QString url, std::optional<QueryParams> queryParams = std::nullopt);
     QCoro::Task<QJsonObject> post(QString url, std::optional<QJsonObject> body = std::nullopt);
+    // A POST whose 401 refuses the credentials in its body (someone else's, typed for a check) rather
+    // than ending the signed-in session: the unauthorised-answer callback is not run for it.
+    QCoro::Task<QJsonObject> postWithoutSignOut(QString url, QJsonObject body);
     QCoro::Task<QJsonObject> put(QString url, QJsonObject body);
     QCoro::Task<QJsonObject> patch(QString url, std::optional<QJsonObject> body = std::nullopt);
     // `delete` is a C++ keyword.
@@ -68,8 +71,8 @@ private:
     QNetworkRequest _request(const QString &url, const QByteArray &contentType) const;
     QCoro::Task<Answer> _send(QNetworkReply *reply, std::chrono::milliseconds timeout);
     QCoro::Task<QJsonObject> _sendJson(QString verb, QString url, std::optional<QByteArray> body,
-                                       QByteArray contentType);
-    QJsonObject _handleResponse(const Answer &answer);
+                                       QByteArray contentType, bool signOutOn401 = true);
+    QJsonObject _handleResponse(const Answer &answer, bool signOutOn401 = true);
     void _unauthorized();
 
     QNetworkAccessManager *_manager;
