@@ -12,6 +12,7 @@
 #include "screens/pdv/scale_dialog.h"
 #include "services/api_client.h"
 #include "test_support.h"
+#include "widget_helpers.h"
 #include "widgets/snack_bar.h"
 
 using namespace std::chrono_literals;
@@ -22,18 +23,6 @@ Q_DECLARE_METATYPE(Valores)
 namespace {
 
 const QString kAlterado = QStringLiteral("Carrinho foi alterado. Adicione o produto e pese novamente.");
-
-QPushButton *botao(QWidget *raiz, const QString &nome) {
-    for (QPushButton *b : raiz->findChildren<QPushButton *>())
-        if (b->isVisible() && b->accessibleName() == nome) return b;
-    return nullptr;
-}
-
-template <typename T> T *visivel(QWidget *raiz) {
-    for (T *d : raiz->findChildren<T *>())
-        if (d->isVisible()) return d;
-    return nullptr;
-}
 
 QDialog *aviso(QWidget *raiz) {
     for (QDialog *d : raiz->findChildren<QDialog *>())
@@ -75,9 +64,9 @@ class TestBalancaFluxo : public QObject {
     // Waits for a stable positive weight in the open scale dialog and takes it.
     double usarPeso() {
         ScaleDialog *dialogo = nullptr;
-        [&] { QTRY_VERIFY((dialogo = visivel<ScaleDialog>(tela.get())) != nullptr); }();
+        [&] { QTRY_VERIFY((dialogo = shownDialog<ScaleDialog>(tela.get())) != nullptr); }();
         if (!dialogo) return -1;
-        QPushButton *usar = botao(dialogo, QStringLiteral("Usar Peso"));
+        QAbstractButton *usar = buttonNamed(dialogo, QStringLiteral("Usar Peso"));
         [&] { QTRY_VERIFY(usar->isEnabled()); }();
         const double peso = dialogo->ultimaLeitura()->weight;
         usar->click();
@@ -172,7 +161,7 @@ private slots:
         balanca->enableSimulator();
         auto fluxo = f4();
         ScaleDialog *dialogo = nullptr;
-        QTRY_VERIFY((dialogo = visivel<ScaleDialog>(tela.get())) != nullptr);
+        QTRY_VERIFY((dialogo = shownDialog<ScaleDialog>(tela.get())) != nullptr);
         QVERIFY(!balanca->isSimulator());
         QCOMPARE(balanca->portName(), QStringLiteral("COM3"));
         QCOMPARE(balanca->protocol(), ScaleProtocol::elgin);
@@ -198,9 +187,9 @@ private slots:
         QDialog *primeiro = nullptr;
         QTRY_VERIFY((primeiro = aviso(tela.get())) != nullptr);
         QVERIFY(primeiro->findChild<QLabel *>() != nullptr);
-        botao(primeiro, QStringLiteral("Fechar"))->click();
+        buttonNamed(primeiro, QStringLiteral("Fechar"))->click();
         awaitTask(std::move(fechado));
-        QVERIFY(!visivel<ScaleDialog>(tela.get()));
+        QVERIFY(!shownDialog<ScaleDialog>(tela.get()));
 
         // "Testar com Simulador": the scale dialog on the simulator, the service neither reset nor
         // configured.
@@ -208,7 +197,7 @@ private slots:
         auto simulado = f4();
         QDialog *segundo = nullptr;
         QTRY_VERIFY((segundo = aviso(tela.get())) != nullptr);
-        botao(segundo, QStringLiteral("Testar com Simulador"))->click();
+        buttonNamed(segundo, QStringLiteral("Testar com Simulador"))->click();
         const double peso = usarPeso();
         awaitTask(std::move(simulado));
         QCOMPARE(balanca->portName(), QStringLiteral("COM5"));
