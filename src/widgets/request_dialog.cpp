@@ -73,14 +73,14 @@ QLabel *RequestDialog::addFailureLine(QVBoxLayout *layout) {
     return _failureLine;
 }
 
-void RequestDialog::showFailure(const QString &text) {
+void RequestDialog::showFailure(const QString &text, SnackBar::Kind kind) {
     if (text.isEmpty()) return;
     if (_failureLine) {
         _failureLine->setText(text);
         _failureLine->show();
         return;
     }
-    SnackBar::show(this, text);
+    SnackBar::show(this, text, kind);
 }
 
 void RequestDialog::setBusy(bool busy) {
@@ -113,7 +113,7 @@ QCoro::Task<> RequestDialog::submit() {
         succeeded();
         co_return;
     }
-    showFailure(outcome.message);
+    showFailure(outcome.message, outcome.kind);
     setBusy(false);
 }
 

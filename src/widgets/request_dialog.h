@@ -53,7 +53,10 @@ public:
         static Outcome success(QString message = {}, SnackBar::Kind kind = SnackBar::Kind::Default) {
             return {true, std::move(message), kind};
         }
-        static Outcome failure(QString message = {}) { return {false, std::move(message)}; }
+        // Without a failure line the message shows in the opener's window in that kind.
+        static Outcome failure(QString message = {}, SnackBar::Kind kind = SnackBar::Kind::Default) {
+            return {false, std::move(message), kind};
+        }
     };
 
     // Who may close the dialog.
@@ -120,7 +123,7 @@ protected:
     // there instead of in the opener's window.
     QLabel *addFailureLine(QVBoxLayout *layout);
     // Shows a failure text where this dialog shows them.
-    void showFailure(const QString &text);
+    void showFailure(const QString &text, SnackBar::Kind kind = SnackBar::Kind::Default);
 
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
