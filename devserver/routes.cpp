@@ -6,6 +6,8 @@ void registerAllRoutes(DevServer &server) {
     registerConfigRoutes(server);
     registerCaixaRoutes(server);
     registerProdutoRoutes(server);
+    registerProdutoLoteRoutes(server);
+    registerEstoqueRoutes(server);
     registerVendaRoutes(server);
     registerClienteRoutes(server);
     registerServicoRoutes(server);
