@@ -165,7 +165,7 @@ private slots:
     void respostaAtrasadaNaoSubstituiNada() {
         // The answer for "78" fails, and late; "789" is answered at once.
         DevOverride lenta =
-            DevOverride::delayed(250, DevResponse::error(500, QStringLiteral("Lento demais")));
+            DevOverride::delayed(500, DevResponse::error(500, QStringLiteral("Lento demais")));
         lenta.once = true;
         f->server().overrideRoute(GET, "/api/produtos", lenta);
         QSignalSpy changed(&f->pdv(), &PdvProvider::changed);

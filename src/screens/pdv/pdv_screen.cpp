@@ -125,13 +125,23 @@ QCoro::Task<> PdvScreen::_entrar() {
 bool PdvScreen::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
-        // Once per press: where the press is delivered first (the window's focus widget, or the screen
-        // itself), not again as it travels up to the parents. A dialog over the screen is another window:
-        // not ours. (The window's own focus widget: the application's is none while no window is active.)
-        QWidget *foco = window()->focusWidget();
-        const bool primeiraEntrega = widget == foco || (!foco && widget == this);
-        if (primeiraEntrega && (widget == this || isAncestorOf(widget)))
-            _handleKeyEvent(static_cast<QKeyEvent *>(event));
+        auto *tecla = static_cast<QKeyEvent *>(event);
+        // A dialog over the screen is another window: its keys are not ours.
+        if (widget == this || isAncestorOf(widget)) {
+            // Once per press: a key the receiver leaves is offered to its parents as the same event, which
+            // is not a second press.
+            const bool subindo = tecla == _ultimaTecla && tecla->timestamp() == _ultimaTeclaQuando &&
+                                 _ultimaTeclaAlvo && widget != _ultimaTeclaAlvo &&
+                                 widget->isAncestorOf(_ultimaTeclaAlvo);
+            if (!subindo) {
+                _ultimaTecla = tecla;
+                _ultimaTeclaQuando = tecla->timestamp();
+                _ultimaTeclaAlvo = widget;
+                // The journey up ends within this delivery; the next press may reuse the same address.
+                QTimer::singleShot(0, this, [this] { _ultimaTecla = nullptr; });
+                _handleKeyEvent(tecla);
+            }
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -73,4 +74,8 @@ private:
     PdvCartTable *_cartTable;
     PdvControlPanel *_controlPanel;
     PdvFooter *_footer;
+    // The press being handled, to know it again as it travels up to the parents.
+    const QKeyEvent *_ultimaTecla = nullptr;
+    quint64 _ultimaTeclaQuando = 0;
+    QPointer<QWidget> _ultimaTeclaAlvo;
 };
