@@ -5,6 +5,9 @@ void registerAllRoutes(DevServer &server) {
     registerAuthRoutes(server);
     registerConfigRoutes(server);
     registerCaixaRoutes(server);
+    registerClienteRoutes(server);
+    registerServicoRoutes(server);
+    registerOrdemServicoRoutes(server);
 }
 
 void prepareSeed(DevServer &server) {

@@ -24,6 +24,9 @@ QJsonObject withoutSecrets(QJsonObject user);
 void prepareUserPasswords(DevServer &server);
 
 void registerCaixaRoutes(DevServer &server);
+void registerClienteRoutes(DevServer &server);
+void registerServicoRoutes(DevServer &server);
+void registerOrdemServicoRoutes(DevServer &server);
 
 // Moves a register's cash: records the movement ("entrada" or "saida") and changes "saldo_atual".
 // Routes of other areas that bring cash into a register (a sale's cash part, categoria "venda") call

@@ -5,7 +5,6 @@
 void registerCoreRoutes(DevServer &server) {
     server.addCollection(QStringLiteral("/api/categorias"), QStringLiteral("categorias"));
     server.addCollection(QStringLiteral("/api/produtos"), QStringLiteral("produtos"));
-    server.addCollection(QStringLiteral("/api/clientes"), QStringLiteral("clientes"));
     server.addCollection(QStringLiteral("/api/fornecedores"), QStringLiteral("fornecedores"));
 
     server.route(QStringLiteral("GET"), QStringLiteral("/api/emitente"),

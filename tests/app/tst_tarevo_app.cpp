@@ -11,7 +11,6 @@
 #include <QTest>
 
 #include "app/app_context.h"
-#include "app/app_theme.h"
 #include "app/tarevo_app.h"
 #include "config/api_config.h"
 #include "providers/configuracoes_provider.h"
@@ -20,6 +19,7 @@
 #include "screens/setup/server_config_screen.h"
 #include "services/api_client.h"
 #include "test_support.h"
+#include "theme/app_theme.h"
 
 using namespace std::chrono_literals;
 
