@@ -3,6 +3,7 @@
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
 #include "screens/pdv/payment_rules.h"
+#include "screens/pdv/pdv_dialog_kit.h"
 #include "services/api_exception.h"
 #include "services/printing/print_service.h"
 #include "services/receipt_service.h"
@@ -55,16 +56,6 @@ protected:
 private:
     QImage _image;
 };
-
-QToolButton *closeButton(QWidget *parent) {
-    auto *button = new QToolButton(parent);
-    button->setIcon(Icons::icon(QStringLiteral("close"), AppTheme::textSecondary(), 20));
-    button->setIconSize(QSize(20, 20));
-    button->setAutoRaise(true);
-    button->setToolTip(QStringLiteral("Fechar"));
-    button->setAccessibleName(QStringLiteral("Fechar"));
-    return button;
-}
 
 // A green disc with a white check mark.
 QLabel *successMark(QWidget *parent) {
@@ -206,18 +197,11 @@ ReceiptPreviewDialog::ReceiptPreviewDialog(const VendaConcluida &concluida, QWid
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(8);
-    auto *cabecalho = new QHBoxLayout;
-    cabecalho->addWidget(ThemeKit::titleRow(QStringLiteral("receipt_long"), &AppTheme::primaryColor,
-                                            QStringLiteral("Cupom da Venda"), this),
-                         1);
-    QToolButton *fechar = closeButton(this);
-    cabecalho->addWidget(fechar);
-    layout->addLayout(cabecalho);
+    layout->addLayout(dialogHeader(this, QStringLiteral("receipt_long"), QStringLiteral("Cupom da Venda")));
     layout->addWidget(ThemeKit::divider(this));
     _preview = new ReceiptPreviewWidget(concluida.venda.value_or(QJsonObject()), concluida.operador,
                                         concluida.emitente, concluida.larguraMm, this);
     layout->addWidget(_preview, 1);
-    connect(fechar, &QToolButton::clicked, this, &QDialog::reject);
 }
 
 // ---- success ----------------------------------------------------------------------------------------
