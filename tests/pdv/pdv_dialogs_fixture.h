@@ -14,6 +14,7 @@
 #include "models/produto.h"
 #include "providers/configuracoes_provider.h"
 #include "providers/pdv_provider.h"
+#include "screens/pdv/choice_row.h"
 #include "test_support.h"
 #include "widgets/snack_bar.h"
 
@@ -102,6 +103,13 @@ inline QAbstractButton *botao(QWidget *root, const QString &name) {
     return nullptr;
 }
 
+// The visible row of a list to choose from whose accessible name is `name`, or null.
+inline ChoiceRow *linha(QWidget *root, const QString &name) {
+    for (ChoiceRow *r : root->findChildren<ChoiceRow *>())
+        if (r->accessibleName() == name && r->isVisible()) return r;
+    return nullptr;
+}
+
 // The visible field whose accessible name is `name`, or null.
 inline QLineEdit *campo(QWidget *root, const QString &name) {
     for (QLineEdit *e : root->findChildren<QLineEdit *>())
@@ -121,11 +129,15 @@ inline QString plain(QString s) {
     return s.replace(QChar(0x00A0), u' ');
 }
 
-// Clicks a visible button by its accessible name, failing the test when it is missing or disabled.
+// Clicks a visible button or row by its accessible name, failing the test when it is missing or disabled.
 #define CLICAR(root, name)                                                                                   \
     do {                                                                                                     \
-        QAbstractButton *b_ = botao((root), (name));                                                         \
-        QVERIFY2(b_, qPrintable(QStringLiteral("no button ") + (name)));                                     \
-        QVERIFY2(b_->isEnabled(), qPrintable(QStringLiteral("disabled: ") + (name)));                        \
-        b_->click();                                                                                         \
+        QWidget *w_ = botao((root), (name));                                                                 \
+        if (!w_) w_ = linha((root), (name));                                                                 \
+        QVERIFY2(w_, qPrintable(QStringLiteral("nothing named ") + (name)));                                 \
+        QVERIFY2(w_->isEnabled(), qPrintable(QStringLiteral("disabled: ") + (name)));                        \
+        if (auto *b_ = qobject_cast<QAbstractButton *>(w_))                                                  \
+            b_->click();                                                                                     \
+        else                                                                                                 \
+            QTest::mouseClick(w_, Qt::LeftButton);                                                           \
     } while (false)

@@ -40,7 +40,7 @@ private slots:
         const double total = f->pdv().total();
         QPointer<ConsultarPrecoDialog> d = abrir<ConsultarPrecoDialog>(f->pdv());
         QLineEdit *codigo = campo(d, QStringLiteral("Codigo de barras ou nome do produto"));
-        QVERIFY(codigo->hasFocus() || QApplication::focusWidget() == codigo);
+        QCOMPARE(d->focusWidget(), codigo);
         codigo->setText(QStringLiteral("7891000000076"));
         QTRY_VERIFY(!d->isBusy());
         QCOMPARE(d->results().size(), 1);
@@ -111,7 +111,7 @@ private slots:
         QTRY_VERIFY(!d->isLoading());
         QCOMPARE(pedidos("/api/clientes").last().queryValue("busca"), QStringLiteral("Ma"));
         QCOMPARE(pedidos("/api/clientes").last().queryValue("ativo"), QStringLiteral("1"));
-        QTRY_VERIFY(botao(d, QStringLiteral("Maria Aparecida Souza")));
+        QTRY_VERIFY(linha(d, QStringLiteral("Maria Aparecida Souza")));
         QVERIFY(textos(d).contains("123.456.789-09"));
         // Enter with one character empties the list.
         busca->setText(QStringLiteral("M"));
@@ -119,8 +119,8 @@ private slots:
         QVERIFY(d->results().isEmpty());
 
         busca->setText(QStringLiteral("Maria"));
-        QTRY_VERIFY(botao(d, QStringLiteral("Maria Aparecida Souza")));
-        botao(d, QStringLiteral("Maria Aparecida Souza"))->click();
+        QTRY_VERIFY(linha(d, QStringLiteral("Maria Aparecida Souza")));
+        CLICAR(d, QStringLiteral("Maria Aparecida Souza"));
         QTRY_VERIFY(!d);
         QCOMPARE(f->pdv().clienteId(), std::optional<qint64>(1));
         QCOMPARE(f->pdv().clienteNome(), std::optional<QString>("Maria Aparecida Souza"));

@@ -4,6 +4,8 @@
 #include "widgets/confirm_dialog.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QPushButton>
 #include <QTest>
 
 using pdv::EscolherOrcamentoDialog;
@@ -47,7 +49,7 @@ private slots:
         for (const char *s :
              {"Numero", "Data", "Itens", "Total", "06/01/2025 10:15", "R$ 60,00", "R$ 157,68"})
             QVERIFY2(t.contains(s), s);
-        QVERIFY(botao(d, QStringLiteral("Orcamento 1")));
+        QVERIFY(linha(d, QStringLiteral("Orcamento 1")));
         delete d.data();
     }
 

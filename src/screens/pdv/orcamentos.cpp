@@ -263,8 +263,10 @@ QCoro::Task<> salvarOrcamento(QWidget *screen, PdvProvider &provider) {
                                          "O carrinho sera limpo apos salvar.")
                               .arg(provider.totalItens())
                               .arg(QString::number(provider.total(), 'f', 2));
-    const auto sim = co_await ConfirmDialog::perguntar(
-        screen, {QStringLiteral("Salvar Orcamento"), texto, QStringLiteral("Salvar")});
+    // Named first: g++ 12 destroys a braced temporary inside co_await twice.
+    const ConfirmDialog::Pergunta pergunta{QStringLiteral("Salvar Orcamento"), texto,
+                                           QStringLiteral("Salvar")};
+    const auto sim = co_await ConfirmDialog::perguntar(screen, pergunta);
     if (!self || sim != true) co_return;
     const RegistroDocumento registro = co_await provider.salvarOrcamento();
     if (!self || !registro.enviado) co_return;
@@ -294,11 +296,11 @@ QCoro::Task<> escolherOrcamento(QWidget *screen, PdvProvider &provider, ApiClien
     const QJsonArray itens = itensValue.isArray() ? itensValue.toArray() : QJsonArray();
     if (itens.isEmpty()) co_return;
     if (!provider.isEmpty()) {
-        const auto sim = co_await ConfirmDialog::perguntar(
-            screen,
-            {QStringLiteral("Substituir carrinho?"),
-             QStringLiteral("O carrinho atual sera substituido pelos itens do orcamento selecionado."),
-             QStringLiteral("Confirmar")});
+        const ConfirmDialog::Pergunta pergunta{
+            QStringLiteral("Substituir carrinho?"),
+            QStringLiteral("O carrinho atual sera substituido pelos itens do orcamento selecionado."),
+            QStringLiteral("Confirmar")};
+        const auto sim = co_await ConfirmDialog::perguntar(screen, pergunta);
         if (!self || sim != true) co_return;
     }
     const QJsonValue clienteValue = detalhes->value(QStringLiteral("cliente_id"));
