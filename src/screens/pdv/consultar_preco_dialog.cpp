@@ -41,7 +41,6 @@ ConsultarPrecoDialog::ConsultarPrecoDialog(PdvProvider &provider, QWidget *paren
     _lista->setWidgetResizable(true);
     _lista->setFrameShape(QFrame::NoFrame);
     _lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _lista->setMaximumHeight(240);
     auto *conteudo = new QWidget(_lista);
     _linhas = new QVBoxLayout(conteudo);
     _linhas->setContentsMargins(0, 0, 0, 0);
@@ -117,6 +116,8 @@ void ConsultarPrecoDialog::_refresh() {
         _linhas->addWidget(linha);
     }
     _linhas->addStretch(1);
+    showAdded(conteudo);
+    fitToContent(_lista, 240);
 }
 
 } // namespace pdv

@@ -55,12 +55,11 @@ private:
 
 namespace {
 
-QScrollArea *scrollingList(QWidget *parent, QVBoxLayout **rows, int maxHeight) {
+QScrollArea *scrollingList(QWidget *parent, QVBoxLayout **rows) {
     auto *lista = new QScrollArea(parent);
     lista->setWidgetResizable(true);
     lista->setFrameShape(QFrame::NoFrame);
     lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lista->setMaximumHeight(maxHeight);
     auto *conteudo = new QWidget(lista);
     *rows = new QVBoxLayout(conteudo);
     (*rows)->setContentsMargins(0, 0, 0, 0);
@@ -98,7 +97,7 @@ InformarClienteDialog::InformarClienteDialog(PdvProvider &provider, ApiClient &a
     layout->addWidget(_erro);
     _spinner = new Spinner(28, this);
     layout->addWidget(_spinner, 0, Qt::AlignHCenter);
-    _lista = scrollingList(this, &_linhas, 300);
+    _lista = scrollingList(this, &_linhas);
     layout->addWidget(_lista);
 
     connect(_banner->remover, &QPushButton::clicked, this, [this] { _limparCliente(); });
@@ -189,6 +188,8 @@ void InformarClienteDialog::_refresh() {
         _linhas->addWidget(linha);
     }
     _linhas->addStretch(1);
+    showAdded(conteudo);
+    fitToContent(_lista, 300);
 }
 
 // ---- seller -------------------------------------------------------------------------------------------
@@ -229,7 +230,7 @@ InformarVendedorDialog::InformarVendedorDialog(PdvProvider &provider, ApiClient 
     vazio->setAlignment(Qt::AlignCenter);
     _corpo->addWidget(vazio);
 
-    _corpo->addWidget(scrollingList(_corpo, &_linhas, 320));
+    _corpo->addWidget(scrollingList(_corpo, &_linhas));
     layout->addWidget(_corpo);
 
     auto *dica = ThemeKit::label(QStringLiteral("Vincule um vendedor para controle de comissao."),
@@ -329,7 +330,9 @@ void InformarVendedorDialog::_refresh() {
         _linhas->addWidget(linha);
     }
     _linhas->addStretch(1);
+    showAdded(conteudo);
     _corpo->setCurrentIndex(3);
+    fitToContent(qobject_cast<QScrollArea *>(_corpo->widget(3)), 320);
 }
 
 } // namespace pdv

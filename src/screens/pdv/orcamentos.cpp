@@ -117,13 +117,13 @@ EscolherOrcamentoDialog::EscolherOrcamentoDialog(ApiClient &api, QWidget *parent
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setMaximumHeight(360);
     auto *linhas = new QWidget(scroll);
     _linhas = new QVBoxLayout(linhas);
     _linhas->setContentsMargins(0, 0, 0, 0);
     _linhas->setSpacing(2);
     scroll->setWidget(linhas);
     listaLayout->addWidget(scroll);
+    _scroll = scroll;
     _corpo->addWidget(lista);
     layout->addWidget(_corpo);
 
@@ -251,7 +251,9 @@ void EscolherOrcamentoDialog::_refresh() {
         if (!primeira) primeira = linha;
     }
     _linhas->addStretch(1);
+    showAdded(conteudo);
     _corpo->setCurrentIndex(3);
+    fitToContent(_scroll, 360);
     // The keyboard goes straight to the list: arrows to move, Enter to import.
     if (primeiraVez && primeira) primeira->setFocus();
 }

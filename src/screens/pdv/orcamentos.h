@@ -12,6 +12,7 @@
 class ApiClient;
 class PdvProvider;
 class QLabel;
+class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 class QWidget;
@@ -52,6 +53,7 @@ private:
     QStackedWidget *_corpo;
     QLabel *_erro;
     QVBoxLayout *_linhas;
+    QScrollArea *_scroll;
     QWidget *_carregandoItens;
 };
 

@@ -7,8 +7,11 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLayoutItem>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace pdv {
 
@@ -42,6 +45,19 @@ void clearLayout(QLayout *layout) {
         }
         delete item;
     }
+}
+
+void showAdded(QWidget *container) {
+    for (QWidget *child : container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!child->testAttribute(Qt::WA_WState_ExplicitShowHide)) child->show();
+}
+
+void fitToContent(QScrollArea *list, int maxHeight) {
+    QWidget *content = list->widget();
+    content->adjustSize();
+    const int frame = 2 * list->frameWidth();
+    list->setFixedHeight(std::min(content->sizeHint().height() + frame, maxHeight));
+    if (QWidget *dialog = list->window()) dialog->adjustSize();
 }
 
 } // namespace pdv

@@ -5,6 +5,7 @@
 class QDialog;
 class QHBoxLayout;
 class QLayout;
+class QScrollArea;
 class QToolButton;
 class QWidget;
 
@@ -18,5 +19,10 @@ QToolButton *closeButton(QWidget *parent);
 QHBoxLayout *dialogHeader(QDialog *dialog, const QString &icon, const QString &title);
 // Deletes every widget and spacing of a layout, for lists rebuilt from their data.
 void clearLayout(QLayout *layout);
+// Shows at once the rows just added to a container already on screen (a layout would show them only on the
+// next turn of the event loop), so that what the data says is on screen as soon as it is set.
+void showAdded(QWidget *container);
+// A scrolling list as tall as its rows, up to maxHeight, and its dialog resized to what it now holds.
+void fitToContent(QScrollArea *list, int maxHeight);
 
 } // namespace pdv
