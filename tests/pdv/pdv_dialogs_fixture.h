@@ -16,6 +16,7 @@
 #include "providers/pdv_provider.h"
 #include "screens/pdv/choice_row.h"
 #include "test_support.h"
+#include "widget_helpers.h"
 #include "widgets/snack_bar.h"
 
 #include <memory>
@@ -79,29 +80,12 @@ struct PdvDialogsFixture {
         awaitTask(configuracoes().carregarConfigs());
     }
 
-    QString snack() {
-        SnackBar *bar = SnackBar::current(window.get());
-        return bar ? bar->text() : QString();
-    }
+    QString snack() { return snackText(window.get()); }
     SnackBar::Kind snackKind() {
         SnackBar *bar = SnackBar::current(window.get());
         return bar ? bar->kind() : SnackBar::Kind::Default;
     }
 };
-
-// The visible dialog of a type opened over parent, or null.
-template <typename T> T *shownOver(QWidget *parent) {
-    for (T *d : parent->findChildren<T *>())
-        if (d->isVisible()) return d;
-    return nullptr;
-}
-
-// The visible button whose accessible name is `name`, or null.
-inline QAbstractButton *botao(QWidget *root, const QString &name) {
-    for (QAbstractButton *b : root->findChildren<QAbstractButton *>())
-        if (b->accessibleName() == name && b->isVisible()) return b;
-    return nullptr;
-}
 
 // The visible row of a list to choose from whose accessible name is `name`, or null.
 inline ChoiceRow *linha(QWidget *root, const QString &name) {
@@ -132,7 +116,7 @@ inline QString plain(QString s) {
 // Clicks a visible button or row by its accessible name, failing the test when it is missing or disabled.
 #define CLICAR(root, name)                                                                                   \
     do {                                                                                                     \
-        QWidget *w_ = botao((root), (name));                                                                 \
+        QWidget *w_ = buttonNamed((root), (name));                                                           \
         if (!w_) w_ = linha((root), (name));                                                                 \
         QVERIFY2(w_, qPrintable(QStringLiteral("nothing named ") + (name)));                                 \
         QVERIFY2(w_->isEnabled(), qPrintable(QStringLiteral("disabled: ") + (name)));                        \

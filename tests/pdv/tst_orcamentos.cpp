@@ -25,9 +25,9 @@ class TestOrcamentos : public QObject {
 
     // The chooser the flow opened (it opens at once).
     QPointer<EscolherOrcamentoDialog> escolher() {
-        return shownOver<EscolherOrcamentoDialog>(f->window.get());
+        return shownDialog<EscolherOrcamentoDialog>(f->window.get());
     }
-    ConfirmDialog *pergunta() { return shownOver<ConfirmDialog>(f->window.get()); }
+    ConfirmDialog *pergunta() { return shownDialog<ConfirmDialog>(f->window.get()); }
 
 private slots:
     void init() { f = std::make_unique<PdvDialogsFixture>(); }

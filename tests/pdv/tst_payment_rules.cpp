@@ -112,9 +112,9 @@ void TestPaymentRules::remaining() {
     QFETCH(qint64, faltante);
     QFETCH(bool, completo);
     const Pagamentos p = entradas(lista);
-    QCOMPARE(p.faltanteCentavos(total), faltante);
+    QCOMPARE(p.faltante(total).value(), faltante);
     QCOMPARE(p.completo(total), completo);
-    QCOMPARE(textoDecimal(p.faltanteCentavos(total)), QString::number(faltante / 100.0, 'f', 2));
+    QCOMPARE(textoDecimal(p.faltante(total)), QString::number(faltante / 100.0, 'f', 2));
 }
 
 void TestPaymentRules::change_data() {
@@ -144,8 +144,8 @@ void TestPaymentRules::change() {
     QFETCH(qint64, dinheiro);
     QFETCH(qint64, troco);
     const Pagamentos p = entradas(lista);
-    QCOMPARE(p.dinheiroCentavos(), dinheiro);
-    QCOMPARE(p.trocoCentavos(opcional(recebido)), troco);
+    QCOMPARE(p.dinheiro().value(), dinheiro);
+    QCOMPARE(p.troco(opcional(recebido)).value(), troco);
 }
 
 void TestPaymentRules::creditPosition_data() {

@@ -1,9 +1,9 @@
 #include "screens/pdv/discount_dialog.h"
 
+#include "helpers/cents.h"
 #include "helpers/formatting.h"
 #include "helpers/money.h"
 #include "providers/pdv_provider.h"
-#include "screens/pdv/payment_rules.h"
 #include "screens/pdv/pdv_dialog_kit.h"
 #include "theme/app_theme.h"
 #include "widgets/still_shown.h"
@@ -110,7 +110,7 @@ bool DiscountDialog::precisaAutorizacao(const Operador &operador, double subtota
     const double maximo = std::max(0.0, operador.maxDesconto);
     // Percentages in hundredths of a point, amounts in cents: typed values compare exactly.
     if (percentual) return std::llround(valor * 100.0) > std::llround(maximo * 100.0);
-    return pagamento::centavos(valor) > pagamento::centavos(subtotal * maximo / 100.0);
+    return Cents::of(valor) > Cents::of(subtotal * maximo / 100.0);
 }
 
 void DiscountDialog::_setPercentual(bool percentual) {

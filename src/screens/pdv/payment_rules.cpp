@@ -3,7 +3,6 @@
 #include "helpers/json_readers.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace pagamento {
 
@@ -31,7 +30,7 @@ LimiteCrediario LimiteCrediario::fromJson(const QJsonObject &json) {
 
 bool LimiteCrediario::permite(double total) const {
     if (bloqueado) return false;
-    if (centavos(limiteCredito) > 0 && centavos(limiteDisponivel) < centavos(total)) return false;
+    if (Cents::of(limiteCredito) > Cents() && Cents::of(limiteDisponivel) < Cents::of(total)) return false;
     return true;
 }
 
@@ -63,21 +62,18 @@ void Pagamentos::remover(int index) {
     if (index >= 0 && index < _entradas.size()) _entradas.removeAt(index);
 }
 
-qint64 Pagamentos::totalPagoCentavos() const {
-    qint64 soma = 0;
-    for (const Entrada &e : _entradas)
-        soma += centavos(e.valor);
-    return soma;
+Cents Pagamentos::totalPago() const {
+    return Cents::sum(_entradas, &Entrada::valor);
 }
 
-qint64 Pagamentos::faltanteCentavos(double total) const {
-    return std::max<qint64>(0, centavos(total) - totalPagoCentavos());
+Cents Pagamentos::faltante(double total) const {
+    return std::max(Cents(), Cents::of(total) - totalPago());
 }
 
-qint64 Pagamentos::dinheiroCentavos() const {
-    qint64 soma = 0;
+Cents Pagamentos::dinheiro() const {
+    Cents soma;
     for (const Entrada &e : _entradas)
-        if (e.forma == kDinheiro) soma += centavos(e.valor);
+        if (e.forma == kDinheiro) soma += Cents::of(e.valor);
     return soma;
 }
 
@@ -87,14 +83,14 @@ bool Pagamentos::tem(const QString &forma) const {
 }
 
 Pagamentos::Valor Pagamentos::avaliar(std::optional<double> valor, double total) const {
-    if (!valor || centavos(*valor) <= 0) return Valor::Ignorado;
-    if (centavos(*valor) > faltanteCentavos(total) + 1) return Valor::ExcedeRestante;
+    if (!valor || Cents::of(*valor) <= Cents()) return Valor::Ignorado;
+    if (Cents::of(*valor) > faltante(total) + Cents::fromCents(1)) return Valor::ExcedeRestante;
     return Valor::Aceito;
 }
 
-qint64 Pagamentos::trocoCentavos(std::optional<double> recebido) const {
-    if (!temDinheiro()) return 0;
-    return centavos(recebido.value_or(0)) - dinheiroCentavos();
+Cents Pagamentos::troco(std::optional<double> recebido) const {
+    if (!temDinheiro()) return {};
+    return Cents::of(recebido.value_or(0)) - dinheiro();
 }
 
 Confirmacao Pagamentos::confirmar(double total, std::optional<double> recebido, bool clienteEscolhido,
@@ -105,11 +101,12 @@ Confirmacao Pagamentos::confirmar(double total, std::optional<double> recebido, 
         return c;
     }
     if (temDinheiro()) {
-        double dinheiro = 0;
+        // Sent as typed; without a reading, the cash entries as the cashier typed them.
+        double emDinheiro = 0;
         for (const Entrada &e : _entradas)
-            if (e.forma == kDinheiro) dinheiro += e.valor;
-        const double valor = recebido && centavos(*recebido) > 0 ? *recebido : dinheiro;
-        if (centavos(valor) < dinheiroCentavos()) {
+            if (e.forma == kDinheiro) emDinheiro += e.valor;
+        const double valor = recebido && Cents::of(*recebido) > Cents() ? *recebido : emDinheiro;
+        if (Cents::of(valor) < dinheiro()) {
             c.bloqueio = Bloqueio::RecebidoInsuficiente;
             return c;
         }
@@ -129,12 +126,8 @@ Confirmacao Pagamentos::confirmar(double total, std::optional<double> recebido, 
     return c;
 }
 
-qint64 centavos(double valor) {
-    return std::llround(valor * 100.0);
-}
-
-QString textoDecimal(qint64 centavos) {
-    return QString::number(double(centavos) / 100.0, 'f', 2);
+QString textoDecimal(Cents valor) {
+    return QString::number(valor.amount(), 'f', 2);
 }
 
 } // namespace pagamento

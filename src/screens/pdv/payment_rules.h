@@ -1,5 +1,7 @@
 #pragma once
 
+#include "helpers/cents.h"
+
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -72,21 +74,22 @@ public:
     void adicionar(Entrada entrada) { _entradas.append(std::move(entrada)); }
     void remover(int index);
 
-    qint64 totalPagoCentavos() const;
+    Cents totalPago() const;
     // What the total still asks for, never below 0.
-    qint64 faltanteCentavos(double total) const;
+    Cents faltante(double total) const;
     // Less than a cent remains.
-    bool completo(double total) const { return faltanteCentavos(total) == 0; }
+    bool completo(double total) const { return faltante(total).isZero(); }
     bool temDinheiro() const { return tem(kDinheiro); }
     bool temCrediario() const { return tem(kCrediario); }
-    qint64 dinheiroCentavos() const;
+    // The cash entries' total.
+    Cents dinheiro() const;
 
     // An amount typed for a new entry: taken when above 0 and at most a cent beyond what remains.
     enum class Valor { Aceito, Ignorado, ExcedeRestante };
     Valor avaliar(std::optional<double> valor, double total) const;
 
     // The change: the cash received (none counts as 0) minus the cash entries; 0 without cash entries.
-    qint64 trocoCentavos(std::optional<double> recebido) const;
+    Cents troco(std::optional<double> recebido) const;
 
     // The checks of the confirmation, in their order: the payment is complete; the cash received (none
     // or not above 0 counts as the cash total) covers the cash entries; store credit has a customer and a
@@ -100,9 +103,7 @@ private:
     QList<Entrada> _entradas;
 };
 
-// Whole cents of an amount, half away from zero.
-qint64 centavos(double valor);
-// A cent amount as a number with two decimals and a point ("12.50"), as the dialog fills its fields.
-QString textoDecimal(qint64 centavos);
+// An amount with two decimals and a point ("12.50"), as the dialog fills its fields.
+QString textoDecimal(Cents valor);
 
 } // namespace pagamento

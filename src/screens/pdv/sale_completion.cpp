@@ -1,5 +1,6 @@
 #include "screens/pdv/sale_completion.h"
 
+#include "helpers/cents.h"
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
 #include "screens/pdv/payment_rules.h"
@@ -226,7 +227,7 @@ SaleSuccessDialog::SaleSuccessDialog(VendaConcluida concluida, bool oferecerCupo
     totalLabel->setObjectName(QStringLiteral("totalVenda"));
     totalLabel->setAlignment(Qt::AlignCenter);
     layout->addWidget(totalLabel);
-    if (pagamento::centavos(_concluida.troco) > 0) {
+    if (Cents::of(_concluida.troco) > Cents()) {
         auto *troco = ThemeKit::label(QStringLiteral("Troco: ") + formatMoney(_concluida.troco),
                                       Style::TextStyle::TitleMedium, Style::Tone::Success, this);
         troco->setObjectName(QStringLiteral("trocoVenda"));
