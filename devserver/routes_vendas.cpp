@@ -122,7 +122,8 @@ std::optional<DevResponse> recusaDoCrediario(DevStore &store, const std::optiona
     const double limite = posicao.value(QStringLiteral("limite_credito")).toDouble();
     if (posicao.value(QStringLiteral("bloqueado")).toBool())
         return recusa(QStringLiteral("Cliente bloqueado - parcelas em atraso"));
-    if (limite > 0 && centavos(posicao.value(QStringLiteral("limite_disponivel")).toDouble()) < centavos(total))
+    if (limite > 0 &&
+        centavos(posicao.value(QStringLiteral("limite_disponivel")).toDouble()) < centavos(total))
         return recusa(QStringLiteral("Limite de credito insuficiente"));
     return std::nullopt;
 }
@@ -425,9 +426,10 @@ DevResponse cancelar(DevServer &s, const DevRequest &r) {
             store.update(kParcelas, parcela.value(QStringLiteral("id")).toInteger(),
                          QJsonObject{{QStringLiteral("status"), QStringLiteral("cancelada")}});
     }
-    return DevResponse::data(*store.update(kVendas, id,
-                                           QJsonObject{{QStringLiteral("status"), QStringLiteral("cancelada")},
-                                                       {QStringLiteral("cancelado_em"), agora()}}));
+    return DevResponse::data(
+        *store.update(kVendas, id,
+                      QJsonObject{{QStringLiteral("status"), QStringLiteral("cancelada")},
+                                  {QStringLiteral("cancelado_em"), agora()}}));
 }
 
 // A quote becomes a sale paid whole by one method ("forma_pagamento"), with "valor_recebido" for cash, in
@@ -453,15 +455,15 @@ DevResponse converter(DevServer &s, const DevRequest &r) {
             return recusa(QStringLiteral("Produto do item %1 nao encontrado").arg(i + 1));
     }
 
-    QJsonObject mudancas{{QStringLiteral("tipo"), QStringLiteral("Venda")},
-                         {QStringLiteral("status"), QStringLiteral("finalizada")},
-                         {QStringLiteral("caixa_id"), caixa->value(QStringLiteral("id"))},
-                         {QStringLiteral("forma_pagamento"), forma},
-                         {QStringLiteral("pagamentos"),
-                          QJsonArray{QJsonObject{{QStringLiteral("forma_pagamento"), forma},
-                                                 {QStringLiteral("valor"), total}}}},
-                         {QStringLiteral("orcamento_criado_em"), orcamento.value(QStringLiteral("criado_em"))},
-                         {QStringLiteral("criado_em"), agora()}};
+    QJsonObject mudancas{
+        {QStringLiteral("tipo"), QStringLiteral("Venda")},
+        {QStringLiteral("status"), QStringLiteral("finalizada")},
+        {QStringLiteral("caixa_id"), caixa->value(QStringLiteral("id"))},
+        {QStringLiteral("forma_pagamento"), forma},
+        {QStringLiteral("pagamentos"), QJsonArray{QJsonObject{{QStringLiteral("forma_pagamento"), forma},
+                                                              {QStringLiteral("valor"), total}}}},
+        {QStringLiteral("orcamento_criado_em"), orcamento.value(QStringLiteral("criado_em"))},
+        {QStringLiteral("criado_em"), agora()}};
     std::optional<QJsonObject> cliente;
     if (const auto clienteId = lerId(orcamento.value(QStringLiteral("cliente_id"))))
         cliente = store.get(kClientes, *clienteId);
@@ -480,7 +482,8 @@ DevResponse converter(DevServer &s, const DevRequest &r) {
     moverEstoque(store, itens, 1.0);
     if (forma == QLatin1String("dinheiro") && centavos(total) > 0)
         registrarMovimentoCaixa(s, caixa->value(QStringLiteral("id")).toInteger(), QStringLiteral("entrada"),
-                                total, QStringLiteral("Venda #") + venda.value(QStringLiteral("numero")).toString(),
+                                total,
+                                QStringLiteral("Venda #") + venda.value(QStringLiteral("numero")).toString(),
                                 QStringLiteral("venda"));
     if (forma == QLatin1String("crediario")) criarParcelas(store, venda, *cliente, 1, total);
     return DevResponse::data(venda);

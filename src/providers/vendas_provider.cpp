@@ -65,7 +65,8 @@ QCoro::Task<> VendasProvider::carregarVendas() {
         try {
             const QJsonObject answer = co_await _api->get(ApiConfig::vendas(), query);
             // Everything is read before anything is replaced: a malformed answer changes nothing.
-            QList<Venda> rows = filtrarPorNumero(json::readRecords<Venda>(answer.value(kData), QStringLiteral("vendas")), busca);
+            QList<Venda> rows = filtrarPorNumero(
+                json::readRecords<Venda>(answer.value(kData), QStringLiteral("vendas")), busca);
             const std::optional<qint64> total = listTotal(answer.value(QStringLiteral("total")));
             if (_loads.isCurrent(ticket)) {
                 _total = int(total.value_or(rows.size()));
@@ -107,7 +108,7 @@ QCoro::Task<VendaEscrita> VendasProvider::criarOrcamento(QJsonArray itens) {
 }
 
 QCoro::Task<VendaEscrita> VendasProvider::converterOrcamento(qint64 id, QString formaPagamento,
-                                                            double valorRecebido) {
+                                                             double valorRecebido) {
     const QJsonObject body{{QStringLiteral("forma_pagamento"), formaPagamento},
                            {QStringLiteral("valor_recebido"), valorRecebido}};
     return _escrever(ApiConfig::vendaConverter(id), body);

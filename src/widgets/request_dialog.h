@@ -146,6 +146,8 @@ template <typename F> F *addField(QVBoxLayout *layout, const QString &label, F *
 MoneyField *addMoneyField(QVBoxLayout *layout, const QString &label, QWidget *parent);
 // Room for two lines of free text; Tab moves on.
 QPlainTextEdit *addNotesField(QVBoxLayout *layout, const QString &label, QWidget *parent);
+// A dialog's head: its icon and title, and at the right a cross ("Fechar") that rejects the dialog.
+QHBoxLayout *headerRow(QDialog *dialog, const QString &icon, const QString &title);
 // The foot of a dialog that only shows something: one outlined button at the right that rejects it.
 QPushButton *addCloseRow(QVBoxLayout *layout, QDialog *dialog,
                          const QString &text = QStringLiteral("Fechar"));

@@ -73,8 +73,8 @@ QSize RowActionsDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
             std::max(buttonSize + 4, QStyledItemDelegate::sizeHint(option, index).height())};
 }
 
-bool RowActionsDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                                     const QModelIndex &index) {
+bool RowActionsDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
+                                     const QStyleOptionViewItem &option, const QModelIndex &index) {
     if (event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() != Qt::LeftButton) return false;
@@ -91,8 +91,8 @@ bool RowActionsDelegate::editorEvent(QEvent *event, QAbstractItemModel *model, c
     return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 
-bool RowActionsDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
-                                   const QModelIndex &index) {
+bool RowActionsDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                                   const QStyleOptionViewItem &option, const QModelIndex &index) {
     if (event->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(event, view, option, index);
     const QList<RowAction> actions = _actionsOf(index.row());
     const int position = _positionAt(option.rect, event->pos(), int(actions.size()));

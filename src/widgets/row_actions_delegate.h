@@ -28,12 +28,14 @@ public:
     static constexpr int buttonSize = 30;
     static constexpr int iconSize = 20;
 
-    explicit RowActionsDelegate(std::function<QList<RowAction>(int row)> actionsOf, QObject *parent = nullptr);
+    explicit RowActionsDelegate(std::function<QList<RowAction>(int row)> actionsOf,
+                                QObject *parent = nullptr);
 
     // Where the action at that position is drawn in a cell.
     static QRect buttonRect(const QRect &cell, int position);
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
                      const QModelIndex &index) override;

@@ -69,7 +69,8 @@ void StatCard::setSubtitulo(const QString &subtitulo) {
         // The card's width decides, never the text's.
         _subtitulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         _subtitulo->setMinimumWidth(0);
-        if (auto *textos = findChild<QVBoxLayout *>(QStringLiteral("statTextos"))) textos->addWidget(_subtitulo);
+        if (auto *textos = findChild<QVBoxLayout *>(QStringLiteral("statTextos")))
+            textos->addWidget(_subtitulo);
     }
     _subtitulo->setToolTip(subtitulo);
     _cortarSubtitulo();
@@ -78,8 +79,9 @@ void StatCard::setSubtitulo(const QString &subtitulo) {
 void StatCard::_cortarSubtitulo() {
     if (!_subtitulo) return;
     const int largura = std::max(0, _titulo->width());
-    _subtitulo->setText(largura > 0 ? _subtitulo->fontMetrics().elidedText(_subtituloTexto, Qt::ElideRight, largura)
-                                    : _subtituloTexto);
+    _subtitulo->setText(largura > 0
+                            ? _subtitulo->fontMetrics().elidedText(_subtituloTexto, Qt::ElideRight, largura)
+                            : _subtituloTexto);
 }
 
 void StatCard::resizeEvent(QResizeEvent *event) {

@@ -12,9 +12,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-const QStringList ConverterOrcamentoDialog::formas{QStringLiteral("dinheiro"), QStringLiteral("pix"),
-                                                   QStringLiteral("cartao_credito"), QStringLiteral("cartao_debito"),
-                                                   QStringLiteral("crediario")};
+const QStringList ConverterOrcamentoDialog::formas{
+    QStringLiteral("dinheiro"), QStringLiteral("pix"), QStringLiteral("cartao_credito"),
+    QStringLiteral("cartao_debito"), QStringLiteral("crediario")};
 
 QString ConverterOrcamentoDialog::_formaLabel(const QString &codigo) {
     if (codigo == QLatin1String("dinheiro")) return QStringLiteral("Dinheiro");
@@ -86,7 +86,8 @@ QCoro::Task<RequestDialog::Outcome> ConverterOrcamentoDialog::send() {
     // changed it while cash was chosen.
     const double recebido = parseBrDouble(_valor->text()).value_or(_orcamento.total);
     VendasProvider &provider = _provider;
-    const VendaEscrita convertida = co_await provider.converterOrcamento(_orcamento.id, formaEscolhida(), recebido);
+    const VendaEscrita convertida =
+        co_await provider.converterOrcamento(_orcamento.id, formaEscolhida(), recebido);
     if (convertida) co_return Outcome::success(QStringLiteral("Orcamento convertido em venda!"));
     co_return Outcome::failure(QStringLiteral("Erro ao converter: ") +
                                provider.error().value_or(QStringLiteral("desconhecido")));

@@ -45,7 +45,8 @@ QString icone(const OrcamentoItem &item) {
 }
 
 std::function<QColor()> corDoIcone(bool produto) {
-    return produto ? std::function<QColor()>(&AppTheme::primaryColor) : std::function<QColor()>(&AppTheme::accent);
+    return produto ? std::function<QColor()>(&AppTheme::primaryColor)
+                   : std::function<QColor()>(&AppTheme::accent);
 }
 
 // A result of the search: a tap adds it to the quote.
@@ -57,10 +58,11 @@ QPushButton *linhaDeResultado(const QString &icone, std::function<QColor()> cor,
     linha->setFixedHeight(48);
     ThemeKit::dialogButton(linha);
     linha->setAccessibleName(descricao);
-    linha->setStyleSheet(QStringLiteral("#resultadoBusca { text-align: left; background: transparent; border: none;"
-                                        " border-bottom: 1px solid %1; border-radius: 0; padding: 0; }"
-                                        "#resultadoBusca:hover { background: %2; }")
-                             .arg(AppTheme::border().name(), ThemeKit::rgba(AppTheme::primaryColor(), 0.08)));
+    linha->setStyleSheet(
+        QStringLiteral("#resultadoBusca { text-align: left; background: transparent; border: none;"
+                       " border-bottom: 1px solid %1; border-radius: 0; padding: 0; }"
+                       "#resultadoBusca:hover { background: %2; }")
+            .arg(AppTheme::border().name(), ThemeKit::rgba(AppTheme::primaryColor(), 0.08)));
     auto *layout = new QHBoxLayout(linha);
     layout->setContentsMargins(10, 4, 10, 4);
     layout->setSpacing(10);
@@ -81,7 +83,8 @@ LinhaWidget::LinhaWidget(const OrcamentoItem &item, QWidget *parent)
     setObjectName(QStringLiteral("linhaOrcamento"));
     // A thin divider under each line.
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#linhaOrcamento { border-bottom: 1px solid %1; }").arg(AppTheme::border().name()));
+    setStyleSheet(
+        QStringLiteral("#linhaOrcamento { border-bottom: 1px solid %1; }").arg(AppTheme::border().name()));
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 6, 4, 6);
     layout->setSpacing(8);
@@ -102,8 +105,8 @@ LinhaWidget::LinhaWidget(const OrcamentoItem &item, QWidget *parent)
     _quantidade->setObjectName(QStringLiteral("quantidade"));
     _quantidade->setAlignment(Qt::AlignCenter);
     _quantidade->setMinimumWidth(28);
-    QToolButton *maisBotao =
-        botaoIcone(QStringLiteral("add_circle_outline"), QStringLiteral("Aumentar"), AppTheme::accent(), this);
+    QToolButton *maisBotao = botaoIcone(QStringLiteral("add_circle_outline"), QStringLiteral("Aumentar"),
+                                        AppTheme::accent(), this);
     _subtotal = ThemeKit::label(QString(), Style::TextStyle::TitleSmall, this);
     _subtotal->setObjectName(QStringLiteral("subtotal"));
     _subtotal->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -135,8 +138,8 @@ void LinhaWidget::mostrar(const OrcamentoItem &item) {
 
 void LinhaWidget::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    _descricao->setText(
-        _descricao->fontMetrics().elidedText(_descricaoInteira, Qt::ElideRight, std::max(40, _descricao->width())));
+    _descricao->setText(_descricao->fontMetrics().elidedText(_descricaoInteira, Qt::ElideRight,
+                                                             std::max(40, _descricao->width())));
 }
 
 } // namespace novo_orcamento
@@ -166,7 +169,8 @@ NovoOrcamentoDialog::NovoOrcamentoDialog(VendasProvider &provider, ApiClient &ap
     _busca = new QLineEdit(this);
     _busca->setPlaceholderText(QStringLiteral("Buscar produto ou servico..."));
     _busca->setAccessibleName(QStringLiteral("Buscar produto ou servico"));
-    _busca->addAction(Icons::icon(QStringLiteral("search"), AppTheme::textMuted(), 18), QLineEdit::LeadingPosition);
+    _busca->addAction(Icons::icon(QStringLiteral("search"), AppTheme::textMuted(), 18),
+                      QLineEdit::LeadingPosition);
     linhaBusca->addWidget(_busca, 1);
     _buscandoSpinner = new Spinner(18, this);
     _buscandoSpinner->hide();
@@ -188,9 +192,11 @@ NovoOrcamentoDialog::NovoOrcamentoDialog(VendasProvider &provider, ApiClient &ap
     corpo->addWidget(_resultados);
 
     auto *titulo = new QHBoxLayout;
-    titulo->addWidget(ThemeKit::label(QStringLiteral("Itens do Orcamento"), Style::TextStyle::TitleSmall, this));
+    titulo->addWidget(
+        ThemeKit::label(QStringLiteral("Itens do Orcamento"), Style::TextStyle::TitleSmall, this));
     titulo->addStretch(1);
-    _contagem = ThemeKit::label(Orcamento::contagem(0), Style::TextStyle::BodySmall, Style::Tone::Muted, this);
+    _contagem =
+        ThemeKit::label(Orcamento::contagem(0), Style::TextStyle::BodySmall, Style::Tone::Muted, this);
     _contagem->setObjectName(QStringLiteral("contagem"));
     titulo->addWidget(_contagem);
     corpo->addLayout(titulo);
@@ -233,22 +239,11 @@ NovoOrcamentoDialog::NovoOrcamentoDialog(VendasProvider &provider, ApiClient &ap
 
 QWidget *NovoOrcamentoDialog::_buildHeader() {
     auto *cabecalho = new QWidget(this);
-    auto *row = new QHBoxLayout(cabecalho);
-    row->setContentsMargins(20, 12, 12, 12);
-    row->setSpacing(10);
-    row->addWidget(new IconLabel(QStringLiteral("description"), 24, &AppTheme::primaryColor, cabecalho));
-    row->addWidget(ThemeKit::label(QStringLiteral("Novo Orcamento"), Style::TextStyle::TitleLarge, cabecalho));
-    row->addStretch(1);
-    auto *fechar = new QToolButton(cabecalho);
-    fechar->setIcon(Icons::icon(QStringLiteral("close"), AppTheme::textSecondary(), 22));
-    fechar->setIconSize(QSize(22, 22));
-    fechar->setAutoRaise(true);
-    fechar->setToolTip(QStringLiteral("Fechar"));
-    fechar->setAccessibleName(QStringLiteral("Fechar"));
-    fechar->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(fechar);
-    // Closes without a result, also while the quote is being saved.
-    connect(fechar, &QToolButton::clicked, this, &QDialog::reject);
+    auto *layout = new QVBoxLayout(cabecalho);
+    layout->setContentsMargins(20, 12, 12, 12);
+    // Its cross closes without a result, also while the quote is being saved.
+    layout->addLayout(
+        DialogKit::headerRow(this, QStringLiteral("description"), QStringLiteral("Novo Orcamento")));
     return cabecalho;
 }
 
@@ -294,8 +289,12 @@ QCoro::Task<> NovoOrcamentoDialog::_buscar(QString texto) {
 }
 
 void NovoOrcamentoDialog::_mostrarResultados() {
-    for (QWidget *linha : linhasDeResultado())
-        delete linha;
+    // The row that was clicked may be the one emitting: it goes once its signal is done.
+    for (QWidget *linha : linhasDeResultado()) {
+        _linhasResultado->removeWidget(linha);
+        linha->hide();
+        linha->deleteLater();
+    }
     QWidget *conteudo = _resultados->widget();
     for (const Produto &produto : _produtos) {
         const QString codigo = produto.codigoBarras.value_or(produto.codigoInterno.value_or(QString()));
@@ -306,8 +305,9 @@ void NovoOrcamentoDialog::_mostrarResultados() {
         _linhasResultado->addWidget(linha);
     }
     for (const Servico &servico : _servicos) {
-        QPushButton *linha = linhaDeResultado(QStringLiteral("build"), &AppTheme::accent, servico.descricao,
-                                              QStringLiteral("Servico - ") + formatMoney(servico.preco), conteudo);
+        QPushButton *linha =
+            linhaDeResultado(QStringLiteral("build"), &AppTheme::accent, servico.descricao,
+                             QStringLiteral("Servico - ") + formatMoney(servico.preco), conteudo);
         connect(linha, &QPushButton::clicked, this, [this, servico] { _adicionarServico(servico); });
         _linhasResultado->addWidget(linha);
     }

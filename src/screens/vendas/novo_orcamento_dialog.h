@@ -6,11 +6,11 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QScrollArea>
 
 class ApiClient;
 class QLabel;
 class QLineEdit;
-class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 class Spinner;

@@ -46,7 +46,8 @@ QFont semiNegrito() {
 QList<RecordColumn<ItemDetalhe>> colunas() {
     const auto descricao = [](const ItemDetalhe &i) { return i.descricao; };
     return {
-        {.header = QStringLiteral("#"), .text = [](const ItemDetalhe &i) { return QString::number(i.posicao); }},
+        {.header = QStringLiteral("#"),
+         .text = [](const ItemDetalhe &i) { return QString::number(i.posicao); }},
         {.header = QStringLiteral("Produto"), .text = descricao, .toolTip = descricao},
         {.header = QStringLiteral("Qtd"),
          .text = [](const ItemDetalhe &i) { return formatQuantidade(i.quantidade); },
@@ -76,7 +77,8 @@ public:
         : QStyledItemDelegate(parent)
         , _model(model) {}
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override {
         if (!_model->record(index.row()).atacado) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
@@ -100,8 +102,8 @@ public:
         const int usada = opt.fontMetrics.horizontalAdvance(cortado);
         painter->save();
         painter->setPen(AppTheme::textPrimary());
-        painter->drawText(QRect(area.left(), area.top(), larguraTexto, area.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                          cortado);
+        painter->drawText(QRect(area.left(), area.top(), larguraTexto, area.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, cortado);
         const QRect tag(area.left() + usada + 6, area.center().y() - (medidas.height() + 2) / 2, larguraTag,
                         medidas.height() + 2);
         QColor fundo = AppTheme::accent();
@@ -121,8 +123,8 @@ private:
 };
 
 // A totals line: the label at the left, the value at the right; an emphasised line in larger bold text.
-QWidget *linhaDeTotal(const QString &rotulo, const QString &valor, bool enfase, std::optional<Style::Tone> tom,
-                      QWidget *parent) {
+QWidget *linhaDeTotal(const QString &rotulo, const QString &valor, bool enfase,
+                      std::optional<Style::Tone> tom, QWidget *parent) {
     auto *linha = new QWidget(parent);
     auto *layout = new QHBoxLayout(linha);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -211,8 +213,8 @@ VendaDetalheDialog::VendaDetalheDialog(const QJsonObject &venda, QWidget *parent
     layout->addWidget(_buildItens(venda));
     layout->addWidget(_buildTotais(venda));
     if (const QString obs = textoOu(venda, "observacoes", QString()); !obs.isEmpty()) {
-        QLabel *nota =
-            ThemeKit::label(QStringLiteral("Obs: ") + obs, Style::TextStyle::BodyMedium, Style::Tone::Muted, conteudo);
+        QLabel *nota = ThemeKit::label(QStringLiteral("Obs: ") + obs, Style::TextStyle::BodyMedium,
+                                       Style::Tone::Muted, conteudo);
         nota->setObjectName(QStringLiteral("observacoes"));
         nota->setWordWrap(true);
         QFont italico = nota->font();
@@ -260,12 +262,14 @@ QWidget *VendaDetalheDialog::_buildInfoCards(const QJsonObject &venda) {
     auto *row = new QHBoxLayout(linha);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    row->addWidget(new InfoCard(QStringLiteral("Forma Pagamento"),
-                                VendasFormato::formatFormaPgto(textoOu(venda, "forma_pagamento", QStringLiteral("-"))),
-                                linha),
-                   1);
-    row->addWidget(new InfoCard(QStringLiteral("Valor Recebido"), formatMoney(numero(venda, "valor_recebido")), linha),
-                   1);
+    row->addWidget(
+        new InfoCard(QStringLiteral("Forma Pagamento"),
+                     VendasFormato::formatFormaPgto(textoOu(venda, "forma_pagamento", QStringLiteral("-"))),
+                     linha),
+        1);
+    row->addWidget(
+        new InfoCard(QStringLiteral("Valor Recebido"), formatMoney(numero(venda, "valor_recebido")), linha),
+        1);
     row->addWidget(new InfoCard(QStringLiteral("Troco"), formatMoney(numero(venda, "troco")), linha), 1);
     return linha;
 }
@@ -286,7 +290,8 @@ QWidget *VendaDetalheDialog::_buildPagamentos(const QJsonArray &pagamentos) {
             VendasFormato::formatFormaPgtoSingle(textoOu(p, "forma_pagamento", QStringLiteral("-"))),
             Style::TextStyle::BodyMedium, bloco));
         row->addStretch(1);
-        QLabel *quanto = ThemeKit::label(formatMoney(numero(p, "valor")), Style::TextStyle::BodyMedium, bloco);
+        QLabel *quanto =
+            ThemeKit::label(formatMoney(numero(p, "valor")), Style::TextStyle::BodyMedium, bloco);
         quanto->setFont(semiNegrito());
         row->addWidget(quanto);
         layout->addLayout(row);
@@ -338,13 +343,14 @@ QWidget *VendaDetalheDialog::_buildTotais(const QJsonObject &venda) {
     auto *layout = new QVBoxLayout(caixa);
     layout->setContentsMargins(14, 10, 14, 10);
     layout->setSpacing(6);
-    layout->addWidget(
-        linhaDeTotal(QStringLiteral("Subtotal"), formatMoney(numero(venda, "subtotal")), false, std::nullopt, caixa));
+    layout->addWidget(linhaDeTotal(QStringLiteral("Subtotal"), formatMoney(numero(venda, "subtotal")), false,
+                                   std::nullopt, caixa));
     if (const double desconto = numero(venda, "desconto_valor"); desconto > 0)
-        layout->addWidget(linhaDeTotal(QStringLiteral("Desconto"), QStringLiteral("- ") + formatMoney(desconto), false,
+        layout->addWidget(linhaDeTotal(QStringLiteral("Desconto"),
+                                       QStringLiteral("- ") + formatMoney(desconto), false,
                                        Style::Tone::Danger, caixa));
     layout->addWidget(ThemeKit::divider(caixa));
-    layout->addWidget(
-        linhaDeTotal(QStringLiteral("TOTAL"), formatMoney(numero(venda, "total")), true, Style::Tone::Success, caixa));
+    layout->addWidget(linhaDeTotal(QStringLiteral("TOTAL"), formatMoney(numero(venda, "total")), true,
+                                   Style::Tone::Success, caixa));
     return caixa;
 }

@@ -30,7 +30,8 @@ QString formatFormaPgto(const QString &formas) {
 }
 
 Selo tipoBadge(const QString &tipo) {
-    if (tipo.toLower() == QLatin1String("orcamento")) return {QStringLiteral("Orcamento"), AppTheme::warning()};
+    if (tipo.toLower() == QLatin1String("orcamento"))
+        return {QStringLiteral("Orcamento"), AppTheme::warning()};
     return {QStringLiteral("Venda"), AppTheme::accent()};
 }
 

@@ -40,12 +40,13 @@
 namespace vendas_screen {
 
 QList<RowAction> acoesDe(const Venda &venda) {
-    QList<RowAction> acoes{{acaoDetalhes, QStringLiteral("visibility"), QStringLiteral("Ver Detalhes"),
-                            &AppTheme::accent}};
+    QList<RowAction> acoes{
+        {acaoDetalhes, QStringLiteral("visibility"), QStringLiteral("Ver Detalhes"), &AppTheme::accent}};
     const bool finalizada = venda.status == QLatin1String("finalizada");
     const bool orcamento = venda.status == QLatin1String("orcamento");
     if (finalizada)
-        acoes.append({acaoRecibo, QStringLiteral("print"), QStringLiteral("Imprimir Recibo"), &AppTheme::textMuted});
+        acoes.append(
+            {acaoRecibo, QStringLiteral("print"), QStringLiteral("Imprimir Recibo"), &AppTheme::textMuted});
     if (orcamento)
         acoes.append({acaoConverter, QStringLiteral("swap_horiz"), QStringLiteral("Converter em Venda"),
                       &AppTheme::success});
@@ -96,13 +97,15 @@ QList<RecordColumn<Venda>> colunas() {
          .alignment = kDireita,
          .foreground = [](const Venda &) { return AppTheme::success(); },
          .font = [](const Venda &) { return semiNegrito(); }},
-        {.header = QStringLiteral("Data"), .text = [](const Venda &v) { return VendasFormato::dataHora(v.criadoEm); }},
+        {.header = QStringLiteral("Data"),
+         .text = [](const Venda &v) { return VendasFormato::dataHora(v.criadoEm); }},
         {.header = QStringLiteral("Acoes"), .text = [](const Venda &) { return QString(); }},
     };
 }
 
 // A dropdown of the filter row: "Todos" (none) first, then each entry with its value.
-QComboBox *filtro(const QString &rotulo, const QList<std::pair<QString, QString>> &entradas, QWidget *parent) {
+QComboBox *filtro(const QString &rotulo, const QList<std::pair<QString, QString>> &entradas,
+                  QWidget *parent) {
     auto *combo = new QComboBox(parent);
     combo->setAccessibleName(rotulo);
     combo->setMinimumWidth(140);
@@ -146,7 +149,8 @@ QWidget *VendasScreen::_buildTopBar() {
     auto *row = new QHBoxLayout(barra);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    row->addWidget(ThemeKit::label(QStringLiteral("Orcamentos e Vendas"), Style::TextStyle::HeadlineSmall, barra));
+    row->addWidget(
+        ThemeKit::label(QStringLiteral("Orcamentos e Vendas"), Style::TextStyle::HeadlineSmall, barra));
     row->addSpacing(8);
 
     _busca = new QLineEdit(barra);
@@ -154,7 +158,8 @@ QWidget *VendasScreen::_buildTopBar() {
     _busca->setPlaceholderText(QStringLiteral("Buscar por numero..."));
     _busca->setAccessibleName(QStringLiteral("Buscar por numero"));
     _busca->setClearButtonEnabled(true);
-    _busca->addAction(Icons::icon(QStringLiteral("search"), AppTheme::textMuted(), 18), QLineEdit::LeadingPosition);
+    _busca->addAction(Icons::icon(QStringLiteral("search"), AppTheme::textMuted(), 18),
+                      QLineEdit::LeadingPosition);
     row->addWidget(_busca);
     row->addStretch(1);
 
@@ -186,12 +191,14 @@ QWidget *VendasScreen::_buildStatCards() {
     row->setSpacing(12);
     _finalizadas = new StatCard(QStringLiteral("Vendas Finalizadas"), QStringLiteral("check_circle"),
                                 &AppTheme::success, linha);
-    _orcamentos = new StatCard(QStringLiteral("Orcamentos"), QStringLiteral("description"), &AppTheme::warning, linha);
+    _orcamentos =
+        new StatCard(QStringLiteral("Orcamentos"), QStringLiteral("description"), &AppTheme::warning, linha);
     _orcamentos->setSubtitulo(QStringLiteral("Pendentes"));
-    _canceladas = new StatCard(QStringLiteral("Canceladas"), QStringLiteral("cancel"), &AppTheme::danger, linha);
+    _canceladas =
+        new StatCard(QStringLiteral("Canceladas"), QStringLiteral("cancel"), &AppTheme::danger, linha);
     _canceladas->setSubtitulo(QStringLiteral("Vendas"));
-    _totalRegistros =
-        new StatCard(QStringLiteral("Total Registros"), QStringLiteral("receipt_long"), &AppTheme::accent, linha);
+    _totalRegistros = new StatCard(QStringLiteral("Total Registros"), QStringLiteral("receipt_long"),
+                                   &AppTheme::accent, linha);
     _totalRegistros->setSubtitulo(QStringLiteral("Vendas + Orcamentos"));
     for (StatCard *card : {_finalizadas, _orcamentos, _canceladas, _totalRegistros})
         row->addWidget(card, 1);
@@ -297,7 +304,8 @@ QWidget *VendasScreen::_buildBody() {
     });
     // The number is a link: the hand shows over it.
     connect(_tabela, &QTableView::entered, this, [this](const QModelIndex &index) {
-        _tabela->viewport()->setCursor(index.column() == ColunaNumero ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        _tabela->viewport()->setCursor(index.column() == ColunaNumero ? Qt::PointingHandCursor
+                                                                      : Qt::ArrowCursor);
     });
     return _corpo;
 }
@@ -418,8 +426,9 @@ QCoro::Task<> VendasScreen::_imprimirRecibo(Venda venda) {
     if (!self || !documento || !isVisible()) co_return;
     const QString operador = _context.auth().nomeUsuario();
     bool ok = false;
-    const int largura =
-        _context.provider<ConfiguracoesProvider>().getConfig(QStringLiteral("largura_cupom"), QStringLiteral("80")).toInt(&ok);
+    const int largura = _context.provider<ConfiguracoesProvider>()
+                            .getConfig(QStringLiteral("largura_cupom"), QStringLiteral("80"))
+                            .toInt(&ok);
     co_await runDialog(new ReciboDialog(*documento, venda.numero, operador, ok ? largura : 80, this));
 }
 
@@ -433,9 +442,11 @@ QCoro::Task<> VendasScreen::_cancelarVenda(Venda venda) {
     const QString mensagem = QStringLiteral("Deseja cancelar a venda #%1?\nValor: %2\n\n"
                                             "O estoque sera devolvido e o movimento de caixa revertido.")
                                  .arg(venda.numero, formatMoney(venda.total));
-    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(
-        this, {QStringLiteral("Cancelar Venda"), mensagem, QStringLiteral("Cancelar Venda"), ConfirmDialog::Tom::Perigo,
-               QStringLiteral("Voltar")});
+    // Named before the wait: g++ 12 destroys a braced temporary inside a co_await expression twice.
+    const ConfirmDialog::Pergunta pergunta{QStringLiteral("Cancelar Venda"), mensagem,
+                                           QStringLiteral("Cancelar Venda"), ConfirmDialog::Tom::Perigo,
+                                           QStringLiteral("Voltar")};
+    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, pergunta);
     if (!self || sim != true || !isVisible()) co_return;
     VendasProvider &provider = _provider;
     const bool cancelada = co_await provider.cancelarVenda(venda.id);

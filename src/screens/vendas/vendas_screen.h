@@ -22,7 +22,16 @@ class VendasProvider;
 
 namespace vendas_screen {
 
-enum Coluna { ColunaNumero, ColunaTipo, ColunaStatus, ColunaFormaPgto, ColunaItens, ColunaTotal, ColunaData, ColunaAcoes };
+enum Coluna {
+    ColunaNumero,
+    ColunaTipo,
+    ColunaStatus,
+    ColunaFormaPgto,
+    ColunaItens,
+    ColunaTotal,
+    ColunaData,
+    ColunaAcoes
+};
 
 // What the body shows, the first that holds: a load runs, a failure is held, the list is empty, the table.
 enum class Pagina { Carregando, Erro, Vazia, Tabela };
