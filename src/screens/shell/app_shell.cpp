@@ -106,8 +106,12 @@ void AppShell::_discard(QWidget *widget) {
 }
 
 void AppShell::_rebuild() {
-    // Signing out replaces the whole frame; nothing here needs to follow.
-    if (!_context.auth().isAuthenticated()) return;
+    // Signing out (or a 401 anywhere) replaces the whole frame with the sign-in screen, which never runs
+    // full screen.
+    if (!_context.auth().isAuthenticated()) {
+        _restoreWindowState();
+        return;
+    }
 
     if (_pdvMode) {
         if (_pdvScreen) return;
@@ -169,13 +173,18 @@ void AppShell::_onMenuSelected(int index) {
 
 void AppShell::_exitPdv() {
     if (!_pdvMode) return;
+    _restoreWindowState();
+    _rebuild();
+}
+
+void AppShell::_restoreWindowState() {
+    if (!_pdvMode) return;
+    _pdvMode = false;
     QWidget *top = window();
     if (_stateBeforePdv & Qt::WindowMaximized)
         top->showMaximized();
     else
         top->showNormal();
-    _pdvMode = false;
-    _rebuild();
 }
 
 QCoro::Task<> AppShell::_carregarTema() {

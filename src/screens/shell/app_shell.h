@@ -27,6 +27,8 @@ public:
 private:
     void _onMenuSelected(int index);
     void _exitPdv();
+    // Gives the window back the state it had before the checkout took it full screen.
+    void _restoreWindowState();
     QCoro::Task<> _carregarTema();
     void _rebuild();
     QWidget *_createScreen(int index);
