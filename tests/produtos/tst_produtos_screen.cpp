@@ -215,6 +215,9 @@ private slots:
     }
 
     void lowStockCountsAndPulses() {
+        for (const QJsonValue &p : f->server().store().all(QStringLiteral("produtos")))
+            f->server().store().update(QStringLiteral("produtos"), p.toObject().value("id").toInteger(),
+                                       {{"estoque_minimo", 0}});
         f->server().store().update(QStringLiteral("produtos"), 1,
                                    {{"estoque_minimo", 5}, {"estoque_atual", 4}});
         f->server().store().update(QStringLiteral("produtos"), 2,
