@@ -33,6 +33,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 namespace {
 
 // No session is kept in a benchmark.
@@ -52,6 +54,14 @@ void esperarAte(const std::function<bool()> &condicao, int ms = 30000) {
     t.start();
     while (!condicao() && t.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Time this thread spent on the processor: the machine is shared, so the wall clock also counts the time
+// other programs held the processor.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
 qint64 rssKb() {
@@ -144,17 +154,22 @@ static void BM_PrimeiraPagina(benchmark::State &state) {
             .toJson(QJsonDocument::Compact);
     c.server.overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/produtos"),
                            DevOverride::raw(200, pagina, "application/json"));
+    // The processor time of the whole round is the client's: the stand-in answers from the recorded copy.
+    double piorCliente = 0;
     double pior = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
+        const double inicio = cpuMs();
         esperar(c.provider().carregarProdutos());
         c.tela->grade()->viewport()->repaint();
+        piorCliente = std::max(piorCliente, cpuMs() - inicio);
         const double ms = t.nsecsElapsed() / 1e6;
         pior = std::max(pior, ms);
         state.SetIterationTime(ms / 1000.0);
     }
     state.counters["pior_ms"] = pior;
+    state.counters["pior_cliente_cpu_ms"] = piorCliente;
 }
 BENCHMARK(BM_PrimeiraPagina)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
@@ -165,18 +180,22 @@ static void BM_TeclaNaBusca(benchmark::State &state) {
     auto *busca = c.tela->findChild<QLineEdit *>(QStringLiteral("buscaProduto"));
     busca->setFocus();
     double pior = 0;
+    double piorCpu = 0;
     int i = 0;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
+        const double cpu = cpuMs();
         QTest::keyClick(busca, char('a' + i++ % 26));
         QCoreApplication::processEvents();
         const double ms = t.nsecsElapsed() / 1e6;
         pior = std::max(pior, ms);
+        piorCpu = std::max(piorCpu, cpuMs() - cpu);
         state.SetIterationTime(ms / 1000.0);
         if (busca->text().size() > 40) busca->clear();
     }
     state.counters["pior_ms"] = pior;
+    state.counters["pior_cpu_ms"] = piorCpu;
 }
 BENCHMARK(BM_TeclaNaBusca)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 
@@ -186,8 +205,12 @@ static void BM_RolagemAteOFim(benchmark::State &state) {
     Catalogo c(false);
     esperar(c.provider().carregarProdutos(5000));
     esperarAte([&c] { return c.tela->grade()->modelo().rowCount() == 5000; });
+    // The next page is asked for near the end; the stand-in, which runs on this same thread, holds it
+    // unanswered so that only the client's work is measured.
+    c.server.overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/produtos"), DevOverride::silent());
     QScrollBar *barra = c.tela->grade()->verticalScrollBar();
     double pior = 0;
+    double piorCpu = 0;
     int passos = 0;
     for (auto _ : state) {
         barra->setValue(0);
@@ -195,36 +218,134 @@ static void BM_RolagemAteOFim(benchmark::State &state) {
         while (barra->value() < barra->maximum()) {
             QElapsedTimer t;
             t.start();
+            const double cpu = cpuMs();
             barra->setValue(barra->value() + 120);
             c.tela->grade()->viewport()->repaint();
             QCoreApplication::processEvents();
             pior = std::max(pior, t.nsecsElapsed() / 1e6);
+            piorCpu = std::max(piorCpu, cpuMs() - cpu);
             ++passos;
         }
     }
     state.counters["pior_passo_ms"] = pior;
+    state.counters["pior_passo_cpu_ms"] = piorCpu;
     state.counters["passos"] = passos;
 }
 BENCHMARK(BM_RolagemAteOFim)->Iterations(2)->Unit(benchmark::kMillisecond);
 
-// A further page appended to 4,950 loaded rows: the provider's append and the grid's row-wise update.
+// The hundredth page appended to 4,950 loaded rows: the provider's append and the grid's row-wise update.
 static void BM_PaginaSeguinte(benchmark::State &state) {
     Catalogo c(false);
+    // Page 100 of 50 rows, answered from a recorded copy, so that the processor time is the client's.
+    const QByteArray pagina =
+        QJsonDocument(esperar(c.context->api().get(ApiConfig::produtos(),
+                                                   QueryParams{{"page", "100"}, {"per_page", "50"}})))
+            .toJson(QJsonDocument::Compact);
     double pior = 0;
+    double piorCliente = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        esperar(c.provider().carregarProdutos(4950));
+        c.server.clearOverrides();
+        esperar(c.provider().carregarProdutos(50));
+        for (int i = 1; i < 99; ++i)
+            esperar(c.provider().carregarMais());
         esperarAte([&c] { return c.tela->grade()->modelo().rowCount() == 4950; });
+        c.server.overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/produtos"),
+                               DevOverride::raw(200, pagina, "application/json"));
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
+        const double inicio = cpuMs();
         esperar(c.provider().carregarMais());
         c.tela->grade()->viewport()->repaint();
+        piorCliente = std::max(piorCliente, cpuMs() - inicio);
         pior = std::max(pior, t.nsecsElapsed() / 1e6);
     }
     state.counters["pior_ms"] = pior;
+    state.counters["pior_cliente_cpu_ms"] = piorCliente;
 }
 BENCHMARK(BM_PaginaSeguinte)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The grid alone, without a server: 5,000 products of the listing shown, the hundredth page of 50 added
+// (the model's row-wise update, the list's layout and the paint), and one wheel step of scrolling.
+namespace {
+
+QList<Produto> produtosGerados(int quantidade) {
+    QList<Produto> todos;
+    for (int i = 1; i <= quantidade; ++i) {
+        Produto p;
+        p.id = i;
+        p.descricao = QStringLiteral("Biscoito Recheado Chocolate 140g #%1").arg(i);
+        p.codigoBarras = QString::number(7890000000000LL + i);
+        p.categoriaNome = QStringLiteral("Mercearia");
+        p.precoVenda = i * 0.37;
+        p.estoqueAtual = i % 50;
+        p.estoqueMinimo = i % 7 ? 0 : 10;
+        p.ativo = true;
+        if (i % 4 == 0) p.precoAtacado = i * 0.3;
+        todos.append(p);
+    }
+    return todos;
+}
+
+struct GradeSozinha {
+    ImageCache imagens;
+    ProdutosModel modelo{
+        {{.header = QStringLiteral("Produto"), .text = [](const Produto &p) { return p.descricao; }}}};
+    ProdutosGrid grade{modelo, imagens};
+    GradeSozinha() {
+        modelo.setRowKey(&Produto::id);
+        grade.resize(1640, 900);
+        grade.show();
+        QCoreApplication::processEvents();
+    }
+};
+
+} // namespace
+
+static void BM_GradeAcrescentaPagina(benchmark::State &state) {
+    GradeSozinha g;
+    const QList<Produto> todos = produtosGerados(5000);
+    double pior = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g.modelo.setRows(todos.mid(0, 4950));
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        const double inicio = cpuMs();
+        g.modelo.setRows(todos);
+        QCoreApplication::processEvents();
+        g.grade.viewport()->repaint();
+        pior = std::max(pior, cpuMs() - inicio);
+    }
+    state.counters["pior_cpu_ms"] = pior;
+}
+BENCHMARK(BM_GradeAcrescentaPagina)->Iterations(20)->Unit(benchmark::kMillisecond);
+
+static void BM_GradeRolagem(benchmark::State &state) {
+    GradeSozinha g;
+    g.modelo.setRows(produtosGerados(5000));
+    QCoreApplication::processEvents();
+    QScrollBar *barra = g.grade.verticalScrollBar();
+    double pior = 0;
+    for (auto _ : state) {
+        if (barra->value() + 120 > barra->maximum()) {
+            // Back to the top, unmeasured: a jump, not a scroll.
+            state.PauseTiming();
+            barra->setValue(0);
+            g.grade.viewport()->repaint();
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+        }
+        const double inicio = cpuMs();
+        barra->setValue(barra->value() + 120);
+        g.grade.viewport()->repaint();
+        QCoreApplication::processEvents();
+        pior = std::max(pior, cpuMs() - inicio);
+    }
+    state.counters["pior_cpu_ms"] = pior;
+}
+BENCHMARK(BM_GradeRolagem)->Iterations(2000)->Unit(benchmark::kMillisecond);
 
 // The picture of a 12-megapixel photo, as the product form shrinks and encodes it.
 static void BM_Foto12MP(benchmark::State &state) {

@@ -160,43 +160,33 @@ QSize ProdutoCardDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIn
     return {_largura, alturaDoCartao};
 }
 
-void ProdutoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
-                                const QModelIndex &index) const {
-    if (index.row() >= _model.rowCount()) return;
-    const Produto &produto = _model.record(index.row());
-    const CartaoLayout l =
-        layoutDoCartao(QRect(option.rect.topLeft(), QSize(_largura, alturaDoCartao)), produto);
-    QPainter &p = *painter;
-    p.save();
+void ProdutoCardDelegate::_desenharCartao(QPainter &p, const Produto &produto, const QFont &base,
+                                          const std::optional<QPixmap> &foto) const {
+    const CartaoLayout l = layoutDoCartao(QRect(0, 0, _largura, alturaDoCartao), produto);
     p.setRenderHint(QPainter::Antialiasing);
 
     // The card.
-    const bool emFoco = index.row() == _hover || (option.state & QStyle::State_HasFocus);
     QPainterPath moldura;
     moldura.addRoundedRect(QRectF(l.cartao).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
     p.fillPath(moldura, AppTheme::surface());
-    p.setPen(QPen(emFoco ? AppTheme::accent() : AppTheme::border(), 1));
+    p.setPen(QPen(AppTheme::border(), 1));
     p.drawPath(moldura);
 
     // The picture, cropped to fill its square, with the zoom mark.
-    if (!l.miniatura.isEmpty()) {
-        const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-        const QString url = enderecoDaImagem(*produto.imagemPath);
-        if (const auto pixmap = _imagens.miniatura(url, qRound(miniatura * dpr))) {
-            QPainterPath recorte;
-            recorte.addRoundedRect(QRectF(l.miniatura), 6, 6);
-            p.save();
-            p.setClipPath(recorte);
-            p.drawPixmap(l.miniatura, *pixmap);
-            p.restore();
-            const QRect marca(l.miniatura.right() - 17, l.miniatura.bottom() - 17, 18, 18);
-            QPainterPath fundo;
-            fundo.addRoundedRect(QRectF(marca), 4, 4);
-            p.fillPath(fundo, QColor(0, 0, 0, 140));
-            p.setFont(Icons::font(14));
-            p.setPen(Qt::white);
-            p.drawText(marca, Qt::AlignCenter, QStringLiteral("zoom_in"));
-        }
+    if (!l.miniatura.isEmpty() && foto) {
+        QPainterPath recorte;
+        recorte.addRoundedRect(QRectF(l.miniatura), 6, 6);
+        p.save();
+        p.setClipPath(recorte);
+        p.drawPixmap(l.miniatura, *foto);
+        p.restore();
+        const QRect marca(l.miniatura.right() - 17, l.miniatura.bottom() - 17, 18, 18);
+        QPainterPath fundo;
+        fundo.addRoundedRect(QRectF(marca), 4, 4);
+        p.fillPath(fundo, QColor(0, 0, 0, 140));
+        p.setFont(Icons::font(14));
+        p.setPen(Qt::white);
+        p.drawText(marca, Qt::AlignCenter, QStringLiteral("zoom_in"));
     }
 
     // The menu.
@@ -207,7 +197,6 @@ void ProdutoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     // The text column.
     const QRect t = l.texto;
     int y = t.top();
-    const QFont base = option.font;
     {
         int x = t.left();
         const bool temTamanho = produto.tamanho && !produto.tamanho->isEmpty();
@@ -254,14 +243,10 @@ void ProdutoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         p.setFont(f);
         p.setPen(baixo ? AppTheme::danger() : AppTheme::textSecondary());
         p.drawText(linhaDoPreco, Qt::AlignRight | Qt::AlignVCenter, *marca);
-    } else {
-        const QString texto = baixo ? QStringLiteral("Baixo") : QStringLiteral("OK");
-        const QSize tamanho = PillBadge::tamanho(texto, base);
-        const QRect selo(QPoint(linhaDoPreco.right() - tamanho.width() + 1,
-                                linhaDoPreco.center().y() - tamanho.height() / 2),
-                         tamanho);
-        PillBadge::desenhar(p, selo, texto, baixo ? AppTheme::danger() : AppTheme::success(),
-                            baixo ? _pulso : 1.0, base);
+    } else if (!baixo) {
+        // A low one pulses: it is drawn anew every time, over the kept card.
+        PillBadge::desenhar(p, areaDoSelo(l, QStringLiteral("OK"), base), QStringLiteral("OK"),
+                            AppTheme::success(), 1.0, base);
     }
     if (const auto atacado = linhaDeAtacado(produto)) {
         QFont f = base;
@@ -272,7 +257,69 @@ void ProdutoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
                    Qt::AlignLeft | Qt::AlignVCenter,
                    QFontMetrics(f).elidedText(*atacado, Qt::ElideRight, l.cartao.width() - 2 * kPad));
     }
-    p.restore();
+}
+
+QRect ProdutoCardDelegate::areaDoSelo(const CartaoLayout &l, const QString &texto, const QFont &base) {
+    const QRect linhaDoPreco(l.cartao.left() + kPad, l.cartao.bottom() - kPad - 22,
+                             l.cartao.width() - 2 * kPad, 22);
+    const QSize tamanho = PillBadge::tamanho(texto, base);
+    return QRect(
+        QPoint(linhaDoPreco.right() - tamanho.width() + 1, linhaDoPreco.center().y() - tamanho.height() / 2),
+        tamanho);
+}
+
+void ProdutoCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                const QModelIndex &index) const {
+    if (index.row() >= _model.rowCount()) return;
+    const Produto &produto = _model.record(index.row());
+    const QPoint origem = option.rect.topLeft();
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+
+    // The card's still parts are drawn once and kept; only the hover outline and a pulsing badge are drawn
+    // every time.
+    std::optional<QPixmap> foto;
+    if (produto.imagemPath && !produto.imagemPath->isEmpty())
+        foto = _imagens.miniatura(enderecoDaImagem(*produto.imagemPath), qRound(miniatura * dpr));
+    const QString chave =
+        QStringLiteral("%1:%2:%3:%4").arg(produto.id).arg(_largura).arg(dpr).arg(foto ? 1 : 0);
+    QPixmap *cartao = _cartoes.object(chave);
+    if (!cartao) {
+        cartao = new QPixmap(QSize(_largura, alturaDoCartao) * dpr);
+        cartao->setDevicePixelRatio(dpr);
+        // Opaque, on the grid's own background: showing it is a plain copy, no blending.
+        cartao->fill(AppTheme::background());
+        QPainter p(cartao);
+        _desenharCartao(p, produto, option.font, foto);
+        p.end();
+        _cartoes.insert(chave, cartao, int(cartao->width() * cartao->height() * 4 / 1024));
+        if (!_cartoes.contains(chave)) {
+            // Larger than the whole cache: drawn straight away instead.
+            painter->save();
+            painter->translate(origem);
+            _desenharCartao(*painter, produto, option.font, foto);
+            painter->restore();
+            cartao = nullptr;
+        }
+    }
+    if (cartao) painter->drawPixmap(origem, *cartao);
+
+    const CartaoLayout l = layoutDoCartao(QRect(origem, QSize(_largura, alturaDoCartao)), produto);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (estoqueBaixo(produto) && !marcaDeEstoque(produto))
+        PillBadge::desenhar(*painter, areaDoSelo(l, QStringLiteral("Baixo"), option.font),
+                            QStringLiteral("Baixo"), AppTheme::danger(), _pulso, option.font);
+    if (index.row() == _hover || (option.state & QStyle::State_HasFocus)) {
+        QPainterPath moldura;
+        moldura.addRoundedRect(QRectF(l.cartao).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        painter->setPen(QPen(AppTheme::accent(), 1));
+        painter->drawPath(moldura);
+    }
+    painter->restore();
+}
+
+void ProdutoCardDelegate::esquecerCartoes() {
+    _cartoes.clear();
 }
 
 bool ProdutoCardDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
@@ -312,8 +359,9 @@ ProdutosGrid::ProdutosGrid(ProdutosModel &model, ImageCache &imagens, QWidget *p
     setFrameShape(QFrame::NoFrame);
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
-    viewport()->setAutoFillBackground(false);
-    setStyleSheet(QStringLiteral("QListView { background: transparent; }"));
+    // An opaque background: nothing behind the grid needs painting again when it scrolls.
+    setStyleSheet(
+        QStringLiteral("QListView { background: %1; border: none; }").arg(AppTheme::background().name()));
     verticalScrollBar()->setSingleStep(24);
 
     _pulso->setStartValue(0);
@@ -333,8 +381,15 @@ ProdutosGrid::ProdutosGrid(ProdutosModel &model, ImageCache &imagens, QWidget *p
     connect(&_imagens, &ImageCache::miniaturaPronta, viewport(), qOverload<>(&QWidget::update));
     for (const auto sinal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
         connect(&_model, sinal, this, &ProdutosGrid::_atualizarPulso);
-    connect(&_model, &QAbstractItemModel::dataChanged, this, &ProdutosGrid::_atualizarPulso);
-    connect(&_model, &QAbstractItemModel::modelReset, this, &ProdutosGrid::_atualizarPulso);
+    // A record that changed is drawn anew (any kept drawing may be its old look).
+    connect(&_model, &QAbstractItemModel::dataChanged, this, [this] {
+        _delegate->esquecerCartoes();
+        _atualizarPulso();
+    });
+    connect(&_model, &QAbstractItemModel::modelReset, this, [this] {
+        _delegate->esquecerCartoes();
+        _atualizarPulso();
+    });
     _ajustarGrade();
 }
 
@@ -388,6 +443,13 @@ void ProdutosGrid::_ajustarGrade() {
     const int celula = larguraDaCelula(largura);
     _delegate->setLarguraDaCelula(celula);
     setGridSize(QSize(celula + espaco, alturaDoCartao + espaco));
+}
+
+void ProdutosGrid::changeEvent(QEvent *event) {
+    // A new theme: every card is drawn again in its colours.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+        _delegate->esquecerCartoes();
+    QListView::changeEvent(event);
 }
 
 void ProdutosGrid::resizeEvent(QResizeEvent *event) {

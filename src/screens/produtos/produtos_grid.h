@@ -3,7 +3,9 @@
 #include "models/produto.h"
 #include "widgets/record_table_model.h"
 
+#include <QCache>
 #include <QListView>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -63,12 +65,22 @@ public:
     // The opacity of the pulsing "Baixo" badges now.
     void setOpacidadeDoPulso(qreal opacidade) { _pulso = opacidade; }
     void setHover(int row) { _hover = row; }
+    // The kept drawings of the cards are dropped (the records or the theme changed).
+    void esquecerCartoes();
+    // Where the stock badge stands in a card.
+    static QRect areaDoSelo(const produtos_grid::CartaoLayout &cartao, const QString &texto,
+                            const QFont &base);
     // The picture's address for a relative path on the server.
     static QString enderecoDaImagem(const QString &path);
 
 private:
+    void _desenharCartao(QPainter &p, const Produto &produto, const QFont &base,
+                         const std::optional<QPixmap> &foto) const;
+
     const ProdutosModel &_model;
     ImageCache &_imagens;
+    // Cards as drawn, by product, width and whether the picture was in; bounded (costs in kilobytes).
+    mutable QCache<QString, QPixmap> _cartoes{16 * 1024};
     int _largura = produtos_grid::larguraMaxima;
     qreal _pulso = 1.0;
     int _hover = -1;
@@ -95,6 +107,7 @@ signals:
     void pertoDoFim();
 
 protected:
+    void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

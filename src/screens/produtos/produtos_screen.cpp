@@ -310,7 +310,9 @@ void ProdutosScreen::_atualizar() {
     _estoqueBaixo->setValor(QString::number(baixos));
     _atualizarCategorias();
 
-    _modelo->setRows(produtos);
+    // A notification that changed only the flags (a next page starting to load) leaves the rows alone.
+    if (produtos.size() != _modelo->rowCount() || produtos.constData() != _modelo->rows().constData())
+        _modelo->setRows(produtos);
     if (_provider.isLoading()) {
         _corpo->setCurrentIndex(Carregando);
     } else if (_provider.error()) {
