@@ -188,6 +188,8 @@ PaymentDialog::PaymentDialog(AppContext &context, qint64 caixaId, QWidget *paren
     });
     _scroll = scroll;
     _refresh();
+    // The keyboard starts on the first method: the space bar chooses it, Tab moves on.
+    if (!_metodoBotoes.isEmpty() && _metodos->isVisibleTo(this)) _metodoBotoes.first().second->setFocus();
 }
 
 // ---- derived values --------------------------------------------------------------------------------
@@ -279,6 +281,8 @@ QWidget *PaymentDialog::_buildValorRecebidoSection() {
         _calcularTroco();
         _refreshDinheiro();
     });
+    // Enter once the cash is counted confirms, as the confirming button would.
+    submitOnEnter(_valorRecebidoController);
     return box;
 }
 
