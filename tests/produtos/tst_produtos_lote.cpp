@@ -142,6 +142,17 @@ private slots:
         for (QAction *a : menu->menu()->actions())
             vistos << a->text();
         QCOMPARE(vistos, textos);
+
+        // The margin's dialog opens for the administrator alone, however it is asked for.
+        menu->executar(QStringLiteral("margem"));
+        if (papel == QLatin1String("admin")) {
+            auto *d = dialogo<LoteValorDialog>();
+            QVERIFY(d);
+            d->reject();
+        } else {
+            QCoreApplication::processEvents();
+            QVERIFY(!shownDialog<LoteValorDialog>(tela.get()));
+        }
     }
 
     void valuesTheDialogsAccept_data() {

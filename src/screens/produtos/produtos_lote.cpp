@@ -181,6 +181,8 @@ void ProdutosLoteMenu::_buildBatchMenu() {
 }
 
 void ProdutosLoteMenu::executar(const QString &valor) {
+    // The margin is the administrator's whoever asks for it, not only in the menu's entries.
+    if (!entradas().contains(valor)) return;
     if (valor == kEstoqueMinimo)
         _showBatchEstoqueMinimoDialog();
     else if (valor == kMargem)
