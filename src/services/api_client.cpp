@@ -7,10 +7,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QStringDecoder>
 #include <QUrl>
 
 #include <stdexcept>
+
+#include "services/api_answer.h"
 
 namespace {
 
@@ -53,45 +54,6 @@ bool isTransportFailure(QNetworkReply::NetworkError error) {
     if (error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError) return true;
     return isSocketFailure(error) || error == QNetworkReply::ProtocolUnknownError ||
            error == QNetworkReply::ProtocolFailure;
-}
-
-QString decodeBody(const QByteArray &contentType, const QByteArray &body) {
-    const QList<QByteArray> parts = contentType.split(';');
-    const QByteArray mime = parts.value(0).trimmed().toLower();
-    QByteArray charset;
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QByteArray param = parts[i].trimmed();
-        if (param.toLower().startsWith("charset=")) {
-            charset = param.mid(8).trimmed();
-            if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"'))
-                charset = charset.mid(1, charset.size() - 2);
-        }
-    }
-    if (charset.isEmpty() && mime == kJson) return QString::fromUtf8(body);
-    if (!charset.isEmpty()) {
-        QStringDecoder decoder(charset.constData());
-        if (decoder.isValid()) return decoder.decode(body);
-    }
-    return QString::fromLatin1(body);
-}
-
-QString errorText(const QJsonValue &value) {
-    switch (value.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        return QStringLiteral("Erro desconhecido");
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double:
-        return value.toVariant().toString();
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    }
-    return QStringLiteral("Erro desconhecido");
 }
 
 } // namespace
@@ -163,20 +125,10 @@ void ApiClient::_unauthorized() {
 }
 
 QJsonObject ApiClient::_handleResponse(const Answer &answer) {
-    const bool success = answer.status >= 200 && answer.status <= 299;
-    QJsonParseError parseError;
-    const QJsonDocument document =
-        QJsonDocument::fromJson(decodeBody(answer.contentType, answer.body).toUtf8(), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-        if (success) return QJsonObject{{QStringLiteral("data"), QJsonValue::Null}};
-        if (answer.status == 401) _unauthorized();
-        throw ApiException(
-            QStringLiteral("Servidor retornou resposta invalida (HTTP %1)").arg(answer.status));
-    }
-    const QJsonObject object = document.object();
-    if (success) return object;
-    if (answer.status == 401) _unauthorized();
-    throw ApiException(errorText(object.value(QStringLiteral("error"))));
+    ApiAnswerReading reading = readJsonAnswer(answer.status, answer.contentType, answer.body);
+    if (reading.unauthorized) _unauthorized();
+    if (!reading.object) throw ApiException(reading.failure);
+    return std::move(*reading.object);
 }
 
 QCoro::Task<QJsonObject> ApiClient::_sendJson(QString verb, QString url, std::optional<QByteArray> body,
@@ -237,7 +189,8 @@ QCoro::Task<QJsonObject> ApiClient::postRaw(QString url, QString body) {
 QCoro::Task<QByteArray> ApiClient::getBytes(QString url) {
     QNetworkReply *reply = _manager->get(_request(url, QByteArray()));
     const Answer answer = co_await _send(reply, _bytesTimeout);
-    if (answer.status >= 200 && answer.status <= 299) co_return answer.body;
+    const std::optional<QString> failure = bytesAnswerFailure(answer.status);
+    if (!failure) co_return answer.body;
     if (answer.status == 401) _unauthorized();
-    throw ApiException(QStringLiteral("Erro ao baixar arquivo: %1").arg(answer.status));
+    throw ApiException(*failure);
 }
