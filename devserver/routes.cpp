@@ -5,6 +5,10 @@ void registerAllRoutes(DevServer &server) {
     registerAuthRoutes(server);
     registerConfigRoutes(server);
     registerCaixaRoutes(server);
+    registerProdutoRoutes(server);
+    registerClienteRoutes(server);
+    registerServicoRoutes(server);
+    registerOrdemServicoRoutes(server);
 }
 
 void prepareSeed(DevServer &server) {

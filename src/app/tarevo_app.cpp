@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include "app/app_context.h"
-#include "app/app_theme.h"
 #include "app/application_theme.h"
 #include "config/api_config.h"
 #include "helpers/local_ips.h"
@@ -23,6 +22,8 @@
 #include "screens/setup/server_config_screen.h"
 #include "screens/shell/app_shell.h"
 #include "services/health_probe.h"
+#include "theme/app_theme.h"
+#include "theme/style_names.h"
 #include "widgets/brand_row.h"
 #include "widgets/centered_column.h"
 #include "widgets/icon_label.h"
@@ -276,15 +277,15 @@ QWidget *TarevoApp::_buildServerOfflineScreen() {
             new IconLabel(
                 QStringLiteral("hourglass_empty"), 56, [] { return AppTheme::accent(); }, cardWidget),
             0, Qt::AlignHCenter);
-        auto *title =
-            makeLabel(QStringLiteral("Aguardando Servidor Iniciar..."), "headlineSmall", nullptr, cardWidget);
+        auto *title = makeLabel(QStringLiteral("Aguardando Servidor Iniciar..."),
+                                Style::TextStyle::HeadlineSmall, cardWidget);
         title->setObjectName(QStringLiteral("offlineTitle"));
         title->setAlignment(Qt::AlignHCenter);
         card->addWidget(title);
         card->addWidget(new Spinner(24, cardWidget), 0, Qt::AlignHCenter);
         auto *text = makeLabel(QStringLiteral("O servico TarevoBackend esta sendo iniciado.\n"
                                               "Esta tela avancara automaticamente quando estiver pronto."),
-                               "bodyMedium", "secondary", cardWidget);
+                               Style::TextStyle::BodyMedium, Style::Tone::Secondary, cardWidget);
         text->setAlignment(Qt::AlignHCenter);
         card->addWidget(text);
         retry = new QPushButton(Icons::icon(QStringLiteral("refresh"), Qt::white, 18),
@@ -299,12 +300,12 @@ QWidget *TarevoApp::_buildServerOfflineScreen() {
                 QStringLiteral("cloud_off"), 56, [] { return AppTheme::textSecondary(); }, cardWidget),
             0, Qt::AlignHCenter);
         auto *title =
-            makeLabel(QStringLiteral("Servidor Indisponivel"), "headlineSmall", nullptr, cardWidget);
+            makeLabel(QStringLiteral("Servidor Indisponivel"), Style::TextStyle::HeadlineSmall, cardWidget);
         title->setObjectName(QStringLiteral("offlineTitle"));
         title->setAlignment(Qt::AlignHCenter);
         card->addWidget(title);
-        auto *intro = makeLabel(QStringLiteral("Nao foi possivel conectar ao servidor em:"), "bodyMedium",
-                                "secondary", cardWidget);
+        auto *intro = makeLabel(QStringLiteral("Nao foi possivel conectar ao servidor em:"),
+                                Style::TextStyle::BodyMedium, Style::Tone::Secondary, cardWidget);
         intro->setAlignment(Qt::AlignHCenter);
         card->addWidget(intro);
         auto *address = new QLabel(ApiConfig::serverUrl(), cardWidget);
@@ -320,7 +321,7 @@ QWidget *TarevoApp::_buildServerOfflineScreen() {
         card->addWidget(address, 0, Qt::AlignHCenter);
         auto *hint = makeLabel(
             QStringLiteral("Verifique se o servidor esta ligado e o servico TarevoBackend esta rodando."),
-            "bodySmall", nullptr, cardWidget);
+            Style::TextStyle::BodySmall, cardWidget);
         hint->setAlignment(Qt::AlignHCenter);
         card->addWidget(hint);
         retry = new QPushButton(Icons::icon(QStringLiteral("refresh"), Qt::white, 18),
@@ -332,7 +333,7 @@ QWidget *TarevoApp::_buildServerOfflineScreen() {
 
     auto *change = new QPushButton(QStringLiteral("Alterar configuracao do servidor"), cardWidget);
     change->setObjectName(QStringLiteral("changeServerButton"));
-    change->setProperty("variant", QStringLiteral("text"));
+    Style::set(change, Style::Variant::Text);
     connect(change, &QPushButton::clicked, this, [this]() {
         _stopAutoRetry();
         _setState(serverConfig);
@@ -357,13 +358,15 @@ QCoro::Task<> TarevoApp::_fillLocalIpCard(QPointer<QWidget> card) {
     heading->setSpacing(8);
     heading->addWidget(new IconLabel(
         QStringLiteral("lan"), 20, [] { return AppTheme::accent(); }, card));
-    heading->addWidget(makeLabel(QStringLiteral("IP desta maquina na rede"), "titleSmall", nullptr, card), 1);
+    heading->addWidget(
+        makeLabel(QStringLiteral("IP desta maquina na rede"), Style::TextStyle::TitleSmall, card), 1);
     layout->addLayout(heading);
     layout->addWidget(makeLabel(QStringLiteral("Para configurar terminais remotos, use este IP:"),
-                                "bodySmall", nullptr, card));
+                                Style::TextStyle::BodySmall, card));
     for (const QString &ip : ips) {
         // Always the server's standard port, whatever address this client uses.
-        auto *line = makeLabel(ip + QStringLiteral(":8080"), "titleMedium", "accent", card);
+        auto *line =
+            makeLabel(ip + QStringLiteral(":8080"), Style::TextStyle::TitleMedium, Style::Tone::Accent, card);
         line->setObjectName(QStringLiteral("localIp"));
         line->setTextInteractionFlags(Qt::TextSelectableByMouse);
         layout->addWidget(line);

@@ -1,30 +1,60 @@
 #pragma once
 
+#include "helpers/load_sequence.h"
+#include "models/cliente.h"
+
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class ApiClient;
 
-// The customers.
+// The customers: the loaded first page, the search it was loaded with and every customer request. One
+// instance for the whole run, so the customers screen and the new-service-order dialog share the search.
+//
+// The load catches every failure and keeps its text in error(); the writes let the ApiException reach the
+// caller, which shows it, and reload the list after a success.
 class ClientesProvider : public QObject {
     Q_OBJECT
 public:
+    static constexpr int pageSize = 50;
+
     explicit ClientesProvider(ApiClient *api, QObject *parent = nullptr);
 
-    const QList<QJsonObject> &clientes() const { return _clientes; }
+    const QList<Cliente> &clientes() const { return _clientes; }
+    // The server's count for the search, or the number of customers loaded when it sent none.
     int total() const { return _total; }
-    int page() const { return _page; }
-    bool isLoading() const { return _isLoading; }
+    // Only the first page is ever asked for.
+    int page() const { return 1; }
+    // True while any load runs.
+    bool isLoading() const { return _loadsRunning > 0; }
+    const std::optional<QString> &error() const { return _error; }
+
+    // Sent as typed (blanks kept) with every load, whoever runs it; an empty text counts as none.
+    const std::optional<QString> &busca() const { return _busca; }
+    void setBusca(std::optional<QString> busca) { _busca = std::move(busca); }
+
+    QCoro::Task<> carregarClientes();
+    QCoro::Task<> criarCliente(QJsonObject body);
+    QCoro::Task<> atualizarCliente(qint64 id, QJsonObject body);
+    QCoro::Task<> inativarCliente(qint64 id);
+    // The "data" object of the answer; empty when the server accepted the deletion without one.
+    QCoro::Task<QJsonObject> excluirCliente(qint64 id);
 
 signals:
     void changed();
 
 private:
     ApiClient *_api;
-    QList<QJsonObject> _clientes;
+    QList<Cliente> _clientes;
     int _total = 0;
-    int _page = 1;
-    bool _isLoading = false;
+    int _loadsRunning = 0;
+    std::optional<QString> _error;
+    std::optional<QString> _busca;
+    // An older answer never replaces a newer one (a search pressed while another still runs).
+    LoadSequence _loads;
 };

@@ -1,28 +1,85 @@
 #pragma once
 
+#include "helpers/load_sequence.h"
+#include "models/ordem_servico.h"
+
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class ApiClient;
 
-// The service orders.
+// The answer of a write the server accepted or refused: any 2xx answer is accepted, with or without a
+// "data" object (handed back when it came).
+struct OsEscrita {
+    bool aceita = false;
+    std::optional<QJsonObject> data;
+
+    explicit operator bool() const { return aceita; }
+};
+
+// The service orders: the loaded first page with its search and status filter, and every service-order
+// request. No operation lets a failure reach its caller: each keeps the failure's text in error(), which the
+// list screen shows in place of its table until the next load, and answers its failure result.
 class OrdensServicoProvider : public QObject {
     Q_OBJECT
 public:
+    static constexpr int pageSize = 100;
+
     explicit OrdensServicoProvider(ApiClient *api, QObject *parent = nullptr);
 
-    const QList<QJsonObject> &ordens() const { return _ordens; }
+    const QList<OrdemServico> &ordens() const { return _ordens; }
+    // The server's count for the filters ("total" of "pagination"), or the number loaded without one.
     int total() const { return _total; }
-    bool isLoading() const { return _isLoading; }
+    bool isLoading() const { return _loadsRunning > 0; }
+    const std::optional<QString> &error() const { return _error; }
+
+    // Both sent only when set and not empty; the search as typed.
+    const std::optional<QString> &busca() const { return _busca; }
+    void setBusca(std::optional<QString> busca) { _busca = std::move(busca); }
+    const std::optional<QString> &status() const { return _status; }
+    void setStatus(std::optional<QString> status) { _status = std::move(status); }
+
+    QCoro::Task<> carregarOrdens();
+    // The order with its items ("data"); none on failure or when the answer has no object there.
+    QCoro::Task<std::optional<QJsonObject>> obterOrdem(qint64 id);
+    // Reloads the list after the server accepted the order.
+    QCoro::Task<OsEscrita> criarOrdem(QJsonObject body);
+    QCoro::Task<bool> cancelarOrdem(qint64 id);
+    QCoro::Task<bool> finalizarOrdem(qint64 id, QJsonObject body);
+    // The item changes reload nothing: the details dialog fetches the order again.
+    QCoro::Task<OsEscrita> adicionarItemProduto(qint64 id, QJsonObject body);
+    QCoro::Task<OsEscrita> removerItemProduto(qint64 id, qint64 itemId);
+    QCoro::Task<OsEscrita> adicionarItemServico(qint64 id, QJsonObject body);
+    QCoro::Task<OsEscrita> removerItemServico(qint64 id, qint64 itemId);
+
+    // The bodies the dialogs send.
+    static QJsonObject corpoNovaOrdem(qint64 clienteId, const QString &dataInicio, const QString &detalhes,
+                                      const QString &pedido, const QString &observacoes);
+    static QJsonObject corpoItemProduto(qint64 produtoId, double quantidade, double precoUnitario);
+    static QJsonObject corpoItemServico(qint64 servicoId, double quantidade, double precoUnitario);
+    static QJsonObject corpoFinalizar(const QString &formaPagamento);
+    // The start of a new order: local time without a zone, with milliseconds ("2024-05-10T14:03:07.120").
+    static QString dataInicio(const QDateTime &agora);
 
 signals:
     void changed();
 
 private:
+    // One request: its answer, or none after keeping the failure's text.
+    QCoro::Task<std::optional<QJsonObject>> _enviar(QCoro::Task<QJsonObject> request);
+    static OsEscrita _escrita(const std::optional<QJsonObject> &answer);
+
     ApiClient *_api;
-    QList<QJsonObject> _ordens;
+    QList<OrdemServico> _ordens;
     int _total = 0;
-    bool _isLoading = false;
+    int _loadsRunning = 0;
+    std::optional<QString> _error;
+    std::optional<QString> _busca;
+    std::optional<QString> _status;
+    LoadSequence _loads;
 };

@@ -1,28 +1,69 @@
 #pragma once
 
+#include "helpers/load_sequence.h"
+#include "models/servico.h"
+
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class ApiClient;
 
-// The catalogue of services.
+// The catalogue of services: the loaded first page with its search and activity filter, and every service
+// request. One instance for the whole run: the service-order item picker loads it too, under the search the
+// services screen left, and leaves its active-only filter set for the screen's next load.
+//
+// The load catches every failure and keeps its text in error(); creation, update and deactivation do the
+// same and answer false; the deletion lets the ApiException reach the caller.
 class ServicosProvider : public QObject {
     Q_OBJECT
 public:
+    static constexpr int pageSize = 100;
+
     explicit ServicosProvider(ApiClient *api, QObject *parent = nullptr);
 
-    const QList<QJsonObject> &servicos() const { return _servicos; }
+    const QList<Servico> &servicos() const { return _servicos; }
+    // The server's count for the filters ("total" of "pagination"), or the number loaded without one.
     int total() const { return _total; }
-    bool isLoading() const { return _isLoading; }
+    bool isLoading() const { return _loadsRunning > 0; }
+    const std::optional<QString> &error() const { return _error; }
+
+    // Sent as typed (blanks kept) when not empty.
+    const std::optional<QString> &busca() const { return _busca; }
+    void setBusca(std::optional<QString> busca) { _busca = std::move(busca); }
+    // None (every service), "1" (active only) or "0" (inactive only).
+    const std::optional<QString> &ativo() const { return _ativo; }
+    void setAtivo(std::optional<QString> ativo) { _ativo = std::move(ativo); }
+
+    // A given `ativo` replaces the activity filter first; without one the filter stays as it is.
+    QCoro::Task<> carregarServicos(std::optional<QString> ativo = std::nullopt);
+    QCoro::Task<bool> criarServico(QJsonObject body);
+    QCoro::Task<bool> atualizarServico(qint64 id, QJsonObject body);
+    QCoro::Task<bool> inativarServico(qint64 id);
+    // The "data" object of the answer; empty when the server accepted the deletion without one.
+    QCoro::Task<QJsonObject> excluirServico(qint64 id);
+
+    // The body of a service as the form sends it.
+    static QJsonObject corpo(const QString &descricao, double preco, double comissaoFixa,
+                             const QString &outrosDados, bool ativo);
 
 signals:
     void changed();
 
 private:
+    // Sends one write; on success reloads and answers true, on failure keeps its text and answers false.
+    QCoro::Task<bool> _escrever(QCoro::Task<QJsonObject> request);
+
     ApiClient *_api;
-    QList<QJsonObject> _servicos;
+    QList<Servico> _servicos;
     int _total = 0;
-    bool _isLoading = false;
+    int _loadsRunning = 0;
+    std::optional<QString> _error;
+    std::optional<QString> _busca;
+    std::optional<QString> _ativo;
+    LoadSequence _loads;
 };

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "app/app_theme.h"
+#include "theme/app_theme.h"
 
 class ConfiguracoesProvider;
 

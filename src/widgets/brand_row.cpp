@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include "app/app_theme.h"
+#include "theme/app_theme.h"
 #include "widgets/icons.h"
 
 BrandTile::BrandTile(int size, QWidget *parent)

@@ -36,7 +36,7 @@ QVBoxLayout *makeCenteredColumn(QWidget *screen, int width) {
 
 QFrame *makeCard(QWidget *parent, QVBoxLayout **layout) {
     auto *card = new QFrame(parent);
-    card->setProperty("card", true);
+    Style::setCard(card);
     auto *inner = new QVBoxLayout(card);
     inner->setContentsMargins(24, 24, 24, 24);
     inner->setSpacing(12);
@@ -44,10 +44,15 @@ QFrame *makeCard(QWidget *parent, QVBoxLayout **layout) {
     return card;
 }
 
-QLabel *makeLabel(const QString &text, const char *textStyle, const char *tone, QWidget *parent) {
+QLabel *makeLabel(const QString &text, Style::TextStyle textStyle, QWidget *parent) {
     auto *label = new QLabel(text, parent);
-    if (textStyle) label->setProperty("textStyle", QString::fromLatin1(textStyle));
-    if (tone) label->setProperty("tone", QString::fromLatin1(tone));
+    Style::set(label, textStyle);
     label->setWordWrap(true);
+    return label;
+}
+
+QLabel *makeLabel(const QString &text, Style::TextStyle textStyle, Style::Tone tone, QWidget *parent) {
+    QLabel *label = makeLabel(text, textStyle, parent);
+    Style::set(label, tone);
     return label;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/style_names.h"
+
 class QFrame;
 class QLabel;
 class QString;
@@ -14,4 +16,5 @@ QVBoxLayout *makeCenteredColumn(QWidget *screen, int width);
 QFrame *makeCard(QWidget *parent, QVBoxLayout **layout);
 
 // A label with one of the style sheet's text styles and, optionally, a tone.
-QLabel *makeLabel(const QString &text, const char *textStyle, const char *tone, QWidget *parent);
+QLabel *makeLabel(const QString &text, Style::TextStyle textStyle, QWidget *parent);
+QLabel *makeLabel(const QString &text, Style::TextStyle textStyle, Style::Tone tone, QWidget *parent);

@@ -1,6 +1,6 @@
 #include "widgets/chip_delegate.h"
 
-#include "app/app_theme.h"
+#include "theme/app_theme.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -23,7 +23,7 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
     auto *buttons = new QHBoxLayout;
     auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    cancelar->setProperty("variant", QStringLiteral("outlined"));
+    Style::set(cancelar, Style::Variant::Outlined);
     ThemeKit::dialogButton(cancelar);
     ThemeKit::dialogButton(ok);
     buttons->addStretch(1);

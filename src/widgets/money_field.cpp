@@ -1,7 +1,7 @@
 #include "widgets/money_field.h"
 
-#include "app/app_theme.h"
 #include "helpers/money.h"
+#include "theme/app_theme.h"
 
 #include <QEvent>
 #include <QKeyEvent>

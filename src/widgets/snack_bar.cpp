@@ -1,6 +1,6 @@
 #include "widgets/snack_bar.h"
 
-#include "app/app_theme.h"
+#include "theme/app_theme.h"
 
 #include <QDialog>
 #include <QEvent>

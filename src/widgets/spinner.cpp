@@ -1,6 +1,6 @@
 #include "widgets/spinner.h"
 
-#include "app/app_theme.h"
+#include "theme/app_theme.h"
 
 #include <QPainter>
 #include <QTimer>

@@ -1,5 +1,6 @@
 #include "widgets/theme_kit.h"
 
+#include "theme/app_theme.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
 
@@ -7,7 +8,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyle>
 
 namespace ThemeKit {
 
@@ -19,19 +19,15 @@ QString rgba(const QColor &color, double alpha) {
         .arg(QString::number(alpha * color.alphaF(), 'f', 3));
 }
 
-void restyle(QWidget *widget, const char *property, const QString &value) {
-    if (widget->property(property).toString() == value) return;
-    widget->setProperty(property, value);
-    // Style sheets read dynamic properties only when the widget is polished.
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
-    widget->update();
+QLabel *label(const QString &text, Style::TextStyle textStyle, QWidget *parent) {
+    auto *l = new QLabel(text, parent);
+    Style::set(l, textStyle);
+    return l;
 }
 
-QLabel *label(const QString &text, const char *textStyle, const char *tone, QWidget *parent) {
-    auto *l = new QLabel(text, parent);
-    if (textStyle) l->setProperty("textStyle", QString::fromLatin1(textStyle));
-    if (tone) l->setProperty("tone", QString::fromLatin1(tone));
+QLabel *label(const QString &text, Style::TextStyle textStyle, Style::Tone tone, QWidget *parent) {
+    QLabel *l = label(text, textStyle, parent);
+    Style::set(l, tone);
     return l;
 }
 
@@ -80,17 +76,26 @@ QWidget *titleRow(const QString &icon, std::function<QColor()> iconColor, const 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
     layout->addWidget(new IconLabel(icon, 24, std::move(iconColor), row));
-    QLabel *text = label(title, "titleLarge", nullptr, row);
+    QLabel *text = label(title, Style::TextStyle::TitleLarge, row);
     text->setObjectName(QStringLiteral("dialogTitle"));
     layout->addWidget(text, 1);
     return row;
 }
 
 QLabel *fieldLabel(const QString &text, QWidget *field, QWidget *parent) {
-    QLabel *l = label(text, "bodyMedium", "secondary", parent);
+    QLabel *l = label(text, Style::TextStyle::BodyMedium, Style::Tone::Secondary, parent);
     l->setBuddy(field);
     field->setAccessibleName(text);
     return l;
+}
+
+QPushButton *actionButton(const QString &icon, const QString &text, Style::Variant variant, QWidget *parent) {
+    const bool filled = variant != Style::Variant::Outlined && variant != Style::Variant::Text;
+    auto *button = new QPushButton(
+        Icons::icon(icon, filled ? QColor(Qt::white) : AppTheme::textPrimary(), 18), text, parent);
+    Style::set(button, variant);
+    button->setAccessibleName(text);
+    return button;
 }
 
 void dialogButton(QPushButton *button) {

@@ -11,7 +11,6 @@
 #include <QTest>
 
 #include "app/app_context.h"
-#include "app/app_theme.h"
 #include "app/tarevo_app.h"
 #include "config/api_config.h"
 #include "memory_credential_store.h"
@@ -23,6 +22,7 @@
 #include "screens/shell/app_shell.h"
 #include "services/api_client.h"
 #include "test_support.h"
+#include "theme/app_theme.h"
 
 using namespace std::chrono_literals;
 

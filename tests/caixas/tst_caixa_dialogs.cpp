@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/app_theme.h"
 #include "caixas_fixture.h"
 #include "providers/configuracoes_provider.h"
 #include "screens/caixas/abrir_caixa_dialog.h"
@@ -19,6 +18,7 @@
 #include "screens/caixas/importar_csv_dialog.h"
 #include "screens/caixas/resumo_dialogs.h"
 #include "services/printing/print_service.h"
+#include "theme/app_theme.h"
 #include "widgets/money_field.h"
 
 using caixas_screen::FechamentoDialog;

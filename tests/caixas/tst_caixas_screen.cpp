@@ -6,10 +6,10 @@
 #include <QStandardItemModel>
 #include <QTest>
 
-#include "app/app_theme.h"
 #include "caixas_fixture.h"
 #include "screens/caixas/caixa_dialogs.h"
 #include "screens/caixas/caixas_screen.h"
+#include "theme/app_theme.h"
 #include "widgets/money_field.h"
 
 using caixas_screen::AbrirCaixaDialog;

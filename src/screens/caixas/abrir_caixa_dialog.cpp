@@ -1,9 +1,9 @@
 #include "screens/caixas/abrir_caixa_dialog.h"
 
-#include "app/app_theme.h"
 #include "helpers/money.h"
 #include "providers/caixas_provider.h"
 #include "services/api_exception.h"
+#include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
 #include "widgets/busy_button.h"
 #include "widgets/icon_label.h"
@@ -41,8 +41,9 @@ AbrirCaixaDialog::AbrirCaixaDialog(CaixasProvider &provider, std::function<void(
     header->addWidget(ThemeKit::iconBadge(QStringLiteral("lock_open"), AppTheme::success(), 28, this));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    titles->addWidget(ThemeKit::label(QStringLiteral("Abertura de Caixa"), "headlineMedium", nullptr, this));
-    _subtitulo = ThemeKit::label(QString(), "bodyMedium", "secondary", this);
+    titles->addWidget(
+        ThemeKit::label(QStringLiteral("Abertura de Caixa"), Style::TextStyle::HeadlineMedium, this));
+    _subtitulo = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, Style::Tone::Secondary, this);
     _subtitulo->setObjectName(QStringLiteral("subtitulo"));
     titles->addWidget(_subtitulo);
     header->addLayout(titles, 1);
@@ -58,13 +59,13 @@ AbrirCaixaDialog::AbrirCaixaDialog(CaixasProvider &provider, std::function<void(
                           Qt::AlignTop);
     auto *infoText = ThemeKit::label(
         QStringLiteral("O caixa esta fechado. Informe o valor do fundo de troco para continuar."),
-        "bodyMedium", nullptr, info);
+        Style::TextStyle::BodyMedium, info);
     infoText->setWordWrap(true);
     infoLayout->addWidget(infoText, 1);
     layout->addWidget(info);
 
-    auto *rotulo =
-        ThemeKit::label(QStringLiteral("Valor Inicial (Fundo de Troco)"), "bodyMedium", "secondary", this);
+    auto *rotulo = ThemeKit::label(QStringLiteral("Valor Inicial (Fundo de Troco)"),
+                                   Style::TextStyle::BodyMedium, Style::Tone::Secondary, this);
     _valor = new MoneyField(this);
     QFont large = _valor->font();
     large.setPixelSize(22);
@@ -78,12 +79,12 @@ AbrirCaixaDialog::AbrirCaixaDialog(CaixasProvider &provider, std::function<void(
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(12);
     _voltar = new QPushButton(QStringLiteral("Voltar"), this);
-    _voltar->setProperty("variant", QStringLiteral("outlined"));
+    Style::set(_voltar, Style::Variant::Outlined);
     _abrir = new BusyButton(QStringLiteral("Abrir Caixa"), this);
     _abrir->setIcon(Icons::icon(QStringLiteral("lock_open"), Qt::white, 18));
     _abrir->setBusyText(QStringLiteral("Abrindo..."));
     _abrir->setSpinnerColor(Qt::white);
-    _abrir->setProperty("variant", QStringLiteral("success"));
+    Style::set(_abrir, Style::Variant::Success);
     for (QPushButton *b : {_voltar, static_cast<QPushButton *>(_abrir)}) {
         // Enter belongs to the field; no button reacts to it on its own.
         b->setAutoDefault(false);

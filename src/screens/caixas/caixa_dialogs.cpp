@@ -1,11 +1,11 @@
 #include "screens/caixas/caixa_dialogs.h"
 
-#include "app/app_theme.h"
 #include "helpers/formatting.h"
 #include "helpers/money.h"
 #include "providers/caixas_provider.h"
 #include "screens/caixas/caixa_rules.h"
 #include "services/api_exception.h"
+#include "theme/app_theme.h"
 #include "widgets/busy_button.h"
 #include "widgets/icons.h"
 #include "widgets/money_field.h"
@@ -68,8 +68,8 @@ AbrirCaixaDialog::AbrirCaixaDialog(CaixasProvider &provider, qint64 caixaId, QSt
     layout->addWidget(ThemeKit::titleRow(QStringLiteral("lock_open"), &AppTheme::success,
                                          QStringLiteral("Abrir Caixa - ") + _nome, this));
     auto *texto = ThemeKit::label(
-        QStringLiteral("Informe o valor inicial (fundo de troco) que sera colocado no caixa."), "bodyMedium",
-        "secondary", this);
+        QStringLiteral("Informe o valor inicial (fundo de troco) que sera colocado no caixa."),
+        Style::TextStyle::BodyMedium, Style::Tone::Secondary, this);
     texto->setWordWrap(true);
     layout->addWidget(texto);
     layout->addSpacing(6);
@@ -79,12 +79,12 @@ AbrirCaixaDialog::AbrirCaixaDialog(CaixasProvider &provider, qint64 caixaId, QSt
     layout->addSpacing(10);
 
     _cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    _cancelar->setProperty("variant", QStringLiteral("outlined"));
+    Style::set(_cancelar, Style::Variant::Outlined);
     _abrir = new BusyButton(QStringLiteral("Abrir Caixa"), this);
     _abrir->setIcon(Icons::icon(QStringLiteral("lock_open"), Qt::white, 18));
     _abrir->setBusyText(QStringLiteral("Abrindo..."));
     _abrir->setSpinnerColor(Qt::white);
-    _abrir->setProperty("variant", QStringLiteral("success"));
+    Style::set(_abrir, Style::Variant::Success);
     layout->addLayout(buttonRow(_cancelar, _abrir));
 
     connect(_cancelar, &QPushButton::clicked, this, &QDialog::reject);
@@ -243,7 +243,8 @@ LancamentoDialog::LancamentoDialog(CaixasProvider &provider, qint64 caixaId, QWi
 
     auto *tipoRow = new QHBoxLayout;
     tipoRow->setSpacing(12);
-    tipoRow->addWidget(ThemeKit::label(QStringLiteral("Tipo: "), "bodyMedium", "secondary", this));
+    tipoRow->addWidget(ThemeKit::label(QStringLiteral("Tipo: "), Style::TextStyle::BodyMedium,
+                                       Style::Tone::Secondary, this));
     _toggle = new TipoToggle(
         _tipo,
         [this](QString tipo) {
@@ -267,7 +268,7 @@ LancamentoDialog::LancamentoDialog(CaixasProvider &provider, qint64 caixaId, QWi
     layout->addSpacing(10);
 
     _cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    _cancelar->setProperty("variant", QStringLiteral("outlined"));
+    Style::set(_cancelar, Style::Variant::Outlined);
     _confirmarButton = new BusyButton(QStringLiteral("Confirmar"), this);
     _confirmarButton->setBusyText(QString());
     _confirmarButton->setSpinnerColor(Qt::white);
@@ -326,7 +327,7 @@ TransferenciaDialog::TransferenciaDialog(CaixasProvider &provider, qint64 caixaI
     _origem->setPlaceholderText(QStringLiteral("Selecionar caixa"));
     layout->addWidget(ThemeKit::fieldLabel(QStringLiteral("Caixa de Origem"), _origem, this));
     layout->addWidget(_origem);
-    _saldoOrigem = ThemeKit::label(QString(), "titleSmall", "success", this);
+    _saldoOrigem = ThemeKit::label(QString(), Style::TextStyle::TitleSmall, Style::Tone::Success, this);
     layout->addWidget(_saldoOrigem);
     layout->addSpacing(4);
 
@@ -345,7 +346,7 @@ TransferenciaDialog::TransferenciaDialog(CaixasProvider &provider, qint64 caixaI
     layout->addSpacing(10);
 
     _cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    _cancelar->setProperty("variant", QStringLiteral("outlined"));
+    Style::set(_cancelar, Style::Variant::Outlined);
     _transferir = new BusyButton(QStringLiteral("Transferir"), this);
     _transferir->setIcon(Icons::icon(QStringLiteral("swap_horiz"), Qt::white, 18));
     _transferir->setSpinnerColor(Qt::white);

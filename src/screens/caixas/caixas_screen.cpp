@@ -1,7 +1,6 @@
 #include "screens/caixas/caixas_screen.h"
 
 #include "app/app_context.h"
-#include "app/app_theme.h"
 #include "helpers/formatting.h"
 #include "providers/caixas_provider.h"
 #include "providers/configuracoes_provider.h"
@@ -10,6 +9,7 @@
 #include "screens/caixas/fechamento_dialog.h"
 #include "screens/caixas/importar_csv_dialog.h"
 #include "screens/caixas/resumo_dialogs.h"
+#include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
 #include "widgets/chip_delegate.h"
 #include "widgets/flow_layout.h"
@@ -50,8 +50,9 @@ QWidget *mensagem(const QString &icone, const QColor &cor, const QStringList &li
                           icone, 56, [cor] { return cor; }, w),
                       0, Qt::AlignHCenter);
     for (int i = 0; i < linhas.size(); ++i) {
-        QLabel *l = i == 0 ? ThemeKit::label(linhas[i], "titleMedium", "secondary", w)
-                           : ThemeKit::label(linhas[i], "bodyMedium", "muted", w);
+        QLabel *l = i == 0
+                        ? ThemeKit::label(linhas[i], Style::TextStyle::TitleMedium, Style::Tone::Secondary, w)
+                        : ThemeKit::label(linhas[i], Style::TextStyle::BodyMedium, Style::Tone::Muted, w);
         l->setAlignment(Qt::AlignHCenter);
         l->setWordWrap(true);
         layout->addWidget(l);
@@ -64,18 +65,6 @@ QWidget *mensagem(const QString &icone, const QColor &cor, const QStringList &li
     }
     layout->addStretch(1);
     return w;
-}
-
-QPushButton *botaoAcao(const QString &icone, const QString &texto, QWidget *parent, bool preenchido = false,
-                       const char *variante = nullptr) {
-    auto *b = new QPushButton(
-        Icons::icon(icone, preenchido ? QColor(Qt::white) : AppTheme::textPrimary(), 18), texto, parent);
-    if (!preenchido)
-        b->setProperty("variant", QStringLiteral("outlined"));
-    else if (variante)
-        b->setProperty("variant", QString::fromLatin1(variante));
-    b->setAccessibleName(texto);
-    return b;
 }
 
 } // namespace
@@ -92,7 +81,7 @@ CaixasScreen::CaixasScreen(AppContext &context, QWidget *parent)
     // Title row.
     auto *titulo = new QHBoxLayout;
     titulo->setSpacing(16);
-    titulo->addWidget(ThemeKit::label(QStringLiteral("Caixa"), "displaySmall", nullptr, this));
+    titulo->addWidget(ThemeKit::label(QStringLiteral("Caixa"), Style::TextStyle::DisplaySmall, this));
     _selector = new QComboBox(this);
     _selector->setObjectName(QStringLiteral("caixaSelector"));
     _selector->setPlaceholderText(QStringLiteral("Selecionar caixa"));
@@ -106,7 +95,7 @@ CaixasScreen::CaixasScreen(AppContext &context, QWidget *parent)
     statusLayout->setContentsMargins(10, 4, 12, 4);
     statusLayout->setSpacing(6);
     _statusIcone = new QLabel(_status);
-    _statusTexto = ThemeKit::label(QString(), "labelLarge", nullptr, _status);
+    _statusTexto = ThemeKit::label(QString(), Style::TextStyle::LabelLarge, _status);
     statusLayout->addWidget(_statusIcone);
     statusLayout->addWidget(_statusTexto);
     titulo->addWidget(_status);
@@ -116,8 +105,9 @@ CaixasScreen::CaixasScreen(AppContext &context, QWidget *parent)
     auto *saldoLayout = new QHBoxLayout(_saldoBox);
     saldoLayout->setContentsMargins(12, 6, 12, 6);
     saldoLayout->setSpacing(4);
-    saldoLayout->addWidget(ThemeKit::label(QStringLiteral("Saldo: "), "bodyLarge", "secondary", _saldoBox));
-    _saldo = ThemeKit::label(QString(), "titleLarge", "success", _saldoBox);
+    saldoLayout->addWidget(ThemeKit::label(QStringLiteral("Saldo: "), Style::TextStyle::BodyLarge,
+                                           Style::Tone::Secondary, _saldoBox));
+    _saldo = ThemeKit::label(QString(), Style::TextStyle::TitleLarge, Style::Tone::Success, _saldoBox);
     _saldo->setObjectName(QStringLiteral("saldoValor"));
     saldoLayout->addWidget(_saldo);
     ThemeKit::tintBox(_saldoBox, AppTheme::success(), 8, 0.10, 0.4);
@@ -128,13 +118,20 @@ CaixasScreen::CaixasScreen(AppContext &context, QWidget *parent)
     // Button row, wrapping onto further lines.
     auto *botoes = new QWidget(this);
     auto *flow = new FlowLayout(botoes, 10);
-    _abrir = botaoAcao(QStringLiteral("lock_open"), QStringLiteral("Abrir Caixa"), botoes, true, "success");
-    _importar = botaoAcao(QStringLiteral("upload_file"), QStringLiteral("Importar CSV"), botoes);
-    _transferir = botaoAcao(QStringLiteral("swap_horiz"), QStringLiteral("Transferir"), botoes);
-    _lancamento = botaoAcao(QStringLiteral("add_card"), QStringLiteral("Lancamento"), botoes);
-    _resumo = botaoAcao(QStringLiteral("summarize"), QStringLiteral("Resumo"), botoes);
-    _fechamento = botaoAcao(QStringLiteral("lock"), QStringLiteral("Fechamento"), botoes, true);
-    _historico = botaoAcao(QStringLiteral("history"), QStringLiteral("Historico"), botoes);
+    _abrir = ThemeKit::actionButton(QStringLiteral("lock_open"), QStringLiteral("Abrir Caixa"),
+                                    Style::Variant::Success, botoes);
+    _importar = ThemeKit::actionButton(QStringLiteral("upload_file"), QStringLiteral("Importar CSV"),
+                                       Style::Variant::Outlined, botoes);
+    _transferir = ThemeKit::actionButton(QStringLiteral("swap_horiz"), QStringLiteral("Transferir"),
+                                         Style::Variant::Outlined, botoes);
+    _lancamento = ThemeKit::actionButton(QStringLiteral("add_card"), QStringLiteral("Lancamento"),
+                                         Style::Variant::Outlined, botoes);
+    _resumo = ThemeKit::actionButton(QStringLiteral("summarize"), QStringLiteral("Resumo"),
+                                     Style::Variant::Outlined, botoes);
+    _fechamento = ThemeKit::actionButton(QStringLiteral("lock"), QStringLiteral("Fechamento"),
+                                         Style::Variant::Filled, botoes);
+    _historico = ThemeKit::actionButton(QStringLiteral("history"), QStringLiteral("Historico"),
+                                        Style::Variant::Outlined, botoes);
     for (QPushButton *b : {_abrir, _importar, _transferir, _lancamento, _resumo, _fechamento, _historico})
         flow->addWidget(b);
     layout->addWidget(botoes);
@@ -146,7 +143,7 @@ CaixasScreen::CaixasScreen(AppContext &context, QWidget *parent)
     carregandoLayout->addWidget(new Spinner(40, carregando), 0, Qt::AlignCenter);
     _area->addWidget(carregando);
     auto *tentar = new QPushButton(QStringLiteral("Tentar novamente"));
-    tentar->setProperty("variant", QStringLiteral("outlined"));
+    Style::set(tentar, Style::Variant::Outlined);
     tentar->setAccessibleName(tentar->text());
     _area->addWidget(mensagem(QStringLiteral("error_outline"), AppTheme::danger(),
                               {QStringLiteral("Erro ao carregar movimentos"), QString()}, _area, &_erroTexto,
@@ -226,8 +223,7 @@ void CaixasScreen::_refresh() {
         _statusIcone->setPixmap(
             Icons::pixmap(aberto ? QStringLiteral("lock_open") : QStringLiteral("lock"), cor, 16));
         _statusTexto->setText(aberto ? QStringLiteral("Aberto") : QStringLiteral("Fechado"));
-        ThemeKit::restyle(_statusTexto, "tone",
-                          aberto ? QStringLiteral("success") : QStringLiteral("danger"));
+        Style::set(_statusTexto, aberto ? Style::Tone::Success : Style::Tone::Danger);
         ThemeKit::tintBox(_status, cor, 12, 0.15, 0.5);
         _saldo->setText(formatMoney(caixa->saldoAtual));
     }

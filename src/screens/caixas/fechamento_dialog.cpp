@@ -1,6 +1,5 @@
 #include "screens/caixas/fechamento_dialog.h"
 
-#include "app/app_theme.h"
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
 #include "providers/caixas_provider.h"
@@ -8,6 +7,7 @@
 #include "screens/caixas/caixa_rules.h"
 #include "services/fechamento_receipt_service.h"
 #include "services/printing/print_service.h"
+#include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
 #include "widgets/busy_button.h"
 #include "widgets/date_picker_dialog.h"
@@ -51,7 +51,7 @@ QString quantidadeDe(const QJsonObject &item) {
 }
 
 QLabel *secao(const QString &texto, QWidget *parent) {
-    QLabel *l = ThemeKit::label(texto, "titleSmall", nullptr, parent);
+    QLabel *l = ThemeKit::label(texto, Style::TextStyle::TitleSmall, parent);
     l->setContentsMargins(0, 8, 0, 2);
     return l;
 }
@@ -66,13 +66,13 @@ public:
         , _grid(new QGridLayout(this)) {
         setObjectName(QStringLiteral("tabelaSimples"));
         // A card: outlined, on the dialog's own surface colour.
-        setProperty("card", true);
+        Style::setCard(this);
         _grid->setContentsMargins(12, 8, 12, 8);
         _grid->setHorizontalSpacing(12);
         _grid->setVerticalSpacing(6);
         for (int c = 0; c < partes.size(); ++c) {
             _grid->setColumnStretch(c, partes[c]);
-            QLabel *h = ThemeKit::label(cabecalho[c], "labelMedium", nullptr, this);
+            QLabel *h = ThemeKit::label(cabecalho[c], Style::TextStyle::LabelMedium, this);
             h->setStyleSheet(QStringLiteral("font-weight: 600;")); // as the tables' own headers
             h->setAlignment(alinhamentos[c] | Qt::AlignVCenter);
             _grid->addWidget(h, 0, c);
@@ -204,7 +204,7 @@ FechamentoDialog::FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvid
     botoes->setSpacing(12);
     botoes->addStretch(1);
     _cancelar = new QPushButton(QStringLiteral("Cancelar"), pagina);
-    _cancelar->setProperty("variant", QStringLiteral("outlined"));
+    Style::set(_cancelar, Style::Variant::Outlined);
     _confirmar = new BusyButton(QStringLiteral("Confirmar Fechamento"), pagina);
     _confirmar->setIcon(Icons::icon(QStringLiteral("lock"), Qt::white, 18));
     _confirmar->setBusyText(QStringLiteral("Registrando..."));
@@ -309,8 +309,8 @@ void FechamentoDialog::_rebuildPreview() {
     layout->addWidget(secao(QStringLiteral("Vendas por Forma de Pagamento"), _previewContent));
     const QJsonArray vendas = listaDe(p, QStringLiteral("vendas_por_forma_pagamento"));
     if (vendas.isEmpty()) {
-        layout->addWidget(ThemeKit::label(QStringLiteral("Nenhuma venda no periodo"), "bodyMedium", "muted",
-                                          _previewContent));
+        layout->addWidget(ThemeKit::label(QStringLiteral("Nenhuma venda no periodo"),
+                                          Style::TextStyle::BodyMedium, Style::Tone::Muted, _previewContent));
     } else {
         auto *tabela = new TabelaSimples(
             {QStringLiteral("Forma Pagamento"), QStringLiteral("Qtd"), QStringLiteral("Total")}, {3, 1, 2},
@@ -319,10 +319,10 @@ void FechamentoDialog::_rebuildPreview() {
             const QJsonObject venda = v.toObject();
             tabela->addRow(
                 {ThemeKit::label(_formatFormaPagamento(venda.value(QStringLiteral("forma_pagamento"))),
-                                 "bodyMedium", nullptr, tabela),
-                 ThemeKit::label(quantidadeDe(venda), "bodyMedium", nullptr, tabela),
-                 ThemeKit::label(formatMoney(json::readDouble(venda, QStringLiteral("total"))), "titleSmall",
-                                 "success", tabela)});
+                                 Style::TextStyle::BodyMedium, tabela),
+                 ThemeKit::label(quantidadeDe(venda), Style::TextStyle::BodyMedium, tabela),
+                 ThemeKit::label(formatMoney(json::readDouble(venda, QStringLiteral("total"))),
+                                 Style::TextStyle::TitleSmall, Style::Tone::Success, tabela)});
         }
         layout->addWidget(tabela);
     }
@@ -330,8 +330,8 @@ void FechamentoDialog::_rebuildPreview() {
     layout->addWidget(secao(QStringLiteral("Movimentos por Categoria"), _previewContent));
     const QJsonArray movimentos = listaDe(p, QStringLiteral("movimentos_por_categoria"));
     if (movimentos.isEmpty()) {
-        layout->addWidget(ThemeKit::label(QStringLiteral("Nenhum movimento no periodo"), "bodyMedium",
-                                          "muted", _previewContent));
+        layout->addWidget(ThemeKit::label(QStringLiteral("Nenhum movimento no periodo"),
+                                          Style::TextStyle::BodyMedium, Style::Tone::Muted, _previewContent));
     } else {
         auto *tabela = new TabelaSimples(
             {QStringLiteral("Tipo"), QStringLiteral("Categoria"), QStringLiteral("Qtd"),
@@ -343,11 +343,12 @@ void FechamentoDialog::_rebuildPreview() {
             const QColor cor = entrada ? AppTheme::success() : AppTheme::danger();
             tabela->addRow(
                 {ThemeKit::chip(entrada ? QStringLiteral("Entrada") : QStringLiteral("Saida"), cor, tabela),
-                 ThemeKit::label(_formatCategoria(m.value(QStringLiteral("categoria"))), "bodyMedium",
-                                 nullptr, tabela),
-                 ThemeKit::label(quantidadeDe(m), "bodyMedium", nullptr, tabela),
-                 ThemeKit::label(formatMoney(json::readDouble(m, QStringLiteral("total"))), "titleSmall",
-                                 entrada ? "success" : "danger", tabela)});
+                 ThemeKit::label(_formatCategoria(m.value(QStringLiteral("categoria"))),
+                                 Style::TextStyle::BodyMedium, tabela),
+                 ThemeKit::label(quantidadeDe(m), Style::TextStyle::BodyMedium, tabela),
+                 ThemeKit::label(formatMoney(json::readDouble(m, QStringLiteral("total"))),
+                                 Style::TextStyle::TitleSmall,
+                                 entrada ? Style::Tone::Success : Style::Tone::Danger, tabela)});
         }
         layout->addWidget(tabela);
     }
@@ -357,8 +358,11 @@ void FechamentoDialog::_rebuildPreview() {
                               const QString &nome) {
         auto *row = new QHBoxLayout;
         row->addWidget(
-            ThemeKit::label(rotulo, destaque ? "titleMedium" : "bodyMedium", nullptr, _previewContent), 1);
-        QLabel *v = ThemeKit::label(formatMoney(valor), destaque ? "titleMedium" : "titleSmall", nullptr,
+            ThemeKit::label(rotulo, destaque ? Style::TextStyle::TitleMedium : Style::TextStyle::BodyMedium,
+                            _previewContent),
+            1);
+        QLabel *v = ThemeKit::label(formatMoney(valor),
+                                    destaque ? Style::TextStyle::TitleMedium : Style::TextStyle::TitleSmall,
                                     _previewContent);
         ThemeKit::tint(v, cor);
         v->setObjectName(nome);

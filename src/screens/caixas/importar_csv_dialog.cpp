@@ -1,10 +1,10 @@
 #include "screens/caixas/importar_csv_dialog.h"
 
-#include "app/app_theme.h"
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
 #include "providers/caixas_provider.h"
 #include "services/api_exception.h"
+#include "theme/app_theme.h"
 #include "widgets/busy_button.h"
 #include "widgets/chip_delegate.h"
 #include "widgets/icon_label.h"
@@ -56,10 +56,10 @@ ImportarCsvDialog::ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, Q
                                   QStringLiteral("Selecionar Arquivo"), this);
     _baixar = new QPushButton(Icons::icon(QStringLiteral("download"), AppTheme::textPrimary(), 18),
                               QStringLiteral("Baixar Modelo"), this);
-    _baixar->setProperty("variant", QStringLiteral("outlined"));
+    Style::set(_baixar, Style::Variant::Outlined);
     ThemeKit::dialogButton(_selecionar);
     ThemeKit::dialogButton(_baixar);
-    _arquivo = ThemeKit::label(QString(), "bodyMedium", "muted", this);
+    _arquivo = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, Style::Tone::Muted, this);
     _arquivo->setMinimumWidth(0);
     _arquivo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     acoes->addWidget(_selecionar);
@@ -76,10 +76,11 @@ ImportarCsvDialog::ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, Q
     vazioLayout->addWidget(new IconLabel(QStringLiteral("upload_file"), 64, &AppTheme::textMuted, vazio), 0,
                            Qt::AlignHCenter);
     for (const auto &[text, tone] :
-         {std::pair{QStringLiteral("Selecione um arquivo CSV para importar"), "secondary"},
-          std::pair{QStringLiteral("Formatos aceitos: .csv, .txt"), "muted"},
-          std::pair{QStringLiteral("Use \"Baixar Modelo\" para ver o formato esperado"), "muted"}}) {
-        auto *l = ThemeKit::label(text, "bodyMedium", tone, vazio);
+         {std::pair{QStringLiteral("Selecione um arquivo CSV para importar"), Style::Tone::Secondary},
+          std::pair{QStringLiteral("Formatos aceitos: .csv, .txt"), Style::Tone::Muted},
+          std::pair{QStringLiteral("Use \"Baixar Modelo\" para ver o formato esperado"),
+                    Style::Tone::Muted}}) {
+        auto *l = ThemeKit::label(text, Style::TextStyle::BodyMedium, tone, vazio);
         l->setAlignment(Qt::AlignHCenter);
         vazioLayout->addWidget(l);
     }
@@ -92,7 +93,7 @@ ImportarCsvDialog::ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, Q
     lidoLayout->setContentsMargins(0, 0, 0, 0);
     lidoLayout->setSpacing(8);
     lidoLayout->addWidget(
-        ThemeKit::label(QStringLiteral("Mapeamento de Colunas"), "titleMedium", nullptr, lido));
+        ThemeKit::label(QStringLiteral("Mapeamento de Colunas"), Style::TextStyle::TitleMedium, lido));
     auto *mapa = new QHBoxLayout;
     mapa->setSpacing(12);
     _descricao = new QComboBox(lido);
@@ -110,7 +111,7 @@ ImportarCsvDialog::ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, Q
         mapa->addLayout(coluna, 1);
     }
     lidoLayout->addLayout(mapa);
-    _contagem = ThemeKit::label(QString(), "bodyMedium", "secondary", lido);
+    _contagem = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, Style::Tone::Secondary, lido);
     lidoLayout->addWidget(_contagem);
     _modelo = new QStandardItemModel(0, 3, this);
     _modelo->setHorizontalHeaderLabels(
@@ -136,7 +137,7 @@ ImportarCsvDialog::ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, Q
     botoes->setSpacing(12);
     botoes->addStretch(1);
     _cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    _cancelar->setProperty("variant", QStringLiteral("outlined"));
+    Style::set(_cancelar, Style::Variant::Outlined);
     _importarButton = new BusyButton(QString(), this);
     _importarButton->setIcon(Icons::icon(QStringLiteral("check"), Qt::white, 18));
     _importarButton->setBusyText(QStringLiteral("Importando..."));

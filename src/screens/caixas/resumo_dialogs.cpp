@@ -1,10 +1,10 @@
 #include "screens/caixas/resumo_dialogs.h"
 
-#include "app/app_theme.h"
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
 #include "providers/caixas_provider.h"
 #include "screens/caixas/caixa_rules.h"
+#include "theme/app_theme.h"
 #include "widgets/icons.h"
 #include "widgets/spinner.h"
 #include "widgets/theme_kit.h"
@@ -26,7 +26,7 @@ namespace {
 // The "Fechar" button at the right of a read-only dialog's foot.
 void addFecharButton(QDialog *dialog, QVBoxLayout *layout) {
     auto *fechar = new QPushButton(QStringLiteral("Fechar"), dialog);
-    fechar->setProperty("variant", QStringLiteral("outlined"));
+    Style::set(fechar, Style::Variant::Outlined);
     ThemeKit::dialogButton(fechar);
     auto *botoes = new QHBoxLayout;
     botoes->addStretch(1);
@@ -43,8 +43,8 @@ QLabel *totalRow(QVBoxLayout *layout, QWidget *parent, const QString &icon, cons
     QLabel *badge = ThemeKit::iconBadge(icon, color, 20, parent);
     if (iconLabel) *iconLabel = badge;
     row->addWidget(badge);
-    row->addWidget(ThemeKit::label(rotulo, "bodyMedium", "muted", parent), 1);
-    QLabel *valor = ThemeKit::label(QString(), "titleMedium", nullptr, parent);
+    row->addWidget(ThemeKit::label(rotulo, Style::TextStyle::BodyMedium, Style::Tone::Muted, parent), 1);
+    QLabel *valor = ThemeKit::label(QString(), Style::TextStyle::TitleMedium, parent);
     ThemeKit::tint(valor, color);
     valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(valor);
@@ -63,7 +63,7 @@ ResumoDialog::ResumoDialog(CaixasProvider &provider, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 20);
     layout->setSpacing(14);
-    auto *titulo = ThemeKit::label(QStringLiteral("Resumo do Caixa"), "titleLarge", nullptr, this);
+    auto *titulo = ThemeKit::label(QStringLiteral("Resumo do Caixa"), Style::TextStyle::TitleLarge, this);
     layout->addWidget(titulo);
     _entradas = totalRow(layout, this, QStringLiteral("arrow_upward"), AppTheme::success(),
                          QStringLiteral("Total Entradas"));
@@ -115,8 +115,8 @@ HistoricoFechamentosDialog::HistoricoFechamentosDialog(CaixasProvider &provider,
     auto *carregandoLayout = new QVBoxLayout(carregando);
     carregandoLayout->addWidget(new Spinner(36, carregando), 0, Qt::AlignCenter);
     _corpo->addWidget(carregando);
-    auto *vazio =
-        ThemeKit::label(QStringLiteral("Nenhum fechamento registrado"), "bodyMedium", "muted", _corpo);
+    auto *vazio = ThemeKit::label(QStringLiteral("Nenhum fechamento registrado"),
+                                  Style::TextStyle::BodyMedium, Style::Tone::Muted, _corpo);
     vazio->setAlignment(Qt::AlignCenter);
     _corpo->addWidget(vazio);
     _modelo = new QStandardItemModel(0, 5, this);

@@ -16,10 +16,10 @@
 #include <QVBoxLayout>
 
 #include "app/app_context.h"
-#include "app/app_theme.h"
 #include "config/api_config.h"
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"
+#include "theme/app_theme.h"
 #include "widgets/brand_row.h"
 #include "widgets/busy_button.h"
 #include "widgets/icons.h"

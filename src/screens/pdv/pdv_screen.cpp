@@ -7,7 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/app_theme.h"
+#include "theme/app_theme.h"
 #include "widgets/brand_row.h"
 #include "widgets/icons.h"
 

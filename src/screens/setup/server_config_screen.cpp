@@ -9,10 +9,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/app_theme.h"
 #include "config/api_config.h"
 #include "helpers/local_ips.h"
 #include "services/health_probe.h"
+#include "theme/app_theme.h"
+#include "theme/style_names.h"
 #include "widgets/brand_row.h"
 #include "widgets/centered_column.h"
 #include "widgets/icon_label.h"
@@ -31,7 +32,7 @@ const QString kSaveText = QStringLiteral("Conectar e Salvar");
 QLineEdit *makeField(const QString &label, const QString &hint, const QString &icon, const QString &text,
                      QWidget *parent, QVBoxLayout *layout) {
     auto *caption = new QLabel(label, parent);
-    caption->setProperty("textStyle", QStringLiteral("labelMedium"));
+    Style::set(caption, Style::TextStyle::LabelMedium);
     auto *field = new QLineEdit(text, parent);
     field->setPlaceholderText(hint);
     field->setAccessibleName(label);
@@ -58,16 +59,18 @@ ServerConfigScreen::ServerConfigScreen(std::function<void()> onConfigured, Optio
 void ServerConfigScreen::_build() {
     _column = makeCenteredColumn(this, 450);
     _column->addWidget(new BrandRow(this));
-    auto *subtitle = makeLabel(QStringLiteral("Configuracao do Servidor"), "titleMedium", "secondary", this);
+    auto *subtitle = makeLabel(QStringLiteral("Configuracao do Servidor"), Style::TextStyle::TitleMedium,
+                               Style::Tone::Secondary, this);
     subtitle->setAlignment(Qt::AlignHCenter);
     _column->addWidget(subtitle);
 
     QVBoxLayout *card = nullptr;
     _column->addWidget(makeCard(this, &card));
     QWidget *cardWidget = card->parentWidget();
-    card->addWidget(makeLabel(QStringLiteral("Conexao com o Servidor"), "titleLarge", nullptr, cardWidget));
+    card->addWidget(
+        makeLabel(QStringLiteral("Conexao com o Servidor"), Style::TextStyle::TitleLarge, cardWidget));
     card->addWidget(makeLabel(QStringLiteral("Informe o IP do computador onde o servidor esta instalado."),
-                              "bodySmall", nullptr, cardWidget));
+                              Style::TextStyle::BodySmall, cardWidget));
     card->addSpacing(4);
 
     _ipController = makeField(QStringLiteral("IP do Servidor"), QStringLiteral("192.168.1.100"),
@@ -77,16 +80,16 @@ void ServerConfigScreen::_build() {
                   QStringLiteral("8080"), cardWidget, card);
     _portController->setInputMethodHints(Qt::ImhDigitsOnly);
 
-    _errorLabel = makeLabel(QString(), "bodyMedium", "danger", cardWidget);
+    _errorLabel = makeLabel(QString(), Style::TextStyle::BodyMedium, Style::Tone::Danger, cardWidget);
     _errorLabel->setObjectName(QStringLiteral("errorMessage"));
-    _successLabel = makeLabel(QString(), "bodyMedium", "success", cardWidget);
+    _successLabel = makeLabel(QString(), Style::TextStyle::BodyMedium, Style::Tone::Success, cardWidget);
     _successLabel->setObjectName(QStringLiteral("successMessage"));
     card->addWidget(_errorLabel);
     card->addWidget(_successLabel);
 
     _testButton = new QPushButton(Icons::icon(QStringLiteral("network_check"), AppTheme::textPrimary(), 18),
                                   QStringLiteral("Testar Conexao"), cardWidget);
-    _testButton->setProperty("variant", QStringLiteral("outlined"));
+    Style::set(_testButton, Style::Variant::Outlined);
     card->addWidget(_testButton);
 
     _saveButton = new QPushButton(kSaveText, cardWidget);
@@ -101,7 +104,7 @@ void ServerConfigScreen::_build() {
     card->addWidget(_saveButton);
 
     _localButton = new QPushButton(QStringLiteral("Este computador e o servidor (usar local)"), cardWidget);
-    _localButton->setProperty("variant", QStringLiteral("text"));
+    Style::set(_localButton, Style::Variant::Text);
     card->addWidget(_localButton, 0, Qt::AlignHCenter);
 
     connect(_testButton, &QPushButton::clicked, this, [this]() { _testarConexao(); });
@@ -145,22 +148,23 @@ void ServerConfigScreen::_rebuildIpCard() {
     heading->setSpacing(8);
     heading->addWidget(new IconLabel(
         QStringLiteral("info_outline"), 20, [] { return AppTheme::accent(); }, _ipCard));
-    heading->addWidget(makeLabel(QStringLiteral("IP desta maquina na rede"), "titleSmall", nullptr, _ipCard),
-                       1);
+    heading->addWidget(
+        makeLabel(QStringLiteral("IP desta maquina na rede"), Style::TextStyle::TitleSmall, _ipCard), 1);
     card->addLayout(heading);
     card->addWidget(makeLabel(QStringLiteral("Use este IP para configurar os outros terminais (caixas):"),
-                              "bodySmall", nullptr, _ipCard));
+                              Style::TextStyle::BodySmall, _ipCard));
     for (const QString &ip : _localIps) {
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
         row->addWidget(new IconLabel(
             QStringLiteral("lan"), 18, [] { return AppTheme::textSecondary(); }, _ipCard));
-        auto *address = makeLabel(ip, "titleMedium", "accent", _ipCard);
+        auto *address = makeLabel(ip, Style::TextStyle::TitleMedium, Style::Tone::Accent, _ipCard);
         address->setObjectName(QStringLiteral("localIp"));
         address->setWordWrap(false);
         address->setTextInteractionFlags(Qt::TextSelectableByMouse);
         row->addWidget(address, 1);
-        auto *port = makeLabel(QStringLiteral(":8080"), "bodyMedium", "muted", _ipCard);
+        auto *port =
+            makeLabel(QStringLiteral(":8080"), Style::TextStyle::BodyMedium, Style::Tone::Muted, _ipCard);
         port->setWordWrap(false);
         row->addWidget(port);
         card->addLayout(row);

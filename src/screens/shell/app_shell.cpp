@@ -5,7 +5,6 @@
 #include <QVBoxLayout>
 
 #include "app/app_context.h"
-#include "app/app_theme.h"
 #include "providers/auth_provider.h"
 #include "providers/configuracoes_provider.h"
 #include "providers/theme_provider.h"
@@ -29,6 +28,7 @@
 #include "screens/servicos/servicos_screen.h"
 #include "screens/shell/sidebar.h"
 #include "screens/vendas/vendas_screen.h"
+#include "theme/app_theme.h"
 
 AppShell::AppShell(AppContext &context, QWidget *parent)
     : QWidget(parent)

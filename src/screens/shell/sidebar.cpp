@@ -13,9 +13,9 @@
 #include <QVariantAnimation>
 
 #include "app/app_context.h"
-#include "app/app_theme.h"
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"
+#include "theme/app_theme.h"
 #include "widgets/brand_row.h"
 #include "widgets/icons.h"
 

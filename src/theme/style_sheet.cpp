@@ -1,78 +1,18 @@
-#include "app/app_theme.h"
+#include "theme/app_theme.h"
+
+#include "theme/style_names.h"
 
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPolygonF>
+#include <QStringList>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <cmath>
+// The application style sheet, generated from the tokens: one rule per widget kind and one per value of
+// each dynamic property (theme/style_names.h).
 
 namespace {
-
-struct Hsl {
-    double alpha;
-    double hue;        // degrees, 0 to 360
-    double saturation; // 0 to 1
-    double lightness;  // 0 to 1
-};
-
-Hsl toHsl(QRgb color) {
-    const double red = qRed(color) / 255.0;
-    const double green = qGreen(color) / 255.0;
-    const double blue = qBlue(color) / 255.0;
-    const double max = std::max({red, green, blue});
-    const double min = std::min({red, green, blue});
-    const double delta = max - min;
-
-    double hue = 0.0;
-    if (max == 0.0 || delta == 0.0) {
-        hue = 0.0;
-    } else if (max == red) {
-        hue = 60.0 * std::fmod((green - blue) / delta, 6.0);
-        if (hue < 0.0) hue += 360.0;
-    } else if (max == green) {
-        hue = 60.0 * ((blue - red) / delta + 2.0);
-    } else {
-        hue = 60.0 * ((red - green) / delta + 4.0);
-    }
-    const double lightness = (max + min) / 2.0;
-    const double saturation =
-        lightness == 1.0 ? 0.0 : std::clamp(delta / (1.0 - std::abs(2.0 * lightness - 1.0)), 0.0, 1.0);
-    return {static_cast<double>(qAlpha(color)), hue, std::isnan(saturation) ? 0.0 : saturation, lightness};
-}
-
-QRgb fromHsl(const Hsl &hsl) {
-    const double chroma = (1.0 - std::abs(2.0 * hsl.lightness - 1.0)) * hsl.saturation;
-    const double h = hsl.hue / 60.0;
-    const double secondary = chroma * (1.0 - std::abs(std::fmod(h, 2.0) - 1.0));
-    const double match = hsl.lightness - chroma / 2.0;
-    double r = 0, g = 0, b = 0;
-    if (hsl.hue < 60.0) {
-        r = chroma, g = secondary;
-    } else if (hsl.hue < 120.0) {
-        r = secondary, g = chroma;
-    } else if (hsl.hue < 180.0) {
-        g = chroma, b = secondary;
-    } else if (hsl.hue < 240.0) {
-        g = secondary, b = chroma;
-    } else if (hsl.hue < 300.0) {
-        r = secondary, b = chroma;
-    } else {
-        r = chroma, b = secondary;
-    }
-    const auto channel = [match](double v) {
-        return std::clamp(static_cast<int>(std::lround((v + match) * 255.0)), 0, 255);
-    };
-    return qRgba(channel(r), channel(g), channel(b), static_cast<int>(hsl.alpha));
-}
-
-QRgb scaleLightness(QRgb color, double factor, double max) {
-    Hsl hsl = toHsl(color);
-    hsl.lightness = std::clamp(hsl.lightness * factor, 0.0, max);
-    return fromHsl(hsl);
-}
 
 // A small arrow drawn once per colour into a folder that lives as long as the program: style sheets take
 // images only from files.
@@ -97,101 +37,17 @@ QString arrowImage(const QColor &color, bool up) {
     return path;
 }
 
-QColor pick(QRgb dark, QRgb light) {
-    return QColor::fromRgba(AppTheme::isDark ? dark : light);
+// "Type[property=\"value\"]" and an optional pseudo-state, from the names widgets set.
+QString withProperty(const char *type, const char *property, QLatin1String value, const char *state = "") {
+    return QStringLiteral("%1[%2=\"%3\"]%4")
+        .arg(QLatin1String(type), QLatin1String(property), value, QLatin1String(state));
+}
+
+QString button(Style::Variant variant, const char *state = "") {
+    return withProperty("QPushButton", Style::variantProperty, Style::name(variant), state);
 }
 
 } // namespace
-
-QColor AppTheme::primaryColor() {
-    return QColor::fromRgba(_primaryColor);
-}
-QColor AppTheme::accent() {
-    return QColor::fromRgba(scaleLightness(_primaryColor, 1.15, 0.85));
-}
-QColor AppTheme::primaryDark() {
-    return QColor::fromRgba(scaleLightness(_primaryColor, 0.55, 1.0));
-}
-
-QColor AppTheme::background() {
-    return pick(0xFF0D1117, 0xFFF5F6FA);
-}
-QColor AppTheme::surface() {
-    return pick(0xFF161B22, 0xFFFFFFFF);
-}
-QColor AppTheme::surfaceAlt() {
-    return pick(0xFF222D3D, 0xFFF1F5F9);
-}
-QColor AppTheme::border() {
-    return pick(0xFF30363D, 0xFFE2E8F0);
-}
-QColor AppTheme::textPrimary() {
-    return pick(0xFFE6EDF3, 0xFF1A1A2E);
-}
-QColor AppTheme::textSecondary() {
-    return pick(0xFF8B949E, 0xFF64748B);
-}
-QColor AppTheme::textMuted() {
-    return pick(0xFF6E7681, 0xFF94A3B8);
-}
-
-std::optional<QRgb> AppTheme::_hexToColor(const QString &text) {
-    QString hex = text;
-    const qsizetype hash = hex.indexOf(QLatin1Char('#'));
-    if (hash >= 0) hex.remove(hash, 1);
-    if (hex.size() == 6) hex.prepend(QLatin1String("FF"));
-    if (hex.isEmpty()) return std::nullopt;
-    for (const QChar c : hex) {
-        const char16_t u = c.unicode();
-        const bool digit = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
-        if (!digit) return std::nullopt;
-    }
-    // Only the lowest 32 bits count, so the last eight digits decide.
-    bool ok = false;
-    const uint value = hex.right(8).toUInt(&ok, 16);
-    if (!ok) return std::nullopt;
-    return static_cast<QRgb>(value);
-}
-
-QString AppTheme::_colorToHex(QRgb color) {
-    return QLatin1Char('#') + QStringLiteral("%1").arg(color & 0xFFFFFF, 6, 16, QLatin1Char('0')).toLower();
-}
-
-QString AppTheme::cssColor(const QColor &color) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(color.alpha());
-}
-
-QPalette AppTheme::palette() {
-    QPalette p;
-    const QColor white(Qt::white);
-    p.setColor(QPalette::Window, background());
-    p.setColor(QPalette::WindowText, textPrimary());
-    p.setColor(QPalette::Base, surfaceAlt());
-    p.setColor(QPalette::AlternateBase, surface());
-    p.setColor(QPalette::Text, textPrimary());
-    p.setColor(QPalette::PlaceholderText, textSecondary());
-    p.setColor(QPalette::Button, surface());
-    p.setColor(QPalette::ButtonText, textPrimary());
-    p.setColor(QPalette::BrightText, white);
-    p.setColor(QPalette::Highlight, primaryColor());
-    p.setColor(QPalette::HighlightedText, white);
-    p.setColor(QPalette::ToolTipBase, surface());
-    p.setColor(QPalette::ToolTipText, textPrimary());
-    p.setColor(QPalette::Link, accent());
-    p.setColor(QPalette::LinkVisited, accent());
-    p.setColor(QPalette::Light, surfaceAlt());
-    p.setColor(QPalette::Midlight, surfaceAlt());
-    p.setColor(QPalette::Mid, border());
-    p.setColor(QPalette::Dark, border());
-    p.setColor(QPalette::Shadow, background());
-    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, textMuted());
-    return p;
-}
 
 QString AppTheme::styleSheet() {
     const QString primary = cssColor(primaryColor());
@@ -220,9 +76,9 @@ QString AppTheme::styleSheet() {
     rule(QStringLiteral("QDialog, QMessageBox"), QStringLiteral("background: %1;").arg(surf));
 
     // Cards and dividers.
-    rule(QStringLiteral("QFrame[card=\"true\"]"),
+    rule(withProperty("QFrame", Style::cardProperty, QLatin1String("true")),
          QStringLiteral("background: %1; border: 1px solid %2; border-radius: 6px;").arg(surf, line));
-    rule(QStringLiteral("QFrame[card=\"true\"] QLabel"),
+    rule(withProperty("QFrame", Style::cardProperty, QLatin1String("true"), " QLabel"),
          QStringLiteral("background: transparent; border: none;"));
     rule(QStringLiteral("QFrame[frameShape=\"4\"], QFrame[frameShape=\"5\"]"),
          QStringLiteral("color: %1; background: %1; border: none; max-height: 1px;").arg(line));
@@ -236,27 +92,23 @@ QString AppTheme::styleSheet() {
     rule(QStringLiteral("QPushButton:pressed"), QStringLiteral("background: %1;").arg(darkC));
     rule(QStringLiteral("QPushButton:disabled"),
          QStringLiteral("background: %1; color: %2;").arg(line, muted));
-    rule(QStringLiteral("QPushButton[variant=\"outlined\"]"),
+    rule(button(Style::Variant::Outlined),
          QStringLiteral("background: transparent; color: %1; border: 1px solid %2;").arg(text, line));
-    rule(QStringLiteral("QPushButton[variant=\"outlined\"]:hover"),
-         QStringLiteral("background: %1;").arg(alt));
-    rule(QStringLiteral("QPushButton[variant=\"outlined\"]:disabled"),
+    rule(button(Style::Variant::Outlined, ":hover"), QStringLiteral("background: %1;").arg(alt));
+    rule(button(Style::Variant::Outlined, ":disabled"),
          QStringLiteral("background: transparent; color: %1;").arg(muted));
-    rule(QStringLiteral("QPushButton[variant=\"text\"]"),
+    rule(button(Style::Variant::Text),
          QStringLiteral("background: transparent; color: %1; border: none; font-weight: 500;").arg(accentC));
-    rule(QStringLiteral("QPushButton[variant=\"text\"]:hover"),
-         QStringLiteral("background: %1;").arg(highlight));
-    rule(QStringLiteral("QPushButton[variant=\"text\"]:disabled"),
+    rule(button(Style::Variant::Text, ":hover"), QStringLiteral("background: %1;").arg(highlight));
+    rule(button(Style::Variant::Text, ":disabled"),
          QStringLiteral("background: transparent; color: %1;").arg(muted));
-    rule(QStringLiteral("QPushButton[variant=\"danger\"]"),
-         QStringLiteral("background: %1; color: white;").arg(dangerC));
-    rule(QStringLiteral("QPushButton[variant=\"danger\"]:disabled"),
+    rule(button(Style::Variant::Danger), QStringLiteral("background: %1; color: white;").arg(dangerC));
+    rule(button(Style::Variant::Danger, ":disabled"),
          QStringLiteral("background: %1; color: %2;").arg(line, muted));
-    rule(QStringLiteral("QPushButton[variant=\"success\"]"),
-         QStringLiteral("background: %1; color: white;").arg(successC));
-    rule(QStringLiteral("QPushButton[variant=\"success\"]:hover"),
+    rule(button(Style::Variant::Success), QStringLiteral("background: %1; color: white;").arg(successC));
+    rule(button(Style::Variant::Success, ":hover"),
          QStringLiteral("background: %1;").arg(cssColor(success().lighter(110))));
-    rule(QStringLiteral("QPushButton[variant=\"success\"]:disabled"),
+    rule(button(Style::Variant::Success, ":disabled"),
          QStringLiteral("background: %1; color: %2;").arg(line, muted));
     rule(QStringLiteral("QToolButton"),
          QStringLiteral("color: %1; background: transparent; border: none; border-radius: 6px; padding: 4px;")
@@ -278,8 +130,9 @@ QString AppTheme::styleSheet() {
     };
     rule(each(QStringLiteral(":focus")),
          QStringLiteral("border: 2px solid %1; padding: 6px 9px;").arg(primary));
-    rule(each(QStringLiteral("[error=\"true\"]")), QStringLiteral("border: 1px solid %1;").arg(dangerC));
-    rule(each(QStringLiteral("[error=\"true\"]:focus")),
+    rule(each(withProperty("", Style::errorProperty, QLatin1String("true"))),
+         QStringLiteral("border: 1px solid %1;").arg(dangerC));
+    rule(each(withProperty("", Style::errorProperty, QLatin1String("true"), ":focus")),
          QStringLiteral("border: 2px solid %1;").arg(dangerC));
     rule(each(QStringLiteral(":disabled")), QStringLiteral("color: %1;").arg(muted));
     // A style sheet on these inputs hides the style's own arrows: small images in the secondary text colour.
@@ -300,31 +153,47 @@ QString AppTheme::styleSheet() {
              .arg(surf, line, highlight, text));
 
     // Text tones and the text scale.
-    const QList<std::pair<const char *, QString>> tones = {
-        {"secondary", secondary}, {"muted", muted},      {"accent", accentC},  {"primary", primary},
-        {"danger", dangerC},      {"success", successC}, {"warning", warningC}};
-    for (const auto &[name, colour] : tones)
-        rule(QStringLiteral("QLabel[tone=\"%1\"]").arg(QLatin1String(name)),
-             QStringLiteral("color: %1;").arg(colour));
+    const auto toneColour = [&](Style::Tone tone) {
+        switch (tone) {
+        case Style::Tone::Secondary:
+            return secondary;
+        case Style::Tone::Muted:
+            return muted;
+        case Style::Tone::Accent:
+            return accentC;
+        case Style::Tone::Primary:
+            return primary;
+        case Style::Tone::Danger:
+            return dangerC;
+        case Style::Tone::Success:
+            return successC;
+        case Style::Tone::Warning:
+            return warningC;
+        }
+        return text;
+    };
+    for (const Style::Tone tone : Style::allTones)
+        rule(withProperty("QLabel", Style::toneProperty, Style::name(tone)),
+             QStringLiteral("color: %1;").arg(toneColour(tone)));
     const struct {
-        const char *name;
+        Style::TextStyle style;
         int size;
         int weight;
         bool secondaryText;
     } scale[] = {
-        {"displayLarge", 32, 700, false},   {"displayMedium", 28, 700, false},
-        {"displaySmall", 24, 700, false},   {"headlineLarge", 22, 700, false},
-        {"headlineMedium", 20, 700, false}, {"headlineSmall", 18, 600, false},
-        {"titleLarge", 18, 600, false},     {"titleMedium", 16, 600, false},
-        {"titleSmall", 14, 600, false},     {"bodyLarge", 16, 400, false},
-        {"bodyMedium", 14, 400, false},     {"bodySmall", 12, 400, true},
-        {"labelLarge", 14, 600, false},     {"labelMedium", 12, 500, true},
-        {"labelSmall", 11, 500, true},
+        {Style::TextStyle::DisplayLarge, 32, 700, false},   {Style::TextStyle::DisplayMedium, 28, 700, false},
+        {Style::TextStyle::DisplaySmall, 24, 700, false},   {Style::TextStyle::HeadlineLarge, 22, 700, false},
+        {Style::TextStyle::HeadlineMedium, 20, 700, false}, {Style::TextStyle::HeadlineSmall, 18, 600, false},
+        {Style::TextStyle::TitleLarge, 18, 600, false},     {Style::TextStyle::TitleMedium, 16, 600, false},
+        {Style::TextStyle::TitleSmall, 14, 600, false},     {Style::TextStyle::BodyLarge, 16, 400, false},
+        {Style::TextStyle::BodyMedium, 14, 400, false},     {Style::TextStyle::BodySmall, 12, 400, true},
+        {Style::TextStyle::LabelLarge, 14, 600, false},     {Style::TextStyle::LabelMedium, 12, 500, true},
+        {Style::TextStyle::LabelSmall, 11, 500, true},
     };
     for (const auto &s : scale) {
         QString body = QStringLiteral("font-size: %1px; font-weight: %2;").arg(s.size).arg(s.weight);
         if (s.secondaryText) body += QStringLiteral(" color: %1;").arg(secondary);
-        rule(QStringLiteral("QLabel[textStyle=\"%1\"]").arg(QLatin1String(s.name)), body);
+        rule(withProperty("QLabel", Style::textStyleProperty, Style::name(s.style)), body);
     }
 
     // Tables, lists and tabs.
@@ -386,13 +255,4 @@ QString AppTheme::styleSheet() {
          QStringLiteral("color: %1;").arg(muted));
 
     return css;
-}
-
-ToolkitTheme AppTheme::darkTheme() {
-    ToolkitTheme theme;
-    theme.palette = palette();
-    theme.styleSheet = styleSheet();
-    theme.font = QFont(QStringLiteral("Segoe UI"));
-    theme.font.setPixelSize(14);
-    return theme;
 }

@@ -1,13 +1,17 @@
+#include <QApplication>
 #include <QJsonArray>
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/app_theme.h"
 #include "config/api_config.h"
 #include "providers/configuracoes_provider.h"
 #include "providers/theme_provider.h"
 #include "services/api_client.h"
 #include "test_support.h"
+#include "theme/app_theme.h"
+#include "theme/style_names.h"
 
 using namespace std::chrono_literals;
 
@@ -259,6 +263,41 @@ private slots:
         QCOMPARE(look.palette.color(QPalette::Window).rgba(), 0xFFF5F6FAu);
         QCOMPARE(look.palette.color(QPalette::Highlight).rgba(), 0xFF2E7D32u);
         QVERIFY(look.styleSheet.contains(AppTheme::cssColor(QColor::fromRgba(0xFF2E7D32))));
+    }
+
+    // Every value a widget can be given has its rule in the generated sheet.
+    void everyStyleNameHasARule() {
+        const QString sheet = AppTheme::styleSheet();
+        for (const Style::TextStyle style : Style::allTextStyles)
+            QVERIFY2(sheet.contains(QStringLiteral("QLabel[textStyle=\"%1\"]").arg(Style::name(style))),
+                     qPrintable(Style::name(style)));
+        for (const Style::Tone tone : Style::allTones)
+            QVERIFY2(sheet.contains(QStringLiteral("QLabel[tone=\"%1\"]").arg(Style::name(tone))),
+                     qPrintable(Style::name(tone)));
+        for (const Style::Variant variant : {Style::Variant::Outlined, Style::Variant::Text,
+                                             Style::Variant::Danger, Style::Variant::Success})
+            QVERIFY2(sheet.contains(QStringLiteral("QPushButton[variant=\"%1\"]").arg(Style::name(variant))),
+                     qPrintable(Style::name(variant)));
+        QVERIFY(sheet.contains(QStringLiteral("QFrame[card=\"true\"]")));
+        QVERIFY(sheet.contains(QStringLiteral("QLineEdit[error=\"true\"]")));
+    }
+
+    // A property changed on a widget already shown takes effect at once; Filled removes the variant.
+    void settingAStyleRestylesAShownWidget() {
+        qApp->setStyleSheet(AppTheme::styleSheet());
+        QLabel label(QStringLiteral("Saldo"));
+        Style::set(&label, Style::Tone::Success);
+        label.show();
+        QCOMPARE(label.palette().color(QPalette::WindowText), AppTheme::success());
+        Style::set(&label, Style::Tone::Danger);
+        QCOMPARE(label.palette().color(QPalette::WindowText), AppTheme::danger());
+
+        QPushButton button(QStringLiteral("Cancelar"));
+        Style::set(&button, Style::Variant::Outlined);
+        QCOMPARE(button.property(Style::variantProperty).toString(), QStringLiteral("outlined"));
+        Style::set(&button, Style::Variant::Filled);
+        QVERIFY(!button.property(Style::variantProperty).isValid());
+        qApp->setStyleSheet(QString());
     }
 };
 

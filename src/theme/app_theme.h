@@ -19,13 +19,9 @@ struct ToolkitTheme {
 // The colour tokens every screen paints with. Mode-dependent tokens follow `isDark`; the primary colour
 // and its derived shades follow `_primaryColor`. Only ThemeProvider writes them.
 //
-// Widgets pick up the look through the style sheet by dynamic properties set before they are shown:
-//   QFrame[card="true"]                      a card (surface, border outline, corners of 6)
-//   QPushButton                              filled in the primary colour with white text
-//   QPushButton[variant="outlined"|"text"|"danger"|"success"]
-//   QLineEdit[error="true"] (and the other inputs)  danger outline
-//   QLabel[tone="secondary"|"muted"|"accent"|"primary"|"danger"|"success"|"warning"]
-//   QLabel[textStyle="displayLarge" ... "labelSmall"]  the text scale
+// Widgets pick up the look through the style sheet by the dynamic properties of theme/style_names.h, set
+// before they are shown (Style::set): cards, button variants, inputs in error, label tones and the text
+// scale. A plain QPushButton is filled in the primary colour with white text.
 class AppTheme {
 public:
     AppTheme() = delete;

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QUrlQuery>
+
+// Helpers for the list routes that order their rows before paging them (DevStore::list keeps insertion
+// order).
+
+// The query without its paging keys ("limit", "offset", "page", "per_page").
+QUrlQuery withoutPaging(QUrlQuery query);
+
+// The rows of the page the query asks for: "limit"/"offset", else "page"/"per_page" (50 a page when only
+// "page" is given), else every row.
+QJsonArray pageOf(const QList<QJsonObject> &rows, const QUrlQuery &query);
+
+// The "pagination" object of a paged answer.
+QJsonObject paginationOf(qint64 total, const QUrlQuery &query);
+
+// Lower case without accents, for searching and ordering by name.
+QString folded(const QString &text);
+
+QList<QJsonObject> objectsOf(const QJsonArray &rows);

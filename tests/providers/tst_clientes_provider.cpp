@@ -1,0 +1,290 @@
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "config/api_config.h"
+#include "providers/clientes_provider.h"
+#include "services/api_client.h"
+#include "test_support.h"
+
+namespace {
+
+const QString GET = QStringLiteral("GET");
+const QString kPath = QStringLiteral("/api/clientes");
+
+QJsonObject clienteJson(qint64 id, const QString &nome, const QString &tipo) {
+    return {{"id", id}, {"nome", nome}, {"tipo_pessoa", tipo}, {"ativo", 1}};
+}
+
+QJsonObject novoCliente(const QString &nome, const QString &documento = QString()) {
+    return {{"nome", nome},
+            {"tipo_pessoa", "F"},
+            {"cpf_cnpj", documento.isEmpty() ? QJsonValue() : QJsonValue(documento)},
+            {"limite_credito", 0},
+            {"is_vendedora", 0}};
+}
+
+} // namespace
+
+// The customers against the stand-in backend: what each load and write sends, what the provider keeps, and
+// the backend keeping customers as a server would.
+class TestClientesProvider : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempSettings> settings;
+    std::unique_ptr<TestBackend> backend;
+    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<ClientesProvider> provider;
+
+    DevServer &server() { return backend->server(); }
+    QList<DevRequest> loads() { return server().requestsTo(GET, kPath); }
+    void seedClientes(int count) {
+        QJsonArray rows;
+        for (int i = 1; i <= count; ++i)
+            rows.append(clienteJson(i, QStringLiteral("Cliente %1").arg(i, 3, 10, QLatin1Char('0')),
+                                    i % 3 == 0 ? "J" : "F"));
+        server().store().replaceAll(QStringLiteral("clientes"), rows);
+    }
+
+private slots:
+    void init() {
+        settings = std::make_unique<TempSettings>();
+        backend = std::make_unique<TestBackend>();
+        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        api = std::make_unique<ApiClient>();
+        provider = std::make_unique<ClientesProvider>(api.get());
+    }
+
+    void cleanup() {
+        provider.reset();
+        api.reset();
+        backend.reset();
+        settings.reset();
+    }
+
+    void startsEmpty() {
+        QVERIFY(provider->clientes().isEmpty());
+        QCOMPARE(provider->total(), 0);
+        QCOMPARE(provider->page(), 1);
+        QVERIFY(!provider->isLoading());
+        QVERIFY(!provider->error());
+        QVERIFY(!provider->busca());
+    }
+
+    void searchTextSentAsTyped_data() {
+        QTest::addColumn<std::optional<QString>>("busca");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("none") << std::optional<QString>() << false;
+        QTest::newRow("empty") << std::optional<QString>(QString()) << false;
+        QTest::newRow("blanks kept") << std::optional<QString>(QStringLiteral("  Maria ")) << true;
+    }
+
+    void searchTextSentAsTyped() {
+        QFETCH(std::optional<QString>, busca);
+        QFETCH(bool, sent);
+        provider->setBusca(busca);
+        awaitTask(provider->carregarClientes());
+        const auto log = loads();
+        QCOMPARE(log.size(), 1);
+        const QUrlQuery query = log.first().urlQuery();
+        QCOMPARE(query.queryItemValue("limit"), QStringLiteral("50"));
+        QCOMPARE(query.queryItemValue("offset"), QStringLiteral("0"));
+        QCOMPARE(query.hasQueryItem("busca"), sent);
+        if (sent) QCOMPARE(log.first().queryValue("busca"), *busca);
+        QVERIFY(query.query().startsWith(QStringLiteral("limit=50&offset=0")));
+    }
+
+    void firstPageAndTheServersCount() {
+        seedClientes(120);
+        QSignalSpy changed(provider.get(), &ClientesProvider::changed);
+        awaitTask(provider->carregarClientes());
+        QCOMPARE(provider->clientes().size(), 50);
+        QCOMPARE(provider->total(), 120);
+        QCOMPARE(provider->clientes().first().nome, QStringLiteral("Cliente 001"));
+        QCOMPARE(changed.count(), 2); // loading, then loaded
+        QVERIFY(!provider->isLoading());
+    }
+
+    void totalOfTheAnswer_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("error");
+        const QByteArray rows = R"([{"id":1,"nome":"A"},{"id":2,"nome":"B"}])";
+        QTest::newRow("no total") << QByteArray(R"({"data":)" + rows + "}") << 2 << QString();
+        QTest::newRow("null total") << QByteArray(R"({"data":)" + rows + R"(,"total":null})") << 2
+                                    << QString();
+        QTest::newRow("whole total") << QByteArray(R"({"data":)" + rows + R"(,"total":37})") << 37
+                                     << QString();
+        // The rows are kept; the count stays the previous one and the load reports the failure.
+        QTest::newRow("fractional total") << QByteArray(R"({"data":)" + rows + R"(,"total":2.5})") << 4
+                                          << QStringLiteral("Numero inteiro invalido no campo \"total\"");
+    }
+
+    void totalOfTheAnswer() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, total);
+        QFETCH(QString, error);
+        awaitTask(provider->carregarClientes()); // the four seeded customers
+        server().overrideRoute(GET, kPath, DevOverride::raw(200, body, "application/json"));
+        awaitTask(provider->carregarClientes());
+        QCOMPARE(provider->clientes().size(), 2);
+        QCOMPARE(provider->total(), total);
+        QCOMPARE(provider->error().value_or(QString()), error);
+    }
+
+    void failedLoadKeepsTheList_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("server error")
+            << 500 << QByteArray(R"({"error":"Banco fora do ar"})") << QStringLiteral("Banco fora do ar");
+        QTest::newRow("data not a list")
+            << 200 << QByteArray(R"({"data":{"id":1}})") << QStringLiteral("Lista invalida em \"clientes\"");
+    }
+
+    void failedLoadKeepsTheList() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        awaitTask(provider->carregarClientes());
+        QCOMPARE(provider->clientes().size(), 4);
+        server().overrideRoute(GET, kPath, DevOverride::raw(status, body, "application/json"));
+        awaitTask(provider->carregarClientes());
+        QCOMPARE(provider->error(), std::optional<QString>(error));
+        QCOMPARE(provider->clientes().size(), 4);
+        QCOMPARE(provider->total(), 4);
+        QVERIFY(!provider->isLoading());
+
+        // The next load clears the text.
+        server().clearOverrides();
+        awaitTask(provider->carregarClientes());
+        QVERIFY(!provider->error());
+    }
+
+    void olderSearchNeverReplacesANewerOne() {
+        DevOverride lenta = DevOverride::delayed(300);
+        lenta.once = true;
+        server().overrideRoute(GET, kPath, lenta);
+        provider->setBusca(QStringLiteral("Maria"));
+        auto primeira = provider->carregarClientes();
+        QTRY_COMPARE(loads().size(), 1);
+        provider->setBusca(QStringLiteral("Padaria"));
+        awaitTask(provider->carregarClientes());
+        QCOMPARE(provider->clientes().size(), 1);
+        QVERIFY(provider->isLoading()); // the first search still runs
+        awaitTask(std::move(primeira));
+        QVERIFY(!provider->isLoading());
+        QCOMPARE(provider->clientes().size(), 1);
+        QCOMPARE(provider->clientes().first().nome, QStringLiteral("Padaria Sol Nascente ME"));
+    }
+
+    void createSendsTheBodyAndReloads() {
+        provider->setBusca(QStringLiteral("Oficina"));
+        QJsonObject body = novoCliente(QStringLiteral("Oficina do Ze"), QStringLiteral("12.345.678/0001-99"));
+        body.insert("tipo_pessoa", "J");
+        body.insert("estado", "XX");
+        body.insert("limite_credito", 250.0);
+        QVERIFY(!failureOf(provider->criarCliente(body)));
+        const auto posts = server().requestsTo(QStringLiteral("POST"), kPath);
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(posts.first().json(), body);
+        // Reloaded under the search the provider holds.
+        QCOMPARE(loads().size(), 1);
+        QCOMPARE(loads().first().queryValue("busca"), QStringLiteral("Oficina"));
+        QCOMPARE(provider->clientes().size(), 1);
+        const Cliente &c = provider->clientes().first();
+        QCOMPARE(c.tipoPessoa, QStringLiteral("J"));
+        QCOMPARE(c.estado, std::optional<QString>(QStringLiteral("XX")));
+        QCOMPARE(c.limiteCredito, 250.0);
+        QVERIFY(c.ativo);
+    }
+
+    void refusedWriteReachesTheCallerWithoutReload_data() {
+        QTest::addColumn<int>("operation");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("duplicate document") << 0 << QStringLiteral("CPF/CNPJ ja cadastrado");
+        QTest::newRow("blank name on update") << 1 << QStringLiteral("Nome e obrigatorio");
+        QTest::newRow("unknown customer deactivated") << 2 << QStringLiteral("Cliente nao encontrado");
+        QTest::newRow("unknown customer deleted") << 3 << QStringLiteral("Cliente nao encontrado");
+    }
+
+    void refusedWriteReachesTheCallerWithoutReload() {
+        QFETCH(int, operation);
+        QFETCH(QString, error);
+        std::optional<QString> failure;
+        switch (operation) {
+        case 0:
+            failure = failureOf(provider->criarCliente(novoCliente("Outra", "123.456.789-09")));
+            break;
+        case 1:
+            failure = failureOf(provider->atualizarCliente(1, novoCliente("   ")));
+            break;
+        case 2:
+            failure = failureOf(provider->inativarCliente(999));
+            break;
+        default:
+            failure = failureOf(provider->excluirCliente(999));
+        }
+        QCOMPARE(failure, std::optional<QString>(error));
+        QVERIFY(loads().isEmpty());
+        QVERIFY(!provider->error()); // the writes never touch the load's error text
+    }
+
+    void updateAndDeactivate() {
+        QJsonObject body = novoCliente(QStringLiteral("Maria A. Souza"), QStringLiteral("123.456.789-09"));
+        body.insert("limite_credito", 650.5);
+        QVERIFY(!failureOf(provider->atualizarCliente(1, body)));
+        const auto puts = server().requestsTo(QStringLiteral("PUT"), kPath + "/1");
+        QCOMPARE(puts.size(), 1);
+        QCOMPARE(puts.first().json(), body);
+        QCOMPARE(loads().size(), 1);
+
+        QVERIFY(!failureOf(provider->inativarCliente(1)));
+        QVERIFY(!failureOf(provider->inativarCliente(1))); // an inactive customer: the same request again
+        const auto patches = server().requestsTo(QStringLiteral("PATCH"), kPath + "/1/inativar");
+        QCOMPARE(patches.size(), 2);
+        QVERIFY(patches.first().body.isEmpty());
+        QCOMPARE(loads().size(), 3);
+        const Cliente maria = Cliente::fromJson(*server().store().get("clientes", 1));
+        QVERIFY(!maria.ativo);
+        QCOMPARE(maria.nome, QStringLiteral("Maria A. Souza"));
+        QCOMPARE(maria.limiteCredito, 650.5);
+    }
+
+    void deletionAnswersTheServersData_data() {
+        QTest::addColumn<bool>("withHistory");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("inativado");
+        QTest::newRow("with history")
+            << true << QStringLiteral("Cliente possui historico e foi inativado") << true;
+        QTest::newRow("without history") << false << QStringLiteral("Cliente excluido") << false;
+    }
+
+    void deletionAnswersTheServersData() {
+        QFETCH(bool, withHistory);
+        QFETCH(QString, message);
+        QFETCH(bool, inativado);
+        // Every seeded customer has a service order; a new one has none.
+        qint64 id = 1;
+        if (!withHistory)
+            id = server().store().create("clientes", novoCliente("Sem historico")).value("id").toInteger();
+        const QJsonObject data = awaitTask(provider->excluirCliente(id));
+        QCOMPARE(data.value("message").toString(), message);
+        QCOMPARE(data.value("inativado").toBool(), inativado);
+        QCOMPARE(loads().size(), 1); // reloaded before answering
+        const auto record = server().store().get("clientes", id);
+        QCOMPARE(bool(record), withHistory);
+        if (record) QVERIFY(!Cliente::fromJson(*record).ativo);
+    }
+
+    void deletionAcceptedWithoutDataIsASuccess() {
+        server().overrideRoute(QStringLiteral("DELETE"), kPath + "/2",
+                               DevOverride::raw(204, QByteArray(), "application/json"));
+        const QJsonObject data = awaitTask(provider->excluirCliente(2));
+        QVERIFY(data.isEmpty());
+        QCOMPARE(loads().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestClientesProvider)
+#include "tst_clientes_provider.moc"

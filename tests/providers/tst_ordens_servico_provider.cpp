@@ -1,0 +1,293 @@
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "config/api_config.h"
+#include "providers/ordens_servico_provider.h"
+#include "services/api_client.h"
+#include "test_support.h"
+
+namespace {
+
+const QString GET = QStringLiteral("GET");
+const QString POST = QStringLiteral("POST");
+const QString kPath = QStringLiteral("/api/ordens-servico");
+
+QStringList numeros(const QList<OrdemServico> &ordens) {
+    QStringList out;
+    for (const OrdemServico &o : ordens)
+        out.append(o.numero);
+    return out;
+}
+
+double numero(const QJsonObject &o, const char *key) {
+    return o.value(QLatin1String(key)).toDouble();
+}
+
+} // namespace
+
+// The service orders against the stand-in backend: the list's filters, an order's life from opening to
+// finishing or cancelling, and every failure kept as the provider's error text.
+class TestOrdensServicoProvider : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempSettings> settings;
+    std::unique_ptr<TestBackend> backend;
+    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<OrdensServicoProvider> provider;
+
+    DevServer &server() { return backend->server(); }
+    QList<DevRequest> loads() { return server().requestsTo(GET, kPath); }
+
+    qint64 novaOrdem(qint64 clienteId) {
+        const OsEscrita criada = awaitTask(provider->criarOrdem(OrdensServicoProvider::corpoNovaOrdem(
+            clienteId, OrdensServicoProvider::dataInicio(QDateTime::currentDateTime()), "", "", "")));
+        if (!criada || !criada.data) return 0;
+        return criada.data->value("id").toInteger();
+    }
+
+private slots:
+    void init() {
+        settings = std::make_unique<TempSettings>();
+        backend = std::make_unique<TestBackend>();
+        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        api = std::make_unique<ApiClient>();
+        provider = std::make_unique<OrdensServicoProvider>(api.get());
+    }
+
+    void cleanup() {
+        provider.reset();
+        api.reset();
+        backend.reset();
+        settings.reset();
+    }
+
+    void queryAndRows_data() {
+        QTest::addColumn<std::optional<QString>>("busca");
+        QTest::addColumn<std::optional<QString>>("status");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("rows");
+        const std::optional<QString> none;
+        const QStringList all = {"000004", "000003", "000002", "000001"}; // newest first
+        QTest::newRow("everything") << none << none << "per_page=100&page=1" << all;
+        QTest::newRow("empty texts") << std::optional<QString>("") << std::optional<QString>("")
+                                     << "per_page=100&page=1" << all;
+        QTest::newRow("status") << none << std::optional<QString>("aberta")
+                                << "per_page=100&page=1&status=aberta" << QStringList{"000004"};
+        QTest::newRow("customer name") << std::optional<QString>("padaria") << none
+                                       << "per_page=100&page=1&busca=padaria" << QStringList{"000001"};
+        QTest::newRow("order reference") << std::optional<QString>("WPP") << none
+                                         << "per_page=100&page=1&busca=WPP" << QStringList{"000003"};
+        QTest::newRow("both") << std::optional<QString>("0000") << std::optional<QString>("cancelada")
+                              << "per_page=100&page=1&busca=0000&status=cancelada" << QStringList{"000002"};
+    }
+
+    void queryAndRows() {
+        QFETCH(std::optional<QString>, busca);
+        QFETCH(std::optional<QString>, status);
+        QFETCH(QString, query);
+        QFETCH(QStringList, rows);
+        provider->setBusca(busca);
+        provider->setStatus(status);
+        awaitTask(provider->carregarOrdens());
+        QCOMPARE(loads().size(), 1);
+        QCOMPARE(loads().first().query, query);
+        QCOMPARE(numeros(provider->ordens()), rows);
+        QCOMPARE(provider->total(), rows.size());
+        QVERIFY(!provider->error());
+    }
+
+    void summaryRecordsOfTheSeed() {
+        awaitTask(provider->carregarOrdens());
+        const OrdemServico &emAndamento = provider->ordens().at(1);
+        QVERIFY(emAndamento.isEmAndamento());
+        QCOMPARE(emAndamento.total, 133.45);
+        QCOMPARE(emAndamento.clienteNome, std::optional<QString>("Joao Carlos Pereira"));
+        QCOMPARE(emAndamento.prestadorNome, std::optional<QString>("Carla Mendes"));
+        QCOMPARE(emAndamento.dataInicio, QStringLiteral("2024-05-10T08:30:00"));
+    }
+
+    void failedLoads_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("server error") << QByteArray(R"({"error":"Falha no banco"})") << 500 << 4 << 4
+                                      << QStringLiteral("Falha no banco");
+        QTest::newRow("data not a list") << QByteArray(R"({"data":"x"})") << 200 << 4 << 4
+                                         << QStringLiteral("Lista invalida em \"ordens de servico\"");
+        // The new rows stay; the count stays the previous one.
+        QTest::newRow("total not whole")
+            << QByteArray(R"({"data":[{"id":9}],"pagination":{"total":1.5}})") << 200 << 1 << 4
+            << QStringLiteral("Numero inteiro invalido no campo \"total\"");
+        QTest::newRow("no pagination is no failure")
+            << QByteArray(R"({"data":[{"id":9}],"total":30})") << 200 << 1 << 1 << QString();
+    }
+
+    void failedLoads() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(int, rows);
+        QFETCH(int, total);
+        QFETCH(QString, error);
+        awaitTask(provider->carregarOrdens());
+        server().overrideRoute(GET, kPath, DevOverride::raw(status, body, "application/json"));
+        awaitTask(provider->carregarOrdens());
+        QCOMPARE(provider->ordens().size(), rows);
+        QCOMPARE(provider->total(), total);
+        QCOMPARE(provider->error().value_or(QString()), error);
+        QVERIFY(!provider->isLoading());
+    }
+
+    void openFillAndFinishAnOrder() {
+        // Opened for a customer: the server numbers it and names the customer and the provider.
+        const QJsonObject corpo = OrdensServicoProvider::corpoNovaOrdem(
+            4, QStringLiteral("2024-06-01T10:11:12.345"), QStringLiteral("  Troca de prateleiras "),
+            QStringLiteral(" PED-7 "), QString());
+        const OsEscrita criada = awaitTask(provider->criarOrdem(corpo));
+        QVERIFY(criada);
+        QVERIFY(criada.data);
+        QCOMPARE(server().requestsTo(POST, kPath).first().json(),
+                 (QJsonObject{{"cliente_id", 4},
+                              {"prestador_id", 1},
+                              {"data_inicio", "2024-06-01T10:11:12.345"},
+                              {"detalhes", "Troca de prateleiras"},
+                              {"pedido", "PED-7"},
+                              {"observacoes", ""}}));
+        const qint64 id = criada.data->value("id").toInteger();
+        QCOMPARE(criada.data->value("numero").toString(), QStringLiteral("000005"));
+        QCOMPARE(loads().size(), 1); // reloaded before answering
+        QCOMPARE(provider->ordens().first().numero, QStringLiteral("000005"));
+        QCOMPARE(provider->ordens().first().prestadorNome, std::optional<QString>("Administrador"));
+
+        // A product and a service; the totals follow the items, fractions kept.
+        QVERIFY(awaitTask(
+            provider->adicionarItemProduto(id, OrdensServicoProvider::corpoItemProduto(18, 2.5, 49.9))));
+        QVERIFY(awaitTask(
+            provider->adicionarItemServico(id, OrdensServicoProvider::corpoItemServico(3, 1, 8.5))));
+        QCOMPARE(
+            server().requestsTo(POST, kPath + QStringLiteral("/%1/itens-produto").arg(id)).first().json(),
+            (QJsonObject{{"produto_id", 18}, {"quantidade", 2.5}, {"preco_unitario", 49.9}}));
+        QCOMPARE(loads().size(), 1); // item changes reload nothing
+        std::optional<QJsonObject> ordem = awaitTask(provider->obterOrdem(id));
+        QVERIFY(ordem);
+        QCOMPARE(ordem->value("itens_produto").toArray().size(), 1);
+        const QJsonObject produto = ordem->value("itens_produto").toArray().first().toObject();
+        QCOMPARE(numero(produto, "quantidade"), 2.5);
+        QCOMPARE(numero(produto, "total"), 124.75);
+        QCOMPARE(produto.value("produto_descricao").toString(), QStringLiteral("Alcatra Bovina"));
+        QCOMPARE(numero(*ordem, "subtotal"), 133.25);
+        QCOMPARE(numero(*ordem, "total"), 133.25);
+
+        // One removed.
+        const qint64 itemProduto = produto.value("id").toInteger();
+        QVERIFY(awaitTask(provider->removerItemProduto(id, itemProduto)));
+        QCOMPARE(
+            server()
+                .requestsTo("DELETE", kPath + QStringLiteral("/%1/itens-produto/%2").arg(id).arg(itemProduto))
+                .size(),
+            1);
+        ordem = awaitTask(provider->obterOrdem(id));
+        QVERIFY(ordem->value("itens_produto").toArray().isEmpty());
+        QCOMPARE(ordem->value("itens_servico").toArray().size(), 1);
+        QCOMPARE(numero(*ordem, "total"), 8.5);
+
+        // Finished with the payment label; the list shows the server's status.
+        QVERIFY(awaitTask(provider->finalizarOrdem(id, OrdensServicoProvider::corpoFinalizar("PIX"))));
+        QCOMPARE(server().requestsTo(POST, kPath + QStringLiteral("/%1/finalizar").arg(id)).first().json(),
+                 (QJsonObject{{"forma_pagamento", "PIX"}}));
+        QCOMPARE(loads().size(), 2);
+        QVERIFY(provider->ordens().first().isFinalizada());
+        ordem = awaitTask(provider->obterOrdem(id));
+        QCOMPARE(ordem->value("forma_pagamento").toString(), QStringLiteral("PIX"));
+        QVERIFY(!ordem->value("data_termino").toString().isEmpty());
+
+        // A finished order refuses items and a second finish.
+        QVERIFY(!awaitTask(
+            provider->adicionarItemServico(id, OrdensServicoProvider::corpoItemServico(1, 1, 10))));
+        QCOMPARE(provider->error(),
+                 std::optional<QString>(QStringLiteral("Ordem de servico finalizada nao pode ser alterada")));
+        QVERIFY(!awaitTask(provider->finalizarOrdem(id, OrdensServicoProvider::corpoFinalizar("Dinheiro"))));
+        QCOMPARE(loads().size(), 2);
+    }
+
+    void cancelledOrderRefusesItems() {
+        const qint64 id = novaOrdem(1);
+        QVERIFY(id > 0);
+        QVERIFY(awaitTask(provider->cancelarOrdem(id)));
+        QVERIFY(
+            server().requestsTo(POST, kPath + QStringLiteral("/%1/cancelar").arg(id)).first().body.isEmpty());
+        QCOMPARE(provider->ordens().first().status, QStringLiteral("cancelada"));
+
+        QSignalSpy changed(provider.get(), &OrdensServicoProvider::changed);
+        const OsEscrita item = awaitTask(
+            provider->adicionarItemProduto(id, OrdensServicoProvider::corpoItemProduto(1, 1, 27.9)));
+        QVERIFY(!item);
+        QCOMPARE(provider->error(),
+                 std::optional<QString>(QStringLiteral("Ordem de servico cancelada nao pode ser alterada")));
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!awaitTask(provider->cancelarOrdem(id)));
+        QVERIFY(!awaitTask(provider->removerItemServico(3, 999)));
+        QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("Item nao encontrado")));
+
+        // The next list load clears the text.
+        awaitTask(provider->carregarOrdens());
+        QVERIFY(!provider->error());
+    }
+
+    void creationAcceptedWithoutDataIsCreatedOnce() {
+        server().overrideRoute(POST, kPath, DevOverride::raw(201, QByteArray(), "application/json"));
+        const OsEscrita criada = awaitTask(provider->criarOrdem(
+            OrdensServicoProvider::corpoNovaOrdem(1, QStringLiteral("2024-06-01T10:00:00.000"), "", "", "")));
+        QVERIFY(criada);
+        QVERIFY(!criada.data);
+        QCOMPARE(server().requestsTo(POST, kPath).size(), 1);
+        QCOMPARE(loads().size(), 1);
+        QVERIFY(!provider->error());
+    }
+
+    void refusedCreationKeepsTheServersText() {
+        const OsEscrita criada = awaitTask(provider->criarOrdem(OrdensServicoProvider::corpoNovaOrdem(
+            999, QStringLiteral("2024-06-01T10:00:00.000"), "", "", "")));
+        QVERIFY(!criada);
+        QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("Cliente nao encontrado")));
+        QVERIFY(loads().isEmpty());
+    }
+
+    void lookupFailuresAnswerNothing_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("refused") << QByteArray(R"({"error":"Ordem de servico nao encontrada"})") << 404
+                                 << QStringLiteral("Ordem de servico nao encontrada");
+        QTest::newRow("no data object") << QByteArray(R"({"data":[1,2]})") << 200 << QString();
+    }
+
+    void lookupFailuresAnswerNothing() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        server().overrideRoute(GET, kPath + "/3", DevOverride::raw(status, body, "application/json"));
+        QVERIFY(!awaitTask(provider->obterOrdem(3)));
+        QCOMPARE(provider->error().value_or(QString()), error);
+    }
+
+    void startDateOfANewOrder_data() {
+        QTest::addColumn<QDateTime>("agora");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("milliseconds")
+            << QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, 45)) << "2024-03-05T07:08:09.045";
+        QTest::newRow("whole second")
+            << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 0)) << "2024-12-31T23:59:00.000";
+    }
+
+    void startDateOfANewOrder() {
+        QFETCH(QDateTime, agora);
+        QFETCH(QString, texto);
+        QCOMPARE(OrdensServicoProvider::dataInicio(agora), texto);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOrdensServicoProvider)
+#include "tst_ordens_servico_provider.moc"
