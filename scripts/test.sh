@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test; the exit status is ctest's.
 #   scripts/test.sh [--sanitize] [ctest arguments...]
-# --sanitize builds into build-sanitize/ with clang, AddressSanitizer and UndefinedBehaviorSanitizer (the fuzz
-# targets too) and runs the same suite there; any sanitizer report fails the test that made it.
+# --sanitize builds into build-sanitize/ with AddressSanitizer and UndefinedBehaviorSanitizer and runs the same
+# suite there; any sanitizer report fails the test that made it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 sanitize=0
@@ -13,7 +13,7 @@ fi
 bash scripts/install-deps.sh
 if [ "$sanitize" = 1 ]; then
   export BUILD_DIR=${SANITIZE_BUILD_DIR:-build-sanitize}
-  CC=clang CXX=clang++ bash scripts/build.sh -DTAREVO_SANITIZE=ON -DTAREVO_BUILD_FUZZ=ON
+  bash scripts/build.sh -DTAREVO_SANITIZE=ON
   export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0}

@@ -47,7 +47,9 @@ QString decodeAnswerBody(const QByteArray &contentType, const QByteArray &body) 
     }
     if (charset.isEmpty() && mime == "application/json") return QString::fromUtf8(body);
     if (!charset.isEmpty()) {
-        QStringDecoder decoder(charset.constData());
+        // Stateless: a body cut inside a character must show as broken, as fromUtf8 shows it, not lose its
+        // end.
+        QStringDecoder decoder(charset.constData(), QStringDecoder::Flag::Stateless);
         if (decoder.isValid()) return decoder.decode(body);
     }
     return QString::fromLatin1(body);
