@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QCoroSignal>
 #include <QCoroTask>
 #include <QObject>
 
@@ -8,6 +7,8 @@
 #include <exception>
 #include <memory>
 #include <optional>
+
+#include "helpers/wait_for_signal.h"
 
 // Released once, when the task it stands for has ended.
 class WaitLatch : public QObject {
@@ -46,7 +47,7 @@ QCoro::Task<std::optional<T>> waitAtMost(QCoro::Task<T> task, std::chrono::milli
         state->latch.release();
     };
     run(state, std::move(task));
-    if (!state->latch.isReleased()) co_await qCoro(&state->latch, &WaitLatch::released, bound);
+    if (!state->latch.isReleased()) co_await waitForSignal(&state->latch, &WaitLatch::released, bound);
     if (!state->latch.isReleased()) co_return std::nullopt;
     if (state->failure) std::rethrow_exception(state->failure);
     co_return std::move(state->value);

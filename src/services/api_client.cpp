@@ -1,6 +1,5 @@
 #include "services/api_client.h"
 
-#include <QCoroNetworkReply>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -11,6 +10,7 @@
 
 #include <stdexcept>
 
+#include "helpers/wait_for_signal.h"
 #include "services/api_answer.h"
 
 namespace {
@@ -97,11 +97,10 @@ QNetworkRequest ApiClient::_request(const QString &url, const QByteArray &conten
 QCoro::Task<ApiClient::Answer> ApiClient::_send(QNetworkReply *reply, std::chrono::milliseconds timeout) {
     QPointer<QNetworkReply> guard(reply);
     bool finished = reply->isFinished();
-    if (!finished) finished = co_await qCoro(reply).waitForFinished(timeout);
+    if (!finished) finished = co_await waitForSignal(reply, &QNetworkReply::finished, timeout);
     if (!guard) throw ApiException(QStringLiteral("Falha de comunicacao com o servidor."));
     if (!finished) {
         // A late answer is dropped, not cancelled: the reply cleans itself up whenever it ends.
-        // (Deleting a reply while QCoro still waits on it would leave the waiting coroutine suspended.)
         connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
         throw ApiException(QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."));
     }
