@@ -55,25 +55,33 @@ QString decodeAnswerBody(const QByteArray &contentType, const QByteArray &body) 
     return QString::fromLatin1(body);
 }
 
-ApiAnswerReading readJsonAnswer(int status, const QByteArray &contentType, const QByteArray &body) {
-    ApiAnswerReading reading;
-    reading.unauthorized = status == 401;
+std::optional<QJsonObject> parseAnswerBody(const QByteArray &contentType, const QByteArray &body) {
     QJsonParseError parseError;
     const QJsonDocument document =
         QJsonDocument::fromJson(decodeAnswerBody(contentType, body).toUtf8(), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
+    return document.object();
+}
+
+ApiAnswerReading readJsonAnswer(int status, const std::optional<QJsonObject> &body) {
+    ApiAnswerReading reading;
+    reading.unauthorized = status == 401;
+    if (!body) {
         if (isSuccess(status))
             reading.object = QJsonObject{{QStringLiteral("data"), QJsonValue::Null}};
         else
             reading.failure = QStringLiteral("Servidor retornou resposta invalida (HTTP %1)").arg(status);
         return reading;
     }
-    const QJsonObject object = document.object();
     if (isSuccess(status))
-        reading.object = object;
+        reading.object = *body;
     else
-        reading.failure = errorText(object.value(QStringLiteral("error")));
+        reading.failure = errorText(body->value(QStringLiteral("error")));
     return reading;
+}
+
+ApiAnswerReading readJsonAnswer(int status, const QByteArray &contentType, const QByteArray &body) {
+    return readJsonAnswer(status, parseAnswerBody(contentType, body));
 }
 
 std::optional<QString> bytesAnswerFailure(int status) {

@@ -18,9 +18,15 @@ struct ApiAnswerReading {
 // when Qt knows it, Latin-1 otherwise.
 QString decodeAnswerBody(const QByteArray &contentType, const QByteArray &body);
 
-// A JSON answer (get, post, put, patch, delete, postJson, postRaw): a 2xx answers its object, or
-// {"data": null} when the body is no JSON object; any other status fails with the object's "error" as
-// text, or with the invalid-answer text when the body is no JSON object.
+// The body read as a JSON object by its charset; none when it is no JSON object (empty, not JSON, a list or a
+// value). Touches no shared state, so a large body may be read on another thread.
+std::optional<QJsonObject> parseAnswerBody(const QByteArray &contentType, const QByteArray &body);
+
+// A JSON answer (get, post, put, patch, delete, postJson, postRaw) from its status and its body as read by
+// parseAnswerBody: a 2xx answers the object, or {"data": null} when there is none; any other status fails
+// with the object's "error" as text, or with the invalid-answer text when there is no object.
+ApiAnswerReading readJsonAnswer(int status, const std::optional<QJsonObject> &body);
+// Both steps at once.
 ApiAnswerReading readJsonAnswer(int status, const QByteArray &contentType, const QByteArray &body);
 
 // A download (getBytes): a 2xx is the body as it is; any other status fails with its number.

@@ -1,5 +1,6 @@
 #include "services/api_client.h"
 
+#include <QCoroFuture>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -7,6 +8,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <stdexcept>
 
@@ -123,20 +125,27 @@ void ApiClient::_unauthorized() {
     if (_onUnauthorized) _onUnauthorized();
 }
 
-QJsonObject ApiClient::_handleResponse(const Answer &answer) {
-    ApiAnswerReading reading = readJsonAnswer(answer.status, answer.contentType, answer.body);
-    if (reading.unauthorized) _unauthorized();
+QCoro::Task<std::optional<QJsonObject>> ApiClient::_parse(Answer answer) {
+    if (answer.body.size() < parseInPlaceLimit) co_return parseAnswerBody(answer.contentType, answer.body);
+    co_return co_await QtConcurrent::run(parseAnswerBody, answer.contentType, answer.body);
+}
+
+QJsonObject ApiClient::_handleResponse(const Answer &answer, const std::optional<QJsonObject> &body,
+                                       bool signOutOn401) {
+    ApiAnswerReading reading = readJsonAnswer(answer.status, body);
+    if (reading.unauthorized && signOutOn401) _unauthorized();
     if (!reading.object) throw ApiException(reading.failure);
     return std::move(*reading.object);
 }
 
 QCoro::Task<QJsonObject> ApiClient::_sendJson(QString verb, QString url, std::optional<QByteArray> body,
-                                              QByteArray contentType) {
+                                              QByteArray contentType, bool signOutOn401) {
     const QNetworkRequest request = _request(url, contentType);
     QNetworkReply *reply = body ? _manager->sendCustomRequest(request, verb.toLatin1(), *body)
                                 : _manager->sendCustomRequest(request, verb.toLatin1());
     const Answer answer = co_await _send(reply, _timeout);
-    QJsonObject result = _handleResponse(answer);
+    const std::optional<QJsonObject> parsed = co_await _parse(answer);
+    QJsonObject result = _handleResponse(answer, parsed, signOutOn401);
     co_return result;
 }
 
@@ -159,6 +168,11 @@ QCoro::Task<QJsonObject> ApiClient::post(QString url, std::optional<QJsonObject>
     if (!body) co_return co_await _sendJson(QStringLiteral("POST"), url, QByteArray(), kJson);
     const QByteArray json = QJsonDocument(*body).toJson(QJsonDocument::Compact);
     co_return co_await _sendJson(QStringLiteral("POST"), url, json, kJsonUtf8);
+}
+
+QCoro::Task<QJsonObject> ApiClient::postWithoutSignOut(QString url, QJsonObject body) {
+    const QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    co_return co_await _sendJson(QStringLiteral("POST"), url, json, kJsonUtf8, false);
 }
 
 QCoro::Task<QJsonObject> ApiClient::put(QString url, QJsonObject body) {
