@@ -60,31 +60,6 @@ DevResponse recusa(const QString &texto) {
     return DevResponse::error(400, texto);
 }
 
-// Stock moves in the product's own unit; an item travels in the base unit (0.25 for 250 g).
-void baixarEstoque(DevStore &store, const QJsonObject &produto, double quantidadeBase) {
-    const qint64 id = produto.value(QStringLiteral("id")).toInteger();
-    const bool combo = produto.value(QStringLiteral("is_combo")).toBool() ||
-                       produto.value(QStringLiteral("is_combo")).toInt() == 1;
-    if (combo) {
-        // A combo's components live beside it ({combo_id, produto_id, quantidade}).
-        for (const QJsonObject &componente :
-             store.find(QStringLiteral("produto_combo_itens"), [id](const QJsonObject &c) {
-                 return c.value(QStringLiteral("combo_id")).toInteger() == id;
-             })) {
-            const auto registro =
-                store.get(kProdutos, componente.value(QStringLiteral("produto_id")).toInteger());
-            if (registro)
-                baixarEstoque(store, *registro,
-                              quantidadeBase * componente.value(QStringLiteral("quantidade")).toDouble());
-        }
-        return;
-    }
-    const double quantidade =
-        quantidadeBase * fatorDaUnidade(produto.value(QStringLiteral("unidade")).toString());
-    const double atual = produto.value(QStringLiteral("estoque_atual")).toDouble();
-    store.update(kProdutos, id, QJsonObject{{QStringLiteral("estoque_atual"), atual - quantidade}});
-}
-
 // The customer's store-credit position: the limit, what the pending instalments owe, what is left, and
 // whether an instalment is overdue.
 QJsonObject posicaoCrediario(DevStore &store, const QJsonObject &cliente) {
@@ -319,6 +294,31 @@ DevResponse abrirGaveta(DevServer &, const DevRequest &) {
 }
 
 } // namespace
+
+// Stock moves in the product's own unit; an item travels in the base unit (0.25 for 250 g).
+void baixarEstoque(DevStore &store, const QJsonObject &produto, double quantidadeBase) {
+    const qint64 id = produto.value(QStringLiteral("id")).toInteger();
+    const bool combo = produto.value(QStringLiteral("is_combo")).toBool() ||
+                       produto.value(QStringLiteral("is_combo")).toInt() == 1;
+    if (combo) {
+        // A combo's components live beside it ({combo_id, produto_id, quantidade}).
+        for (const QJsonObject &componente :
+             store.find(QStringLiteral("produto_combo_itens"), [id](const QJsonObject &c) {
+                 return c.value(QStringLiteral("combo_id")).toInteger() == id;
+             })) {
+            const auto registro =
+                store.get(kProdutos, componente.value(QStringLiteral("produto_id")).toInteger());
+            if (registro)
+                baixarEstoque(store, *registro,
+                              quantidadeBase * componente.value(QStringLiteral("quantidade")).toDouble());
+        }
+        return;
+    }
+    const double quantidade =
+        quantidadeBase * fatorDaUnidade(produto.value(QStringLiteral("unidade")).toString());
+    const double atual = produto.value(QStringLiteral("estoque_atual")).toDouble();
+    store.update(kProdutos, id, QJsonObject{{QStringLiteral("estoque_atual"), atual - quantidade}});
+}
 
 void registerVendaRoutes(DevServer &server) {
     server.route(QStringLiteral("GET"), QStringLiteral("/api/vendas"), listar);
