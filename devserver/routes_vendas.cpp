@@ -202,7 +202,8 @@ DevResponse registrar(DevServer &s, const DevRequest &r) {
     if (caixa->value(QStringLiteral("status")).toString() != QLatin1String("aberto"))
         return recusa(QStringLiteral("Caixa esta fechado"));
     const QJsonArray pagamentos = body.value(QStringLiteral("pagamentos")).toArray();
-    if (pagamentos.isEmpty()) return recusa(QStringLiteral("Informe o pagamento"));
+    // A sale discounted to nothing is paid without any entry.
+    if (pagamentos.isEmpty() && centavos(total) > 0) return recusa(QStringLiteral("Informe o pagamento"));
     qint64 pago = 0;
     qint64 emDinheiro = 0;
     bool crediario = false;
@@ -250,8 +251,9 @@ DevResponse registrar(DevServer &s, const DevRequest &r) {
     registro.insert(QStringLiteral("status"), QStringLiteral("finalizada"));
     registro.insert(QStringLiteral("caixa_id"), *caixaId);
     registro.insert(QStringLiteral("pagamentos"), pagamentos);
-    registro.insert(QStringLiteral("forma_pagamento"),
-                    pagamentos.first().toObject().value(QStringLiteral("forma_pagamento")));
+    if (!pagamentos.isEmpty())
+        registro.insert(QStringLiteral("forma_pagamento"),
+                        pagamentos.first().toObject().value(QStringLiteral("forma_pagamento")));
     if (recebido) {
         registro.insert(QStringLiteral("valor_recebido"), *recebido);
         registro.insert(QStringLiteral("troco"), (centavos(*recebido) - emDinheiro) / 100.0);
