@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -216,6 +217,28 @@ private slots:
         // The cancelled sale's scan does not open the next one.
         QVERIFY(f->pdv().isEmpty());
         QCOMPARE(screen->header()->produtoTexto(), QStringLiteral("AGUARDANDO PRODUTO..."));
+    }
+
+    void enquantoGravaF7EF9NaoMandamDeNovo() {
+        // A nervous cashier: the quote is on its way and F7, F9 and the panel's buttons are pressed again.
+        QVERIFY(f->entrarComo("operador"));
+        f->caixa1("aberto");
+        abrirTela();
+        comItens({{1, 1}});
+        f->server().overrideRoute(POST, "/api/vendas", DevOverride::delayed(300));
+        tecla(Qt::Key_F7);
+        auto *pergunta = dialogo<ConfirmDialog>();
+        QVERIFY(pergunta);
+        pergunta->botaoConfirmar()->click();
+        QTRY_VERIFY(f->pdv().carregando());
+        QTRY_VERIFY(!dialogo<QDialog>());
+        tecla(Qt::Key_F7);
+        tecla(Qt::Key_F9);
+        QTest::mouseClick(buttonNamed(screen->controlPanel(), "Salvar Orcamento"), Qt::LeftButton);
+        QTest::mouseClick(buttonNamed(screen->controlPanel(), "Finalizar"), Qt::LeftButton);
+        QVERIFY(!dialogo<QDialog>());
+        QTRY_VERIFY(f->pdv().isEmpty());
+        QCOMPARE(f->pedidos(POST, "/api/vendas"), 1);
     }
 
     void escapeSaiEOCarrinhoEspera() {
