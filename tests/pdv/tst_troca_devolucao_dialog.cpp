@@ -258,6 +258,8 @@ private slots:
         QCOMPARE(snackText(tela.get()), QStringLiteral("Devolucao #%1 processada — %2")
                                             .arg(server().store().all("devolucoes").last()["id"].toInteger())
                                             .arg(formatMoney(10.47)));
+        QCOMPARE(SnackBar::current(tela.get())->kind(), SnackBar::Kind::Success);
+        QCOMPARE(SnackBar::current(tela.get())->iconName(), QStringLiteral("check_circle"));
     }
 
     void anotherReasonMustBeWritten() {

@@ -4,16 +4,20 @@
 #include "providers/auth_provider.h"
 #include "providers/caixas_provider.h"
 #include "providers/configuracoes_provider.h"
+#include "providers/devolucoes_provider.h"
 #include "providers/pdv_provider.h"
 #include "providers/theme_provider.h"
 #include "screens/caixas/abrir_caixa_dialog.h"
 #include "screens/pdv/admin_auth_dialog.h"
+#include "screens/pdv/balanca_fluxo.h"
 #include "screens/pdv/pdv_dialogs.h"
+#include "screens/pdv/troca_devolucao_dialog.h"
 #include "screens/pdv/widgets/pdv_cart_table.h"
 #include "screens/pdv/widgets/pdv_control_panel.h"
 #include "screens/pdv/widgets/pdv_footer.h"
 #include "screens/pdv/widgets/pdv_header.h"
 #include "services/image_cache.h"
+#include "services/scale_service.h"
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
 #include "widgets/confirm_dialog.h"
@@ -285,9 +289,16 @@ QCoro::Task<> PdvScreen::_abrirGaveta() {
 
 void PdvScreen::_showConsultarPreco() {}
 
-void PdvScreen::_showBalanca() {}
+void PdvScreen::_showBalanca() {
+    mostrarBalanca(this, _context.provider<ConfiguracoesProvider>(), _provider, ScaleService::instance());
+}
 
-void PdvScreen::_showTrocaDevolucao() {}
+void PdvScreen::_showTrocaDevolucao() {
+    // Nothing follows when it closes: a return never touches the cart.
+    auto *dialogo = new TrocaDevolucaoDialog(_context.provider<DevolucoesProvider>(), this);
+    dialogo->setAttribute(Qt::WA_DeleteOnClose);
+    dialogo->open();
+}
 
 void PdvScreen::_salvarOrcamento() {}
 

@@ -708,7 +708,8 @@ QCoro::Task<RequestDialog::Outcome> TrocaDevolucaoDialog::send() {
             texto += QStringLiteral(" — ") +
                      formatMoney(json::parseDouble(resultado.data->value(QStringLiteral("valor_total"))));
         }
-        co_return Outcome::success(texto, SnackBar::Kind::Success);
+        if (stillShown(self)) self->_mensagemSucesso = texto;
+        co_return Outcome::success();
     }
     const QString erro = provider.error().value_or(QStringLiteral("Erro ao processar devolucao"));
     // The sale is loaded again so that what may still come back is current; the text stays above it.
@@ -727,6 +728,11 @@ QCoro::Task<> TrocaDevolucaoDialog::_recarregarAposFalha(QString erro) {
     if (!co_await _carregarVenda(numero)) co_return;
     _erro = erro;
     _refresh();
+}
+
+void TrocaDevolucaoDialog::succeeded() {
+    SnackBar::show(this, _mensagemSucesso, SnackBar::Kind::Success, 3000, QStringLiteral("check_circle"));
+    RequestDialog::succeeded();
 }
 
 void TrocaDevolucaoDialog::busyChanged(bool busy) {
