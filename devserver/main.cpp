@@ -1,4 +1,5 @@
 #include "dev_server.h"
+#include "routes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -18,8 +19,12 @@ int main(int argc, char *argv[]) {
     QCommandLineOption seedOption(QStringLiteral("seed"),
                                   QStringLiteral("Arquivo JSON com os dados iniciais."),
                                   QStringLiteral("FILE"));
+    QCommandLineOption seedProductsOption(QStringLiteral("seed-products"),
+                                          QStringLiteral("Acrescenta N produtos gerados ao catalogo."),
+                                          QStringLiteral("N"), QStringLiteral("0"));
     parser.addOption(portOption);
     parser.addOption(seedOption);
+    parser.addOption(seedProductsOption);
     parser.process(app);
 
     DevServer server;
@@ -29,6 +34,12 @@ int main(int argc, char *argv[]) {
         return 1;
     }
     bool ok = false;
+    const int seedProducts = parser.value(seedProductsOption).toInt(&ok);
+    if (!ok || seedProducts < 0) {
+        std::fprintf(stderr, "Quantidade de produtos invalida.\n");
+        return 1;
+    }
+    seedProdutos(server, seedProducts);
     const uint port = parser.value(portOption).toUInt(&ok);
     if (!ok || port > 65535 || server.listen(static_cast<quint16>(port)) == 0) {
         std::fprintf(stderr, "Nao foi possivel escutar na porta %s.\n", qPrintable(parser.value(portOption)));

@@ -5,6 +5,7 @@ void registerAllRoutes(DevServer &server) {
     registerAuthRoutes(server);
     registerConfigRoutes(server);
     registerCaixaRoutes(server);
+    registerProdutoRoutes(server);
     registerClienteRoutes(server);
     registerServicoRoutes(server);
     registerOrdemServicoRoutes(server);

@@ -28,6 +28,11 @@ void registerClienteRoutes(DevServer &server);
 void registerServicoRoutes(DevServer &server);
 void registerOrdemServicoRoutes(DevServer &server);
 
+// Products, their combo components and pictures, and the categories.
+void registerProdutoRoutes(DevServer &server);
+// Adds `quantidade` generated products (valid EAN-13 barcodes, every category) after the seeded ones.
+void seedProdutos(DevServer &server, int quantidade);
+
 // Moves a register's cash: records the movement ("entrada" or "saida") and changes "saldo_atual".
 // Routes of other areas that bring cash into a register (a sale's cash part, categoria "venda") call
 // this, so that the register's summary and closing see it. Answers the movement, or {} for an

@@ -1,10 +1,9 @@
 #include "dev_server.h"
 #include "routes.h"
 
-// Plain catalogue collections and the issuer; areas with behaviour of their own add routes beside these.
+// Plain collections and the issuer; areas with behaviour of their own (products and categories among them)
+// keep their routes in files of their own.
 void registerCoreRoutes(DevServer &server) {
-    server.addCollection(QStringLiteral("/api/categorias"), QStringLiteral("categorias"));
-    server.addCollection(QStringLiteral("/api/produtos"), QStringLiteral("produtos"));
     server.addCollection(QStringLiteral("/api/fornecedores"), QStringLiteral("fornecedores"));
 
     server.route(QStringLiteral("GET"), QStringLiteral("/api/emitente"),

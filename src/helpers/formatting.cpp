@@ -23,3 +23,19 @@ QString formatDate(const QDateTime &dateTime) {
 QString formatDateTime(const QDateTime &dateTime) {
     return dateTime.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
+
+QString formatQuantidade(double value) {
+    if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e15) {
+        // -0.0 is a whole number too, and shows as "0".
+        return QString::number(static_cast<qint64>(value));
+    }
+    return QString::number(value, 'f', 3);
+}
+
+QString formatDecimalCurto(double value) {
+    if (!std::isfinite(value)) return QString::number(value);
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.'))) text += QStringLiteral(".0");
+    if (text == QLatin1String("-0.0")) text = QStringLiteral("0.0");
+    return text;
+}

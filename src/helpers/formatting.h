@@ -15,3 +15,9 @@ QString formatDate(const QDateTime &dateTime);
 
 // "dd/MM/yyyy HH:mm" of the date-time as held.
 QString formatDateTime(const QDateTime &dateTime);
+
+// A quantity: whole numbers without decimals ("2"), any other with three decimals and a point ("2.500").
+QString formatQuantidade(double value);
+
+// A number in its shortest exact decimal form with a point and at least one decimal digit ("3.0", "2.5").
+QString formatDecimalCurto(double value);

@@ -1,26 +1,43 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
+#include "helpers/load_sequence.h"
+#include "models/categoria.h"
+
 class ApiClient;
 
-// The product categories.
+// The categories screen's list (the product screens keep their own copy in ProdutosProvider). The load keeps
+// its failure in error(); the writes let theirs reach the caller and reload the list after succeeding.
 class CategoriasProvider : public QObject {
     Q_OBJECT
 public:
     explicit CategoriasProvider(ApiClient *api, QObject *parent = nullptr);
 
-    const QList<QJsonObject> &categorias() const { return _categorias; }
+    const QList<Categoria> &categorias() const { return _categorias; }
     bool isLoading() const { return _isLoading; }
+    const std::optional<QString> &error() const { return _error; }
+
+    QCoro::Task<> carregarCategorias();
+    // The body is {"nome": name}. Answers the created category, or none when the server stored it without
+    // sending a readable record back (still a success: the list is reloaded all the same).
+    QCoro::Task<std::optional<Categoria>> criarCategoria(QJsonObject body);
+    QCoro::Task<> atualizarCategoria(qint64 id, QJsonObject body);
+    QCoro::Task<> excluirCategoria(qint64 id);
 
 signals:
     void changed();
 
 private:
     ApiClient *_api;
-    QList<QJsonObject> _categorias;
+    QList<Categoria> _categorias;
     bool _isLoading = false;
+    std::optional<QString> _error;
+    LoadSequence _loads;
 };

@@ -1,30 +1,54 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
+#include "helpers/load_sequence.h"
+#include "models/fornecedor.h"
+
 class ApiClient;
 
-// The suppliers.
+// The suppliers: the first 50 under the search text, which the suppliers screen writes and which narrows
+// every later load (the purchase form's and the product form's too). The load keeps its failure in
+// error(); the writes let theirs reach the caller and reload the list after succeeding.
 class FornecedoresProvider : public QObject {
     Q_OBJECT
 public:
     explicit FornecedoresProvider(ApiClient *api, QObject *parent = nullptr);
 
-    const QList<QJsonObject> &fornecedores() const { return _fornecedores; }
-    int total() const { return _total; }
+    const QList<Fornecedor> &fornecedores() const { return _fornecedores; }
+    qint64 total() const { return _total; }
     int page() const { return _page; }
     bool isLoading() const { return _isLoading; }
+    const std::optional<QString> &error() const { return _error; }
+
+    // Sent as "busca" exactly as stored when not empty.
+    const std::optional<QString> &busca() const { return _busca; }
+    void setBusca(std::optional<QString> busca) { _busca = std::move(busca); }
+
+    // Never fails towards the caller. A later load supersedes one still running.
+    QCoro::Task<> carregarFornecedores();
+    QCoro::Task<> criarFornecedor(QJsonObject body);
+    QCoro::Task<> atualizarFornecedor(qint64 id, QJsonObject body);
+    QCoro::Task<> inativarFornecedor(qint64 id);
+    // The answer's "data" ("message", "inativado"); empty when the server removed it without one.
+    QCoro::Task<QJsonObject> excluirFornecedor(qint64 id);
 
 signals:
     void changed();
 
 private:
     ApiClient *_api;
-    QList<QJsonObject> _fornecedores;
-    int _total = 0;
+    QList<Fornecedor> _fornecedores;
+    qint64 _total = 0;
     int _page = 1;
     bool _isLoading = false;
+    std::optional<QString> _error;
+    std::optional<QString> _busca;
+    LoadSequence _loads;
 };

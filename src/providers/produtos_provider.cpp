@@ -1,5 +1,180 @@
 #include "providers/produtos_provider.h"
 
+#include <QJsonArray>
+
+#include "config/api_config.h"
+#include "helpers/json_readers.h"
+#include "helpers/list_total.h"
+
+namespace {
+
+const QString kData = QStringLiteral("data");
+
+} // namespace
+
 ProdutosProvider::ProdutosProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
     , _api(api) {}
+
+QueryParams ProdutosProvider::_paramsBase(int page, int perPage) const {
+    QueryParams query{{QStringLiteral("page"), QString::number(page)},
+                      {QStringLiteral("per_page"), QString::number(perPage)}};
+    if (_busca && !_busca->isEmpty()) query.append({QStringLiteral("busca"), *_busca});
+    if (_categoriaId) query.append({QStringLiteral("categoria_id"), QString::number(*_categoriaId)});
+    return query;
+}
+
+QCoro::Task<ProdutosProvider::Pagina> ProdutosProvider::_buscarPagina(int page, int perPage) {
+    const QJsonObject answer = co_await _api->get(ApiConfig::produtos(), _paramsBase(page, perPage));
+    Pagina pagina;
+    pagina.produtos = json::readRecords<Produto>(answer.value(kData), QStringLiteral("produtos"));
+    pagina.total = listTotal(answer.value(QStringLiteral("total")));
+    co_return pagina;
+}
+
+QCoro::Task<> ProdutosProvider::carregarProdutos(int perPage) {
+    const LoadSequence::Ticket ticket = _listagens.start();
+    _listagemAtual = ticket;
+    // A next page still on its way belongs to the listing this load replaces.
+    _proximasPaginas.invalidate();
+    _isLoadingMore = false;
+    _isLoading = true;
+    _error.reset();
+    _page = 1;
+    _perPage = perPage;
+    emit changed();
+    try {
+        Pagina pagina = co_await _buscarPagina(1, perPage);
+        // A newer load owns the listing and the flags now.
+        if (!_listagens.isCurrent(ticket)) co_return;
+        _produtos = std::move(pagina.produtos);
+        _total = pagina.total.value_or(_produtos.size());
+    } catch (const std::exception &e) {
+        if (!_listagens.isCurrent(ticket)) co_return;
+        _error = failureText(e);
+    }
+    _isLoading = false;
+    emit changed();
+}
+
+QCoro::Task<> ProdutosProvider::carregarMais() {
+    if (_isLoadingMore || _isLoading || _produtos.size() >= _total) co_return;
+    const LoadSequence::Ticket listagem = _listagemAtual;
+    const LoadSequence::Ticket ticket = _proximasPaginas.start();
+    const int proxima = _page + 1;
+    _isLoadingMore = true;
+    emit changed();
+    try {
+        Pagina pagina = co_await _buscarPagina(proxima, _perPage);
+        if (!_listagens.isCurrent(listagem) || !_proximasPaginas.isCurrent(ticket)) co_return;
+        _produtos.append(std::move(pagina.produtos));
+        if (pagina.total) _total = *pagina.total;
+        _page = proxima;
+    } catch (const std::exception &e) {
+        if (!_listagens.isCurrent(listagem) || !_proximasPaginas.isCurrent(ticket)) co_return;
+        _error = failureText(e);
+    }
+    _isLoadingMore = false;
+    emit changed();
+}
+
+QCoro::Task<QList<Produto>> ProdutosProvider::buscarTodosParaImpressao(std::optional<qint64> categoriaId) {
+    QueryParams query{{QStringLiteral("page"), QStringLiteral("1")},
+                      {QStringLiteral("per_page"), QStringLiteral("100000")}};
+    if (categoriaId) query.append({QStringLiteral("categoria_id"), QString::number(*categoriaId)});
+    const QJsonObject answer = co_await _api->get(ApiConfig::produtos(), query);
+    co_return json::readRecords<Produto>(answer.value(kData), QStringLiteral("produtos"));
+}
+
+QCoro::Task<> ProdutosProvider::carregarCategorias() {
+    const LoadSequence::Ticket ticket = _categoriaLoads.start();
+    try {
+        const QJsonObject answer = co_await _api->get(ApiConfig::categorias());
+        QList<Categoria> categorias =
+            json::readRecords<Categoria>(answer.value(kData), QStringLiteral("categorias"));
+        if (!_categoriaLoads.isCurrent(ticket)) co_return;
+        _categorias = std::move(categorias);
+        emit changed();
+    } catch (const std::exception &) {
+        // The choices keep the categories they had; nothing to tell the user.
+    }
+}
+
+QCoro::Task<QList<ComboItemInfo>> ProdutosProvider::carregarComboItens(qint64 produtoId) {
+    const QJsonObject answer = co_await _api->get(ApiConfig::produtoComboItens(produtoId));
+    co_return json::readRecords<ComboItemInfo>(answer.value(kData), QStringLiteral("combo_itens"));
+}
+
+QCoro::Task<std::optional<qint64>> ProdutosProvider::criarProduto(QJsonObject body) {
+    const QJsonObject answer = co_await _api->post(ApiConfig::produtos(), body);
+    // The product is stored whatever else the answer holds; only its id is needed here.
+    std::optional<qint64> id;
+    if (const QJsonValue data = answer.value(kData); data.isObject()) {
+        const qint64 lido = json::readInt(data.toObject(), QStringLiteral("id"));
+        if (lido > 0) id = lido;
+    }
+    co_await carregarProdutos();
+    co_return id;
+}
+
+QCoro::Task<> ProdutosProvider::atualizarProduto(qint64 id, QJsonObject body) {
+    co_await _api->put(ApiConfig::produtoById(id), body);
+    co_await carregarProdutos();
+}
+
+QCoro::Task<QJsonObject> ProdutosProvider::excluirProduto(qint64 id) {
+    QJsonObject answer = co_await _api->del(ApiConfig::produtoById(id));
+    co_await carregarProdutos();
+    co_return answer;
+}
+
+QCoro::Task<> ProdutosProvider::inativarProduto(qint64 id) {
+    co_await _api->patch(ApiConfig::produtoInativar(id));
+    co_await carregarProdutos();
+}
+
+QCoro::Task<> ProdutosProvider::uploadImagem(qint64 id, QString imagemBase64) {
+    const QJsonObject body{{QStringLiteral("imagem_base64"), imagemBase64}};
+    co_await _api->post(ApiConfig::produtoImagem(id), body);
+    co_await carregarProdutos();
+}
+
+QCoro::Task<std::optional<QJsonObject>> ProdutosProvider::importarCSV(QList<QJsonObject> linhas) {
+    QJsonArray lista;
+    for (const QJsonObject &linha : linhas)
+        lista.append(linha);
+    const QJsonObject answer = co_await _api->postJson(ApiConfig::produtosImportar(), lista);
+    co_await carregarProdutos();
+    // The server took the rows; an answer without its counts must not invite sending them twice.
+    const QJsonValue data = answer.value(kData);
+    if (!data.isObject()) co_return std::nullopt;
+    co_return data.toObject();
+}
+
+QCoro::Task<QJsonObject> ProdutosProvider::batchMargem(double margem) {
+    const QJsonObject body{{QStringLiteral("margem"), margem}};
+    QJsonObject answer = co_await _api->patch(ApiConfig::produtosBatchMargem(), body);
+    co_await carregarProdutos();
+    co_return answer;
+}
+
+QCoro::Task<QJsonObject> ProdutosProvider::batchEstoqueMinimo(int estoqueMinimo) {
+    const QJsonObject body{{QStringLiteral("estoque_minimo"), estoqueMinimo}};
+    QJsonObject answer = co_await _api->patch(ApiConfig::produtosBatchEstoqueMinimo(), body);
+    co_await carregarProdutos();
+    co_return answer;
+}
+
+QCoro::Task<QList<QJsonObject>> ProdutosProvider::rankingGeral() {
+    const QueryParams query{{QStringLiteral("limit"), QStringLiteral("20")}};
+    const QJsonObject answer = co_await _api->get(ApiConfig::produtosRankingGeral(), query);
+    co_return json::objectsOf(answer.value(kData), QStringLiteral("ranking"));
+}
+
+QCoro::Task<QList<QJsonObject>> ProdutosProvider::rankingPorData(QString dataInicio, QString dataFim) {
+    const QueryParams query{{QStringLiteral("data_inicio"), dataInicio},
+                            {QStringLiteral("data_fim"), dataFim},
+                            {QStringLiteral("limit"), QStringLiteral("20")}};
+    const QJsonObject answer = co_await _api->get(ApiConfig::produtosRankingPorData(), query);
+    co_return json::objectsOf(answer.value(kData), QStringLiteral("ranking"));
+}

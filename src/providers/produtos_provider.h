@@ -1,34 +1,110 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
 
-class ApiClient;
+#include <optional>
 
-// The product catalogue.
+#include "helpers/load_sequence.h"
+#include "models/categoria.h"
+#include "models/produto.h"
+#include "services/api_client.h"
+
+// The product catalogue: the listing loaded page by page under a search text and a category filter, the
+// category list, and every product request. One shared instance: a load started by any screen replaces the
+// listing that every other one shows, under the filters as they stand.
+//
+// The two listing loads keep their failure in error(); the category load swallows its failures; every other
+// operation lets the failure reach its caller. A write that succeeds reloads page 1 (50 rows) before it
+// answers; a write that fails reloads nothing.
 class ProdutosProvider : public QObject {
     Q_OBJECT
 public:
+    static constexpr int defaultPerPage = 50;
+
     explicit ProdutosProvider(ApiClient *api, QObject *parent = nullptr);
 
-    const QList<QJsonObject> &produtos() const { return _produtos; }
-    const QList<QJsonObject> &categorias() const { return _categorias; }
-    int total() const { return _total; }
+    // The shared client: the printed list and the combo search send their own requests through it.
+    ApiClient &api() const { return *_api; }
+
+    const QList<Produto> &produtos() const { return _produtos; }
+    const QList<Categoria> &categorias() const { return _categorias; }
+    qint64 total() const { return _total; }
     int page() const { return _page; }
     int perPage() const { return _perPage; }
+    // A first-page load is running.
     bool isLoading() const { return _isLoading; }
+    // A further page is being loaded.
+    bool isLoadingMore() const { return _isLoadingMore; }
+    const std::optional<QString> &error() const { return _error; }
+    // Whether every row that matches the filters is loaded.
+    bool todosCarregados() const { return _produtos.size() >= _total; }
+
+    // Filters of the next load, written directly by their users (no notification, no load): the search text
+    // is sent exactly as stored when not empty; the category id whenever set.
+    const std::optional<QString> &busca() const { return _busca; }
+    void setBusca(std::optional<QString> busca) { _busca = std::move(busca); }
+    const std::optional<qint64> &categoriaId() const { return _categoriaId; }
+    void setCategoriaId(std::optional<qint64> id) { _categoriaId = id; }
+
+    // Page 1 with `perPage` rows. A later load supersedes one still running: the older answer is dropped.
+    QCoro::Task<> carregarProdutos(int perPage = defaultPerPage);
+    // The next page, appended; does nothing while a load runs or when every row is loaded.
+    QCoro::Task<> carregarMais();
+    // Every product (of one category when given), never narrowed by the search; the listing is untouched.
+    QCoro::Task<QList<Produto>> buscarTodosParaImpressao(std::optional<qint64> categoriaId);
+    QCoro::Task<> carregarCategorias();
+    QCoro::Task<QList<ComboItemInfo>> carregarComboItens(qint64 produtoId);
+
+    // The new product's id; none when the server stored it without sending the record back.
+    QCoro::Task<std::optional<qint64>> criarProduto(QJsonObject body);
+    QCoro::Task<> atualizarProduto(qint64 id, QJsonObject body);
+    // The whole answer: "message" and "inativado" stand at its top level.
+    QCoro::Task<QJsonObject> excluirProduto(qint64 id);
+    QCoro::Task<> inativarProduto(qint64 id);
+    // The picture as standard Base64 text of JPEG bytes.
+    QCoro::Task<> uploadImagem(qint64 id, QString imagemBase64);
+    // The rows of a CSV file, sent as one JSON list. The answer's "data" object ("importados", "erros"), or
+    // none when the server accepted the rows without one.
+    QCoro::Task<std::optional<QJsonObject>> importarCSV(QList<QJsonObject> linhas);
+    // The whole answers.
+    QCoro::Task<QJsonObject> batchMargem(double margem);
+    QCoro::Task<QJsonObject> batchEstoqueMinimo(int estoqueMinimo);
+    // The 20 best-selling products, each row passed on as the server sent it. The dates go unchanged.
+    QCoro::Task<QList<QJsonObject>> rankingGeral();
+    QCoro::Task<QList<QJsonObject>> rankingPorData(QString dataInicio, QString dataFim);
 
 signals:
     void changed();
 
 private:
+    // The query of one listing page under the current filters.
+    QueryParams _paramsBase(int page, int perPage) const;
+    struct Pagina {
+        QList<Produto> produtos;
+        std::optional<qint64> total;
+    };
+    QCoro::Task<Pagina> _buscarPagina(int page, int perPage);
+
     ApiClient *_api;
-    QList<QJsonObject> _produtos;
-    QList<QJsonObject> _categorias;
-    int _total = 0;
+    QList<Produto> _produtos;
+    QList<Categoria> _categorias;
+    qint64 _total = 0;
     int _page = 1;
-    int _perPage = 50;
+    int _perPage = defaultPerPage;
     bool _isLoading = false;
+    bool _isLoadingMore = false;
+    std::optional<QString> _error;
+    std::optional<QString> _busca;
+    std::optional<qint64> _categoriaId;
+
+    // A first-page load supersedes every load before it, next pages included: a page of an older query is
+    // never appended to the listing of a newer one.
+    LoadSequence _listagens;
+    LoadSequence::Ticket _listagemAtual = 0;
+    LoadSequence _proximasPaginas;
+    LoadSequence _categoriaLoads;
 };

@@ -1,3 +1,4 @@
+#include <QJsonArray>
 #include <QTest>
 
 #include "services/api_client.h"
@@ -65,15 +66,19 @@ private slots:
     }
 
     void createGetUpdateDelete() {
+        // A plain collection, as areas without rules of their own get it.
+        backend->server().addCollection(QStringLiteral("/api/etiquetas"), QStringLiteral("etiquetas"));
+        backend->server().store().replaceAll(QStringLiteral("etiquetas"),
+                                             QJsonArray{QJsonObject{{QStringLiteral("id"), 7}}});
         const QJsonObject nova{{QStringLiteral("nome"), QStringLiteral("Congelados")},
                                {QStringLiteral("ativo"), 1}};
-        const QJsonObject created = awaitTask(api->post(url(QStringLiteral("/api/categorias")), nova))
+        const QJsonObject created = awaitTask(api->post(url(QStringLiteral("/api/etiquetas")), nova))
                                         .value(QStringLiteral("data"))
                                         .toObject();
         const qint64 id = created.value(QStringLiteral("id")).toInteger();
         QCOMPARE(id, 8);
 
-        const QString one = url(QStringLiteral("/api/categorias/%1").arg(id));
+        const QString one = url(QStringLiteral("/api/etiquetas/%1").arg(id));
         const QJsonObject changes{{QStringLiteral("nome"), QStringLiteral("Frios")}};
         awaitTask(api->put(one, changes));
         QCOMPARE(awaitTask(api->get(one))

@@ -138,6 +138,26 @@ private slots:
         QCOMPARE(formatMoney(value), shown);
     }
 
+    void quantities_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("quantidade");
+        QTest::addColumn<QString>("curto");
+        QTest::newRow("whole") << 2.0 << QStringLiteral("2") << QStringLiteral("2.0");
+        QTest::newRow("half") << 2.5 << QStringLiteral("2.500") << QStringLiteral("2.5");
+        QTest::newRow("three decimals") << 1.234 << QStringLiteral("1.234") << QStringLiteral("1.234");
+        QTest::newRow("zero") << 0.0 << QStringLiteral("0") << QStringLiteral("0.0");
+        QTest::newRow("negative zero") << -0.0 << QStringLiteral("0") << QStringLiteral("0.0");
+        QTest::newRow("negative") << -1.5 << QStringLiteral("-1.500") << QStringLiteral("-1.5");
+        QTest::newRow("large whole") << 120000.0 << QStringLiteral("120000") << QStringLiteral("120000.0");
+    }
+    void quantities() {
+        QFETCH(double, value);
+        QFETCH(QString, quantidade);
+        QFETCH(QString, curto);
+        QCOMPARE(formatQuantidade(value), quantidade);
+        QCOMPARE(formatDecimalCurto(value), curto);
+    }
+
     void dates() {
         QCOMPARE(formatDate(QDate(2024, 5, 3)), QStringLiteral("03/05/2024"));
         const QDateTime at(QDate(2024, 5, 3), QTime(9, 7, 59));

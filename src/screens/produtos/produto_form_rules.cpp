@@ -1,0 +1,168 @@
+#include "screens/produtos/produto_form_rules.h"
+
+#include <QJsonArray>
+
+#include "helpers/json_readers.h"
+#include "models/produto.h"
+
+namespace produto_form {
+
+namespace {
+
+// A field's number, point decimal, blanks around ignored: none when empty, an error when unreadable.
+struct Numero {
+    bool vazio = true;
+    std::optional<double> valor;
+    bool invalido() const { return !vazio && !valor; }
+};
+
+Numero lerDecimal(const QString &texto) {
+    Numero n;
+    const QString t = texto.trimmed();
+    n.vazio = t.isEmpty();
+    if (!n.vazio) n.valor = json::parseDecimalText(t);
+    return n;
+}
+
+// Stock fields accept commas as the decimal separator.
+Numero lerEstoque(QString texto) {
+    return lerDecimal(texto.replace(QLatin1Char(','), QLatin1Char('.')));
+}
+
+Numero lerInteiro(const QString &texto) {
+    Numero n;
+    const QString t = texto.trimmed();
+    n.vazio = t.isEmpty();
+    if (!n.vazio) {
+        if (const auto inteiro = json::parseWholeText(t)) n.valor = double(*inteiro);
+    }
+    return n;
+}
+
+QJsonValue textoOuNull(const QString &texto) {
+    const QString t = texto.trimmed();
+    return t.isEmpty() ? QJsonValue() : QJsonValue(t);
+}
+
+QJsonValue idOuNull(const std::optional<qint64> &id) {
+    return id ? QJsonValue(*id) : QJsonValue();
+}
+
+qint64 centavos(double valor) {
+    return qRound64(valor * 100.0);
+}
+
+} // namespace
+
+ComboComponente ComboComponente::fromInfo(const ComboItemInfo &info) {
+    return {info.produtoId, info.descricao, info.quantidade, info.precoVenda};
+}
+
+ComboComponente ComboComponente::fromProduto(const Produto &produto) {
+    return {produto.id, produto.descricao, 1.0, produto.precoVenda};
+}
+
+const QStringList &unidadesPadrao() {
+    static const QStringList codigos = {
+        QStringLiteral("un"),  QStringLiteral("pc"), QStringLiteral("par"), QStringLiteral("dz"),
+        QStringLiteral("kit"), QStringLiteral("cx"), QStringLiteral("pct"), QStringLiteral("fd"),
+        QStringLiteral("kg"),  QStringLiteral("g"),  QStringLiteral("l"),   QStringLiteral("ml"),
+        QStringLiteral("m"),   QStringLiteral("m2"), QStringLiteral("m3"),  QStringLiteral("cm"),
+        QStringLiteral("rl"),  QStringLiteral("gl"), QStringLiteral("jg"),  QStringLiteral("ct"),
+        QStringLiteral("sc"),  QStringLiteral("tb"), QStringLiteral("lt")};
+    return codigos;
+}
+
+QStringList unidades(const QString &unidadeDoProduto) {
+    if (unidadesPadrao().contains(unidadeDoProduto)) return unidadesPadrao();
+    return QStringList{unidadeDoProduto} + unidadesPadrao();
+}
+
+QString calcMargemText(const QString &custo, const QString &venda) {
+    const double c = lerDecimal(custo).valor.value_or(0.0);
+    const double v = lerDecimal(venda).valor.value_or(0.0);
+    if (c > 0 && v > 0) return QString::number((v - c) / c * 100.0, 'f', 1) + QLatin1Char('%');
+    return QStringLiteral("--");
+}
+
+QString reais(double valor) {
+    return QStringLiteral("R$ ") + QString::number(centavos(valor) / 100.0, 'f', 2);
+}
+
+double totalDaLinha(const ComboComponente &componente) {
+    return centavos(componente.precoVenda * componente.quantidade) / 100.0;
+}
+
+double somaComponentes(const QList<ComboComponente> &componentes) {
+    qint64 soma = 0;
+    for (const ComboComponente &c : componentes)
+        soma += centavos(c.precoVenda * c.quantidade);
+    return soma / 100.0;
+}
+
+std::optional<double> quantidadeDigitada(const QString &texto) {
+    const std::optional<double> valor = lerEstoque(texto).valor;
+    if (!valor || !(*valor > 0)) return std::nullopt;
+    return valor;
+}
+
+QHash<Campo, QString> validar(const Campos &campos) {
+    QHash<Campo, QString> erros;
+    if (campos.descricao.trimmed().isEmpty()) erros.insert(Campo::Descricao, campoObrigatorio);
+
+    const auto preco = [&erros](Campo campo, const QString &texto, bool obrigatorio) {
+        const Numero n = lerDecimal(texto);
+        if (n.vazio && obrigatorio)
+            erros.insert(campo, campoObrigatorio);
+        else if (n.invalido())
+            erros.insert(campo, valorInvalido);
+    };
+    if (campos.custoVisivel) preco(Campo::PrecoCusto, campos.precoCusto, campos.custoObrigatorio);
+    preco(Campo::PrecoVenda, campos.precoVenda, true);
+    preco(Campo::PrecoAtacado, campos.precoAtacado, false);
+    if (lerInteiro(campos.qtdMinimaAtacado).invalido()) erros.insert(Campo::QtdMinimaAtacado, valorInvalido);
+    if (!campos.isCombo) {
+        if (lerEstoque(campos.estoqueAtual).invalido()) erros.insert(Campo::EstoqueAtual, valorInvalido);
+        if (lerEstoque(campos.estoqueMinimo).invalido()) erros.insert(Campo::EstoqueMinimo, valorInvalido);
+    }
+    return erros;
+}
+
+QJsonObject corpo(const Campos &campos) {
+    QJsonObject body;
+    body.insert(QStringLiteral("descricao"), campos.descricao.trimmed());
+    body.insert(QStringLiteral("codigo_barras"), textoOuNull(campos.codigoBarras));
+    body.insert(QStringLiteral("codigo_interno"), textoOuNull(campos.codigoInterno));
+    body.insert(QStringLiteral("detalhes"), textoOuNull(campos.detalhes));
+    body.insert(QStringLiteral("categoria_id"), idOuNull(campos.categoriaId));
+    body.insert(QStringLiteral("ncm_code"), textoOuNull(campos.ncm));
+    body.insert(QStringLiteral("tributacao"), textoOuNull(campos.tributacao));
+    body.insert(QStringLiteral("fornecedor_id"), idOuNull(campos.fornecedorId));
+    body.insert(QStringLiteral("unidade"), campos.unidade);
+    body.insert(QStringLiteral("tamanho"), textoOuNull(campos.tamanho));
+    const double custo = campos.custoVisivel ? lerDecimal(campos.precoCusto).valor.value_or(0.0)
+                                             : campos.custoGuardado.value_or(0.0);
+    body.insert(QStringLiteral("preco_custo"), custo);
+    body.insert(QStringLiteral("preco_venda"), lerDecimal(campos.precoVenda).valor.value_or(0.0));
+    body.insert(QStringLiteral("preco_atacado"), lerDecimal(campos.precoAtacado).valor.value_or(0.0));
+    body.insert(QStringLiteral("qtd_minima_atacado"),
+                qint64(lerInteiro(campos.qtdMinimaAtacado).valor.value_or(0)));
+    if (campos.isCombo) {
+        body.insert(QStringLiteral("estoque_atual"), 0);
+        body.insert(QStringLiteral("estoque_minimo"), 0);
+    } else {
+        body.insert(QStringLiteral("estoque_atual"), lerEstoque(campos.estoqueAtual).valor.value_or(0.0));
+        body.insert(QStringLiteral("estoque_minimo"), lerEstoque(campos.estoqueMinimo).valor.value_or(0.0));
+    }
+    body.insert(QStringLiteral("is_combo"), campos.isCombo);
+    if (campos.isCombo) {
+        QJsonArray itens;
+        for (const ComboComponente &c : campos.componentes)
+            itens.append(QJsonObject{{QStringLiteral("produto_id"), c.produtoId},
+                                     {QStringLiteral("quantidade"), c.quantidade}});
+        body.insert(QStringLiteral("combo_itens"), itens);
+    }
+    return body;
+}
+
+} // namespace produto_form

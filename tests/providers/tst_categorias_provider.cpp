@@ -1,0 +1,129 @@
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "config/api_config.h"
+#include "providers/categorias_provider.h"
+#include "services/api_client.h"
+#include "test_support.h"
+
+namespace {
+
+const QString GET = QStringLiteral("GET");
+const QString POST = QStringLiteral("POST");
+const QString CATEGORIAS = QStringLiteral("/api/categorias");
+
+} // namespace
+
+// The categories screen's provider against the stand-in backend.
+class TestCategoriasProvider : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempSettings> settings;
+    std::unique_ptr<TestBackend> backend;
+    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<CategoriasProvider> provider;
+
+    DevServer &server() { return backend->server(); }
+
+private slots:
+    void init() {
+        settings = std::make_unique<TempSettings>();
+        backend = std::make_unique<TestBackend>();
+        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        api = std::make_unique<ApiClient>();
+        provider = std::make_unique<CategoriasProvider>(api.get());
+    }
+
+    void cleanup() {
+        provider.reset();
+        api.reset();
+        backend.reset();
+        settings.reset();
+    }
+
+    void loadAndFailedLoad() {
+        QSignalSpy changed(provider.get(), &CategoriasProvider::changed);
+        awaitTask(provider->carregarCategorias());
+        QCOMPARE(provider->categorias().size(), 7);
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(!provider->isLoading());
+
+        server().overrideRoute(GET, CATEGORIAS, DevOverride::json(500, {{"error", "Sem banco"}}));
+        awaitTask(provider->carregarCategorias());
+        QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("Sem banco")));
+        QCOMPARE(provider->categorias().size(), 7);
+
+        // A record whose id is no whole number fails the whole load.
+        server().overrideRoute(GET, CATEGORIAS,
+                               DevOverride::json(200, {{"data", QJsonArray{QJsonObject{{"id", "x"}}}}}));
+        awaitTask(provider->carregarCategorias());
+        QVERIFY(provider->error());
+        QCOMPARE(provider->categorias().size(), 7);
+
+        server().clearOverrides();
+        awaitTask(provider->carregarCategorias());
+        QVERIFY(!provider->error());
+    }
+
+    void createRenameDelete() {
+        const QJsonObject body{{"nome", "Congelados"}};
+        const auto criada = awaitTask(provider->criarCategoria(body));
+        QVERIFY(criada);
+        QCOMPARE(criada->nome, QStringLiteral("Congelados"));
+        QVERIFY(criada->ativo);
+        QCOMPARE(provider->categorias().last().id, criada->id);
+        QCOMPARE(server().requestsTo(POST, CATEGORIAS).first().json(), body);
+
+        awaitTask(provider->atualizarCategoria(criada->id, QJsonObject{{"nome", "Frios"}}));
+        QCOMPARE(provider->categorias().last().nome, QStringLiteral("Frios"));
+        QCOMPARE(server()
+                     .requestsTo(QStringLiteral("PUT"), QStringLiteral("/api/categorias/%1").arg(criada->id))
+                     .first()
+                     .json(),
+                 (QJsonObject{{"nome", "Frios"}}));
+
+        // Deleting a category keeps its products, without a category.
+        awaitTask(provider->excluirCategoria(1));
+        QCOMPARE(provider->categorias().size(), 7);
+        const auto arroz = server().store().get(QStringLiteral("produtos"), 1);
+        QVERIFY(arroz->value("categoria_id").isNull());
+        QCOMPARE(server().requestsTo(GET, CATEGORIAS).size(), 3); // one reload per write
+    }
+
+    void refusedWritesReachTheCaller_data() {
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QString>("erro");
+        QTest::newRow("blank") << QStringLiteral("  ") << QStringLiteral("Nome da categoria e obrigatorio");
+        QTest::newRow("taken, accents and case folded")
+            << QStringLiteral("AÇOUGUE") << QStringLiteral("Ja existe uma categoria com este nome");
+    }
+
+    void refusedWritesReachTheCaller() {
+        QFETCH(QString, nome);
+        QFETCH(QString, erro);
+        QCOMPARE(failureOf(provider->criarCategoria(QJsonObject{{"nome", nome}})),
+                 std::optional<QString>(erro));
+        QCOMPARE(failureOf(provider->atualizarCategoria(2, QJsonObject{{"nome", nome}})),
+                 std::optional<QString>(erro));
+        QVERIFY(server().requestsTo(GET, CATEGORIAS).isEmpty()); // no reload after a failure
+    }
+
+    void creationAcceptedWithoutRecordIsASuccess_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("no data") << QByteArray(R"({"message":"criada"})");
+        QTest::newRow("data is a list") << QByteArray(R"({"data":[]})");
+        QTest::newRow("id unreadable") << QByteArray(R"({"data":{"id":"novo"}})");
+    }
+
+    void creationAcceptedWithoutRecordIsASuccess() {
+        QFETCH(QByteArray, body);
+        server().overrideRoute(POST, CATEGORIAS, DevOverride::raw(201, body, "application/json"));
+        const auto criada = awaitTask(provider->criarCategoria(QJsonObject{{"nome", "Doces"}}));
+        QVERIFY(!criada);
+        QCOMPARE(server().requestsTo(GET, CATEGORIAS).size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCategoriasProvider)
+#include "tst_categorias_provider.moc"

@@ -1,0 +1,99 @@
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "config/api_config.h"
+#include "providers/fornecedores_provider.h"
+#include "services/api_client.h"
+#include "test_support.h"
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+const QString GET = QStringLiteral("GET");
+const QString FORNECEDORES = QStringLiteral("/api/fornecedores");
+
+} // namespace
+
+// The suppliers' shared list, as the product form and the purchase form read it.
+class TestFornecedoresProvider : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempSettings> settings;
+    std::unique_ptr<TestBackend> backend;
+    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<FornecedoresProvider> provider;
+
+    DevServer &server() { return backend->server(); }
+
+private slots:
+    void init() {
+        settings = std::make_unique<TempSettings>();
+        backend = std::make_unique<TestBackend>();
+        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        api = std::make_unique<ApiClient>();
+        provider = std::make_unique<FornecedoresProvider>(api.get());
+    }
+
+    void cleanup() {
+        provider.reset();
+        api.reset();
+        backend.reset();
+        settings.reset();
+    }
+
+    void query_data() {
+        QTest::addColumn<std::optional<QString>>("busca");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("no search") << std::optional<QString>() << QStringLiteral("limit=50&offset=0");
+        QTest::newRow("empty search")
+            << std::optional<QString>(QString()) << QStringLiteral("limit=50&offset=0");
+        QTest::newRow("a blank is a search")
+            << std::optional<QString>(QStringLiteral(" ")) << QStringLiteral("limit=50&offset=0&busca=+");
+        QTest::newRow("acme") << std::optional<QString>(QStringLiteral("acme"))
+                              << QStringLiteral("limit=50&offset=0&busca=acme");
+    }
+
+    void query() {
+        QFETCH(std::optional<QString>, busca);
+        QFETCH(QString, query);
+        provider->setBusca(busca);
+        awaitTask(provider->carregarFornecedores());
+        QCOMPARE(server().requestsTo(GET, FORNECEDORES).first().query, query);
+    }
+
+    void loadReadsTheRecordsAndTotal() {
+        QSignalSpy changed(provider.get(), &FornecedoresProvider::changed);
+        awaitTask(provider->carregarFornecedores());
+        QCOMPARE(provider->fornecedores().size(), 3);
+        QCOMPARE(provider->total(), 3);
+        QCOMPARE(provider->fornecedores().first().nomeFantasia,
+                 std::optional<QString>(QStringLiteral("Dist. Paulista")));
+        QCOMPARE(provider->fornecedores().at(2).razaoSocial, QStringLiteral("Higiene e Limpeza Brasil Ltda"));
+        QCOMPARE(changed.count(), 2);
+
+        // A failure is kept, never thrown; the list stays.
+        server().overrideRoute(GET, FORNECEDORES, DevOverride::json(503, {{"error", "Indisponivel"}}));
+        awaitTask(provider->carregarFornecedores());
+        QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("Indisponivel")));
+        QCOMPARE(provider->fornecedores().size(), 3);
+        QVERIFY(!provider->isLoading());
+    }
+
+    void writesReload() {
+        awaitTask(provider->criarFornecedor(QJsonObject{{"razao_social", "Acme Ltda"}}));
+        QCOMPARE(provider->fornecedores().size(), 4);
+        awaitTask(provider->atualizarFornecedor(4, QJsonObject{{"razao_social", "Acme S.A."}}));
+        QCOMPARE(provider->fornecedores().last().razaoSocial, QStringLiteral("Acme S.A."));
+        const QJsonObject data = awaitTask(provider->excluirFornecedor(4));
+        QCOMPARE(data.value("message").toString(), QStringLiteral("Excluido"));
+        QCOMPARE(provider->fornecedores().size(), 3);
+        QCOMPARE(server().requestsTo(GET, FORNECEDORES).size(), 3);
+        QCOMPARE(failureOf(provider->excluirFornecedor(99)),
+                 std::optional<QString>(QStringLiteral("Registro nao encontrado")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFornecedoresProvider)
+#include "tst_fornecedores_provider.moc"

@@ -1,0 +1,476 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "config/api_config.h"
+#include "providers/produtos_provider.h"
+#include "routes.h"
+#include "services/api_client.h"
+#include "test_support.h"
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(std::optional<qint64>)
+
+namespace {
+
+const QString GET = QStringLiteral("GET");
+const QString POST = QStringLiteral("POST");
+const QString PUT = QStringLiteral("PUT");
+const QString PATCH = QStringLiteral("PATCH");
+const QString DEL = QStringLiteral("DELETE");
+const QString PRODUTOS = QStringLiteral("/api/produtos");
+
+QJsonObject novoProduto(const QString &descricao, double venda = 10.0) {
+    return {{"descricao", descricao},
+            {"codigo_barras", QJsonValue()},
+            {"codigo_interno", QJsonValue()},
+            {"unidade", "un"},
+            {"preco_custo", 5.0},
+            {"preco_venda", venda},
+            {"estoque_atual", 3.0},
+            {"estoque_minimo", 0.0},
+            {"is_combo", false},
+            {"categoria_id", QJsonValue()},
+            {"fornecedor_id", QJsonValue()},
+            {"preco_atacado", 0.0},
+            {"qtd_minima_atacado", 0}};
+}
+
+QStringList descricoes(const QList<Produto> &produtos) {
+    QStringList out;
+    for (const Produto &p : produtos)
+        out.append(p.descricao);
+    return out;
+}
+
+} // namespace
+
+// The catalogue's listing, filters and product requests against the stand-in backend.
+class TestProdutosProvider : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempSettings> settings;
+    std::unique_ptr<TestBackend> backend;
+    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<ProdutosProvider> provider;
+
+    DevServer &server() { return backend->server(); }
+    QList<DevRequest> listagens() { return server().requestsTo(GET, PRODUTOS); }
+
+private slots:
+    void init() {
+        settings = std::make_unique<TempSettings>();
+        backend = std::make_unique<TestBackend>();
+        seedProdutos(server(), 90); // 30 seeded + 90 = 120
+        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        api = std::make_unique<ApiClient>();
+        provider = std::make_unique<ProdutosProvider>(api.get());
+    }
+
+    void cleanup() {
+        provider.reset();
+        api.reset();
+        backend.reset();
+        settings.reset();
+    }
+
+    void pagesUntilEveryRowIsLoaded() {
+        QSignalSpy changed(provider.get(), &ProdutosProvider::changed);
+        awaitTask(provider->carregarProdutos());
+        QCOMPARE(provider->produtos().size(), 50);
+        QCOMPARE(provider->total(), 120);
+        QCOMPARE(provider->page(), 1);
+        QVERIFY(!provider->isLoading());
+        QVERIFY(!provider->error());
+        QCOMPARE(changed.count(), 2); // loading, loaded
+        QCOMPARE(listagens().first().query, QStringLiteral("page=1&per_page=50"));
+
+        awaitTask(provider->carregarMais());
+        QCOMPARE(provider->produtos().size(), 100);
+        QCOMPARE(provider->page(), 2);
+        QCOMPARE(provider->produtos().at(50).id, 51);
+        awaitTask(provider->carregarMais());
+        QCOMPARE(provider->produtos().size(), 120);
+        QVERIFY(provider->todosCarregados());
+        QCOMPARE(listagens().last().query, QStringLiteral("page=3&per_page=50"));
+
+        // Everything is loaded: no request, no notification.
+        changed.clear();
+        awaitTask(provider->carregarMais());
+        QCOMPARE(listagens().size(), 3);
+        QCOMPARE(changed.count(), 0);
+    }
+
+    void answerWithoutTotal() {
+        // First page: the rows received; further pages leave it alone.
+        QJsonArray rows;
+        for (int i = 1; i <= 50; ++i)
+            rows.append(QJsonObject{{"id", i}, {"descricao", QStringLiteral("P%1").arg(i)}});
+        const QByteArray body = QJsonDocument(QJsonObject{{"data", rows}}).toJson();
+        server().overrideRoute(GET, PRODUTOS, DevOverride::raw(200, body, "application/json"));
+        awaitTask(provider->carregarProdutos());
+        QCOMPARE(provider->total(), 50);
+        awaitTask(provider->carregarMais()); // 50 of 50: nothing to ask
+        QCOMPARE(listagens().size(), 1);
+
+        server().clearOverrides();
+        awaitTask(provider->carregarProdutos(20));
+        QCOMPARE(provider->total(), 120);
+        server().overrideRoute(GET, PRODUTOS, DevOverride::raw(200, body, "application/json"));
+        awaitTask(provider->carregarMais());
+        QCOMPARE(provider->produtos().size(), 70);
+        QCOMPARE(provider->total(), 120);
+    }
+
+    void failedLoads_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("server error")
+            << QByteArray(R"({"error":"Banco fora do ar"})") << 500 << QStringLiteral("Banco fora do ar");
+        QTest::newRow("total in words") << QByteArray(R"({"data":[],"total":"doze"})") << 200
+                                        << QStringLiteral("Numero inteiro invalido no campo \"total\"");
+        QTest::newRow("fractional total") << QByteArray(R"({"data":[],"total":12.5})") << 200
+                                          << QStringLiteral("Numero inteiro invalido no campo \"total\"");
+        QTest::newRow("data not a list") << QByteArray(R"({"data":{"id":1},"total":1})") << 200
+                                         << QStringLiteral("Lista invalida em \"produtos\"");
+    }
+
+    void failedLoads() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        awaitTask(provider->carregarProdutos());
+        server().overrideRoute(GET, PRODUTOS, DevOverride::raw(status, body, "application/json"));
+
+        // A further page keeps the rows and the page.
+        awaitTask(provider->carregarMais());
+        QCOMPARE(provider->error(), std::optional<QString>(error));
+        QCOMPARE(provider->produtos().size(), 50);
+        QCOMPARE(provider->page(), 1);
+        QVERIFY(!provider->isLoadingMore());
+
+        // A first page keeps the earlier rows and total.
+        awaitTask(provider->carregarProdutos());
+        QCOMPARE(provider->error(), std::optional<QString>(error));
+        QCOMPARE(provider->produtos().size(), 50);
+        QCOMPARE(provider->total(), 120);
+        QVERIFY(!provider->isLoading());
+
+        server().clearOverrides();
+        awaitTask(provider->carregarProdutos());
+        QVERIFY(!provider->error());
+    }
+
+    void searchAndCategoryQuery_data() {
+        QTest::addColumn<std::optional<QString>>("busca");
+        QTest::addColumn<std::optional<qint64>>("categoria");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("none") << std::optional<QString>() << std::optional<qint64>()
+                              << QStringLiteral("page=1&per_page=50");
+        QTest::newRow("empty search") << std::optional<QString>(QString()) << std::optional<qint64>()
+                                      << QStringLiteral("page=1&per_page=50");
+        QTest::newRow("blanks sent as they are")
+            << std::optional<QString>(QStringLiteral("  ")) << std::optional<qint64>()
+            << QStringLiteral("page=1&per_page=50&busca=++");
+        QTest::newRow("search and category")
+            << std::optional<QString>(QStringLiteral("cafe")) << std::optional<qint64>(2)
+            << QStringLiteral("page=1&per_page=50&busca=cafe&categoria_id=2");
+    }
+
+    void searchAndCategoryQuery() {
+        QFETCH(std::optional<QString>, busca);
+        QFETCH(std::optional<qint64>, categoria);
+        QFETCH(QString, query);
+        provider->setBusca(busca);
+        provider->setCategoriaId(categoria);
+        awaitTask(provider->carregarProdutos());
+        QCOMPARE(listagens().first().query, query);
+    }
+
+    void searchFindsByDescriptionBarcodeAndInternalCode_data() {
+        QTest::addColumn<QString>("busca");
+        QTest::addColumn<QString>("primeiro");
+        QTest::newRow("description, accents folded")
+            << QStringLiteral("AÇÚCAR") << QStringLiteral("Acucar Refinado 1kg");
+        QTest::newRow("barcode") << QStringLiteral("7891000000144") << QStringLiteral("Feijao Carioca 1kg");
+        QTest::newRow("internal code")
+            << QStringLiteral("00004") << QStringLiteral("Cafe Torrado e Moido 500g");
+    }
+
+    void searchFindsByDescriptionBarcodeAndInternalCode() {
+        QFETCH(QString, busca);
+        QFETCH(QString, primeiro);
+        provider->setBusca(busca);
+        awaitTask(provider->carregarProdutos());
+        QVERIFY(!provider->produtos().isEmpty());
+        QCOMPARE(provider->produtos().first().descricao, primeiro);
+        QCOMPARE(provider->total(), provider->produtos().size());
+    }
+
+    void olderQueryNeverReplacesANewerOne() {
+        // The answer to "arroz" is slow; meanwhile the user searched "feijao".
+        server().overrideRoute(GET, PRODUTOS, DevOverride::delayed(300));
+        provider->setBusca(QStringLiteral("arroz"));
+        auto lenta = provider->carregarProdutos();
+        QTRY_COMPARE(listagens().size(), 1);
+        server().clearOverrides();
+        provider->setBusca(QStringLiteral("feijao"));
+        awaitTask(provider->carregarProdutos());
+        QCOMPARE(descricoes(provider->produtos()), QStringList{QStringLiteral("Feijao Carioca 1kg")});
+        QVERIFY(!provider->isLoading());
+        QSignalSpy changed(provider.get(), &ProdutosProvider::changed);
+        awaitTask(std::move(lenta));
+        QCOMPARE(descricoes(provider->produtos()), QStringList{QStringLiteral("Feijao Carioca 1kg")});
+        QCOMPARE(provider->total(), 1);
+        QCOMPARE(changed.count(), 0);
+    }
+
+    void nextPageOfAnOldQueryIsNeverAppended() {
+        awaitTask(provider->carregarProdutos());
+        server().overrideRoute(GET, PRODUTOS, DevOverride::delayed(300));
+        auto mais = provider->carregarMais();
+        QVERIFY(provider->isLoadingMore());
+        QTRY_COMPARE(listagens().size(), 2);
+        server().clearOverrides();
+        provider->setCategoriaId(3); // Hortifruti
+        awaitTask(provider->carregarProdutos());
+        QVERIFY(!provider->isLoadingMore());
+        const qsizetype rows = provider->produtos().size();
+        awaitTask(std::move(mais));
+        QCOMPARE(provider->produtos().size(), rows);
+        QCOMPARE(provider->page(), 1);
+        for (const Produto &p : provider->produtos())
+            QCOMPARE(p.categoriaId, std::optional<qint64>(3));
+        QVERIFY(!provider->isLoadingMore());
+    }
+
+    void writeReloadsPageOneWithFiftyRows() {
+        awaitTask(provider->carregarProdutos(500));
+        QCOMPARE(provider->produtos().size(), 120);
+        QCOMPARE(provider->perPage(), 500);
+        server().clearLog();
+        awaitTask(provider->inativarProduto(1));
+        QCOMPARE(server().requestsTo(PATCH, QStringLiteral("/api/produtos/1/inativar")).size(), 1);
+        QVERIFY(
+            server().requestsTo(PATCH, QStringLiteral("/api/produtos/1/inativar")).first().body.isEmpty());
+        QCOMPARE(listagens().size(), 1);
+        QCOMPARE(listagens().first().query, QStringLiteral("page=1&per_page=50"));
+        QCOMPARE(provider->produtos().size(), 50);
+        QVERIFY(!provider->produtos().first().ativo);
+    }
+
+    void failedWriteReachesTheCallerWithoutReload() {
+        server().clearLog();
+        const auto falha = failureOf(provider->atualizarProduto(999, novoProduto(QStringLiteral("X"))));
+        QCOMPARE(falha, std::optional<QString>(QStringLiteral("Produto nao encontrado")));
+        QVERIFY(listagens().isEmpty());
+    }
+
+    void reloadFailureDoesNotFailTheWrite() {
+        server().overrideRoute(GET, PRODUTOS, DevOverride::json(500, {{"error", "Lista fora do ar"}}));
+        const auto id = awaitTask(provider->criarProduto(novoProduto(QStringLiteral("Pipoca"))));
+        QVERIFY(id);
+        QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("Lista fora do ar")));
+    }
+
+    void createAnswersTheNewId() {
+        const auto id = awaitTask(provider->criarProduto(novoProduto(QStringLiteral("Pipoca Doce"))));
+        QVERIFY(id);
+        const auto stored = server().store().get(QStringLiteral("produtos"), *id);
+        QVERIFY(stored);
+        QCOMPARE(stored->value("descricao").toString(), QStringLiteral("Pipoca Doce"));
+        QCOMPARE(server().requestsTo(POST, PRODUTOS).first().json(),
+                 novoProduto(QStringLiteral("Pipoca Doce")));
+    }
+
+    void createAcceptedWithoutRecordIsStillASuccess_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("no data") << QByteArray(R"({"message":"ok"})");
+        QTest::newRow("data null") << QByteArray(R"({"data":null})");
+        QTest::newRow("not json") << QByteArray("OK");
+        QTest::newRow("id not a number") << QByteArray(R"({"data":{"id":"abc"}})");
+    }
+
+    void createAcceptedWithoutRecordIsStillASuccess() {
+        QFETCH(QByteArray, body);
+        server().overrideRoute(POST, PRODUTOS, DevOverride::raw(201, body, "application/json"));
+        server().clearLog();
+        const auto id = awaitTask(provider->criarProduto(novoProduto(QStringLiteral("Pipoca"))));
+        QVERIFY(!id);
+        QCOMPARE(listagens().size(), 1);
+    }
+
+    void deletionAnswer_data() {
+        QTest::addColumn<bool>("comHistorico");
+        QTest::addColumn<bool>("inativado");
+        QTest::newRow("no history: removed") << false << false;
+        QTest::newRow("with history: inactivated") << true << true;
+    }
+
+    void deletionAnswer() {
+        QFETCH(bool, comHistorico);
+        QFETCH(bool, inativado);
+        if (comHistorico)
+            server().store().create(QStringLiteral("estoque_movimentos"),
+                                    QJsonObject{{"produto_id", 2}, {"tipo", "entrada"}, {"quantidade", 5}});
+        const QJsonObject answer = awaitTask(provider->excluirProduto(2));
+        QCOMPARE(answer.value("inativado").toBool(), inativado);
+        QVERIFY(answer.value("message").isString());
+        QCOMPARE(server().store().get(QStringLiteral("produtos"), 2).has_value(), comHistorico);
+        QCOMPARE(listagens().size(), 1);
+    }
+
+    void pictureUploadBodyAndServedFile() {
+        const QByteArray jpeg = QByteArray::fromHex("ffd8ffe000104a46494600") + QByteArray(64, 'x');
+        awaitTask(provider->uploadImagem(3, QString::fromLatin1(jpeg.toBase64())));
+        const auto sent = server().requestsTo(POST, QStringLiteral("/api/produtos/3/imagem"));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().json(), (QJsonObject{{"imagem_base64", QString::fromLatin1(jpeg.toBase64())}}));
+        const Produto produto = provider->produtos().at(2);
+        QVERIFY(produto.imagemPath);
+        // Served outside "/api", without credentials.
+        ApiClient semSessao;
+        const QByteArray served = awaitTask(semSessao.getBytes(ApiConfig::uploadUrl(*produto.imagemPath)));
+        QCOMPARE(served, jpeg);
+    }
+
+    void pictureRefusedByTheServerReachesTheCaller() {
+        const auto falha = failureOf(provider->uploadImagem(3, QStringLiteral("não é base64")));
+        QCOMPARE(falha, std::optional<QString>(QStringLiteral("Imagem invalida")));
+    }
+
+    void comboItems() {
+        QJsonObject combo = novoProduto(QStringLiteral("Kit Cafe da Manha"), 30.0);
+        combo.insert("is_combo", true);
+        combo.insert("combo_itens", QJsonArray{QJsonObject{{"produto_id", 4}, {"quantidade", 1}},
+                                               QJsonObject{{"produto_id", 8}, {"quantidade", 2.5}}});
+        const auto id = awaitTask(provider->criarProduto(combo));
+        QVERIFY(id);
+        const QList<ComboItemInfo> itens = awaitTask(provider->carregarComboItens(*id));
+        QCOMPARE(itens.size(), 2);
+        QCOMPARE(itens.at(0).produtoId, 4);
+        QCOMPARE(itens.at(0).descricao, QStringLiteral("Cafe Torrado e Moido 500g"));
+        QCOMPARE(itens.at(1).quantidade, 2.5);
+        QCOMPARE(itens.at(1).precoVenda, 5.29);
+
+        QCOMPARE(failureOf(provider->carregarComboItens(9999)),
+                 std::optional<QString>(QStringLiteral("Produto nao encontrado")));
+    }
+
+    void printListIgnoresTheSearch_data() {
+        QTest::addColumn<std::optional<qint64>>("categoria");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("every category")
+            << std::optional<qint64>() << QStringLiteral("page=1&per_page=100000");
+        QTest::newRow("one category")
+            << std::optional<qint64>(2) << QStringLiteral("page=1&per_page=100000&categoria_id=2");
+    }
+
+    void printListIgnoresTheSearch() {
+        QFETCH(std::optional<qint64>, categoria);
+        QFETCH(QString, query);
+        provider->setBusca(QStringLiteral("arroz"));
+        provider->setCategoriaId(5);
+        awaitTask(provider->carregarProdutos());
+        const QList<Produto> rows = provider->produtos();
+        const QList<Produto> todos = awaitTask(provider->buscarTodosParaImpressao(categoria));
+        QCOMPARE(listagens().last().query, query);
+        QVERIFY(todos.size() > 1);
+        QCOMPARE(descricoes(provider->produtos()), descricoes(rows)); // the listing is untouched
+    }
+
+    void categories() {
+        QSignalSpy changed(provider.get(), &ProdutosProvider::changed);
+        awaitTask(provider->carregarCategorias());
+        QCOMPARE(provider->categorias().size(), 7);
+        QCOMPARE(provider->categorias().at(1).nome, QStringLiteral("Bebidas"));
+        QCOMPARE(changed.count(), 1);
+
+        // A failed load keeps the list and says nothing.
+        changed.clear();
+        server().overrideRoute(GET, QStringLiteral("/api/categorias"),
+                               DevOverride::json(500, {{"error", "x"}}));
+        awaitTask(provider->carregarCategorias());
+        QCOMPARE(provider->categorias().size(), 7);
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(!provider->error());
+    }
+
+    void importSendsTheRowsAsOneList() {
+        server().overrideRoute(
+            POST, QStringLiteral("/api/produtos/importar"),
+            DevOverride::json(200, {{"data", QJsonObject{{"importados", 1}, {"erros", QJsonArray()}}}}));
+        const QList<QJsonObject> linhas{{{"descricao", "Produto Exemplo"}, {"preco_venda", 29.9}},
+                                        {{"descricao", "Outro"}, {"preco_venda", "abc"}}};
+        const auto data = awaitTask(provider->importarCSV(linhas));
+        QVERIFY(data);
+        QCOMPARE(data->value("importados").toInt(), 1);
+        const auto sent = server().requestsTo(POST, QStringLiteral("/api/produtos/importar"));
+        QCOMPARE(sent.first().jsonValue().toArray().size(), 2);
+        QCOMPARE(sent.first().jsonValue().toArray().at(1).toObject().value("preco_venda").toString(),
+                 QStringLiteral("abc"));
+        QCOMPARE(listagens().size(), 1);
+
+        // Taken by the server without its counts: no failure that invites sending the rows twice.
+        server().overrideRoute(POST, QStringLiteral("/api/produtos/importar"), DevOverride::json(200, {}));
+        QVERIFY(!awaitTask(provider->importarCSV(linhas)));
+    }
+
+    void batchBodies_data() {
+        QTest::addColumn<bool>("margem");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QJsonObject>("body");
+        QTest::newRow("margin") << true << QStringLiteral("/api/produtos/batch/margem")
+                                << QJsonObject{{"margem", 35.5}};
+        QTest::newRow("minimum stock") << false << QStringLiteral("/api/produtos/batch/estoque-minimo")
+                                       << QJsonObject{{"estoque_minimo", 7}};
+    }
+
+    void batchBodies() {
+        QFETCH(bool, margem);
+        QFETCH(QString, path);
+        QFETCH(QJsonObject, body);
+        server().overrideRoute(PATCH, path, DevOverride::json(200, {{"data", QJsonObject{{"affected", 3}}}}));
+        const QJsonObject answer =
+            awaitTask(margem ? provider->batchMargem(35.5) : provider->batchEstoqueMinimo(7));
+        QCOMPARE(answer.value("data").toObject().value("affected").toInt(), 3);
+        QCOMPARE(server().requestsTo(PATCH, path).first().json(), body);
+        QCOMPARE(listagens().size(), 1);
+    }
+
+    void rankings() {
+        server().store().create(
+            QStringLiteral("vendas"),
+            QJsonObject{
+                {"numero", "000001"},
+                {"status", "finalizada"},
+                {"tipo", "Venda"},
+                {"criado_em", "2024-03-10T10:00:00"},
+                {"itens", QJsonArray{QJsonObject{{"produto_id", 9}, {"quantidade", 3}, {"total", 26.97}},
+                                     QJsonObject{{"produto_id", 1}, {"quantidade", 1}, {"total", 27.9}}}}});
+        const QList<QJsonObject> geral = awaitTask(provider->rankingGeral());
+        QCOMPARE(server().requestsTo(GET, QStringLiteral("/api/produtos/ranking/geral")).first().query,
+                 QStringLiteral("limit=20"));
+        QCOMPARE(geral.size(), 2);
+        QCOMPARE(geral.first().value("descricao").toString(), QStringLiteral("Refrigerante Cola 2L"));
+        QCOMPARE(geral.first().value("total_quantidade").toDouble(), 3.0);
+
+        const QList<QJsonObject> marco =
+            awaitTask(provider->rankingPorData(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31")));
+        QCOMPARE(server().requestsTo(GET, QStringLiteral("/api/produtos/ranking/por-data")).first().query,
+                 QStringLiteral("data_inicio=2024-03-01&data_fim=2024-03-31&limit=20"));
+        QCOMPARE(marco.size(), 2);
+        const QList<QJsonObject> abril =
+            awaitTask(provider->rankingPorData(QStringLiteral("2024-04-01"), QStringLiteral("2024-04-30")));
+        QVERIFY(abril.isEmpty());
+
+        server().overrideRoute(GET, QStringLiteral("/api/produtos/ranking/geral"),
+                               DevOverride::json(200, {{"data", QJsonObject()}}));
+        QVERIFY(failureOf(provider->rankingGeral()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProdutosProvider)
+#include "tst_produtos_provider.moc"
