@@ -1,0 +1,112 @@
+#include "services/image_cache.h"
+
+#include <QBuffer>
+#include <QCoroNetworkReply>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+
+namespace {
+
+int custoKb(qint64 bytes) {
+    return int(std::max<qint64>(1, bytes / 1024));
+}
+
+QString chave(const QString &url, int lado) {
+    return QString::number(lado) + QLatin1Char('@') + url;
+}
+
+// Decodes only as much as a square of `lado` needs, cropped to fill it.
+std::optional<QImage> quadrado(const QByteArray &bytes, int lado) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize original = reader.size();
+    if (original.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize) &&
+        std::min(original.width(), original.height()) > 4 * lado) {
+        reader.setScaledSize(original.scaled(QSize(2 * lado, 2 * lado), Qt::KeepAspectRatioByExpanding));
+    }
+    QImage image = reader.read();
+    if (image.isNull()) return std::nullopt;
+    image = image.scaled(QSize(lado, lado), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    return image.copy((image.width() - lado) / 2, (image.height() - lado) / 2, lado, lado);
+}
+
+} // namespace
+
+ImageCache::ImageCache(ApiClient *, QObject *parent)
+    : QObject(parent)
+    , _manager(new QNetworkAccessManager(this)) {
+    // The shop's server is on the local network: never through a system proxy.
+    _manager->setProxy(QNetworkProxy::NoProxy);
+    setLimites(defaultImagensBytes, defaultMiniaturasBytes);
+}
+
+void ImageCache::setLimites(qint64 imagensBytes, qint64 miniaturasBytes) {
+    _imagens.setMaxCost(custoKb(imagensBytes));
+    _miniaturas.setMaxCost(custoKb(miniaturasBytes));
+}
+
+QCoro::Task<std::optional<QByteArray>> ImageCache::_baixar(QString url) {
+    QNetworkRequest request{QUrl(url)};
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply = _manager->get(request);
+    QPointer<QNetworkReply> guard(reply);
+    const bool terminou = co_await qCoro(reply).waitForFinished(_timeout);
+    if (!guard) co_return std::nullopt;
+    if (!terminou) {
+        // Dropped, not cancelled: the reply cleans itself up whenever it ends.
+        connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+        co_return std::nullopt;
+    }
+    reply->deleteLater();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) co_return std::nullopt;
+    co_return reply->readAll();
+}
+
+QCoro::Task<std::optional<QImage>> ImageCache::imagem(QString url) {
+    if (const QImage *kept = _imagens.object(url)) co_return *kept;
+    QPointer<ImageCache> self(this);
+    const std::optional<QByteArray> bytes = co_await _baixar(url);
+    if (!self) co_return std::nullopt;
+    QImage image;
+    if (bytes) image = QImage::fromData(*bytes);
+    if (image.isNull()) co_return std::nullopt;
+    _imagens.insert(url, new QImage(image), custoKb(image.sizeInBytes()));
+    co_return image;
+}
+
+std::optional<QPixmap> ImageCache::miniatura(const QString &url, int lado) {
+    if (const QPixmap *kept = _miniaturas.object(chave(url, lado))) return *kept;
+    if (!_falhas.contains(url) && !_emAndamento.contains(chave(url, lado))) _carregarMiniatura(url, lado);
+    return std::nullopt;
+}
+
+QCoro::Task<> ImageCache::_carregarMiniatura(QString url, int lado) {
+    const QString k = chave(url, lado);
+    _emAndamento.insert(k);
+    QPointer<ImageCache> self(this);
+    const std::optional<QByteArray> bytes = co_await _baixar(url);
+    if (!self) co_return;
+    _emAndamento.remove(k);
+    const std::optional<QImage> image = bytes ? quadrado(*bytes, lado) : std::nullopt;
+    if (!image) {
+        _falhar(url);
+    } else {
+        auto *pixmap = new QPixmap(QPixmap::fromImage(*image));
+        _miniaturas.insert(k, pixmap, custoKb(qint64(lado) * lado * 4));
+    }
+    emit miniaturaPronta(url);
+}
+
+void ImageCache::_falhar(const QString &url) {
+    // Bounded too: a catalogue browsed for hours must not grow it for ever.
+    if (_falhas.size() > 5000) _falhas.clear();
+    _falhas.insert(url);
+}

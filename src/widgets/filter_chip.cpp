@@ -1,0 +1,81 @@
+#include "widgets/filter_chip.h"
+
+#include "theme/app_theme.h"
+#include "widgets/icons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr int kPadH = 14;
+constexpr int kHeight = 32;
+constexpr int kIconSize = 16;
+constexpr int kIconGap = 6;
+
+} // namespace
+
+FilterChip::FilterChip(const QString &texto, QWidget *parent)
+    : FilterChip(QString(), texto, parent) {}
+
+FilterChip::FilterChip(const QString &icone, const QString &texto, QWidget *parent)
+    : QAbstractButton(parent)
+    , _icone(icone) {
+    setText(texto);
+    setCheckable(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(texto);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize FilterChip::sizeHint() const {
+    QFont f = font();
+    f.setWeight(QFont::Medium);
+    const int texto = QFontMetrics(f).horizontalAdvance(text());
+    const int icone = _icone.isEmpty() ? 0 : kIconSize + kIconGap;
+    return {texto + icone + 2 * kPadH, kHeight};
+}
+
+void FilterChip::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool selected = isChecked();
+    const QColor accent = AppTheme::accent();
+    QColor fundo = selected ? accent : AppTheme::surface();
+    if (selected) fundo.setAlphaF(0.15f);
+    QColor borda = selected ? accent : AppTheme::border();
+    if (!selected && (_hover || hasFocus())) borda = AppTheme::textMuted();
+    const QColor texto = !isEnabled() ? AppTheme::textMuted() : selected ? accent : AppTheme::textSecondary();
+
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    painter.fillPath(path, fundo);
+    painter.setPen(QPen(borda, 1));
+    painter.drawPath(path);
+
+    QFont f = font();
+    f.setWeight(selected ? QFont::DemiBold : QFont::Medium);
+    painter.setFont(f);
+    int x = kPadH;
+    if (!_icone.isEmpty()) {
+        painter.drawPixmap(x, (height() - kIconSize) / 2, Icons::pixmap(_icone, texto, kIconSize));
+        x += kIconSize + kIconGap;
+    }
+    painter.setPen(texto);
+    painter.drawText(QRect(x, 0, width() - x - kPadH + 2, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     text());
+}
+
+void FilterChip::enterEvent(QEnterEvent *event) {
+    _hover = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void FilterChip::leaveEvent(QEvent *event) {
+    _hover = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}

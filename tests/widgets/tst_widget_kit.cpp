@@ -1,0 +1,329 @@
+#include <QBuffer>
+#include <QButtonGroup>
+#include <QCalendarWidget>
+#include <QImageWriter>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include "config/api_config.h"
+#include "services/image_cache.h"
+#include "test_support.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/date_range_picker.h"
+#include "widgets/filter_chip.h"
+#include "widgets/picture_viewer.h"
+#include "widgets/pill_badge.h"
+#include "widgets/stat_card.h"
+
+#include <QCoroTimer>
+
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(std::optional<bool>)
+Q_DECLARE_METATYPE(std::optional<DateRange>)
+
+namespace {
+
+QByteArray jpeg(const QSize &size, const QColor &color) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "jpeg").write(image);
+    return bytes;
+}
+
+// A picture the stand-in backend serves under /uploads.
+QString hospedar(DevServer &server, const QString &nome, const QByteArray &bytes) {
+    const QString path = QStringLiteral("uploads/produtos/") + nome;
+    server.store().create(QStringLiteral("uploads"),
+                          QJsonObject{{"path", path},
+                                      {"content_type", "image/jpeg"},
+                                      {"base64", QString::fromLatin1(bytes.toBase64())}});
+    return server.baseUrl() + QLatin1Char('/') + path;
+}
+
+QCoro::Task<std::optional<QImage>> depois(std::chrono::milliseconds espera, std::optional<QImage> imagem) {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(espera);
+    co_await timer;
+    co_return imagem;
+}
+
+} // namespace
+
+// The back-office widget kit: statistic card, pill badge, filter chip, confirmation, date range, picture
+// viewer, and the cache of hosted pictures.
+class TestWidgetKit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void statCard() {
+        StatCard card(QStringLiteral("Total Produtos"), QStringLiteral("inventory_2"),
+                      [] { return QColor(Qt::red); });
+        QCOMPARE(card.valor(), QStringLiteral("0"));
+        card.setValor(QStringLiteral("120"));
+        QCOMPARE(card.valor(), QStringLiteral("120"));
+        QCOMPARE(card.titulo(), QStringLiteral("Total Produtos"));
+        QCOMPARE(card.accessibleName(), QStringLiteral("Total Produtos"));
+        QCOMPARE(card.accessibleDescription(), QStringLiteral("120"));
+    }
+
+    void pulseCurve_data() {
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<double>("opacidade");
+        QTest::newRow("start") << 0 << 1.0;
+        QTest::newRow("lowest after 900 ms") << 900 << 0.4;
+        QTest::newRow("back after 1800 ms") << 1800 << 1.0;
+        QTest::newRow("halfway down") << 450 << 0.7;
+        QTest::newRow("second pulse") << 2700 << 0.4;
+    }
+
+    void pulseCurve() {
+        QFETCH(int, ms);
+        QFETCH(double, opacidade);
+        QVERIFY(qAbs(PillBadge::opacidadeDoPulso(ms) - opacidade) < 1e-6);
+    }
+
+    void badgePulsesOnlyWhileShownAndLow() {
+        QWidget janela;
+        auto *badge = new PillBadge(QStringLiteral("Baixo"), Qt::red, &janela);
+        badge->setPulsando(true);
+        QCOMPARE(badge->opacidade(), 1.0); // hidden: still
+        janela.show();
+        QTRY_VERIFY(badge->opacidade() < 0.95);
+        badge->setPulsando(false);
+        QCOMPARE(badge->opacidade(), 1.0);
+        badge->setTexto(QStringLiteral("OK"));
+        QCOMPARE(badge->accessibleName(), QStringLiteral("OK"));
+        QVERIFY(badge->sizeHint().width() <
+                PillBadge::tamanho(QStringLiteral("Baixo"), badge->font()).width());
+    }
+
+    void chipsAsAnExclusiveGroup() {
+        QWidget janela;
+        auto *hoje = new FilterChip(QStringLiteral("Hoje"), &janela);
+        auto *semana = new FilterChip(QStringLiteral("date_range"), QStringLiteral("7 dias"), &janela);
+        QButtonGroup grupo;
+        grupo.addButton(hoje);
+        grupo.addButton(semana);
+        hoje->setChecked(true);
+        janela.show();
+        QTest::mouseClick(semana, Qt::LeftButton);
+        QVERIFY(semana->isChecked());
+        QVERIFY(!hoje->isChecked());
+        QCOMPARE(semana->accessibleName(), QStringLiteral("7 dias"));
+        QVERIFY(semana->sizeHint().width() > hoje->sizeHint().width()); // the icon takes room
+    }
+
+    void confirmation_data() {
+        QTest::addColumn<QString>("acao");
+        QTest::addColumn<std::optional<bool>>("resposta");
+        QTest::newRow("confirming button") << "confirmar" << std::optional<bool>(true);
+        QTest::newRow("cancelling button") << "cancelar" << std::optional<bool>(false);
+        QTest::newRow("escape") << "escape" << std::optional<bool>();
+        QTest::newRow("opener goes away") << "fechar janela" << std::optional<bool>();
+    }
+
+    void confirmation() {
+        QFETCH(QString, acao);
+        QFETCH(std::optional<bool>, resposta);
+        auto janela = std::make_unique<QWidget>();
+        janela->show();
+        auto tarefa = ConfirmDialog::perguntar(
+            janela.get(), {QStringLiteral("Excluir Produto"), QStringLiteral("Deseja excluir \"Arroz\"?"),
+                           QStringLiteral("Excluir"), ConfirmDialog::Tom::Perigo});
+        auto *dialog = janela->findChild<ConfirmDialog *>();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("confirmMessage"))->text(),
+                 QStringLiteral("Deseja excluir \"Arroz\"?"));
+        QVERIFY(!dialog->botaoConfirmar()->autoDefault()); // Enter never confirms by itself
+        if (acao == "confirmar") QTest::mouseClick(dialog->botaoConfirmar(), Qt::LeftButton);
+        if (acao == "cancelar") QTest::mouseClick(dialog->botaoCancelar(), Qt::LeftButton);
+        if (acao == "escape") QTest::keyClick(dialog, Qt::Key_Escape);
+        if (acao == "fechar janela") janela.reset();
+        QCOMPARE(awaitTask(std::move(tarefa)), resposta);
+    }
+
+    void dateRangeDefaultsFollowTheClock() {
+        const Clock relogio = [] { return QDateTime(QDate(2024, 5, 31), QTime(10, 0)); };
+        QCOMPARE(DateRange::ultimosDias(7, relogio), (DateRange{QDate(2024, 5, 25), QDate(2024, 5, 31)}));
+        QCOMPARE(DateRange::ultimosDias(1, relogio), (DateRange{QDate(2024, 5, 31), QDate(2024, 5, 31)}));
+        DateRangePicker picker({QDate(2020, 1, 1), QDate(), std::nullopt, relogio});
+        QCOMPARE(picker.calendario()->maximumDate(), QDate(2024, 5, 31));
+        QCOMPARE(picker.calendario()->monthShown(), 5);
+        QCOMPARE(picker.calendario()->yearShown(), 2024);
+        QVERIFY(!picker.intervalo());
+        QVERIFY(!picker.botaoConfirmar()->isEnabled());
+    }
+
+    void dateRangePicking() {
+        const Clock relogio = [] { return QDateTime(QDate(2024, 3, 20), QTime(9, 0)); };
+        DateRangePicker picker({QDate(2020, 1, 1), QDate(2024, 3, 21), std::nullopt, relogio});
+        picker.escolherDia(QDate(2024, 3, 10));
+        QVERIFY(!picker.intervalo());
+        picker.escolherDia(QDate(2024, 3, 5)); // before the start: starts again from it
+        picker.escolherDia(QDate(2024, 3, 15));
+        QCOMPARE(picker.intervalo(),
+                 (std::optional<DateRange>(DateRange{QDate(2024, 3, 5), QDate(2024, 3, 15)})));
+        QVERIFY(picker.botaoConfirmar()->isEnabled());
+        QCOMPARE(picker.findChild<QLabel *>(QStringLiteral("periodoEscolhido"))->text(),
+                 QStringLiteral("05/03/2024 - 15/03/2024"));
+        picker.escolherDia(QDate(2024, 3, 22)); // beyond the last selectable day
+        QVERIFY(picker.intervalo());
+        picker.escolherDia(QDate(2024, 3, 1)); // a complete range: a new one begins
+        QVERIFY(!picker.intervalo());
+    }
+
+    void dateRangeAnswer_data() {
+        QTest::addColumn<bool>("confirmar");
+        QTest::addColumn<std::optional<DateRange>>("resposta");
+        const DateRange marco{QDate(2024, 3, 1), QDate(2024, 3, 31)};
+        QTest::newRow("confirmed") << true << std::optional<DateRange>(marco);
+        QTest::newRow("cancelled") << false << std::optional<DateRange>();
+    }
+
+    void dateRangeAnswer() {
+        QFETCH(bool, confirmar);
+        QFETCH(std::optional<DateRange>, resposta);
+        QWidget janela;
+        janela.show();
+        const Clock relogio = [] { return QDateTime(QDate(2024, 5, 31), QTime(10, 0)); };
+        auto tarefa =
+            DateRangePicker::escolher(&janela, {QDate(2020, 1, 1), QDate(2024, 6, 1),
+                                                DateRange{QDate(2024, 3, 1), QDate(2024, 3, 31)}, relogio});
+        auto *picker = janela.findChild<DateRangePicker *>();
+        QVERIFY(picker);
+        QCOMPARE(picker->calendario()->monthShown(), 3); // the initial range is shown
+        if (confirmar)
+            QTest::mouseClick(picker->botaoConfirmar(), Qt::LeftButton);
+        else
+            picker->reject();
+        QCOMPARE(awaitTask(std::move(tarefa)), resposta);
+    }
+
+    void viewerFitsThePictureInsideItsMargins() {
+        QWidget janela;
+        janela.resize(1024, 600);
+        janela.show();
+        QImage imagem(2000, 1000, QImage::Format_RGB32);
+        imagem.fill(Qt::green);
+        PictureViewer *viewer = PictureViewer::mostrar(&janela, imagem);
+        QTRY_VERIFY(viewer->isVisible());
+        QCOMPARE(viewer->size(), janela.size());
+        const QRectF area = viewer->areaDaImagem();
+        QVERIFY(area.left() >= 24 && area.right() <= 1024 - 24);
+        QCOMPARE(qRound(area.width() / area.height()), 2); // whole, not cropped
+        QVERIFY(!viewer->carregando());
+
+        // Zoom stays within its bounds.
+        for (int i = 0; i < 20; ++i) {
+            QWheelEvent roda(area.center(), viewer->mapToGlobal(area.center()), {}, {0, 120}, Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(viewer, &roda);
+        }
+        QCOMPARE(viewer->zoom(), PictureViewer::zoomMaximo);
+        QPointer<PictureViewer> guarda(viewer);
+        QTest::mouseClick(viewer->botaoFechar(), Qt::LeftButton);
+        QTRY_VERIFY(!guarda);
+    }
+
+    void viewerClickOnTheBackdropCloses() {
+        QWidget janela;
+        janela.resize(800, 600);
+        janela.show();
+        QImage imagem(100, 100, QImage::Format_RGB32);
+        imagem.fill(Qt::green);
+        QPointer<PictureViewer> viewer = PictureViewer::mostrar(&janela, imagem);
+        QTRY_VERIFY(viewer->isVisible());
+        QTest::mouseClick(viewer, Qt::LeftButton, {}, viewer->areaDaImagem().center().toPoint());
+        QVERIFY(viewer && viewer->isVisible()); // on the picture: stays
+        QTest::mouseClick(viewer, Qt::LeftButton, {}, QPoint(10, 10));
+        QTRY_VERIFY(!viewer);
+    }
+
+    void viewerWhileLoadingAndWhenLoadingFails() {
+        QWidget janela;
+        janela.resize(800, 600);
+        janela.show();
+        PictureViewer *viewer = PictureViewer::mostrar(&janela, [] { return depois(50ms, std::nullopt); });
+        QVERIFY(viewer->carregando());
+        QTRY_VERIFY(viewer->falhou());
+        auto *erro = viewer->findChild<QLabel *>(QStringLiteral("pictureError"));
+        QVERIFY(erro->isVisible());
+        QCOMPARE(erro->text(), QStringLiteral("Não foi possível carregar a imagem"));
+        viewer->close();
+
+        // Closed before the picture arrives: the late answer changes nothing.
+        QImage imagem(10, 10, QImage::Format_RGB32);
+        QPointer<PictureViewer> fechado =
+            PictureViewer::mostrar(&janela, [imagem] { return depois(50ms, imagem); });
+        fechado->close();
+        QTRY_VERIFY(!fechado);
+        QTest::qWait(0);
+    }
+
+    void cacheFetchesHostedPicturesWithoutCredentials() {
+        TempSettings settings;
+        TestBackend backend;
+        ImageCache cache;
+        const QString url = hospedar(backend.server(), QStringLiteral("1-1.jpg"), jpeg({300, 200}, Qt::blue));
+        QSignalSpy pronta(&cache, &ImageCache::miniaturaPronta);
+        QVERIFY(!cache.miniatura(url, 50));
+        QVERIFY(!cache.miniatura(url, 50)); // one fetch for both asks
+        QTRY_COMPARE(pronta.count(), 1);
+        const auto miniatura = cache.miniatura(url, 50);
+        QVERIFY(miniatura);
+        QCOMPARE(miniatura->size(), QSize(50, 50));
+        const auto pedidos =
+            backend->requestsTo(QStringLiteral("GET"), QStringLiteral("/uploads/produtos/1-1.jpg"));
+        QCOMPARE(pedidos.size(), 1);
+        QVERIFY(pedidos.first().header("authorization").isEmpty());
+
+        const auto inteira = awaitTask(cache.imagem(url));
+        QVERIFY(inteira);
+        QCOMPARE(inteira->size(), QSize(300, 200));
+    }
+
+    void cacheRemembersFailures() {
+        TempSettings settings;
+        TestBackend backend;
+        ImageCache cache;
+        const QString url = backend.url() + QStringLiteral("/uploads/produtos/nada.jpg");
+        QSignalSpy pronta(&cache, &ImageCache::miniaturaPronta);
+        QVERIFY(!cache.miniatura(url, 50));
+        QTRY_COMPARE(pronta.count(), 1);
+        QVERIFY(cache.falhou(url));
+        QVERIFY(!cache.miniatura(url, 50));
+        QCOMPARE(cache.carregando(), 0); // not asked again
+        QVERIFY(!awaitTask(cache.imagem(url)));
+
+        // Bytes that are no picture fail the same way.
+        const QString texto =
+            hospedar(backend.server(), QStringLiteral("texto.jpg"), QByteArray("nao e imagem"));
+        QVERIFY(!cache.miniatura(texto, 50));
+        QTRY_VERIFY(cache.falhou(texto));
+    }
+
+    void cacheStaysWithinItsBound() {
+        TempSettings settings;
+        TestBackend backend;
+        ImageCache cache;
+        cache.setLimites(64 * 1024, 64 * 1024); // 64 KB: about six thumbnails of 50 x 50
+        QSignalSpy pronta(&cache, &ImageCache::miniaturaPronta);
+        for (int i = 0; i < 20; ++i)
+            cache.miniatura(
+                hospedar(backend.server(), QStringLiteral("p%1.jpg").arg(i), jpeg({120, 120}, Qt::red)), 50);
+        QTRY_COMPARE(pronta.count(), 20);
+        QVERIFY(cache.bytesMiniaturas() <= 64 * 1024);
+        QVERIFY(cache.bytesMiniaturas() > 0);
+    }
+};
+
+QTEST_MAIN(TestWidgetKit)
+#include "tst_widget_kit.moc"
