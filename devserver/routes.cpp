@@ -6,9 +6,13 @@ void registerAllRoutes(DevServer &server) {
     registerConfigRoutes(server);
     registerCaixaRoutes(server);
     registerProdutoRoutes(server);
+    registerProdutoLoteRoutes(server);
+    registerEstoqueRoutes(server);
+    registerVendaRoutes(server);
     registerClienteRoutes(server);
     registerServicoRoutes(server);
     registerOrdemServicoRoutes(server);
+    registerDevolucaoRoutes(server);
 }
 
 void prepareSeed(DevServer &server) {

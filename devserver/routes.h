@@ -24,6 +24,8 @@ QJsonObject withoutSecrets(QJsonObject user);
 void prepareUserPasswords(DevServer &server);
 
 void registerCaixaRoutes(DevServer &server);
+// Sales and quotes, the store-credit position of a customer and the cash drawer.
+void registerVendaRoutes(DevServer &server);
 void registerClienteRoutes(DevServer &server);
 void registerServicoRoutes(DevServer &server);
 void registerOrdemServicoRoutes(DevServer &server);
@@ -39,3 +41,18 @@ void seedProdutos(DevServer &server, int quantidade);
 // unknown register.
 QJsonObject registrarMovimentoCaixa(DevServer &server, qint64 caixaId, const QString &tipo, double valor,
                                     const QString &descricao, const QString &categoria);
+
+// Stock views and movements.
+void registerEstoqueRoutes(DevServer &server);
+// Changes a product's stock ("entrada" adds, "saida" takes away) and records the movement in its history.
+// Routes of other areas that move goods (sales, purchases, returns, imports) call this with their occurrence
+// code ("venda", "compra", ...). Answers the movement, or {} for an unknown product.
+QJsonObject registrarMovimentoEstoque(DevServer &server, qint64 produtoId, const QString &tipo,
+                                      double quantidade, const QString &ocorrencia,
+                                      const QString &observacoes = QString());
+
+// The batch margin and minimum stock of every active product, and the product import.
+void registerProdutoLoteRoutes(DevServer &server);
+
+// Returns and exchanges of recorded sales: quantities returned per sale line, stock back, cash refunds.
+void registerDevolucaoRoutes(DevServer &server);

@@ -19,13 +19,4 @@ void registerCoreRoutes(DevServer &server) {
                      s.store().setSingleton(QStringLiteral("emitente"), emitente);
                      return DevResponse::data(emitente);
                  });
-    server.route(QStringLiteral("GET"), QStringLiteral("/api/produtos/barcode/:code"),
-                 [](DevServer &s, const DevRequest &r) {
-                     const auto found = s.store().find(QStringLiteral("produtos"), [&](const QJsonObject &p) {
-                         return p.value(QStringLiteral("codigo_barras")).toString() == r.args.value(0);
-                     });
-                     return found.isEmpty()
-                                ? DevResponse::error(404, QStringLiteral("Produto nao encontrado"))
-                                : DevResponse::data(found.first());
-                 });
 }

@@ -311,6 +311,37 @@ DevResponse listar(DevServer &server, const DevRequest &r) {
     return DevResponse::list(page, rows.size());
 }
 
+// --- the checkout's look-ups by code ---------------------------------------------------------------
+
+bool soDigitos(const QString &text) {
+    if (text.isEmpty()) return false;
+    for (const QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
+// A scale label's five digits ("00123") match the internal code "123" as well as "00123".
+bool mesmoCodigoInterno(const QString &guardado, const QString &pedido) {
+    if (guardado == pedido) return true;
+    if (!soDigitos(guardado) || !soDigitos(pedido)) return false;
+    const auto semZeros = [](const QString &text) {
+        qsizetype i = 0;
+        while (i + 1 < text.size() && text.at(i) == QLatin1Char('0'))
+            ++i;
+        return text.mid(i);
+    };
+    return semZeros(guardado) == semZeros(pedido);
+}
+
+// The product a code names; among several an active one wins.
+DevResponse porCodigo(DevStore &store, const std::function<bool(const QJsonObject &)> &match) {
+    const QList<QJsonObject> encontrados = store.find(kProdutos, match);
+    for (const QJsonObject &p : encontrados)
+        if (isFlagSet(p.value(QStringLiteral("ativo")))) return DevResponse::data(publico(store, p, true));
+    if (!encontrados.isEmpty()) return DevResponse::data(publico(store, encontrados.first(), true));
+    return DevResponse::error(404, s("Produto nao encontrado"));
+}
+
 // --- rankings ----------------------------------------------------------------------------------
 
 DevResponse ranking(DevServer &server, const DevRequest &r, bool porData) {
@@ -389,6 +420,19 @@ void registerProdutoRoutes(DevServer &server) {
     const QString del = QStringLiteral("DELETE");
 
     server.route(get, QStringLiteral("/api/produtos"), listar);
+
+    server.route(get, QStringLiteral("/api/produtos/barcode/:code"), [](DevServer &sv, const DevRequest &r) {
+        const QString codigo = r.args.value(0);
+        return porCodigo(sv.store(), [&](const QJsonObject &p) {
+            return p.value(QStringLiteral("codigo_barras")).toString() == codigo;
+        });
+    });
+    server.route(get, QStringLiteral("/api/produtos/interno/:code"), [](DevServer &sv, const DevRequest &r) {
+        const QString codigo = r.args.value(0);
+        return porCodigo(sv.store(), [&](const QJsonObject &p) {
+            return mesmoCodigoInterno(p.value(QStringLiteral("codigo_interno")).toString(), codigo);
+        });
+    });
 
     server.route(get, QStringLiteral("/api/produtos/:id"), [](DevServer &sv, const DevRequest &r) {
         const auto p = produtoPorId(sv.store(), r.argId());

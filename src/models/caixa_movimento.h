@@ -13,4 +13,6 @@ struct CaixaMovimento {
     QString criadoEm; // the server's date text
 
     static CaixaMovimento fromJson(const QJsonObject &json);
+
+    bool operator==(const CaixaMovimento &) const = default;
 };

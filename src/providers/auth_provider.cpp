@@ -3,6 +3,7 @@
 #include <QJsonValue>
 #include <QPointer>
 
+#include "providers/menu_entries.h"
 #include "services/api_client.h"
 #include "services/auth_service.h"
 
@@ -95,45 +96,17 @@ bool AuthProvider::_permBool(const QString &key) const {
 bool AuthProvider::temPermissaoMenu(int index) const {
     const QString papel = papelUsuario();
     if (papel == QLatin1String("admin")) return true;
-    if (papel == QLatin1String("gerente")) return index != 17;
-    switch (index) {
-    case 0:
+    const MenuEntry *entry = menuEntry(index);
+    const bool soAdministrador = entry && entry->right.kind == MenuRight::Kind::Administrator;
+    if (papel == QLatin1String("gerente")) return !soAdministrador;
+    if (!entry) return false;
+    switch (entry->right.kind) {
+    case MenuRight::Kind::Everyone:
         return true;
-    case 1:
-        return _permBool(QStringLiteral("perm_pdv"));
-    case 2:
-        return permProdutos();
-    case 3:
-        return permEstoque();
-    case 4:
-        return permVendas();
-    case 5:
-        return permCompras();
-    case 6:
-        return permClientes();
-    case 7:
-        return permFornecedores();
-    case 8:
-        return permCategorias();
-    case 9:
-        return permCaixa();
-    case 10:
-        return permContasReceber();
-    case 11:
-        return permContasPagar();
-    case 12:
-        return permCrediario();
-    case 13:
-        return permServicos();
-    case 14:
-        return permOrdensServico();
-    case 15:
-        return permDevolucoes();
-    case 16:
-        return permRelatorios();
-    case 18:
-        return permConsignacoes();
-    default:
+    case MenuRight::Kind::Flag:
+        return _permBool(QLatin1String(entry->right.flag));
+    case MenuRight::Kind::Administrator:
         return false;
     }
+    return false;
 }

@@ -54,7 +54,7 @@ public:
 
     // May the user open the menu entry of this index: "admin" every one, "gerente" every one but the
     // settings (17), other roles the dashboard and the entries of their flags, the checkout (1) by
-    // "perm_pdv".
+    // "perm_pdv". Each entry's right is in the menu's table (providers/menu_entries.h).
     bool temPermissaoMenu(int index) const;
 
 signals:

@@ -1,32 +1,80 @@
 #pragma once
 
+#include "helpers/load_sequence.h"
+
+#include <QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class ApiClient;
 
-// The returns and exchanges.
+// The answer of a recorded return: whether the server recorded it, and its "data" object when it sent
+// one. A return the server accepted without a "data" object is still a recorded return, so that no one
+// is invited to record it a second time.
+struct DevolucaoResultado {
+    bool registrada = false;
+    std::optional<QJsonObject> data;
+
+    explicit operator bool() const { return registrada; }
+};
+
+// The returns and exchanges: their list with its type and status filters, one return's details, and the
+// sale searches and the recording that the returns screen and the checkout's exchange dialog use.
+//
+// No operation lets a failure reach its caller: it keeps the failure's text in error() and answers none.
+// The error text is cleared only when a list load starts.
 class DevolucoesProvider : public QObject {
     Q_OBJECT
 public:
     explicit DevolucoesProvider(ApiClient *api, QObject *parent = nullptr);
 
+    static constexpr int porPagina = 50;
+
+    // The rows of the last successful load, as the server sent them.
     const QList<QJsonObject> &devolucoes() const { return _devolucoes; }
     int total() const { return _total; }
     int page() const { return _page; }
-    bool isLoading() const { return _isLoading; }
-    const QString &error() const { return _error; }
+    bool isLoading() const { return _loadsRunning > 0; }
+    const std::optional<QString> &error() const { return _error; }
+    // None, "devolucao" or "troca".
+    const std::optional<QString> &tipo() const { return _tipo; }
+    // None, "finalizada" or "pendente".
+    const std::optional<QString> &status() const { return _status; }
+
+    QCoro::Task<> carregarDevolucoes();
+    // Each sets its filter, goes back to the first page and starts a load without waiting for it.
+    void setTipo(const QString &tipo);
+    void setStatus(const QString &status);
+    void limparFiltros();
+
+    // One return with its items; none on failure or when the server sent none.
+    QCoro::Task<std::optional<QJsonObject>> obterDevolucao(qint64 id);
+    // The sale with that number (trimmed by the caller) and its lines with the quantities still
+    // returnable; none when the server has none, or on failure (the error text is set, nobody notified).
+    QCoro::Task<std::optional<QJsonObject>> buscarVenda(QString numero);
+    // The sales of that amount, in the server's order (empty when none has it); none on failure.
+    QCoro::Task<std::optional<QList<QJsonObject>>> buscarVendasPorValor(double valor);
+    // Records the return document, then reloads the list under the present filters.
+    QCoro::Task<DevolucaoResultado> criarDevolucao(QJsonObject documento);
 
 signals:
     void changed();
 
 private:
+    void _falhou(const std::exception &e, bool notificar);
+
     ApiClient *_api;
     QList<QJsonObject> _devolucoes;
     int _total = 0;
     int _page = 1;
-    bool _isLoading = false;
-    QString _error;
+    int _loadsRunning = 0;
+    std::optional<QString> _error;
+    std::optional<QString> _tipo;
+    std::optional<QString> _status;
+    // A filter chosen while a load runs: the older answer never replaces the newer one.
+    LoadSequence _loads;
 };

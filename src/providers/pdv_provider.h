@@ -1,19 +1,138 @@
 #pragma once
 
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
+#include "models/cart_item.h"
+#include "models/produto.h"
+
 class ApiClient;
 
-// The sale in progress at the checkout.
+// The answer to recording a sale or a quote.
+struct RegistroDocumento {
+    // The server accepted the document (any 2xx answer, with or without a document in it).
+    bool registrado = false;
+    // A request went out; false when the cart was empty or another document was being recorded.
+    bool enviado = false;
+    // The recorded document, when the answer carried one ("numero", the items for the receipt, ...).
+    std::optional<QJsonObject> documento;
+
+    explicit operator bool() const { return registrado; }
+};
+
+// The sale in progress at the checkout: cart lines, discount, customer, seller, the product last added, the
+// issuer record for the receipt, a busy flag and a failure text; its totals, the product look-ups and the
+// two documents that leave the checkout (the sale and the quote). One instance for the whole run, so a
+// cart survives leaving the checkout.
+//
+// Every change notifies changed(); a change of the lines is first told row by row (lineInserted, ...), so
+// that a table over a long cart updates one row instead of redrawing all of them.
 class PdvProvider : public QObject {
     Q_OBJECT
 public:
     explicit PdvProvider(ApiClient *api, QObject *parent = nullptr);
 
+    // --- State
+    QList<CartItem> itens() const { return _itens; }
+    int quantidadeLinhas() const { return int(_itens.size()); }
+    const CartItem &item(int index) const { return _itens.at(index); }
+    bool isEmpty() const { return _itens.isEmpty(); }
+    double desconto() const { return _desconto; }
+    bool descontoPercentual() const { return _descontoPercentual; }
+    const std::optional<Produto> &ultimoProduto() const { return _ultimoProduto; }
+    const std::optional<QString> &erro() const { return _erro; }
+    bool carregando() const { return _carregando; }
+    const std::optional<QJsonObject> &emitente() const { return _emitente; }
+    const std::optional<qint64> &clienteId() const { return _clienteId; }
+    const std::optional<QString> &clienteNome() const { return _clienteNome; }
+    const std::optional<qint64> &vendedorId() const { return _vendedorId; }
+    const std::optional<QString> &vendedorNome() const { return _vendedorNome; }
+
+    // --- Totals (computed on each read, no rounding)
+    double subtotal() const;
+    double descontoValor() const;
+    // Never below 0.
+    double total() const;
+    // A fractional line counts 1; any other its quantity cut to a whole number.
+    qint64 totalItens() const;
+
+    // --- Cart and discount
+    // Merges into the first line of the same product (only its quantity grows), else appends a line.
+    void adicionarProduto(const Produto &produto, double quantidade = 1.0);
+    // Ignored for an index outside the cart or a quantity not above 0.
+    void alterarQuantidade(int index, double quantidade);
+    // Ignored for an index outside the cart.
+    void removerItem(int index);
+    // Lines, discount, last product, customer, seller and failure text; not the busy flag or the issuer.
+    void limparCarrinho();
+    void aplicarDesconto(double valor, bool percentual);
+    void setCliente(qint64 id, QString nome);
+    void limparCliente();
+    void setVendedor(qint64 id, QString nome);
+    void limparVendedor();
+
+    // --- Server calls
+    // Active products whose text matches; an empty list on failure, with the failure in erro().
+    QCoro::Task<QList<Produto>> buscarProdutos(QString busca);
+    // None when not found or on failure (the failure's text in erro(), without notifying).
+    QCoro::Task<std::optional<Produto>> buscarProdutoPorBarcode(QString codigo);
+    QCoro::Task<std::optional<Produto>> buscarProdutoPorCodigoInterno(QString codigo);
+    // A failure keeps the record held before.
+    QCoro::Task<> carregarEmitente();
+    // The customer's credit position as the server sends it; none on failure (its text in erro()).
+    QCoro::Task<std::optional<QJsonObject>> verificarLimiteCrediario(qint64 clienteId);
+
+    // Records the cart as a sale on a register. The payment entries travel unchanged ({"forma_pagamento",
+    // "valor"}); the cash received only when given; the instalments only beside a "crediario" entry.
+    // While a sale or quote is being recorded, answers at once without sending.
+    QCoro::Task<RegistroDocumento> finalizarVenda(qint64 caixaId, QList<QJsonObject> pagamentos,
+                                                  std::optional<double> valorRecebido = std::nullopt,
+                                                  std::optional<int> crediarioParcelas = std::nullopt);
+    // Records the cart as a quote; the same rules as finalizarVenda.
+    QCoro::Task<RegistroDocumento> salvarOrcamento();
+
+    // Replaces the lines with a stored quote's items and its discount amount. A quote without customer
+    // keeps the customer chosen before; the seller always stays.
+    void importarOrcamento(std::optional<qint64> clienteId, std::optional<QString> clienteNome,
+                           const QJsonArray &itens, double descontoValor);
+
+    // --- Requests of the checkout's devices and checks
+    // Asks the server to open the cash drawer; only success or failure counts.
+    QCoro::Task<bool> abrirGaveta();
+    // Whether the server accepts this login and password as an administrator's. Refused credentials
+    // never sign out the user at the checkout, and the password goes nowhere but into the request.
+    QCoro::Task<bool> validarAdmin(QString login, QString senha);
+
 signals:
     void changed();
+    // Row by row, before changed(): a line appended at `index`, changed in place, removed from `index`.
+    void lineInserted(int index);
+    void lineChanged(int index);
+    void lineRemoved(int index);
+    // Every line replaced at once (emptied, or filled from a quote).
+    void linesReset();
 
 private:
+    QCoro::Task<RegistroDocumento> _registrar(QJsonObject body);
+    QJsonArray _itensJson() const;
+    QCoro::Task<std::optional<Produto>> _buscarPorCodigo(QString url);
+
     ApiClient *_api;
+    QList<CartItem> _itens;
+    double _desconto = 0.0;
+    bool _descontoPercentual = false;
+    std::optional<Produto> _ultimoProduto;
+    std::optional<QString> _erro;
+    bool _carregando = false;
+    std::optional<QJsonObject> _emitente;
+    std::optional<qint64> _clienteId;
+    std::optional<QString> _clienteNome;
+    std::optional<qint64> _vendedorId;
+    std::optional<QString> _vendedorNome;
 };

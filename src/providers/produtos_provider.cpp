@@ -1,10 +1,14 @@
 #include "providers/produtos_provider.h"
 
 #include <QJsonArray>
+#include <QSaveFile>
+
+#include <stdexcept>
 
 #include "config/api_config.h"
 #include "helpers/json_readers.h"
 #include "helpers/list_total.h"
+#include "services/produto_csv.h"
 
 namespace {
 
@@ -149,6 +153,14 @@ QCoro::Task<std::optional<QJsonObject>> ProdutosProvider::importarCSV(QList<QJso
     const QJsonValue data = answer.value(kData);
     if (!data.isObject()) co_return std::nullopt;
     co_return data.toObject();
+}
+
+QCoro::Task<QString> ProdutosProvider::gerarModeloCSV(QString caminho) {
+    if (!caminho.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) caminho += QStringLiteral(".csv");
+    QSaveFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(ProdutoCsv::modelo()) < 0 || !arquivo.commit())
+        throw std::runtime_error(arquivo.errorString().toStdString());
+    co_return caminho;
 }
 
 QCoro::Task<QJsonObject> ProdutosProvider::batchMargem(double margem) {

@@ -70,6 +70,9 @@ public:
     // The rows of a CSV file, sent as one JSON list. The answer's "data" object ("importados", "erros"), or
     // none when the server accepted the rows without one.
     QCoro::Task<std::optional<QJsonObject>> importarCSV(QList<QJsonObject> linhas);
+    // Writes the product template at the path the user chose (".csv" appended when it lacks the extension),
+    // replacing any file there, and answers the path written. Nothing is sent to the server.
+    QCoro::Task<QString> gerarModeloCSV(QString caminho);
     // The whole answers.
     QCoro::Task<QJsonObject> batchMargem(double margem);
     QCoro::Task<QJsonObject> batchEstoqueMinimo(int estoqueMinimo);

@@ -1,5 +1,6 @@
 #include "services/api_client.h"
 
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QStringDecoder>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <stdexcept>
 
@@ -73,6 +75,15 @@ QString decodeBody(const QByteArray &contentType, const QByteArray &body) {
         if (decoder.isValid()) return decoder.decode(body);
     }
     return QString::fromLatin1(body);
+}
+
+// A body decoded by its charset and read as JSON; none when it is no JSON object. Touches no shared state,
+// so it may run on any thread.
+std::optional<QJsonDocument> parseBody(const QByteArray &contentType, const QByteArray &body) {
+    QJsonParseError parseError;
+    QJsonDocument document = QJsonDocument::fromJson(decodeBody(contentType, body).toUtf8(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
+    return document;
 }
 
 QString errorText(const QJsonValue &value) {
@@ -162,30 +173,34 @@ void ApiClient::_unauthorized() {
     if (_onUnauthorized) _onUnauthorized();
 }
 
-QJsonObject ApiClient::_handleResponse(const Answer &answer) {
+QCoro::Task<std::optional<QJsonDocument>> ApiClient::_parse(Answer answer) {
+    if (answer.body.size() < parseInPlaceLimit) co_return parseBody(answer.contentType, answer.body);
+    co_return co_await QtConcurrent::run(parseBody, answer.contentType, answer.body);
+}
+
+QJsonObject ApiClient::_handleResponse(const Answer &answer, const std::optional<QJsonDocument> &document,
+                                       bool signOutOn401) {
     const bool success = answer.status >= 200 && answer.status <= 299;
-    QJsonParseError parseError;
-    const QJsonDocument document =
-        QJsonDocument::fromJson(decodeBody(answer.contentType, answer.body).toUtf8(), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+    if (!document) {
         if (success) return QJsonObject{{QStringLiteral("data"), QJsonValue::Null}};
-        if (answer.status == 401) _unauthorized();
+        if (answer.status == 401 && signOutOn401) _unauthorized();
         throw ApiException(
             QStringLiteral("Servidor retornou resposta invalida (HTTP %1)").arg(answer.status));
     }
-    const QJsonObject object = document.object();
+    const QJsonObject object = document->object();
     if (success) return object;
-    if (answer.status == 401) _unauthorized();
+    if (answer.status == 401 && signOutOn401) _unauthorized();
     throw ApiException(errorText(object.value(QStringLiteral("error"))));
 }
 
 QCoro::Task<QJsonObject> ApiClient::_sendJson(QString verb, QString url, std::optional<QByteArray> body,
-                                              QByteArray contentType) {
+                                              QByteArray contentType, bool signOutOn401) {
     const QNetworkRequest request = _request(url, contentType);
     QNetworkReply *reply = body ? _manager->sendCustomRequest(request, verb.toLatin1(), *body)
                                 : _manager->sendCustomRequest(request, verb.toLatin1());
     const Answer answer = co_await _send(reply, _timeout);
-    QJsonObject result = _handleResponse(answer);
+    const std::optional<QJsonDocument> document = co_await _parse(answer);
+    QJsonObject result = _handleResponse(answer, document, signOutOn401);
     co_return result;
 }
 
@@ -208,6 +223,11 @@ QCoro::Task<QJsonObject> ApiClient::post(QString url, std::optional<QJsonObject>
     if (!body) co_return co_await _sendJson(QStringLiteral("POST"), url, QByteArray(), kJson);
     const QByteArray json = QJsonDocument(*body).toJson(QJsonDocument::Compact);
     co_return co_await _sendJson(QStringLiteral("POST"), url, json, kJsonUtf8);
+}
+
+QCoro::Task<QJsonObject> ApiClient::postWithoutSignOut(QString url, QJsonObject body) {
+    const QByteArray json = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    co_return co_await _sendJson(QStringLiteral("POST"), url, json, kJsonUtf8, false);
 }
 
 QCoro::Task<QJsonObject> ApiClient::put(QString url, QJsonObject body) {

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -29,6 +30,8 @@ class ApiClient : public QObject {
 public:
     static constexpr std::chrono::milliseconds defaultTimeout{20000};
     static constexpr std::chrono::milliseconds defaultBytesTimeout{60000};
+    // Bodies from this size on are decoded on a worker thread (about 4 ms of work on the window's thread).
+    static constexpr qsizetype parseInPlaceLimit = 256 * 1024;
 
     explicit ApiClient(QObject *parent = nullptr);
     ~ApiClient() override;
@@ -41,6 +44,9 @@ public:
 
     QCoro::Task<QJsonObject> get(QString url, std::optional<QueryParams> queryParams = std::nullopt);
     QCoro::Task<QJsonObject> post(QString url, std::optional<QJsonObject> body = std::nullopt);
+    // A POST whose 401 refuses the credentials in its body (someone else's, typed for a check) rather
+    // than ending the signed-in session: the unauthorised-answer callback is not run for it.
+    QCoro::Task<QJsonObject> postWithoutSignOut(QString url, QJsonObject body);
     QCoro::Task<QJsonObject> put(QString url, QJsonObject body);
     QCoro::Task<QJsonObject> patch(QString url, std::optional<QJsonObject> body = std::nullopt);
     // `delete` is a C++ keyword.
@@ -68,8 +74,12 @@ private:
     QNetworkRequest _request(const QString &url, const QByteArray &contentType) const;
     QCoro::Task<Answer> _send(QNetworkReply *reply, std::chrono::milliseconds timeout);
     QCoro::Task<QJsonObject> _sendJson(QString verb, QString url, std::optional<QByteArray> body,
-                                       QByteArray contentType);
-    QJsonObject _handleResponse(const Answer &answer);
+                                       QByteArray contentType, bool signOutOn401 = true);
+    // The answer's body as JSON, or none when it is no JSON. A large body is decoded on a worker thread,
+    // so that a list of tens of thousands of rows never holds the window still.
+    static QCoro::Task<std::optional<QJsonDocument>> _parse(Answer answer);
+    QJsonObject _handleResponse(const Answer &answer, const std::optional<QJsonDocument> &document,
+                                bool signOutOn401 = true);
     void _unauthorized();
 
     QNetworkAccessManager *_manager;

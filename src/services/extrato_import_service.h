@@ -19,6 +19,8 @@ struct CsvItem {
     QString tipo;     // "entrada" or "saida"
 
     QJsonObject toJson() const; // {"descricao", "valor", "tipo"}
+
+    bool operator==(const CsvItem &) const = default;
 };
 
 // Positions of the columns that hold each field; none when not chosen.

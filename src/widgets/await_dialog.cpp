@@ -2,6 +2,7 @@
 
 #include <QCoroSignal>
 #include <QDialog>
+#include <QPointer>
 
 #include <memory>
 
@@ -36,6 +37,13 @@ QCoro::Task<int> awaitDialog(QDialog *dialog) {
     auto waiting = qCoro(answer.get(), &DialogAnswer::answered);
     dialog->open();
     co_return co_await std::move(waiting);
+}
+
+QCoro::Task<int> runDialog(QDialog *dialog) {
+    QPointer<QDialog> d(dialog);
+    const int answer = co_await awaitDialog(dialog);
+    if (d) d->deleteLater();
+    co_return answer;
 }
 
 #include "await_dialog.moc"

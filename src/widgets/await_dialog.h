@@ -10,3 +10,8 @@ class QDialog;
 //   const int answer = co_await awaitDialog(dialog);
 //   if (!self) co_return;
 QCoro::Task<int> awaitDialog(QDialog *dialog);
+
+// The same, and afterwards disposes of the dialog (deleteLater): the usual way a screen opens one of its
+// dialogs and waits for the answer.
+//   const int answer = co_await runDialog(new LancamentoDialog(provider, id, this));
+QCoro::Task<int> runDialog(QDialog *dialog);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QTest>
@@ -9,7 +8,7 @@
 #include "config/api_config.h"
 #include "providers/caixas_provider.h"
 #include "test_support.h"
-#include "widgets/snack_bar.h"
+#include "widget_helpers.h"
 
 #include <memory>
 
@@ -30,22 +29,3 @@ struct CaixasFixture {
         return server().store().get(QStringLiteral("caixas"), id).value_or(QJsonObject());
     }
 };
-
-// The visible dialog of a type opened over parent, or null.
-template <typename T> T *shownDialog(QWidget *parent) {
-    for (T *d : parent->findChildren<T *>())
-        if (d->isVisible()) return d;
-    return nullptr;
-}
-
-// The visible button (any kind) whose accessible name is `name`, or null.
-inline QAbstractButton *buttonNamed(QWidget *root, const QString &name) {
-    for (QAbstractButton *b : root->findChildren<QAbstractButton *>())
-        if (b->accessibleName() == name && b->isVisible()) return b;
-    return nullptr;
-}
-
-inline QString snackText(QWidget *anyWidget) {
-    SnackBar *bar = SnackBar::current(anyWidget);
-    return bar ? bar->text() : QString();
-}

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPdfDocument>
 #include <QPlainTextEdit>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -197,6 +196,7 @@ private slots:
 
     void importTheTemplate() {
         auto *d = new ImportarCsvDialog(provider(), 3, window.get());
+        watchModel(d->model());
         QPointer<ImportarCsvDialog> guard(d);
         d->open();
         const QString chosen = dir.filePath(QStringLiteral("extrato"));
@@ -270,6 +270,7 @@ private slots:
 
     void importFilesAndColumns() {
         QPointer<ImportarCsvDialog> d = new ImportarCsvDialog(provider(), 3, window.get());
+        watchModel(d->model());
         d->open();
         const QString vazio = dir.filePath(QStringLiteral("vazio.csv"));
         writeFile(vazio, "");
@@ -356,10 +357,11 @@ private slots:
         server().overrideRoute(GET, QStringLiteral("/api/caixas/3/fechamentos"),
                                DevOverride::json(200, {{"data", fechamentos}}));
         auto *d = new HistoricoFechamentosDialog(provider(), 3, window.get());
+        watchModel(d->model());
         d->open();
         QVERIFY(d->isLoading());
         QTRY_VERIFY(!d->isLoading());
-        QStandardItemModel *m = d->model();
+        QAbstractItemModel *m = d->model();
         QCOMPARE(m->rowCount(), 3);
         const auto text = [m](int r, int c) { return m->index(r, c).data().toString(); };
         const auto color = [m](int r, int c) {

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QStandardItemModel>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "caixas_fixture.h"
@@ -11,10 +11,10 @@
 #include "screens/caixas/caixas_screen.h"
 #include "theme/app_theme.h"
 #include "widgets/money_field.h"
+#include "widgets/tipo_toggle.h"
 
-using caixas_screen::AbrirCaixaDialog;
+using caixas_screen::AbrirCaixaTelaDialog;
 using caixas_screen::LancamentoDialog;
-using caixas_screen::TipoOption;
 using caixas_screen::TransferenciaDialog;
 
 namespace {
@@ -37,6 +37,7 @@ class TestCaixasScreen : public QObject {
 
     void showScreen() {
         screen = std::make_unique<CaixasScreen>(*f->context);
+        watchModel(screen->movimentosModel());
         screen->resize(1100, 700);
         screen->show();
         QTRY_VERIFY(!server().requestsTo(GET, QStringLiteral("/api/caixas")).isEmpty());
@@ -183,6 +184,27 @@ private slots:
         QCOMPARE(cell(0, 3), valor);
     }
 
+    // A write reloads the movements; the table gets the one new row, it is not refilled.
+    void aWriteReachesTheTableAsOneNewRow() {
+        showScreen();
+        choose(3);
+        QAbstractItemModel *m = screen->movimentosModel();
+        QSignalSpy inserted(m, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(m, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(m, &QAbstractItemModel::modelReset);
+        QVERIFY(
+            awaitTask(f->provider().lancamento(3, QStringLiteral("entrada"), 5, QStringLiteral("Troco"))));
+        QTRY_COMPARE(m->rowCount(), 4);
+        QTRY_COMPARE(screen->area(), CaixasScreen::Area::Tabela);
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(removed.size(), 0);
+        QCOMPARE(reset.size(), 0);
+        QStringList descricoes;
+        for (int r = 0; r < m->rowCount(); ++r)
+            descricoes << cell(r, 2);
+        QVERIFY(descricoes.contains(QStringLiteral("Troco")));
+    }
+
     void spinnerWhileAnyLoadRuns() {
         showScreen();
         server().overrideRoute(GET, QStringLiteral("/api/caixas/movimentos"), DevOverride::delayed(200));
@@ -222,8 +244,8 @@ private slots:
     void openingFromTheScreen() {
         showScreen();
         buttonNamed(screen.get(), QStringLiteral("Abrir Caixa"))->click();
-        QTRY_VERIFY(shownDialog<AbrirCaixaDialog>(screen.get()));
-        QPointer<AbrirCaixaDialog> d = shownDialog<AbrirCaixaDialog>(screen.get());
+        QTRY_VERIFY(shownDialog<AbrirCaixaTelaDialog>(screen.get()));
+        QPointer<AbrirCaixaTelaDialog> d = shownDialog<AbrirCaixaTelaDialog>(screen.get());
         auto *campo = d->findChild<MoneyField *>();
         QTest::keyClick(campo, Qt::Key_Return);
         QCOMPARE(snackText(screen.get()), QStringLiteral("Informe um valor valido"));
@@ -252,8 +274,8 @@ private slots:
     void openingRefusedStaysOpen() {
         showScreen();
         buttonNamed(screen.get(), QStringLiteral("Abrir Caixa"))->click();
-        QTRY_VERIFY(shownDialog<AbrirCaixaDialog>(screen.get()));
-        QPointer<AbrirCaixaDialog> d = shownDialog<AbrirCaixaDialog>(screen.get());
+        QTRY_VERIFY(shownDialog<AbrirCaixaTelaDialog>(screen.get()));
+        QPointer<AbrirCaixaTelaDialog> d = shownDialog<AbrirCaixaTelaDialog>(screen.get());
         server().overrideRoute(POST, QStringLiteral("/api/caixas/1/abrir"),
                                DevOverride::json(400, {{"error", "Sem permissao"}}));
         QTest::keyClicks(d->findChild<MoneyField *>(), QStringLiteral("10"));
@@ -263,7 +285,7 @@ private slots:
         QVERIFY(!d->isBusy());
         QVERIFY(buttonNamed(d, QStringLiteral("Cancelar"))->isEnabled());
         buttonNamed(d, QStringLiteral("Cancelar"))->click();
-        QTRY_VERIFY(!shownDialog<AbrirCaixaDialog>(screen.get()));
+        QTRY_VERIFY(!shownDialog<AbrirCaixaTelaDialog>(screen.get()));
     }
 
     void entryAndWithdrawal() {

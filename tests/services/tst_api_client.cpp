@@ -85,6 +85,23 @@ private slots:
         QTest::newRow("utf-8 default for json")
             << 400 << json << QStringLiteral(R"({"error":"Operação não permitida"})").toUtf8() << QByteArray()
             << QStringLiteral("Operação não permitida") << 0;
+
+        // Large answers are decoded away from the window's thread, by the same rules.
+        QByteArray rows;
+        for (int i = 0; rows.size() < 2 * ApiClient::parseInPlaceLimit; ++i)
+            rows += (i ? "," : "") +
+                    QStringLiteral(R"({"id":%1,"descricao":"Pão de açúcar %1"})").arg(i).toUtf8();
+        const QByteArray big = "{\"data\":[" + rows + "],\"total\":1}";
+        QTest::newRow("large object") << 200 << json << big << big << QString() << 0;
+        QTest::newRow("large html") << 200 << QByteArray("text/html") << QByteArray(big.size(), 'x')
+                                    << QByteArray(R"({"data":null})") << QString() << 0;
+        QTest::newRow("large latin-1 error")
+            << 400 << QByteArray("application/json; charset=ISO-8859-1")
+            << QByteArray("{\"error\":\"Opera\xe7\xe3o n\xe3o permitida\",\"pad\":\"") +
+                   QByteArray(big.size(), ' ') + "\"}"
+            << QByteArray() << QStringLiteral("Operação não permitida") << 0;
+        QTest::newRow("large 401") << 401 << json << big.left(big.size() - 1) << QByteArray()
+                                   << QStringLiteral("Servidor retornou resposta invalida (HTTP 401)") << 1;
     }
 
     void envelope() {

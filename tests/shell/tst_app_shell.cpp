@@ -16,6 +16,7 @@
 #include "screens/shell/app_shell.h"
 #include "screens/shell/sidebar.h"
 #include "screens/vendas/vendas_screen.h"
+#include "services/api_client.h"
 #include "test_support.h"
 
 namespace {
@@ -228,6 +229,30 @@ private slots:
         QVERIFY(!_window->isFullScreen());
         QVERIFY(!_window->isMaximized());
         QVERIFY(qobject_cast<VendasScreen *>(shell->currentScreen()));
+    }
+
+    void leavingTheSessionLeavesFullScreen_data() {
+        QTest::addColumn<bool>("unauthorized");
+        QTest::newRow("sign-out") << false;
+        QTest::newRow("a 401 anywhere") << true;
+    }
+
+    void leavingTheSessionLeavesFullScreen() {
+        QFETCH(bool, unauthorized);
+        AppShell *shell = openShell(QJsonObject{{"papel", "admin"}});
+        QVERIFY(shell);
+        QTest::mouseClick(entry(shell->sidebar(), QStringLiteral("PDV - Frente de Caixa")), Qt::LeftButton);
+        QVERIFY(_window->isFullScreen());
+        if (unauthorized) {
+            _backend->server().overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/produtos"),
+                                             DevOverride::json(401, {{"error", "Sessao expirada"}}));
+            QVERIFY(failureOf(_context->api().get(ApiConfig::produtos())));
+        } else {
+            awaitTask(_context->auth().logout());
+        }
+        QTRY_VERIFY(!_context->auth().isAuthenticated());
+        QVERIFY(!shell->isPdvMode());
+        QVERIFY(!_window->isFullScreen());
     }
 
     void themeIsLoadedAfterTheFirstFrame() {

@@ -2,19 +2,14 @@
 
 #include "helpers/money.h"
 #include "providers/caixas_provider.h"
-#include "services/api_exception.h"
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
-#include "widgets/busy_button.h"
 #include "widgets/icon_label.h"
-#include "widgets/icons.h"
 #include "widgets/money_field.h"
-#include "widgets/snack_bar.h"
 #include "widgets/theme_kit.h"
 
-#include <QCloseEvent>
+#include <QFrame>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -23,13 +18,12 @@
 
 AbrirCaixaDialog::AbrirCaixaDialog(CaixasProvider &provider, std::function<void()> onAberto,
                                    std::function<void()> onVoltar, QWidget *parent)
-    : QDialog(parent)
+    : RequestDialog(parent)
     , _provider(provider)
     , _onAberto(std::move(onAberto))
     , _onVoltar(std::move(onVoltar)) {
-    setModal(true);
     setWindowTitle(QStringLiteral("Abertura de Caixa"));
-    setWindowFlag(Qt::WindowCloseButtonHint, false);
+    setClosing(Closing::ByOpener);
     setFixedWidth(420);
 
     auto *layout = new QVBoxLayout(this);
@@ -76,31 +70,13 @@ AbrirCaixaDialog::AbrirCaixaDialog(CaixasProvider &provider, std::function<void(
     layout->addWidget(rotulo);
     layout->addWidget(_valor);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
-    _voltar = new QPushButton(QStringLiteral("Voltar"), this);
-    Style::set(_voltar, Style::Variant::Outlined);
-    _abrir = new BusyButton(QStringLiteral("Abrir Caixa"), this);
-    _abrir->setIcon(Icons::icon(QStringLiteral("lock_open"), Qt::white, 18));
-    _abrir->setBusyText(QStringLiteral("Abrindo..."));
-    _abrir->setSpinnerColor(Qt::white);
-    Style::set(_abrir, Style::Variant::Success);
-    for (QPushButton *b : {_voltar, static_cast<QPushButton *>(_abrir)}) {
-        // Enter belongs to the field; no button reacts to it on its own.
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        b->setAccessibleName(b->text());
-    }
-    buttons->addWidget(_voltar);
-    buttons->addStretch(1);
-    buttons->addWidget(_abrir);
-    layout->addLayout(buttons);
-
-    connect(_voltar, &QPushButton::clicked, this, [this] {
-        if (!_busy && _onVoltar) _onVoltar();
-    });
-    connect(_abrir, &QPushButton::clicked, this, [this] { _confirmar(); });
-    connect(_valor, &MoneyField::submitted, this, [this] { _confirmar(); });
+    layout->addLayout(buttonRow({.confirm = QStringLiteral("Abrir Caixa"),
+                                 .icon = QStringLiteral("lock_open"),
+                                 .busyText = QStringLiteral("Abrindo..."),
+                                 .variant = Style::Variant::Success,
+                                 .cancel = QStringLiteral("Voltar"),
+                                 .apart = true}));
+    submitOnEnter(_valor);
     connect(&_provider, &CaixasProvider::changed, this, &AbrirCaixaDialog::_atualizarSubtitulo);
     _atualizarSubtitulo();
     _valor->setFocus();
@@ -111,64 +87,32 @@ void AbrirCaixaDialog::_atualizarSubtitulo() {
     _subtitulo->setText(caixa ? caixa->nome : QStringLiteral("Caixa"));
 }
 
-void AbrirCaixaDialog::_setBusy(bool busy) {
-    _busy = busy;
-    _abrir->setBusy(busy);
-    _voltar->setEnabled(!busy);
-}
-
-QCoro::Task<> AbrirCaixaDialog::_confirmar() {
-    if (_busy) co_return;
+std::optional<QString> AbrirCaixaDialog::refusal() {
     const std::optional<double> valor = parseBrDouble(_valor->text());
-    if (!valor || *valor < 0) {
-        SnackBar::show(this, QStringLiteral("Informe um valor valido"));
-        co_return;
-    }
-    _setBusy(true);
-    const std::optional<Caixa> caixa = _provider.caixaSelecionada();
-    if (!caixa) {
-        SnackBar::show(this, QStringLiteral("Nenhum caixa disponivel"));
-        _setBusy(false);
-        co_return;
-    }
-    QPointer<AbrirCaixaDialog> self(this);
-    try {
-        const bool aberto = co_await _provider.abrirCaixa(caixa->id, *valor);
-        if (!self || !self->isVisible()) co_return;
-        if (aberto) {
-            // The message shows in the opener's window, so it outlives the dialog.
-            SnackBar::show(this, QStringLiteral("Caixa \"%1\" aberto com sucesso").arg(caixa->nome),
-                           SnackBar::Kind::Success);
-            // Still busy: the opener closes the dialog.
-            if (_onAberto) _onAberto();
-            co_return;
-        }
-        const auto &erro = _provider.error();
-        SnackBar::show(this,
-                       QStringLiteral("Erro: ") + (erro ? *erro : QStringLiteral("Falha ao abrir caixa")));
-        _setBusy(false);
-    } catch (const std::exception &e) {
-        if (!self || !self->isVisible()) co_return;
-        SnackBar::show(this, QStringLiteral("Erro: ") + failureText(e));
-        _setBusy(false);
-    }
+    if (!valor || *valor < 0) return QStringLiteral("Informe um valor valido");
+    if (!_provider.caixaSelecionada()) return QStringLiteral("Nenhum caixa disponivel");
+    return std::nullopt;
 }
 
-void AbrirCaixaDialog::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+QCoro::Task<RequestDialog::Outcome> AbrirCaixaDialog::send() {
+    CaixasProvider &provider = _provider;
+    const Caixa caixa = *provider.caixaSelecionada();
+    const bool aberto = co_await provider.abrirCaixa(caixa.id, *parseBrDouble(_valor->text()));
+    if (aberto)
+        co_return Outcome::success(QStringLiteral("Caixa \"%1\" aberto com sucesso").arg(caixa.nome),
+                                   SnackBar::Kind::Success);
+    const auto &erro = provider.error();
+    co_return Outcome::failure(QStringLiteral("Erro: ") +
+                               (erro ? *erro : QStringLiteral("Falha ao abrir caixa")));
 }
 
-void AbrirCaixaDialog::closeEvent(QCloseEvent *event) {
-    // Only the opener closes the dialog (through done(), accept() or reject()).
-    if (event->spontaneous()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
+void AbrirCaixaDialog::succeeded() {
+    // Still busy: the opener closes the dialog.
+    if (_onAberto) _onAberto();
+}
+
+void AbrirCaixaDialog::cancelled() {
+    if (_onVoltar) _onVoltar();
 }
 
 QCoro::Task<bool> AbrirCaixaDialog::pedirAbertura(CaixasProvider &provider, QWidget *parent) {
@@ -182,8 +126,6 @@ QCoro::Task<bool> AbrirCaixaDialog::pedirAbertura(CaixasProvider &provider, QWid
             if (*dialogo) (*dialogo)->done(QDialog::Rejected);
         },
         parent);
-    QPointer<AbrirCaixaDialog> d = *dialogo;
-    const int resposta = co_await awaitDialog(d);
-    if (d) d->deleteLater();
+    const int resposta = co_await runDialog(*dialogo);
     co_return resposta == QDialog::Accepted;
 }

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <QCoroTask>
-#include <QDialog>
+#include "widgets/request_dialog.h"
 
 #include <functional>
 
-class BusyButton;
 class CaixasProvider;
 class MoneyField;
 class QLabel;
-class QPushButton;
 
 // The dialog other areas show when they need an open register and the one at hand is closed: it asks
 // for the float and opens the register selected in CaixasProvider at the moment of confirming.
@@ -17,7 +14,7 @@ class QPushButton;
 // It never closes itself: after a successful opening it runs onAberto (and stays busy), and "Voltar"
 // runs onVoltar; the opener closes it in both. Escape and the window's close button do nothing, so it
 // must be answered. Select the register to open in the provider beforehand.
-class AbrirCaixaDialog : public QDialog {
+class AbrirCaixaDialog : public RequestDialog {
     Q_OBJECT
 public:
     AbrirCaixaDialog(CaixasProvider &provider, std::function<void()> onAberto, std::function<void()> onVoltar,
@@ -27,15 +24,11 @@ public:
     // false when the user went back (or the parent went away).
     static QCoro::Task<bool> pedirAbertura(CaixasProvider &provider, QWidget *parent);
 
-    bool isBusy() const { return _busy; }
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-
 private:
-    QCoro::Task<> _confirmar();
-    void _setBusy(bool busy);
+    std::optional<QString> refusal() override;
+    QCoro::Task<Outcome> send() override;
+    void succeeded() override;
+    void cancelled() override;
     void _atualizarSubtitulo();
 
     CaixasProvider &_provider;
@@ -43,7 +36,4 @@ private:
     std::function<void()> _onVoltar;
     QLabel *_subtitulo;
     MoneyField *_valor;
-    QPushButton *_voltar;
-    BusyButton *_abrir;
-    bool _busy = false;
 };

@@ -6,13 +6,7 @@
 
 #include <QDateTime>
 
-#include <cmath>
-
 namespace caixas_screen {
-
-bool diferencaRelevante(double diferenca) {
-    return std::abs(diferenca) >= 0.01 - 1e-9;
-}
 
 QString isoLocal(const QDateTime &dateTime) {
     return dateTime.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));

@@ -9,10 +9,6 @@ class QDateTime;
 // Small rules the registers' screen and dialogs share, kept apart from the widgets so tests reach them.
 namespace caixas_screen {
 
-// A difference between counted and expected cash that matters: one cent or more. The tolerance keeps a
-// real cent (10.01 - 10.00 is 0.00999... in binary) from reading as no difference.
-bool diferencaRelevante(double diferenca);
-
 // A period bound as the server receives it: local date-time in ISO 8601 without zone, with milliseconds
 // ("2024-03-05T23:59:59.000").
 QString isoLocal(const QDateTime &dateTime);

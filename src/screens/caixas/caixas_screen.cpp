@@ -13,8 +13,8 @@
 #include "widgets/await_dialog.h"
 #include "widgets/chip_delegate.h"
 #include "widgets/flow_layout.h"
-#include "widgets/icon_label.h"
 #include "widgets/icons.h"
+#include "widgets/message_panel.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/theme_kit.h"
@@ -26,48 +26,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-
-// Shows a dialog of the screen, waits for its answer and disposes of it.
-template <typename D> QCoro::Task<int> mostrar(D *dialog) {
-    QPointer<D> d(dialog);
-    const int resposta = co_await awaitDialog(d);
-    if (d) d->deleteLater();
-    co_return resposta;
-}
-
-QWidget *mensagem(const QString &icone, const QColor &cor, const QStringList &linhas, QWidget *parent,
-                  QLabel **segunda = nullptr, QPushButton *botao = nullptr) {
-    auto *w = new QWidget(parent);
-    auto *layout = new QVBoxLayout(w);
-    layout->addStretch(1);
-    layout->addWidget(new IconLabel(
-                          icone, 56, [cor] { return cor; }, w),
-                      0, Qt::AlignHCenter);
-    for (int i = 0; i < linhas.size(); ++i) {
-        QLabel *l = i == 0
-                        ? ThemeKit::label(linhas[i], Style::TextStyle::TitleMedium, Style::Tone::Secondary, w)
-                        : ThemeKit::label(linhas[i], Style::TextStyle::BodyMedium, Style::Tone::Muted, w);
-        l->setAlignment(Qt::AlignHCenter);
-        l->setWordWrap(true);
-        layout->addWidget(l);
-        if (i == 1 && segunda) *segunda = l;
-    }
-    if (botao) {
-        botao->setParent(w);
-        layout->addSpacing(8);
-        layout->addWidget(botao, 0, Qt::AlignHCenter);
-    }
-    layout->addStretch(1);
-    return w;
-}
-
-} // namespace
 
 CaixasScreen::CaixasScreen(AppContext &context, QWidget *parent)
     : QWidget(parent)
@@ -145,18 +106,36 @@ CaixasScreen::CaixasScreen(AppContext &context, QWidget *parent)
     auto *tentar = new QPushButton(QStringLiteral("Tentar novamente"));
     Style::set(tentar, Style::Variant::Outlined);
     tentar->setAccessibleName(tentar->text());
-    _area->addWidget(mensagem(QStringLiteral("error_outline"), AppTheme::danger(),
-                              {QStringLiteral("Erro ao carregar movimentos"), QString()}, _area, &_erroTexto,
-                              tentar));
+    auto *erro = new MessagePanel(QStringLiteral("error_outline"), &AppTheme::danger,
+                                  QStringLiteral("Erro ao carregar movimentos"), _area);
+    _erroTexto = erro->addDetail();
     _erroTexto->setObjectName(QStringLiteral("erroTexto"));
-    _area->addWidget(mensagem(QStringLiteral("account_balance_wallet"), AppTheme::textMuted(),
-                              {QStringLiteral("Selecione um caixa para ver os movimentos")}, _area));
-    _area->addWidget(mensagem(QStringLiteral("receipt_long"), AppTheme::textMuted(),
-                              {QStringLiteral("Nenhum movimento encontrado")}, _area));
-    _modelo = new QStandardItemModel(0, 4, this);
-    _modelo->setHorizontalHeaderLabels({QStringLiteral("Data"), QStringLiteral("Tipo"),
-                                        QStringLiteral("Descricao"), QStringLiteral("Valor")});
-    _modelo->horizontalHeaderItem(3)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    erro->addButton(tentar);
+    _area->addWidget(erro);
+    _area->addWidget(new MessagePanel(QStringLiteral("account_balance_wallet"), &AppTheme::textMuted,
+                                      QStringLiteral("Selecione um caixa para ver os movimentos"), _area));
+    _area->addWidget(new MessagePanel(QStringLiteral("receipt_long"), &AppTheme::textMuted,
+                                      QStringLiteral("Nenhum movimento encontrado"), _area));
+    const auto cor = [](const CaixaMovimento &m) {
+        return m.tipo.toLower() == QLatin1String("entrada") ? AppTheme::success() : AppTheme::danger();
+    };
+    _modelo = new RecordTableModel<CaixaMovimento>(
+        {
+            {.header = QStringLiteral("Data"),
+             .text = [](const CaixaMovimento &m) { return caixas_screen::dataMovimento(m.criadoEm); }},
+            {.header = QStringLiteral("Tipo"),
+             .text = [](const CaixaMovimento &m) { return m.tipo; },
+             .foreground = cor},
+            {.header = QStringLiteral("Descricao"),
+             .text = [](const CaixaMovimento &m) { return m.descricao.value_or(QStringLiteral("-")); },
+             .toolTip = [](const CaixaMovimento &m) { return m.descricao.value_or(QStringLiteral("-")); }},
+            {.header = QStringLiteral("Valor"),
+             .text = [](const CaixaMovimento &m) { return formatMoney(std::abs(m.valor)); },
+             .alignment = Qt::AlignRight | Qt::AlignVCenter,
+             .foreground = cor,
+             .font = [](const CaixaMovimento &) { return boldFont(); }},
+        },
+        this);
     _tabela = new QTableView(_area);
     _tabela->setObjectName(QStringLiteral("movimentosTable"));
     _tabela->setModel(_modelo);
@@ -260,24 +239,10 @@ void CaixasScreen::_buildMovimentosTable() {
     const Area atual = area();
     _area->setCurrentIndex(static_cast<int>(atual));
     if (atual == Area::Erro) _erroTexto->setText(*_provider.error());
-    _modelo->removeRows(0, _modelo->rowCount());
-    if (atual != Area::Tabela) return;
-    for (const CaixaMovimento &m : _provider.movimentos()) {
-        const bool entrada = m.tipo.toLower() == QLatin1String("entrada");
-        const QColor cor = entrada ? AppTheme::success() : AppTheme::danger();
-        auto *data = new QStandardItem(caixas_screen::dataMovimento(m.criadoEm));
-        auto *tipo = new QStandardItem(m.tipo);
-        tipo->setForeground(cor);
-        auto *descricao = new QStandardItem(m.descricao.value_or(QStringLiteral("-")));
-        descricao->setToolTip(descricao->text());
-        auto *valor = new QStandardItem(formatMoney(std::abs(m.valor)));
-        valor->setForeground(cor);
-        valor->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        QFont negrito = valor->font();
-        negrito.setBold(true);
-        valor->setFont(negrito);
-        _modelo->appendRow({data, tipo, descricao, valor});
-    }
+    // While a load runs the rows stay (under the spinner), so a reload after a write reaches the table as
+    // the rows that changed and the table keeps its scroll position.
+    const bool semLinhas = atual == Area::Erro || atual == Area::SemCaixa;
+    _modelo->setRows(semLinhas ? QList<CaixaMovimento>() : _provider.movimentos());
 }
 
 // ------------------------------------------------------------------ openers
@@ -287,7 +252,7 @@ QCoro::Task<> CaixasScreen::_abrirCaixaDialog() {
     if (!caixa) co_return;
     QPointer<CaixasScreen> self(this);
     const int resposta =
-        co_await mostrar(new caixas_screen::AbrirCaixaDialog(_provider, caixa->id, caixa->nome, this));
+        co_await runDialog(new caixas_screen::AbrirCaixaTelaDialog(_provider, caixa->id, caixa->nome, this));
     if (!self || resposta != QDialog::Accepted) co_return;
     _provider.carregarCaixas();
     if (const auto &atual = _provider.caixaSelecionada()) _provider.carregarMovimentos(atual->id);
@@ -296,7 +261,7 @@ QCoro::Task<> CaixasScreen::_abrirCaixaDialog() {
 QCoro::Task<> CaixasScreen::_abrirImportarCsv() {
     const auto caixa = _provider.caixaSelecionada();
     if (!caixa) co_return;
-    co_await mostrar(new caixas_screen::ImportarCsvDialog(_provider, caixa->id, this));
+    co_await runDialog(new caixas_screen::ImportarCsvDialog(_provider, caixa->id, this));
 }
 
 QCoro::Task<> CaixasScreen::_abrirTransferencia() {
@@ -305,13 +270,13 @@ QCoro::Task<> CaixasScreen::_abrirTransferencia() {
         SnackBar::show(this, QStringLiteral("Necessario pelo menos 2 caixas para transferir"));
         co_return;
     }
-    co_await mostrar(new caixas_screen::TransferenciaDialog(_provider, caixa->id, this));
+    co_await runDialog(new caixas_screen::TransferenciaDialog(_provider, caixa->id, this));
 }
 
 QCoro::Task<> CaixasScreen::_abrirLancamento() {
     const auto caixa = _provider.caixaSelecionada();
     if (!caixa) co_return;
-    co_await mostrar(new caixas_screen::LancamentoDialog(_provider, caixa->id, this));
+    co_await runDialog(new caixas_screen::LancamentoDialog(_provider, caixa->id, this));
 }
 
 QCoro::Task<> CaixasScreen::_abrirResumo() {
@@ -320,7 +285,7 @@ QCoro::Task<> CaixasScreen::_abrirResumo() {
     QPointer<CaixasScreen> self(this);
     co_await _provider.carregarResumo(caixa->id);
     if (!self) co_return;
-    co_await mostrar(new caixas_screen::ResumoDialog(_provider, this));
+    co_await runDialog(new caixas_screen::ResumoDialog(_provider, this));
 }
 
 QCoro::Task<> CaixasScreen::_abrirFechamento() {
@@ -328,7 +293,7 @@ QCoro::Task<> CaixasScreen::_abrirFechamento() {
     if (!caixa) co_return;
     QPointer<CaixasScreen> self(this);
     const int resposta =
-        co_await mostrar(new caixas_screen::FechamentoDialog(_provider, _configuracoes, caixa->id, this));
+        co_await runDialog(new caixas_screen::FechamentoDialog(_provider, _configuracoes, caixa->id, this));
     if (!self || resposta != QDialog::Accepted) co_return;
     _provider.carregarCaixas();
     if (const auto &atual = _provider.caixaSelecionada()) _provider.carregarMovimentos(atual->id);
@@ -337,5 +302,5 @@ QCoro::Task<> CaixasScreen::_abrirFechamento() {
 QCoro::Task<> CaixasScreen::_abrirHistorico() {
     const auto caixa = _provider.caixaSelecionada();
     if (!caixa) co_return;
-    co_await mostrar(new caixas_screen::HistoricoFechamentosDialog(_provider, caixa->id, this));
+    co_await runDialog(new caixas_screen::HistoricoFechamentosDialog(_provider, caixa->id, this));
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "models/caixa_movimento.h"
+#include "widgets/record_table_model.h"
+
 #include <QCoroTask>
 #include <QWidget>
 
@@ -10,7 +13,6 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
-class QStandardItemModel;
 class QTableView;
 class QWidget;
 
@@ -24,7 +26,7 @@ public:
     // The pages of the movement area, in the order the first that holds wins.
     enum class Area { Carregando, Erro, SemCaixa, SemMovimentos, Tabela };
     Area area() const;
-    QStandardItemModel *movimentosModel() const { return _modelo; }
+    QAbstractItemModel *movimentosModel() const { return _modelo; }
 
     QCoro::Task<> _abrirCaixaDialog();
     QCoro::Task<> _abrirImportarCsv();
@@ -59,6 +61,6 @@ private:
     QPushButton *_historico;
     QStackedWidget *_area;
     QLabel *_erroTexto;
-    QStandardItemModel *_modelo;
+    RecordTableModel<CaixaMovimento> *_modelo;
     QTableView *_tabela;
 };

@@ -16,6 +16,7 @@
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/still_shown.h"
+#include "widgets/tabela_simples.h"
 #include "widgets/theme_kit.h"
 
 #include <QFrame>
@@ -41,55 +42,11 @@ QString rotuloDeCodigo(const QJsonValue &value) {
     return json::textOf(value).replace(u'_', u' ');
 }
 
-QJsonArray listaDe(const QJsonObject &preview, const QString &key) {
-    const QJsonValue value = preview.value(key);
-    return value.isArray() ? value.toArray() : QJsonArray();
-}
-
-QString quantidadeDe(const QJsonObject &item) {
-    return json::readText(item, QStringLiteral("quantidade"), QStringLiteral("0"));
-}
-
 QLabel *secao(const QString &texto, QWidget *parent) {
     QLabel *l = ThemeKit::label(texto, Style::TextStyle::TitleSmall, parent);
     l->setContentsMargins(0, 8, 0, 2);
     return l;
 }
-
-// A bordered table of a few rows with columns of relative widths.
-class TabelaSimples : public QFrame {
-public:
-    TabelaSimples(const QStringList &cabecalho, const QList<int> &partes,
-                  const QList<Qt::Alignment> &alinhamentos, QWidget *parent)
-        : QFrame(parent)
-        , _alinhamentos(alinhamentos)
-        , _grid(new QGridLayout(this)) {
-        setObjectName(QStringLiteral("tabelaSimples"));
-        // A card: outlined, on the dialog's own surface colour.
-        Style::setCard(this);
-        _grid->setContentsMargins(12, 8, 12, 8);
-        _grid->setHorizontalSpacing(12);
-        _grid->setVerticalSpacing(6);
-        for (int c = 0; c < partes.size(); ++c) {
-            _grid->setColumnStretch(c, partes[c]);
-            QLabel *h = ThemeKit::label(cabecalho[c], Style::TextStyle::LabelMedium, this);
-            h->setStyleSheet(QStringLiteral("font-weight: 600;")); // as the tables' own headers
-            h->setAlignment(alinhamentos[c] | Qt::AlignVCenter);
-            _grid->addWidget(h, 0, c);
-        }
-        _grid->addWidget(ThemeKit::divider(this), 1, 0, 1, int(partes.size()));
-    }
-
-    void addRow(const QList<QWidget *> &cells) {
-        const int row = _grid->rowCount();
-        for (int c = 0; c < cells.size(); ++c)
-            _grid->addWidget(cells[c], row, c, _alinhamentos[c] | Qt::AlignVCenter);
-    }
-
-private:
-    QList<Qt::Alignment> _alinhamentos;
-    QGridLayout *_grid;
-};
 
 QPushButton *campoData(QWidget *parent) {
     auto *b = new QPushButton(parent);
@@ -108,11 +65,10 @@ QPushButton *campoData(QWidget *parent) {
 
 FechamentoDialog::FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvider &configuracoes,
                                    qint64 caixaId, QWidget *parent)
-    : QDialog(parent)
+    : RequestDialog(parent)
     , _provider(provider)
     , _configuracoes(configuracoes)
     , _caixaId(caixaId) {
-    setModal(true);
     setWindowTitle(QStringLiteral("Fechamento de Caixa"));
     setFixedSize(600, 680);
     const QDate hoje = QDate::currentDate();
@@ -200,28 +156,15 @@ FechamentoDialog::FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvid
     layout->addWidget(_scroll, 1);
     layout->addStretch(0);
 
-    auto *botoes = new QHBoxLayout;
-    botoes->setSpacing(12);
-    botoes->addStretch(1);
-    _cancelar = new QPushButton(QStringLiteral("Cancelar"), pagina);
-    Style::set(_cancelar, Style::Variant::Outlined);
-    _confirmar = new BusyButton(QStringLiteral("Confirmar Fechamento"), pagina);
-    _confirmar->setIcon(Icons::icon(QStringLiteral("lock"), Qt::white, 18));
-    _confirmar->setBusyText(QStringLiteral("Registrando..."));
-    _confirmar->setSpinnerColor(Qt::white);
-    ThemeKit::dialogButton(_cancelar);
-    ThemeKit::dialogButton(_confirmar);
-    botoes->addWidget(_cancelar);
-    botoes->addWidget(_confirmar);
-    layout->addLayout(botoes);
+    layout->addLayout(buttonRow({.confirm = QStringLiteral("Confirmar Fechamento"),
+                                 .icon = QStringLiteral("lock"),
+                                 .busyText = QStringLiteral("Registrando...")}));
     _stack->addWidget(pagina);
 
     connect(_imprimir, &QToolButton::clicked, this, [this] { _imprimirFechamento(); });
     connect(_inicio, &QPushButton::clicked, this, [this] { _selecionarData(true); });
     connect(_fim, &QPushButton::clicked, this, [this] { _selecionarData(false); });
     connect(_contado, &QLineEdit::textChanged, this, &FechamentoDialog::_refreshDiferenca);
-    connect(_cancelar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(_confirmar, &QPushButton::clicked, this, [this] { _confirmarFechamento(); });
 
     _refresh();
     _carregar();
@@ -250,10 +193,10 @@ QString FechamentoDialog::_formatCategoria(const QJsonValue &categoria) {
 }
 
 FechamentoDialog::Diferenca FechamentoDialog::_diferenca(double contado, double esperado) {
-    const double d = contado - esperado;
-    if (!diferencaRelevante(d)) return {QStringLiteral("Conferido"), true};
-    if (d > 0) return {QStringLiteral("Sobra: ") + formatMoney(d), false};
-    return {QStringLiteral("Falta: ") + formatMoney(std::abs(d)), false};
+    const Cents d = Cents::of(contado) - Cents::of(esperado);
+    if (d.isZero()) return {QStringLiteral("Conferido"), true};
+    if (d > Cents()) return {QStringLiteral("Sobra: ") + formatMoney(d.amount()), false};
+    return {QStringLiteral("Falta: ") + formatMoney(d.abs().amount()), false};
 }
 
 std::optional<double> FechamentoDialog::_saldoInformado() const {
@@ -266,25 +209,26 @@ void FechamentoDialog::_refresh() {
     _stack->setCurrentIndex(_loading ? 0 : 1);
     _inicio->setText(formatDate(_dataInicio));
     _fim->setText(formatDate(_dataFim));
-    _inicio->setEnabled(!_saving);
-    _fim->setEnabled(!_saving);
+    const bool saving = isBusy();
+    _inicio->setEnabled(!saving);
+    _fim->setEnabled(!saving);
     _scroll->setVisible(_preview.has_value());
-    _contado->setEnabled(!_saving);
-    _observacoes->setEnabled(!_saving);
-    _cancelar->setEnabled(!_saving);
-    _confirmar->setEnabled(_preview.has_value() && !_saving);
+    _contado->setEnabled(!saving);
+    _observacoes->setEnabled(!saving);
+    cancelButton()->setEnabled(!saving);
+    confirmButton()->setEnabled(_preview.has_value() && !saving);
     _refreshDiferenca();
 }
 
 void FechamentoDialog::_refreshDiferenca() {
     const std::optional<double> contado = _saldoInformado();
-    if (!contado || !_preview) {
+    if (!contado || !_previa) {
         // The same width stays taken, so the field does not jump.
         _diferencaBox->clear();
         _diferencaBox->setStyleSheet(QStringLiteral("background: transparent;"));
         return;
     }
-    const Diferenca d = _diferenca(*contado, json::readDouble(*_preview, QStringLiteral("saldo_esperado")));
+    const Diferenca d = _diferenca(*contado, _previa->saldoEsperado);
     const QColor cor = d.conferido ? AppTheme::success() : AppTheme::danger();
     _diferencaBox->setText(d.texto);
     _diferencaBox->setStyleSheet(
@@ -299,37 +243,33 @@ void FechamentoDialog::_rebuildPreview() {
         _previewContent->deleteLater();
         _previewContent = nullptr;
     }
-    if (!_preview) return;
-    const QJsonObject &p = *_preview;
+    if (!_previa) return;
+    const FechamentoPrevia &p = *_previa;
     _previewContent = new QWidget;
     auto *layout = new QVBoxLayout(_previewContent);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(8);
 
     layout->addWidget(secao(QStringLiteral("Vendas por Forma de Pagamento"), _previewContent));
-    const QJsonArray vendas = listaDe(p, QStringLiteral("vendas_por_forma_pagamento"));
-    if (vendas.isEmpty()) {
+    if (p.vendasPorFormaPagamento.isEmpty()) {
         layout->addWidget(ThemeKit::label(QStringLiteral("Nenhuma venda no periodo"),
                                           Style::TextStyle::BodyMedium, Style::Tone::Muted, _previewContent));
     } else {
         auto *tabela = new TabelaSimples(
             {QStringLiteral("Forma Pagamento"), QStringLiteral("Qtd"), QStringLiteral("Total")}, {3, 1, 2},
             {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}, _previewContent);
-        for (const QJsonValue &v : vendas) {
-            const QJsonObject venda = v.toObject();
-            tabela->addRow(
-                {ThemeKit::label(_formatFormaPagamento(venda.value(QStringLiteral("forma_pagamento"))),
-                                 Style::TextStyle::BodyMedium, tabela),
-                 ThemeKit::label(quantidadeDe(venda), Style::TextStyle::BodyMedium, tabela),
-                 ThemeKit::label(formatMoney(json::readDouble(venda, QStringLiteral("total"))),
-                                 Style::TextStyle::TitleSmall, Style::Tone::Success, tabela)});
+        for (const FechamentoPrevia::VendaPorForma &venda : p.vendasPorFormaPagamento) {
+            tabela->addRow({ThemeKit::label(_formatFormaPagamento(venda.formaPagamento),
+                                            Style::TextStyle::BodyMedium, tabela),
+                            ThemeKit::label(venda.quantidade, Style::TextStyle::BodyMedium, tabela),
+                            ThemeKit::label(formatMoney(venda.total), Style::TextStyle::TitleSmall,
+                                            Style::Tone::Success, tabela)});
         }
         layout->addWidget(tabela);
     }
 
     layout->addWidget(secao(QStringLiteral("Movimentos por Categoria"), _previewContent));
-    const QJsonArray movimentos = listaDe(p, QStringLiteral("movimentos_por_categoria"));
-    if (movimentos.isEmpty()) {
+    if (p.movimentosPorCategoria.isEmpty()) {
         layout->addWidget(ThemeKit::label(QStringLiteral("Nenhum movimento no periodo"),
                                           Style::TextStyle::BodyMedium, Style::Tone::Muted, _previewContent));
     } else {
@@ -337,18 +277,14 @@ void FechamentoDialog::_rebuildPreview() {
             {QStringLiteral("Tipo"), QStringLiteral("Categoria"), QStringLiteral("Qtd"),
              QStringLiteral("Total")},
             {2, 2, 1, 2}, {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}, _previewContent);
-        for (const QJsonValue &v : movimentos) {
-            const QJsonObject m = v.toObject();
-            const bool entrada = m.value(QStringLiteral("tipo")).toString() == QLatin1String("entrada");
-            const QColor cor = entrada ? AppTheme::success() : AppTheme::danger();
+        for (const FechamentoPrevia::MovimentoPorCategoria &m : p.movimentosPorCategoria) {
+            const QColor cor = m.entrada ? AppTheme::success() : AppTheme::danger();
             tabela->addRow(
-                {ThemeKit::chip(entrada ? QStringLiteral("Entrada") : QStringLiteral("Saida"), cor, tabela),
-                 ThemeKit::label(_formatCategoria(m.value(QStringLiteral("categoria"))),
-                                 Style::TextStyle::BodyMedium, tabela),
-                 ThemeKit::label(quantidadeDe(m), Style::TextStyle::BodyMedium, tabela),
-                 ThemeKit::label(formatMoney(json::readDouble(m, QStringLiteral("total"))),
-                                 Style::TextStyle::TitleSmall,
-                                 entrada ? Style::Tone::Success : Style::Tone::Danger, tabela)});
+                {ThemeKit::chip(m.entrada ? QStringLiteral("Entrada") : QStringLiteral("Saida"), cor, tabela),
+                 ThemeKit::label(_formatCategoria(m.categoria), Style::TextStyle::BodyMedium, tabela),
+                 ThemeKit::label(m.quantidade, Style::TextStyle::BodyMedium, tabela),
+                 ThemeKit::label(formatMoney(m.total), Style::TextStyle::TitleSmall,
+                                 m.entrada ? Style::Tone::Success : Style::Tone::Danger, tabela)});
         }
         layout->addWidget(tabela);
     }
@@ -370,14 +306,14 @@ void FechamentoDialog::_rebuildPreview() {
         layout->addLayout(row);
     };
     layout->addWidget(ThemeKit::divider(_previewContent));
-    totalRow(QStringLiteral("Total Entradas"), json::readDouble(p, QStringLiteral("total_entradas")),
-             AppTheme::success(), false, QStringLiteral("totalEntradas"));
-    totalRow(QStringLiteral("Total Saidas"), json::readDouble(p, QStringLiteral("total_saidas")),
-             AppTheme::danger(), false, QStringLiteral("totalSaidas"));
+    totalRow(QStringLiteral("Total Entradas"), p.totalEntradas, AppTheme::success(), false,
+             QStringLiteral("totalEntradas"));
+    totalRow(QStringLiteral("Total Saidas"), p.totalSaidas, AppTheme::danger(), false,
+             QStringLiteral("totalSaidas"));
     layout->addWidget(ThemeKit::divider(_previewContent));
-    const double esperado = json::readDouble(p, QStringLiteral("saldo_esperado"));
-    totalRow(QStringLiteral("Saldo Esperado"), esperado,
-             esperado >= 0 ? AppTheme::success() : AppTheme::danger(), true, QStringLiteral("saldoEsperado"));
+    totalRow(QStringLiteral("Saldo Esperado"), p.saldoEsperado,
+             Cents::of(p.saldoEsperado) < Cents() ? AppTheme::danger() : AppTheme::success(), true,
+             QStringLiteral("saldoEsperado"));
     _previewLayout->addWidget(_previewContent);
 }
 
@@ -391,6 +327,8 @@ QCoro::Task<> FechamentoDialog::_carregar() {
         co_await _provider.carregarFechamento(_caixaId, isoLocal(_dataInicio), isoLocal(_dataFim));
     if (!self) co_return;
     _preview = std::move(preview);
+    _previa.reset();
+    if (_preview) _previa = FechamentoPrevia::fromJson(*_preview);
     _loading = false;
     _rebuildPreview();
     _refresh();
@@ -407,7 +345,7 @@ void FechamentoDialog::definirFim(const QDate &dia) {
 }
 
 QCoro::Task<> FechamentoDialog::_selecionarData(bool inicio) {
-    if (_saving) co_return;
+    if (isBusy()) co_return;
     QPointer<FechamentoDialog> self(this);
     const QDate inicial = (inicio ? _dataInicio : _dataFim).date();
     QPointer<DatePickerDialog> picker = new DatePickerDialog(
@@ -422,38 +360,32 @@ QCoro::Task<> FechamentoDialog::_selecionarData(bool inicio) {
         definirFim(dia);
 }
 
-void FechamentoDialog::_setSaving(bool saving) {
-    _saving = saving;
-    _confirmar->setBusy(saving);
+void FechamentoDialog::busyChanged(bool) {
     _refresh();
 }
 
-QCoro::Task<> FechamentoDialog::_confirmarFechamento() {
-    if (_saving || !_preview) co_return;
-    _setSaving(true);
-    const std::optional<double> contado = _saldoInformado();
-    QPointer<FechamentoDialog> self(this);
-    const FechamentoResultado resultado = co_await _provider.fecharCaixa(
-        _caixaId, isoLocal(_dataInicio), isoLocal(_dataFim), _observacoes->toPlainText(), contado);
-    if (!stillShown(self)) co_return;
-    if (resultado.registrado) {
-        // Recorded, with or without a "data" object: the closing exists, never invite a second one.
-        SnackBar::show(this, QStringLiteral("Fechamento registrado com sucesso"));
-        accept();
-        co_return;
-    }
-    const auto &erro = _provider.error();
-    SnackBar::show(this, QStringLiteral("Erro: ") +
-                             (erro ? *erro : QStringLiteral("Falha ao registrar fechamento")));
-    _setSaving(false);
+std::optional<QString> FechamentoDialog::refusal() {
+    if (!_preview) return QString();
+    return std::nullopt;
+}
+
+QCoro::Task<RequestDialog::Outcome> FechamentoDialog::send() {
+    CaixasProvider &provider = _provider;
+    const FechamentoResultado resultado = co_await provider.fecharCaixa(
+        _caixaId, isoLocal(_dataInicio), isoLocal(_dataFim), _observacoes->toPlainText(), _saldoInformado());
+    // Recorded, with or without a "data" object: the closing exists, never invite a second one.
+    if (resultado.registrado) co_return Outcome::success(QStringLiteral("Fechamento registrado com sucesso"));
+    const auto &erro = provider.error();
+    co_return Outcome::failure(QStringLiteral("Erro: ") +
+                               (erro ? *erro : QStringLiteral("Falha ao registrar fechamento")));
 }
 
 QCoro::Task<bool> FechamentoDialog::_imprimirFechamento() {
-    if (!_preview) co_return false;
+    if (!_previa) co_return false;
     QPointer<FechamentoDialog> self(this);
     const auto &caixa = _provider.caixaSelecionada();
     const QString nome = caixa ? caixa->nome : QStringLiteral("Caixa");
-    const QJsonObject p = *_preview;
+    const FechamentoPrevia p = *_previa;
     bool ok = false;
     const int lido =
         _configuracoes.getConfig(QStringLiteral("largura_cupom"), QStringLiteral("80")).trimmed().toInt(&ok);
@@ -461,12 +393,8 @@ QCoro::Task<bool> FechamentoDialog::_imprimirFechamento() {
     const QString inicio = formatDate(_dataInicio);
     try {
         const QByteArray pdf = co_await FechamentoReceiptService::generate(
-            nome, formatMoney, inicio, formatDate(_dataFim),
-            listaDe(p, QStringLiteral("vendas_por_forma_pagamento")),
-            listaDe(p, QStringLiteral("movimentos_por_categoria")),
-            json::readDouble(p, QStringLiteral("total_entradas")),
-            json::readDouble(p, QStringLiteral("total_saidas")),
-            json::readDouble(p, QStringLiteral("saldo_esperado")), largura);
+            nome, formatMoney, inicio, formatDate(_dataFim), p.vendasJson, p.movimentosJson, p.totalEntradas,
+            p.totalSaidas, p.saldoEsperado, largura);
         if (!stillShown(self)) co_return false;
         co_return co_await PrintService::printPdf(pdf, QStringLiteral("Fechamento ") + nome + u' ' + inicio,
                                                   this);

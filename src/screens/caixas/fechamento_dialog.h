@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QCoroTask>
+#include "providers/caixas_answers.h"
+#include "widgets/request_dialog.h"
+
 #include <QDateTime>
-#include <QDialog>
 #include <QJsonObject>
 
 #include <optional>
 
-class BusyButton;
 class CaixasProvider;
 class ConfiguracoesProvider;
 class MoneyField;
@@ -25,7 +25,7 @@ namespace caixas_screen {
 // Closes a register for a period: shows the server's preview (sales by payment method, movements by
 // category, totals, expected balance), takes the counted cash and observations, records the closing and
 // prints the preview as the closing receipt. Closes itself answering Accepted after a recorded closing.
-class FechamentoDialog : public QDialog {
+class FechamentoDialog : public RequestDialog {
     Q_OBJECT
 public:
     FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvider &configuracoes, qint64 caixaId,
@@ -39,7 +39,7 @@ public:
     void definirFim(const QDate &dia);
 
     bool isLoading() const { return _loading; }
-    bool isSaving() const { return _saving; }
+    bool isSaving() const { return isBusy(); }
     const std::optional<QJsonObject> &preview() const { return _preview; }
     // The counted field's value (none when empty or not a number).
     std::optional<double> _saldoInformado() const;
@@ -59,22 +59,23 @@ public:
     QCoro::Task<bool> _imprimirFechamento();
 
 private:
+    std::optional<QString> refusal() override;
+    QCoro::Task<Outcome> send() override;
+    void busyChanged(bool busy) override;
     QCoro::Task<> _carregar();
     QCoro::Task<> _selecionarData(bool inicio);
-    QCoro::Task<> _confirmarFechamento();
     void _refresh();
     void _rebuildPreview();
     void _refreshDiferenca();
-    void _setSaving(bool saving);
 
     CaixasProvider &_provider;
     ConfiguracoesProvider &_configuracoes;
     qint64 _caixaId;
     bool _loading = true;
-    bool _saving = false;
     QDateTime _dataInicio;
     QDateTime _dataFim;
     std::optional<QJsonObject> _preview;
+    std::optional<FechamentoPrevia> _previa; // the preview, read
 
     QStackedWidget *_stack;
     QToolButton *_imprimir;
@@ -86,8 +87,6 @@ private:
     MoneyField *_contado;
     QLabel *_diferencaBox;
     QPlainTextEdit *_observacoes;
-    QPushButton *_cancelar;
-    BusyButton *_confirmar;
 };
 
 } // namespace caixas_screen

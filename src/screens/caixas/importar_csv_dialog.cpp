@@ -1,16 +1,14 @@
 #include "screens/caixas/importar_csv_dialog.h"
 
 #include "helpers/formatting.h"
-#include "helpers/json_readers.h"
+#include "providers/caixas_answers.h"
 #include "providers/caixas_provider.h"
-#include "services/api_exception.h"
 #include "theme/app_theme.h"
 #include "widgets/busy_button.h"
 #include "widgets/chip_delegate.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
 #include "widgets/snack_bar.h"
-#include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
 
 #include <QComboBox>
@@ -18,10 +16,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -38,15 +34,12 @@ QString elided(const QString &text) {
 } // namespace
 
 ImportarCsvDialog::ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, QWidget *parent)
-    : QDialog(parent)
+    : RequestDialog(parent)
     , _provider(provider)
     , _caixaId(caixaId) {
-    setModal(true);
     setWindowTitle(QStringLiteral("Importar CSV Bancario"));
     setFixedSize(700, 600);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(12);
+    QVBoxLayout *layout = DialogKit::column(this, 12);
     layout->addWidget(ThemeKit::titleRow(QStringLiteral("upload_file"), &AppTheme::primaryColor,
                                          QStringLiteral("Importar CSV Bancario"), this));
 
@@ -113,10 +106,27 @@ ImportarCsvDialog::ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, Q
     lidoLayout->addLayout(mapa);
     _contagem = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, Style::Tone::Secondary, lido);
     lidoLayout->addWidget(_contagem);
-    _modelo = new QStandardItemModel(0, 3, this);
-    _modelo->setHorizontalHeaderLabels(
-        {QStringLiteral("Tipo"), QStringLiteral("Descricao"), QStringLiteral("Valor")});
-    _modelo->horizontalHeaderItem(2)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    const auto cor = [](const CsvItem &item) {
+        return item.tipo == QLatin1String("entrada") ? AppTheme::success() : AppTheme::danger();
+    };
+    _modelo = new RecordTableModel<CsvItem>(
+        {
+            {.header = QStringLiteral("Tipo"),
+             .text =
+                 [](const CsvItem &item) {
+                     return item.tipo == QLatin1String("entrada") ? QStringLiteral("Entrada")
+                                                                  : QStringLiteral("Saida");
+                 },
+             .foreground = cor},
+            {.header = QStringLiteral("Descricao"),
+             .text = [](const CsvItem &item) { return item.descricao; },
+             .toolTip = [](const CsvItem &item) { return item.descricao; }},
+            {.header = QStringLiteral("Valor"),
+             .text = [](const CsvItem &item) { return formatMoney(item.valor); },
+             .alignment = Qt::AlignRight | Qt::AlignVCenter,
+             .foreground = cor},
+        },
+        this);
     _tabela = new QTableView(lido);
     _tabela->setModel(_modelo);
     _tabela->setItemDelegateForColumn(0, new ChipDelegate(_tabela));
@@ -133,25 +143,12 @@ ImportarCsvDialog::ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, Q
     _corpo->addWidget(lido);
     layout->addWidget(_corpo, 1);
 
-    auto *botoes = new QHBoxLayout;
-    botoes->setSpacing(12);
-    botoes->addStretch(1);
-    _cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    Style::set(_cancelar, Style::Variant::Outlined);
-    _importarButton = new BusyButton(QString(), this);
-    _importarButton->setIcon(Icons::icon(QStringLiteral("check"), Qt::white, 18));
-    _importarButton->setBusyText(QStringLiteral("Importando..."));
-    _importarButton->setSpinnerColor(Qt::white);
-    ThemeKit::dialogButton(_cancelar);
-    ThemeKit::dialogButton(_importarButton);
-    botoes->addWidget(_cancelar);
-    botoes->addWidget(_importarButton);
-    layout->addLayout(botoes);
+    layout->addLayout(buttonRow({.confirm = QString(),
+                                 .icon = QStringLiteral("check"),
+                                 .busyText = QStringLiteral("Importando...")}));
 
     connect(_selecionar, &QPushButton::clicked, this, &ImportarCsvDialog::_pickFile);
     connect(_baixar, &QPushButton::clicked, this, &ImportarCsvDialog::_baixarModelo);
-    connect(_cancelar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(_importarButton, &QPushButton::clicked, this, [this] { _importar(); });
     const auto escolher = [this](QComboBox *combo, std::optional<int> CsvColumns::*campo) {
         connect(combo, &QComboBox::activated, this, [this, combo, campo](int index) {
             const QVariant posicao = combo->itemData(index);
@@ -219,64 +216,37 @@ void ImportarCsvDialog::_refresh() {
     }
     _contagem->setText(QString::number(_itens.size()) + QStringLiteral(" lancamentos encontrados"));
 
-    _modelo->removeRows(0, _modelo->rowCount());
-    for (const CsvItem &item : _itens) {
-        const bool entrada = item.tipo == QLatin1String("entrada");
-        const QColor cor = entrada ? AppTheme::success() : AppTheme::danger();
-        auto *tipo = new QStandardItem(entrada ? QStringLiteral("Entrada") : QStringLiteral("Saida"));
-        tipo->setForeground(cor);
-        auto *descricao = new QStandardItem(item.descricao);
-        descricao->setToolTip(item.descricao);
-        auto *valor = new QStandardItem(formatMoney(item.valor));
-        valor->setForeground(cor);
-        valor->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        _modelo->appendRow({tipo, descricao, valor});
-    }
+    _modelo->setRows(_itens);
     _tabela->setVisible(!_itens.isEmpty());
 
-    _importarButton->setText(QStringLiteral("Importar %1 lancamentos").arg(_itens.size()));
-    _importarButton->setAccessibleName(_importarButton->text());
-    _importarButton->setEnabled(!_itens.isEmpty() && !_importando);
+    QPushButton *importar = confirmButton();
+    importar->setText(QStringLiteral("Importar %1 lancamentos").arg(_itens.size()));
+    importar->setAccessibleName(importar->text());
+    importar->setEnabled(!_itens.isEmpty() && !isBusy());
 }
 
-void ImportarCsvDialog::_setImporting(bool importing) {
-    _importando = importing;
-    _importarButton->setBusy(importing);
-    _selecionar->setEnabled(!importing);
-    _baixar->setEnabled(!importing);
-    _cancelar->setEnabled(!importing);
+void ImportarCsvDialog::busyChanged(bool busy) {
+    _selecionar->setEnabled(!busy);
+    _baixar->setEnabled(!busy);
     _refresh();
 }
 
-QCoro::Task<> ImportarCsvDialog::_importar() {
-    if (_itens.isEmpty() || _importando) co_return;
-    _setImporting(true);
-    const auto enviados = _itens.size();
-    QPointer<ImportarCsvDialog> self(this);
-    try {
-        const std::optional<QJsonObject> resposta = co_await _provider.importarCsvBatch(_caixaId, _itens);
-        if (!stillShown(self)) co_return;
-        if (!resposta) {
-            const auto &erro = _provider.error();
-            SnackBar::show(this,
-                           QStringLiteral("Erro: ") + (erro ? *erro : QStringLiteral("Falha na importacao")));
-        } else {
-            QString importados = QString::number(enviados);
-            const QJsonValue data = resposta->value(QStringLiteral("data"));
-            if (data.isObject()) {
-                const QJsonValue n = data.toObject().value(QStringLiteral("importados"));
-                if (!n.isUndefined() && !n.isNull()) importados = json::textOf(n);
-            }
-            SnackBar::show(this, importados + QStringLiteral(" lancamentos importados com sucesso"));
-            _setImporting(false);
-            accept();
-            co_return;
-        }
-    } catch (const std::exception &e) {
-        if (!stillShown(self)) co_return;
-        SnackBar::show(this, QStringLiteral("Erro: ") + failureText(e));
+std::optional<QString> ImportarCsvDialog::refusal() {
+    if (_itens.isEmpty()) return QString();
+    return std::nullopt;
+}
+
+QCoro::Task<RequestDialog::Outcome> ImportarCsvDialog::send() {
+    CaixasProvider &provider = _provider;
+    const QString enviados = QString::number(_itens.size());
+    const std::optional<QJsonObject> resposta = co_await provider.importarCsvBatch(_caixaId, _itens);
+    if (!resposta) {
+        const auto &erro = provider.error();
+        co_return Outcome::failure(QStringLiteral("Erro: ") +
+                                   (erro ? *erro : QStringLiteral("Falha na importacao")));
     }
-    if (stillShown(self)) _setImporting(false);
+    co_return Outcome::success(importadosDe(*resposta).value_or(enviados) +
+                               QStringLiteral(" lancamentos importados com sucesso"));
 }
 
 void ImportarCsvDialog::_baixarModelo() {

@@ -1,24 +1,21 @@
 #pragma once
 
 #include "services/extrato_import_service.h"
+#include "widgets/record_table_model.h"
+#include "widgets/request_dialog.h"
 
-#include <QCoroTask>
-#include <QDialog>
-
-class BusyButton;
 class CaixasProvider;
 class QComboBox;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
-class QStandardItemModel;
 class QTableView;
 
 namespace caixas_screen {
 
 // Turns a bank statement saved as CSV into entries and withdrawals of one register, sent in one batch.
 // Closes itself answering Accepted after a successful import.
-class ImportarCsvDialog : public QDialog {
+class ImportarCsvDialog : public RequestDialog {
     Q_OBJECT
 public:
     ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, QWidget *parent = nullptr);
@@ -30,16 +27,18 @@ public:
 
     const QList<CsvItem> &itens() const { return _itens; }
     const CsvColumns &colunas() const { return _colunas; }
-    bool isImporting() const { return _importando; }
+    bool isImporting() const { return isBusy(); }
+    QAbstractItemModel *model() const { return _modelo; }
 
 private:
+    std::optional<QString> refusal() override;
+    QCoro::Task<Outcome> send() override;
+    void busyChanged(bool busy) override;
     void _pickFile();
     void _baixarModelo();
     void _parseItems();
     void _refresh();
     void _buildColumnDropdown(QComboBox *combo, const std::optional<int> &chosen, bool optional);
-    QCoro::Task<> _importar();
-    void _setImporting(bool importing);
 
     CaixasProvider &_provider;
     qint64 _caixaId;
@@ -48,7 +47,6 @@ private:
     QString _fileName;
     CsvColumns _colunas;
     QList<CsvItem> _itens;
-    bool _importando = false;
 
     QPushButton *_selecionar;
     QPushButton *_baixar;
@@ -59,9 +57,7 @@ private:
     QComboBox *_tipo;
     QLabel *_contagem;
     QTableView *_tabela;
-    QStandardItemModel *_modelo;
-    QPushButton *_cancelar;
-    BusyButton *_importarButton;
+    RecordTableModel<CsvItem> *_modelo;
 };
 
 } // namespace caixas_screen

@@ -3,9 +3,9 @@
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
 #include "providers/caixas_provider.h"
-#include "screens/caixas/caixa_rules.h"
 #include "theme/app_theme.h"
 #include "widgets/icons.h"
+#include "widgets/request_dialog.h"
 #include "widgets/spinner.h"
 #include "widgets/theme_kit.h"
 
@@ -15,25 +15,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace caixas_screen {
 
 namespace {
-
-// The "Fechar" button at the right of a read-only dialog's foot.
-void addFecharButton(QDialog *dialog, QVBoxLayout *layout) {
-    auto *fechar = new QPushButton(QStringLiteral("Fechar"), dialog);
-    Style::set(fechar, Style::Variant::Outlined);
-    ThemeKit::dialogButton(fechar);
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    botoes->addWidget(fechar);
-    layout->addLayout(botoes);
-    QObject::connect(fechar, &QPushButton::clicked, dialog, &QDialog::reject);
-}
 
 // An icon on a tinted square, the label in the muted colour and the amount at the right in bold.
 QLabel *totalRow(QVBoxLayout *layout, QWidget *parent, const QString &icon, const QColor &color,
@@ -75,22 +62,21 @@ ResumoDialog::ResumoDialog(CaixasProvider &provider, QWidget *parent)
     _saldo = totalRow(layout, this, QStringLiteral("account_balance_wallet"), AppTheme::success(),
                       QStringLiteral("Saldo"), &_saldoIcone);
     _saldo->setObjectName(QStringLiteral("saldo"));
-    addFecharButton(this, layout);
+    DialogKit::addCloseRow(layout, this);
     connect(&_provider, &CaixasProvider::changed, this, &ResumoDialog::_refresh);
     _refresh();
 }
 
 void ResumoDialog::_refresh() {
-    const QJsonObject resumo = _provider.resumo().value_or(QJsonObject());
-    const double entradas = json::readDouble(resumo, QStringLiteral("total_entradas"));
-    const double saidas = json::readDouble(resumo, QStringLiteral("total_saidas"));
-    const double saldo = entradas - saidas;
-    _entradas->setText(formatMoney(entradas));
-    _saidas->setText(formatMoney(saidas));
-    _saldo->setText(formatMoney(saldo));
-    const QColor cor = saldo >= 0 ? AppTheme::success() : AppTheme::danger();
+    const CaixaResumo resumo = CaixaResumo::fromJson(_provider.resumo().value_or(QJsonObject()));
+    const Cents saldo = resumo.saldo();
+    _entradas->setText(formatMoney(resumo.totalEntradas));
+    _saidas->setText(formatMoney(resumo.totalSaidas));
+    _saldo->setText(formatMoney(saldo.amount()));
+    const bool negativo = saldo < Cents();
+    const QColor cor = negativo ? AppTheme::danger() : AppTheme::success();
     ThemeKit::tint(_saldo, cor);
-    _saldo->setProperty("negativo", saldo < 0);
+    _saldo->setProperty("negativo", negativo);
     _saldoIcone->setPixmap(Icons::pixmap(QStringLiteral("account_balance_wallet"), cor, 20));
     _saldoIcone->setStyleSheet(
         QStringLiteral("background: %1; border-radius: 8px;").arg(ThemeKit::rgba(cor, 0.15)));
@@ -119,12 +105,40 @@ HistoricoFechamentosDialog::HistoricoFechamentosDialog(CaixasProvider &provider,
                                   Style::TextStyle::BodyMedium, Style::Tone::Muted, _corpo);
     vazio->setAlignment(Qt::AlignCenter);
     _corpo->addWidget(vazio);
-    _modelo = new QStandardItemModel(0, 5, this);
-    _modelo->setHorizontalHeaderLabels({QStringLiteral("Data"), QStringLiteral("Operador"),
-                                        QStringLiteral("Esperado"), QStringLiteral("Contado"),
-                                        QStringLiteral("Diferenca")});
-    for (int c = 2; c < 5; ++c)
-        _modelo->horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    using Registro = FechamentoRegistrado;
+    const Qt::Alignment direita = Qt::AlignRight | Qt::AlignVCenter;
+    const auto dinheiro = [](const std::optional<double> &valor) {
+        return valor ? formatMoney(*valor) : QStringLiteral("-");
+    };
+    _modelo = new RecordTableModel<Registro>(
+        {
+            {.header = QStringLiteral("Data"),
+             .text =
+                 [](const Registro &f) {
+                     const auto quando = json::parseIso8601(f.criadoEm);
+                     return quando ? formatDateTime(*quando) : f.criadoEm;
+                 }},
+            {.header = QStringLiteral("Operador"),
+             .text = [](const Registro &f) { return f.nomeUsuario.value_or(QStringLiteral("-")); }},
+            {.header = QStringLiteral("Esperado"),
+             .text = [](const Registro &f) { return formatMoney(f.saldoEsperado); },
+             .alignment = direita,
+             .font = [](const Registro &) { return boldFont(); }},
+            {.header = QStringLiteral("Contado"),
+             .text = [dinheiro](const Registro &f) { return dinheiro(f.saldoInformado); },
+             .alignment = direita,
+             .foreground = [](const Registro &) { return AppTheme::textMuted(); }},
+            {.header = QStringLiteral("Diferenca"),
+             .text = [dinheiro](const Registro &f) { return dinheiro(f.diferenca); },
+             .alignment = direita,
+             .foreground =
+                 [](const Registro &f) {
+                     if (!f.diferenca) return AppTheme::textMuted();
+                     return Cents::of(*f.diferenca).isZero() ? AppTheme::success() : AppTheme::danger();
+                 },
+             .font = [](const Registro &f) { return f.diferenca ? boldFont() : QFont(); }},
+        },
+        this);
     _tabela = new QTableView(_corpo);
     _tabela->setModel(_modelo);
     _tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -138,7 +152,7 @@ HistoricoFechamentosDialog::HistoricoFechamentosDialog(CaixasProvider &provider,
     _corpo->addWidget(_tabela);
     layout->addWidget(_corpo, 1);
 
-    addFecharButton(this, layout);
+    DialogKit::addCloseRow(layout, this);
     _refresh();
     _carregar();
 }
@@ -147,41 +161,16 @@ QCoro::Task<> HistoricoFechamentosDialog::_carregar() {
     QPointer<HistoricoFechamentosDialog> self(this);
     const std::optional<QJsonArray> lista = co_await _provider.carregarFechamentos(_caixaId);
     if (!self) co_return;
-    _fechamentos = lista.value_or(QJsonArray());
+    _fechamentos.clear();
+    for (const QJsonValue &value : lista.value_or(QJsonArray()))
+        _fechamentos.append(FechamentoRegistrado::fromJson(value.toObject()));
     _loading = false;
     _refresh();
 }
 
 void HistoricoFechamentosDialog::_refresh() {
     _corpo->setCurrentIndex(_loading ? 0 : (_fechamentos.isEmpty() ? 1 : 2));
-    _modelo->removeRows(0, _modelo->rowCount());
-    QFont negrito = font();
-    negrito.setBold(true);
-    for (const QJsonValue &value : _fechamentos) {
-        const QJsonObject f = value.toObject();
-        const QString criadoEm = json::readText(f, QStringLiteral("criado_em"));
-        const auto quando = json::parseIso8601(criadoEm);
-        auto *data = new QStandardItem(quando ? formatDateTime(*quando) : criadoEm);
-        auto *operador =
-            new QStandardItem(json::readText(f, QStringLiteral("nome_usuario"), QStringLiteral("-")));
-        auto *esperado =
-            new QStandardItem(formatMoney(json::readDouble(f, QStringLiteral("saldo_esperado"))));
-        esperado->setFont(negrito);
-        const auto informado = json::readOptionalDouble(f, QStringLiteral("saldo_informado"));
-        auto *contado = new QStandardItem(informado ? formatMoney(*informado) : QStringLiteral("-"));
-        contado->setForeground(AppTheme::textMuted());
-        const auto diferenca = json::readOptionalDouble(f, QStringLiteral("diferenca"));
-        auto *dif = new QStandardItem(diferenca ? formatMoney(*diferenca) : QStringLiteral("-"));
-        if (diferenca) {
-            dif->setFont(negrito);
-            dif->setForeground(diferencaRelevante(*diferenca) ? AppTheme::danger() : AppTheme::success());
-        } else {
-            dif->setForeground(AppTheme::textMuted());
-        }
-        for (QStandardItem *item : {esperado, contado, dif})
-            item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        _modelo->appendRow({data, operador, esperado, contado, dif});
-    }
+    _modelo->setRows(_fechamentos);
 }
 
 } // namespace caixas_screen

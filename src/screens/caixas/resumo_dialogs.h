@@ -1,13 +1,14 @@
 #pragma once
 
+#include "providers/caixas_answers.h"
+#include "widgets/record_table_model.h"
+
 #include <QCoroTask>
 #include <QDialog>
-#include <QJsonArray>
 
 class CaixasProvider;
 class QLabel;
 class QStackedWidget;
-class QStandardItemModel;
 class QTableView;
 
 namespace caixas_screen {
@@ -36,8 +37,8 @@ public:
     HistoricoFechamentosDialog(CaixasProvider &provider, qint64 caixaId, QWidget *parent = nullptr);
 
     bool isLoading() const { return _loading; }
-    const QJsonArray &fechamentos() const { return _fechamentos; }
-    QStandardItemModel *model() const { return _modelo; }
+    const QList<FechamentoRegistrado> &fechamentos() const { return _fechamentos; }
+    QAbstractItemModel *model() const { return _modelo; }
 
 private:
     QCoro::Task<> _carregar();
@@ -46,9 +47,9 @@ private:
     CaixasProvider &_provider;
     qint64 _caixaId;
     bool _loading = true;
-    QJsonArray _fechamentos;
+    QList<FechamentoRegistrado> _fechamentos;
     QStackedWidget *_corpo;
-    QStandardItemModel *_modelo;
+    RecordTableModel<FechamentoRegistrado> *_modelo;
     QTableView *_tabela;
 };
 

@@ -7,28 +7,10 @@
 #include "app/app_context.h"
 #include "providers/auth_provider.h"
 #include "providers/configuracoes_provider.h"
+#include "providers/menu_entries.h"
 #include "providers/theme_provider.h"
-#include "screens/caixas/caixas_screen.h"
-#include "screens/categorias/categorias_screen.h"
-#include "screens/clientes/clientes_screen.h"
-#include "screens/compras/compras_screen.h"
-#include "screens/configuracoes/configuracoes_screen.h"
-#include "screens/consignacoes/consignacoes_screen.h"
-#include "screens/contas_pagar/contas_pagar_screen.h"
-#include "screens/contas_receber/contas_receber_screen.h"
-#include "screens/crediario/crediario_screen.h"
-#include "screens/dashboard/dashboard_screen.h"
-#include "screens/devolucoes/devolucoes_screen.h"
-#include "screens/estoque/estoque_screen.h"
-#include "screens/fornecedores/fornecedores_screen.h"
-#include "screens/ordens_servico/ordens_servico_screen.h"
-#include "screens/pdv/pdv_screen.h"
-#include "screens/produtos/produtos_screen.h"
-#include "screens/relatorios/relatorios_screen.h"
-#include "screens/servicos/servicos_screen.h"
+#include "screens/shell/screen_registry.h"
 #include "screens/shell/sidebar.h"
-#include "screens/vendas/vendas_screen.h"
-#include "theme/app_theme.h"
 
 AppShell::AppShell(AppContext &context, QWidget *parent)
     : QWidget(parent)
@@ -46,7 +28,7 @@ AppShell::AppShell(AppContext &context, QWidget *parent)
 }
 
 QWidget *AppShell::currentScreen() const {
-    return _pdvMode ? static_cast<QWidget *>(_pdvScreen.data()) : _screen.data();
+    return _pdvMode ? _pdvScreen.data() : _screen.data();
 }
 
 Sidebar *AppShell::sidebar() const {
@@ -54,47 +36,9 @@ Sidebar *AppShell::sidebar() const {
 }
 
 QWidget *AppShell::_createScreen(int index) {
-    AppContext &c = _context;
-    switch (index) {
-    case 0:
-        return new DashboardScreen(c, [this](int i) { _onMenuSelected(i); });
-    case 2:
-        return new ProdutosScreen(c);
-    case 3:
-        return new EstoqueScreen(c);
-    case 4:
-        return new VendasScreen(c);
-    case 5:
-        return new ComprasScreen(c);
-    case 6:
-        return new ClientesScreen(c);
-    case 7:
-        return new FornecedoresScreen(c);
-    case 8:
-        return new CategoriasScreen(c);
-    case 9:
-        return new CaixasScreen(c);
-    case 10:
-        return new ContasReceberScreen(c);
-    case 11:
-        return new ContasPagarScreen(c);
-    case 12:
-        return new CrediarioScreen(c);
-    case 13:
-        return new ServicosScreen(c);
-    case 14:
-        return new OrdensServicoScreen(c);
-    case 15:
-        return new DevolucoesScreen(c);
-    case 16:
-        return new RelatoriosScreen(c);
-    case 17:
-        return new ConfiguracoesScreen(c);
-    case 18:
-        return new ConsignacoesScreen(c);
-    default:
-        return new QWidget(); // index 1 runs in checkout mode and is never shown here
-    }
+    // The checkout (index 1) runs in checkout mode and is created there.
+    return ScreenRegistry::create(
+        index, {_context, [this](int i) { _onMenuSelected(i); }, [this]() { _exitPdv(); }});
 }
 
 void AppShell::_discard(QWidget *widget) {
@@ -106,8 +50,12 @@ void AppShell::_discard(QWidget *widget) {
 }
 
 void AppShell::_rebuild() {
-    // Signing out replaces the whole frame; nothing here needs to follow.
-    if (!_context.auth().isAuthenticated()) return;
+    // Signing out (or a 401 anywhere) replaces the whole frame with the sign-in screen, which never runs
+    // full screen.
+    if (!_context.auth().isAuthenticated()) {
+        _restoreWindowState();
+        return;
+    }
 
     if (_pdvMode) {
         if (_pdvScreen) return;
@@ -116,8 +64,8 @@ void AppShell::_rebuild() {
         _sidebar = nullptr;
         _screen = nullptr;
         _screenIndex = -1;
-        _pdvScreen = new PdvScreen(
-            _context, [this]() { _exitPdv(); }, this);
+        _pdvScreen = _createScreen(checkoutIndex);
+        _pdvScreen->setParent(this);
         layout()->addWidget(_pdvScreen);
         _pdvScreen->show();
         _pdvScreen->setFocus(Qt::OtherFocusReason);
@@ -169,13 +117,18 @@ void AppShell::_onMenuSelected(int index) {
 
 void AppShell::_exitPdv() {
     if (!_pdvMode) return;
+    _restoreWindowState();
+    _rebuild();
+}
+
+void AppShell::_restoreWindowState() {
+    if (!_pdvMode) return;
+    _pdvMode = false;
     QWidget *top = window();
     if (_stateBeforePdv & Qt::WindowMaximized)
         top->showMaximized();
     else
         top->showNormal();
-    _pdvMode = false;
-    _rebuild();
 }
 
 QCoro::Task<> AppShell::_carregarTema() {

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "providers/menu_entries.h"
+
 #include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
 
 class AppContext;
-class PdvScreen;
 class Sidebar;
 
 // The signed-in frame: the sidebar and the screen of the selected menu entry, or the checkout alone and full
@@ -13,7 +14,7 @@ class Sidebar;
 class AppShell : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int checkoutIndex = 1;
+    static constexpr int checkoutIndex = MenuIndex::pdv;
 
     explicit AppShell(AppContext &context, QWidget *parent = nullptr);
 
@@ -27,6 +28,8 @@ public:
 private:
     void _onMenuSelected(int index);
     void _exitPdv();
+    // Gives the window back the state it had before the checkout took it full screen.
+    void _restoreWindowState();
     QCoro::Task<> _carregarTema();
     void _rebuild();
     QWidget *_createScreen(int index);
@@ -41,5 +44,5 @@ private:
     QPointer<Sidebar> _sidebar;
     QPointer<QWidget> _screen;
     int _screenIndex = -1;
-    QPointer<PdvScreen> _pdvScreen;
+    QPointer<QWidget> _pdvScreen;
 };

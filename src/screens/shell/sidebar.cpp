@@ -15,46 +15,12 @@
 #include "app/app_context.h"
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"
+#include "screens/shell/screen_registry.h"
 #include "theme/app_theme.h"
 #include "widgets/brand_row.h"
 #include "widgets/icons.h"
 
 namespace {
-
-constexpr int kCheckoutIndex = 1;
-
-struct Entry {
-    int index;
-    const char *label;
-    const char *icon;
-};
-
-// In the order shown. The two headers go before the first entry of their group.
-constexpr Entry kPrincipais[] = {
-    {0, "Dashboard", "dashboard"},
-    {1, "PDV - Frente de Caixa", "point_of_sale"},
-};
-constexpr Entry kModulos[] = {
-    {2, "Produtos", "inventory_2"},
-    {3, "Estoque", "warehouse"},
-    {4, "Vendas", "receipt_long"},
-    {5, "Compras", "shopping_cart"},
-    {6, "Clientes", "people"},
-    {7, "Fornecedores", "local_shipping"},
-    {8, "Categorias", "category"},
-    {9, "Caixas", "account_balance_wallet"},
-    {10, "Contas a Receber", "request_quote"},
-    {11, "Contas a Pagar", "money_off"},
-    {12, "Crediario", "credit_score"},
-    {13, "Servicos", "build"},
-    {14, "Ordens de Servico", "assignment"},
-    {15, "Trocas e Devoluções", "swap_horiz"},
-    {18, "Consignações", "swap_vert"},
-};
-constexpr Entry kGestao[] = {
-    {16, "Relatorios", "bar_chart"},
-    {17, "Configuracoes", "settings"},
-};
 
 QColor withAlpha(QColor color, qreal alpha) {
     color.setAlphaF(static_cast<float>(alpha));
@@ -219,7 +185,7 @@ void Sidebar::setSelectedIndex(int index) {
     if (!_content) return;
     // Only the marks change: the entry whose click led here is still on the call stack.
     for (SidebarMenuItem *item : _content->findChildren<SidebarMenuItem *>())
-        item->setSelected(item->index() == index && index != kCheckoutIndex);
+        item->setSelected(item->index() == index && index != MenuIndex::pdv);
 }
 
 void Sidebar::_build() {
@@ -291,29 +257,26 @@ void Sidebar::_build() {
     auto *entries = new QVBoxLayout(menu);
     entries->setContentsMargins(12, 12, 10, 12);
     entries->setSpacing(2);
-    const auto addEntry = [&](const Entry &entry) {
-        const bool selected = entry.index == _selectedIndex && entry.index != kCheckoutIndex;
-        entries->addWidget(new SidebarMenuItem(QLatin1String(entry.icon), QString::fromUtf8(entry.label),
-                                               entry.index, selected, _onSelected, menu));
-    };
-    const auto addGroup = [&](const char *header, const auto &group) {
-        bool any = false;
-        for (const Entry &entry : group)
-            any = any || auth.temPermissaoMenu(entry.index);
-        if (!any) return;
-        if (header) {
+    for (const MenuSection section : {MenuSection::Principal, MenuSection::Modulos, MenuSection::Gestao}) {
+        QList<const MenuEntry *> allowed;
+        for (const ScreenEntry &entry : ScreenRegistry::entries())
+            if (entry.menu.section == section && auth.temPermissaoMenu(entry.menu.index))
+                allowed << &entry.menu;
+        if (allowed.isEmpty()) continue;
+        if (const char *header = menuSectionTitle(section)) {
             entries->addSpacing(14);
             auto *label = new QLabel(QString::fromUtf8(header), menu);
             label->setObjectName(QStringLiteral("sidebarHeader"));
             label->setContentsMargins(14, 0, 0, 6);
             entries->addWidget(label);
         }
-        for (const Entry &entry : group)
-            if (auth.temPermissaoMenu(entry.index)) addEntry(entry);
-    };
-    addGroup(nullptr, kPrincipais);
-    addGroup("MÓDULOS", kModulos);
-    addGroup("GESTAO", kGestao);
+        for (const MenuEntry *entry : allowed) {
+            const bool selected = entry->index == _selectedIndex && entry->index != MenuIndex::pdv;
+            entries->addWidget(new SidebarMenuItem(QLatin1String(entry->icon),
+                                                   QString::fromUtf8(entry->label), entry->index, selected,
+                                                   _onSelected, menu));
+        }
+    }
     entries->addStretch(1);
     scroll->setWidget(menu);
     column->addWidget(scroll, 1);

@@ -190,6 +190,50 @@ private:
     TextStyle _style;
 };
 
+class EndsBlock : public Block {
+public:
+    EndsBlock(QString left, TextStyle leftStyle, QString right, TextStyle rightStyle, Qt::Alignment vertical)
+        : _left(std::move(left))
+        , _leftStyle(std::move(leftStyle))
+        , _right(std::move(right))
+        , _rightStyle(std::move(rightStyle))
+        , _vertical(vertical) {}
+    qreal height(const Metrics &m, qreal width) const override {
+        return std::max(leftLines(m, width).size() * Metrics::lineHeight(_leftStyle),
+                        rightLines(m, width).size() * Metrics::lineHeight(_rightStyle));
+    }
+    void paint(QPainter &p, const Metrics &m, const QRectF &rect) const override {
+        const QStringList left = leftLines(m, rect.width());
+        const QStringList right = rightLines(m, rect.width());
+        const qreal leftHeight = left.size() * Metrics::lineHeight(_leftStyle);
+        const qreal rightHeight = right.size() * Metrics::lineHeight(_rightStyle);
+        drawLines(p, m, left, _leftStyle,
+                  rect.adjusted(0, verticalOffset(_vertical, rect.height(), leftHeight), 0, 0),
+                  Qt::AlignLeft);
+        drawLines(p, m, right, _rightStyle,
+                  rect.adjusted(0, verticalOffset(_vertical, rect.height(), rightHeight), 0, 0),
+                  Qt::AlignRight);
+    }
+
+private:
+    static constexpr qreal kGap = 8;
+    qreal rightWidth(const Metrics &m, qreal width) const {
+        return std::min(m.width(_right, _rightStyle), width / 2);
+    }
+    QStringList rightLines(const Metrics &m, qreal width) const {
+        return _right.isEmpty() ? QStringList() : m.wrap(_right, _rightStyle, rightWidth(m, width));
+    }
+    QStringList leftLines(const Metrics &m, qreal width) const {
+        const qreal room = width - (_right.isEmpty() ? 0 : rightWidth(m, width) + kGap);
+        return _left.isEmpty() ? QStringList() : m.wrap(_left, _leftStyle, std::max<qreal>(1, room));
+    }
+    QString _left;
+    TextStyle _leftStyle;
+    QString _right;
+    TextStyle _rightStyle;
+    Qt::Alignment _vertical;
+};
+
 class SpacerBlock : public Block {
 public:
     explicit SpacerBlock(qreal height)
@@ -405,7 +449,7 @@ public:
             header->keepWithNext = true;
             header->paint = [this, widths, rowHeight](QPainter &p, const Metrics &m, const QRectF &r) {
                 paintRow(p, m, QRectF(r.left(), r.top(), r.width(), rowHeight), widths, _headers,
-                         _style.header, _style.headerFill);
+                         _style.header, _style.headerFill, _style.headerAlign);
             };
             out << *header;
         }
@@ -414,7 +458,7 @@ public:
             slice.height = rowHeight(m, widths, cells, _style.body);
             slice.repeat = header;
             slice.paint = [this, widths, &cells](QPainter &p, const Metrics &m, const QRectF &r) {
-                paintRow(p, m, r, widths, cells, _style.body, QColor());
+                paintRow(p, m, r, widths, cells, _style.body, QColor(), {});
             };
             out << slice;
         }
@@ -440,7 +484,9 @@ private:
         return lines * Metrics::lineHeight(style) + _style.cellPadding.top() + _style.cellPadding.bottom();
     }
     void paintRow(QPainter &p, const Metrics &m, const QRectF &rect, const QList<qreal> &widths,
-                  const QStringList &cells, const TextStyle &style, const QColor &fill) const {
+                  const QStringList &cells, const TextStyle &style, const QColor &fill,
+                  Qt::Alignment align) const {
+        const Qt::Alignment vertical = (align & Qt::AlignVertical_Mask) ? align : _style.vertical;
         if (fill.isValid()) p.fillRect(rect, fill);
         const QMarginsF &pad = _style.cellPadding;
         qreal x = rect.left();
@@ -449,11 +495,12 @@ private:
             const QStringList lines =
                 m.wrap(cells.value(i), style, textWidth(widths[i]), _columns[i].maxLines);
             const qreal space = rect.height() - pad.top() - pad.bottom();
-            const qreal top =
-                cell.top() + pad.top() +
-                verticalOffset(_style.vertical, space, lines.size() * Metrics::lineHeight(style));
+            const qreal top = cell.top() + pad.top() +
+                              verticalOffset(vertical, space, lines.size() * Metrics::lineHeight(style));
+            const Qt::Alignment horizontal =
+                (align & Qt::AlignHorizontal_Mask) ? align : Qt::Alignment(_columns[i].align);
             drawLines(p, m, lines, style, QRectF(cell.left() + pad.left(), top, textWidth(widths[i]), space),
-                      _columns[i].align);
+                      horizontal);
             if (_style.gridWidth > 0) {
                 p.setPen(QPen(_style.gridColor, _style.gridWidth));
                 p.setBrush(Qt::NoBrush);
@@ -476,6 +523,10 @@ BlockPtr text(const QString &text, const TextStyle &style, Qt::Alignment align, 
 }
 BlockPtr row(const QString &left, const QString &right, const TextStyle &style) {
     return std::make_shared<RowBlock>(left, right, style);
+}
+BlockPtr ends(const QString &left, const TextStyle &leftStyle, const QString &right,
+              const TextStyle &rightStyle, Qt::Alignment vertical) {
+    return std::make_shared<EndsBlock>(left, leftStyle, right, rightStyle, vertical);
 }
 BlockPtr spacer(qreal height) {
     return std::make_shared<SpacerBlock>(height);

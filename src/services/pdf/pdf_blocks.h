@@ -86,6 +86,10 @@ BlockPtr text(const QString &text, const TextStyle &style, Qt::Alignment align =
               int maxLines = 0);
 // A label at the left edge and a value at the right edge, centred vertically; a long value wraps.
 BlockPtr row(const QString &left, const QString &right, const TextStyle &style);
+// Two texts pushed to the two ends of a line, each in its own style: the right one keeps its natural
+// width and the left one wraps in what is left. `vertical` places the shorter of the two.
+BlockPtr ends(const QString &left, const TextStyle &leftStyle, const QString &right,
+              const TextStyle &rightStyle, Qt::Alignment vertical = Qt::AlignVCenter);
 BlockPtr spacer(qreal height);
 
 struct DividerStyle {
@@ -137,6 +141,8 @@ struct TableStyle {
     qreal gridWidth = 0;     // 0: no lines
     QColor gridColor = Qt::black;
     QColor headerFill; // invalid: none
+    // Alignment of the header cells (horizontal and vertical); 0: each column's own and `vertical`.
+    Qt::Alignment headerAlign;
 };
 // The header row is left out when every header text is empty; on flowing pages it is repeated
 // on each page the table continues on.

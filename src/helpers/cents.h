@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <compare>
+#include <functional>
+#include <utility>
+
+// An amount of money in whole cents, for everything that compares or sums money (payments, change,
+// balances, differences). Records keep the server's numbers; take their cents where they are compared or
+// added, and show or send the result as an amount again:
+//   const Cents falta = Cents::sum(pagamentos, &Pagamento::valor) - Cents::of(total);
+//   if (falta > Cents()) ...;  formatMoney(falta.amount());
+class Cents {
+public:
+    constexpr Cents() = default;
+    static constexpr Cents fromCents(qint64 cents) { return Cents(cents); }
+
+    // The cents of an amount, rounded half away from zero as the amount is written in decimal (1.005 is
+    // 101 cents, although its binary value lies just below). Not a number reads as zero; amounts beyond
+    // the range saturate.
+    static Cents of(double amount);
+
+    // The sum of an amount taken from each element, each rounded to cents first:
+    //   Cents::sum(itens, &Item::subtotal)   Cents::sum(valores)   Cents::sum(linhas, [](auto &l) { ... })
+    template <typename Range, typename Projection = std::identity>
+    static Cents sum(const Range &range, Projection projection = {}) {
+        Cents total;
+        for (const auto &element : range)
+            total += of(static_cast<double>(std::invoke(projection, element)));
+        return total;
+    }
+
+    constexpr qint64 value() const { return _cents; }
+    // The amount for showing and sending (10.01 for 1001 cents).
+    double amount() const { return static_cast<double>(_cents) / 100.0; }
+
+    constexpr bool isZero() const { return _cents == 0; }
+    constexpr Cents abs() const { return Cents(_cents < 0 ? -_cents : _cents); }
+
+    constexpr auto operator<=>(const Cents &) const = default;
+    constexpr Cents operator-() const { return Cents(-_cents); }
+    constexpr Cents operator+(Cents other) const { return Cents(_cents + other._cents); }
+    constexpr Cents operator-(Cents other) const { return Cents(_cents - other._cents); }
+    constexpr Cents &operator+=(Cents other) {
+        _cents += other._cents;
+        return *this;
+    }
+    constexpr Cents &operator-=(Cents other) {
+        _cents -= other._cents;
+        return *this;
+    }
+
+private:
+    constexpr explicit Cents(qint64 cents)
+        : _cents(cents) {}
+
+    qint64 _cents = 0;
+};
+
+// Two amounts that are the same in whole cents.
+inline bool sameCents(double a, double b) {
+    return Cents::of(a) == Cents::of(b);
+}

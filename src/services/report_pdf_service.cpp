@@ -1,0 +1,262 @@
+#include "services/report_pdf_service.h"
+
+#include "helpers/formatting.h"
+#include "helpers/json_readers.h"
+#include "services/pdf/pdf_document.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+using namespace pdf;
+
+const QString kProduto = QStringLiteral("Tarevo PDV");
+const QString kDateFormat = QStringLiteral("dd/MM/yyyy HH:mm");
+constexpr qreal kListMargin = 28;
+
+const QColor kGrey757575(0x75, 0x75, 0x75);
+const QColor kGrey616161(0x61, 0x61, 0x61);
+const QColor kGrey9E9E9E(0x9E, 0x9E, 0x9E);
+const QColor kRuleHeader(0xBD, 0xBD, 0xBD);
+const QColor kRuleFooter(0xE0, 0xE0, 0xE0);
+
+// A horizontal rule of the given thickness centred in a band 1 pt high.
+BlockPtr rule(qreal thickness, const QColor &color) {
+    DividerStyle style;
+    style.thickness = thickness;
+    style.color = color;
+    style.spaceAbove = (1 - thickness) / 2;
+    style.spaceBelow = (1 - thickness) / 2;
+    return divider(style);
+}
+
+// The items of a summary side by side, the free width shared out evenly around them; each item is its
+// value over its label, centred.
+class SummaryItemsBlock : public Block {
+public:
+    struct Item {
+        QString value;
+        QString label;
+    };
+    explicit SummaryItemsBlock(QList<Item> items)
+        : _items(std::move(items)) {}
+
+    qreal height(const Metrics &, qreal) const override {
+        return Metrics::lineHeight(kValue) + kGap + Metrics::lineHeight(kLabel);
+    }
+    void paint(QPainter &p, const Metrics &m, const QRectF &rect) const override {
+        if (_items.isEmpty()) return;
+        QList<qreal> widths;
+        qreal used = 0;
+        for (const Item &item : _items) {
+            widths << std::max(m.width(item.value, kValue), m.width(item.label, kLabel));
+            used += widths.last();
+        }
+        const qreal around = std::max<qreal>(0, rect.width() - used) / (2 * _items.size());
+        qreal x = rect.left();
+        for (qsizetype i = 0; i < _items.size(); ++i) {
+            x += around;
+            const qreal centre = x + widths[i] / 2;
+            drawCentred(p, m, _items[i].value, kValue, centre, rect.top());
+            drawCentred(p, m, _items[i].label, kLabel, centre,
+                        rect.top() + Metrics::lineHeight(kValue) + kGap);
+            x += widths[i] + around;
+        }
+    }
+
+private:
+    static void drawCentred(QPainter &p, const Metrics &m, const QString &text, const TextStyle &style,
+                            qreal centre, qreal top) {
+        p.setFont(m.font(style));
+        p.setPen(style.color);
+        p.drawText(QPointF(centre - m.width(text, style) / 2, top + Metrics::ascent(style)), text);
+    }
+    static inline const TextStyle kValue{12, true};
+    static inline const TextStyle kLabel{8, false, kGrey757575};
+    static constexpr qreal kGap = 2;
+    QList<Item> _items;
+};
+
+QString textOrEmpty(const std::optional<QString> &value) {
+    return value.value_or(QString());
+}
+
+// A value of the issuer record as text; none when the record lacks it (null counts as lacking).
+std::optional<QString> valorDoEmitente(const std::optional<QJsonObject> &emitente, const QString &key) {
+    if (!emitente) return std::nullopt;
+    const QJsonValue value = emitente->value(key);
+    if (value.isUndefined() || value.isNull()) return std::nullopt;
+    return json::textOf(value);
+}
+
+QString juntarNaoVazios(const QStringList &partes, const QString &separador) {
+    QStringList presentes;
+    for (const QString &parte : partes)
+        if (!parte.isEmpty()) presentes << parte;
+    return presentes.join(separador);
+}
+
+} // namespace
+
+QString ReportPdfService::_formatQtd(double value) {
+    if (value == 0) return QStringLiteral("0"); // never "-0"
+    if (std::isfinite(value) && value == std::trunc(value)) return QString::number(value, 'f', 0);
+    return QString::number(value, 'f', 3);
+}
+
+QList<ProdutoColuna> ReportPdfService::produtoColunasDisponiveis() {
+    const auto money = [](double v) { return formatMoney(v); };
+    return {
+        {QStringLiteral("descricao"), QStringLiteral("Descrição"),
+         [](const Produto &p) { return p.descricao; }, 3},
+        {QStringLiteral("codigo_barras"), QStringLiteral("Cód. Barras"),
+         [](const Produto &p) { return textOrEmpty(p.codigoBarras); }, 1.5},
+        {QStringLiteral("codigo_interno"), QStringLiteral("Cód. Interno"),
+         [](const Produto &p) { return textOrEmpty(p.codigoInterno); }, 1},
+        {QStringLiteral("categoria"), QStringLiteral("Categoria"),
+         [](const Produto &p) { return textOrEmpty(p.categoriaNome); }, 1.5},
+        {QStringLiteral("unidade"), QStringLiteral("Un"), [](const Produto &p) { return p.unidade; }, 0.6},
+        {QStringLiteral("preco_custo"), QStringLiteral("Preço Custo"),
+         [money](const Produto &p) { return money(p.precoCusto); }, 1.2},
+        {QStringLiteral("preco_venda"), QStringLiteral("Preço Venda"),
+         [money](const Produto &p) { return money(p.precoVenda); }, 1.2},
+        {QStringLiteral("preco_atacado"), QStringLiteral("Preço Atacado"),
+         [money](const Produto &p) { return p.precoAtacado ? money(*p.precoAtacado) : QStringLiteral("-"); },
+         1.2},
+        {QStringLiteral("margem"), QStringLiteral("Margem %"),
+         [](const Produto &p) { return QString::number(p.margemLucro, 'f', 1) + u'%'; }, 1},
+        {QStringLiteral("estoque_atual"), QStringLiteral("Estoque"),
+         [](const Produto &p) { return _formatQtd(p.estoqueAtual); }, 1},
+        {QStringLiteral("estoque_minimo"), QStringLiteral("Est. Mín."),
+         [](const Produto &p) { return _formatQtd(p.estoqueMinimo); }, 1},
+        {QStringLiteral("ncm"), QStringLiteral("NCM"),
+         [](const Produto &p) { return textOrEmpty(p.ncmCode); }, 1},
+        {QStringLiteral("fornecedor"), QStringLiteral("Fornecedor"),
+         [](const Produto &p) { return textOrEmpty(p.fornecedorNome); }, 1.5},
+        {QStringLiteral("tamanho"), QStringLiteral("Tamanho"),
+         [](const Produto &p) { return textOrEmpty(p.tamanho); }, 1},
+    };
+}
+
+BlockPtr ReportPdfService::_buildPageFooter(int page, int pageCount) {
+    const TextStyle style{7, false, kGrey9E9E9E};
+    return column({rule(0.5, kRuleFooter), spacer(4),
+                   ends(kProduto, style, QStringLiteral("Pagina %1 de %2").arg(page).arg(pageCount), style)});
+}
+
+BlockPtr ReportPdfService::_buildSummaryRow(const QList<SummaryItem> &items) {
+    QList<SummaryItemsBlock::Item> figures;
+    for (const SummaryItem &item : items)
+        figures << SummaryItemsBlock::Item{item.value, item.label};
+    BoxStyle style;
+    style.padding = QMarginsF(10, 10, 10, 10);
+    style.fill = QColor(0xFA, 0xFA, 0xFA);
+    style.borderWidth = 0.5;
+    style.borderColor = kRuleFooter;
+    style.radius = 4;
+    return box(std::make_shared<SummaryItemsBlock>(figures), style);
+}
+
+TableStyle ReportPdfService::_tableStyle(bool compact) {
+    TableStyle style;
+    style.header = TextStyle{compact ? 8.0 : 9.0, true};
+    style.body = TextStyle{compact ? 7.0 : 8.0, false};
+    style.cellPadding = compact ? QMarginsF(6, 3, 6, 3) : QMarginsF(8, 4, 8, 4);
+    style.vertical = Qt::AlignTop;
+    style.headerAlign = Qt::AlignHCenter | Qt::AlignVCenter;
+    style.gridWidth = 1;
+    style.gridColor = Qt::black;
+    style.headerFill = QColor(0xEE, 0xEE, 0xEE);
+    return style;
+}
+
+BlockPtr ReportPdfService::_buildProdutoListHeader(const std::optional<QJsonObject> &emitente,
+                                                   const std::optional<QString> &nomeCategoria,
+                                                   const QDateTime &geradoEm) {
+    // "nome_fantasia" wins whenever the record holds it, even empty.
+    const std::optional<QString> fantasia = valorDoEmitente(emitente, QStringLiteral("nome_fantasia"));
+    const QString nome =
+        (fantasia ? *fantasia : valorDoEmitente(emitente, QStringLiteral("razao_social")).value_or(QString()))
+            .trimmed();
+    const auto campo = [&emitente](const char *key) {
+        return valorDoEmitente(emitente, QLatin1String(key)).value_or(QString());
+    };
+
+    QList<BlockPtr> linhas;
+    linhas << ends(nome.isEmpty() ? kProduto : nome, TextStyle{16, true}, kProduto,
+                   TextStyle{10, false, kGrey757575}, Qt::AlignTop);
+
+    const TextStyle detalhe{8, false, kGrey616161};
+    QStringList contato;
+    if (const QString cnpj = campo("cnpj"); !cnpj.isEmpty()) contato << QStringLiteral("CNPJ: ") + cnpj;
+    if (const QString tel = campo("telefone"); !tel.isEmpty()) contato << QStringLiteral("Tel: ") + tel;
+    if (!contato.isEmpty()) linhas << spacer(1) << text(contato.join(QStringLiteral("    ")), detalhe);
+
+    if (!campo("endereco").isEmpty()) {
+        const QString rua = juntarNaoVazios({campo("endereco"), campo("numero")}, QStringLiteral(", "));
+        const QString cidade = juntarNaoVazios({campo("cidade"), campo("estado")}, QStringLiteral("/"));
+        linhas << spacer(1)
+               << text(juntarNaoVazios({rua, campo("bairro"), cidade}, QStringLiteral(" - ")), detalhe);
+    }
+
+    const QString titulo = nomeCategoria && !nomeCategoria->isEmpty()
+                               ? QStringLiteral("Lista de Produtos - Categoria: ") + *nomeCategoria
+                               : QStringLiteral("Lista de Produtos - Todas as categorias");
+    linhas << spacer(6)
+           << ends(titulo, TextStyle{9, false, kGrey616161},
+                   QStringLiteral("Gerado em: ") + geradoEm.toString(kDateFormat),
+                   TextStyle{8, false, kGrey757575});
+    linhas << spacer(8) << rule(0.5, kRuleHeader) << spacer(12);
+    return column(linhas);
+}
+
+QCoro::Task<QByteArray> ReportPdfService::generateProdutoListReport(ProdutoListReport report) {
+    co_return buildProdutoListReport(report, QDateTime::currentDateTime());
+}
+
+QByteArray ReportPdfService::buildProdutoListReport(const ProdutoListReport &report,
+                                                    const QDateTime &geradoEm) {
+    QList<ProdutoColuna> colunas = report.colunas;
+    if (colunas.isEmpty()) colunas = {produtoColunasDisponiveis().first()};
+
+    Document doc = Document::a4(report.paisagem ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                QMarginsF(kListMargin, kListMargin, kListMargin, kListMargin));
+    const BlockPtr header = _buildProdutoListHeader(report.emitente, report.nomeCategoria, geradoEm);
+    doc.setHeader([header](int, int) { return header; });
+    doc.setFooter(_buildPageFooter, 8);
+
+    if (report.produtos.isEmpty()) {
+        doc.add(text(QStringLiteral("Nenhum produto encontrado"), TextStyle{9, false}));
+        return doc.toPdf();
+    }
+
+    QList<TableColumn> columns;
+    bool comEstoque = false;
+    for (const ProdutoColuna &coluna : colunas) {
+        columns << TableColumn{coluna.label, flex(coluna.proporcao)};
+        comEstoque = comEstoque || coluna.key == QLatin1String("estoque_atual");
+    }
+    QList<QStringList> rows;
+    rows.reserve(report.produtos.size());
+    // Stock is summed in thousandths (the unit's grams), so that 0.1 ten times makes 1, not 0.999...
+    qint64 estoqueMilesimos = 0;
+    for (const Produto &produto : report.produtos) {
+        QStringList cells;
+        cells.reserve(colunas.size());
+        for (const ProdutoColuna &coluna : colunas)
+            cells << coluna.value(produto);
+        rows << cells;
+        if (std::isfinite(produto.estoqueAtual))
+            estoqueMilesimos += std::llround(produto.estoqueAtual * 1000);
+    }
+    doc.add(table(columns, rows, _tableStyle(true)));
+    doc.add(spacer(12));
+
+    QList<SummaryItem> resumo{{QStringLiteral("Produtos"), QString::number(report.produtos.size())}};
+    if (comEstoque)
+        resumo << SummaryItem{QStringLiteral("Estoque total"), _formatQtd(estoqueMilesimos / 1000.0)};
+    doc.add(_buildSummaryRow(resumo));
+    return doc.toPdf();
+}

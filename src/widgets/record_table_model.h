@@ -1,0 +1,290 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <algorithm>
+#include <concepts>
+#include <functional>
+#include <optional>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+// One column of a RecordTableModel: its header and how a record shows in it. Only `header` and `text` are
+// needed; a role left empty is left to the view. Written with designated initialisers:
+//   {.header = "Valor", .text = valorDe, .alignment = Qt::AlignRight | Qt::AlignVCenter, .font = negrito}
+template <typename T> struct RecordColumn {
+    QString header;
+    std::function<QString(const T &)> text;
+    // For the cells and the header; none keeps the view's defaults (cells on the left, header centred).
+    std::optional<Qt::Alignment> alignment;
+    // An invalid colour keeps the view's text colour.
+    std::function<QColor(const T &)> foreground;
+    // Only the attributes set on the font apply (see boldFont()).
+    std::function<QFont(const T &)> font;
+    std::function<QString(const T &)> toolTip;
+    std::function<Qt::CheckState(const T &)> checkState;
+    // When given, the check box is the user's to change: it answers whether the record took the state.
+    std::function<bool(T &, Qt::CheckState)> setCheckState;
+};
+
+// The view's font in bold, for RecordColumn::font.
+inline QFont boldFont() {
+    QFont font;
+    font.setBold(true);
+    return font;
+}
+
+// The one table model of the program: a list of records of one type shown through column descriptions.
+// Every change reaches the views row by row (rows inserted, removed or changed), never as a reset, so a
+// view keeps its scroll position, selection and current row, and a 5,000-row list or a 500-line cart
+// repaints only what changed.
+//
+//   auto *model = new RecordTableModel<Produto>({
+//       {.header = "Codigo", .text = [](const Produto &p) { return p.codigoBarras; }},
+//       {.header = "Preco", .text = [](const Produto &p) { return formatMoney(p.preco); },
+//        .alignment = Qt::AlignRight | Qt::AlignVCenter},
+//   }, this);
+//   model->setRowKey(&Produto::id); // optional: setRows() then matches rows by id
+//   model->setRows(provider.produtos());
+template <typename T> class RecordTableModel : public QAbstractTableModel {
+public:
+    explicit RecordTableModel(QList<RecordColumn<T>> columns, QObject *parent = nullptr)
+        : QAbstractTableModel(parent)
+        , _columns(std::move(columns)) {}
+
+    // How setRows() recognises a record it already shows: a member (&Produto::id) or a function answering
+    // a value QHash can hold. Without a key, or with keys repeated or reordered, rows are matched by
+    // position, keeping the unchanged ones at both ends.
+    template <typename KeyOf> void setRowKey(KeyOf keyOf) {
+        _match = [keyOf](const QList<T> &current, const QList<T> &fresh) -> std::optional<std::vector<int>> {
+            using Key = std::decay_t<std::invoke_result_t<const KeyOf &, const T &>>;
+            QHash<Key, int> positions;
+            positions.reserve(fresh.size());
+            for (int i = 0; i < fresh.size(); ++i) {
+                Key key = std::invoke(keyOf, fresh[i]);
+                if (positions.contains(key)) return std::nullopt;
+                positions.insert(std::move(key), i);
+            }
+            std::vector<int> target(current.size(), -1);
+            std::vector<bool> taken(fresh.size(), false);
+            for (int i = 0; i < current.size(); ++i) {
+                const auto found = positions.constFind(std::invoke(keyOf, current[i]));
+                if (found == positions.cend()) continue;
+                if (taken[*found]) return std::nullopt;
+                taken[*found] = true;
+                target[i] = *found;
+            }
+            return target;
+        };
+    }
+
+    const QList<T> &rows() const { return _rows; }
+    const T &record(int row) const { return _rows.at(row); }
+
+    // Shows these records instead, telling the views only what differs.
+    void setRows(QList<T> fresh) {
+        if (_match && !_rows.isEmpty() && !fresh.isEmpty()) {
+            if (const auto target = _match(_rows, fresh); target && _orderKept(*target)) {
+                _setByKey(*target, std::move(fresh));
+                return;
+            }
+        }
+        _setByPosition(std::move(fresh));
+    }
+
+    void insertRecord(int row, T record) {
+        beginInsertRows({}, row, row);
+        _rows.insert(row, std::move(record));
+        endInsertRows();
+    }
+    void appendRecord(T record) { insertRecord(int(_rows.size()), std::move(record)); }
+    void replaceRecord(int row, T record) {
+        _rows[row] = std::move(record);
+        _rowsChanged(row, row);
+    }
+    void removeRecords(int row, int count) {
+        if (count <= 0) return;
+        beginRemoveRows({}, row, row + count - 1);
+        _rows.remove(row, count);
+        endRemoveRows();
+    }
+    void removeRecord(int row) { removeRecords(row, 1); }
+    void clear() { removeRecords(0, int(_rows.size())); }
+    // Something the cells show changed outside the records (the theme's colours): every cell is read again.
+    void refreshAll() {
+        if (!_rows.isEmpty()) _rowsChanged(0, int(_rows.size()) - 1);
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override {
+        return parent.isValid() ? 0 : int(_rows.size());
+    }
+    int columnCount(const QModelIndex &parent = {}) const override {
+        return parent.isValid() ? 0 : int(_columns.size());
+    }
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override {
+        if (!_isCell(index)) return {};
+        const T &r = _rows.at(index.row());
+        const RecordColumn<T> &c = _columns.at(index.column());
+        switch (role) {
+        case Qt::DisplayRole:
+            return c.text ? QVariant(c.text(r)) : QVariant();
+        case Qt::TextAlignmentRole:
+            return c.alignment ? QVariant(int(*c.alignment)) : QVariant();
+        case Qt::ForegroundRole:
+            if (c.foreground) {
+                const QColor color = c.foreground(r);
+                if (color.isValid()) return QBrush(color);
+            }
+            return {};
+        case Qt::FontRole:
+            return c.font ? QVariant(c.font(r)) : QVariant();
+        case Qt::ToolTipRole:
+            return c.toolTip ? QVariant(c.toolTip(r)) : QVariant();
+        case Qt::CheckStateRole:
+            return c.checkState ? QVariant(int(c.checkState(r))) : QVariant();
+        default:
+            return {};
+        }
+    }
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override {
+        if (role != Qt::CheckStateRole || !_isCell(index)) return false;
+        const RecordColumn<T> &c = _columns.at(index.column());
+        if (!c.setCheckState || !c.setCheckState(_rows[index.row()], Qt::CheckState(value.toInt())))
+            return false;
+        // Other columns may follow the state.
+        _rowsChanged(index.row(), index.row());
+        return true;
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override {
+        if (orientation != Qt::Horizontal || section < 0 || section >= _columns.size())
+            return QAbstractTableModel::headerData(section, orientation, role);
+        const RecordColumn<T> &c = _columns.at(section);
+        if (role == Qt::DisplayRole) return c.header;
+        if (role == Qt::TextAlignmentRole && c.alignment) return int(*c.alignment);
+        return {};
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override {
+        if (!_isCell(index)) return Qt::NoItemFlags;
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+        if (_columns.at(index.column()).setCheckState) f |= Qt::ItemIsUserCheckable;
+        return f;
+    }
+
+private:
+    static constexpr bool comparable = std::equality_comparable<T>;
+
+    bool _isCell(const QModelIndex &index) const {
+        return index.isValid() && index.model() == this && index.row() < _rows.size() &&
+               index.column() < _columns.size();
+    }
+
+    void _rowsChanged(int first, int last) {
+        emit dataChanged(index(first, 0), index(last, int(_columns.size()) - 1));
+    }
+
+    // Takes the fresh records of rows [first, last) that differ from the shown ones and tells the views, in
+    // runs of neighbouring rows.
+    void _takeChanged(const QList<T> &fresh, int first, int last) {
+        int run = -1;
+        for (int row = first; row <= last; ++row) {
+            bool differs = row < last;
+            if constexpr (comparable) differs = differs && !(_rows.at(row) == fresh.at(row));
+            if (differs) {
+                _rows[row] = fresh.at(row);
+                if (run < 0) run = row;
+            } else if (run >= 0) {
+                _rowsChanged(run, row - 1);
+                run = -1;
+            }
+        }
+    }
+
+    // Whether the records kept keep their order (a re-sorted list is matched by position instead).
+    static bool _orderKept(const std::vector<int> &target) {
+        int last = -1;
+        for (const int t : target) {
+            if (t < 0) continue;
+            if (t < last) return false;
+            last = t;
+        }
+        return true;
+    }
+
+    void _setByKey(std::vector<int> target, QList<T> fresh) {
+        // Records gone, from the end, in runs.
+        for (int row = int(target.size()) - 1; row >= 0;) {
+            if (target[row] >= 0) {
+                --row;
+                continue;
+            }
+            int first = row;
+            while (first > 0 && target[first - 1] < 0)
+                --first;
+            removeRecords(first, row - first + 1);
+            target.erase(target.begin() + first, target.begin() + row + 1);
+            row = first - 1;
+        }
+        // New records, in runs, before the kept record that follows them.
+        int row = 0;
+        for (int j = 0; j < fresh.size();) {
+            if (row < int(target.size()) && target[row] == j) {
+                ++row;
+                ++j;
+                continue;
+            }
+            const int next = row < int(target.size()) ? target[row] : int(fresh.size());
+            beginInsertRows({}, row, row + next - j - 1);
+            for (int k = j; k < next; ++k) {
+                _rows.insert(row + k - j, fresh.at(k));
+                target.insert(target.begin() + row + k - j, k);
+            }
+            endInsertRows();
+            row += next - j;
+            j = next;
+        }
+        // Now row for row the same records: tell the views which changed.
+        _takeChanged(fresh, 0, int(fresh.size()));
+        _rows = std::move(fresh);
+    }
+
+    void _setByPosition(QList<T> fresh) {
+        const int oldCount = int(_rows.size());
+        const int newCount = int(fresh.size());
+        const int common = std::min(oldCount, newCount);
+        int head = 0;
+        int tail = 0;
+        if constexpr (comparable) {
+            while (head < common && _rows.at(head) == fresh.at(head))
+                ++head;
+            while (tail < common - head && _rows.at(oldCount - 1 - tail) == fresh.at(newCount - 1 - tail))
+                ++tail;
+        }
+        // Between the unchanged ends: the rows both lists have change in place, the rest come or go.
+        const int middle = std::min(oldCount, newCount) - head - tail;
+        if (middle > 0) _takeChanged(fresh, head, head + middle);
+        if (newCount > oldCount) {
+            beginInsertRows({}, head + middle, head + middle + newCount - oldCount - 1);
+            _rows = std::move(fresh);
+            endInsertRows();
+        } else if (newCount < oldCount) {
+            beginRemoveRows({}, head + middle, head + middle + oldCount - newCount - 1);
+            _rows = std::move(fresh);
+            endRemoveRows();
+        }
+    }
+
+    QList<RecordColumn<T>> _columns;
+    QList<T> _rows;
+    std::function<std::optional<std::vector<int>>(const QList<T> &, const QList<T> &)> _match;
+};

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "theme/style_names.h"
+#include "widgets/snack_bar.h"
+
+#include <QCoroTask>
+#include <QDialog>
+#include <QPointer>
+
+#include <optional>
+
+class BusyButton;
+class MoneyField;
+class QHBoxLayout;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QVBoxLayout;
+
+// The base of every dialog that sends a request. It keeps the busy flag (the confirming BusyButton turns,
+// the cancelling button waits, Enter and a second confirmation are ignored), checks that the dialog is
+// still shown when the answer comes, shows the one failure text, and closes answering Accepted after a
+// success. A subclass builds its fields and answers two questions:
+//
+//   std::optional<QString> NotaDialog::refusal() {             // before sending: what is wrong, if anything
+//       if (!parseBrDouble(_valor->text())) return QStringLiteral("Informe um valor valido");
+//       return std::nullopt;
+//   }
+//   QCoro::Task<RequestDialog::Outcome> NotaDialog::send() {    // the request
+//       NotasProvider &provider = _provider;                   // what is needed after the wait, as locals
+//       const bool ok = co_await provider.salvar(*parseBrDouble(_valor->text()));
+//       co_return ok ? Outcome::success(QStringLiteral("Nota salva com sucesso"))
+//                    : Outcome::failure(QStringLiteral("Erro: ") + provider.error().value_or(...));
+//   }
+//   // in the constructor:
+//   QVBoxLayout *layout = DialogKit::column(this);
+//   _valor = DialogKit::addMoneyField(layout, QStringLiteral("Valor"), this);
+//   submitOnEnter(_valor);
+//   layout->addLayout(buttonRow({.confirm = QStringLiteral("Salvar"), .icon = QStringLiteral("check")}));
+//
+// The dialog may be gone when send()'s wait ends (Esc, its opener went away): send() reads the fields
+// before its wait and touches no member after it; the base looks before it shows anything.
+class RequestDialog : public QDialog {
+    Q_OBJECT
+public:
+    // What a request came to.
+    struct Outcome {
+        bool succeeded = false;
+        // Shown in the opener's window (or on the failure line); empty shows nothing.
+        QString message;
+        SnackBar::Kind kind = SnackBar::Kind::Default;
+
+        static Outcome success(QString message = {}, SnackBar::Kind kind = SnackBar::Kind::Default) {
+            return {true, std::move(message), kind};
+        }
+        static Outcome failure(QString message = {}) { return {false, std::move(message)}; }
+    };
+
+    // Who may close the dialog.
+    enum class Closing {
+        // Esc, the window's close button and reject() close it, also while a request runs (its answer is
+        // then dropped).
+        Free,
+        // The same, refused while a request runs.
+        NotWhileBusy,
+        // Only the opener closes it (done(), accept(), reject()); Esc, close() and the window's close
+        // button do nothing, and the window shows no close button.
+        ByOpener,
+    };
+
+    // The confirming button's look and the cancelling one's text.
+    struct Buttons {
+        QString confirm;
+        // An icon name (widgets/icons.h) drawn before the confirming text; none when empty.
+        QString icon;
+        // The confirming text while busy: none keeps it, an empty text shows the spinner alone.
+        std::optional<QString> busyText;
+        Style::Variant variant = Style::Variant::Filled;
+        QString cancel = QStringLiteral("Cancelar");
+        // The cancelling button at the left edge instead of beside the confirming one.
+        bool apart = false;
+    };
+
+    bool isBusy() const { return _busy; }
+    Closing closing() const { return _closing; }
+
+    // What the confirming button does: checks the fields, sends, shows the outcome. Ignored while busy.
+    QCoro::Task<> submit();
+
+    void reject() override;
+
+protected:
+    explicit RequestDialog(QWidget *parent = nullptr);
+
+    // Checked before anything is sent: a text refuses (shown as a failure; an empty one refuses silently).
+    virtual std::optional<QString> refusal() { return std::nullopt; }
+    // Sends the request while the dialog is busy; never called again before it ends. It touches no member
+    // after its wait (the dialog may be gone). A thrown failure counts as Outcome::failure("Erro: " and its
+    // text).
+    virtual QCoro::Task<Outcome> send() = 0;
+    // After a success, once the message is shown: by default leaves the busy state and closes answering
+    // Accepted.
+    virtual void succeeded();
+    // What the cancelling button does when not busy: by default reject().
+    virtual void cancelled();
+    // Other controls that follow the busy state (the two buttons already do).
+    virtual void busyChanged(bool busy) { Q_UNUSED(busy); }
+
+    void setBusy(bool busy);
+    // Before the dialog is shown (it changes the window's buttons).
+    void setClosing(Closing closing);
+
+    // The Cancel/Confirm row, created once: cancelling first, confirming second.
+    QHBoxLayout *buttonRow(const Buttons &buttons);
+    BusyButton *confirmButton() const { return _confirm; }
+    QPushButton *cancelButton() const { return _cancel; }
+    // Enter in the field submits (a money field whatever it holds, so the refusal can say what is wrong).
+    void submitOnEnter(MoneyField *field);
+    // A line for failure texts, hidden until one comes, added to the layout; from then on failures show
+    // there instead of in the opener's window.
+    QLabel *addFailureLine(QVBoxLayout *layout);
+    // Shows a failure text where this dialog shows them.
+    void showFailure(const QString &text);
+
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool _busy = false;
+    Closing _closing = Closing::Free;
+    QPushButton *_cancel = nullptr;
+    BusyButton *_confirm = nullptr;
+    QLabel *_failureLine = nullptr;
+};
+
+// Rows and fields that dialogs repeat.
+namespace DialogKit {
+
+// The dialog's column with the usual margins.
+QVBoxLayout *column(QDialog *dialog, int spacing = 10);
+// A field under its label (the field's buddy and accessible name); answers the field.
+template <typename F> F *addField(QVBoxLayout *layout, const QString &label, F *field);
+MoneyField *addMoneyField(QVBoxLayout *layout, const QString &label, QWidget *parent);
+// Room for two lines of free text; Tab moves on.
+QPlainTextEdit *addNotesField(QVBoxLayout *layout, const QString &label, QWidget *parent);
+// The foot of a dialog that only shows something: one outlined button at the right that rejects it.
+QPushButton *addCloseRow(QVBoxLayout *layout, QDialog *dialog,
+                         const QString &text = QStringLiteral("Fechar"));
+
+void addFieldRow(QVBoxLayout *layout, const QString &label, QWidget *field);
+template <typename F> F *addField(QVBoxLayout *layout, const QString &label, F *field) {
+    addFieldRow(layout, label, field);
+    return field;
+}
+
+} // namespace DialogKit

@@ -1,0 +1,193 @@
+#include <QJsonArray>
+#include <QTest>
+
+#include "config/api_config.h"
+#include "models/devolucao_documento.h"
+#include "providers/devolucoes_provider.h"
+#include "services/api_client.h"
+#include "test_support.h"
+#include "vendas_seed.h"
+
+namespace {
+
+QJsonObject documento(qint64 vendaId, const QList<std::pair<qint64, double>> &itens,
+                      const QString &forma = QStringLiteral("credito")) {
+    DevolucaoDocumento doc;
+    doc.vendaId = vendaId;
+    doc.motivo = QStringLiteral("Defeito");
+    doc.formaRestituicao = forma;
+    for (const auto &[produto, quantidade] : itens)
+        doc.itens.append(DevolucaoDocumentoItem{produto, quantidade});
+    return doc.toJson();
+}
+
+} // namespace
+
+// The stand-in backend's returns behave like a server's: returned quantities are tracked per sale line,
+// stock comes back, and a cash refund is a withdrawal from an open register.
+class TestDevolucaoRoutes : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempSettings> settings;
+    std::unique_ptr<TestBackend> backend;
+    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<DevolucoesProvider> provider;
+
+    DevServer &server() { return backend->server(); }
+    double estoque(qint64 produtoId) {
+        return server().store().get("produtos", produtoId)->value("estoque_atual").toDouble();
+    }
+    QJsonObject caixa(qint64 id) { return *server().store().get("caixas", id); }
+    QList<QJsonObject> linhasDisponiveis(const QString &numero) {
+        QList<QJsonObject> linhas;
+        if (const auto venda = awaitTask(provider->buscarVenda(numero)))
+            for (const QJsonValue &linha : venda->value("itens").toArray())
+                linhas.append(linha.toObject());
+        return linhas;
+    }
+
+private slots:
+    void init() {
+        settings = std::make_unique<TempSettings>();
+        backend = std::make_unique<TestBackend>();
+        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        api = std::make_unique<ApiClient>();
+        provider = std::make_unique<DevolucoesProvider>(api.get());
+    }
+
+    void cleanup() {
+        provider.reset();
+        api.reset();
+        backend.reset();
+        settings.reset();
+    }
+
+    void partialReturnsUseUpEachLine() {
+        const qint64 id =
+            seedVenda(server(), "2001",
+                      {{13, "Banana Prata", 6.98, 2.5, "kg"}, {1, "Arroz Tipo 1 5kg", 27.9, 3}})["id"]
+                .toInteger();
+        const double bananas = estoque(13);
+        const auto first = awaitTask(provider->criarDevolucao(documento(id, {{13, 1.25}})));
+        QVERIFY(first.data);
+        QCOMPARE(first.data->value("valor_total").toDouble(), 8.73); // 1.25 x 6.98 = 8.725
+        QCOMPARE(first.data->value("credito_gerado").toDouble(), 8.73);
+        QCOMPARE(first.data->value("status").toString(), QStringLiteral("finalizada"));
+        QCOMPARE(estoque(13), bananas + 1.25);
+
+        QList<QJsonObject> linhas = linhasDisponiveis("2001");
+        QCOMPARE(linhas[0]["quantidade_devolvida"].toDouble(), 1.25);
+        QCOMPARE(linhas[0]["quantidade_disponivel"].toDouble(), 1.25);
+        QCOMPARE(linhas[1]["quantidade_disponivel"].toDouble(), 3.0);
+
+        // What is left can come back; more cannot, and a refusal changes nothing.
+        QVERIFY(!awaitTask(provider->criarDevolucao(documento(id, {{13, 1.26}}))));
+        QCOMPARE(estoque(13), bananas + 1.25);
+        QVERIFY(awaitTask(provider->criarDevolucao(documento(id, {{13, 1.25}, {1, 3}}))));
+        linhas = linhasDisponiveis("2001");
+        QCOMPARE(linhas[0]["quantidade_disponivel"].toDouble(), 0.0);
+        QCOMPARE(linhas[1]["quantidade_disponivel"].toDouble(), 0.0);
+        QVERIFY(!awaitTask(provider->criarDevolucao(documento(id, {{1, 1}}))));
+    }
+
+    void linesOfTheSameProductFillInOrder() {
+        const qint64 id =
+            seedVenda(server(), "2002",
+                      {{8, "Leite Integral 1L", 5.29, 2}, {8, "Leite Integral 1L", 4.99, 2}})["id"]
+                .toInteger();
+        const auto result = awaitTask(provider->criarDevolucao(documento(id, {{8, 3}})));
+        QVERIFY(result.data);
+        QCOMPARE(result.data->value("valor_total").toDouble(), 15.57); // 2 x 5.29 + 1 x 4.99
+        const QList<QJsonObject> linhas = linhasDisponiveis("2002");
+        QCOMPARE(linhas[0]["quantidade_disponivel"].toDouble(), 0.0);
+        QCOMPARE(linhas[1]["quantidade_disponivel"].toDouble(), 1.0);
+    }
+
+    void cashRefundIsAWithdrawalFromAnOpenRegister() {
+        // The sale's register (1) is closed: the refund leaves from the open one (3).
+        const qint64 id =
+            seedVenda(server(), "2003", {{10, "Agua Mineral 500ml", 2.5, 4}}, {{"caixa_id", 1}})["id"]
+                .toInteger();
+        const double saldo = caixa(3)["saldo_atual"].toDouble();
+        QVERIFY(awaitTask(provider->criarDevolucao(documento(id, {{10, 2}}, "dinheiro"))));
+        QCOMPARE(caixa(3)["saldo_atual"].toDouble(), saldo - 5.0);
+        const auto movimentos = server().store().find("caixa_movimentos", [](const QJsonObject &m) {
+            return m["categoria"].toString() == QLatin1String("devolucao");
+        });
+        QCOMPARE(movimentos.size(), 1);
+        QCOMPARE(movimentos.first()["tipo"].toString(), QStringLiteral("saida"));
+        QCOMPARE(movimentos.first()["caixa_id"].toInteger(), 3);
+        QCOMPARE(caixa(1)["saldo_atual"].toDouble(), 0.0);
+    }
+
+    void cashRefundWithoutAnOpenRegisterIsRefused() {
+        server().store().update("caixas", 3, {{"status", "fechado"}});
+        const qint64 id = seedVenda(server(), "2004", {{10, "Agua Mineral 500ml", 2.5, 4}})["id"].toInteger();
+        const double agua = estoque(10);
+        QVERIFY(!awaitTask(provider->criarDevolucao(documento(id, {{10, 1}}, "dinheiro"))));
+        QCOMPARE(provider->error(), std::optional<QString>("Nenhum caixa aberto para devolver em dinheiro"));
+        QCOMPARE(estoque(10), agua);
+        QCOMPARE(linhasDisponiveis("2004")[0]["quantidade_disponivel"].toDouble(), 4.0);
+        // Store credit needs no register.
+        QVERIFY(awaitTask(provider->criarDevolucao(documento(id, {{10, 1}}, "credito"))));
+    }
+
+    void malformedDocumentsAreRefused_data() {
+        QTest::addColumn<QJsonObject>("changes");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("type") << QJsonObject{{"tipo", "emprestimo"}} << "Tipo de devolucao invalido";
+        QTest::newRow("refund") << QJsonObject{{"forma_restituicao", "cheque"}}
+                                << "Forma de restituicao invalida";
+        QTest::newRow("blank reason") << QJsonObject{{"motivo", "   "}} << "Informe o motivo da devolucao";
+        QTest::newRow("no items") << QJsonObject{{"itens", QJsonArray()}} << "Nenhum item para devolver";
+        QTest::newRow("zero quantity")
+            << QJsonObject{{"itens", QJsonArray{QJsonObject{{"produto_id", 10}, {"quantidade", 0}}}}}
+            << "Item de devolucao invalido";
+        QTest::newRow("product not sold")
+            << QJsonObject{{"itens", QJsonArray{QJsonObject{{"produto_id", 2}, {"quantidade", 1}}}}}
+            << "Produto 2 nao pertence a venda";
+        QTest::newRow("unknown sale") << QJsonObject{{"venda_id", 999}} << "Venda nao encontrada";
+    }
+
+    void malformedDocumentsAreRefused() {
+        QFETCH(QJsonObject, changes);
+        QFETCH(QString, error);
+        const qint64 id = seedVenda(server(), "2005", {{10, "Agua Mineral 500ml", 2.5, 4}})["id"].toInteger();
+        QJsonObject doc = documento(id, {{10, 1}});
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            doc.insert(it.key(), it.value());
+        QVERIFY(!awaitTask(provider->criarDevolucao(doc)));
+        QCOMPARE(provider->error(), std::optional<QString>(error));
+        QVERIFY(server().store().all("devolucoes").isEmpty());
+    }
+
+    void quotesAndCancelledSalesCannotBeReturned() {
+        seedVenda(server(), "3001", {{10, "Agua", 2.5, 1}}, {{"tipo", "Orcamento"}, {"status", "orcamento"}});
+        seedVenda(server(), "3002", {{10, "Agua", 2.5, 1}}, {{"status", "cancelada"}});
+        QVERIFY(!awaitTask(provider->buscarVenda("3001")));
+        QCOMPARE(provider->error(), std::optional<QString>("Venda nao encontrada"));
+        QVERIFY(!awaitTask(provider->buscarVenda("3002")));
+        QCOMPARE(provider->error(), std::optional<QString>("Venda cancelada nao pode ser devolvida"));
+    }
+
+    void listFiltersByTypeAndStatusNewestFirst() {
+        const qint64 id =
+            seedVenda(server(), "2006", {{10, "Agua Mineral 500ml", 2.5, 10}})["id"].toInteger();
+        for (const char *tipo : {"devolucao", "troca", "troca"}) {
+            QJsonObject doc = documento(id, {{10, 1}});
+            doc["tipo"] = tipo;
+            QVERIFY(awaitTask(provider->criarDevolucao(doc)));
+        }
+        provider->setTipo("troca");
+        QTRY_VERIFY(!provider->isLoading());
+        QCOMPARE(provider->total(), 2);
+        QVERIFY(provider->devolucoes()[0]["id"].toInteger() > provider->devolucoes()[1]["id"].toInteger());
+        QCOMPARE(provider->devolucoes()[0]["venda_numero"].toString(), QStringLiteral("2006"));
+        provider->setStatus("pendente");
+        QTRY_VERIFY(!provider->isLoading());
+        QCOMPARE(provider->total(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDevolucaoRoutes)
+#include "tst_devolucao_routes.moc"

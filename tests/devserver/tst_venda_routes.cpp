@@ -1,0 +1,206 @@
+#include <QJsonArray>
+#include <QTest>
+
+#include "pdv_seed.h"
+#include "services/api_client.h"
+#include "test_support.h"
+
+namespace {
+
+QJsonObject item(qint64 produtoId, double quantidade, double preco) {
+    return {{"produto_id", produtoId},
+            {"quantidade", quantidade},
+            {"preco_unitario", preco},
+            {"is_atacado", false}};
+}
+
+QJsonObject pagamento(const QString &forma, double valor) {
+    return {{"forma_pagamento", forma}, {"valor", valor}};
+}
+
+QJsonObject venda(qint64 caixaId, const QJsonArray &itens, const QJsonArray &pagamentos) {
+    return {{"tipo", "Venda"},
+            {"caixa_id", caixaId},
+            {"desconto_valor", 0},
+            {"itens", itens},
+            {"pagamentos", pagamentos}};
+}
+
+} // namespace
+
+// The stand-in backend records sales and quotes the way a server would, so the checkout can be tried end
+// to end: an open register, stock going down, cash reaching the register, store credit within its limit.
+class TestVendaRoutes : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestBackend> backend;
+    std::unique_ptr<ApiClient> api;
+
+    QString url(const QString &path) const { return backend->url() + path; }
+    DevStore &store() { return backend->server().store(); }
+    double estoque(qint64 id) { return store().get("produtos", id)->value("estoque_atual").toDouble(); }
+    double saldo(qint64 caixa) { return store().get("caixas", caixa)->value("saldo_atual").toDouble(); }
+    QJsonObject registrar(const QJsonObject &body) {
+        return awaitTask(api->post(url("/api/vendas"), body)).value("data").toObject();
+    }
+    std::optional<QString> recusa(const QJsonObject &body) {
+        return failureOf(api->post(url("/api/vendas"), body));
+    }
+
+private slots:
+    void init() {
+        backend = std::make_unique<TestBackend>();
+        api = std::make_unique<ApiClient>();
+        pdv_seed::presuntoEmGramas(backend->server());
+        pdv_seed::biscoitoInativo(backend->server());
+    }
+
+    void vendaBaixaEstoqueELancaODinheiro() {
+        const double saldoAntes = saldo(3);
+        const QJsonObject body{{"tipo", "Venda"},
+                               {"caixa_id", 3},
+                               {"desconto_valor", 1.0},
+                               {"itens", QJsonArray{item(1, 2, 27.9), item(31, 0.25, 39.9)}},
+                               {"pagamentos", QJsonArray{pagamento("dinheiro", 30), pagamento("pix", 34.78)}},
+                               {"valor_recebido", 50.0},
+                               {"cliente_id", 1},
+                               {"vendedor_id", 2}};
+        const QJsonObject v = registrar(body);
+        QCOMPARE(v.value("status").toString(), QStringLiteral("finalizada"));
+        QVERIFY(!v.value("numero").toString().isEmpty());
+        QVERIFY(qAbs(v.value("total").toDouble() - 64.775) < 0.01);
+        QCOMPARE(v.value("troco").toDouble(), 20.0);
+        QCOMPARE(v.value("cliente_nome").toString(), QStringLiteral("Maria Aparecida Souza"));
+        QCOMPARE(v.value("vendedor_nome").toString(), QStringLiteral("Carla Mendes"));
+        const QJsonObject presunto = v.value("itens").toArray().at(1).toObject();
+        QCOMPARE(presunto.value("produto_descricao").toString(), QStringLiteral("Presunto Cozido Fatiado"));
+        QCOMPARE(presunto.value("unidade").toString(), QStringLiteral("g"));
+        QCOMPARE(presunto.value("quantidade").toDouble(), 0.25);
+
+        // Stock in the product's own unit: 250 g of the ham.
+        QCOMPARE(estoque(1), 48.0);
+        QCOMPARE(estoque(31), 4750.0);
+        // Only the cash part reaches the register.
+        QCOMPARE(saldo(3), saldoAntes + 30.0);
+        const auto movimentos = store().find("caixa_movimentos", [](const QJsonObject &m) {
+            return m.value("categoria").toString() == QLatin1String("venda");
+        });
+        QCOMPARE(movimentos.size(), 1);
+        QCOMPARE(movimentos.first().value("valor").toDouble(), 30.0);
+
+        // Read back by id and listed among the sales.
+        const QJsonObject lida = awaitTask(api->get(url("/api/vendas/%1").arg(v.value("id").toInteger())))
+                                     .value("data")
+                                     .toObject();
+        QCOMPARE(lida.value("numero"), v.value("numero"));
+    }
+
+    void orcamentoNaoMexeEmNada() {
+        const QJsonObject o = registrar(
+            {{"tipo", "Orcamento"}, {"desconto_valor", 0}, {"itens", QJsonArray{item(2, 3, 8.49)}}});
+        QCOMPARE(o.value("status").toString(), QStringLiteral("orcamento"));
+        QCOMPARE(o.value("total_itens").toInt(), 1);
+        QCOMPARE(estoque(2), 50.0);
+        const QueryParams pendentes{
+            {"tipo", "Orcamento"}, {"status", "orcamento"}, {"limit", "50"}, {"offset", "0"}};
+        const QJsonArray lista = awaitTask(api->get(url("/api/vendas"), pendentes)).value("data").toArray();
+        QCOMPARE(lista.size(), 1);
+        QCOMPARE(lista.first().toObject().value("id"), o.value("id"));
+    }
+
+    void recusas_data() {
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<QString>("erro");
+        const QJsonArray itens{item(3, 2, 4.99)};
+        QTest::newRow("closed register") << venda(1, itens, {pagamento("pix", 9.98)}) << "Caixa esta fechado";
+        QTest::newRow("no register") << venda(99, itens, {pagamento("pix", 9.98)}) << "Caixa nao encontrado";
+        QTest::newRow("short payment")
+            << venda(3, itens, {pagamento("pix", 9.96)}) << "Pagamento insuficiente";
+        QTest::newRow("unknown method")
+            << venda(3, itens, {pagamento("cheque", 9.98)}) << "Forma de pagamento invalida";
+        QTest::newRow("no items") << venda(3, {}, {pagamento("pix", 1)}) << "Informe ao menos um item";
+        QTest::newRow("unknown product")
+            << venda(3, {item(999, 1, 1)}, {pagamento("pix", 1)}) << "Produto do item 1 nao encontrado";
+        QTest::newRow("zero quantity")
+            << venda(3, {item(3, 0, 4.99)}, {pagamento("pix", 1)}) << "Quantidade invalida no item 1";
+        QTest::newRow("store credit without customer")
+            << venda(3, itens, {pagamento("crediario", 9.98)}) << "Selecione um cliente para o crediario";
+        QJsonObject recebidoCurto = venda(3, itens, {pagamento("dinheiro", 9.98)});
+        recebidoCurto.insert("valor_recebido", 5.0);
+        QTest::newRow("cash received short") << recebidoCurto << "Valor recebido insuficiente";
+        QTest::newRow("no type") << QJsonObject{{"itens", itens}} << "Tipo deve ser Venda ou Orcamento";
+    }
+
+    void recusas() {
+        QFETCH(QJsonObject, body);
+        const double saldoAntes = saldo(3);
+        QTEST(recusa(body).value_or(QString()), "erro");
+        // Refused whole: nothing recorded, no stock or cash moved.
+        QVERIFY(store().all("vendas").isEmpty());
+        QCOMPARE(estoque(3), 50.0);
+        QCOMPARE(saldo(3), saldoAntes);
+    }
+
+    void crediarioDentroDoLimite() {
+        // Customer 2 may owe up to 300.00.
+        QJsonObject body = venda(3, {item(1, 10, 27.9)}, {pagamento("crediario", 279)});
+        body.insert("cliente_id", 2);
+        body.insert("crediario_parcelas", 3);
+        const QJsonObject v = registrar(body);
+        const auto parcelas = store().find("crediario_parcelas", [](const QJsonObject &) { return true; });
+        QCOMPARE(parcelas.size(), 3);
+        double soma = 0;
+        for (const QJsonObject &p : parcelas)
+            soma += p.value("valor").toDouble();
+        QCOMPARE(soma, 279.0);
+        QCOMPARE(parcelas.first().value("venda_id"), v.value("id"));
+
+        const QJsonObject limite =
+            awaitTask(api->get(url("/api/crediario/cliente/2/limite"))).value("data").toObject();
+        QCOMPARE(limite.value("saldo_devedor").toDouble(), 279.0);
+        QCOMPARE(limite.value("limite_disponivel").toDouble(), 21.0);
+        QCOMPARE(limite.value("bloqueado").toBool(), false);
+
+        QCOMPARE(recusa(body), std::optional<QString>(QStringLiteral("Limite de credito insuficiente")));
+    }
+
+    void produtosPorTextoEPorCodigo() {
+        const QueryParams ativos{{"busca", "7891000002"}, {"ativo", "1"}};
+        // Barcodes are searched too; the inactive biscuit (…2247) is left out, the ham (…2179) stays.
+        const QJsonArray achados = awaitTask(api->get(url("/api/produtos"), ativos)).value("data").toArray();
+        QStringList codigos;
+        for (const QJsonValue &p : achados)
+            codigos << p.toObject().value("codigo_barras").toString();
+        QVERIFY(codigos.contains("7891000002179"));
+        QVERIFY(!codigos.contains("7891000002247"));
+        // A price is no text to search in.
+        QCOMPARE(
+            awaitTask(api->get(url("/api/produtos"), QueryParams{{"busca", "27.9"}})).value("total").toInt(),
+            0);
+
+        QCOMPARE(awaitTask(api->get(url("/api/produtos/interno/00018")))
+                     .value("data")
+                     .toObject()
+                     .value("id")
+                     .toInt(),
+                 18);
+        QCOMPARE(awaitTask(api->get(url("/api/produtos/interno/018")))
+                     .value("data")
+                     .toObject()
+                     .value("id")
+                     .toInt(),
+                 18);
+        QCOMPARE(failureOf(api->get(url("/api/produtos/interno/00099"))),
+                 std::optional<QString>(QStringLiteral("Produto nao encontrado")));
+    }
+
+    void gavetaEAdministrador() {
+        QVERIFY(!failureOf(api->post(url("/api/gaveta/abrir"), QJsonObject())));
+        QCOMPARE(failureOf(api->post(url("/api/auth/validar-admin"),
+                                     QJsonObject{{"login", "caixa"}, {"senha", "caixa123"}})),
+                 std::optional<QString>(QStringLiteral("Credenciais de administrador invalidas")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVendaRoutes)
+#include "tst_venda_routes.moc"

@@ -1,0 +1,156 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+#include "screens/estoque/estoque_formato.h"
+
+namespace {
+
+QJsonObject obj(const QString &json) {
+    return QJsonDocument::fromJson(json.toUtf8()).object();
+}
+
+QJsonValue value(const QString &json) {
+    if (json == u"absent") return QJsonValue(QJsonValue::Undefined);
+    return QJsonDocument::fromJson(("[" + json + "]").toUtf8()).array().at(0);
+}
+
+} // namespace
+
+// What the stock screen makes of the server's rows: the low status, the figures as they came, the
+// occurrence labels and the dates of the history.
+class TestEstoqueFormato : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lowStatus_data() {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("low");
+        QTest::newRow("below the minimum") << R"({"estoque_atual":4,"estoque_minimo":5})" << true;
+        QTest::newRow("fraction below") << R"({"estoque_atual":4.999,"estoque_minimo":5})" << true;
+        QTest::newRow("equal is normal") << R"({"estoque_atual":5,"estoque_minimo":5})" << false;
+        QTest::newRow("minimum zero is never low") << R"({"estoque_atual":-3,"estoque_minimo":0})" << false;
+        QTest::newRow("no numbers") << R"({"descricao":"x"})" << false;
+        QTest::newRow("stock as text counts as 0") << R"({"estoque_atual":"20","estoque_minimo":5})" << true;
+        QTest::newRow("minimum as text counts as 0")
+            << R"({"estoque_atual":1,"estoque_minimo":"5"})" << false;
+        QTest::newRow("null stock counts as 0") << R"({"estoque_atual":null,"estoque_minimo":2})" << true;
+    }
+
+    void lowStatus() {
+        QFETCH(QString, row);
+        QFETCH(bool, low);
+        QCOMPARE(EstoqueFormato::linhaBaixa(obj(row)), low);
+    }
+
+    void figures_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole") << "50"
+                               << "50";
+        QTest::newRow("whole sent with decimals") << "50.0"
+                                                  << "50";
+        QTest::newRow("fraction") << "25.5"
+                                  << "25.5";
+        QTest::newRow("no thousands separator") << "12345.25"
+                                                << "12345.25";
+        QTest::newRow("negative") << "-2"
+                                  << "-2";
+        QTest::newRow("text as it came") << R"("1,5 kg")"
+                                         << "1,5 kg";
+        QTest::newRow("missing") << "absent"
+                                 << "-";
+        QTest::newRow("null") << "null"
+                              << "-";
+    }
+
+    void figures() {
+        QFETCH(QString, json);
+        QFETCH(QString, text);
+        QCOMPARE(EstoqueFormato::numero(value(json), QStringLiteral("-")), text);
+    }
+
+    void occurrences_data() {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("venda") << "venda"
+                               << "Venda";
+        QTest::newRow("compra") << "compra"
+                                << "Compra";
+        QTest::newRow("ajuste") << "ajuste"
+                                << "Ajuste";
+        QTest::newRow("devolucao") << "devolucao"
+                                   << "Devolucao";
+        QTest::newRow("cadastro") << "cadastro"
+                                  << "Cadastro";
+        QTest::newRow("consignacao") << "consignacao"
+                                     << "Consignacao";
+        QTest::newRow("cancelamento_venda") << "cancelamento_venda"
+                                            << "Cancel. Venda";
+        QTest::newRow("exclusao_compra") << "exclusao_compra"
+                                         << "Excl. Compra";
+        QTest::newRow("ajuste_compra") << "ajuste_compra"
+                                       << "Ajuste Compra";
+        QTest::newRow("movimentacao_manual") << "movimentacao_manual"
+                                             << "Manual";
+        QTest::newRow("unknown as it came") << "perda"
+                                            << "perda";
+        QTest::newRow("missing is empty") << ""
+                                          << "";
+    }
+
+    void occurrences() {
+        QFETCH(QString, code);
+        QFETCH(QString, label);
+        QCOMPARE(EstoqueFormato::formatOcorrencia(code), label);
+    }
+
+    void dates_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("local") << R"("2024-03-05T14:07:00")"
+                               << "05/03/2024 14:07";
+        QTest::newRow("with milliseconds") << R"("2024-03-05T14:07:59.999")"
+                                           << "05/03/2024 14:07";
+        QTest::newRow("zone is not applied") << R"("2024-03-05T23:30:00-03:00")"
+                                             << "05/03/2024 23:30";
+        QTest::newRow("utc as written") << R"("2024-03-05T01:00:00Z")"
+                                        << "05/03/2024 01:00";
+        QTest::newRow("space separator") << R"("2024-03-05 14:07:00")"
+                                         << "05/03/2024 14:07";
+        QTest::newRow("date alone") << R"("2024-03-05")"
+                                    << "05/03/2024 00:00";
+        QTest::newRow("not a date") << R"("ontem")"
+                                    << "ontem";
+        QTest::newRow("impossible date") << R"("2024-02-30T10:00:00")"
+                                         << "2024-02-30T10:00:00";
+        QTest::newRow("empty") << R"("")"
+                               << "";
+        QTest::newRow("missing") << "absent"
+                                 << "";
+    }
+
+    void dates() {
+        QFETCH(QString, json);
+        QFETCH(QString, text);
+        QCOMPARE(EstoqueFormato::dataHora(value(json)), text);
+    }
+
+    void stockInOrOut_data() {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<bool>("in");
+        QTest::newRow("entrada") << R"({"tipo":"entrada"})" << true;
+        QTest::newRow("saida") << R"({"tipo":"saida"})" << false;
+        QTest::newRow("other") << R"({"tipo":"Entrada"})" << false;
+        QTest::newRow("none") << "{}" << false;
+    }
+
+    void stockInOrOut() {
+        QFETCH(QString, row);
+        QFETCH(bool, in);
+        QCOMPARE(EstoqueFormato::entrada(obj(row)), in);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEstoqueFormato)
+#include "tst_estoque_formato.moc"

@@ -1,0 +1,304 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "config/api_config.h"
+#include "models/devolucao_documento.h"
+#include "providers/devolucoes_provider.h"
+#include "services/api_client.h"
+#include "test_support.h"
+#include "vendas_seed.h"
+
+namespace {
+
+const QString GET = QStringLiteral("GET");
+const QString POST = QStringLiteral("POST");
+const QString kLista = QStringLiteral("/api/devolucoes");
+
+QJsonObject documento(qint64 vendaId, qint64 produtoId, double quantidade) {
+    DevolucaoDocumento doc;
+    doc.vendaId = vendaId;
+    doc.motivo = QStringLiteral("Defeito");
+    doc.itens.append(DevolucaoDocumentoItem{produtoId, quantidade});
+    return doc.toJson();
+}
+
+} // namespace
+
+// The returns provider against the stand-in backend: what it asks, what it keeps, and how each operation
+// reports a failure.
+class TestDevolucoesProvider : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempSettings> settings;
+    std::unique_ptr<TestBackend> backend;
+    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<DevolucoesProvider> provider;
+    QJsonObject venda; // "1001": 2 x Arroz, 1.5 kg of Banana
+
+    DevServer &server() { return backend->server(); }
+
+private slots:
+    void init() {
+        settings = std::make_unique<TempSettings>();
+        backend = std::make_unique<TestBackend>();
+        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        api = std::make_unique<ApiClient>();
+        provider = std::make_unique<DevolucoesProvider>(api.get());
+        venda = seedVenda(server(), QStringLiteral("1001"),
+                          {{1, QStringLiteral("Arroz Tipo 1 5kg"), 27.9, 2},
+                           {13, QStringLiteral("Banana Prata"), 6.98, 1.5, QStringLiteral("kg")}});
+    }
+
+    void cleanup() {
+        provider.reset();
+        api.reset();
+        backend.reset();
+        settings.reset();
+    }
+
+    void listQueryCarriesPageAndFilters_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("no filter") << QString() << QString() << "page=1&per_page=50";
+        QTest::newRow("type") << "troca" << QString() << "page=1&per_page=50&tipo=troca";
+        QTest::newRow("status") << QString() << "pendente"
+                                << "page=1&per_page=50&status=pendente";
+        QTest::newRow("both") << "devolucao"
+                              << "finalizada"
+                              << "page=1&per_page=50&tipo=devolucao&status=finalizada";
+    }
+
+    void listQueryCarriesPageAndFilters() {
+        QFETCH(QString, tipo);
+        QFETCH(QString, status);
+        QFETCH(QString, query);
+        const int setterLoads = int(!tipo.isEmpty()) + int(!status.isEmpty());
+        if (!tipo.isEmpty()) provider->setTipo(tipo);
+        if (!status.isEmpty()) provider->setStatus(status);
+        QTRY_COMPARE(server().requestsTo(GET, kLista).size(), setterLoads);
+        QTRY_VERIFY(!provider->isLoading());
+        server().clearLog();
+        awaitTask(provider->carregarDevolucoes());
+        const auto log = server().requestsTo(GET, kLista);
+        QCOMPARE(log.size(), 1);
+        QCOMPARE(log.first().query, query);
+        QCOMPARE(provider->page(), 1);
+    }
+
+    void settersLoadAgainEvenWithTheSameValue() {
+        provider->setTipo(QStringLiteral("troca"));
+        provider->setTipo(QStringLiteral("troca"));
+        QTRY_COMPARE(server().requestsTo(GET, kLista).size(), 2);
+        QTRY_VERIFY(!provider->isLoading());
+        QCOMPARE(server().requestsTo(GET, kLista).at(1).query,
+                 QStringLiteral("page=1&per_page=50&tipo=troca"));
+        provider->setStatus(QStringLiteral("pendente"));
+        provider->limparFiltros();
+        QTRY_COMPARE(server().requestsTo(GET, kLista).size(), 4);
+        QCOMPARE(server().requestsTo(GET, kLista).at(3).query, QStringLiteral("page=1&per_page=50"));
+        QVERIFY(!provider->tipo());
+        QVERIFY(!provider->status());
+        QTRY_VERIFY(!provider->isLoading());
+    }
+
+    void listKeepsRowsAndTotal() {
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), 1, 0.5))));
+        awaitTask(provider->carregarDevolucoes());
+        QCOMPARE(provider->devolucoes().size(), 3);
+        QCOMPARE(provider->total(), 3);
+        QCOMPARE(provider->devolucoes().first().value("tipo").toString(), QStringLiteral("devolucao"));
+        QVERIFY(!provider->error());
+    }
+
+    void listWithoutTotalCountsTheRows_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("total");
+        QTest::newRow("absent") << QByteArray(R"({"data":[{"id":1},{"id":2}]})") << 2;
+        QTest::newRow("null") << QByteArray(R"({"data":[{"id":1}],"total":null})") << 1;
+        QTest::newRow("server count") << QByteArray(R"({"data":[{"id":1}],"total":120})") << 120;
+    }
+
+    void listWithoutTotalCountsTheRows() {
+        QFETCH(QByteArray, body);
+        QFETCH(int, total);
+        server().overrideRoute(GET, kLista, DevOverride::raw(200, body, "application/json"));
+        awaitTask(provider->carregarDevolucoes());
+        QCOMPARE(provider->total(), total);
+    }
+
+    void failedLoadKeepsTheListAndNotifies() {
+        QVERIFY(awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), 1, 1))));
+        QCOMPARE(provider->devolucoes().size(), 1);
+        server().overrideRoute(GET, kLista, DevOverride::json(500, {{"error", "Banco indisponivel"}}));
+        QSignalSpy changed(provider.get(), &DevolucoesProvider::changed);
+        awaitTask(provider->carregarDevolucoes());
+        QCOMPARE(provider->error(), std::optional<QString>("Banco indisponivel"));
+        QCOMPARE(provider->devolucoes().size(), 1);
+        QCOMPARE(provider->total(), 1);
+        QVERIFY(!provider->isLoading());
+        QCOMPARE(changed.count(), 2); // loading, then ended
+        // The next load clears the error text as it starts.
+        server().clearOverrides();
+        awaitTask(provider->carregarDevolucoes());
+        QVERIFY(!provider->error());
+    }
+
+    void anOlderLoadNeverReplacesANewerOne() {
+        QVERIFY(awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), 1, 1))));
+        server().overrideRoute(GET, kLista, DevOverride::delayed(300));
+        provider->setTipo(QStringLiteral("troca")); // slow, and superseded below
+        QTRY_COMPARE(server().requestsTo(GET, kLista).size(), 2);
+        server().clearOverrides();
+        provider->limparFiltros();
+        QTRY_VERIFY(!provider->isLoading());
+        QCOMPARE(provider->devolucoes().size(), 1); // the unfiltered answer, not the empty "troca" one
+    }
+
+    void findsASaleWithWhatIsStillReturnable() {
+        QSignalSpy changed(provider.get(), &DevolucoesProvider::changed);
+        const auto found = awaitTask(provider->buscarVenda(QStringLiteral("1001")));
+        QVERIFY(found);
+        QCOMPARE(found->value("id").toInteger(), venda["id"].toInteger());
+        const QJsonArray itens = found->value("itens").toArray();
+        QCOMPARE(itens.size(), 2);
+        QCOMPARE(itens[1]["quantidade"].toDouble(), 1.5);
+        QCOMPARE(itens[1]["quantidade_disponivel"].toDouble(), 1.5);
+        QCOMPARE(itens[1]["quantidade_devolvida"].toDouble(), 0.0);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(server().requestsTo(GET, "/api/devolucoes/venda/1001").size(), 1);
+    }
+
+    void saleSearchFailures_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error"); // empty: the error text stays as it was
+        QTest::newRow("not found") << 404 << QByteArray(R"({"error":"Venda nao encontrada"})")
+                                   << "Venda nao encontrada";
+        QTest::newRow("no data") << 200 << QByteArray(R"({"ok":true})") << QString();
+        QTest::newRow("null data") << 200 << QByteArray(R"({"data":null})") << QString();
+        QTest::newRow("data not an object")
+            << 200 << QByteArray(R"({"data":[1]})") << "Resposta invalida em \"venda\"";
+    }
+
+    void saleSearchFailures() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        // An earlier failure's text, to see whether this search replaces it.
+        server().overrideRoute(GET, kLista, DevOverride::json(500, {{"error", "anterior"}}));
+        awaitTask(provider->carregarDevolucoes());
+        server().overrideRoute(GET, "/api/devolucoes/venda/77",
+                               DevOverride::raw(status, body, "application/json"));
+        QSignalSpy changed(provider.get(), &DevolucoesProvider::changed);
+        QVERIFY(!awaitTask(provider->buscarVenda(QStringLiteral("77"))));
+        QCOMPARE(provider->error(),
+                 std::optional<QString>(error.isEmpty() ? QStringLiteral("anterior") : error));
+        QCOMPARE(changed.count(), 0);
+    }
+
+    void findsSalesByAmount() {
+        seedVenda(server(), QStringLiteral("1002"), {{10, QStringLiteral("Agua Mineral 500ml"), 2.5, 2}});
+        seedVenda(server(), QStringLiteral("1003"), {{10, QStringLiteral("Agua Mineral 500ml"), 2.5, 2}},
+                  {{"cliente_nome", "Ana Beatriz Lima"}});
+        seedVenda(server(), QStringLiteral("1004"), {{10, QStringLiteral("Agua Mineral 500ml"), 2.5, 2}},
+                  {{"status", "cancelada"}});
+        const auto found = awaitTask(provider->buscarVendasPorValor(5.0));
+        QVERIFY(found);
+        QCOMPARE(found->size(), 2); // the cancelled sale is not offered
+        QCOMPARE(found->first().value("numero").toString(), QStringLiteral("1003"));
+        QCOMPARE(found->first().value("qtd_itens").toInt(), 1);
+        QCOMPARE(found->first().value("valor_total").toDouble(), 5.0);
+        QCOMPARE(server().requestsTo(GET, "/api/devolucoes/venda-por-valor").first().query,
+                 QStringLiteral("valor=5.0"));
+        const auto none = awaitTask(provider->buscarVendasPorValor(123.45));
+        QVERIFY(none);
+        QVERIFY(none->isEmpty());
+    }
+
+    void amountSearchFailures_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("server error") << 500 << QByteArray(R"({"error":"Falha"})") << "Falha";
+        QTest::newRow("data not a list")
+            << 200 << QByteArray(R"({"data":{"id":1}})") << "Lista invalida em \"vendas\"";
+        QTest::newRow("no data") << 200 << QByteArray(R"({})") << "Lista invalida em \"vendas\"";
+    }
+
+    void amountSearchFailures() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, error);
+        server().overrideRoute(GET, "/api/devolucoes/venda-por-valor",
+                               DevOverride::raw(status, body, "application/json"));
+        QSignalSpy changed(provider.get(), &DevolucoesProvider::changed);
+        QVERIFY(!awaitTask(provider->buscarVendasPorValor(10)));
+        QCOMPARE(provider->error(), std::optional<QString>(error));
+        QCOMPARE(changed.count(), 0);
+    }
+
+    void recordingSendsTheDocumentAndReloads() {
+        provider->setStatus(QStringLiteral("finalizada"));
+        QTRY_VERIFY(!provider->isLoading());
+        server().clearLog();
+        const QJsonObject doc = documento(venda["id"].toInteger(), 13, 0.5);
+        const DevolucaoResultado result = awaitTask(provider->criarDevolucao(doc));
+        QVERIFY(result);
+        QVERIFY(result.data);
+        QCOMPARE(result.data->value("valor_total").toDouble(), 3.49);
+        const auto posts = server().requestsTo(POST, kLista);
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(posts.first().json(), doc);
+        // Reloaded afterwards, under the filter in force.
+        const auto gets = server().requestsTo(GET, kLista);
+        QCOMPARE(gets.size(), 1);
+        QCOMPARE(gets.first().query, QStringLiteral("page=1&per_page=50&status=finalizada"));
+        QCOMPARE(provider->devolucoes().size(), 1);
+    }
+
+    void recordedWithoutDataIsStillRecorded() {
+        server().overrideRoute(POST, kLista, DevOverride::json(201, {{"message", "ok"}}));
+        const DevolucaoResultado result =
+            awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), 1, 1)));
+        QVERIFY(result.registrada);
+        QVERIFY(!result.data);
+        QCOMPARE(server().requestsTo(GET, kLista).size(), 1);
+    }
+
+    void refusedWriteKeepsTheListAndNotifies() {
+        QVERIFY(awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), 1, 1))));
+        server().clearLog();
+        QSignalSpy changed(provider.get(), &DevolucoesProvider::changed);
+        // More than is left of the line: the server refuses.
+        const DevolucaoResultado result =
+            awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), 1, 5)));
+        QVERIFY(!result);
+        QCOMPARE(
+            provider->error(),
+            std::optional<QString>("Quantidade maior que a disponivel para devolucao: Arroz Tipo 1 5kg"));
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(server().requestsTo(GET, kLista).isEmpty());
+        QCOMPARE(provider->devolucoes().size(), 1);
+    }
+
+    void fetchesOneReturn() {
+        const DevolucaoResultado result =
+            awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), 1, 2)));
+        const qint64 id = result.data->value("id").toInteger();
+        const auto one = awaitTask(provider->obterDevolucao(id));
+        QVERIFY(one);
+        QCOMPARE(one->value("itens").toArray().first()["produto_descricao"].toString(),
+                 QStringLiteral("Arroz Tipo 1 5kg"));
+        QSignalSpy changed(provider.get(), &DevolucoesProvider::changed);
+        QVERIFY(!awaitTask(provider->obterDevolucao(9999)));
+        QCOMPARE(provider->error(), std::optional<QString>("Devolucao nao encontrada"));
+        QCOMPARE(changed.count(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDevolucoesProvider)
+#include "tst_devolucoes_provider.moc"

@@ -1,0 +1,299 @@
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "config/api_config.h"
+#include "providers/estoque_provider.h"
+#include "services/api_client.h"
+#include "test_support.h"
+
+Q_DECLARE_METATYPE(EstoqueHistoricoFiltro)
+Q_DECLARE_METATYPE(DevOverride)
+
+namespace {
+
+const QString GET = QStringLiteral("GET");
+const QString POST = QStringLiteral("POST");
+const QString kHistorico = QStringLiteral("/api/estoque/historico");
+
+QJsonObject produto(qint64 id, const QString &descricao, const QJsonValue &atual, const QJsonValue &minimo,
+                    bool ativo = true) {
+    return {{"id", id},
+            {"descricao", descricao},
+            {"estoque_atual", atual},
+            {"estoque_minimo", minimo},
+            {"ativo", ativo ? 1 : 0},
+            {"unidade", "un"},
+            {"preco_venda", 10.0}};
+}
+
+QJsonObject movimento(qint64 produtoId, const QString &tipo, const QString &ocorrencia,
+                      const QString &quando) {
+    return {{"produto_id", produtoId},
+            {"produto_descricao", QStringLiteral("Produto %1").arg(produtoId)},
+            {"tipo", tipo},
+            {"ocorrencia", ocorrencia},
+            {"quantidade", 1},
+            {"criado_em", quando}};
+}
+
+QStringList descricoes(const QList<QJsonObject> &rows, const char *key = "descricao") {
+    QStringList out;
+    for (const QJsonObject &row : rows)
+        out << row.value(QLatin1String(key)).toString();
+    return out;
+}
+
+} // namespace
+
+// The stock provider against the stand-in backend: the three loads with their shared flag and error text,
+// the history's filters, and movements that change the stock the position shows.
+class TestEstoqueProvider : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempSettings> settings;
+    std::unique_ptr<TestBackend> backend;
+    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<EstoqueProvider> provider;
+
+    DevServer &server() { return backend->server(); }
+    double estoqueNoServidor(qint64 id) {
+        return server().store().get(QStringLiteral("produtos"), id)->value("estoque_atual").toDouble();
+    }
+    void semear(const QList<QJsonObject> &produtos, const QList<QJsonObject> &movimentos = {}) {
+        QJsonArray p, m;
+        for (const QJsonObject &o : produtos)
+            p.append(o);
+        for (const QJsonObject &o : movimentos)
+            m.append(o);
+        server().store().replaceAll(QStringLiteral("produtos"), p);
+        server().store().replaceAll(QStringLiteral("estoque_movimentos"), m);
+    }
+
+private slots:
+    void init() {
+        settings = std::make_unique<TempSettings>();
+        backend = std::make_unique<TestBackend>();
+        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        api = std::make_unique<ApiClient>();
+        provider = std::make_unique<EstoqueProvider>(api.get());
+    }
+
+    void cleanup() {
+        provider.reset();
+        api.reset();
+        backend.reset();
+        settings.reset();
+    }
+
+    void eachLoadReplacesOnlyItsOwnList() {
+        semear({produto(1, "Arroz", 50, 10), produto(2, "Feijao", 3, 10), produto(3, "Sal", 0, 0)},
+               {movimento(1, "entrada", "compra", "2024-05-10T09:00:00")});
+        QSignalSpy changed(provider.get(), &EstoqueProvider::changed);
+
+        awaitTask(provider->carregarPosicao());
+        QCOMPARE(descricoes(provider->posicao()), QStringList({"Arroz", "Feijao", "Sal"}));
+        QVERIFY(provider->abaixoMinimo().isEmpty());
+        QVERIFY(provider->historico().isEmpty());
+        QCOMPARE(changed.count(), 2); // started, ended
+        QVERIFY(!provider->isLoading());
+
+        awaitTask(provider->carregarAbaixoMinimo());
+        QCOMPARE(descricoes(provider->abaixoMinimo()), QStringList({"Feijao"}));
+        awaitTask(provider->carregarHistorico());
+        QCOMPARE(descricoes(provider->historico(), "produto_descricao"), QStringList({"Produto 1"}));
+        QCOMPARE(provider->posicao().size(), 3);
+        QCOMPARE(server().requestsTo(GET, kHistorico).last().query, QString());
+    }
+
+    void historyQuery_data() {
+        QTest::addColumn<EstoqueHistoricoFiltro>("filtro");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("none") << EstoqueHistoricoFiltro{} << QString();
+        QTest::newRow("type") << EstoqueHistoricoFiltro{.tipo = "entrada"} << "tipo=entrada";
+        QTest::newRow("empty type and occurrence are left out")
+            << EstoqueHistoricoFiltro{.tipo = "", .ocorrencia = ""} << QString();
+        QTest::newRow("occurrence") << EstoqueHistoricoFiltro{.ocorrencia = "ajuste"} << "ocorrencia=ajuste";
+        QTest::newRow("end day alone") << EstoqueHistoricoFiltro{.dataFim = "2024-05-11T00:00:00.000"}
+                                       << "data_fim=2024-05-11T00:00:00.000";
+        QTest::newRow("dates go as given, even empty")
+            << EstoqueHistoricoFiltro{.dataInicio = "2024-05-01", .dataFim = ""}
+            << "data_inicio=2024-05-01&data_fim";
+        QTest::newRow("all four in order") << EstoqueHistoricoFiltro{.tipo = "saida",
+                                                                     .ocorrencia = "venda",
+                                                                     .dataInicio = "2024-05-01T00:00:00.000",
+                                                                     .dataFim = "2024-05-11T00:00:00.000"}
+                                           << "tipo=saida&ocorrencia=venda&data_inicio=2024-05-01T00:00:00."
+                                              "000&data_fim=2024-05-11T00:00:00.000";
+    }
+
+    void historyQuery() {
+        QFETCH(EstoqueHistoricoFiltro, filtro);
+        QFETCH(QString, query);
+        awaitTask(provider->carregarHistorico(filtro));
+        const QList<DevRequest> sent = server().requestsTo(GET, kHistorico);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(QUrl::fromPercentEncoding(sent.first().query.toUtf8()), query);
+    }
+
+    // The client's day bounds (start at 00:00, end as the next day at 00:00) against the stand-in's history.
+    void historyFiltersSelectTheMovements_data() {
+        QTest::addColumn<EstoqueHistoricoFiltro>("filtro");
+        QTest::addColumn<QStringList>("ocorrencias");
+        QTest::newRow("everything, newest first")
+            << EstoqueHistoricoFiltro{} << QStringList{"ajuste", "venda", "compra", "cadastro"};
+        QTest::newRow("withdrawals") << EstoqueHistoricoFiltro{.tipo = "saida"}
+                                     << QStringList{"ajuste", "venda"};
+        QTest::newRow("one occurrence")
+            << EstoqueHistoricoFiltro{.ocorrencia = "compra"} << QStringList{"compra"};
+        QTest::newRow("the end day counts whole")
+            << EstoqueHistoricoFiltro{.dataInicio = "2024-05-10T00:00:00.000",
+                                      .dataFim = "2024-05-11T00:00:00.000"}
+            << QStringList{"venda", "compra"};
+        QTest::newRow("end before start finds nothing")
+            << EstoqueHistoricoFiltro{.dataInicio = "2024-05-11T00:00:00.000",
+                                      .dataFim = "2024-05-10T00:00:00.000"}
+            << QStringList{};
+        QTest::newRow("date alone, as the reports send it")
+            << EstoqueHistoricoFiltro{.dataInicio = "2024-05-10", .dataFim = "2024-05-10"}
+            << QStringList{"venda", "compra"};
+    }
+
+    void historyFiltersSelectTheMovements() {
+        QFETCH(EstoqueHistoricoFiltro, filtro);
+        QFETCH(QStringList, ocorrencias);
+        semear({produto(1, "Arroz", 50, 10)}, {movimento(1, "entrada", "cadastro", "2024-05-09T23:59:59"),
+                                               movimento(1, "entrada", "compra", "2024-05-10T00:00:00"),
+                                               movimento(1, "saida", "venda", "2024-05-10T23:59:00"),
+                                               movimento(1, "saida", "ajuste", "2024-05-11T00:00:00")});
+        awaitTask(provider->carregarHistorico(filtro));
+        QVERIFY(!provider->error());
+        QCOMPARE(descricoes(provider->historico(), "ocorrencia"), ocorrencias);
+    }
+
+    void failedLoadKeepsTheListAndShowsItsText_data() {
+        QTest::addColumn<DevOverride>("failure");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("server error")
+            << DevOverride::json(500, {{"error", "Banco indisponivel"}}) << "Banco indisponivel";
+        QTest::newRow("data is no list")
+            << DevOverride::json(200, {{"data", QJsonObject{{"a", 1}}}}) << "Lista invalida em \"posicao\"";
+        QTest::newRow("a row is no object")
+            << DevOverride::json(200, {{"data", QJsonArray{1, 2}}}) << "Item invalido na lista \"posicao\"";
+    }
+
+    void failedLoadKeepsTheListAndShowsItsText() {
+        QFETCH(DevOverride, failure);
+        QFETCH(QString, text);
+        awaitTask(provider->carregarPosicao());
+        const auto antes = provider->posicao();
+        QVERIFY(!antes.isEmpty());
+
+        failure.once = true;
+        server().overrideRoute(GET, QStringLiteral("/api/estoque/posicao"), failure);
+        awaitTask(provider->carregarPosicao());
+        QCOMPARE(provider->error(), std::optional<QString>(text));
+        QCOMPARE(provider->posicao(), antes);
+        QVERIFY(!provider->isLoading());
+
+        // The error is shared: the next load of any list clears it.
+        awaitTask(provider->carregarAbaixoMinimo());
+        QVERIFY(!provider->error());
+    }
+
+    // Two quick "Filtrar" presses: the answer of the older request arrives last and is dropped.
+    void olderAnswerNeverReplacesANewerOne() {
+        semear({produto(1, "Arroz", 50, 10)}, {movimento(1, "entrada", "compra", "2024-05-10T09:00:00"),
+                                               movimento(1, "saida", "venda", "2024-05-10T10:00:00")});
+        DevOverride lenta = DevOverride::delayed(300);
+        lenta.once = true;
+        server().overrideRoute(GET, kHistorico, lenta);
+
+        auto primeira = provider->carregarHistorico({.tipo = "entrada"});
+        QTRY_COMPARE(server().requestsTo(GET, kHistorico).size(), 1);
+        auto segunda = provider->carregarHistorico({.tipo = "saida"});
+        awaitTask(std::move(segunda));
+        QCOMPARE(descricoes(provider->historico(), "ocorrencia"), QStringList({"venda"}));
+        QVERIFY(provider->isLoading()); // the older one still runs
+        awaitTask(std::move(primeira));
+        QCOMPARE(descricoes(provider->historico(), "ocorrencia"), QStringList({"venda"}));
+        QVERIFY(!provider->isLoading());
+    }
+
+    void aMovementChangesTheStockAndEntersTheHistory() {
+        server().store().replaceAll(QStringLiteral("estoque_movimentos"), {});
+        QSignalSpy changed(provider.get(), &EstoqueProvider::changed);
+        const QJsonObject entrada{{"produto_id", 13},
+                                  {"tipo", "entrada"},
+                                  {"ocorrencia", "ajuste"},
+                                  {"quantidade", 5.0},
+                                  {"observacoes", "Recontagem"}};
+        const QJsonObject saida{
+            {"produto_id", 13}, {"tipo", "saida"}, {"ocorrencia", "devolucao"}, {"quantidade", 2.5}};
+        const QJsonObject answer = awaitTask(provider->registrarMovimento(entrada));
+        awaitTask(provider->registrarMovimento(saida));
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(server().requestsTo(POST, QStringLiteral("/api/estoque/movimentos")).first().json(),
+                 entrada);
+        QCOMPARE(answer.value("data").toObject().value("estoque_posterior").toDouble(), 30.5);
+        QCOMPARE(estoqueNoServidor(13), 28.0);
+
+        awaitTask(provider->carregarHistorico());
+        QCOMPARE(provider->historico().size(), 2);
+        const QJsonObject ultimo = provider->historico().first();
+        QCOMPARE(ultimo.value("tipo").toString(), QStringLiteral("saida"));
+        QCOMPARE(ultimo.value("ocorrencia").toString(), QStringLiteral("devolucao"));
+        QCOMPARE(ultimo.value("quantidade").toDouble(), 2.5);
+        QCOMPARE(ultimo.value("produto_descricao").toString(), QStringLiteral("Banana Prata"));
+        QCOMPARE(provider->historico().last().value("observacoes").toString(), QStringLiteral("Recontagem"));
+
+        awaitTask(provider->carregarPosicao());
+        for (const QJsonObject &row : provider->posicao())
+            if (row.value("id").toInteger() == 13) QCOMPARE(row.value("estoque_atual").toDouble(), 28.0);
+    }
+
+    void aRefusedMovementReachesTheCaller_data() {
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("unknown product") << QJsonObject{{"produto_id", 999},
+                                                        {"tipo", "entrada"},
+                                                        {"ocorrencia", "ajuste"},
+                                                        {"quantidade", 1.0}}
+                                         << "Produto nao encontrado";
+        QTest::newRow("zero quantity") << QJsonObject{{"produto_id", 1},
+                                                      {"tipo", "saida"},
+                                                      {"ocorrencia", "ajuste"},
+                                                      {"quantidade", 0.0}}
+                                       << "Quantidade deve ser maior que zero";
+        QTest::newRow("unknown type") << QJsonObject{{"produto_id", 1},
+                                                     {"tipo", "perda"},
+                                                     {"ocorrencia", "ajuste"},
+                                                     {"quantidade", 1.0}}
+                                      << "Tipo deve ser entrada ou saida";
+    }
+
+    void aRefusedMovementReachesTheCaller() {
+        QFETCH(QJsonObject, body);
+        QFETCH(QString, text);
+        QSignalSpy changed(provider.get(), &EstoqueProvider::changed);
+        QCOMPARE(failureOf(provider->registrarMovimento(body)), std::optional<QString>(text));
+        QVERIFY(!provider->error());
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(estoqueNoServidor(1), 50.0);
+    }
+
+    // Below minimum is the server's call: stock under a minimum above zero, active products only.
+    void theStandInListsWhatIsBelowItsMinimum() {
+        semear({produto(1, "Minimo zero", -4, 0), produto(2, "Igual", 5, 5), produto(3, "Abaixo", 4.5, 5),
+                produto(4, "Inativo", 1, 5, false), produto(5, "Sem numeros", QJsonValue(), QJsonValue())});
+        awaitTask(provider->carregarAbaixoMinimo());
+        QCOMPARE(descricoes(provider->abaixoMinimo()), QStringList({"Abaixo"}));
+        awaitTask(provider->carregarPosicao());
+        QCOMPARE(descricoes(provider->posicao()),
+                 QStringList({"Abaixo", "Igual", "Minimo zero", "Sem numeros"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEstoqueProvider)
+#include "tst_estoque_provider.moc"

@@ -1,0 +1,521 @@
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/app_context.h"
+#include "config/api_config.h"
+#include "pdv_seed.h"
+#include "providers/auth_provider.h"
+#include "providers/pdv_provider.h"
+#include "services/api_client.h"
+#include "test_support.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString GET = QStringLiteral("GET");
+const QString POST = QStringLiteral("POST");
+const QString kVendas = QStringLiteral("/api/vendas");
+
+Produto produto(qint64 id, const QString &unidade, double precoVenda, std::optional<double> atacado = {},
+                std::optional<qint64> minimo = {}) {
+    Produto p;
+    p.id = id;
+    p.descricao = QStringLiteral("Produto %1").arg(id);
+    p.codigoBarras = QStringLiteral("789%1").arg(id);
+    p.unidade = unidade;
+    p.precoVenda = precoVenda;
+    p.precoAtacado = atacado;
+    p.qtdMinimaAtacado = minimo;
+    return p;
+}
+
+QJsonObject pagamento(const QString &forma, double valor) {
+    return {{"forma_pagamento", forma}, {"valor", valor}};
+}
+
+} // namespace
+
+// The sale in progress: the cart's rules and totals, and what reaches the stand-in backend.
+class TestPdvProvider : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempSettings> settings;
+    std::unique_ptr<TestBackend> backend;
+    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<PdvProvider> pdv;
+
+    DevServer &server() { return backend->server(); }
+    QJsonObject ultimoCorpo(const QString &path) { return server().requestsTo(POST, path).last().json(); }
+
+    void abrirCaixa3() {
+        // The seed's register 3 is open.
+        QCOMPARE(server().store().get("caixas", 3)->value("status").toString(), QStringLiteral("aberto"));
+    }
+
+private slots:
+    void init() {
+        settings = std::make_unique<TempSettings>();
+        backend = std::make_unique<TestBackend>();
+        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        api = std::make_unique<ApiClient>();
+        pdv = std::make_unique<PdvProvider>(api.get());
+        pdv_seed::presuntoEmGramas(server());
+        pdv_seed::biscoitoInativo(server());
+    }
+
+    void cleanup() {
+        pdv.reset();
+        api.reset();
+        backend.reset();
+        settings.reset();
+    }
+
+    // ------------------------------------------------------------ cart
+
+    void mesmoProdutoSomaNaPrimeiraLinha() {
+        QSignalSpy changed(pdv.get(), &PdvProvider::changed);
+        QSignalSpy inserted(pdv.get(), &PdvProvider::lineInserted);
+        QSignalSpy lineChanged(pdv.get(), &PdvProvider::lineChanged);
+        pdv->adicionarProduto(produto(1, "kg", 20.0));
+        pdv->adicionarProduto(produto(2, "un", 3.0), 2);
+        Produto maisCaro = produto(1, "kg", 99.0);
+        pdv->adicionarProduto(maisCaro, 0.350);
+
+        QCOMPARE(pdv->quantidadeLinhas(), 2);
+        QCOMPARE(pdv->item(0).quantidade, 1.350);
+        // The line keeps the price it was made with; the product shown is the one last added.
+        QCOMPARE(pdv->item(0).precoVenda, 20.0);
+        QCOMPARE(pdv->ultimoProduto()->precoVenda, 99.0);
+        QCOMPARE(changed.count(), 3);
+        QCOMPARE(inserted.count(), 2);
+        QCOMPARE(lineChanged.count(), 1);
+        QCOMPARE(lineChanged.first().first().toInt(), 0);
+    }
+
+    void totais_data() {
+        QTest::addColumn<double>("desconto");
+        QTest::addColumn<bool>("percentual");
+        QTest::addColumn<double>("descontoValor");
+        QTest::addColumn<double>("total");
+        // The cart below makes 50.00.
+        QTest::newRow("no discount") << 0.0 << false << 0.0 << 50.0;
+        QTest::newRow("10 percent") << 10.0 << true << 5.0 << 45.0;
+        QTest::newRow("amount") << 7.5 << false << 7.5 << 42.5;
+        QTest::newRow("amount above the subtotal") << 60.0 << false << 60.0 << 0.0;
+        QTest::newRow("150 percent") << 150.0 << true << 75.0 << 0.0;
+    }
+
+    void totais() {
+        QFETCH(double, desconto);
+        QFETCH(bool, percentual);
+        pdv->adicionarProduto(produto(1, "un", 10.0), 2);
+        pdv->adicionarProduto(produto(2, "kg", 40.0), 0.5);
+        pdv->adicionarProduto(produto(3, "g", 20.0), 500);
+        QCOMPARE(pdv->subtotal(), 50.0);
+        pdv->aplicarDesconto(desconto, percentual);
+        QTEST(pdv->descontoValor(), "descontoValor");
+        QTEST(pdv->total(), "total");
+    }
+
+    void totalItens_data() {
+        QTest::addColumn<QList<double>>("quantidades");
+        QTest::addColumn<QStringList>("unidades");
+        QTest::addColumn<qint64>("total");
+        QTest::newRow("2 un, 0.500 kg, 1.5 un")
+            << QList<double>{2, 0.5, 1.5} << QStringList{"un", "kg", "un"} << qint64(4);
+        QTest::newRow("grams count one") << QList<double>{750} << QStringList{"g"} << qint64(1);
+        QTest::newRow("0.4 un counts nothing") << QList<double>{0.4} << QStringList{"un"} << qint64(0);
+        QTest::newRow("empty cart") << QList<double>{} << QStringList{} << qint64(0);
+    }
+
+    void totalItens() {
+        QFETCH(QList<double>, quantidades);
+        QFETCH(QStringList, unidades);
+        for (int i = 0; i < quantidades.size(); ++i)
+            pdv->adicionarProduto(produto(i + 1, unidades.at(i), 1.0), quantidades.at(i));
+        QTEST(pdv->totalItens(), "total");
+    }
+
+    void alteracoesForaDoCarrinhoSaoIgnoradas() {
+        pdv->adicionarProduto(produto(1, "un", 1.0));
+        pdv->adicionarProduto(produto(2, "un", 1.0));
+        pdv->adicionarProduto(produto(3, "un", 1.0));
+        QSignalSpy changed(pdv.get(), &PdvProvider::changed);
+        pdv->alterarQuantidade(-1, 2);
+        pdv->alterarQuantidade(3, 2);
+        pdv->alterarQuantidade(0, 0);
+        pdv->alterarQuantidade(0, -1);
+        pdv->alterarQuantidade(0, qQNaN());
+        pdv->removerItem(5);
+        pdv->removerItem(-1);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(pdv->quantidadeLinhas(), 3);
+        QCOMPARE(pdv->item(0).quantidade, 1.0);
+
+        pdv->alterarQuantidade(2, 4);
+        QCOMPARE(pdv->item(2).quantidade, 4.0);
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void removerAUltimaLinhaEsqueceOUltimoProduto() {
+        pdv->adicionarProduto(produto(1, "un", 1.0));
+        pdv->adicionarProduto(produto(2, "un", 1.0));
+        QSignalSpy removed(pdv.get(), &PdvProvider::lineRemoved);
+        pdv->removerItem(0);
+        QVERIFY(pdv->ultimoProduto());
+        pdv->removerItem(0);
+        QVERIFY(!pdv->ultimoProduto());
+        QVERIFY(pdv->isEmpty());
+        QCOMPARE(removed.count(), 2);
+    }
+
+    void limparCarrinhoGuardaEmitenteEOcupado() {
+        awaitTask(pdv->carregarEmitente());
+        QVERIFY(pdv->emitente());
+        pdv->adicionarProduto(produto(1, "un", 10.0));
+        pdv->aplicarDesconto(5, true);
+        pdv->setCliente(1, QStringLiteral("Maria"));
+        pdv->setVendedor(2, QStringLiteral("Carla"));
+        QSignalSpy reset(pdv.get(), &PdvProvider::linesReset);
+        pdv->limparCarrinho();
+        QVERIFY(pdv->isEmpty());
+        QCOMPARE(pdv->desconto(), 0.0);
+        QVERIFY(!pdv->descontoPercentual());
+        QVERIFY(!pdv->ultimoProduto());
+        QVERIFY(!pdv->clienteId() && !pdv->clienteNome());
+        QVERIFY(!pdv->vendedorId() && !pdv->vendedorNome());
+        QVERIFY(pdv->emitente());
+        QCOMPARE(reset.count(), 1);
+    }
+
+    void importarOrcamento_data() {
+        QTest::addColumn<QJsonObject>("item");
+        QTest::addColumn<QString>("unidade");
+        QTest::addColumn<double>("quantidade");
+        QTest::addColumn<qint64>("produtoId");
+        QTest::addColumn<QString>("descricao");
+        QTest::addColumn<double>("preco");
+        QTest::addColumn<double>("atacado"); // -1: none
+        QTest::addColumn<qint64>("minimo");  // -1: none
+
+        QTest::newRow("grams back to the small unit")
+            << QJsonObject{{"produto_id", 31},
+                           {"unidade", "g"},
+                           {"quantidade", 0.25},
+                           {"produto_descricao", "Presunto"},
+                           {"preco_unitario", 39.9}}
+            << "g" << 250.0 << qint64(31) << "Presunto" << 39.9 << -1.0 << qint64(-1);
+        QTest::newRow("no unit is un, description fallback")
+            << QJsonObject{{"produto_id", 2},        {"quantidade", 3},       {"descricao", "Feijao"},
+                           {"preco_unitario", 7.99}, {"preco_atacado", 7.99}, {"qtd_minima_atacado", 10}}
+            << "un" << 3.0 << qint64(2) << "Feijao" << 7.99 << 7.99 << qint64(10);
+        QTest::newRow("texts read as numbers")
+            << QJsonObject{{"produto_id", "5"},      {"quantidade", "1.5"},
+                           {"unidade", "kg"},        {"preco_unitario", "8.49"},
+                           {"preco_atacado", "7.5"}, {"qtd_minima_atacado", "abc"}}
+            << "kg" << 1.5 << qint64(5) << "" << 8.49 << 7.5 << qint64(1);
+        QTest::newRow("unreadable quantity and id")
+            << QJsonObject{{"produto_id", "x"}, {"quantidade", "muito"}, {"preco_atacado", QJsonValue::Null}}
+            << "un" << 0.0 << qint64(0) << "" << 0.0 << -1.0 << qint64(-1);
+        QTest::newRow("minimum that is no whole number")
+            << QJsonObject{{"produto_id", 9}, {"quantidade", 1}, {"qtd_minima_atacado", 2.5}} << "un" << 1.0
+            << qint64(9) << "" << 0.0 << -1.0 << qint64(1);
+    }
+
+    void importarOrcamento() {
+        QFETCH(QJsonObject, item);
+        pdv->adicionarProduto(produto(99, "un", 1.0));
+        pdv->setVendedor(2, QStringLiteral("Carla"));
+        pdv->importarOrcamento(std::nullopt, std::nullopt, QJsonArray{item}, 3.5);
+        QCOMPARE(pdv->quantidadeLinhas(), 1);
+        const CartItem linha = pdv->item(0);
+        QTEST(linha.unidade, "unidade");
+        QTEST(linha.quantidade, "quantidade");
+        QTEST(linha.produtoId, "produtoId");
+        QTEST(linha.descricao, "descricao");
+        QTEST(linha.precoVenda, "preco");
+        QFETCH(double, atacado);
+        QFETCH(qint64, minimo);
+        QCOMPARE(linha.precoAtacado, atacado < 0 ? std::nullopt : std::optional<double>(atacado));
+        QCOMPARE(linha.qtdMinimaAtacado, minimo < 0 ? std::nullopt : std::optional<qint64>(minimo));
+        QVERIFY(!linha.codigoBarras);
+        QCOMPARE(pdv->desconto(), 3.5);
+        QVERIFY(!pdv->descontoPercentual());
+        QVERIFY(!pdv->ultimoProduto());
+        QCOMPARE(pdv->vendedorId(), std::optional<qint64>(2));
+    }
+
+    void importarOrcamentoPulaItensSemProdutoEMantemOCliente() {
+        pdv->setCliente(4, QStringLiteral("Padaria"));
+        const QJsonArray itens{QJsonObject{{"quantidade", 1}},
+                               QJsonObject{{"produto_id", QJsonValue::Null}, {"quantidade", 1}},
+                               QJsonObject{{"produto_id", 1}, {"quantidade", 1}},
+                               QJsonObject{{"produto_id", 1}, {"quantidade", 2}}};
+        pdv->importarOrcamento(std::nullopt, std::nullopt, itens, 0);
+        // Two items of one product stay two lines.
+        QCOMPARE(pdv->quantidadeLinhas(), 2);
+        QCOMPARE(pdv->clienteId(), std::optional<qint64>(4));
+
+        pdv->importarOrcamento(1, QStringLiteral("Maria"), itens, 0);
+        QCOMPARE(pdv->clienteId(), std::optional<qint64>(1));
+        QCOMPARE(pdv->clienteNome(), std::optional<QString>(QStringLiteral("Maria")));
+    }
+
+    // ------------------------------------------------------------ look-ups
+
+    void buscaMandaOTextoComoEstaEApenasAtivos() {
+        const QList<Produto> achados = awaitTask(pdv->buscarProdutos(QStringLiteral("biscoito")));
+        QVERIFY(achados.isEmpty()); // the seed's biscuit is inactive
+        awaitTask(pdv->buscarProdutos(QStringLiteral(" Água ")));
+        // Sent unchanged, blanks included.
+        const DevRequest &r = server().requestsTo(GET, "/api/produtos").last();
+        QCOMPARE(r.queryValue("busca"), QStringLiteral(" Água "));
+        QCOMPARE(r.queryValue("ativo"), QStringLiteral("1"));
+        QCOMPARE(awaitTask(pdv->buscarProdutos(QStringLiteral("agua"))).size(), 2);
+    }
+
+    void buscaQueFalhaGuardaOTexto() {
+        server().overrideRoute(GET, "/api/produtos", DevOverride::json(500, {{"error", "Banco fora"}}));
+        QSignalSpy changed(pdv.get(), &PdvProvider::changed);
+        QVERIFY(awaitTask(pdv->buscarProdutos(QStringLiteral("arroz"))).isEmpty());
+        QCOMPARE(pdv->erro(), std::optional<QString>(QStringLiteral("Erro ao buscar produtos: Banco fora")));
+        QCOMPARE(changed.count(), 1);
+    }
+
+    void buscaPorCodigo_data() {
+        QTest::addColumn<bool>("interno");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<qint64>("id"); // 0: not found
+        QTest::addColumn<QString>("erro");
+        QTest::newRow("barcode") << false << "7891000000076" << qint64(1) << "";
+        QTest::newRow("barcode not found") << false << "123" << qint64(0) << "Produto nao encontrado";
+        QTest::newRow("internal code") << true << "00031" << qint64(31) << "";
+        QTest::newRow("internal code without zeros matches too") << true << "18" << qint64(18) << "";
+        QTest::newRow("internal code not found") << true << "99999" << qint64(0) << "Produto nao encontrado";
+    }
+
+    void buscaPorCodigo() {
+        QFETCH(bool, interno);
+        QFETCH(QString, codigo);
+        QFETCH(qint64, id);
+        QFETCH(QString, erro);
+        pdv->adicionarProduto(produto(1, "un", 1));
+        server().overrideRoute(GET, "/api/produtos", DevOverride::json(500, {{"error", "x"}}));
+        awaitTask(pdv->buscarProdutos(QStringLiteral("xx")));
+        QVERIFY(pdv->erro()); // an older failure, cleared by the look-up
+        QSignalSpy changed(pdv.get(), &PdvProvider::changed);
+        const std::optional<Produto> achado = awaitTask(interno ? pdv->buscarProdutoPorCodigoInterno(codigo)
+                                                                : pdv->buscarProdutoPorBarcode(codigo));
+        QCOMPARE(achado ? achado->id : 0, id);
+        QCOMPARE(pdv->erro().value_or(QString()), erro);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(pdv->quantidadeLinhas(), 1); // a look-up changes nothing in the cart
+    }
+
+    void emitenteQueFalhaMantemOAnterior() {
+        awaitTask(pdv->carregarEmitente());
+        const QJsonObject antes = pdv->emitente().value();
+        QVERIFY(!antes.isEmpty());
+        server().overrideRoute(GET, "/api/emitente", DevOverride::json(500, {{"error", "x"}}));
+        QSignalSpy changed(pdv.get(), &PdvProvider::changed);
+        awaitTask(pdv->carregarEmitente());
+        QCOMPARE(pdv->emitente(), std::optional<QJsonObject>(antes));
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(!pdv->erro());
+    }
+
+    void limiteDeCrediario() {
+        const auto limite = awaitTask(pdv->verificarLimiteCrediario(1));
+        QVERIFY(limite);
+        QCOMPARE(limite->value("limite_credito").toDouble(), 500.0);
+        QCOMPARE(limite->value("limite_disponivel").toDouble(), 500.0);
+        QVERIFY(!awaitTask(pdv->verificarLimiteCrediario(999)));
+        QCOMPARE(pdv->erro(), std::optional<QString>(QStringLiteral("Cliente nao encontrado")));
+    }
+
+    // ------------------------------------------------------------ documents
+
+    void vendaSemOpcionais() {
+        abrirCaixa3();
+        pdv->adicionarProduto(produto(1, "un", 27.9, 25.9, 5), 5);
+        pdv->adicionarProduto(produto(31, "g", 39.9), 250);
+        pdv->aplicarDesconto(10, true);
+        const double total = pdv->total();
+        const RegistroDocumento r =
+            awaitTask(pdv->finalizarVenda(3, {pagamento("pix", total)}, std::nullopt, 3));
+        QVERIFY(r.registrado);
+        QVERIFY(r.documento);
+        QCOMPARE(r.documento->value("tipo").toString(), QStringLiteral("Venda"));
+
+        const QJsonObject body = ultimoCorpo(kVendas);
+        QCOMPARE(body.keys(), (QStringList{"caixa_id", "desconto_valor", "itens", "pagamentos", "tipo"}));
+        QCOMPARE(body.value("tipo").toString(), QStringLiteral("Venda"));
+        QCOMPARE(body.value("caixa_id").toInteger(), 3);
+        // A percentage travels as the amount it makes: 10 % of 129.50 + 9.975.
+        QCOMPARE(body.value("desconto_valor").toDouble(), (129.5 + 9.975) * 0.1);
+        QCOMPARE(body.value("pagamentos").toArray(), (QJsonArray{pagamento("pix", total)}));
+        const QJsonArray itens = body.value("itens").toArray();
+        QCOMPARE(itens.size(), 2);
+        QCOMPARE(itens[0].toObject(),
+                 (QJsonObject{
+                     {"produto_id", 1}, {"quantidade", 5}, {"preco_unitario", 25.9}, {"is_atacado", true}}));
+        QCOMPARE(
+            itens[1].toObject(),
+            (QJsonObject{
+                {"produto_id", 31}, {"quantidade", 0.25}, {"preco_unitario", 39.9}, {"is_atacado", false}}));
+        // Recorded: the whole sale is reset.
+        QVERIFY(pdv->isEmpty());
+        QCOMPARE(pdv->desconto(), 0.0);
+        QVERIFY(!pdv->carregando());
+    }
+
+    void vendaComClienteVendedorTrocoEParcelas() {
+        pdv->adicionarProduto(produto(3, "un", 4.99), 2);
+        pdv->setCliente(1, QStringLiteral("Maria Aparecida Souza"));
+        pdv->setVendedor(2, QStringLiteral("Carla Mendes"));
+        QVERIFY(awaitTask(pdv->finalizarVenda(3, {pagamento("dinheiro", 9.98)}, 20.0, 2)));
+        QJsonObject body = ultimoCorpo(kVendas);
+        QCOMPARE(body.value("valor_recebido").toDouble(), 20.0);
+        QCOMPARE(body.value("cliente_id").toInteger(), 1);
+        QCOMPARE(body.value("vendedor_id").toInteger(), 2);
+        QVERIFY(!body.contains("crediario_parcelas")); // no store-credit entry
+
+        pdv->adicionarProduto(produto(3, "un", 4.99), 2);
+        pdv->setCliente(1, QStringLiteral("Maria Aparecida Souza"));
+        QVERIFY(awaitTask(pdv->finalizarVenda(3, {pagamento("crediario", 9.98)}, std::nullopt, 2)));
+        body = ultimoCorpo(kVendas);
+        QCOMPARE(body.value("crediario_parcelas").toInt(), 2);
+        QVERIFY(!body.contains("valor_recebido"));
+    }
+
+    void orcamento() {
+        pdv->adicionarProduto(produto(2, "un", 8.49), 3);
+        pdv->aplicarDesconto(1.5, false);
+        pdv->setVendedor(3, QStringLiteral("Pedro Santos"));
+        const RegistroDocumento r = awaitTask(pdv->salvarOrcamento());
+        QVERIFY(r.registrado);
+        QVERIFY(!r.documento->value("numero").toString().isEmpty());
+        const QJsonObject body = ultimoCorpo(kVendas);
+        QCOMPARE(body.keys(), (QStringList{"desconto_valor", "itens", "tipo", "vendedor_id"}));
+        QCOMPARE(body.value("tipo").toString(), QStringLiteral("Orcamento"));
+        QCOMPARE(body.value("desconto_valor").toDouble(), 1.5);
+        QVERIFY(pdv->isEmpty());
+        QVERIFY(!pdv->vendedorId());
+    }
+
+    void carrinhoVazioNaoManda() {
+        QVERIFY(!awaitTask(pdv->finalizarVenda(3, {pagamento("pix", 1)})).enviado);
+        QVERIFY(!awaitTask(pdv->salvarOrcamento()).enviado);
+        QVERIFY(server().requestsTo(POST, kVendas).isEmpty());
+    }
+
+    void falhaMantemAVenda() {
+        pdv->adicionarProduto(produto(1, "un", 27.9), 1);
+        pdv->setCliente(1, QStringLiteral("Maria"));
+        pdv->aplicarDesconto(1, false);
+        QSignalSpy changed(pdv.get(), &PdvProvider::changed);
+        // Register 1 of the seed is closed: the server refuses.
+        const RegistroDocumento r = awaitTask(pdv->finalizarVenda(1, {pagamento("pix", 26.9)}));
+        QVERIFY(!r.registrado);
+        QVERIFY(r.enviado);
+        QCOMPARE(pdv->erro(), std::optional<QString>(QStringLiteral("Caixa esta fechado")));
+        QVERIFY(!pdv->carregando());
+        QCOMPARE(pdv->quantidadeLinhas(), 1);
+        QCOMPARE(pdv->clienteId(), std::optional<qint64>(1));
+        QCOMPARE(pdv->desconto(), 1.0);
+        QCOMPARE(changed.count(), 2); // busy, then failed
+    }
+
+    void qualquer2xxEhRegistrado_data() {
+        QTest::addColumn<QByteArray>("corpo");
+        QTest::addColumn<QByteArray>("tipo");
+        QTest::addColumn<bool>("comDocumento");
+        QTest::newRow("no data") << QByteArray(R"({"ok":true})") << QByteArray("application/json") << false;
+        QTest::newRow("data null") << QByteArray(R"({"data":null})") << QByteArray("application/json")
+                                   << false;
+        QTest::newRow("data a list") << QByteArray(R"({"data":[1]})") << QByteArray("application/json")
+                                     << false;
+        QTest::newRow("no JSON at all") << QByteArray("OK") << QByteArray("text/plain") << false;
+        QTest::newRow("the document")
+            << QByteArray(R"({"data":{"numero":"77"}})") << QByteArray("application/json") << true;
+    }
+
+    void qualquer2xxEhRegistrado() {
+        QFETCH(QByteArray, corpo);
+        QFETCH(QByteArray, tipo);
+        server().overrideRoute(POST, kVendas, DevOverride::raw(201, corpo, tipo));
+        pdv->adicionarProduto(produto(1, "un", 27.9), 1);
+        const RegistroDocumento venda = awaitTask(pdv->finalizarVenda(3, {pagamento("pix", 27.9)}));
+        QVERIFY(venda.registrado);
+        QTEST(venda.documento.has_value(), "comDocumento");
+        QVERIFY(!pdv->erro());
+        QVERIFY(pdv->isEmpty());
+
+        pdv->adicionarProduto(produto(1, "un", 27.9), 1);
+        const RegistroDocumento orcamento = awaitTask(pdv->salvarOrcamento());
+        QVERIFY(orcamento.registrado);
+        QVERIFY(!pdv->erro());
+        QVERIFY(pdv->isEmpty());
+    }
+
+    void segundoEnvioNaoSaiEnquantoOPrimeiroCorre() {
+        server().overrideRoute(POST, kVendas, DevOverride::delayed(150));
+        pdv->adicionarProduto(produto(1, "un", 27.9), 1);
+        auto primeira = pdv->finalizarVenda(3, {pagamento("pix", 27.9)});
+        QVERIFY(pdv->carregando());
+        const RegistroDocumento segunda = awaitTask(pdv->finalizarVenda(3, {pagamento("pix", 27.9)}));
+        const RegistroDocumento orcamento = awaitTask(pdv->salvarOrcamento());
+        QVERIFY(!segunda.enviado && !segunda.registrado);
+        QVERIFY(!orcamento.enviado);
+        QVERIFY(awaitTask(std::move(primeira)).registrado);
+        QCOMPARE(server().requestsTo(POST, kVendas).size(), 1);
+    }
+
+    // ------------------------------------------------------------ drawer and administrator check
+
+    void gaveta() {
+        QVERIFY(awaitTask(pdv->abrirGaveta()));
+        QCOMPARE(server().requestsTo(POST, "/api/gaveta/abrir").last().json(), QJsonObject());
+        server().overrideRoute(POST, "/api/gaveta/abrir", DevOverride::json(503, {{"error", "Sem gaveta"}}));
+        QVERIFY(!awaitTask(pdv->abrirGaveta()));
+    }
+
+    void validarAdmin_data() {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<int>("recusa"); // 0: the stand-in answers; otherwise that status
+        QTest::addColumn<bool>("autorizado");
+        QTest::newRow("administrator") << "admin" << TAREVO_DEFAULT_ADMIN_PASSWORD << 0 << true;
+        QTest::newRow("manager is no administrator") << "gerente"
+                                                     << "gerente123" << 0 << false;
+        QTest::newRow("wrong password") << "admin"
+                                        << "errada" << 0 << false;
+        QTest::newRow("refused with 401") << "admin"
+                                          << "errada" << 401 << false;
+        QTest::newRow("server error") << "admin"
+                                      << "x" << 500 << false;
+    }
+
+    void validarAdmin() {
+        QFETCH(QString, login);
+        QFETCH(QString, senha);
+        QFETCH(int, recusa);
+        // Signed in as a cashier: the check must never end that session.
+        AppContext context;
+        QVERIFY(signInAs(context, server(), QJsonObject{{"papel", "operador"}}));
+        if (recusa)
+            server().overrideRoute(POST, "/api/auth/validar-admin",
+                                   DevOverride::json(recusa, {{"error", "Credenciais invalidas"}}));
+        PdvProvider &provider = context.provider<PdvProvider>();
+        QTEST(awaitTask(provider.validarAdmin(login, senha)), "autorizado");
+        QVERIFY(context.auth().isAuthenticated());
+        QVERIFY(context.api().token());
+        const DevRequest &r = server().requestsTo(POST, "/api/auth/validar-admin").last();
+        QCOMPARE(r.json(), (QJsonObject{{"login", login}, {"senha", senha}}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPdvProvider)
+#include "tst_pdv_provider.moc"

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QAbstractItemModelTester>
+#include <QLabel>
+#include <QStringList>
+#include <QWidget>
+
+#include "widgets/snack_bar.h"
+
+// Finding what a user sees in widget tests. Controls are found by their accessible name (their visible
+// text, or the tooltip of an icon-only button), as a screen reader would.
+
+// The visible dialog of a type opened over parent, or null.
+template <typename T> T *shownDialog(QWidget *parent) {
+    for (T *d : parent->findChildren<T *>())
+        if (d->isVisible()) return d;
+    return nullptr;
+}
+
+// The visible button (any kind) whose accessible name is `name`, or null.
+inline QAbstractButton *buttonNamed(QWidget *root, const QString &name) {
+    for (QAbstractButton *b : root->findChildren<QAbstractButton *>())
+        if (b->accessibleName() == name && b->isVisible()) return b;
+    return nullptr;
+}
+
+// The message shown now at the bottom of that widget's window, or empty.
+inline QString snackText(QWidget *anyWidget) {
+    SnackBar *bar = SnackBar::current(anyWidget);
+    return bar ? bar->text() : QString();
+}
+
+// The texts of every label under root, in creation order.
+inline QStringList labelTexts(QWidget *root) {
+    QStringList texts;
+    for (QLabel *l : root->findChildren<QLabel *>())
+        texts << l->text();
+    return texts;
+}
+
+// Checks every change of the model against Qt's rules for the rest of its life (signals, row counts,
+// parents, data of each role); a broken rule fails the running test.
+inline QAbstractItemModelTester *watchModel(QAbstractItemModel *model) {
+    return new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
+}
