@@ -29,17 +29,18 @@ const QStringList cidades = {"Sao Paulo", "Osasco", "Guarulhos", "Campinas", "Sa
 QJsonArray clientes(int quantos) {
     QJsonArray rows;
     for (int i = 1; i <= quantos; ++i)
-        rows.append(QJsonObject{{"id", i},
-                                {"nome", QStringLiteral("Cliente %1 da Silva").arg(i, 5, 10, QLatin1Char('0'))},
-                                {"tipo_pessoa", i % 5 == 0 ? "J" : "F"},
-                                {"cpf_cnpj", QStringLiteral("%1").arg(10000000000LL + i)},
-                                {"telefone", QStringLiteral("(11) 9%1").arg(i, 8, 10, QLatin1Char('0'))},
-                                {"email", QStringLiteral("cliente%1@exemplo.com.br").arg(i)},
-                                {"cidade", cidades.at(i % cidades.size())},
-                                {"estado", "SP"},
-                                {"limite_credito", 100.0 * (i % 20)},
-                                {"ativo", i % 17 != 0},
-                                {"is_vendedora", i % 50 == 0}});
+        rows.append(
+            QJsonObject{{"id", i},
+                        {"nome", QStringLiteral("Cliente %1 da Silva").arg(i, 5, 10, QLatin1Char('0'))},
+                        {"tipo_pessoa", i % 5 == 0 ? "J" : "F"},
+                        {"cpf_cnpj", QStringLiteral("%1").arg(10000000000LL + i)},
+                        {"telefone", QStringLiteral("(11) 9%1").arg(i, 8, 10, QLatin1Char('0'))},
+                        {"email", QStringLiteral("cliente%1@exemplo.com.br").arg(i)},
+                        {"cidade", cidades.at(i % cidades.size())},
+                        {"estado", "SP"},
+                        {"limite_credito", 100.0 * (i % 20)},
+                        {"ativo", i % 17 != 0},
+                        {"is_vendedora", i % 50 == 0}});
     return rows;
 }
 
@@ -65,8 +66,9 @@ RecordTableModel<Cliente> *modelo() {
 }
 
 // What the user types, key by key, each key followed by Enter.
-const QStringList teclas = {"C", "Cl", "Cli", "Clie", "Clien", "Client", "Cliente", "Cliente ", "Cliente 1",
-                            "Cliente 12", "Cliente 123", "Osasco", "silva", "0001", "exemplo"};
+const QStringList teclas = {"C",           "Cl",      "Cli",      "Clie",      "Clien",
+                            "Client",      "Cliente", "Cliente ", "Cliente 1", "Cliente 12",
+                            "Cliente 123", "Osasco",  "silva",    "0001",      "exemplo"};
 
 } // namespace
 
@@ -87,7 +89,8 @@ static void BM_ClientesBuscaPorTecla(benchmark::State &state) {
         query.addQueryItem("offset", "0");
         query.addQueryItem("busca", busca);
         const auto [rows, total] = server.store().list(QStringLiteral("clientes"), query);
-        respostas.append(QJsonDocument(QJsonObject{{"data", rows}, {"total", total}}).toJson(QJsonDocument::Compact));
+        respostas.append(
+            QJsonDocument(QJsonObject{{"data", rows}, {"total", total}}).toJson(QJsonDocument::Compact));
     }
     QCoro::waitFor(ApiConfig::setServerUrl(server.baseUrl()));
     ApiClient api;
@@ -98,7 +101,8 @@ static void BM_ClientesBuscaPorTecla(benchmark::State &state) {
     qsizetype tecla = 0;
     for (auto _ : state) {
         const qsizetype i = tecla++ % teclas.size();
-        server.overrideRoute("GET", "/api/clientes", DevOverride::raw(200, respostas.at(i), "application/json"));
+        server.overrideRoute("GET", "/api/clientes",
+                             DevOverride::raw(200, respostas.at(i), "application/json"));
         provider.setBusca(teclas.at(i));
         esperar(provider.carregarClientes());
         benchmark::DoNotOptimize(tabela->rowCount());

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -14,11 +16,11 @@
 #include "screens/clientes/clientes_screen.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
+#include "widget_helpers.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/icon_actions_delegate.h"
 #include "widgets/record_table_model.h"
 #include "widgets/stat_card.h"
-#include "widget_helpers.h"
 
 namespace {
 
@@ -72,11 +74,12 @@ class TestClientesScreen : public QObject {
     QList<DevRequest> loads() { return server().requestsTo(GET, kPath); }
 
     void showScreen() {
+        const qsizetype before = loads().size();
         screen = std::make_unique<ClientesScreen>(*context);
         watchModel(screen->modelo());
         screen->resize(1200, 760);
         screen->show();
-        QTRY_VERIFY(!loads().isEmpty());
+        QTRY_VERIFY(loads().size() > before);
         QTRY_VERIFY(screen->area() != ClientesScreen::Area::Carregando);
     }
 
@@ -96,7 +99,8 @@ class TestClientesScreen : public QObject {
         return {};
     }
 
-    ClienteFormDialog *openForm(std::optional<Cliente> cliente = std::nullopt) {
+    // The screen disposes of the form once it answers: a closed form is a null pointer.
+    QPointer<ClienteFormDialog> openForm(std::optional<Cliente> cliente = std::nullopt) {
         screen->_abrirFormulario(std::move(cliente));
         ClienteFormDialog *dialog = nullptr;
         [&] { QTRY_VERIFY((dialog = shownDialog<ClienteFormDialog>(screen.get()))); }();
@@ -146,14 +150,17 @@ private slots:
     void cellsOfARow_data() {
         QTest::addColumn<QJsonObject>("cliente");
         QTest::addColumn<QStringList>("cells");
-        QTest::newRow("everything") << QJsonObject{{"id", 1},         {"nome", "Ana"},          {"cpf_cnpj", "111"},
-                                                   {"telefone", "22"}, {"email", "a@b.com"},      {"cidade", "Osasco"},
-                                                   {"estado", "SP"},  {"ativo", 1}}
-                                    << QStringList{"Ana", "111", "22", "a@b.com", "Osasco/SP", "Ativo"};
-        QTest::newRow("nothing but the name")
-            << QJsonObject{{"id", 1}, {"nome", "Bia"}, {"ativo", 0}}
-            << QStringList{"Bia", "-", "-", "-", "-", "Inativo"};
-        QTest::newRow("state alone") << QJsonObject{{"id", 1}, {"nome", "Caio"}, {"estado", "RJ"}, {"cidade", ""}}
+        QTest::newRow("everything")
+            << QJsonObject{{"id", 1},          {"nome", "Ana"},      {"cpf_cnpj", "111"},
+                           {"telefone", "22"}, {"email", "a@b.com"}, {"cidade", "Osasco"},
+                           {"estado", "SP"},   {"ativo", 1}}
+            << QStringList{"Ana", "111", "22", "a@b.com", "Osasco/SP", "Ativo"};
+        QTest::newRow("nothing but the name") << QJsonObject{{"id", 1}, {"nome", "Bia"}, {"ativo", 0}}
+                                              << QStringList{"Bia", "-", "-", "-", "-", "Inativo"};
+        QTest::newRow("state alone") << QJsonObject{{"id", 1},
+                                                    {"nome", "Caio"},
+                                                    {"estado", "RJ"},
+                                                    {"cidade", ""}}
                                      << QStringList{"Caio", "-", "-", "-", "RJ", "Inativo"};
     }
 
@@ -173,11 +180,11 @@ private slots:
     void searchOnEnterAndWhenEmptied() {
         showScreen();
         auto *busca = screen->findChild<QLineEdit *>(QStringLiteral("buscaClientes"));
-        QTest::keyClicks(busca, QStringLiteral(" Padaria "));
+        QTest::keyClicks(busca, QStringLiteral("Sol "));
         QCOMPARE(loads().size(), 1); // typing alone searches nothing
         QTest::keyClick(busca, Qt::Key_Return);
         QTRY_COMPARE(loads().size(), 2);
-        QCOMPARE(loads().last().queryValue("busca"), QStringLiteral(" Padaria "));
+        QCOMPARE(loads().last().queryValue("busca"), QStringLiteral("Sol ")); // as typed
         QTRY_COMPARE(screen->modelo()->rowCount(), 1);
         QCOMPARE(card("Total Clientes"), QStringLiteral("1"));
 
@@ -198,7 +205,8 @@ private slots:
         server().overrideRoute(GET, kPath, DevOverride::json(500, {{"error", "Banco indisponivel"}}));
         showScreen();
         QCOMPARE(screen->area(), ClientesScreen::Area::Erro);
-        QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("erroTexto"))->text(), QStringLiteral("Banco indisponivel"));
+        QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("erroTexto"))->text(),
+                 QStringLiteral("Banco indisponivel"));
         server().clearOverrides();
         buttonNamed(screen.get(), QStringLiteral("Tentar novamente"))->click();
         QTRY_COMPARE(screen->area(), ClientesScreen::Area::Tabela);
@@ -235,33 +243,33 @@ private slots:
         QFETCH(bool, empresa);
         QFETCH(QJsonObject, body);
         showScreen();
-        ClienteFormDialog *form = openForm();
+        QPointer<ClienteFormDialog> form = openForm();
         QCOMPARE(form->windowTitle(), QStringLiteral("Novo Cliente"));
         QCOMPARE(campo(form, "Limite Credito")->text(), QStringLiteral("0.00"));
         QTest::keyClicks(campo(form, "Nome *"), QStringLiteral("  ") + body["nome"].toString() + "  ");
         if (empresa) {
             escolher(campo<QComboBox>(form, "Tipo Pessoa"), "Pessoa Juridica");
-            for (const auto &[rotulo, chave] : QList<std::pair<QString, QString>>{{"CPF/CNPJ", "cpf_cnpj"},
-                                                                                  {"Inscricao Estadual", "inscricao_estadual"},
-                                                                                  {"Telefone", "telefone"},
-                                                                                  {"Email", "email"},
-                                                                                  {"CEP", "cep"},
-                                                                                  {"Endereco", "endereco"},
-                                                                                  {"Numero", "numero"},
-                                                                                  {"Bairro", "bairro"},
-                                                                                  {"Cidade", "cidade"}})
+            for (const auto &[rotulo, chave] :
+                 QList<std::pair<QString, QString>>{{"CPF/CNPJ", "cpf_cnpj"},
+                                                    {"Inscricao Estadual", "inscricao_estadual"},
+                                                    {"Telefone", "telefone"},
+                                                    {"Email", "email"},
+                                                    {"CEP", "cep"},
+                                                    {"Endereco", "endereco"},
+                                                    {"Numero", "numero"},
+                                                    {"Bairro", "bairro"},
+                                                    {"Cidade", "cidade"}})
                 QTest::keyClicks(campo(form, rotulo), body[chave].toString() + " ");
             escolher(campo<QComboBox>(form, "Estado"), "MG");
             QLineEdit *limite = campo(form, "Limite Credito");
             limite->clear();
             QTest::keyClicks(limite, QStringLiteral("12,5"));
             QCOMPARE(limite->text(), QStringLiteral("12.5")); // the comma shows as a point
-            QTest::keyClicks(campo<QPlainTextEdit>(form, "Outros Dados / Observacoes"), "Entrega as tercas\n");
+            campo<QPlainTextEdit>(form, "Outros Dados / Observacoes")->setPlainText("Entrega as tercas\n");
             form->findChild<QCheckBox *>()->click();
         }
         buttonNamed(form, QStringLiteral("Salvar"))->click();
-        QTRY_VERIFY(!form->isVisible());
-        QCOMPARE(form->result(), int(QDialog::Accepted));
+        QTRY_VERIFY(!form);
         const auto posts = server().requestsTo("POST", kPath);
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts.first().json(), body);
@@ -271,7 +279,7 @@ private slots:
 
     void blankNameIsRefused() {
         showScreen();
-        ClienteFormDialog *form = openForm();
+        QPointer<ClienteFormDialog> form = openForm();
         QTest::keyClicks(campo(form, "Nome *"), QStringLiteral("   "));
         buttonNamed(form, QStringLiteral("Salvar"))->click();
         auto *erro = form->findChild<QLabel *>(QStringLiteral("nomeErro"));
@@ -282,45 +290,53 @@ private slots:
     }
 
     void unknownStateAndTypeSentBackUntouched() {
-        server().store().update("clientes", 2,
-                                QJsonObject{{"estado", "XX"}, {"tipo_pessoa", "E"}, {"email", "joao@mail.com"}});
+        server().store().update("clientes", 2, QJsonObject{{"estado", "XX"}, {"email", "joao@mail.com"}});
+        server().store().update("clientes", 3, QJsonObject{{"tipo_pessoa", "E"}});
         showScreen();
-        ClienteFormDialog *form = openForm(screen->modelo()->record(rowOf("Joao Carlos Pereira")));
+        // A person type the drop-down does not list stays first and goes back as it came.
+        QPointer<ClienteFormDialog> form = openForm(screen->modelo()->record(rowOf("Ana Beatriz Lima")));
+        auto *tipo = campo<QComboBox>(form, "Tipo Pessoa");
+        QCOMPARE(tipo->itemData(0).toString(), QStringLiteral("E"));
+        QCOMPARE(form->corpo()["tipo_pessoa"].toString(), QStringLiteral("E"));
+        form->reject();
+        QTRY_VERIFY(!form);
+
+        form = openForm(screen->modelo()->record(rowOf("Joao Carlos Pereira")));
         QCOMPARE(form->windowTitle(), QStringLiteral("Editar Cliente"));
         auto *estado = campo<QComboBox>(form, "Estado");
         QCOMPARE(estado->itemText(0), QStringLiteral("XX"));
         QCOMPARE(estado->currentText(), QStringLiteral("XX"));
         QCOMPARE(estado->count(), 29); // XX, "Selecione" and the 27
-        QCOMPARE(campo<QComboBox>(form, "Tipo Pessoa")->currentData().toString(), QStringLiteral("E"));
         buttonNamed(form, QStringLiteral("Salvar"))->click();
-        QTRY_VERIFY(!form->isVisible());
+        QTRY_VERIFY(!form);
         const QJsonObject put = server().requestsTo("PUT", kPath + "/2").first().json();
         QCOMPARE(put["estado"].toString(), QStringLiteral("XX"));
-        QCOMPARE(put["tipo_pessoa"].toString(), QStringLiteral("E"));
+        QCOMPARE(put["tipo_pessoa"].toString(), QStringLiteral("F"));
         QCOMPARE(put["email"].toString(), QStringLiteral("joao@mail.com"));
         QCOMPARE(put["limite_credito"].toDouble(), 300.0);
         QVERIFY(!put.contains("ativo"));
+        QCOMPARE(clienteNoServidor(2).estado, std::optional<QString>("XX"));
     }
 
     void clearingTheStateSendsNull() {
         showScreen();
-        ClienteFormDialog *form = openForm(screen->modelo()->record(rowOf("Maria Aparecida Souza")));
+        QPointer<ClienteFormDialog> form = openForm(screen->modelo()->record(rowOf("Maria Aparecida Souza")));
         escolher(campo<QComboBox>(form, "Estado"), "Selecione");
         buttonNamed(form, QStringLiteral("Salvar"))->click();
-        QTRY_VERIFY(!form->isVisible());
+        QTRY_VERIFY(!form);
         QVERIFY(server().requestsTo("PUT", kPath + "/1").first().json()["estado"].isNull());
         QVERIFY(!clienteNoServidor(1).estado);
     }
 
     void creditLimitReadBack() {
         showScreen();
-        ClienteFormDialog *form = openForm(screen->modelo()->record(rowOf("Maria Aparecida Souza")));
+        QPointer<ClienteFormDialog> form = openForm(screen->modelo()->record(rowOf("Maria Aparecida Souza")));
         QLineEdit *limite = campo(form, "Limite Credito");
         QCOMPARE(limite->text(), QStringLiteral("500.00"));
         limite->selectAll();
         QTest::keyClicks(limite, QStringLiteral("750,25"));
         buttonNamed(form, QStringLiteral("Salvar"))->click();
-        QTRY_VERIFY(!form->isVisible());
+        QTRY_VERIFY(!form);
         QCOMPARE(clienteNoServidor(1).limiteCredito, 750.25);
         // The list the provider holds (and every screen that reads it) has the new limit.
         QTRY_COMPARE(provider().clientes().at(rowOf("Maria Aparecida Souza")).limiteCredito, 750.25);
@@ -331,13 +347,13 @@ private slots:
         QCOMPARE(limite->text(), QStringLiteral("750.25"));
         limite->clear();
         buttonNamed(form, QStringLiteral("Salvar"))->click();
-        QTRY_VERIFY(!form->isVisible());
+        QTRY_VERIFY(!form);
         QCOMPARE(clienteNoServidor(1).limiteCredito, 0.0);
     }
 
     void refusedSaveKeepsTheEntries() {
         showScreen();
-        ClienteFormDialog *form = openForm();
+        QPointer<ClienteFormDialog> form = openForm();
         QTest::keyClicks(campo(form, "Nome *"), QStringLiteral("Outra Maria"));
         QTest::keyClicks(campo(form, "CPF/CNPJ"), QStringLiteral("123.456.789-09"));
         buttonNamed(form, QStringLiteral("Salvar"))->click();
@@ -351,7 +367,8 @@ private slots:
         QTest::addColumn<qint64>("id");
         QTest::addColumn<QString>("snack");
         QTest::addColumn<int>("kind");
-        QTest::newRow("done") << qint64(3) << QStringLiteral("Cliente inativado") << int(SnackBar::Kind::Success);
+        QTest::newRow("done") << qint64(3) << QStringLiteral("Cliente inativado")
+                              << int(SnackBar::Kind::Success);
         QTest::newRow("refused") << qint64(99) << QStringLiteral("Erro ao inativar: Cliente nao encontrado")
                                  << int(SnackBar::Kind::Failure);
     }
@@ -388,16 +405,19 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("snack");
         QTest::addColumn<int>("kind");
-        QTest::newRow("only deactivated") << QByteArray() << QStringLiteral("Cliente possui historico e foi inativado")
-                                          << int(SnackBar::Kind::Warning);
+        QTest::newRow("only deactivated")
+            << QByteArray() << QStringLiteral("Cliente possui historico e foi inativado")
+            << int(SnackBar::Kind::Warning);
         QTest::newRow("deleted") << QByteArray(R"({"data":{"message":"Cliente excluido","inativado":false}})")
                                  << QStringLiteral("Cliente excluido") << int(SnackBar::Kind::Success);
-        QTest::newRow("no message") << QByteArray(R"({"data":{"inativado":0}})") << QStringLiteral("Cliente removido")
-                                    << int(SnackBar::Kind::Success);
-        QTest::newRow("accepted without data") << QByteArray(R"({"ok":true})") << QStringLiteral("Cliente removido")
-                                               << int(SnackBar::Kind::Success);
+        QTest::newRow("no message") << QByteArray(R"({"data":{"inativado":0}})")
+                                    << QStringLiteral("Cliente removido") << int(SnackBar::Kind::Success);
+        QTest::newRow("accepted without data")
+            << QByteArray(R"({"ok":true})") << QStringLiteral("Cliente removido")
+            << int(SnackBar::Kind::Success);
         QTest::newRow("refused") << QByteArray(R"({"error":"Sem permissao"})")
-                                 << QStringLiteral("Erro ao excluir: Sem permissao") << int(SnackBar::Kind::Failure);
+                                 << QStringLiteral("Erro ao excluir: Sem permissao")
+                                 << int(SnackBar::Kind::Failure);
     }
 
     void deletionResult() {
@@ -405,8 +425,9 @@ private slots:
         QFETCH(QString, snack);
         QFETCH(int, kind);
         if (!answer.isEmpty())
-            server().overrideRoute("DELETE", kPath + "/3",
-                                   DevOverride::raw(answer.contains("error") ? 403 : 200, answer, "application/json"));
+            server().overrideRoute(
+                "DELETE", kPath + "/3",
+                DevOverride::raw(answer.contains("error") ? 403 : 200, answer, "application/json"));
         showScreen();
         const int before = int(loads().size());
         screen->_confirmarExclusao(screen->modelo()->record(rowOf("Ana Beatriz Lima")));
@@ -441,7 +462,7 @@ private slots:
         auto *acoes = qobject_cast<IconActionsDelegate *>(tabela->itemDelegateForColumn(6));
         QVERIFY(acoes);
         QTest::mouseClick(tabela->viewport(), Qt::LeftButton, {}, acoes->areaDaAcao(celula, 0).center());
-        ClienteFormDialog *form = nullptr;
+        QPointer<ClienteFormDialog> form;
         QTRY_VERIFY((form = shownDialog<ClienteFormDialog>(screen.get())));
         QCOMPARE(campo(form, "Nome *")->text(), QStringLiteral("Padaria Sol Nascente ME"));
         QCOMPARE(campo<QComboBox>(form, "Tipo Pessoa")->currentText(), QStringLiteral("Pessoa Juridica"));
@@ -449,7 +470,9 @@ private slots:
         QTest::mouseClick(tabela->viewport(), Qt::LeftButton, {}, acoes->areaDaAcao(celula, 2).center());
         ConfirmDialog *pergunta = confirmation();
         QCOMPARE(pergunta->windowTitle(), QStringLiteral("Confirmar Exclusao"));
-        QVERIFY(pergunta->findChild<QLabel *>(QStringLiteral("confirmMessage"))->text().contains("\"Padaria Sol Nascente ME\""));
+        QVERIFY(pergunta->findChild<QLabel *>(QStringLiteral("confirmMessage"))
+                    ->text()
+                    .contains("\"Padaria Sol Nascente ME\""));
     }
 };
 

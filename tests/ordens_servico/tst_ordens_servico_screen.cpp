@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -68,11 +70,12 @@ class TestOrdensServicoScreen : public QObject {
     QList<DevRequest> loads() { return server().requestsTo(GET, kPath); }
 
     void showScreen() {
+        const qsizetype before = loads().size();
         screen = std::make_unique<OrdensServicoScreen>(*context);
         watchModel(screen->modelo());
         screen->resize(1280, 800);
         screen->show();
-        QTRY_VERIFY(!loads().isEmpty());
+        QTRY_VERIFY(loads().size() > before);
         QTRY_VERIFY(!provider().isLoading());
     }
 
@@ -90,15 +93,16 @@ class TestOrdensServicoScreen : public QObject {
 
     OrdemServico ordem(const QString &numero) { return screen->modelo()->record(rowOf(numero)); }
 
-    template <typename D> D *dialog() {
+    // The screen disposes of each dialog once it answers: a closed one is a null pointer.
+    template <typename D> QPointer<D> dialog() {
         D *d = nullptr;
         [&] { QTRY_VERIFY((d = shownDialog<D>(screen.get()))); }();
         return d;
     }
 
-    OsDetalheDialog *openDetails(const QString &numero) {
+    QPointer<OsDetalheDialog> openDetails(const QString &numero) {
         screen->_abrirDetalhes(ordem(numero));
-        OsDetalheDialog *d = dialog<OsDetalheDialog>();
+        QPointer<OsDetalheDialog> d = dialog<OsDetalheDialog>();
         [&] { QTRY_COMPARE(d->estado(), OsDetalheDialog::Estado::Ordem); }();
         return d;
     }
@@ -109,7 +113,8 @@ class TestOrdensServicoScreen : public QObject {
         for (QWidget *linha : d->findChildren<QWidget *>(QStringLiteral("itemLinha"))) {
             if (!linha->isVisibleTo(d)) continue;
             auto *descricao = linha->findChild<QLabel *>(QStringLiteral("itemDescricao"));
-            out << descricao->accessibleName() + " | " + linha->findChild<QLabel *>(QStringLiteral("itemConta"))->text();
+            out << descricao->accessibleName() + " | " +
+                       linha->findChild<QLabel *>(QStringLiteral("itemConta"))->text();
         }
         return out;
     }
@@ -154,11 +159,12 @@ private slots:
         QCOMPARE(card("Finalizadas"), QStringLiteral("1"));
         QCOMPARE(card("Canceladas"), QStringLiteral("1"));
         const int row = rowOf("000003");
-        const QStringList cells = {"#000003",      "Joao Carlos Pereira", "Carla Mendes", "Em Andamento",
-                                   "R$\u00a0133,45", "10/05/2024 08:30"};
+        const QStringList cells = {"#000003",      "Joao Carlos Pereira", "Carla Mendes",
+                                   "Em Andamento", "R$\u00a0133,45",      "10/05/2024 08:30"};
         for (int c = 0; c < cells.size(); ++c)
             QCOMPARE(screen->modelo()->index(row, c).data().toString(), cells[c]);
-        QCOMPARE(screen->modelo()->index(row, 3).data(Qt::ForegroundRole).value<QBrush>().color(), AppTheme::accent());
+        QCOMPARE(screen->modelo()->index(row, 3).data(Qt::ForegroundRole).value<QBrush>().color(),
+                 AppTheme::accent());
 
         buttonNamed(screen.get(), QStringLiteral("Abertas"))->click();
         QTRY_VERIFY(!provider().isLoading());
@@ -169,7 +175,8 @@ private slots:
         QTRY_COMPARE(screen->modelo()->rowCount(), 4);
         QCOMPARE(loads().last().query, QStringLiteral("per_page=100&page=1"));
 
-        QTest::keyClicks(screen->findChild<QLineEdit *>(QStringLiteral("buscaOrdens")), QStringLiteral("PED"));
+        QTest::keyClicks(screen->findChild<QLineEdit *>(QStringLiteral("buscaOrdens")),
+                         QStringLiteral("PED"));
         QTRY_COMPARE(loads().size(), 6); // one load a keystroke
         QTRY_COMPARE(screen->modelo()->rowCount(), 1);
         QCOMPARE(screen->modelo()->record(0).numero, QStringLiteral("000001"));
@@ -185,17 +192,16 @@ private slots:
         QTest::newRow("unreadable date, no status")
             << QJsonObject{{"id", 2}, {"numero", "77"}, {"data_inicio", "ontem"}, {"total", "12.5"}}
             << QStringList{"#77", "-", "-", "Aberta", "R$\u00a012,50", "ontem"} << true;
-        QTest::newRow("date alone") << QJsonObject{{"id", 3}, {"status", "cancelada"}, {"data_inicio", "2024-02-29"}}
-                                    << QStringList{"#", "-", "-", "Cancelada", "R$\u00a00,00", "29/02/2024 00:00"}
-                                    << false;
+        QTest::newRow("date alone")
+            << QJsonObject{{"id", 3}, {"status", "cancelada"}, {"data_inicio", "2024-02-29"}}
+            << QStringList{"#", "-", "-", "Cancelada", "R$\u00a00,00", "29/02/2024 00:00"} << false;
     }
 
     void rowsOfUnusualOrders() {
         QFETCH(QJsonObject, ordem);
         QFETCH(QStringList, cells);
         QFETCH(bool, aberta);
-        server().overrideRoute(GET, kPath,
-                               DevOverride::json(200, {{"data", QJsonArray{ordem}}}));
+        server().overrideRoute(GET, kPath, DevOverride::json(200, {{"data", QJsonArray{ordem}}}));
         showScreen();
         for (int c = 0; c < cells.size(); ++c)
             QCOMPARE(screen->modelo()->index(0, c).data().toString(), cells[c]);
@@ -247,7 +253,7 @@ private slots:
         context->provider<ClientesProvider>().setBusca(QStringLiteral("Padaria"));
         showScreen();
         screen->_abrirNovaOs();
-        NovaOsDialog *nova = dialog<NovaOsDialog>();
+        QPointer<NovaOsDialog> nova = dialog<NovaOsDialog>();
         QTRY_VERIFY(!nova->carregandoClientes());
         QCOMPARE(nova->clientesOferecidos().size(), 1);
         QCOMPARE(nova->clientesOferecidos().first().second, QStringLiteral("Padaria Sol Nascente ME"));
@@ -263,7 +269,7 @@ private slots:
         const QDateTime antes = QDateTime::currentDateTime().addMSecs(-1);
         const int loadsBefore = int(loads().size());
         buttonNamed(nova, QStringLiteral("Criar OS"))->click();
-        QTRY_VERIFY(!nova->isVisible());
+        QTRY_VERIFY(!nova);
         const QJsonObject body = server().requestsTo(POST, kPath).first().json();
         QCOMPARE(body["cliente_id"].toInteger(), 4);
         QCOMPARE(body["prestador_id"].toInteger(), 1);
@@ -271,7 +277,9 @@ private slots:
         QCOMPARE(body["detalhes"].toString(), QStringLiteral("Trocar a balanca"));
         QCOMPARE(body["observacoes"].toString(), QString());
         const QString inicio = body["data_inicio"].toString();
-        QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$").match(inicio).hasMatch(),
+        QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$")
+                     .match(inicio)
+                     .hasMatch(),
                  qPrintable(inicio));
         const QDateTime quando = QDateTime::fromString(inicio, Qt::ISODateWithMs);
         QVERIFY(quando >= antes && quando <= QDateTime::currentDateTime());
@@ -284,12 +292,11 @@ private slots:
         showScreen();
         server().overrideRoute(POST, kPath, DevOverride::json(201, {{"ok", true}}));
         screen->_abrirNovaOs();
-        NovaOsDialog *nova = dialog<NovaOsDialog>();
+        QPointer<NovaOsDialog> nova = dialog<NovaOsDialog>();
         QTRY_VERIFY(!nova->carregandoClientes());
         campo<QComboBox>(nova, "Cliente *")->setCurrentIndex(1);
         buttonNamed(nova, QStringLiteral("Criar OS"))->click();
-        QTRY_VERIFY(!nova->isVisible());
-        QCOMPARE(nova->result(), int(QDialog::Accepted));
+        QTRY_VERIFY(!nova);
         QCOMPARE(server().requestsTo(POST, kPath).size(), 1);
     }
 
@@ -297,7 +304,7 @@ private slots:
         showScreen();
         server().overrideRoute(POST, kPath, DevOverride::json(400, {{"error", "Cliente bloqueado"}}));
         screen->_abrirNovaOs();
-        NovaOsDialog *nova = dialog<NovaOsDialog>();
+        QPointer<NovaOsDialog> nova = dialog<NovaOsDialog>();
         QTRY_VERIFY(!nova->carregandoClientes());
         campo<QComboBox>(nova, "Cliente *")->setCurrentIndex(0);
         buttonNamed(nova, QStringLiteral("Criar OS"))->click();
@@ -309,27 +316,33 @@ private slots:
 
     void detailsOfAnOrder() {
         showScreen();
-        OsDetalheDialog *d = openDetails("000003");
+        QPointer<OsDetalheDialog> d = openDetails("000003");
         const QStringList textos = visibleTexts(d);
         QVERIFY(textos.contains("OS #000003"));
-        QCOMPARE(d->findChild<PillBadge *>(QStringLiteral("osStatus"))->texto(), QStringLiteral("Em Andamento"));
+        QCOMPARE(d->findChild<PillBadge *>(QStringLiteral("osStatus"))->texto(),
+                 QStringLiteral("Em Andamento"));
         QCOMPARE(d->findChild<QLabel *>(QStringLiteral("info_Cliente"))->accessibleName(),
                  QStringLiteral("Joao Carlos Pereira"));
         QCOMPARE(d->findChild<QLabel *>(QStringLiteral("info_Data Inicio"))->accessibleName(),
                  QStringLiteral("10/05/2024 08:30"));
-        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("info_Pedido"))->accessibleName(), QStringLiteral("WPP-88"));
+        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("info_Pedido"))->accessibleName(),
+                 QStringLiteral("WPP-88"));
         QVERIFY(!d->findChild<QLabel *>(QStringLiteral("info_Forma Pagamento")));
         QVERIFY(!d->findChild<QLabel *>(QStringLiteral("info_Data Termino")));
         QCOMPARE(d->findChild<QLabel *>(QStringLiteral("osDetalhes"))->text(),
                  QStringLiteral("Churrasco de sabado: cortes e entrega"));
         // Fractions of a quantity are kept.
-        QCOMPARE(itemLines(d), (QStringList{"Corte e embalagem de carnes | 2.500 x R$\u00a08,50 = R$\u00a021,25",
-                                            "Entrega em domicilio | 1 x R$\u00a010,00 = R$\u00a010,00",
-                                            "Alcatra Bovina | 1.500 x R$\u00a049,90 = R$\u00a074,85",
-                                            "Linguica Toscana | 1.500 x R$\u00a024,90 = R$\u00a037,35"}));
-        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("total_Subtotal"))->text(), QStringLiteral("R$\u00a0143,45"));
-        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("total_Desconto"))->text(), QStringLiteral("- R$\u00a010,00"));
-        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("total_TOTAL"))->text(), QStringLiteral("R$\u00a0133,45"));
+        QCOMPARE(itemLines(d),
+                 (QStringList{"Corte e embalagem de carnes | 2.500 x R$\u00a08,50 = R$\u00a021,25",
+                              "Entrega em domicilio | 1 x R$\u00a010,00 = R$\u00a010,00",
+                              "Alcatra Bovina | 1.500 x R$\u00a049,90 = R$\u00a074,85",
+                              "Linguica Toscana | 1.500 x R$\u00a024,90 = R$\u00a037,35"}));
+        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("total_Subtotal"))->text(),
+                 QStringLiteral("R$\u00a0143,45"));
+        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("total_Desconto"))->text(),
+                 QStringLiteral("- R$\u00a010,00"));
+        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("total_TOTAL"))->text(),
+                 QStringLiteral("R$\u00a0133,45"));
         QVERIFY(buttonNamed(d, QStringLiteral("Adicionar servico")));
         QVERIFY(buttonNamed(d, QStringLiteral("Remover Alcatra Bovina")));
     }
@@ -337,7 +350,8 @@ private slots:
     void closedOrdersOnlyShow_data() {
         QTest::addColumn<QString>("numero");
         QTest::addColumn<QString>("forma");
-        QTest::newRow("finished") << "000001" << "PIX";
+        QTest::newRow("finished") << "000001"
+                                  << "PIX";
         QTest::newRow("cancelled") << "000002" << QString();
     }
 
@@ -345,7 +359,7 @@ private slots:
         QFETCH(QString, numero);
         QFETCH(QString, forma);
         showScreen();
-        OsDetalheDialog *d = openDetails(numero);
+        QPointer<OsDetalheDialog> d = openDetails(numero);
         QVERIFY(!buttonNamed(d, QStringLiteral("Adicionar servico")));
         QVERIFY(!buttonNamed(d, QStringLiteral("Adicionar produto")));
         for (QToolButton *b : d->findChildren<QToolButton *>())
@@ -357,33 +371,35 @@ private slots:
     }
 
     void orderWithoutItemsOrDescriptions() {
-        server().overrideRoute(GET, kPath + "/4",
-                               DevOverride::json(200, {{"data",
-                                                        QJsonObject{{"id", 4},
-                                                                    {"numero", "000004"},
-                                                                    {"pedido", ""},
-                                                                    {"itens_produto",
-                                                                     QJsonArray{QJsonObject{{"id", 9},
-                                                                                            {"produto_id", 18},
-                                                                                            {"quantidade", "2"},
-                                                                                            {"preco_unitario", 3},
-                                                                                            {"total", 6}}}}}}}));
+        server().overrideRoute(
+            GET, kPath + "/4",
+            DevOverride::json(
+                200, {{"data", QJsonObject{{"id", 4},
+                                           {"numero", "000004"},
+                                           {"pedido", ""},
+                                           {"itens_produto", QJsonArray{QJsonObject{{"id", 9},
+                                                                                    {"produto_id", 18},
+                                                                                    {"quantidade", "2"},
+                                                                                    {"preco_unitario", 3},
+                                                                                    {"total", 6}}}}}}}));
         showScreen();
-        OsDetalheDialog *d = openDetails("000004");
+        QPointer<OsDetalheDialog> d = openDetails("000004");
         const QStringList textos = visibleTexts(d);
         QVERIFY(textos.contains("Nenhum servico adicionado"));
         QVERIFY(!textos.contains("Nenhum produto adicionado"));
         QCOMPARE(itemLines(d), QStringList{"Produto #18 | 2 x R$\u00a03,00 = R$\u00a06,00"});
         QVERIFY(!d->findChild<QLabel *>(QStringLiteral("info_Pedido")));
-        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("info_Cliente"))->accessibleName(), QStringLiteral("-"));
+        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("info_Cliente"))->accessibleName(),
+                 QStringLiteral("-"));
         QCOMPARE(d->findChild<PillBadge *>(QStringLiteral("osStatus"))->texto(), QStringLiteral("Aberta"));
     }
 
     void failedLoadOfAnOrder() {
         showScreen();
-        server().overrideRoute(GET, kPath + "/4", DevOverride::json(404, {{"error", "Ordem de servico nao encontrada"}}));
+        server().overrideRoute(GET, kPath + "/4",
+                               DevOverride::json(404, {{"error", "Ordem de servico nao encontrada"}}));
         screen->_abrirDetalhes(ordem("000004"));
-        OsDetalheDialog *d = dialog<OsDetalheDialog>();
+        QPointer<OsDetalheDialog> d = dialog<OsDetalheDialog>();
         QTRY_COMPARE(d->estado(), OsDetalheDialog::Estado::Erro);
         QVERIFY(visibleTexts(d).contains("Erro ao carregar OS"));
         // The list behind shows the text until its next load.
@@ -399,7 +415,7 @@ private slots:
         server().store().update("produtos", 2, QJsonObject{{"ativo", 0}});
         server().store().update("produtos", 3, QJsonObject{{"bloqueado", 1}});
         showScreen();
-        OsDetalheDialog *d = openDetails("000004");
+        QPointer<OsDetalheDialog> d = openDetails("000004");
         QCOMPARE(itemLines(d).size(), 1);
 
         ItemPickerDialog *p = picker(d, QStringLiteral("Adicionar produto"));
@@ -424,7 +440,8 @@ private slots:
         QCOMPARE(server().requestsTo(POST, kPath + "/4/itens-produto").first().json(),
                  (QJsonObject{{"produto_id", 18}, {"quantidade", 2.5}, {"preco_unitario", 49.9}}));
         QVERIFY(itemLines(d).contains("Alcatra Bovina | 2.500 x R$\u00a049,90 = R$\u00a0124,75"));
-        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("total_TOTAL"))->text(), QStringLiteral("R$\u00a0159,75"));
+        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("total_TOTAL"))->text(),
+                 QStringLiteral("R$\u00a0159,75"));
 
         // A service: active ones only, and the services keep that filter afterwards.
         p = picker(d, QStringLiteral("Adicionar servico"));
@@ -451,7 +468,8 @@ private slots:
         buttonNamed(d, QStringLiteral("Remover Encomenda de bolo"))->click();
         QTRY_COMPARE(itemLines(d).size(), 2);
         QCOMPARE(server().requestsTo("DELETE", kPath + "/4/itens-servico/5").size(), 1);
-        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("total_TOTAL"))->text(), QStringLiteral("R$\u00a0124,75"));
+        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("total_TOTAL"))->text(),
+                 QStringLiteral("R$\u00a0124,75"));
 
         // The close button answers true: the list reloads and shows the new total.
         const int before = int(loads().size());
@@ -476,7 +494,7 @@ private slots:
         }
         server().store().replaceAll("produtos", produtos);
         showScreen();
-        OsDetalheDialog *d = openDetails("000004");
+        QPointer<OsDetalheDialog> d = openDetails("000004");
         buttonNamed(d, QStringLiteral("Adicionar servico"))->click();
         QTRY_COMPARE(snackText(screen.get()), QStringLiteral("Nenhum servico ativo cadastrado"));
         QCOMPARE(SnackBar::current(screen.get())->kind(), SnackBar::Kind::Warning);
@@ -487,10 +505,10 @@ private slots:
 
     void dismissedDetailsDoNotReload() {
         showScreen();
-        OsDetalheDialog *d = openDetails("000004");
+        QPointer<OsDetalheDialog> d = openDetails("000004");
         const int before = int(loads().size());
         QTest::keyClick(d, Qt::Key_Escape);
-        QTRY_VERIFY(!d->isVisible());
+        QTRY_VERIFY(!d);
         QTest::qWait(50);
         QCOMPARE(int(loads().size()), before);
     }
@@ -506,15 +524,16 @@ private slots:
         QFETCH(QString, forma);
         showScreen();
         screen->_finalizarOs(ordem("000003"));
-        FinalizarOsDialog *f = dialog<FinalizarOsDialog>();
+        QPointer<FinalizarOsDialog> f = dialog<FinalizarOsDialog>();
         QVERIFY(visibleTexts(f).contains("OS #000003"));
-        QCOMPARE(f->findChild<QLabel *>(QStringLiteral("totalValor"))->text(), QStringLiteral("R$\u00a0133,45"));
+        QCOMPARE(f->findChild<QLabel *>(QStringLiteral("totalValor"))->text(),
+                 QStringLiteral("R$\u00a0133,45"));
         auto *formas = campo<QComboBox>(f, "Forma de Pagamento *");
         QCOMPARE(formas->count(), 6);
         QCOMPARE(formas->currentText(), QStringLiteral("Dinheiro"));
         formas->setCurrentText(forma);
         buttonNamed(f, QStringLiteral("Finalizar OS"))->click();
-        QTRY_VERIFY(!f->isVisible());
+        QTRY_VERIFY(!f);
         QCOMPARE(server().requestsTo(POST, kPath + "/3/finalizar").first().json(),
                  (QJsonObject{{"forma_pagamento", forma}}));
         QTRY_COMPARE(snackText(screen.get()), QStringLiteral("OS finalizada com sucesso"));
@@ -524,7 +543,7 @@ private slots:
         QVERIFY(!acoes->visivel(rowOf("000003"), 1));
         QVERIFY(!acoes->visivel(rowOf("000003"), 2));
         // The details show the label as stored.
-        OsDetalheDialog *d = openDetails("000003");
+        QPointer<OsDetalheDialog> d = openDetails("000003");
         QCOMPARE(d->findChild<QLabel *>(QStringLiteral("info_Forma Pagamento"))->accessibleName(), forma);
     }
 
@@ -533,7 +552,7 @@ private slots:
         server().overrideRoute(POST, kPath + "/4/finalizar",
                                DevOverride::json(400, {{"error", "OS sem itens nao pode ser finalizada"}}));
         screen->_finalizarOs(ordem("000004"));
-        FinalizarOsDialog *f = dialog<FinalizarOsDialog>();
+        QPointer<FinalizarOsDialog> f = dialog<FinalizarOsDialog>();
         campo<QComboBox>(f, "Forma de Pagamento *")->setCurrentText(QStringLiteral("Boleto"));
         buttonNamed(f, QStringLiteral("Finalizar OS"))->click();
         QTRY_COMPARE(snackText(screen.get()), QStringLiteral("OS sem itens nao pode ser finalizada"));
@@ -544,7 +563,7 @@ private slots:
         // "Cancelar" sends nothing more and leaves the list as it was.
         const int before = int(loads().size());
         buttonNamed(f, QStringLiteral("Cancelar"))->click();
-        QTRY_VERIFY(!f->isVisible());
+        QTRY_VERIFY(!f);
         QCOMPARE(server().requestsTo(POST, kPath + "/4/finalizar").size(), 1);
         QTest::qWait(50);
         QCOMPARE(int(loads().size()), before);

@@ -2,6 +2,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
@@ -46,11 +48,12 @@ class TestServicosScreen : public QObject {
     QList<DevRequest> loads() { return server().requestsTo(GET, kPath); }
 
     void showScreen() {
+        const qsizetype before = loads().size();
         screen = std::make_unique<ServicosScreen>(*context);
         watchModel(screen->modelo());
         screen->resize(1200, 760);
         screen->show();
-        QTRY_VERIFY(!loads().isEmpty());
+        QTRY_VERIFY(loads().size() > before);
         QTRY_VERIFY(!provider().isLoading());
     }
 
@@ -72,7 +75,8 @@ class TestServicosScreen : public QObject {
         return -1;
     }
 
-    ServicoFormDialog *openForm(std::optional<Servico> servico = std::nullopt) {
+    // The screen disposes of the form once it answers: a closed form is a null pointer.
+    QPointer<ServicoFormDialog> openForm(std::optional<Servico> servico = std::nullopt) {
         screen->_abrirFormulario(std::move(servico));
         ServicoFormDialog *dialog = nullptr;
         [&] { QTRY_VERIFY((dialog = shownDialog<ServicoFormDialog>(screen.get()))); }();
@@ -134,8 +138,10 @@ private slots:
         QTest::addColumn<QString>("chip");
         QTest::addColumn<QString>("ativo");
         QTest::addColumn<int>("rows");
-        QTest::newRow("Ativos") << "Ativos" << "1" << 4;
-        QTest::newRow("Inativos") << "Inativos" << "0" << 1;
+        QTest::newRow("Ativos") << "Ativos"
+                                << "1" << 4;
+        QTest::newRow("Inativos") << "Inativos"
+                                  << "0" << 1;
         QTest::newRow("Todos") << "Todos" << QString() << 5;
     }
 
@@ -165,26 +171,27 @@ private slots:
 
     void newServiceBody() {
         showScreen();
-        ServicoFormDialog *form = openForm();
+        QPointer<ServicoFormDialog> form = openForm();
         QCOMPARE(form->windowTitle(), QStringLiteral("Novo Servico"));
         QVERIFY(!form->findChild<QCheckBox *>()); // no switch for a new service
         QCOMPARE(campo<MoneyField>(form, "Comissao Fixa")->text(), QStringLiteral("0.00"));
         QTest::keyClicks(campo(form, "Descricao *"), QStringLiteral("  Frete expresso "));
         QTest::keyClicks(campo<MoneyField>(form, "Preco *"), QStringLiteral("19,9"));
         buttonNamed(form, QStringLiteral("Criar"))->click();
-        QTRY_VERIFY(!form->isVisible());
-        QCOMPARE(form->result(), int(QDialog::Accepted));
-        QCOMPARE(server().requestsTo("POST", kPath).first().json(), (QJsonObject{{"descricao", "Frete expresso"},
-                                                                                 {"preco", 19.9},
-                                                                                 {"comissao_fixa", 0},
-                                                                                 {"outros_dados", ""},
-                                                                                 {"ativo", true}}));
+        QTRY_VERIFY(!form);
+        QCOMPARE(server().requestsTo("POST", kPath).first().json(),
+                 (QJsonObject{{"descricao", "Frete expresso"},
+                              {"preco", 19.9},
+                              {"comissao_fixa", 0},
+                              {"outros_dados", ""},
+                              {"ativo", true}}));
         QTRY_VERIFY(rowOf("Frete expresso") >= 0);
     }
 
     void editingReactivatesThroughTheSwitch() {
         showScreen();
-        ServicoFormDialog *form = openForm(screen->modelo()->record(rowOf("Cesta de cafe da manha")));
+        QPointer<ServicoFormDialog> form =
+            openForm(screen->modelo()->record(rowOf("Cesta de cafe da manha")));
         QCOMPARE(form->windowTitle(), QStringLiteral("Editar Servico"));
         QCOMPARE(campo<MoneyField>(form, "Preco *")->text(), QStringLiteral("60.00"));
         QCOMPARE(campo<MoneyField>(form, "Comissao Fixa")->text(), QStringLiteral("6.00"));
@@ -193,7 +200,7 @@ private slots:
         QVERIFY(!ativo->isChecked());
         ativo->click();
         buttonNamed(form, QStringLiteral("Salvar"))->click();
-        QTRY_VERIFY(!form->isVisible());
+        QTRY_VERIFY(!form);
         QCOMPARE(server().requestsTo("PUT", kPath + "/5").first().json()["ativo"], QJsonValue(true));
         QTRY_COMPARE(screen->modelo()->record(rowOf("Cesta de cafe da manha")).ativo, true);
     }
@@ -203,10 +210,22 @@ private slots:
         QTest::addColumn<QString>("preco");
         QTest::addColumn<QString>("erroDescricao");
         QTest::addColumn<QString>("erroPreco");
-        QTest::newRow("empty price") << "Lavagem" << "" << "" << "Obrigatorio";
-        QTest::newRow("lone point") << "Lavagem" << "." << "" << "Valor invalido";
-        QTest::newRow("blank description") << "   " << "10" << "Obrigatorio" << "";
-        QTest::newRow("zero is a price") << "Lavagem" << "0" << "" << "";
+        QTest::newRow("empty price") << "Lavagem"
+                                     << ""
+                                     << ""
+                                     << "Obrigatorio";
+        QTest::newRow("lone point") << "Lavagem"
+                                    << "."
+                                    << ""
+                                    << "Valor invalido";
+        QTest::newRow("blank description") << "   "
+                                           << "10"
+                                           << "Obrigatorio"
+                                           << "";
+        QTest::newRow("zero is a price") << "Lavagem"
+                                         << "0"
+                                         << ""
+                                         << "";
     }
 
     void formChecks() {
@@ -215,19 +234,20 @@ private slots:
         QFETCH(QString, erroDescricao);
         QFETCH(QString, erroPreco);
         showScreen();
-        ServicoFormDialog *form = openForm();
+        QPointer<ServicoFormDialog> form = openForm();
         QTest::keyClicks(campo(form, "Descricao *"), descricao);
         QTest::keyClicks(campo<MoneyField>(form, "Preco *"), preco);
         buttonNamed(form, QStringLiteral("Criar"))->click();
         const bool aceito = erroDescricao.isEmpty() && erroPreco.isEmpty();
         if (aceito) {
-            QTRY_VERIFY(!form->isVisible());
+            QTRY_VERIFY(!form);
             QCOMPARE(server().requestsTo("POST", kPath).first().json()["preco"].toDouble(), 0.0);
             return;
         }
         QStringList visiveis;
         for (QLabel *l : form->findChildren<QLabel *>())
-            if (l->isVisible() && (l->text() == "Obrigatorio" || l->text() == "Valor invalido")) visiveis << l->text();
+            if (l->isVisible() && (l->text() == "Obrigatorio" || l->text() == "Valor invalido"))
+                visiveis << l->text();
         QStringList esperados;
         if (!erroDescricao.isEmpty()) esperados << erroDescricao;
         if (!erroPreco.isEmpty()) esperados << erroPreco;
@@ -238,7 +258,7 @@ private slots:
     void refusedCreationShowsItsTextOnRedAndBehind() {
         showScreen();
         server().overrideRoute("POST", kPath, DevOverride::json(422, {{"error", "Servico ja cadastrado"}}));
-        ServicoFormDialog *form = openForm();
+        QPointer<ServicoFormDialog> form = openForm();
         QTest::keyClicks(campo(form, "Descricao *"), QStringLiteral("Entrega em domicilio"));
         QTest::keyClicks(campo<MoneyField>(form, "Preco *"), QStringLiteral("10"));
         buttonNamed(form, QStringLiteral("Criar"))->click();
@@ -269,13 +289,15 @@ private slots:
 
     void failedDeactivation() {
         showScreen();
-        server().overrideRoute("POST", kPath + "/1/inativar", DevOverride::json(500, {{"error", "Falha interna"}}));
+        server().overrideRoute("POST", kPath + "/1/inativar",
+                               DevOverride::json(500, {{"error", "Falha interna"}}));
         screen->_confirmarInativacao(screen->modelo()->record(rowOf("Entrega em domicilio")));
         confirmation()->botaoConfirmar()->click();
         QTRY_COMPARE(snackText(screen.get()), QStringLiteral("Erro ao inativar servico"));
         QCOMPARE(SnackBar::current(screen.get())->kind(), SnackBar::Kind::Failure);
         QCOMPARE(screen->area(), ServicosScreen::Area::Erro);
-        QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("erroTexto"))->text(), QStringLiteral("Erro: Falha interna"));
+        QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("erroTexto"))->text(),
+                 QStringLiteral("Erro: Falha interna"));
         // Any chip reloads and clears it.
         buttonNamed(screen.get(), QStringLiteral("Todos"))->click();
         QTRY_COMPARE(screen->area(), ServicosScreen::Area::Tabela);
@@ -286,12 +308,13 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<QString>("snack");
         QTest::addColumn<SnackBar::Kind>("kind");
-        QTest::newRow("used: deactivated") << "Entrega em domicilio" << QByteArray()
-                                           << "Servico possui historico e foi inativado" << SnackBar::Kind::Warning;
+        QTest::newRow("used: deactivated")
+            << "Entrega em domicilio" << QByteArray() << "Servico possui historico e foi inativado"
+            << SnackBar::Kind::Warning;
         QTest::newRow("never used: deleted")
             << "Cesta de cafe da manha" << QByteArray() << "Servico excluido" << SnackBar::Kind::Success;
-        QTest::newRow("accepted without data") << "Cesta de cafe da manha" << QByteArray("{}") << "Servico removido"
-                                               << SnackBar::Kind::Success;
+        QTest::newRow("accepted without data")
+            << "Cesta de cafe da manha" << QByteArray("{}") << "Servico removido" << SnackBar::Kind::Success;
         QTest::newRow("refused") << "Cesta de cafe da manha" << QByteArray(R"({"error":"Bloqueado"})")
                                  << "Erro ao excluir: Bloqueado" << SnackBar::Kind::Failure;
     }
@@ -304,8 +327,9 @@ private slots:
         showScreen();
         const Servico servico = screen->modelo()->record(rowOf(descricao));
         if (!answer.isEmpty())
-            server().overrideRoute("DELETE", kPath + QStringLiteral("/%1").arg(servico.id),
-                                   DevOverride::raw(answer.contains("error") ? 409 : 200, answer, "application/json"));
+            server().overrideRoute(
+                "DELETE", kPath + QStringLiteral("/%1").arg(servico.id),
+                DevOverride::raw(answer.contains("error") ? 409 : 200, answer, "application/json"));
         screen->_confirmarExclusao(servico);
         ConfirmDialog *pergunta = confirmation();
         QCOMPARE(pergunta->windowTitle(), QStringLiteral("Excluir Servico"));

@@ -17,12 +17,13 @@
 #include <QVBoxLayout>
 
 const QStringList ClienteFormDialog::estados = {
-    QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AP"), QStringLiteral("AM"), QStringLiteral("BA"),
-    QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"), QStringLiteral("GO"), QStringLiteral("MA"),
-    QStringLiteral("MT"), QStringLiteral("MS"), QStringLiteral("MG"), QStringLiteral("PA"), QStringLiteral("PB"),
-    QStringLiteral("PR"), QStringLiteral("PE"), QStringLiteral("PI"), QStringLiteral("RJ"), QStringLiteral("RN"),
-    QStringLiteral("RS"), QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("SC"), QStringLiteral("SP"),
-    QStringLiteral("SE"), QStringLiteral("TO")};
+    QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AP"), QStringLiteral("AM"),
+    QStringLiteral("BA"), QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"),
+    QStringLiteral("GO"), QStringLiteral("MA"), QStringLiteral("MT"), QStringLiteral("MS"),
+    QStringLiteral("MG"), QStringLiteral("PA"), QStringLiteral("PB"), QStringLiteral("PR"),
+    QStringLiteral("PE"), QStringLiteral("PI"), QStringLiteral("RJ"), QStringLiteral("RN"),
+    QStringLiteral("RS"), QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("SC"),
+    QStringLiteral("SP"), QStringLiteral("SE"), QStringLiteral("TO")};
 
 namespace {
 
@@ -73,8 +74,8 @@ ClienteFormDialog::ClienteFormDialog(ClientesProvider &provider, std::optional<C
     resize(780, std::min(altura, std::max(320, livre)));
 }
 
-QLineEdit *ClienteFormDialog::_texto(const QString &rotulo, const std::optional<QString> &valor, QWidget *parent,
-                                     QVBoxLayout *coluna) {
+QLineEdit *ClienteFormDialog::_texto(const QString &rotulo, const std::optional<QString> &valor,
+                                     QWidget *parent, QVBoxLayout *coluna) {
     auto *campo = new QLineEdit(valor.value_or(QString()), parent);
     coluna->addWidget(ThemeKit::fieldLabel(rotulo, campo, parent));
     coluna->addWidget(campo);
@@ -97,7 +98,8 @@ QWidget *ClienteFormDialog::_buildForm() {
     for (QVBoxLayout *coluna : {esquerda, direita})
         coluna->setSpacing(4);
 
-    _nomeCtrl = _texto(QStringLiteral("Nome *"), _cliente ? std::optional(c.nome) : std::nullopt, form, esquerda);
+    _nomeCtrl =
+        _texto(QStringLiteral("Nome *"), _cliente ? std::optional(c.nome) : std::nullopt, form, esquerda);
     _nomeErro = ThemeKit::label(QString(), Style::TextStyle::BodySmall, Style::Tone::Danger, form);
     _nomeErro->setObjectName(QStringLiteral("nomeErro"));
     _nomeErro->hide();
@@ -142,7 +144,8 @@ QWidget *ClienteFormDialog::_buildForm() {
     _outrosDadosCtrl = new QPlainTextEdit(c.outrosDados.value_or(QString()), form);
     _outrosDadosCtrl->setTabChangesFocus(true);
     _outrosDadosCtrl->setFixedHeight(_outrosDadosCtrl->fontMetrics().lineSpacing() * 3 + 18);
-    direita->addWidget(ThemeKit::fieldLabel(QStringLiteral("Outros Dados / Observacoes"), _outrosDadosCtrl, form));
+    direita->addWidget(
+        ThemeKit::fieldLabel(QStringLiteral("Outros Dados / Observacoes"), _outrosDadosCtrl, form));
     direita->addWidget(_outrosDadosCtrl);
     direita->addStretch(1);
 

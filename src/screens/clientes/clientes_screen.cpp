@@ -4,6 +4,7 @@
 #include "helpers/json_readers.h"
 #include "providers/clientes_provider.h"
 #include "screens/clientes/cliente_form_dialog.h"
+#include "services/api_exception.h"
 #include "theme/app_theme.h"
 #include "theme/style_names.h"
 #include "widgets/await_dialog.h"
@@ -11,6 +12,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/icon_actions_delegate.h"
 #include "widgets/icons.h"
+#include "widgets/list_table.h"
 #include "widgets/message_panel.h"
 #include "widgets/record_table_model.h"
 #include "widgets/snack_bar.h"
@@ -112,10 +114,12 @@ QWidget *ClientesScreen::_buildStatCards() {
     auto *row = new QHBoxLayout(cartoes);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
-    _total = new StatCard(QStringLiteral("Total Clientes"), QStringLiteral("people"), &AppTheme::accent, cartoes);
-    _fisicas = new StatCard(QStringLiteral("Pessoa Fisica"), QStringLiteral("person"), &AppTheme::success, cartoes);
-    _juridicas =
-        new StatCard(QStringLiteral("Pessoa Juridica"), QStringLiteral("business"), &AppTheme::warning, cartoes);
+    _total =
+        new StatCard(QStringLiteral("Total Clientes"), QStringLiteral("people"), &AppTheme::accent, cartoes);
+    _fisicas =
+        new StatCard(QStringLiteral("Pessoa Fisica"), QStringLiteral("person"), &AppTheme::success, cartoes);
+    _juridicas = new StatCard(QStringLiteral("Pessoa Juridica"), QStringLiteral("business"),
+                              &AppTheme::warning, cartoes);
     for (StatCard *card : {_total, _fisicas, _juridicas})
         row->addWidget(card, 1);
     return cartoes;
@@ -148,8 +152,10 @@ QWidget *ClientesScreen::_buildBody() {
              .text = [](const Cliente &c) { return c.nome; },
              .font = [](const Cliente &) { return seminegrito(); },
              .toolTip = [](const Cliente &c) { return c.nome; }},
-            {.header = QStringLiteral("CPF/CNPJ"), .text = [](const Cliente &c) { return ouTraco(c.cpfCnpj); }},
-            {.header = QStringLiteral("Telefone"), .text = [](const Cliente &c) { return ouTraco(c.telefone); }},
+            {.header = QStringLiteral("CPF/CNPJ"),
+             .text = [](const Cliente &c) { return ouTraco(c.cpfCnpj); }},
+            {.header = QStringLiteral("Telefone"),
+             .text = [](const Cliente &c) { return ouTraco(c.telefone); }},
             {.header = QStringLiteral("Email"),
              .text = [](const Cliente &c) { return ouTraco(c.email); },
              .foreground = [](const Cliente &) { return AppTheme::textSecondary(); },
@@ -157,8 +163,12 @@ QWidget *ClientesScreen::_buildBody() {
              .toolTip = [](const Cliente &c) { return c.email.value_or(QString()); }},
             {.header = QStringLiteral("Cidade/UF"), .text = cidadeUf},
             {.header = QStringLiteral("Status"),
-             .text = [](const Cliente &c) { return c.ativo ? QStringLiteral("Ativo") : QStringLiteral("Inativo"); },
-             .foreground = [](const Cliente &c) { return c.ativo ? AppTheme::success() : AppTheme::textMuted(); }},
+             .text =
+                 [](const Cliente &c) {
+                     return c.ativo ? QStringLiteral("Ativo") : QStringLiteral("Inativo");
+                 },
+             .foreground =
+                 [](const Cliente &c) { return c.ativo ? AppTheme::success() : AppTheme::textMuted(); }},
             {.header = QStringLiteral("Acoes"), .text = [](const Cliente &) { return QString(); }},
         },
         this);
@@ -168,35 +178,27 @@ QWidget *ClientesScreen::_buildBody() {
     _tabela->setObjectName(QStringLiteral("clientesTable"));
     _tabela->setModel(_modelo);
     _tabela->setItemDelegateForColumn(Status, new ChipDelegate(_tabela));
-    auto *acoes = new IconActionsDelegate(
-        {{QStringLiteral("edit"), QStringLiteral("Editar"), &AppTheme::accent},
-         {QStringLiteral("block"), QStringLiteral("Inativar"), &AppTheme::warning},
-         {QStringLiteral("delete"), QStringLiteral("Excluir"), &AppTheme::danger}},
-        _tabela);
+    auto *acoes =
+        new IconActionsDelegate({{QStringLiteral("edit"), QStringLiteral("Editar"), &AppTheme::accent},
+                                 {QStringLiteral("block"), QStringLiteral("Inativar"), &AppTheme::warning},
+                                 {QStringLiteral("delete"), QStringLiteral("Excluir"), &AppTheme::danger}},
+                                _tabela);
     _tabela->setItemDelegateForColumn(Acoes, acoes);
-    _tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _tabela->setSelectionMode(QAbstractItemView::NoSelection);
-    _tabela->setFocusPolicy(Qt::NoFocus);
-    _tabela->setWordWrap(false);
-    _tabela->setTextElideMode(Qt::ElideRight);
-    _tabela->verticalHeader()->hide();
-    _tabela->verticalHeader()->setDefaultSectionSize(44);
-    _tabela->setShowGrid(false);
+    ListTable::prepare(_tabela, 44);
     _tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    _tabela->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // Names and e-mails are cut at 200 (their whole text in the tooltip); the others fit their text, with
-    // room between the columns.
+    // Names are cut at 200 (the whole name in the tooltip), e-mails a little earlier; the rest fit a
+    // 1024-wide window with the actions in view.
     QHeaderView *header = _tabela->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setStretchLastSection(true);
     _tabela->setColumnWidth(Nome, 224);
-    _tabela->setColumnWidth(Documento, 180);
-    _tabela->setColumnWidth(Telefone, 150);
-    _tabela->setColumnWidth(Email, 224);
-    _tabela->setColumnWidth(CidadeUf, 180);
-    _tabela->setColumnWidth(Status, 110);
-    _tabela->setColumnWidth(Acoes, 3 * IconActionsDelegate::caixa + 24);
+    _tabela->setColumnWidth(Documento, 150);
+    _tabela->setColumnWidth(Telefone, 136);
+    _tabela->setColumnWidth(Email, 190);
+    _tabela->setColumnWidth(CidadeUf, 130);
+    _tabela->setColumnWidth(Status, 90);
+    _tabela->setColumnWidth(Acoes, 3 * (IconActionsDelegate::caixa + 2) + 12);
     _corpo->addWidget(_tabela);
 
     connect(acoes, &IconActionsDelegate::acionada, this, [this](int row, int acao) {
@@ -258,11 +260,13 @@ QCoro::Task<> ClientesScreen::_abrirFormulario(std::optional<Cliente> cliente) {
 
 QCoro::Task<> ClientesScreen::_confirmarInativacao(Cliente cliente) {
     QPointer<ClientesScreen> self(this);
-    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(
-        this, {QStringLiteral("Inativar Cliente"),
-               QStringLiteral("Deseja inativar \"%1\"? Ele some das telas, mas o historico e preservado.")
-                   .arg(cliente.nome),
-               QStringLiteral("Inativar"), ConfirmDialog::Tom::Aviso});
+    // Named first: g++ 12 destroys a braced temporary inside a co_await expression twice.
+    ConfirmDialog::Pergunta pergunta{
+        QStringLiteral("Inativar Cliente"),
+        QStringLiteral("Deseja inativar \"%1\"? Ele some das telas, mas o historico e preservado.")
+            .arg(cliente.nome),
+        QStringLiteral("Inativar"), ConfirmDialog::Tom::Aviso};
+    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
     if (!self || sim != true) co_return;
     ClientesProvider &provider = _provider;
     std::optional<QString> falha;
@@ -280,12 +284,14 @@ QCoro::Task<> ClientesScreen::_confirmarInativacao(Cliente cliente) {
 
 QCoro::Task<> ClientesScreen::_confirmarExclusao(Cliente cliente) {
     QPointer<ClientesScreen> self(this);
-    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(
-        this, {QStringLiteral("Confirmar Exclusao"),
-               QStringLiteral("Deseja excluir \"%1\"?\n\nSe o cliente ja tiver vendas ou movimentacoes, ele sera "
-                              "apenas inativado, para preservar o historico.")
-                   .arg(cliente.nome),
-               QStringLiteral("Excluir"), ConfirmDialog::Tom::Perigo});
+    // Named first: g++ 12 destroys a braced temporary inside a co_await expression twice.
+    ConfirmDialog::Pergunta pergunta{
+        QStringLiteral("Confirmar Exclusao"),
+        QStringLiteral("Deseja excluir \"%1\"?\n\nSe o cliente ja tiver vendas ou movimentacoes, ele sera "
+                       "apenas inativado, para preservar o historico.")
+            .arg(cliente.nome),
+        QStringLiteral("Excluir"), ConfirmDialog::Tom::Perigo};
+    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
     if (!self || sim != true) co_return;
     ClientesProvider &provider = _provider;
     QJsonObject resposta;

@@ -40,8 +40,8 @@ FinalizarOsDialog::FinalizarOsDialog(OrdemServico ordem, OrdensServicoProvider &
     linha->setContentsMargins(16, 12, 16, 12);
     linha->addWidget(ThemeKit::label(QStringLiteral("Total:"), Style::TextStyle::TitleMedium, caixa));
     linha->addStretch(1);
-    QLabel *total =
-        ThemeKit::label(formatMoney(_ordem.total), Style::TextStyle::HeadlineSmall, Style::Tone::Accent, caixa);
+    QLabel *total = ThemeKit::label(formatMoney(_ordem.total), Style::TextStyle::HeadlineSmall,
+                                    Style::Tone::Accent, caixa);
     total->setObjectName(QStringLiteral("totalValor"));
     QFont negrito = total->font();
     negrito.setBold(true);

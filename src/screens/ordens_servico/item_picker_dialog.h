@@ -23,7 +23,8 @@ public:
         double preco = 0.0;
     };
 
-    ItemPickerDialog(const QString &titulo, const QString &rotulo, QList<Opcao> opcoes, QWidget *parent = nullptr);
+    ItemPickerDialog(const QString &titulo, const QString &rotulo, QList<Opcao> opcoes,
+                     QWidget *parent = nullptr);
 
     std::optional<qint64> escolhido() const { return _escolhido; }
     // 1 when the field is blank or unreadable; the dialog sets no bounds, the server decides.

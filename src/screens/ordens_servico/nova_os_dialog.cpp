@@ -117,6 +117,7 @@ QCoro::Task<RequestDialog::Outcome> NovaOsDialog::send() {
     // The server accepted it: done, with or without the order in its answer, so it is never sent twice.
     if (criada) co_return Outcome::success();
     if (stillShown(self))
-        SnackBar::show(self, provider.error().value_or(QStringLiteral("Erro ao criar OS")), SnackBar::Kind::Failure);
+        SnackBar::show(self, provider.error().value_or(QStringLiteral("Erro ao criar OS")),
+                       SnackBar::Kind::Failure);
     co_return Outcome::failure();
 }

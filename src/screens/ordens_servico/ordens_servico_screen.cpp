@@ -19,6 +19,7 @@
 #include "widgets/icon_actions_delegate.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
+#include "widgets/list_table.h"
 #include "widgets/record_table_model.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
@@ -39,7 +40,7 @@
 
 namespace {
 
-enum Coluna { Numero, Cliente, Prestador, Status, Total, Data, Acoes };
+enum Coluna { ColNumero, ColCliente, ColPrestador, ColStatus, ColTotal, ColData, ColAcoes };
 enum Acao { VerDetalhes, Finalizar, Cancelar };
 
 QString ouTraco(const std::optional<QString> &texto) {
@@ -105,8 +106,8 @@ QWidget *OrdensServicoScreen::_buildHeader() {
                                        Style::TextStyle::BodyMedium, Style::Tone::Secondary, cabecalho));
     row->addLayout(titulos);
     row->addStretch(1);
-    auto *nova =
-        ThemeKit::actionButton(QStringLiteral("add"), QStringLiteral("Nova OS"), Style::Variant::Filled, cabecalho);
+    auto *nova = ThemeKit::actionButton(QStringLiteral("add"), QStringLiteral("Nova OS"),
+                                        Style::Variant::Filled, cabecalho);
     row->addWidget(nova);
     connect(nova, &QPushButton::clicked, this, [this] { _abrirNovaOs(); });
     return cabecalho;
@@ -118,10 +119,12 @@ QWidget *OrdensServicoScreen::_buildStatCards() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
     _total = new StatCard(QStringLiteral("Total"), QStringLiteral("assignment"), &AppTheme::accent, cartoes);
-    _abertas = new StatCard(QStringLiteral("Abertas"), QStringLiteral("pending"), &AppTheme::warning, cartoes);
-    _finalizadas =
-        new StatCard(QStringLiteral("Finalizadas"), QStringLiteral("check_circle"), &AppTheme::success, cartoes);
-    _canceladas = new StatCard(QStringLiteral("Canceladas"), QStringLiteral("cancel"), &AppTheme::danger, cartoes);
+    _abertas =
+        new StatCard(QStringLiteral("Abertas"), QStringLiteral("pending"), &AppTheme::warning, cartoes);
+    _finalizadas = new StatCard(QStringLiteral("Finalizadas"), QStringLiteral("check_circle"),
+                                &AppTheme::success, cartoes);
+    _canceladas =
+        new StatCard(QStringLiteral("Canceladas"), QStringLiteral("cancel"), &AppTheme::danger, cartoes);
     for (StatCard *card : {_total, _abertas, _finalizadas, _canceladas})
         row->addWidget(card, 1);
     return cartoes;
@@ -196,7 +199,8 @@ QWidget *OrdensServicoScreen::_buildBody() {
             {.header = QStringLiteral("Total"),
              .text = [](const OrdemServico &o) { return formatMoney(o.total); },
              .alignment = Qt::AlignRight | Qt::AlignVCenter},
-            {.header = QStringLiteral("Data"), .text = [](const OrdemServico &o) { return formatarDataOs(o.dataInicio); }},
+            {.header = QStringLiteral("Data"),
+             .text = [](const OrdemServico &o) { return formatarDataOs(o.dataInicio); }},
             {.header = QStringLiteral("Acoes"), .text = [](const OrdemServico &) { return QString(); }},
         },
         this);
@@ -205,7 +209,7 @@ QWidget *OrdensServicoScreen::_buildBody() {
     _tabela = new QTableView(_corpo);
     _tabela->setObjectName(QStringLiteral("ordensTable"));
     _tabela->setModel(_modelo);
-    _tabela->setItemDelegateForColumn(Status, new ChipDelegate(_tabela));
+    _tabela->setItemDelegateForColumn(ColStatus, new ChipDelegate(_tabela));
     auto *acoes = new IconActionsDelegate(
         {{QStringLiteral("visibility"), QStringLiteral("Ver Detalhes"), &AppTheme::textSecondary},
          {QStringLiteral("check_circle"), QStringLiteral("Finalizar"), &AppTheme::success},
@@ -216,31 +220,22 @@ QWidget *OrdensServicoScreen::_buildBody() {
         return acao == VerDetalhes ||
                (row >= 0 && row < _modelo->rowCount() && osPodeMudar(_modelo->record(row).status));
     });
-    _tabela->setItemDelegateForColumn(Acoes, acoes);
-    _tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _tabela->setSelectionMode(QAbstractItemView::NoSelection);
-    _tabela->setFocusPolicy(Qt::NoFocus);
-    _tabela->setWordWrap(false);
-    _tabela->setTextElideMode(Qt::ElideRight);
-    _tabela->setMouseTracking(true);
-    _tabela->verticalHeader()->hide();
-    _tabela->verticalHeader()->setDefaultSectionSize(44);
-    _tabela->setShowGrid(false);
+    _tabela->setItemDelegateForColumn(ColAcoes, acoes);
+    ListTable::prepare(_tabela, 44);
     _tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    _tabela->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     QHeaderView *header = _tabela->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setSectionResizeMode(Cliente, QHeaderView::Stretch);
-    _tabela->setColumnWidth(Numero, 110);
-    _tabela->setColumnWidth(Prestador, 170);
-    _tabela->setColumnWidth(Status, 140);
-    _tabela->setColumnWidth(Total, 130);
-    _tabela->setColumnWidth(Data, 150);
-    _tabela->setColumnWidth(Acoes, 3 * IconActionsDelegate::caixa + 24);
+    header->setSectionResizeMode(ColCliente, QHeaderView::Stretch);
+    _tabela->setColumnWidth(ColNumero, 110);
+    _tabela->setColumnWidth(ColPrestador, 160);
+    _tabela->setColumnWidth(ColStatus, 130);
+    _tabela->setColumnWidth(ColTotal, 130);
+    _tabela->setColumnWidth(ColData, 164);
+    _tabela->setColumnWidth(ColAcoes, 3 * IconActionsDelegate::caixa + 24);
     _corpo->addWidget(_tabela);
 
     connect(_tabela, &QTableView::clicked, this, [this](const QModelIndex &index) {
-        if (index.column() == Numero && index.row() < _modelo->rowCount())
+        if (index.column() == ColNumero && index.row() < _modelo->rowCount())
             _abrirDetalhes(_modelo->record(index.row()));
     });
     connect(acoes, &IconActionsDelegate::acionada, this, [this](int row, int acao) {
@@ -310,7 +305,8 @@ QCoro::Task<> OrdensServicoScreen::_abrirNovaOs() {
 
 QCoro::Task<> OrdensServicoScreen::_abrirDetalhes(OrdemServico ordem) {
     QPointer<OrdensServicoScreen> self(this);
-    const int resposta = co_await mostrar(new OsDetalheDialog(ordem.id, _provider, _servicos, _produtos, this));
+    const int resposta =
+        co_await mostrar(new OsDetalheDialog(ordem.id, _provider, _servicos, _produtos, this));
     if (!self || resposta != QDialog::Accepted) co_return;
     _provider.carregarOrdens();
 }
@@ -324,9 +320,11 @@ QCoro::Task<> OrdensServicoScreen::_finalizarOs(OrdemServico ordem) {
 
 QCoro::Task<> OrdensServicoScreen::_confirmarCancelamento(OrdemServico ordem) {
     QPointer<OrdensServicoScreen> self(this);
-    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(
-        this, {QStringLiteral("Cancelar OS"), QStringLiteral("Deseja cancelar a OS #%1?").arg(ordem.numero),
-               QStringLiteral("Sim, Cancelar"), ConfirmDialog::Tom::Perigo, QStringLiteral("Nao")});
+    // Named first: g++ 12 destroys a braced temporary inside a co_await expression twice.
+    ConfirmDialog::Pergunta pergunta{
+        QStringLiteral("Cancelar OS"), QStringLiteral("Deseja cancelar a OS #%1?").arg(ordem.numero),
+        QStringLiteral("Sim, Cancelar"), ConfirmDialog::Tom::Perigo, QStringLiteral("Nao")};
+    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
     if (!self || sim != true) co_return;
     const bool ok = co_await _provider.cancelarOrdem(ordem.id);
     if (!self) co_return;

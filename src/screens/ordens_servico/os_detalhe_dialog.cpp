@@ -52,7 +52,9 @@ protected:
         p.drawText(contentsRect(), int(alignment()) | Qt::AlignVCenter,
                    fontMetrics().elidedText(_texto, Qt::ElideRight, contentsRect().width()));
     }
-    QSize sizeHint() const override { return {fontMetrics().horizontalAdvance(_texto), fontMetrics().height()}; }
+    QSize sizeHint() const override {
+        return {fontMetrics().horizontalAdvance(_texto), fontMetrics().height()};
+    }
 
 private:
     QString _texto;
@@ -178,8 +180,8 @@ void OsDetalheDialog::_buildContent() {
     // Header: number, status, close.
     auto *cabecalho = new QHBoxLayout;
     cabecalho->setSpacing(12);
-    QLabel *titulo =
-        ThemeKit::label(QStringLiteral("OS #") + textoDe(o, "numero"), Style::TextStyle::HeadlineSmall, conteudo);
+    QLabel *titulo = ThemeKit::label(QStringLiteral("OS #") + textoDe(o, "numero"),
+                                     Style::TextStyle::HeadlineSmall, conteudo);
     titulo->setObjectName(QStringLiteral("osTitulo"));
     cabecalho->addWidget(titulo);
     const OsStatusVisual visual = osStatusVisual(status);
@@ -214,7 +216,8 @@ void OsDetalheDialog::_buildContent() {
     };
     cartoes->addWidget(infoCard(QStringLiteral("Cliente"), ouTraco("cliente_nome"), corpo), 1);
     cartoes->addWidget(infoCard(QStringLiteral("Prestador"), ouTraco("prestador_nome"), corpo), 1);
-    cartoes->addWidget(infoCard(QStringLiteral("Data Inicio"), formatarDataOs(textoDe(o, "data_inicio")), corpo), 1);
+    cartoes->addWidget(
+        infoCard(QStringLiteral("Data Inicio"), formatarDataOs(textoDe(o, "data_inicio")), corpo), 1);
     corpoLayout->addLayout(cartoes);
 
     QList<QWidget *> extras;
@@ -233,8 +236,8 @@ void OsDetalheDialog::_buildContent() {
     }
 
     if (const QString detalhes = textoDe(o, "detalhes"); !detalhes.isEmpty()) {
-        corpoLayout->addWidget(
-            ThemeKit::label(QStringLiteral("Detalhes:"), Style::TextStyle::LabelLarge, Style::Tone::Muted, corpo));
+        corpoLayout->addWidget(ThemeKit::label(QStringLiteral("Detalhes:"), Style::TextStyle::LabelLarge,
+                                               Style::Tone::Muted, corpo));
         QLabel *texto = ThemeKit::label(detalhes, Style::TextStyle::BodyMedium, corpo);
         texto->setObjectName(QStringLiteral("osDetalhes"));
         texto->setWordWrap(true);
@@ -253,14 +256,15 @@ void OsDetalheDialog::_buildContent() {
     totaisLayout->setSpacing(8);
     const double desconto = json::readDouble(o, QStringLiteral("desconto"));
     totaisLayout->addWidget(totalRow(QStringLiteral("Subtotal"),
-                                     formatMoney(json::readDouble(o, QStringLiteral("subtotal"))), false, false,
-                                     totais));
+                                     formatMoney(json::readDouble(o, QStringLiteral("subtotal"))), false,
+                                     false, totais));
     if (desconto > 0)
-        totaisLayout->addWidget(
-            totalRow(QStringLiteral("Desconto"), QStringLiteral("- ") + formatMoney(desconto), false, true, totais));
+        totaisLayout->addWidget(totalRow(QStringLiteral("Desconto"),
+                                         QStringLiteral("- ") + formatMoney(desconto), false, true, totais));
     totaisLayout->addWidget(ThemeKit::divider(totais));
-    totaisLayout->addWidget(totalRow(QStringLiteral("TOTAL"), formatMoney(json::readDouble(o, QStringLiteral("total"))),
-                                     true, false, totais));
+    totaisLayout->addWidget(totalRow(QStringLiteral("TOTAL"),
+                                     formatMoney(json::readDouble(o, QStringLiteral("total"))), true, false,
+                                     totais));
     corpoLayout->addWidget(totais);
     corpoLayout->addStretch(1);
 
@@ -283,9 +287,10 @@ void OsDetalheDialog::_addItens(QVBoxLayout *layout, bool servicos, bool podeMud
                                          Style::TextStyle::TitleMedium, pai));
     cabecalho->addStretch(1);
     if (podeMudar) {
-        auto *adicionar =
-            ThemeKit::actionButton(QStringLiteral("add"), QStringLiteral("Adicionar"), Style::Variant::Text, pai);
-        adicionar->setObjectName(servicos ? QStringLiteral("adicionarServico") : QStringLiteral("adicionarProduto"));
+        auto *adicionar = ThemeKit::actionButton(QStringLiteral("add"), QStringLiteral("Adicionar"),
+                                                 Style::Variant::Text, pai);
+        adicionar->setObjectName(servicos ? QStringLiteral("adicionarServico")
+                                          : QStringLiteral("adicionarProduto"));
         adicionar->setAccessibleName(servicos ? QStringLiteral("Adicionar servico")
                                               : QStringLiteral("Adicionar produto"));
         cabecalho->addWidget(adicionar);
@@ -306,7 +311,8 @@ void OsDetalheDialog::_addItens(QVBoxLayout *layout, bool servicos, bool podeMud
         return;
     }
     for (const QJsonObject &item : itens) {
-        const QString chaveDescricao = servicos ? QStringLiteral("servico_descricao") : QStringLiteral("produto_descricao");
+        const QString chaveDescricao =
+            servicos ? QStringLiteral("servico_descricao") : QStringLiteral("produto_descricao");
         const QString chaveId = servicos ? QStringLiteral("servico_id") : QStringLiteral("produto_id");
         QString descricao = json::readOptionalText(item, chaveDescricao).value_or(QString());
         if (!presente(item, servicos ? "servico_descricao" : "produto_descricao"))
@@ -322,12 +328,11 @@ void OsDetalheDialog::_addItens(QVBoxLayout *layout, bool servicos, bool podeMud
         nome->setObjectName(QStringLiteral("itemDescricao"));
         l->addWidget(nome, 1);
         // Fractions stay: 2.5 kg of meat is not 3.
-        QLabel *conta = ThemeKit::label(formatQuantidade(json::readDouble(item, QStringLiteral("quantidade"))) +
-                                            QStringLiteral(" x ") +
-                                            formatMoney(json::readDouble(item, QStringLiteral("preco_unitario"))) +
-                                            QStringLiteral(" = ") +
-                                            formatMoney(json::readDouble(item, QStringLiteral("total"))),
-                                        Style::TextStyle::BodyMedium, Style::Tone::Muted, linha);
+        QLabel *conta = ThemeKit::label(
+            formatQuantidade(json::readDouble(item, QStringLiteral("quantidade"))) + QStringLiteral(" x ") +
+                formatMoney(json::readDouble(item, QStringLiteral("preco_unitario"))) +
+                QStringLiteral(" = ") + formatMoney(json::readDouble(item, QStringLiteral("total"))),
+            Style::TextStyle::BodyMedium, Style::Tone::Muted, linha);
         conta->setObjectName(QStringLiteral("itemConta"));
         l->addWidget(conta);
         if (podeMudar) {
@@ -367,8 +372,8 @@ QCoro::Task<> OsDetalheDialog::_adicionarServico() {
     const int resposta = co_await awaitDialog(picker);
     if (!stillShown(self) || !picker) co_return;
     const std::optional<qint64> escolhido = picker->escolhido();
-    const QJsonObject corpo =
-        OrdensServicoProvider::corpoItemServico(escolhido.value_or(0), picker->quantidade(), picker->precoUnitario());
+    const QJsonObject corpo = OrdensServicoProvider::corpoItemServico(
+        escolhido.value_or(0), picker->quantidade(), picker->precoUnitario());
     picker->deleteLater();
     if (resposta != QDialog::Accepted || !escolhido) co_return;
     co_await _ordens.adicionarItemServico(_ordemId, corpo);
@@ -396,8 +401,8 @@ QCoro::Task<> OsDetalheDialog::_adicionarProduto() {
     const int resposta = co_await awaitDialog(picker);
     if (!stillShown(self) || !picker) co_return;
     const std::optional<qint64> escolhido = picker->escolhido();
-    const QJsonObject corpo =
-        OrdensServicoProvider::corpoItemProduto(escolhido.value_or(0), picker->quantidade(), picker->precoUnitario());
+    const QJsonObject corpo = OrdensServicoProvider::corpoItemProduto(
+        escolhido.value_or(0), picker->quantidade(), picker->precoUnitario());
     picker->deleteLater();
     if (resposta != QDialog::Accepted || !escolhido) co_return;
     co_await _ordens.adicionarItemProduto(_ordemId, corpo);

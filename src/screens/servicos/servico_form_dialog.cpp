@@ -30,7 +30,8 @@ void mostrarErro(QLabel *rotulo, QWidget *campo, const std::optional<QString> &e
 
 } // namespace
 
-ServicoFormDialog::ServicoFormDialog(ServicosProvider &provider, std::optional<Servico> servico, QWidget *parent)
+ServicoFormDialog::ServicoFormDialog(ServicosProvider &provider, std::optional<Servico> servico,
+                                     QWidget *parent)
     : RequestDialog(parent)
     , _provider(provider)
     , _servico(std::move(servico)) {
@@ -69,7 +70,8 @@ ServicoFormDialog::ServicoFormDialog(ServicosProvider &provider, std::optional<S
     layout->addLayout(valores);
     layout->addSpacing(6);
 
-    _outrosDadosCtrl = new QPlainTextEdit(_servico ? _servico->outrosDados.value_or(QString()) : QString(), this);
+    _outrosDadosCtrl =
+        new QPlainTextEdit(_servico ? _servico->outrosDados.value_or(QString()) : QString(), this);
     _outrosDadosCtrl->setTabChangesFocus(true);
     _outrosDadosCtrl->setFixedHeight(_outrosDadosCtrl->fontMetrics().lineSpacing() * 3 + 18);
     DialogKit::addField(layout, QStringLiteral("Outros dados"), _outrosDadosCtrl);
@@ -91,8 +93,8 @@ ServicoFormDialog::ServicoFormDialog(ServicosProvider &provider, std::optional<S
 
 QJsonObject ServicoFormDialog::corpo() const {
     return ServicosProvider::corpo(_descricaoCtrl->text(), parseBrDoubleOrZero(_precoCtrl->text()),
-                                   parseBrDoubleOrZero(_comissaoCtrl->text()), _outrosDadosCtrl->toPlainText(),
-                                   _ativo ? _ativo->isChecked() : true);
+                                   parseBrDoubleOrZero(_comissaoCtrl->text()),
+                                   _outrosDadosCtrl->toPlainText(), _ativo ? _ativo->isChecked() : true);
 }
 
 std::optional<QString> ServicoFormDialog::refusal() {
@@ -123,6 +125,7 @@ QCoro::Task<RequestDialog::Outcome> ServicoFormDialog::send() {
     if (ok) co_return Outcome::success();
     // On red, while the dialog stays open with the entries.
     if (stillShown(self))
-        SnackBar::show(self, provider.error().value_or(QStringLiteral("Erro ao salvar")), SnackBar::Kind::Failure);
+        SnackBar::show(self, provider.error().value_or(QStringLiteral("Erro ao salvar")),
+                       SnackBar::Kind::Failure);
     co_return Outcome::failure();
 }

@@ -15,7 +15,8 @@ class QPlainTextEdit;
 class ServicosProvider;
 
 // Creates a service ("Criar") or edits the one given ("Salvar"), through the services screen's provider.
-// Answers Accepted once the service is saved; a refusal keeps the entries and shows the provider's text on red.
+// Answers Accepted once the service is saved; a refusal keeps the entries and shows the provider's text on
+// red.
 class ServicoFormDialog : public RequestDialog {
     Q_OBJECT
 public:

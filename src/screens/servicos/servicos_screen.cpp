@@ -5,6 +5,7 @@
 #include "helpers/json_readers.h"
 #include "providers/servicos_provider.h"
 #include "screens/servicos/servico_form_dialog.h"
+#include "services/api_exception.h"
 #include "theme/app_theme.h"
 #include "theme/style_names.h"
 #include "widgets/await_dialog.h"
@@ -14,6 +15,7 @@
 #include "widgets/icon_actions_delegate.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
+#include "widgets/list_table.h"
 #include "widgets/record_table_model.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
@@ -97,8 +99,10 @@ QWidget *ServicosScreen::_buildStatCards() {
     row->setContentsMargins(24, 0, 24, 0);
     row->setSpacing(16);
     _total = new StatCard(QStringLiteral("Total"), QStringLiteral("build"), &AppTheme::accent, cartoes);
-    _ativos = new StatCard(QStringLiteral("Ativos"), QStringLiteral("check_circle"), &AppTheme::success, cartoes);
-    _inativos = new StatCard(QStringLiteral("Inativos"), QStringLiteral("cancel"), &AppTheme::textMuted, cartoes);
+    _ativos =
+        new StatCard(QStringLiteral("Ativos"), QStringLiteral("check_circle"), &AppTheme::success, cartoes);
+    _inativos =
+        new StatCard(QStringLiteral("Inativos"), QStringLiteral("cancel"), &AppTheme::textMuted, cartoes);
     for (StatCard *card : {_total, _ativos, _inativos})
         row->addWidget(card, 1);
     return cartoes;
@@ -142,7 +146,6 @@ QWidget *ServicosScreen::_buildSearchRow() {
 
 QWidget *ServicosScreen::_buildBody() {
     _corpo = new QStackedWidget(this);
-    _corpo->setContentsMargins(24, 0, 24, 0);
 
     auto *carregando = new QWidget(_corpo);
     auto *carregandoLayout = new QVBoxLayout(carregando);
@@ -165,8 +168,12 @@ QWidget *ServicosScreen::_buildBody() {
              .text = [](const Servico &s) { return formatMoney(s.comissaoFixa); },
              .alignment = kDireita},
             {.header = QStringLiteral("Status"),
-             .text = [](const Servico &s) { return s.ativo ? QStringLiteral("Ativo") : QStringLiteral("Inativo"); },
-             .foreground = [](const Servico &s) { return s.ativo ? AppTheme::success() : AppTheme::textMuted(); }},
+             .text =
+                 [](const Servico &s) {
+                     return s.ativo ? QStringLiteral("Ativo") : QStringLiteral("Inativo");
+                 },
+             .foreground =
+                 [](const Servico &s) { return s.ativo ? AppTheme::success() : AppTheme::textMuted(); }},
             {.header = QStringLiteral("Acoes"), .text = [](const Servico &) { return QString(); }},
         },
         this);
@@ -178,30 +185,23 @@ QWidget *ServicosScreen::_buildBody() {
     caixaLayout->setContentsMargins(1, 1, 1, 1);
     _tabela = new QTableView(caixa);
     _tabela->setObjectName(QStringLiteral("servicosTable"));
-    _tabela->setFrameShape(QFrame::NoFrame);
+    // The card draws the outline.
+    _tabela->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
     _tabela->setModel(_modelo);
     _tabela->setItemDelegateForColumn(Status, new ChipDelegate(_tabela));
-    auto *acoes = new IconActionsDelegate(
-        {{QStringLiteral("edit"), QStringLiteral("Editar"), &AppTheme::accent},
-         {QStringLiteral("block"), QStringLiteral("Inativar"), &AppTheme::warning},
-         {QStringLiteral("delete"), QStringLiteral("Excluir"), &AppTheme::danger}},
-        _tabela);
+    auto *acoes =
+        new IconActionsDelegate({{QStringLiteral("edit"), QStringLiteral("Editar"), &AppTheme::accent},
+                                 {QStringLiteral("block"), QStringLiteral("Inativar"), &AppTheme::warning},
+                                 {QStringLiteral("delete"), QStringLiteral("Excluir"), &AppTheme::danger}},
+                                _tabela);
     // Only an active service can be deactivated.
     acoes->setVisivel([this](int row, int acao) {
         return acao != Inativar || (row >= 0 && row < _modelo->rowCount() && _modelo->record(row).ativo);
     });
     _tabela->setItemDelegateForColumn(Acoes, acoes);
-    _tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _tabela->setSelectionMode(QAbstractItemView::NoSelection);
-    _tabela->setFocusPolicy(Qt::NoFocus);
-    _tabela->setWordWrap(false);
-    _tabela->setTextElideMode(Qt::ElideRight);
-    _tabela->verticalHeader()->hide();
-    _tabela->verticalHeader()->setDefaultSectionSize(48);
+    ListTable::prepare(_tabela, 48);
     _tabela->horizontalHeader()->setFixedHeight(44);
-    _tabela->setShowGrid(false);
     _tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    _tabela->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     QHeaderView *header = _tabela->horizontalHeader();
     header->setSectionResizeMode(Descricao, QHeaderView::Stretch);
     header->setMinimumSectionSize(60);
@@ -286,10 +286,12 @@ QCoro::Task<> ServicosScreen::_abrirFormulario(std::optional<Servico> servico) {
 
 QCoro::Task<> ServicosScreen::_confirmarInativacao(Servico servico) {
     QPointer<ServicosScreen> self(this);
-    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(
-        this, {QStringLiteral("Inativar Servico"),
-               QStringLiteral("Deseja inativar o servico \"%1\"?").arg(servico.descricao), QStringLiteral("Inativar"),
-               ConfirmDialog::Tom::Aviso});
+    // Named first: g++ 12 destroys a braced temporary inside a co_await expression twice.
+    ConfirmDialog::Pergunta pergunta{
+        QStringLiteral("Inativar Servico"),
+        QStringLiteral("Deseja inativar o servico \"%1\"?").arg(servico.descricao),
+        QStringLiteral("Inativar"), ConfirmDialog::Tom::Aviso};
+    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
     if (!self || sim != true) co_return;
     const bool ok = co_await _provider.inativarServico(servico.id);
     if (!self) co_return;
@@ -301,12 +303,15 @@ QCoro::Task<> ServicosScreen::_confirmarInativacao(Servico servico) {
 
 QCoro::Task<> ServicosScreen::_confirmarExclusao(Servico servico) {
     QPointer<ServicosScreen> self(this);
-    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(
-        this, {QStringLiteral("Excluir Servico"),
-               QStringLiteral("Deseja excluir o servico \"%1\"?\n\nSe o servico ja tiver vendas ou ordens de servico, "
-                              "ele sera apenas inativado, para preservar o historico.")
-                   .arg(servico.descricao),
-               QStringLiteral("Excluir"), ConfirmDialog::Tom::Perigo});
+    // Named first: g++ 12 destroys a braced temporary inside a co_await expression twice.
+    ConfirmDialog::Pergunta pergunta{
+        QStringLiteral("Excluir Servico"),
+        QStringLiteral(
+            "Deseja excluir o servico \"%1\"?\n\nSe o servico ja tiver vendas ou ordens de servico, "
+            "ele sera apenas inativado, para preservar o historico.")
+            .arg(servico.descricao),
+        QStringLiteral("Excluir"), ConfirmDialog::Tom::Perigo};
+    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
     if (!self || sim != true) co_return;
     ServicosProvider &provider = _provider;
     QJsonObject resposta;
