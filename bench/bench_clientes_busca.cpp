@@ -111,10 +111,11 @@ static void BM_ClientesBuscaPorTecla(benchmark::State &state) {
 }
 BENCHMARK(BM_ClientesBuscaPorTecla)->Arg(20000)->Unit(benchmark::kMillisecond);
 
-// A server that ignores "limit" and answers all 20,000: reading them and showing them in the table.
+// For reference, without a goal: a server that ignores "limit" and answers all 20,000, read and shown in
+// the table (about 0.2 s here, against about 1 ms for the page of 50 the client asks for).
 static void BM_ClientesRespostaInteira(benchmark::State &state) {
     const QByteArray resposta =
-        QJsonDocument(QJsonObject{{"data", clientes(int(state.range(0)))}, {"total", state.range(0)}})
+        QJsonDocument(QJsonObject{{"data", clientes(int(state.range(0)))}, {"total", qint64(state.range(0))}})
             .toJson(QJsonDocument::Compact);
     std::unique_ptr<RecordTableModel<Cliente>> tabela(modelo());
     for (auto _ : state) {
