@@ -4,6 +4,7 @@
 #include <QString>
 
 class DevServer;
+class DevStore;
 
 // Each area of the server keeps its routes in routes_<area>.cpp and is listed in routes.cpp.
 void registerAllRoutes(DevServer &server);
@@ -56,3 +57,7 @@ void registerProdutoLoteRoutes(DevServer &server);
 
 // Returns and exchanges of recorded sales: quantities returned per sale line, stock back, cash refunds.
 void registerDevolucaoRoutes(DevServer &server);
+
+// Takes a sold quantity (in the item's base unit: 0.25 for 250 g) out of a product's stock, in the
+// product's own unit; a negative quantity puts it back. A combo moves its components.
+void baixarEstoque(DevStore &store, const QJsonObject &produto, double quantidadeBase);

@@ -288,13 +288,8 @@ DevResponse criar(DevServer &s, const DevRequest &r) {
             itens[i] = item;
         }
         if (!retorna) continue;
-        if (const auto produto = s.store().get(kProdutos, produtoId)) {
-            const double estoque = numero(produto->value(QStringLiteral("estoque_atual")));
-            s.store().update(
-                kProdutos, produtoId,
-                QJsonObject{{QStringLiteral("estoque_atual"),
-                             milesimos(estoque + pedido.value(QStringLiteral("quantidade")).toDouble())}});
-        }
+        if (const auto produto = s.store().get(kProdutos, produtoId))
+            baixarEstoque(s.store(), *produto, -pedido.value(QStringLiteral("quantidade")).toDouble());
     }
     venda.insert(kItens, linhas);
     s.store().update(kVendas, *vendaId, QJsonObject{{kItens, linhas}});

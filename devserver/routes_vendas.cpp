@@ -60,31 +60,6 @@ DevResponse recusa(const QString &texto) {
     return DevResponse::error(400, texto);
 }
 
-// Stock moves in the product's own unit; an item travels in the base unit (0.25 for 250 g).
-void baixarEstoque(DevStore &store, const QJsonObject &produto, double quantidadeBase) {
-    const qint64 id = produto.value(QStringLiteral("id")).toInteger();
-    const bool combo = produto.value(QStringLiteral("is_combo")).toBool() ||
-                       produto.value(QStringLiteral("is_combo")).toInt() == 1;
-    if (combo) {
-        // A combo's components live beside it ({combo_id, produto_id, quantidade}).
-        for (const QJsonObject &componente :
-             store.find(QStringLiteral("produto_combo_itens"), [id](const QJsonObject &c) {
-                 return c.value(QStringLiteral("combo_id")).toInteger() == id;
-             })) {
-            const auto registro =
-                store.get(kProdutos, componente.value(QStringLiteral("produto_id")).toInteger());
-            if (registro)
-                baixarEstoque(store, *registro,
-                              quantidadeBase * componente.value(QStringLiteral("quantidade")).toDouble());
-        }
-        return;
-    }
-    const double quantidade =
-        quantidadeBase * fatorDaUnidade(produto.value(QStringLiteral("unidade")).toString());
-    const double atual = produto.value(QStringLiteral("estoque_atual")).toDouble();
-    store.update(kProdutos, id, QJsonObject{{QStringLiteral("estoque_atual"), atual - quantidade}});
-}
-
 // The customer's store-credit position: the limit, what the pending instalments owe, what is left, and
 // whether an instalment is overdue.
 QJsonObject posicaoCrediario(DevStore &store, const QJsonObject &cliente) {
@@ -227,7 +202,8 @@ DevResponse registrar(DevServer &s, const DevRequest &r) {
     if (caixa->value(QStringLiteral("status")).toString() != QLatin1String("aberto"))
         return recusa(QStringLiteral("Caixa esta fechado"));
     const QJsonArray pagamentos = body.value(QStringLiteral("pagamentos")).toArray();
-    if (pagamentos.isEmpty()) return recusa(QStringLiteral("Informe o pagamento"));
+    // A sale discounted to nothing is paid without any entry.
+    if (pagamentos.isEmpty() && centavos(total) > 0) return recusa(QStringLiteral("Informe o pagamento"));
     qint64 pago = 0;
     qint64 emDinheiro = 0;
     bool crediario = false;
@@ -275,8 +251,9 @@ DevResponse registrar(DevServer &s, const DevRequest &r) {
     registro.insert(QStringLiteral("status"), QStringLiteral("finalizada"));
     registro.insert(QStringLiteral("caixa_id"), *caixaId);
     registro.insert(QStringLiteral("pagamentos"), pagamentos);
-    registro.insert(QStringLiteral("forma_pagamento"),
-                    pagamentos.first().toObject().value(QStringLiteral("forma_pagamento")));
+    if (!pagamentos.isEmpty())
+        registro.insert(QStringLiteral("forma_pagamento"),
+                        pagamentos.first().toObject().value(QStringLiteral("forma_pagamento")));
     if (recebido) {
         registro.insert(QStringLiteral("valor_recebido"), *recebido);
         registro.insert(QStringLiteral("troco"), (centavos(*recebido) - emDinheiro) / 100.0);
@@ -319,6 +296,31 @@ DevResponse abrirGaveta(DevServer &, const DevRequest &) {
 }
 
 } // namespace
+
+// Stock moves in the product's own unit; an item travels in the base unit (0.25 for 250 g).
+void baixarEstoque(DevStore &store, const QJsonObject &produto, double quantidadeBase) {
+    const qint64 id = produto.value(QStringLiteral("id")).toInteger();
+    const bool combo = produto.value(QStringLiteral("is_combo")).toBool() ||
+                       produto.value(QStringLiteral("is_combo")).toInt() == 1;
+    if (combo) {
+        // A combo's components live beside it ({combo_id, produto_id, quantidade}).
+        for (const QJsonObject &componente :
+             store.find(QStringLiteral("produto_combo_itens"), [id](const QJsonObject &c) {
+                 return c.value(QStringLiteral("combo_id")).toInteger() == id;
+             })) {
+            const auto registro =
+                store.get(kProdutos, componente.value(QStringLiteral("produto_id")).toInteger());
+            if (registro)
+                baixarEstoque(store, *registro,
+                              quantidadeBase * componente.value(QStringLiteral("quantidade")).toDouble());
+        }
+        return;
+    }
+    const double quantidade =
+        quantidadeBase * fatorDaUnidade(produto.value(QStringLiteral("unidade")).toString());
+    const double atual = produto.value(QStringLiteral("estoque_atual")).toDouble();
+    store.update(kProdutos, id, QJsonObject{{QStringLiteral("estoque_atual"), atual - quantidade}});
+}
 
 void registerVendaRoutes(DevServer &server) {
     server.route(QStringLiteral("GET"), QStringLiteral("/api/vendas"), listar);

@@ -4,6 +4,30 @@
 #include "helpers/json_readers.h"
 #include "services/api_client.h"
 
+#include <QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace {
+
+// From this many rows on, taking the answer apart and dropping the list it replaces each take longer than a
+// frame (the position of a large catalogue): both happen on a worker thread.
+constexpr qsizetype kLinhasNoLugar = 2000;
+
+struct Linhas {
+    QList<QJsonObject> rows;
+    std::optional<QString> erro;
+};
+
+Linhas lerLinhas(const QJsonValue &data, const QString &nome) {
+    try {
+        return {json::objectsOf(data, nome), std::nullopt};
+    } catch (const FormatException &e) {
+        return {{}, e.message()};
+    }
+}
+
+} // namespace
+
 EstoqueProvider::EstoqueProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
     , _api(api) {}
@@ -35,15 +59,30 @@ QCoro::Task<> EstoqueProvider::_carregar(QString url, std::optional<QueryParams>
     ++_loadsRunning;
     _error.reset();
     emit changed();
+    QList<QJsonObject> anterior;
     try {
         const QJsonObject answer = co_await _api->get(url, query);
-        QList<QJsonObject> rows = json::objectsOf(answer.value(QStringLiteral("data")), nome);
-        if (loads->isCurrent(ticket)) *lista = std::move(rows);
+        const QJsonValue data = answer.value(QStringLiteral("data"));
+        Linhas linhas;
+        if (data.isArray() && data.toArray().size() >= kLinhasNoLugar)
+            linhas = co_await QtConcurrent::run(lerLinhas, data, nome);
+        else
+            linhas = lerLinhas(data, nome);
+        if (loads->isCurrent(ticket)) {
+            if (linhas.erro) {
+                _error = linhas.erro;
+            } else {
+                anterior = std::exchange(*lista, std::move(linhas.rows));
+            }
+        }
     } catch (const std::exception &e) {
         if (loads->isCurrent(ticket)) _error = failureText(e);
     }
     --_loadsRunning;
     emit changed();
+    // Every view has taken the new rows by now; the old ones go away off the window's thread.
+    if (anterior.size() >= kLinhasNoLugar)
+        static_cast<void>(QtConcurrent::run([velhas = std::move(anterior)] {}));
 }
 
 QCoro::Task<QJsonObject> EstoqueProvider::registrarMovimento(QJsonObject movimento) {

@@ -4,9 +4,12 @@
 #include "helpers/json_readers.h"
 #include "services/api_client.h"
 
-#include <QDebug>
+#include <QLoggingCategory>
 
 #include <cmath>
+
+// The checkout's debug log ("tarevo.pdv"); QT_LOGGING_RULES can silence it.
+Q_LOGGING_CATEGORY(lcPdv, "tarevo.pdv")
 
 namespace {
 
@@ -174,19 +177,20 @@ void PdvProvider::importarOrcamento(std::optional<qint64> clienteId, std::option
 // ---------------------------------------------------------------- look-ups
 
 QCoro::Task<QList<Produto>> PdvProvider::buscarProdutos(QString busca) {
-    qDebug().noquote() << QStringLiteral("[PDV] buscarProdutos(\"%1\") token=%2")
-                              .arg(busca, _api->token() ? QStringLiteral("SET") : QStringLiteral("NULL"));
+    qCDebug(lcPdv).noquote() << QStringLiteral("[PDV] buscarProdutos(\"%1\") token=%2")
+                                    .arg(busca,
+                                         _api->token() ? QStringLiteral("SET") : QStringLiteral("NULL"));
     try {
         const QueryParams query{{QStringLiteral("busca"), busca},
                                 {QStringLiteral("ativo"), QStringLiteral("1")}};
         const QJsonObject answer = co_await _api->get(ApiConfig::produtos(), query);
         QList<Produto> produtos = json::readRecords<Produto>(answer.value(kData), QStringLiteral("produtos"));
-        qDebug().noquote()
+        qCDebug(lcPdv).noquote()
             << QStringLiteral("[PDV] buscarProdutos retornou %1 resultados").arg(produtos.size());
         co_return produtos;
     } catch (const std::exception &e) {
         const QString texto = failureText(e);
-        qDebug().noquote() << QStringLiteral("[PDV] buscarProdutos ERRO: ") + texto;
+        qCDebug(lcPdv).noquote() << QStringLiteral("[PDV] buscarProdutos ERRO: ") + texto;
         _erro = QStringLiteral("Erro ao buscar produtos: ") + texto;
         emit changed();
     }

@@ -172,9 +172,6 @@ QString AppTheme::styleSheet() {
         }
         return text;
     };
-    for (const Style::Tone tone : Style::allTones)
-        rule(withProperty("QLabel", Style::toneProperty, Style::name(tone)),
-             QStringLiteral("color: %1;").arg(toneColour(tone)));
     const struct {
         Style::TextStyle style;
         int size;
@@ -195,6 +192,10 @@ QString AppTheme::styleSheet() {
         if (s.secondaryText) body += QStringLiteral(" color: %1;").arg(secondary);
         rule(withProperty("QLabel", Style::textStyleProperty, Style::name(s.style)), body);
     }
+    // After the scale: a label's tone wins over the secondary colour of the small text styles.
+    for (const Style::Tone tone : Style::allTones)
+        rule(withProperty("QLabel", Style::toneProperty, Style::name(tone)),
+             QStringLiteral("color: %1;").arg(toneColour(tone)));
 
     // Tables, lists and tabs.
     rule(QStringLiteral("QTableView, QTreeView, QListView"),

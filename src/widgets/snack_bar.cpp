@@ -1,6 +1,7 @@
 #include "widgets/snack_bar.h"
 
 #include "theme/app_theme.h"
+#include "widgets/icons.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -32,17 +33,19 @@ SnackBar *SnackBar::current(QWidget *anyWidgetInWindow) {
     return bar && !bar->isHidden() ? bar : nullptr;
 }
 
-SnackBar *SnackBar::show(QWidget *anyWidgetInWindow, const QString &text, Kind kind) {
+SnackBar *SnackBar::show(QWidget *anyWidgetInWindow, const QString &text, Kind kind, int durationMs,
+                         const QString &icon) {
     QWidget *host = hostFor(anyWidgetInWindow);
     if (!host) return nullptr;
     auto *bar = host->findChild<SnackBar *>(QString(), Qt::FindDirectChildrenOnly);
     if (!bar) bar = new SnackBar(host);
-    bar->_present(text, kind);
+    bar->_present(text, kind, durationMs, icon);
     return bar;
 }
 
 SnackBar::SnackBar(QWidget *host)
     : QFrame(host)
+    , _icon(new QLabel(this))
     , _label(new QLabel(this))
     , _timer(new QTimer(this)) {
     setObjectName(QStringLiteral("snackBar"));
@@ -51,7 +54,10 @@ SnackBar::SnackBar(QWidget *host)
     _label->setTextInteractionFlags(Qt::NoTextInteraction);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
-    layout->addWidget(_label);
+    layout->setSpacing(10);
+    _icon->hide();
+    layout->addWidget(_icon, 0, Qt::AlignVCenter);
+    layout->addWidget(_label, 1);
     _timer->setSingleShot(true);
     _timer->setInterval(defaultDurationMs);
     connect(_timer, &QTimer::timeout, this, &QWidget::hide);
@@ -63,8 +69,13 @@ QString SnackBar::text() const {
     return _label->text();
 }
 
-void SnackBar::_present(const QString &text, Kind kind) {
+int SnackBar::durationMs() const {
+    return _timer->interval();
+}
+
+void SnackBar::_present(const QString &text, Kind kind, int durationMs, const QString &icon) {
     _kind = kind;
+    _iconName = icon;
     _label->setText(text);
     QColor background = AppTheme::surface();
     QColor border = AppTheme::border();
@@ -90,10 +101,12 @@ void SnackBar::_present(const QString &text, Kind kind) {
                        "QFrame#snackBar QLabel { color: %3; font-size: 14px; background: transparent; }")
             .arg(background.name(), border.name(), foreground.name()));
     _label->setAccessibleName(text);
+    if (!icon.isEmpty()) _icon->setPixmap(Icons::pixmap(icon, foreground, 20));
+    _icon->setVisible(!icon.isEmpty());
     _place();
     QFrame::show();
     raise();
-    _timer->start();
+    _timer->start(durationMs);
 }
 
 void SnackBar::_place() {

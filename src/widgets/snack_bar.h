@@ -18,7 +18,9 @@ public:
 
     static constexpr int defaultDurationMs = 4000;
 
-    static SnackBar *show(QWidget *anyWidgetInWindow, const QString &text, Kind kind = Kind::Default);
+    // `icon` names an icon (widgets/icons.h) drawn before the text; none when empty.
+    static SnackBar *show(QWidget *anyWidgetInWindow, const QString &text, Kind kind = Kind::Default,
+                          int durationMs = defaultDurationMs, const QString &icon = QString());
     // The bar shown now in that widget's window, or null.
     static SnackBar *current(QWidget *anyWidgetInWindow);
     // The window a message from that widget shows in.
@@ -26,6 +28,8 @@ public:
 
     QString text() const;
     Kind kind() const { return _kind; }
+    int durationMs() const;
+    const QString &iconName() const { return _iconName; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -33,10 +37,12 @@ protected:
 
 private:
     explicit SnackBar(QWidget *host);
-    void _present(const QString &text, Kind kind);
+    void _present(const QString &text, Kind kind, int durationMs, const QString &icon);
     void _place();
 
+    QLabel *_icon;
     QLabel *_label;
     QTimer *_timer;
+    QString _iconName;
     Kind _kind = Kind::Default;
 };

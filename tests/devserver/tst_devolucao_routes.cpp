@@ -3,6 +3,7 @@
 
 #include "config/api_config.h"
 #include "models/devolucao_documento.h"
+#include "pdv_seed.h"
 #include "providers/devolucoes_provider.h"
 #include "services/api_client.h"
 #include "test_support.h"
@@ -63,19 +64,19 @@ private slots:
     }
 
     void partialReturnsUseUpEachLine() {
-        const qint64 id =
-            seedVenda(server(), "2001",
-                      {{13, "Banana Prata", 6.98, 2.5, "kg"}, {1, "Arroz Tipo 1 5kg", 27.9, 3}})["id"]
-                .toInteger();
+        const QJsonObject venda = registrarVenda(*api, {{13, 2.5, 6.98}, {1, 3, 27.9}});
+        const qint64 id = venda["id"].toInteger();
+        const QString numero = venda["numero"].toString();
         const double bananas = estoque(13);
         const auto first = awaitTask(provider->criarDevolucao(documento(id, {{13, 1.25}})));
         QVERIFY(first.data);
         QCOMPARE(first.data->value("valor_total").toDouble(), 8.73); // 1.25 x 6.98 = 8.725
         QCOMPARE(first.data->value("credito_gerado").toDouble(), 8.73);
         QCOMPARE(first.data->value("status").toString(), QStringLiteral("finalizada"));
+        QCOMPARE(first.data->value("venda_numero").toString(), numero);
         QCOMPARE(estoque(13), bananas + 1.25);
 
-        QList<QJsonObject> linhas = linhasDisponiveis("2001");
+        QList<QJsonObject> linhas = linhasDisponiveis(numero);
         QCOMPARE(linhas[0]["quantidade_devolvida"].toDouble(), 1.25);
         QCOMPARE(linhas[0]["quantidade_disponivel"].toDouble(), 1.25);
         QCOMPARE(linhas[1]["quantidade_disponivel"].toDouble(), 3.0);
@@ -84,50 +85,66 @@ private slots:
         QVERIFY(!awaitTask(provider->criarDevolucao(documento(id, {{13, 1.26}}))));
         QCOMPARE(estoque(13), bananas + 1.25);
         QVERIFY(awaitTask(provider->criarDevolucao(documento(id, {{13, 1.25}, {1, 3}}))));
-        linhas = linhasDisponiveis("2001");
+        linhas = linhasDisponiveis(numero);
         QCOMPARE(linhas[0]["quantidade_disponivel"].toDouble(), 0.0);
         QCOMPARE(linhas[1]["quantidade_disponivel"].toDouble(), 0.0);
         QVERIFY(!awaitTask(provider->criarDevolucao(documento(id, {{1, 1}}))));
     }
 
     void linesOfTheSameProductFillInOrder() {
-        const qint64 id =
-            seedVenda(server(), "2002",
-                      {{8, "Leite Integral 1L", 5.29, 2}, {8, "Leite Integral 1L", 4.99, 2}})["id"]
-                .toInteger();
-        const auto result = awaitTask(provider->criarDevolucao(documento(id, {{8, 3}})));
+        const QJsonObject venda = registrarVenda(*api, {{8, 2, 5.29}, {8, 2, 4.99}});
+        const auto result = awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), {{8, 3}})));
         QVERIFY(result.data);
         QCOMPARE(result.data->value("valor_total").toDouble(), 15.57); // 2 x 5.29 + 1 x 4.99
-        const QList<QJsonObject> linhas = linhasDisponiveis("2002");
+        const QList<QJsonObject> linhas = linhasDisponiveis(venda["numero"].toString());
         QCOMPARE(linhas[0]["quantidade_disponivel"].toDouble(), 0.0);
         QCOMPARE(linhas[1]["quantidade_disponivel"].toDouble(), 1.0);
     }
 
+    // The sale travels in kilograms (0.25 for 250 g); the stock of a product sold by the gram is in grams.
+    void stockComesBackInTheProductsOwnUnit() {
+        pdv_seed::presuntoEmGramas(server());
+        const QJsonObject venda = registrarVenda(*api, {{31, 0.25, 39.9}});
+        QCOMPARE(estoque(31), 4750.0);
+        QVERIFY(awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), {{31, 0.1}}))));
+        QCOMPARE(estoque(31), 4850.0);
+    }
+
     void cashRefundIsAWithdrawalFromAnOpenRegister() {
-        // The sale's register (1) is closed: the refund leaves from the open one (3).
-        const qint64 id =
-            seedVenda(server(), "2003", {{10, "Agua Mineral 500ml", 2.5, 4}}, {{"caixa_id", 1}})["id"]
-                .toInteger();
-        const double saldo = caixa(3)["saldo_atual"].toDouble();
-        QVERIFY(awaitTask(provider->criarDevolucao(documento(id, {{10, 2}}, "dinheiro"))));
-        QCOMPARE(caixa(3)["saldo_atual"].toDouble(), saldo - 5.0);
+        const QJsonObject venda = registrarVenda(*api, {{10, 4, 2.5}});
+        // The sale's register (3) has closed since; the refund leaves from the one open now (2).
+        server().store().update("caixas", 3, {{"status", "fechado"}});
+        server().store().update("caixas", 2, {{"status", "aberto"}, {"saldo_atual", 100.0}});
+        QVERIFY(
+            awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), {{10, 2}}, "dinheiro"))));
+        QCOMPARE(caixa(2)["saldo_atual"].toDouble(), 95.0);
         const auto movimentos = server().store().find("caixa_movimentos", [](const QJsonObject &m) {
             return m["categoria"].toString() == QLatin1String("devolucao");
         });
         QCOMPARE(movimentos.size(), 1);
         QCOMPARE(movimentos.first()["tipo"].toString(), QStringLiteral("saida"));
-        QCOMPARE(movimentos.first()["caixa_id"].toInteger(), 3);
-        QCOMPARE(caixa(1)["saldo_atual"].toDouble(), 0.0);
+        QCOMPARE(movimentos.first()["caixa_id"].toInteger(), 2);
+        QCOMPARE(movimentos.first()["valor"].toDouble(), 5.0);
+    }
+
+    void cashRefundLeavesTheSalesOwnRegisterWhenOpen() {
+        const QJsonObject venda = registrarVenda(*api, {{10, 4, 2.5}});
+        const double saldo = caixa(3)["saldo_atual"].toDouble();
+        server().store().update("caixas", 2, {{"status", "aberto"}});
+        QVERIFY(
+            awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), {{10, 1}}, "dinheiro"))));
+        QCOMPARE(caixa(3)["saldo_atual"].toDouble(), saldo - 2.5);
     }
 
     void cashRefundWithoutAnOpenRegisterIsRefused() {
+        const QJsonObject venda = registrarVenda(*api, {{10, 4, 2.5}});
+        const qint64 id = venda["id"].toInteger();
         server().store().update("caixas", 3, {{"status", "fechado"}});
-        const qint64 id = seedVenda(server(), "2004", {{10, "Agua Mineral 500ml", 2.5, 4}})["id"].toInteger();
         const double agua = estoque(10);
         QVERIFY(!awaitTask(provider->criarDevolucao(documento(id, {{10, 1}}, "dinheiro"))));
         QCOMPARE(provider->error(), std::optional<QString>("Nenhum caixa aberto para devolver em dinheiro"));
         QCOMPARE(estoque(10), agua);
-        QCOMPARE(linhasDisponiveis("2004")[0]["quantidade_disponivel"].toDouble(), 4.0);
+        QCOMPARE(linhasDisponiveis(venda["numero"].toString())[0]["quantidade_disponivel"].toDouble(), 4.0);
         // Store credit needs no register.
         QVERIFY(awaitTask(provider->criarDevolucao(documento(id, {{10, 1}}, "credito"))));
     }
@@ -152,7 +169,7 @@ private slots:
     void malformedDocumentsAreRefused() {
         QFETCH(QJsonObject, changes);
         QFETCH(QString, error);
-        const qint64 id = seedVenda(server(), "2005", {{10, "Agua Mineral 500ml", 2.5, 4}})["id"].toInteger();
+        const qint64 id = registrarVenda(*api, {{10, 4, 2.5}})["id"].toInteger();
         QJsonObject doc = documento(id, {{10, 1}});
         for (auto it = changes.begin(); it != changes.end(); ++it)
             doc.insert(it.key(), it.value());
@@ -162,19 +179,20 @@ private slots:
     }
 
     void quotesAndCancelledSalesCannotBeReturned() {
-        seedVenda(server(), "3001", {{10, "Agua", 2.5, 1}}, {{"tipo", "Orcamento"}, {"status", "orcamento"}});
-        seedVenda(server(), "3002", {{10, "Agua", 2.5, 1}}, {{"status", "cancelada"}});
-        QVERIFY(!awaitTask(provider->buscarVenda("3001")));
+        const QJsonObject orcamento = registrarVenda(*api, {{10, 1, 2.5}}, {{"tipo", "Orcamento"}});
+        const QJsonObject cancelada = registrarVenda(*api, {{10, 1, 2.5}});
+        server().store().update("vendas", cancelada["id"].toInteger(), {{"status", "cancelada"}});
+        QVERIFY(!awaitTask(provider->buscarVenda(orcamento["numero"].toString())));
         QCOMPARE(provider->error(), std::optional<QString>("Venda nao encontrada"));
-        QVERIFY(!awaitTask(provider->buscarVenda("3002")));
+        QVERIFY(!awaitTask(provider->buscarVenda(cancelada["numero"].toString())));
         QCOMPARE(provider->error(), std::optional<QString>("Venda cancelada nao pode ser devolvida"));
+        QVERIFY(!awaitTask(provider->criarDevolucao(documento(cancelada["id"].toInteger(), {{10, 1}}))));
     }
 
     void listFiltersByTypeAndStatusNewestFirst() {
-        const qint64 id =
-            seedVenda(server(), "2006", {{10, "Agua Mineral 500ml", 2.5, 10}})["id"].toInteger();
+        const QJsonObject venda = registrarVenda(*api, {{10, 10, 2.5}});
         for (const char *tipo : {"devolucao", "troca", "troca"}) {
-            QJsonObject doc = documento(id, {{10, 1}});
+            QJsonObject doc = documento(venda["id"].toInteger(), {{10, 1}});
             doc["tipo"] = tipo;
             QVERIFY(awaitTask(provider->criarDevolucao(doc)));
         }
@@ -182,7 +200,7 @@ private slots:
         QTRY_VERIFY(!provider->isLoading());
         QCOMPARE(provider->total(), 2);
         QVERIFY(provider->devolucoes()[0]["id"].toInteger() > provider->devolucoes()[1]["id"].toInteger());
-        QCOMPARE(provider->devolucoes()[0]["venda_numero"].toString(), QStringLiteral("2006"));
+        QCOMPARE(provider->devolucoes()[0]["venda_numero"].toString(), venda["numero"].toString());
         provider->setStatus("pendente");
         QTRY_VERIFY(!provider->isLoading());
         QCOMPARE(provider->total(), 0);

@@ -96,6 +96,13 @@ private slots:
     }
 
     void orcamentoNaoMexeEmNada() {
+        const qsizetype pendentesAntes =
+            store()
+                .find("vendas",
+                      [](const QJsonObject &v) {
+                          return v.value("status").toString() == QLatin1String("orcamento");
+                      })
+                .size();
         const QJsonObject o = registrar(
             {{"tipo", "Orcamento"}, {"desconto_valor", 0}, {"itens", QJsonArray{item(2, 3, 8.49)}}});
         QCOMPARE(o.value("status").toString(), QStringLiteral("orcamento"));
@@ -104,8 +111,8 @@ private slots:
         const QueryParams pendentes{
             {"tipo", "Orcamento"}, {"status", "orcamento"}, {"limit", "50"}, {"offset", "0"}};
         const QJsonArray lista = awaitTask(api->get(url("/api/vendas"), pendentes)).value("data").toArray();
-        QCOMPARE(lista.size(), 1);
-        QCOMPARE(lista.first().toObject().value("id"), o.value("id"));
+        QCOMPARE(lista.size(), pendentesAntes + 1);
+        QCOMPARE(lista.last().toObject().value("id"), o.value("id"));
     }
 
     void recusas_data() {
@@ -134,9 +141,10 @@ private slots:
     void recusas() {
         QFETCH(QJsonObject, body);
         const double saldoAntes = saldo(3);
+        const qsizetype vendasAntes = store().all("vendas").size();
         QTEST(recusa(body).value_or(QString()), "erro");
         // Refused whole: nothing recorded, no stock or cash moved.
-        QVERIFY(store().all("vendas").isEmpty());
+        QCOMPARE(store().all("vendas").size(), vendasAntes);
         QCOMPARE(estoque(3), 50.0);
         QCOMPARE(saldo(3), saldoAntes);
     }
@@ -147,7 +155,8 @@ private slots:
         body.insert("cliente_id", 2);
         body.insert("crediario_parcelas", 3);
         const QJsonObject v = registrar(body);
-        const auto parcelas = store().find("crediario_parcelas", [](const QJsonObject &) { return true; });
+        const auto parcelas = store().find(
+            "crediario_parcelas", [&](const QJsonObject &p) { return p.value("venda_id") == v.value("id"); });
         QCOMPARE(parcelas.size(), 3);
         double soma = 0;
         for (const QJsonObject &p : parcelas)

@@ -7,15 +7,14 @@
 #include "pty_scale.h"
 #include "screens/pdv/scale_dialog.h"
 #include "test_support.h"
+#include "widget_helpers.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
-QPushButton *usarPeso(ScaleDialog &dialog) {
-    for (QPushButton *b : dialog.findChildren<QPushButton *>())
-        if (b->accessibleName() == QLatin1String("Usar Peso")) return b;
-    return nullptr;
+QAbstractButton *usarPeso(ScaleDialog &dialog) {
+    return buttonNamed(&dialog, QStringLiteral("Usar Peso"));
 }
 
 QString displayed(ScaleDialog &dialog) {
@@ -32,9 +31,7 @@ QString badge(ScaleDialog &dialog) {
 }
 
 bool textShown(ScaleDialog &dialog, const QString &text) {
-    for (QLabel *l : dialog.findChildren<QLabel *>())
-        if (l->isVisible() && l->text() == text) return true;
-    return false;
+    return labelTexts(&dialog).contains(text);
 }
 
 } // namespace

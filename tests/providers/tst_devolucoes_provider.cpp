@@ -35,7 +35,8 @@ class TestDevolucoesProvider : public QObject {
     std::unique_ptr<TestBackend> backend;
     std::unique_ptr<ApiClient> api;
     std::unique_ptr<DevolucoesProvider> provider;
-    QJsonObject venda; // "1001": 2 x Arroz, 1.5 kg of Banana
+    QJsonObject venda; // 2 x Arroz, 1.5 kg of Banana, recorded by the checkout's route
+    QString numero;
 
     DevServer &server() { return backend->server(); }
 
@@ -46,9 +47,8 @@ private slots:
         awaitTask(ApiConfig::setServerUrl(backend->url()));
         api = std::make_unique<ApiClient>();
         provider = std::make_unique<DevolucoesProvider>(api.get());
-        venda = seedVenda(server(), QStringLiteral("1001"),
-                          {{1, QStringLiteral("Arroz Tipo 1 5kg"), 27.9, 2},
-                           {13, QStringLiteral("Banana Prata"), 6.98, 1.5, QStringLiteral("kg")}});
+        venda = registrarVenda(*api, {{1, 2, 27.9}, {13, 1.5, 6.98}});
+        numero = venda["numero"].toString();
     }
 
     void cleanup() {
@@ -160,7 +160,7 @@ private slots:
 
     void findsASaleWithWhatIsStillReturnable() {
         QSignalSpy changed(provider.get(), &DevolucoesProvider::changed);
-        const auto found = awaitTask(provider->buscarVenda(QStringLiteral("1001")));
+        const auto found = awaitTask(provider->buscarVenda(numero));
         QVERIFY(found);
         QCOMPARE(found->value("id").toInteger(), venda["id"].toInteger());
         const QJsonArray itens = found->value("itens").toArray();
@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(itens[1]["quantidade_disponivel"].toDouble(), 1.5);
         QCOMPARE(itens[1]["quantidade_devolvida"].toDouble(), 0.0);
         QCOMPARE(changed.count(), 0);
-        QCOMPARE(server().requestsTo(GET, "/api/devolucoes/venda/1001").size(), 1);
+        QCOMPARE(server().requestsTo(GET, "/api/devolucoes/venda/" + numero).size(), 1);
     }
 
     void saleSearchFailures_data() {
@@ -201,15 +201,15 @@ private slots:
     }
 
     void findsSalesByAmount() {
-        seedVenda(server(), QStringLiteral("1002"), {{10, QStringLiteral("Agua Mineral 500ml"), 2.5, 2}});
-        seedVenda(server(), QStringLiteral("1003"), {{10, QStringLiteral("Agua Mineral 500ml"), 2.5, 2}},
-                  {{"cliente_nome", "Ana Beatriz Lima"}});
-        seedVenda(server(), QStringLiteral("1004"), {{10, QStringLiteral("Agua Mineral 500ml"), 2.5, 2}},
-                  {{"status", "cancelada"}});
+        registrarVenda(*api, {{10, 2, 2.5}});
+        const QJsonObject comCliente = registrarVenda(*api, {{10, 2, 2.5}}, {{"cliente_id", 3}});
+        const QJsonObject cancelada = registrarVenda(*api, {{10, 2, 2.5}});
+        server().store().update("vendas", cancelada["id"].toInteger(), {{"status", "cancelada"}});
         const auto found = awaitTask(provider->buscarVendasPorValor(5.0));
         QVERIFY(found);
-        QCOMPARE(found->size(), 2); // the cancelled sale is not offered
-        QCOMPARE(found->first().value("numero").toString(), QStringLiteral("1003"));
+        QCOMPARE(found->size(), 2); // the cancelled sale is not offered; the newest comes first
+        QCOMPARE(found->first().value("numero").toString(), comCliente["numero"].toString());
+        QCOMPARE(found->first().value("cliente_nome").toString(), QStringLiteral("Ana Beatriz Lima"));
         QCOMPARE(found->first().value("qtd_itens").toInt(), 1);
         QCOMPARE(found->first().value("valor_total").toDouble(), 5.0);
         QCOMPARE(server().requestsTo(GET, "/api/devolucoes/venda-por-valor").first().query,

@@ -202,6 +202,26 @@ private slots:
         QVERIFY(!provider->error());
     }
 
+    // A large list is taken apart on a worker thread, by the same rules.
+    void largeListsArriveWholeOrFail() {
+        QJsonArray rows;
+        for (int i = 0; i < 5000; ++i)
+            rows.append(QJsonObject{{"id", i}, {"descricao", QStringLiteral("Produto %1").arg(i)}});
+        server().overrideRoute(GET, QStringLiteral("/api/estoque/posicao"),
+                               DevOverride::json(200, {{"data", rows}}));
+        awaitTask(provider->carregarPosicao());
+        QVERIFY(!provider->error());
+        QCOMPARE(provider->posicao().size(), 5000);
+        QCOMPARE(provider->posicao().last().value("descricao").toString(), QStringLiteral("Produto 4999"));
+
+        rows.append(42);
+        server().overrideRoute(GET, QStringLiteral("/api/estoque/posicao"),
+                               DevOverride::json(200, {{"data", rows}}));
+        awaitTask(provider->carregarPosicao());
+        QCOMPARE(provider->error(), std::optional<QString>("Item invalido na lista \"posicao\""));
+        QCOMPARE(provider->posicao().size(), 5000);
+    }
+
     // Two quick "Filtrar" presses: the answer of the older request arrives last and is dropped.
     void olderAnswerNeverReplacesANewerOne() {
         semear({produto(1, "Arroz", 50, 10)}, {movimento(1, "entrada", "compra", "2024-05-10T09:00:00"),

@@ -3,45 +3,42 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
-#include <QString>
 
 #include <cmath>
 
-#include "dev_server.h"
+#include "config/api_config.h"
+#include "services/api_client.h"
+#include "test_support.h"
 
-// One line of a recorded sale.
-struct LinhaVendaSeed {
+// One line of a sale: a product of the demo shop, how much and at what unit price.
+struct ItemVendaSeed {
     qint64 produtoId = 0;
-    QString descricao;
-    double precoUnitario = 0.0;
     double quantidade = 1.0;
-    QString unidade = QStringLiteral("un");
+    double precoUnitario = 0.0;
 };
 
-// Puts a finished sale into the stand-in backend's store, shaped as the checkout records it; answers the
-// stored record (with its id). `extra` adds or replaces keys ("caixa_id", "cliente_nome", "status", ...).
-inline QJsonObject seedVenda(DevServer &server, const QString &numero, const QList<LinhaVendaSeed> &linhas,
-                             const QJsonObject &extra = {}) {
-    QJsonArray itens;
-    double total = 0.0;
-    for (const LinhaVendaSeed &l : linhas) {
-        itens.append(QJsonObject{{QStringLiteral("produto_id"), l.produtoId},
-                                 {QStringLiteral("produto_descricao"), l.descricao},
-                                 {QStringLiteral("preco_unitario"), l.precoUnitario},
-                                 {QStringLiteral("quantidade"), l.quantidade},
-                                 {QStringLiteral("unidade"), l.unidade},
-                                 {QStringLiteral("total"), l.precoUnitario * l.quantidade}});
-        total += l.precoUnitario * l.quantidade;
+// Records a finished sale paid in cash through the stand-in backend's POST /vendas, as the checkout does
+// (the demo shop's register 3 is open). `extra` adds or replaces keys of the document ("cliente_id",
+// "caixa_id", "tipo"). Answers the recorded sale, with the number the server gave it.
+inline QJsonObject registrarVenda(ApiClient &api, const QList<ItemVendaSeed> &itens,
+                                  const QJsonObject &extra = {}) {
+    QJsonArray linhas;
+    double subtotal = 0.0;
+    for (const ItemVendaSeed &item : itens) {
+        linhas.append(QJsonObject{{QStringLiteral("produto_id"), item.produtoId},
+                                  {QStringLiteral("quantidade"), item.quantidade},
+                                  {QStringLiteral("preco_unitario"), item.precoUnitario}});
+        subtotal += item.quantidade * item.precoUnitario;
     }
-    QJsonObject venda{{QStringLiteral("numero"), numero},
-                      {QStringLiteral("tipo"), QStringLiteral("Venda")},
-                      {QStringLiteral("status"), QStringLiteral("finalizada")},
-                      {QStringLiteral("caixa_id"), 3},
-                      {QStringLiteral("total"), std::round(total * 100.0) / 100.0},
-                      {QStringLiteral("forma_pagamento"), QStringLiteral("dinheiro")},
-                      {QStringLiteral("criado_em"), QStringLiteral("2025-01-06T10:15:00")},
-                      {QStringLiteral("itens"), itens}};
+    const double total = std::round(subtotal * 100.0) / 100.0;
+    QJsonObject documento{
+        {QStringLiteral("tipo"), QStringLiteral("Venda")},
+        {QStringLiteral("caixa_id"), 3},
+        {QStringLiteral("itens"), linhas},
+        {QStringLiteral("pagamentos"),
+         QJsonArray{QJsonObject{{QStringLiteral("forma_pagamento"), QStringLiteral("dinheiro")},
+                                {QStringLiteral("valor"), total}}}}};
     for (auto it = extra.begin(); it != extra.end(); ++it)
-        venda.insert(it.key(), it.value());
-    return server.store().create(QStringLiteral("vendas"), venda);
+        documento.insert(it.key(), it.value());
+    return awaitTask(api.post(ApiConfig::vendas(), documento)).value(QStringLiteral("data")).toObject();
 }

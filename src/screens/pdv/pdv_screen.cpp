@@ -1,67 +1,304 @@
 #include "screens/pdv/pdv_screen.h"
 
-#include <QFrame>
+#include "app/app_context.h"
+#include "providers/auth_provider.h"
+#include "providers/caixas_provider.h"
+#include "providers/configuracoes_provider.h"
+#include "providers/pdv_provider.h"
+#include "providers/theme_provider.h"
+#include "screens/caixas/abrir_caixa_dialog.h"
+#include "screens/pdv/admin_auth_dialog.h"
+#include "screens/pdv/pdv_dialogs.h"
+#include "screens/pdv/widgets/pdv_cart_table.h"
+#include "screens/pdv/widgets/pdv_control_panel.h"
+#include "screens/pdv/widgets/pdv_footer.h"
+#include "screens/pdv/widgets/pdv_header.h"
+#include "services/image_cache.h"
+#include "theme/app_theme.h"
+#include "widgets/await_dialog.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/snack_bar.h"
+#include "widgets/still_shown.h"
+
+#include <QApplication>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QShortcut>
-#include <QToolButton>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
-#include "theme/app_theme.h"
-#include "widgets/brand_row.h"
-#include "widgets/icons.h"
+namespace {
+
+constexpr int kLarguraPainel = 320;
+
+// Shows a dialog of the screen, waits for its answer and disposes of it.
+template <typename D> QCoro::Task<int> mostrar(D *dialogo) {
+    QPointer<D> d(dialogo);
+    const int resposta = co_await awaitDialog(d);
+    if (d) d->deleteLater();
+    co_return resposta;
+}
+
+// The loads on entry keep their own failures; none stops the others.
+QCoro::Task<> carregarIgnorandoFalhas(QCoro::Task<> carga) {
+    try {
+        co_await std::move(carga);
+    } catch (const std::exception &) {
+    }
+}
+
+} // namespace
 
 PdvScreen::PdvScreen(AppContext &context, std::function<void()> onExit, QWidget *parent)
     : QWidget(parent)
     , _context(context)
+    , _provider(context.provider<PdvProvider>())
     , _onExit(std::move(onExit)) {
     setObjectName(QStringLiteral("pdvScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#pdvScreen { background: %1; }"
-                                 "#pdvHeader { background: %2; border-bottom: 1px solid %3; }"
-                                 "#pdvTitle { color: %4; font-size: 18px; font-weight: 600; }"
-                                 "#pdvMenu { border: none; border-radius: 6px; padding: 6px; }"
-                                 "#pdvMenu:hover { background: %6; }"
-                                 "#pdvNote { color: %5; font-size: 14px; }")
-                      .arg(AppTheme::background().name(), AppTheme::surface().name(),
-                           AppTheme::border().name(), AppTheme::textPrimary().name(),
-                           AppTheme::textSecondary().name(), AppTheme::surfaceAlt().name()));
+    setStyleSheet(QStringLiteral("#pdvScreen { background: %1; }").arg(AppTheme::background().name()));
+    setFocusPolicy(Qt::StrongFocus);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    auto *header = new QFrame(this);
-    header->setObjectName(QStringLiteral("pdvHeader"));
-    auto *headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(12, 8, 16, 8);
-    auto *menu = new QToolButton(header);
-    menu->setObjectName(QStringLiteral("pdvMenu"));
-    menu->setIcon(Icons::icon(QStringLiteral("menu"), AppTheme::textPrimary(), 24));
-    menu->setIconSize(QSize(24, 24));
-    menu->setToolTip(QStringLiteral("Menu"));
-    menu->setAccessibleName(QStringLiteral("Menu"));
-    menu->setCursor(Qt::PointingHandCursor);
-    auto *tile = new BrandTile(32, header);
-    auto *title = new QLabel(QStringLiteral("PDV - Frente de Caixa"), header);
-    title->setObjectName(QStringLiteral("pdvTitle"));
-    headerLayout->addWidget(menu);
-    headerLayout->addSpacing(6);
-    headerLayout->addWidget(tile);
-    headerLayout->addWidget(title);
-    headerLayout->addStretch(1);
-    layout->addWidget(header);
+    _header = new PdvHeader(
+        _provider,
+        [this] {
+            if (_onExit) _onExit();
+        },
+        this);
+    layout->addWidget(_header);
 
-    auto *note = new QLabel(QStringLiteral("A frente de caixa ainda nao esta disponivel nesta versao.\n"
-                                           "Pressione Esc para voltar ao menu."),
-                            this);
-    note->setObjectName(QStringLiteral("pdvNote"));
-    note->setAlignment(Qt::AlignCenter);
-    layout->addWidget(note, 1);
+    auto *meio = new QHBoxLayout;
+    meio->setContentsMargins(0, 0, 0, 0);
+    meio->setSpacing(0);
+    ImageCache &imagens = context.provider<ImageCache>();
+    _cartTable = new PdvCartTable(_provider, context.theme(), context.auth(), imagens, this);
+    meio->addWidget(_cartTable, 1);
+    PdvControlPanel::Acoes acoes;
+    acoes.finalizar = [this] { _showPaymentDialog(); };
+    acoes.cancelar = [this] { _confirmCancelSale(); };
+    acoes.cliente = [this] { _showInformarCliente(); };
+    acoes.orcamento = [this] { _salvarOrcamento(); };
+    _controlPanel = new PdvControlPanel(_provider, imagens, std::move(acoes), this);
+    _controlPanel->setFixedWidth(kLarguraPainel);
+    meio->addWidget(_controlPanel);
+    layout->addLayout(meio, 1);
 
-    connect(menu, &QToolButton::clicked, this, [this]() { _onExit(); });
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, this, [this]() { _onExit(); });
-    setFocusPolicy(Qt::StrongFocus);
+    _footer = new PdvFooter(context.auth(), this);
+    layout->addWidget(_footer);
+
+    // Giving the screen the focus gives it to the code field, so the first scan lands without a click; the
+    // keys work from anywhere inside the screen all the same.
+    setFocusProxy(_controlPanel->campoCodigo());
+
+    // Every key inside the screen, wherever the focus is; observed, never consumed.
+    qApp->installEventFilter(this);
+    // The loads start once the first frame is on screen.
+    QTimer::singleShot(0, this, [this] { _entrar(); });
 }
+
+PdvScreen::~PdvScreen() = default;
+
+void PdvScreen::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    _controlPanel->campoCodigo()->setFocus(Qt::OtherFocusReason);
+}
+
+QCoro::Task<> PdvScreen::_entrar() {
+    QPointer self(this);
+    CaixasProvider &caixas = _context.provider<CaixasProvider>();
+    // Started together; only the registers are waited for.
+    carregarIgnorandoFalhas(_provider.carregarEmitente());
+    carregarIgnorandoFalhas(_context.provider<ConfiguracoesProvider>().carregarConfigs());
+    co_await carregarIgnorandoFalhas(caixas.carregarCaixas());
+    if (!stillShown(self)) co_return;
+    const auto &caixa = caixas.caixaSelecionada();
+    if (caixa && caixa->isFechado()) co_await _mostrarAbrirCaixaObrigatorio();
+}
+
+// ---------------------------------------------------------------- keys
+
+bool PdvScreen::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        auto *tecla = static_cast<QKeyEvent *>(event);
+        // A dialog over the screen is another window: its keys are not ours.
+        if (widget == this || isAncestorOf(widget)) {
+            // Once per press: a key the receiver leaves is offered to its parents as the same event, which
+            // is not a second press.
+            const bool subindo = tecla == _ultimaTecla && tecla->timestamp() == _ultimaTeclaQuando &&
+                                 _ultimaTeclaAlvo && widget != _ultimaTeclaAlvo &&
+                                 widget->isAncestorOf(_ultimaTeclaAlvo);
+            if (!subindo) {
+                _ultimaTecla = tecla;
+                _ultimaTeclaQuando = tecla->timestamp();
+                _ultimaTeclaAlvo = widget;
+                // The journey up ends within this delivery; the next press may reuse the same address.
+                QTimer::singleShot(0, this, [this] { _ultimaTecla = nullptr; });
+                _handleKeyEvent(tecla);
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PdvScreen::_handleKeyEvent(QKeyEvent *event) {
+    // A key held down runs its action once.
+    if (event->isAutoRepeat()) return;
+    const bool temItens = !_provider.isEmpty();
+    // While a sale or quote is being recorded, nothing may start another one.
+    const bool livre = !_provider.carregando();
+    switch (event->key()) {
+    case Qt::Key_F1:
+        _showShortcutsHelp();
+        break;
+    case Qt::Key_F2:
+        if (temItens) _showAlterarQuantidade();
+        break;
+    case Qt::Key_F3:
+        _showConsultarPreco();
+        break;
+    case Qt::Key_F4:
+        _showBalanca();
+        break;
+    case Qt::Key_F5:
+        _abrirGaveta();
+        break;
+    case Qt::Key_F6:
+        _showTrocaDevolucao();
+        break;
+    case Qt::Key_F7:
+        if (temItens && livre) _salvarOrcamento();
+        break;
+    case Qt::Key_F8:
+        _showEscolherOrcamento();
+        break;
+    case Qt::Key_F9:
+        if (temItens && livre) _showPaymentDialog();
+        break;
+    case Qt::Key_F11:
+        _showInformarVendedor();
+        break;
+    case Qt::Key_F12:
+        if (temItens) _confirmCancelSale();
+        break;
+    case Qt::Key_Delete:
+        if (temItens) _deleteLastItem();
+        break;
+    case Qt::Key_Escape:
+        // Leaves at once, lines and all: the cart waits in the provider.
+        if (_onExit) _onExit();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- payment and the register
+
+QCoro::Task<> PdvScreen::_showPaymentDialog() {
+    if (_provider.isEmpty() || _provider.carregando()) co_return;
+    // The register as selected now; the registers are not loaded again.
+    const auto caixa = _context.provider<CaixasProvider>().caixaSelecionada();
+    if (caixa && !caixa->isFechado()) {
+        _abrirPaymentDialog(caixa->id);
+        co_return;
+    }
+    // The payment does not follow by itself: F9 again once the register is open.
+    co_await _mostrarAbrirCaixaObrigatorio();
+}
+
+QCoro::Task<> PdvScreen::_mostrarAbrirCaixaObrigatorio() {
+    // Answered only by opening the register or going back; a click outside or Esc does not close it.
+    co_await AbrirCaixaDialog::pedirAbertura(_context.provider<CaixasProvider>(), this);
+}
+
+// ---------------------------------------------------------------- cart commands
+
+QCoro::Task<> PdvScreen::_confirmCancelSale() {
+    QPointer self(this);
+    PdvProvider &provider = _provider;
+    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(
+        this, {QStringLiteral("Cancelar Venda"), QStringLiteral("Deseja limpar todos os itens do carrinho?"),
+               QStringLiteral("Sim, cancelar"), ConfirmDialog::Tom::Perigo, QStringLiteral("Nao")});
+    if (!stillShown(self) || sim != true) co_return;
+    provider.limparCarrinho();
+}
+
+QCoro::Task<> PdvScreen::_deleteLastItem() {
+    if (_provider.isEmpty()) co_return;
+    const int indice = _provider.quantidadeLinhas() - 1;
+    if (_context.auth().papelUsuario() == QLatin1String("admin")) {
+        _provider.removerItem(indice);
+        co_return;
+    }
+    QPointer self(this);
+    PdvProvider &provider = _provider;
+    const bool autorizado = co_await AdminAuthDialog::autorizar(provider, this);
+    // The provider ignores an index no longer in the cart.
+    if (!autorizado || !stillShown(self)) co_return;
+    provider.removerItem(indice);
+}
+
+QCoro::Task<> PdvScreen::_showAlterarQuantidade() {
+    if (_provider.isEmpty()) co_return;
+    const int indice = _provider.quantidadeLinhas() - 1;
+    QPointer self(this);
+    PdvProvider &provider = _provider;
+    QPointer<QuantidadeDialog> dialogo = new QuantidadeDialog(provider.item(indice), this);
+    co_await awaitDialog(dialogo);
+    const std::optional<double> quantidade = dialogo ? dialogo->quantidade() : std::nullopt;
+    if (dialogo) dialogo->deleteLater();
+    if (!stillShown(self) || !quantidade) co_return;
+    provider.alterarQuantidade(indice, *quantidade);
+}
+
+QCoro::Task<> PdvScreen::_showShortcutsHelp() {
+    QPointer self(this);
+    QPointer<AtalhosDialog> dialogo = new AtalhosDialog(this);
+    co_await awaitDialog(dialogo);
+    const AtalhosDialog::AcaoRapida acao = dialogo ? dialogo->acao() : AtalhosDialog::AcaoRapida::Nenhuma;
+    if (dialogo) dialogo->deleteLater();
+    if (!stillShown(self)) co_return;
+    if (acao == AtalhosDialog::AcaoRapida::Desconto) _showDiscountDialog();
+    if (acao == AtalhosDialog::AcaoRapida::Gaveta) co_await _abrirGaveta();
+}
+
+QCoro::Task<> PdvScreen::_abrirGaveta() {
+    QPointer self(this);
+    PdvProvider &provider = _provider;
+    const bool aberta = co_await provider.abrirGaveta();
+    if (!self) co_return;
+    if (aberta)
+        SnackBar::show(this, QStringLiteral("Gaveta aberta"), SnackBar::Kind::Success, 1000,
+                       QStringLiteral("check_circle"));
+    else
+        SnackBar::show(this, QStringLiteral("Gaveta nao respondeu"), SnackBar::Kind::Failure, 2000,
+                       QStringLiteral("warning"));
+}
+
+// ---------------------------------------------------------------- hooks
+
+void PdvScreen::_showConsultarPreco() {}
+
+void PdvScreen::_showBalanca() {}
+
+void PdvScreen::_showTrocaDevolucao() {}
+
+void PdvScreen::_salvarOrcamento() {}
+
+void PdvScreen::_showEscolherOrcamento() {}
+
+void PdvScreen::_abrirPaymentDialog(qint64 caixaId) {
+    Q_UNUSED(caixaId);
+}
+
+void PdvScreen::_showDiscountDialog() {}
+
+void PdvScreen::_showInformarCliente() {}
+
+void PdvScreen::_showInformarVendedor() {}

@@ -1,19 +1,81 @@
 #pragma once
 
+#include <QCoroTask>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 class AppContext;
+class PdvCartTable;
+class PdvControlPanel;
+class PdvFooter;
+class PdvHeader;
+class PdvProvider;
+class QKeyEvent;
 
-// The checkout, shown alone and full screen. Until the sale screen lands it only offers its way back:
-// Esc or the header's menu button run the exit callback.
+// The checkout: the header, the cart, the product entry panel and the footer, run by function keys. The
+// sale itself lives in the shared PdvProvider, so a cart left behind is there again at the next entry.
+//
+// Every key pressed anywhere inside the screen is observed, never consumed (a field with the focus still
+// gets it); keys go to a dialog while one is open over the screen. Each key runs one private operation;
+// the dialogs that arrive with their own areas plug into the hooks below.
 class PdvScreen : public QWidget {
     Q_OBJECT
 public:
     PdvScreen(AppContext &context, std::function<void()> onExit, QWidget *parent = nullptr);
+    ~PdvScreen() override;
+
+    PdvHeader *header() const { return _header; }
+    PdvCartTable *cartTable() const { return _cartTable; }
+    PdvControlPanel *controlPanel() const { return _controlPanel; }
+    PdvFooter *footer() const { return _footer; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    QCoro::Task<> _entrar();
+    void _handleKeyEvent(QKeyEvent *event);
+
+    QCoro::Task<> _showPaymentDialog();
+    QCoro::Task<> _mostrarAbrirCaixaObrigatorio();
+    QCoro::Task<> _confirmCancelSale();
+    QCoro::Task<> _deleteLastItem();
+    QCoro::Task<> _showAlterarQuantidade();
+    QCoro::Task<> _showShortcutsHelp();
+    QCoro::Task<> _abrirGaveta();
+
+    // --- Hooks for the dialogs that come with the next areas; each does nothing until its dialog is wired.
+    // F3: the price check.
+    void _showConsultarPreco();
+    // F4: the scale, then the weight into the last line.
+    void _showBalanca();
+    // F6: exchange and return.
+    void _showTrocaDevolucao();
+    // F7 and the panel's "Salvar Orcamento": the cart saved as a quote.
+    void _salvarOrcamento();
+    // F8: a pending quote loaded into the cart.
+    void _showEscolherOrcamento();
+    // After the check before payment (F9, "Finalizar"): the payment dialog on an open register.
+    void _abrirPaymentDialog(qint64 caixaId);
+    // The keyboard help's "Desconto".
+    void _showDiscountDialog();
+    // The panel's "Informar Cliente".
+    void _showInformarCliente();
+    // F11: the seller.
+    void _showInformarVendedor();
+
     AppContext &_context;
+    PdvProvider &_provider;
     std::function<void()> _onExit;
+    PdvHeader *_header;
+    PdvCartTable *_cartTable;
+    PdvControlPanel *_controlPanel;
+    PdvFooter *_footer;
+    // The press being handled, to know it again as it travels up to the parents.
+    const QKeyEvent *_ultimaTecla = nullptr;
+    quint64 _ultimaTeclaQuando = 0;
+    QPointer<QWidget> _ultimaTeclaAlvo;
 };

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPen>
 
@@ -11,8 +12,22 @@ namespace pdf {
 
 // ---- Metrics ------------------------------------------------------------------------------------
 
+struct Metrics::Cache {
+    QHash<int, std::shared_ptr<QFontMetricsF>> metrics;
+};
+
 Metrics::Metrics(QPaintDevice *device)
-    : _device(device) {}
+    : _device(device)
+    , _cache(std::make_unique<Cache>()) {}
+
+Metrics::~Metrics() = default;
+
+const QFontMetricsF &Metrics::_metrics(const TextStyle &style) const {
+    const int key = int(style.size * 64) * 2 + (style.bold ? 1 : 0);
+    std::shared_ptr<QFontMetricsF> &entry = _cache->metrics[key];
+    if (!entry) entry = std::make_shared<QFontMetricsF>(font(style), _device);
+    return *entry;
+}
 
 QFont Metrics::font(const TextStyle &style) const {
     QFont f(QStringLiteral("Helvetica"));
@@ -24,7 +39,7 @@ QFont Metrics::font(const TextStyle &style) const {
 }
 
 qreal Metrics::width(const QString &text, const TextStyle &style) const {
-    return QFontMetricsF(font(style), _device).horizontalAdvance(text);
+    return _metrics(style).horizontalAdvance(text);
 }
 
 static bool isBreak(QChar c) {
@@ -32,7 +47,7 @@ static bool isBreak(QChar c) {
 }
 
 QStringList Metrics::wrap(const QString &text, const TextStyle &style, qreal width, int maxLines) const {
-    const QFontMetricsF fm(font(style), _device);
+    const QFontMetricsF &fm = _metrics(style);
     QStringList lines;
     QString line;
 
@@ -441,24 +456,29 @@ public:
     QList<Slice> slices(const Metrics &m, qreal width) const override {
         const QList<qreal> widths = columnWidths(width);
         QList<Slice> out;
+        out.reserve(_rows.size() + 1);
         std::shared_ptr<Slice> header;
         if (_hasHeader) {
             header = std::make_shared<Slice>();
-            const qreal rowHeight = this->rowHeight(m, widths, _headers, _style.header);
+            auto lines =
+                std::make_shared<const QList<QStringList>>(wrapRow(m, widths, _headers, _style.header));
+            const qreal rowHeight = heightOf(*lines, _style.header);
             header->height = rowHeight + _style.headerSpacing;
             header->keepWithNext = true;
-            header->paint = [this, widths, rowHeight](QPainter &p, const Metrics &m, const QRectF &r) {
-                paintRow(p, m, QRectF(r.left(), r.top(), r.width(), rowHeight), widths, _headers,
-                         _style.header, _style.headerFill, _style.headerAlign);
+            header->paint = [this, widths, rowHeight, lines](QPainter &p, const Metrics &m, const QRectF &r) {
+                paintRow(p, m, QRectF(r.left(), r.top(), r.width(), rowHeight), widths, *lines, _style.header,
+                         _style.headerFill, _style.headerAlign);
             };
             out << *header;
         }
+        // Each row is wrapped once, for its height and for its painting.
         for (const QStringList &cells : _rows) {
+            auto lines = std::make_shared<const QList<QStringList>>(wrapRow(m, widths, cells, _style.body));
             Slice slice;
-            slice.height = rowHeight(m, widths, cells, _style.body);
+            slice.height = heightOf(*lines, _style.body);
             slice.repeat = header;
-            slice.paint = [this, widths, &cells](QPainter &p, const Metrics &m, const QRectF &r) {
-                paintRow(p, m, r, widths, cells, _style.body, QColor(), {});
+            slice.paint = [this, widths, lines](QPainter &p, const Metrics &m, const QRectF &r) {
+                paintRow(p, m, r, widths, *lines, _style.body, QColor(), {});
             };
             out << slice;
         }
@@ -475,16 +495,22 @@ private:
     qreal textWidth(qreal columnWidth) const {
         return std::max<qreal>(1, columnWidth - _style.cellPadding.left() - _style.cellPadding.right());
     }
-    qreal rowHeight(const Metrics &m, const QList<qreal> &widths, const QStringList &cells,
-                    const TextStyle &style) const {
-        qsizetype lines = 1;
+    QList<QStringList> wrapRow(const Metrics &m, const QList<qreal> &widths, const QStringList &cells,
+                               const TextStyle &style) const {
+        QList<QStringList> lines;
+        lines.reserve(_columns.size());
         for (qsizetype i = 0; i < _columns.size(); ++i)
-            lines = std::max(
-                lines, m.wrap(cells.value(i), style, textWidth(widths[i]), _columns[i].maxLines).size());
-        return lines * Metrics::lineHeight(style) + _style.cellPadding.top() + _style.cellPadding.bottom();
+            lines << m.wrap(cells.value(i), style, textWidth(widths[i]), _columns[i].maxLines);
+        return lines;
+    }
+    qreal heightOf(const QList<QStringList> &lines, const TextStyle &style) const {
+        qsizetype most = 1;
+        for (const QStringList &cell : lines)
+            most = std::max(most, cell.size());
+        return most * Metrics::lineHeight(style) + _style.cellPadding.top() + _style.cellPadding.bottom();
     }
     void paintRow(QPainter &p, const Metrics &m, const QRectF &rect, const QList<qreal> &widths,
-                  const QStringList &cells, const TextStyle &style, const QColor &fill,
+                  const QList<QStringList> &cellLines, const TextStyle &style, const QColor &fill,
                   Qt::Alignment align) const {
         const Qt::Alignment vertical = (align & Qt::AlignVertical_Mask) ? align : _style.vertical;
         if (fill.isValid()) p.fillRect(rect, fill);
@@ -492,8 +518,7 @@ private:
         qreal x = rect.left();
         for (qsizetype i = 0; i < _columns.size(); ++i) {
             const QRectF cell(x, rect.top(), widths[i], rect.height());
-            const QStringList lines =
-                m.wrap(cells.value(i), style, textWidth(widths[i]), _columns[i].maxLines);
+            const QStringList &lines = cellLines.at(i);
             const qreal space = rect.height() - pad.top() - pad.bottom();
             const qreal top = cell.top() + pad.top() +
                               verticalOffset(vertical, space, lines.size() * Metrics::lineHeight(style));

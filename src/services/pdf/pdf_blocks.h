@@ -13,6 +13,7 @@
 #include <memory>
 
 class QFont;
+class QFontMetricsF;
 class QPainter;
 class QPaintDevice;
 class QRectF;
@@ -34,6 +35,9 @@ struct TextStyle {
 class Metrics {
 public:
     explicit Metrics(QPaintDevice *device);
+    ~Metrics();
+    Metrics(const Metrics &) = delete;
+    Metrics &operator=(const Metrics &) = delete;
 
     QFont font(const TextStyle &style) const;
     qreal width(const QString &text, const TextStyle &style) const;
@@ -44,7 +48,12 @@ public:
     QStringList wrap(const QString &text, const TextStyle &style, qreal width, int maxLines = 0) const;
 
 private:
+    // One font and its metrics per text size and weight: a document measures thousands of cells.
+    const QFontMetricsF &_metrics(const TextStyle &style) const;
+
     QPaintDevice *_device;
+    struct Cache;
+    std::unique_ptr<Cache> _cache;
 };
 
 // A piece of content between two places where a page may break.

@@ -1,0 +1,149 @@
+#include "screens/pdv/discount_dialog.h"
+
+#include "helpers/cents.h"
+#include "helpers/formatting.h"
+#include "helpers/money.h"
+#include "providers/pdv_provider.h"
+#include "screens/pdv/pdv_dialog_kit.h"
+#include "theme/app_theme.h"
+#include "widgets/still_shown.h"
+#include "widgets/theme_kit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// One of the two kinds of discount, tinted and outlined in the primary colour when chosen.
+QPushButton *opcao(const QString &texto, QWidget *parent) {
+    auto *button = new QPushButton(texto, parent);
+    button->setCheckable(true);
+    ThemeKit::dialogButton(button);
+    button->setMinimumHeight(44);
+    return button;
+}
+
+void marcar(QPushButton *button, bool escolhido) {
+    button->setChecked(escolhido);
+    const QColor cor = AppTheme::primaryColor();
+    button->setStyleSheet(
+        escolhido
+            ? QStringLiteral("QPushButton { background: %1; color: %2; border: 2px solid %3; }")
+                  .arg(ThemeKit::rgba(cor, 0.15), AppTheme::cssColor(AppTheme::textPrimary()),
+                       AppTheme::cssColor(cor))
+            : QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2; }")
+                  .arg(AppTheme::cssColor(AppTheme::textSecondary()),
+                       AppTheme::cssColor(AppTheme::border())));
+}
+
+} // namespace
+
+DiscountDialog::DiscountDialog(PdvProvider &provider, Operador operador, Autorizacao autorizar,
+                               QWidget *parent)
+    : QDialog(parent)
+    , _provider(provider)
+    , _operador(std::move(operador))
+    , _autorizar(std::move(autorizar)) {
+    setWindowTitle(QStringLiteral("Aplicar Desconto"));
+    setFixedWidth(420);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSpacing(14);
+    layout->addLayout(pdv::dialogHeader(this, QStringLiteral("percent"), QStringLiteral("Aplicar Desconto")));
+
+    _subtotal = ThemeKit::label(QString(), Style::TextStyle::TitleMedium, Style::Tone::Secondary, this);
+    _subtotal->setObjectName(QStringLiteral("subtotal"));
+    _subtotal->setAlignment(Qt::AlignCenter);
+    layout->addWidget(_subtotal);
+
+    auto *tipos = new QHBoxLayout;
+    tipos->setSpacing(12);
+    _valor = opcao(QStringLiteral("R$ Valor"), this);
+    _percentual = opcao(QStringLiteral("% Percentual"), this);
+    tipos->addWidget(_valor, 1);
+    tipos->addWidget(_percentual, 1);
+    layout->addLayout(tipos);
+
+    auto *campo = new QHBoxLayout;
+    campo->setSpacing(8);
+    _prefixo =
+        ThemeKit::label(QStringLiteral("R$"), Style::TextStyle::HeadlineSmall, Style::Tone::Secondary, this);
+    _sufixo =
+        ThemeKit::label(QStringLiteral("%"), Style::TextStyle::HeadlineSmall, Style::Tone::Secondary, this);
+    _controller = new QLineEdit(this);
+    _controller->setValidator(new CurrencyInputFormatter(_controller));
+    _controller->setAlignment(Qt::AlignCenter);
+    _controller->setAccessibleName(QStringLiteral("Valor do desconto"));
+    QFont grande = _controller->font();
+    grande.setPixelSize(24);
+    _controller->setFont(grande);
+    _controller->setStyleSheet(QStringLiteral("font-size: 24px;"));
+    campo->addWidget(_prefixo);
+    campo->addWidget(_controller, 1);
+    campo->addWidget(_sufixo);
+    layout->addLayout(campo);
+
+    _aplicarBotao = new QPushButton(QStringLiteral("Aplicar Desconto"), this);
+    ThemeKit::dialogButton(_aplicarBotao);
+    _aplicarBotao->setMinimumHeight(44);
+    layout->addWidget(_aplicarBotao);
+
+    connect(_valor, &QPushButton::clicked, this, [this] { _setPercentual(false); });
+    connect(_percentual, &QPushButton::clicked, this, [this] { _setPercentual(true); });
+    connect(_controller, &QLineEdit::returnPressed, this, [this] { _aplicar(); });
+    connect(_aplicarBotao, &QPushButton::clicked, this, [this] { _aplicar(); });
+    connect(&_provider, &PdvProvider::changed, this, &DiscountDialog::_refresh);
+    _controller->setFocus();
+    _refresh();
+}
+
+bool DiscountDialog::precisaAutorizacao(const Operador &operador, double subtotal, double valor,
+                                        bool percentual) {
+    if (operador.papel == u"admin") return false;
+    const double maximo = std::max(0.0, operador.maxDesconto);
+    // Percentages in hundredths of a point, amounts in cents: typed values compare exactly.
+    if (percentual) return std::llround(valor * 100.0) > std::llround(maximo * 100.0);
+    return Cents::of(valor) > Cents::of(subtotal * maximo / 100.0);
+}
+
+void DiscountDialog::_setPercentual(bool percentual) {
+    _isPercentual = percentual;
+    _refresh();
+    _controller->setFocus();
+}
+
+void DiscountDialog::_refresh() {
+    _subtotal->setText(QStringLiteral("Subtotal: ") + formatMoney(_provider.subtotal()));
+    marcar(_valor, !_isPercentual);
+    marcar(_percentual, _isPercentual);
+    _prefixo->setVisible(!_isPercentual);
+    _sufixo->setVisible(_isPercentual);
+    _controller->setPlaceholderText(_isPercentual ? QStringLiteral("0 %") : QStringLiteral("0,00"));
+    _aplicarBotao->setEnabled(!_autorizando);
+}
+
+QCoro::Task<> DiscountDialog::_aplicar() {
+    if (_autorizando) co_return;
+    const double valor = parseBrDoubleOrZero(_controller->text());
+    if (!(valor > 0)) co_return;
+    const bool percentual = _isPercentual;
+    if (precisaAutorizacao(_operador, _provider.subtotal(), valor, percentual)) {
+        QPointer<DiscountDialog> self(this);
+        _autorizando = true;
+        _refresh();
+        const bool autorizado = _autorizar ? co_await _autorizar() : false;
+        if (!stillShown(self)) co_return;
+        _autorizando = false;
+        _refresh();
+        if (!autorizado) co_return;
+    }
+    _provider.aplicarDesconto(valor, percentual);
+    accept();
+}

@@ -1,0 +1,338 @@
+#include "screens/pdv/informar_dialogs.h"
+
+#include "config/api_config.h"
+#include "helpers/json_readers.h"
+#include "providers/pdv_provider.h"
+#include "screens/pdv/choice_row.h"
+#include "screens/pdv/pdv_dialog_kit.h"
+#include "services/api_client.h"
+#include "theme/app_theme.h"
+#include "widgets/icon_label.h"
+#include "widgets/icons.h"
+#include "widgets/spinner.h"
+#include "widgets/still_shown.h"
+#include "widgets/theme_kit.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace pdv {
+
+class ChoiceBanner : public QFrame {
+public:
+    ChoiceBanner(QString prefixo, QWidget *parent)
+        : QFrame(parent)
+        , _prefixo(std::move(prefixo)) {
+        setObjectName(QStringLiteral("choiceBanner"));
+        ThemeKit::tintBox(this, AppTheme::success(), 8, 0.12, 0.5);
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(12, 6, 6, 6);
+        layout->addWidget(new IconLabel(QStringLiteral("check_circle"), 20, &AppTheme::success, this));
+        _texto = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, Style::Tone::Success, this);
+        _texto->setObjectName(QStringLiteral("escolhaAtual"));
+        layout->addWidget(_texto, 1);
+        remover = new QPushButton(QStringLiteral("Remover"), this);
+        Style::set(remover, Style::Variant::Text);
+        ThemeKit::dialogButton(remover);
+        layout->addWidget(remover);
+    }
+    void setNome(const std::optional<QString> &nome) {
+        setVisible(nome.has_value());
+        if (nome) _texto->setText(_prefixo + *nome);
+    }
+    QPushButton *remover;
+
+private:
+    QString _prefixo;
+    QLabel *_texto;
+};
+
+namespace {
+
+QScrollArea *scrollingList(QWidget *parent, QVBoxLayout **rows) {
+    auto *lista = new QScrollArea(parent);
+    lista->setWidgetResizable(true);
+    lista->setFrameShape(QFrame::NoFrame);
+    lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *conteudo = new QWidget(lista);
+    *rows = new QVBoxLayout(conteudo);
+    (*rows)->setContentsMargins(0, 0, 0, 0);
+    (*rows)->setSpacing(2);
+    lista->setWidget(conteudo);
+    return lista;
+}
+
+} // namespace
+
+// ---- customer ---------------------------------------------------------------------------------------
+
+InformarClienteDialog::InformarClienteDialog(PdvProvider &provider, ApiClient &api, QWidget *parent)
+    : QDialog(parent)
+    , _provider(provider)
+    , _api(api) {
+    setWindowTitle(QStringLiteral("Informar Cliente"));
+    setFixedWidth(480);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSpacing(12);
+    layout->addLayout(dialogHeader(this, QStringLiteral("person"), QStringLiteral("Informar Cliente")));
+    _banner = new ChoiceBanner(QStringLiteral("Cliente atual: "), this);
+    layout->addWidget(_banner);
+    layout->addWidget(ThemeKit::divider(this));
+
+    _campo = new QLineEdit(this);
+    _campo->setPlaceholderText(QStringLiteral("Nome, CPF ou CNPJ"));
+    _campo->setAccessibleName(QStringLiteral("Buscar cliente"));
+    _campo->addAction(Icons::icon(QStringLiteral("search"), AppTheme::textSecondary(), 20),
+                      QLineEdit::LeadingPosition);
+    layout->addWidget(_campo);
+    _erro = ThemeKit::label(QString(), Style::TextStyle::BodySmall, Style::Tone::Danger, this);
+    _erro->setObjectName(QStringLiteral("erro"));
+    layout->addWidget(_erro);
+    _spinner = new Spinner(28, this);
+    layout->addWidget(_spinner, 0, Qt::AlignHCenter);
+    _lista = scrollingList(this, &_linhas);
+    layout->addWidget(_lista);
+
+    connect(_banner->remover, &QPushButton::clicked, this, [this] { _limparCliente(); });
+    connect(_campo, &QLineEdit::returnPressed, this, [this] { _buscar(_campo->text()); });
+    connect(_campo, &QLineEdit::textChanged, this, [this](const QString &texto) {
+        if (texto.size() >= 2) _buscar(texto);
+    });
+    connect(&_provider, &PdvProvider::changed, this, &InformarClienteDialog::_refreshBanner);
+    _campo->setFocus();
+    _refreshBanner();
+    _refresh();
+}
+
+QCoro::Task<> InformarClienteDialog::_buscar(QString texto) {
+    const QString termo = texto.trimmed();
+    if (termo.size() < 2) {
+        _buscas.invalidate();
+        _results.clear();
+        _loading = false;
+        _refresh();
+        co_return;
+    }
+    const auto busca = _buscas.start();
+    _loading = true;
+    _error.reset();
+    _refresh();
+
+    QPointer<InformarClienteDialog> self(this);
+    std::optional<QList<Cliente>> achados;
+    try {
+        const QueryParams query{{QStringLiteral("busca"), termo},
+                                {QStringLiteral("ativo"), QStringLiteral("1")}};
+        const QJsonObject answer = co_await _api.get(ApiConfig::clientes(), query);
+        if (!stillShown(self)) co_return;
+        achados =
+            json::readRecords<Cliente>(answer.value(QStringLiteral("data")), QStringLiteral("clientes"));
+    } catch (const std::exception &) {
+        if (!stillShown(self)) co_return;
+    }
+    // An answer belongs to the text it was asked for: a field changed meanwhile keeps what it shows.
+    const bool atual = _campo->text().trimmed() == termo;
+    if (atual) {
+        if (achados)
+            _results = std::move(*achados);
+        else
+            _error = QStringLiteral("Erro ao buscar clientes");
+    }
+    if (_buscas.isCurrent(busca)) _loading = false;
+    _refresh();
+}
+
+void InformarClienteDialog::_selecionarCliente(const Cliente &cliente) {
+    _provider.setCliente(cliente.id, cliente.nome);
+    accept();
+}
+
+void InformarClienteDialog::_limparCliente() {
+    _provider.limparCliente();
+    accept();
+}
+
+void InformarClienteDialog::_refreshBanner() {
+    _banner->setNome(_provider.clienteNome());
+}
+
+void InformarClienteDialog::_refresh() {
+    _erro->setText(_error.value_or(QString()));
+    _erro->setVisible(_error.has_value());
+    _spinner->setVisible(_loading);
+    _lista->setVisible(!_loading && !_results.isEmpty());
+    clearLayout(_linhas);
+    if (_loading) return;
+    QWidget *conteudo = _lista->widget();
+    for (const Cliente &cliente : std::as_const(_results)) {
+        auto *linha = new ChoiceRow(cliente.nome, conteudo);
+        linha->rowLayout()->addWidget(
+            new IconLabel(QStringLiteral("person"), 20, &AppTheme::textSecondary, linha));
+        auto *textos = new QVBoxLayout;
+        textos->setSpacing(2);
+        textos->addWidget(ThemeKit::label(cliente.nome, Style::TextStyle::BodyMedium, linha));
+        if (cliente.cpfCnpj && !cliente.cpfCnpj->isEmpty())
+            textos->addWidget(
+                ThemeKit::label(*cliente.cpfCnpj, Style::TextStyle::BodySmall, Style::Tone::Muted, linha));
+        linha->rowLayout()->addLayout(textos, 1);
+        linha->rowLayout()->addWidget(
+            new IconLabel(QStringLiteral("chevron_right"), 20, &AppTheme::textMuted, linha));
+        connect(linha, &ChoiceRow::activated, this, [this, cliente] { _selecionarCliente(cliente); });
+        _linhas->addWidget(linha);
+    }
+    _linhas->addStretch(1);
+    showAdded(conteudo);
+    fitToContent(_lista, 300);
+}
+
+// ---- seller -------------------------------------------------------------------------------------------
+
+InformarVendedorDialog::InformarVendedorDialog(PdvProvider &provider, ApiClient &api, QWidget *parent)
+    : QDialog(parent)
+    , _provider(provider)
+    , _api(api) {
+    setWindowTitle(QStringLiteral("Informar Vendedor"));
+    setFixedWidth(440);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSpacing(12);
+    layout->addLayout(dialogHeader(this, QStringLiteral("badge"), QStringLiteral("Informar Vendedor")));
+    _banner = new ChoiceBanner(QStringLiteral("Vendedor: "), this);
+    layout->addWidget(_banner);
+    layout->addWidget(ThemeKit::divider(this));
+
+    _corpo = new QStackedWidget(this);
+    auto *carregando = new QWidget(_corpo);
+    auto *carregandoLayout = new QVBoxLayout(carregando);
+    carregandoLayout->addWidget(new Spinner(32, carregando), 0, Qt::AlignCenter);
+    _corpo->addWidget(carregando);
+
+    auto *falha = new QWidget(_corpo);
+    auto *falhaLayout = new QVBoxLayout(falha);
+    _erro = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, Style::Tone::Danger, falha);
+    _erro->setAlignment(Qt::AlignCenter);
+    falhaLayout->addWidget(_erro);
+    auto *tentar = new QPushButton(QStringLiteral("Tentar novamente"), falha);
+    Style::set(tentar, Style::Variant::Outlined);
+    ThemeKit::dialogButton(tentar);
+    falhaLayout->addWidget(tentar, 0, Qt::AlignHCenter);
+    _corpo->addWidget(falha);
+
+    auto *vazio = ThemeKit::label(QStringLiteral("Nenhum usuario ativo encontrado"),
+                                  Style::TextStyle::BodyMedium, Style::Tone::Muted, _corpo);
+    vazio->setAlignment(Qt::AlignCenter);
+    _corpo->addWidget(vazio);
+
+    _corpo->addWidget(scrollingList(_corpo, &_linhas));
+    layout->addWidget(_corpo);
+
+    auto *dica = ThemeKit::label(QStringLiteral("Vincule um vendedor para controle de comissao."),
+                                 Style::TextStyle::BodySmall, Style::Tone::Muted, this);
+    layout->addWidget(dica);
+
+    connect(_banner->remover, &QPushButton::clicked, this, [this] { _limpar(); });
+    connect(tentar, &QPushButton::clicked, this, [this] { _carregar(); });
+    connect(&_provider, &PdvProvider::changed, this, [this] {
+        _refreshBanner();
+        _refresh();
+    });
+    _refreshBanner();
+    _refresh();
+    _carregar();
+}
+
+QString InformarVendedorDialog::_formatPapel(const QString &papel) {
+    if (papel == u"admin") return QStringLiteral("Admin");
+    if (papel == u"gerente") return QStringLiteral("Gerente");
+    if (papel == u"operador") return QStringLiteral("Operador");
+    if (papel == u"vendedor") return QStringLiteral("Vendedor");
+    return papel;
+}
+
+QCoro::Task<> InformarVendedorDialog::_carregar() {
+    const auto carga = _cargas.start();
+    _loading = true;
+    _error.reset();
+    _refresh();
+
+    QPointer<InformarVendedorDialog> self(this);
+    std::optional<QList<Usuario>> ativos;
+    try {
+        const QJsonObject answer = co_await _api.get(ApiConfig::usuarios());
+        if (!stillShown(self) || !_cargas.isCurrent(carga)) co_return;
+        const QJsonValue data = answer.value(QStringLiteral("data"));
+        ativos.emplace();
+        if (!data.isUndefined() && !data.isNull())
+            for (const Usuario &u : json::readRecords<Usuario>(data, QStringLiteral("usuarios")))
+                if (u.ativo) ativos->append(u);
+    } catch (const std::exception &) {
+        if (!stillShown(self) || !_cargas.isCurrent(carga)) co_return;
+        ativos.reset();
+    }
+    _loading = false;
+    if (ativos)
+        _usuarios = std::move(*ativos);
+    else
+        _error = QStringLiteral("Erro ao carregar vendedores");
+    _refresh();
+}
+
+void InformarVendedorDialog::_selecionar(const Usuario &usuario) {
+    _provider.setVendedor(usuario.id, usuario.nome);
+    accept();
+}
+
+void InformarVendedorDialog::_limpar() {
+    _provider.limparVendedor();
+    accept();
+}
+
+void InformarVendedorDialog::_refreshBanner() {
+    _banner->setNome(_provider.vendedorNome());
+}
+
+void InformarVendedorDialog::_refresh() {
+    if (_loading) {
+        _corpo->setCurrentIndex(0);
+        return;
+    }
+    if (_error) {
+        _erro->setText(*_error);
+        _corpo->setCurrentIndex(1);
+        return;
+    }
+    if (_usuarios.isEmpty()) {
+        _corpo->setCurrentIndex(2);
+        return;
+    }
+    clearLayout(_linhas);
+    QWidget *conteudo = _linhas->parentWidget();
+    const std::optional<qint64> atual = _provider.vendedorId();
+    for (const Usuario &u : std::as_const(_usuarios)) {
+        const bool escolhido = atual && *atual == u.id;
+        auto *linha = new ChoiceRow(u.nome, conteudo);
+        linha->setMarked(escolhido);
+        linha->rowLayout()->addWidget(new IconLabel(
+            escolhido ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"), 20,
+            escolhido ? std::function<QColor()>(&AppTheme::primaryColor) : &AppTheme::textMuted, linha));
+        auto *nome = ThemeKit::label(
+            u.nome, escolhido ? Style::TextStyle::TitleSmall : Style::TextStyle::BodyMedium, linha);
+        linha->rowLayout()->addWidget(nome, 1);
+        linha->rowLayout()->addWidget(ThemeKit::chip(_formatPapel(u.papel), AppTheme::primaryColor(), linha));
+        connect(linha, &ChoiceRow::activated, this, [this, u] { _selecionar(u); });
+        _linhas->addWidget(linha);
+    }
+    _linhas->addStretch(1);
+    showAdded(conteudo);
+    _corpo->setCurrentIndex(3);
+    fitToContent(qobject_cast<QScrollArea *>(_corpo->widget(3)), 320);
+}
+
+} // namespace pdv

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QDialog>
+#include <QList>
+
+#include "helpers/load_sequence.h"
+#include "models/cliente.h"
+#include "models/usuario.h"
+
+#include <optional>
+
+class ApiClient;
+class PdvProvider;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+class QWidget;
+class Spinner;
+
+namespace pdv {
+
+// A green banner with the current choice ("Cliente atual: ...", "Vendedor: ...") and its "Remover" button.
+class ChoiceBanner;
+
+// Who the sale is for: a customer found by name, CPF or CNPJ among the active ones.
+class InformarClienteDialog : public QDialog {
+    Q_OBJECT
+public:
+    InformarClienteDialog(PdvProvider &provider, ApiClient &api, QWidget *parent = nullptr);
+
+    const QList<Cliente> &results() const { return _results; }
+    bool isLoading() const { return _loading; }
+    const std::optional<QString> &error() const { return _error; }
+
+private:
+    QCoro::Task<> _buscar(QString texto);
+    void _selecionarCliente(const Cliente &cliente);
+    void _limparCliente();
+    void _refresh();
+    void _refreshBanner();
+
+    PdvProvider &_provider;
+    ApiClient &_api;
+    QList<Cliente> _results;
+    bool _loading = false;
+    std::optional<QString> _error;
+    LoadSequence _buscas;
+
+    ChoiceBanner *_banner;
+    QLineEdit *_campo;
+    QLabel *_erro;
+    Spinner *_spinner;
+    QScrollArea *_lista;
+    QVBoxLayout *_linhas;
+};
+
+// Who made the sale: one of the system's active users.
+class InformarVendedorDialog : public QDialog {
+    Q_OBJECT
+public:
+    InformarVendedorDialog(PdvProvider &provider, ApiClient &api, QWidget *parent = nullptr);
+
+    const QList<Usuario> &usuarios() const { return _usuarios; }
+    bool isLoading() const { return _loading; }
+    const std::optional<QString> &error() const { return _error; }
+
+    // The label of a role; any other value unchanged.
+    static QString _formatPapel(const QString &papel);
+
+private:
+    QCoro::Task<> _carregar();
+    void _selecionar(const Usuario &usuario);
+    void _limpar();
+    void _refresh();
+    void _refreshBanner();
+
+    PdvProvider &_provider;
+    ApiClient &_api;
+    QList<Usuario> _usuarios;
+    bool _loading = true;
+    std::optional<QString> _error;
+    LoadSequence _cargas;
+
+    ChoiceBanner *_banner;
+    QStackedWidget *_corpo;
+    QLabel *_erro;
+    QVBoxLayout *_linhas;
+};
+
+} // namespace pdv

@@ -1,0 +1,323 @@
+#include "screens/pdv/orcamentos.h"
+
+#include "config/api_config.h"
+#include "helpers/formatting.h"
+#include "helpers/json_readers.h"
+#include "providers/pdv_provider.h"
+#include "screens/pdv/choice_row.h"
+#include "screens/pdv/pdv_dialog_kit.h"
+#include "services/api_client.h"
+#include "theme/app_theme.h"
+#include "widgets/await_dialog.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/icon_label.h"
+#include "widgets/snack_bar.h"
+#include "widgets/spinner.h"
+#include "widgets/still_shown.h"
+#include "widgets/theme_kit.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
+namespace pdv {
+
+namespace {
+
+// Column widths of the list, shared by its heading and its rows.
+constexpr int kNumero = 80;
+constexpr int kData = 130;
+constexpr int kItens = 50;
+
+QLabel *cell(const QString &text, int width, Style::TextStyle style, QWidget *parent,
+             Qt::Alignment align = Qt::AlignLeft) {
+    auto *label = ThemeKit::label(text, style, parent);
+    if (width > 0) label->setFixedWidth(width);
+    label->setAlignment(align | Qt::AlignVCenter);
+    return label;
+}
+
+QString dataOrcamento(const QJsonObject &orcamento) {
+    const QJsonValue criadoEm = orcamento.value(QStringLiteral("criado_em"));
+    if (criadoEm.isUndefined() || criadoEm.isNull()) return QStringLiteral("-");
+    const auto quando = json::parseIso8601(json::textOf(criadoEm));
+    return quando ? formatDateTime(*quando) : QStringLiteral("-");
+}
+
+QString numeroDe(const QJsonObject &obj) {
+    return json::readText(obj, QStringLiteral("numero"));
+}
+
+} // namespace
+
+EscolherOrcamentoDialog::EscolherOrcamentoDialog(ApiClient &api, QWidget *parent)
+    : QDialog(parent)
+    , _api(api) {
+    setWindowTitle(QStringLiteral("Escolher Orcamento"));
+    setFixedWidth(520);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSpacing(12);
+    layout->addLayout(
+        dialogHeader(this, QStringLiteral("request_quote"), QStringLiteral("Escolher Orcamento")));
+    layout->addWidget(ThemeKit::divider(this));
+
+    _corpo = new QStackedWidget(this);
+    auto *carregando = new QWidget(_corpo);
+    auto *carregandoLayout = new QVBoxLayout(carregando);
+    carregandoLayout->addWidget(new Spinner(32, carregando), 0, Qt::AlignCenter);
+    _corpo->addWidget(carregando);
+
+    auto *falha = new QWidget(_corpo);
+    auto *falhaLayout = new QVBoxLayout(falha);
+    falhaLayout->addWidget(new IconLabel(QStringLiteral("error"), 40, &AppTheme::danger, falha), 0,
+                           Qt::AlignCenter);
+    _erro = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, Style::Tone::Danger, falha);
+    _erro->setObjectName(QStringLiteral("erro"));
+    _erro->setAlignment(Qt::AlignCenter);
+    falhaLayout->addWidget(_erro);
+    auto *tentar = new QPushButton(QStringLiteral("Tentar novamente"), falha);
+    Style::set(tentar, Style::Variant::Outlined);
+    ThemeKit::dialogButton(tentar);
+    falhaLayout->addWidget(tentar, 0, Qt::AlignHCenter);
+    _corpo->addWidget(falha);
+
+    auto *vazio = new QWidget(_corpo);
+    auto *vazioLayout = new QVBoxLayout(vazio);
+    vazioLayout->addWidget(new IconLabel(QStringLiteral("inbox"), 40, &AppTheme::textMuted, vazio), 0,
+                           Qt::AlignCenter);
+    auto *vazioTexto = ThemeKit::label(QStringLiteral("Nenhum orcamento pendente"),
+                                       Style::TextStyle::BodyMedium, Style::Tone::Muted, vazio);
+    vazioTexto->setAlignment(Qt::AlignCenter);
+    vazioLayout->addWidget(vazioTexto);
+    _corpo->addWidget(vazio);
+
+    auto *lista = new QWidget(_corpo);
+    auto *listaLayout = new QVBoxLayout(lista);
+    listaLayout->setContentsMargins(0, 0, 0, 0);
+    auto *cabecalho = new QHBoxLayout;
+    cabecalho->setContentsMargins(12, 0, 12, 0);
+    cabecalho->setSpacing(12);
+    cabecalho->addWidget(cell(QStringLiteral("Numero"), kNumero, Style::TextStyle::LabelMedium, lista));
+    cabecalho->addWidget(cell(QStringLiteral("Data"), kData, Style::TextStyle::LabelMedium, lista));
+    cabecalho->addWidget(
+        cell(QStringLiteral("Itens"), kItens, Style::TextStyle::LabelMedium, lista, Qt::AlignRight));
+    cabecalho->addWidget(
+        cell(QStringLiteral("Total"), 0, Style::TextStyle::LabelMedium, lista, Qt::AlignRight), 1);
+    cabecalho->addSpacing(32);
+    listaLayout->addLayout(cabecalho);
+    auto *scroll = new QScrollArea(lista);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *linhas = new QWidget(scroll);
+    _linhas = new QVBoxLayout(linhas);
+    _linhas->setContentsMargins(0, 0, 0, 0);
+    _linhas->setSpacing(2);
+    scroll->setWidget(linhas);
+    listaLayout->addWidget(scroll);
+    _scroll = scroll;
+    _corpo->addWidget(lista);
+    layout->addWidget(_corpo);
+
+    _carregandoItens = new QWidget(this);
+    auto *itensLayout = new QHBoxLayout(_carregandoItens);
+    itensLayout->setContentsMargins(0, 0, 0, 0);
+    itensLayout->addStretch(1);
+    itensLayout->addWidget(new Spinner(16, _carregandoItens));
+    itensLayout->addWidget(ThemeKit::label(QStringLiteral("Carregando itens..."), Style::TextStyle::BodySmall,
+                                           Style::Tone::Muted, _carregandoItens));
+    itensLayout->addStretch(1);
+    layout->addWidget(_carregandoItens);
+
+    auto *dica =
+        ThemeKit::label(QStringLiteral("Selecione um orcamento para importar os itens para o carrinho."),
+                        Style::TextStyle::BodySmall, Style::Tone::Muted, this);
+    dica->setWordWrap(true);
+    layout->addWidget(dica);
+
+    connect(tentar, &QPushButton::clicked, this, [this] { _carregar(); });
+    _refresh();
+    _carregar();
+}
+
+qint64 EscolherOrcamentoDialog::_parseInt(const QJsonValue &value) {
+    if (value.isUndefined() || value.isNull()) return 0;
+    return json::parseWholeText(json::textOf(value)).value_or(0);
+}
+
+QCoro::Task<> EscolherOrcamentoDialog::_carregar() {
+    const auto carga = _cargas.start();
+    _loading = true;
+    _error.reset();
+    _refresh();
+
+    QPointer<EscolherOrcamentoDialog> self(this);
+    std::optional<QList<QJsonObject>> lista;
+    try {
+        const QueryParams query{{QStringLiteral("tipo"), QStringLiteral("Orcamento")},
+                                {QStringLiteral("status"), QStringLiteral("orcamento")},
+                                {QStringLiteral("limit"), QStringLiteral("50")},
+                                {QStringLiteral("offset"), QStringLiteral("0")}};
+        const QJsonObject answer = co_await _api.get(ApiConfig::vendas(), query);
+        if (!stillShown(self) || !_cargas.isCurrent(carga)) co_return;
+        const QJsonValue data = answer.value(QStringLiteral("data"));
+        lista = data.isUndefined() || data.isNull() ? QList<QJsonObject>()
+                                                    : json::objectsOf(data, QStringLiteral("orcamentos"));
+    } catch (const std::exception &) {
+        if (!stillShown(self) || !_cargas.isCurrent(carga)) co_return;
+    }
+    _loading = false;
+    if (lista)
+        _orcamentos = std::move(*lista);
+    else
+        _error = QStringLiteral("Erro ao carregar orcamentos");
+    _refresh();
+}
+
+QCoro::Task<> EscolherOrcamentoDialog::_selecionar(QJsonObject orcamento) {
+    const QJsonValue idValue = orcamento.value(QStringLiteral("id"));
+    if (idValue.isUndefined() || _carregandoDetalhes) co_return;
+    _carregandoDetalhes = true;
+    _refresh();
+
+    QPointer<EscolherOrcamentoDialog> self(this);
+    std::optional<QJsonObject> detalhes;
+    try {
+        const auto id = json::parseWholeText(json::textOf(idValue));
+        if (!id) throw std::invalid_argument("id");
+        const QJsonObject answer = co_await _api.get(ApiConfig::vendaById(*id));
+        if (!stillShown(self)) co_return;
+        // A 2xx answer without a quote in it is no quote: the failure path, never an endless wait.
+        const QJsonValue data = answer.value(QStringLiteral("data"));
+        if (data.isObject()) detalhes = data.toObject();
+    } catch (const std::exception &) {
+        if (!stillShown(self)) co_return;
+    }
+    _carregandoDetalhes = false;
+    if (detalhes) {
+        _detalhes = std::move(detalhes);
+        accept();
+        co_return;
+    }
+    _error = QStringLiteral("Erro ao carregar itens do orcamento");
+    _refresh();
+}
+
+void EscolherOrcamentoDialog::_refresh() {
+    _carregandoItens->setVisible(_carregandoDetalhes);
+    if (_loading) {
+        _corpo->setCurrentIndex(0);
+        return;
+    }
+    if (_error) {
+        _erro->setText(*_error);
+        _corpo->setCurrentIndex(1);
+        return;
+    }
+    if (_orcamentos.isEmpty()) {
+        _corpo->setCurrentIndex(2);
+        return;
+    }
+    const bool primeiraVez = _linhas->count() == 0 || _corpo->currentIndex() != 3;
+    clearLayout(_linhas);
+    QWidget *conteudo = _linhas->parentWidget();
+    ChoiceRow *primeira = nullptr;
+    for (const QJsonObject &o : std::as_const(_orcamentos)) {
+        const QString numero = numeroDe(o).isEmpty() ? QStringLiteral("-") : numeroDe(o);
+        auto *linha = new ChoiceRow(QStringLiteral("Orcamento ") + numero, conteudo);
+        linha->setEnabled(!_carregandoDetalhes);
+        QHBoxLayout *row = linha->rowLayout();
+        QLabel *numeroLabel = cell(numero, kNumero, Style::TextStyle::TitleSmall, linha);
+        Style::set(numeroLabel, Style::Tone::Primary);
+        row->addWidget(numeroLabel);
+        row->addWidget(cell(dataOrcamento(o), kData, Style::TextStyle::BodyMedium, linha));
+        row->addWidget(cell(QString::number(_parseInt(o.value(QStringLiteral("total_itens")))), kItens,
+                            Style::TextStyle::BodyMedium, linha, Qt::AlignRight));
+        QLabel *total = cell(formatMoney(json::readDouble(o, QStringLiteral("total"))), 0,
+                             Style::TextStyle::TitleSmall, linha, Qt::AlignRight);
+        Style::set(total, Style::Tone::Success);
+        row->addWidget(total, 1);
+        row->addWidget(new IconLabel(QStringLiteral("chevron_right"), 20, &AppTheme::textMuted, linha));
+        connect(linha, &ChoiceRow::activated, this, [this, o] { _selecionar(o); });
+        _linhas->addWidget(linha);
+        if (!primeira) primeira = linha;
+    }
+    _linhas->addStretch(1);
+    showAdded(conteudo);
+    _corpo->setCurrentIndex(3);
+    fitToContent(_scroll, 360);
+    // The keyboard goes straight to the list: arrows to move, Enter to import.
+    if (primeiraVez && primeira) primeira->setFocus();
+}
+
+QCoro::Task<> salvarOrcamento(QWidget *screen, PdvProvider &provider) {
+    if (provider.isEmpty()) co_return;
+    QPointer<QWidget> self(screen);
+    const QString texto = QStringLiteral("Salvar %1 iten(s) como orcamento?\nTotal: R$ %2\n\n"
+                                         "O carrinho sera limpo apos salvar.")
+                              .arg(provider.totalItens())
+                              .arg(QString::number(provider.total(), 'f', 2));
+    // Named first: g++ 12 destroys a braced temporary inside co_await twice.
+    const ConfirmDialog::Pergunta pergunta{QStringLiteral("Salvar Orcamento"), texto,
+                                           QStringLiteral("Salvar")};
+    const auto sim = co_await ConfirmDialog::perguntar(screen, pergunta);
+    if (!self || sim != true) co_return;
+    const RegistroDocumento registro = co_await provider.salvarOrcamento();
+    if (!self || !registro.enviado) co_return;
+    if (registro.registrado) {
+        const QString numero = registro.documento ? numeroDe(*registro.documento) : QString();
+        SnackBar::show(screen,
+                       numero.isEmpty() ? QStringLiteral("Orcamento salvo")
+                                        : QStringLiteral("Orcamento ") + numero + QStringLiteral(" salvo"),
+                       SnackBar::Kind::Success);
+        co_return;
+    }
+    const QString erro = provider.erro().value_or(QString());
+    SnackBar::show(screen, erro.isEmpty() ? QStringLiteral("Erro ao salvar orcamento") : erro,
+                   SnackBar::Kind::Failure);
+}
+
+QCoro::Task<> escolherOrcamento(QWidget *screen, PdvProvider &provider, ApiClient &api) {
+    QPointer<QWidget> self(screen);
+    QPointer<EscolherOrcamentoDialog> dialog = new EscolherOrcamentoDialog(api, screen);
+    co_await awaitDialog(dialog);
+    if (!self || !dialog) co_return;
+    const std::optional<QJsonObject> detalhes = dialog->detalhes();
+    delete dialog.data();
+    if (!detalhes) co_return;
+
+    const QJsonValue itensValue = detalhes->value(QStringLiteral("itens"));
+    const QJsonArray itens = itensValue.isArray() ? itensValue.toArray() : QJsonArray();
+    if (itens.isEmpty()) co_return;
+    if (!provider.isEmpty()) {
+        const ConfirmDialog::Pergunta pergunta{
+            QStringLiteral("Substituir carrinho?"),
+            QStringLiteral("O carrinho atual sera substituido pelos itens do orcamento selecionado."),
+            QStringLiteral("Confirmar")};
+        const auto sim = co_await ConfirmDialog::perguntar(screen, pergunta);
+        if (!self || sim != true) co_return;
+    }
+    const QJsonValue clienteValue = detalhes->value(QStringLiteral("cliente_id"));
+    std::optional<qint64> clienteId;
+    if (!clienteValue.isUndefined() && !clienteValue.isNull())
+        clienteId = json::parseWholeText(json::textOf(clienteValue));
+    const std::optional<QString> clienteNome =
+        json::readOptionalText(*detalhes, QStringLiteral("cliente_nome"));
+    provider.importarOrcamento(clienteId, clienteNome, itens,
+                               json::readDouble(*detalhes, QStringLiteral("desconto_valor")));
+    const QString numero = numeroDe(*detalhes);
+    SnackBar::show(screen,
+                   numero.isEmpty() ? QStringLiteral("Orcamento importado")
+                                    : QStringLiteral("Orcamento ") + numero + QStringLiteral(" importado"),
+                   SnackBar::Kind::Success);
+}
+
+} // namespace pdv

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QDialog>
+#include <QJsonObject>
+#include <QList>
+
+#include "helpers/load_sequence.h"
+
+#include <optional>
+
+class ApiClient;
+class PdvProvider;
+class QLabel;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+class QWidget;
+
+// Quotes at the checkout: the cart saved as a quote, and a pending quote loaded back into the cart.
+namespace pdv {
+
+// The pending quotes to choose from; closes answering the chosen quote's details.
+class EscolherOrcamentoDialog : public QDialog {
+    Q_OBJECT
+public:
+    EscolherOrcamentoDialog(ApiClient &api, QWidget *parent = nullptr);
+
+    // The chosen quote's details, once the dialog has closed with them.
+    const std::optional<QJsonObject> &detalhes() const { return _detalhes; }
+
+    const QList<QJsonObject> &orcamentos() const { return _orcamentos; }
+    bool isLoading() const { return _loading; }
+    bool isLoadingDetalhes() const { return _carregandoDetalhes; }
+    const std::optional<QString> &error() const { return _error; }
+
+    // A whole number: a JSON integer unchanged, else its text parsed; 0 when that fails.
+    static qint64 _parseInt(const QJsonValue &value);
+
+private:
+    QCoro::Task<> _carregar();
+    QCoro::Task<> _selecionar(QJsonObject orcamento);
+    void _refresh();
+
+    ApiClient &_api;
+    QList<QJsonObject> _orcamentos;
+    bool _loading = true;
+    bool _carregandoDetalhes = false;
+    std::optional<QString> _error;
+    std::optional<QJsonObject> _detalhes;
+    LoadSequence _cargas;
+
+    QStackedWidget *_corpo;
+    QLabel *_erro;
+    QVBoxLayout *_linhas;
+    QScrollArea *_scroll;
+    QWidget *_carregandoItens;
+};
+
+// F7 and the panel's "Salvar Orcamento": after a confirmation, the cart becomes a quote.
+QCoro::Task<> salvarOrcamento(QWidget *screen, PdvProvider &provider);
+// F8: a pending quote replaces the cart (after a question when the cart has lines).
+QCoro::Task<> escolherOrcamento(QWidget *screen, PdvProvider &provider, ApiClient &api);
+
+} // namespace pdv

@@ -1,0 +1,745 @@
+#include "screens/pdv/payment_dialog.h"
+
+#include "app/app_context.h"
+#include "config/api_config.h"
+#include "helpers/formatting.h"
+#include "helpers/json_readers.h"
+#include "helpers/money.h"
+#include "providers/auth_provider.h"
+#include "providers/configuracoes_provider.h"
+#include "providers/pdv_provider.h"
+#include "screens/pdv/choice_row.h"
+#include "screens/pdv/pdv_dialog_kit.h"
+#include "services/api_client.h"
+#include "theme/app_theme.h"
+#include "widgets/busy_button.h"
+#include "widgets/icon_label.h"
+#include "widgets/icons.h"
+#include "widgets/money_field.h"
+#include "widgets/spinner.h"
+#include "widgets/still_shown.h"
+#include "widgets/theme_kit.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace pagamento;
+
+namespace {
+
+struct Metodo {
+    QString codigo;
+    QString icone;
+};
+const Metodo kMetodos[] = {{kDinheiro, QStringLiteral("payments")},
+                           {kCartaoCredito, QStringLiteral("credit_card")},
+                           {kCartaoDebito, QStringLiteral("payment")},
+                           {kPix, QStringLiteral("qr_code_2")},
+                           {kCrediario, QStringLiteral("calendar_month")}};
+
+// One payment method: its icon above its label; chosen, tinted and outlined in the primary colour; disabled,
+// faded.
+QToolButton *metodoButton(const Metodo &m, QWidget *parent) {
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QStringLiteral("metodo_") + m.codigo);
+    button->setText(_formaLabel(m.codigo));
+    button->setAccessibleName(_formaLabel(m.codigo));
+    button->setCheckable(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setIconSize(QSize(26, 26));
+    button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    button->setFixedHeight(76);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+void marcarMetodo(QToolButton *button, const QString &icone, bool escolhido, bool habilitado) {
+    button->setChecked(escolhido);
+    button->setEnabled(habilitado);
+    const QColor primaria = AppTheme::primaryColor();
+    const QString texto = AppTheme::cssColor(escolhido ? AppTheme::textPrimary() : AppTheme::textSecondary());
+    const QString fundo =
+        escolhido ? ThemeKit::rgba(primaria, 0.15) : AppTheme::cssColor(AppTheme::surfaceAlt());
+    const QString borda = escolhido ? QStringLiteral("2px solid ") + AppTheme::cssColor(primaria)
+                                    : QStringLiteral("1px solid ") + AppTheme::cssColor(AppTheme::border());
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; border: %2; border-radius: 8px; color: %3;"
+                       " font-size: 14px; font-weight: 600; padding: 6px; }"
+                       " QToolButton:hover, QToolButton:focus { border: 2px solid %4; }"
+                       " QToolButton:disabled { background: %5; color: %6; border: 1px solid %7; }")
+            .arg(fundo, borda, texto, AppTheme::cssColor(primaria))
+            .arg(ThemeKit::rgba(AppTheme::surfaceAlt(), 0.4), ThemeKit::rgba(AppTheme::textSecondary(), 0.4),
+                 ThemeKit::rgba(AppTheme::border(), 0.4)));
+    QColor cor = escolhido ? AppTheme::accent() : AppTheme::textSecondary();
+    if (!habilitado) cor.setAlphaF(0.4);
+    button->setIcon(Icons::icon(icone, cor, 26));
+}
+
+// A choice among a few (instalment counts), highlighted when chosen.
+void marcarEscolha(QPushButton *button, bool escolhido) {
+    button->setChecked(escolhido);
+    Style::set(button, escolhido ? Style::Variant::Filled : Style::Variant::Outlined);
+}
+
+// "Limite de credito" ... "R$ 500,00": one line of the credit position.
+QWidget *limiteRow(const QString &rotulo, double valor, std::optional<QColor> cor, bool negrito,
+                   QWidget *parent) {
+    auto *row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(rotulo, row);
+    auto *value = new QLabel(formatMoney(valor), row);
+    value->setObjectName(QStringLiteral("valor"));
+    value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: %1; background: transparent;")
+                             .arg(negrito ? 600 : 400));
+    value->setStyleSheet(
+        QStringLiteral("font-size: 12px; font-weight: %1; background: transparent; color: %2;")
+            .arg(negrito ? 700 : 500)
+            .arg(AppTheme::cssColor(cor.value_or(AppTheme::textPrimary()))));
+    layout->addWidget(label, 1);
+    layout->addWidget(value);
+    return row;
+}
+
+QLabel *heading(const QString &text, QWidget *parent) {
+    return ThemeKit::label(text, Style::TextStyle::TitleSmall, parent);
+}
+
+} // namespace
+
+PaymentDialog::PaymentDialog(AppContext &context, qint64 caixaId, QWidget *parent)
+    : RequestDialog(parent)
+    , _provider(context.provider<PdvProvider>())
+    , _api(context.api())
+    , _auth(context.auth())
+    , _configuracoes(context.provider<ConfiguracoesProvider>())
+    , _caixaId(caixaId) {
+    setWindowTitle(QStringLiteral("Finalizar Venda"));
+    setFixedWidth(560);
+    setClosing(Closing::NotWhileBusy);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(24, 20, 24, 20);
+    outer->setSpacing(12);
+    outer->addLayout(
+        pdv::dialogHeader(this, QStringLiteral("point_of_sale"), QStringLiteral("Finalizar Venda")));
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *conteudo = new QWidget(scroll);
+    auto *layout = new QVBoxLayout(conteudo);
+    layout->setContentsMargins(0, 0, 8, 0);
+    layout->setSpacing(14);
+    scroll->setWidget(conteudo);
+    outer->addWidget(scroll, 1);
+
+    _totalLabel = ThemeKit::label(QString(), Style::TextStyle::DisplayMedium, Style::Tone::Success, conteudo);
+    _totalLabel->setObjectName(QStringLiteral("total"));
+    _totalLabel->setAlignment(Qt::AlignCenter);
+    layout->addWidget(_totalLabel);
+
+    _entradasBox = new QWidget(conteudo);
+    _entradasLayout = new QVBoxLayout(_entradasBox);
+    _entradasLayout->setContentsMargins(0, 0, 0, 0);
+    _entradasLayout->setSpacing(4);
+    layout->addWidget(_entradasBox);
+    _faltaLabel = ThemeKit::label(QString(), Style::TextStyle::TitleSmall, conteudo);
+    _faltaLabel->setObjectName(QStringLiteral("falta"));
+    _faltaLabel->setAlignment(Qt::AlignCenter);
+    layout->addWidget(_faltaLabel);
+
+    _metodos = _buildMetodos();
+    layout->addWidget(_metodos);
+    _dica = ThemeKit::label(QStringLiteral("Selecione a forma de pagamento"), Style::TextStyle::BodyMedium,
+                            Style::Tone::Muted, conteudo);
+    _dica->setAlignment(Qt::AlignCenter);
+    layout->addWidget(_dica);
+    _valorSection = _buildValorSection();
+    layout->addWidget(_valorSection);
+    _crediarioSection = _buildCrediarioSection();
+    layout->addWidget(_crediarioSection);
+    _dinheiroSection = _buildValorRecebidoSection();
+    layout->addWidget(_dinheiroSection);
+    layout->addStretch(1);
+
+    QHBoxLayout *botoes = buttonRow({QStringLiteral("Confirmar Pagamento"), QStringLiteral("check_circle"),
+                                     QString(), Style::Variant::Success});
+    // The dialog closes by its cross, Escape or a click outside; it has no cancelling button.
+    cancelButton()->hide();
+    confirmButton()->setMinimumHeight(48);
+    // Across the whole width: the row's leading stretch goes.
+    for (int i = botoes->count() - 1; i >= 0; --i)
+        if (botoes->itemAt(i)->spacerItem()) delete botoes->takeAt(i);
+    outer->addLayout(botoes);
+
+    // The totals shown follow the sale, except while it is being recorded: the cart empties on success.
+    connect(&_provider, &PdvProvider::changed, this, [this] {
+        if (!isBusy()) _refresh();
+    });
+    _scroll = scroll;
+    _refresh();
+}
+
+// ---- derived values --------------------------------------------------------------------------------
+
+double PaymentDialog::_total() const {
+    return _provider.total();
+}
+
+std::optional<LimiteCrediario> PaymentDialog::_limite() const {
+    if (!_limiteInfo) return std::nullopt;
+    return LimiteCrediario::fromJson(*_limiteInfo);
+}
+
+bool PaymentDialog::_crediarioValido() const {
+    const auto limite = _limite();
+    return _clienteSelecionado && limite && limite->permite(_total());
+}
+
+// ---- building ------------------------------------------------------------------------------------------
+
+QWidget *PaymentDialog::_buildMetodos() {
+    auto *box = new QWidget(this);
+    auto *grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(10);
+    int i = 0;
+    for (const Metodo &m : kMetodos) {
+        QToolButton *button = metodoButton(m, box);
+        grid->addWidget(button, i / 3, i % 3);
+        _metodoBotoes.append({m.codigo, button});
+        connect(button, &QToolButton::clicked, this,
+                [this, codigo = m.codigo] { _selecionarMetodo(codigo); });
+        ++i;
+    }
+    for (int c = 0; c < 3; ++c)
+        grid->setColumnStretch(c, 1);
+    return box;
+}
+
+QWidget *PaymentDialog::_buildValorSection() {
+    auto *box = new QWidget(this);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    _valorTitulo = heading(QString(), box);
+    layout->addWidget(_valorTitulo);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(10);
+    _valorController = new MoneyField(box);
+    _valorController->setAlignment(Qt::AlignCenter);
+    _valorTitulo->setBuddy(_valorController);
+    row->addWidget(_valorController, 1);
+    auto *adicionar = new QPushButton(QStringLiteral("Adicionar"), box);
+    ThemeKit::dialogButton(adicionar);
+    row->addWidget(adicionar);
+    layout->addLayout(row);
+    connect(adicionar, &QPushButton::clicked, this, &PaymentDialog::_adicionarPagamento);
+    return box;
+}
+
+QWidget *PaymentDialog::_buildValorRecebidoSection() {
+    auto *box = new QWidget(this);
+    box->setObjectName(QStringLiteral("secaoDinheiro"));
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    _recebidoTitulo = heading(QString(), box);
+    layout->addWidget(_recebidoTitulo);
+    _valorRecebidoController = new MoneyField(box);
+    _valorRecebidoController->setAlignment(Qt::AlignCenter);
+    _valorRecebidoController->setAccessibleName(QStringLiteral("Valor Recebido"));
+    _recebidoTitulo->setBuddy(_valorRecebidoController);
+    layout->addWidget(_valorRecebidoController);
+    auto *rapidos = new QHBoxLayout;
+    rapidos->setSpacing(8);
+    for (int valor : valoresRapidos) {
+        auto *button = new QPushButton(QStringLiteral("R$ %1").arg(valor), box);
+        Style::set(button, Style::Variant::Outlined);
+        ThemeKit::dialogButton(button);
+        rapidos->addWidget(button, 1);
+        connect(button, &QPushButton::clicked, this, [this, valor] { _addValorRapido(valor); });
+    }
+    layout->addLayout(rapidos);
+    _trocoLabel = ThemeKit::label(QString(), Style::TextStyle::HeadlineSmall, box);
+    _trocoLabel->setObjectName(QStringLiteral("troco"));
+    _trocoLabel->setAlignment(Qt::AlignCenter);
+    layout->addWidget(_trocoLabel);
+    connect(_valorRecebidoController, &QLineEdit::textChanged, this, [this] {
+        _calcularTroco();
+        _refreshDinheiro();
+    });
+    return box;
+}
+
+QWidget *PaymentDialog::_buildCrediarioSection() {
+    auto *box = new QWidget(this);
+    box->setObjectName(QStringLiteral("secaoCrediario"));
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(heading(QStringLiteral("Cliente"), box));
+
+    _buscaBox = new QWidget(box);
+    auto *buscaLayout = new QVBoxLayout(_buscaBox);
+    buscaLayout->setContentsMargins(0, 0, 0, 0);
+    buscaLayout->setSpacing(6);
+    auto *campo = new QHBoxLayout;
+    _clienteController = new QLineEdit(_buscaBox);
+    _clienteController->setPlaceholderText(QStringLiteral("Buscar cliente por nome..."));
+    _clienteController->setAccessibleName(QStringLiteral("Buscar cliente"));
+    _clienteController->addAction(Icons::icon(QStringLiteral("search"), AppTheme::textSecondary(), 20),
+                                  QLineEdit::LeadingPosition);
+    campo->addWidget(_clienteController, 1);
+    _buscaSpinner = new Spinner(18, _buscaBox);
+    campo->addWidget(_buscaSpinner);
+    buscaLayout->addLayout(campo);
+    _clientesLista = new QScrollArea(_buscaBox);
+    _clientesLista->setObjectName(QStringLiteral("clientesEncontrados"));
+    _clientesLista->setWidgetResizable(true);
+    _clientesLista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _clientesLista->setMaximumHeight(150);
+    _clientesLista->setStyleSheet(
+        QStringLiteral("#clientesEncontrados { border: 1px solid %1; border-radius: 6px; }")
+            .arg(AppTheme::cssColor(AppTheme::border())));
+    auto *linhas = new QWidget(_clientesLista);
+    _clientesLayout = new QVBoxLayout(linhas);
+    _clientesLayout->setContentsMargins(2, 2, 2, 2);
+    _clientesLayout->setSpacing(0);
+    _clientesLista->setWidget(linhas);
+    buscaLayout->addWidget(_clientesLista);
+    layout->addWidget(_buscaBox);
+
+    _clienteBox = new QFrame(box);
+    _clienteBox->setObjectName(QStringLiteral("clienteEscolhido"));
+    ThemeKit::tintBox(_clienteBox, AppTheme::primaryColor(), 8, 0.12, 0.5);
+    auto *clienteLayout = new QHBoxLayout(_clienteBox);
+    clienteLayout->setContentsMargins(12, 8, 6, 8);
+    clienteLayout->addWidget(
+        new IconLabel(QStringLiteral("person"), 20, &AppTheme::primaryColor, _clienteBox));
+    _clienteNome = ThemeKit::label(QString(), Style::TextStyle::TitleSmall, _clienteBox);
+    _clienteNome->setObjectName(QStringLiteral("clienteNome"));
+    clienteLayout->addWidget(_clienteNome, 1);
+    QToolButton *limpar = pdv::closeButton(_clienteBox);
+    limpar->setToolTip(QStringLiteral("Remover cliente"));
+    limpar->setAccessibleName(QStringLiteral("Remover cliente"));
+    clienteLayout->addWidget(limpar);
+    layout->addWidget(_clienteBox);
+
+    _limiteSpinner = new Spinner(20, box);
+    layout->addWidget(_limiteSpinner, 0, Qt::AlignHCenter);
+    _limiteBox = new QFrame(box);
+    _limiteBox->setObjectName(QStringLiteral("limiteCredito"));
+    _limiteLayout = new QVBoxLayout(_limiteBox);
+    _limiteLayout->setContentsMargins(12, 10, 12, 10);
+    _limiteLayout->setSpacing(4);
+    layout->addWidget(_limiteBox);
+
+    _parcelasBox = new QWidget(box);
+    auto *parcelasLayout = new QVBoxLayout(_parcelasBox);
+    parcelasLayout->setContentsMargins(0, 0, 0, 0);
+    parcelasLayout->setSpacing(8);
+    parcelasLayout->addWidget(heading(QStringLiteral("Numero de Parcelas"), _parcelasBox));
+    auto *grade = new QGridLayout;
+    grade->setSpacing(6);
+    int i = 0;
+    for (int n : kParcelas) {
+        auto *button = new QPushButton(QStringLiteral("%1x").arg(n), _parcelasBox);
+        button->setCheckable(true);
+        ThemeKit::dialogButton(button);
+        grade->addWidget(button, i / 5, i % 5);
+        _parcelaBotoes.append({n, button});
+        connect(button, &QPushButton::clicked, this, [this, n] {
+            _parcelas = n;
+            _refreshCrediario();
+        });
+        ++i;
+    }
+    parcelasLayout->addLayout(grade);
+    auto *resumo = new QFrame(_parcelasBox);
+    resumo->setObjectName(QStringLiteral("resumoParcelas"));
+    ThemeKit::tintBox(resumo, AppTheme::primaryColor(), 6, 0.08, 0.3);
+    auto *resumoLayout = new QHBoxLayout(resumo);
+    _parcelasResumo = ThemeKit::label(QString(), Style::TextStyle::TitleSmall, resumo);
+    _parcelaValor = ThemeKit::label(QString(), Style::TextStyle::TitleSmall, resumo);
+    _parcelaValor->setObjectName(QStringLiteral("valorParcela"));
+    resumoLayout->addWidget(_parcelasResumo, 1);
+    resumoLayout->addWidget(_parcelaValor);
+    parcelasLayout->addWidget(resumo);
+    layout->addWidget(_parcelasBox);
+
+    _confirmarCrediarioBotao = new QPushButton(QStringLiteral("Confirmar Crediario"), box);
+    ThemeKit::dialogButton(_confirmarCrediarioBotao);
+    layout->addWidget(_confirmarCrediarioBotao);
+
+    connect(_clienteController, &QLineEdit::textEdited, this,
+            [this](const QString &texto) { _buscarClientes(texto); });
+    connect(limpar, &QToolButton::clicked, this, &PaymentDialog::_limparCliente);
+    connect(_confirmarCrediarioBotao, &QPushButton::clicked, this, &PaymentDialog::_confirmarCrediario);
+    return box;
+}
+
+// ---- what the cashier does -------------------------------------------------------------------------------
+
+void PaymentDialog::_selecionarMetodo(const QString &codigo) {
+    if (_pagamentos.temCrediario()) return;
+    if (codigo == kCrediario && !_pagamentos.isEmpty()) return;
+    _formaSelecionada = codigo;
+    _valorController->setText(textoDecimal(_pagamentos.faltante(_total())));
+    _refresh();
+    if (codigo == kCrediario) {
+        if (!_clienteSelecionado) _clienteController->setFocus();
+    } else {
+        _valorController->setFocus();
+        _valorController->selectAll();
+    }
+}
+
+void PaymentDialog::_adicionarPagamento() {
+    if (!_formaSelecionada) return;
+    const std::optional<double> valor = parseBrDouble(_valorController->text());
+    switch (_pagamentos.avaliar(valor, _total())) {
+    case Pagamentos::Valor::Ignorado:
+        return;
+    case Pagamentos::Valor::ExcedeRestante:
+        SnackBar::show(this, QStringLiteral("Valor excede o total restante"), SnackBar::Kind::Failure);
+        return;
+    case Pagamentos::Valor::Aceito:
+        break;
+    }
+    _pagamentos.adicionar({*_formaSelecionada, *valor});
+    _formaSelecionada.reset();
+    _valorController->clear();
+    _calcularTroco();
+    _refresh();
+    if (_dinheiroSection->isVisible()) {
+        _valorRecebidoController->setFocus();
+        _valorRecebidoController->selectAll();
+    } else if (_pagamentos.completo(_total())) {
+        confirmButton()->setFocus();
+    }
+}
+
+void PaymentDialog::_removerPagamento(int index) {
+    _pagamentos.remover(index);
+    if (_pagamentos.isEmpty()) _formaSelecionada.reset();
+    _calcularTroco();
+    _refresh();
+}
+
+void PaymentDialog::_calcularTroco() {
+    _troco = _pagamentos.troco(parseBrDouble(_valorRecebidoController->text())).amount();
+}
+
+void PaymentDialog::_addValorRapido(int valor) {
+    const double recebido = parseBrDoubleOrZero(_valorRecebidoController->text());
+    _valorRecebidoController->setText(
+        textoDecimal(Cents::of(recebido) + Cents::fromCents(qint64(valor) * 100)));
+}
+
+QCoro::Task<> PaymentDialog::_buscarClientes(QString texto) {
+    if (texto.size() < 2) {
+        _buscas.invalidate();
+        _clientesEncontrados.clear();
+        _buscandoClientes = false;
+        _refreshCrediario();
+        co_return;
+    }
+    const auto busca = _buscas.start();
+    _buscandoClientes = true;
+    _refreshCrediario();
+    QPointer<PaymentDialog> self(this);
+    std::optional<QList<QJsonObject>> achados;
+    try {
+        const QueryParams query{{QStringLiteral("busca"), texto}};
+        const QJsonObject answer = co_await _api.get(ApiConfig::clientes(), query);
+        if (!stillShown(self)) co_return;
+        const QJsonValue data = answer.value(QStringLiteral("data"));
+        achados = data.isUndefined() || data.isNull() ? QList<QJsonObject>()
+                                                      : json::objectsOf(data, QStringLiteral("clientes"));
+    } catch (const std::exception &) {
+        if (!stillShown(self)) co_return;
+    }
+    // An answer belongs to the text it was asked for; a customer chosen meanwhile ends the search.
+    if (achados && !_clienteSelecionado && _clienteController->text() == texto)
+        _clientesEncontrados = std::move(*achados);
+    if (_buscas.isCurrent(busca)) _buscandoClientes = false;
+    _refreshCrediario();
+}
+
+QCoro::Task<> PaymentDialog::_selecionarCliente(QJsonObject cliente) {
+    const QJsonValue idValue = cliente.value(QStringLiteral("id"));
+    const qint64 id = json::parseWholeText(json::textOf(idValue)).value_or(0);
+    const QString nome = json::readText(cliente, QStringLiteral("nome"));
+    _buscas.invalidate();
+    _clienteSelecionado = cliente;
+    _clienteController->setText(nome);
+    _clientesEncontrados.clear();
+    _buscandoClientes = false;
+    _limiteInfo.reset();
+    _verificandoLimite = true;
+    _provider.setCliente(id, nome);
+    _refresh();
+
+    QPointer<PaymentDialog> self(this);
+    const std::optional<QJsonObject> limite = co_await _provider.verificarLimiteCrediario(id);
+    if (!stillShown(self)) co_return;
+    // The answer counts only for the customer still chosen.
+    if (!_clienteSelecionado || _clienteSelecionado->value(QStringLiteral("id")) != idValue) co_return;
+    _limiteInfo = limite;
+    _verificandoLimite = false;
+    _refresh();
+}
+
+void PaymentDialog::_limparCliente() {
+    _provider.limparCliente();
+    _clienteSelecionado.reset();
+    _limiteInfo.reset();
+    _verificandoLimite = false;
+    _clienteController->clear();
+    _clientesEncontrados.clear();
+    _refresh();
+    _clienteController->setFocus();
+}
+
+void PaymentDialog::_confirmarCrediario() {
+    if (!_clienteSelecionado || _pagamentos.temCrediario() || !_crediarioValido()) return;
+    _pagamentos.adicionar({kCrediario, _total()});
+    _formaSelecionada.reset();
+    _refresh();
+    confirmButton()->setFocus();
+}
+
+// ---- confirmation ----------------------------------------------------------------------------------------
+
+std::optional<QString> PaymentDialog::refusal() {
+    const Confirmacao c = _pagamentos.confirmar(_total(), parseBrDouble(_valorRecebidoController->text()),
+                                                _clienteSelecionado.has_value(), _limite(), _parcelas);
+    if (c.bloqueio == Bloqueio::Nenhum) return std::nullopt;
+    SnackBar::show(this, mensagem(c.bloqueio), SnackBar::Kind::Failure);
+    return QString(); // refused; the message is shown
+}
+
+QCoro::Task<RequestDialog::Outcome> PaymentDialog::send() {
+    // Read before anything is sent.
+    pdv::VendaConcluida concluida;
+    concluida.operador = _auth.nomeUsuario();
+    concluida.emitente = _provider.emitente();
+    const QString impressao =
+        _configuracoes.getConfig(QStringLiteral("impressao_cupom"), QStringLiteral("perguntar"));
+    const QString largura = _configuracoes.getConfig(QStringLiteral("largura_cupom"), QStringLiteral("80"));
+    concluida.larguraMm = int(json::parseWholeText(largura).value_or(80));
+    const Confirmacao c = _pagamentos.confirmar(_total(), parseBrDouble(_valorRecebidoController->text()),
+                                                _clienteSelecionado.has_value(), _limite(), _parcelas);
+    const bool dinheiro = _pagamentos.temDinheiro();
+    PdvProvider &provider = _provider;
+
+    QPointer<PaymentDialog> self(this);
+    const RegistroDocumento registro =
+        co_await provider.finalizarVenda(_caixaId, _pagamentos.toJson(), c.valorRecebido, c.parcelas);
+    if (!stillShown(self)) co_return Outcome::failure();
+    if (!registro.registrado) {
+        const QString erro = provider.erro().value_or(QString());
+        SnackBar::show(this,
+                       registro.enviado && !erro.isEmpty() ? erro : QStringLiteral("Erro ao finalizar venda"),
+                       SnackBar::Kind::Failure);
+        co_return Outcome::failure();
+    }
+    // Recorded: from here on the confirmation never sends again.
+    if (dinheiro) {
+        co_await provider.abrirGaveta();
+        if (!stillShown(self)) co_return Outcome::failure();
+    }
+    concluida.venda = registro.documento;
+    concluida.troco = _troco;
+    _concluida = concluida;
+    _impressaoCupom = impressao;
+    co_return Outcome::success();
+}
+
+void PaymentDialog::succeeded() {
+    // The completion dialogs belong to the window that held this one, so they outlive it.
+    QWidget *host = parentWidget();
+    const pdv::VendaConcluida concluida = *_concluida;
+    const QString impressao = _impressaoCupom;
+    accept();
+    if (host) pdv::concluirVenda(host, concluida, impressao);
+}
+
+void PaymentDialog::busyChanged(bool busy) {
+    if (!busy) _refresh();
+}
+
+// ---- showing ---------------------------------------------------------------------------------------------
+
+void PaymentDialog::_refresh() {
+    const double total = _total();
+    _totalLabel->setText(formatMoney(total));
+    _refreshEntradas();
+    _refreshMetodos();
+    _dica->setVisible(_pagamentos.isEmpty() && !_formaSelecionada);
+    const bool valorVisivel = _formaSelecionada && *_formaSelecionada != kCrediario;
+    _valorSection->setVisible(valorVisivel);
+    if (valorVisivel) _valorTitulo->setText(QStringLiteral("Valor em ") + _formaLabel(*_formaSelecionada));
+    _valorController->setAccessibleName(_valorTitulo->text());
+    _crediarioSection->setVisible((_formaSelecionada && *_formaSelecionada == kCrediario) ||
+                                  _pagamentos.temCrediario());
+    _refreshCrediario();
+    _refreshDinheiro();
+
+    _ajustarAltura();
+    if (!isBusy()) {
+        const bool completo = _pagamentos.completo(total);
+        confirmButton()->setText(completo ? QStringLiteral("Confirmar Pagamento")
+                                          : QStringLiteral("Pagamento Incompleto"));
+        confirmButton()->setAccessibleName(confirmButton()->text());
+        confirmButton()->setEnabled(completo);
+    }
+}
+
+void PaymentDialog::_ajustarAltura() {
+    // As tall as its content, up to what the window allows; beyond that the content scrolls.
+    const QWidget *janela = parentWidget() ? parentWidget()->window() : nullptr;
+    const int limite = std::max(240, (janela ? janela->height() : 800) - 200);
+    _scroll->widget()->adjustSize();
+    _scroll->setFixedHeight(std::min(_scroll->widget()->sizeHint().height(), limite));
+    adjustSize();
+}
+
+void PaymentDialog::_refreshEntradas() {
+    pdv::clearLayout(_entradasLayout);
+    const QList<Entrada> &entradas = _pagamentos.entradas();
+    for (int i = 0; i < entradas.size(); ++i) {
+        auto *row = new QFrame(_entradasBox);
+        row->setObjectName(QStringLiteral("entrada"));
+        ThemeKit::tintBox(row, AppTheme::success(), 6, 0.08, 0.3);
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(10, 6, 4, 6);
+        layout->addWidget(new IconLabel(QStringLiteral("check_circle"), 18, &AppTheme::success, row));
+        layout->addWidget(ThemeKit::label(_formaLabel(entradas[i].forma), Style::TextStyle::BodyMedium, row),
+                          1);
+        layout->addWidget(ThemeKit::label(formatMoney(entradas[i].valor), Style::TextStyle::TitleSmall,
+                                          Style::Tone::Success, row));
+        QToolButton *remover = pdv::closeButton(row);
+        remover->setIconSize(QSize(16, 16));
+        remover->setToolTip(QStringLiteral("Remover pagamento"));
+        remover->setAccessibleName(QStringLiteral("Remover ") + _formaLabel(entradas[i].forma));
+        connect(remover, &QToolButton::clicked, this, [this, i] { _removerPagamento(i); });
+        layout->addWidget(remover);
+        _entradasLayout->addWidget(row);
+    }
+    pdv::showAdded(_entradasBox);
+    _entradasBox->setVisible(!entradas.isEmpty());
+
+    const Cents falta = _pagamentos.faltante(_total());
+    if (!entradas.isEmpty() && !falta.isZero()) {
+        _faltaLabel->setText(QStringLiteral("Falta: ") + formatMoney(falta.amount()));
+        Style::set(_faltaLabel, Style::Tone::Warning);
+        _faltaLabel->show();
+    } else if (!entradas.isEmpty() && !_pagamentos.temDinheiro()) {
+        _faltaLabel->setText(QStringLiteral("Pagamento completo"));
+        Style::set(_faltaLabel, Style::Tone::Success);
+        _faltaLabel->show();
+    } else {
+        _faltaLabel->hide();
+    }
+}
+
+void PaymentDialog::_refreshMetodos() {
+    _metodos->setVisible(!_pagamentos.faltante(_total()).isZero() && !_pagamentos.temCrediario());
+    for (const auto &[codigo, button] : std::as_const(_metodoBotoes)) {
+        const bool habilitado = codigo != kCrediario || _pagamentos.isEmpty();
+        const auto icone = std::find_if(std::begin(kMetodos), std::end(kMetodos),
+                                        [&](const Metodo &m) { return m.codigo == codigo; });
+        marcarMetodo(button, icone->icone, _formaSelecionada == codigo, habilitado);
+    }
+}
+
+void PaymentDialog::_refreshCrediario() {
+    const bool escolhido = _clienteSelecionado.has_value();
+    _buscaBox->setVisible(!escolhido);
+    _buscaSpinner->setVisible(_buscandoClientes);
+    pdv::clearLayout(_clientesLayout);
+    for (const QJsonObject &cliente : std::as_const(_clientesEncontrados)) {
+        const QString nome = json::readText(cliente, QStringLiteral("nome"));
+        auto *linha = new ChoiceRow(nome, _clientesLista->widget());
+        linha->rowLayout()->addWidget(
+            new IconLabel(QStringLiteral("person"), 18, &AppTheme::textSecondary, linha));
+        auto *textos = new QVBoxLayout;
+        textos->setSpacing(0);
+        textos->addWidget(ThemeKit::label(nome, Style::TextStyle::BodyMedium, linha));
+        if (const auto doc = json::readOptionalText(cliente, QStringLiteral("cpf_cnpj")))
+            textos->addWidget(ThemeKit::label(*doc, Style::TextStyle::BodySmall, Style::Tone::Muted, linha));
+        linha->rowLayout()->addLayout(textos, 1);
+        connect(linha, &ChoiceRow::activated, this, [this, cliente] { _selecionarCliente(cliente); });
+        _clientesLayout->addWidget(linha);
+    }
+    pdv::showAdded(_clientesLista->widget());
+    _clientesLista->setVisible(!escolhido && !_clientesEncontrados.isEmpty());
+
+    _clienteBox->setVisible(escolhido);
+    if (escolhido) _clienteNome->setText(json::readText(*_clienteSelecionado, QStringLiteral("nome")));
+    _limiteSpinner->setVisible(_verificandoLimite);
+
+    pdv::clearLayout(_limiteLayout);
+    const auto limite = _limite();
+    _limiteBox->setVisible(limite && !_verificandoLimite);
+    if (limite && !_verificandoLimite) {
+        if (limite->bloqueado) {
+            ThemeKit::tintBox(_limiteBox, AppTheme::danger(), 8, 0.12, 0.6);
+            auto *row = new QHBoxLayout;
+            row->addWidget(new IconLabel(QStringLiteral("block"), 20, &AppTheme::danger, _limiteBox));
+            auto *texto = ThemeKit::label(QStringLiteral("Cliente bloqueado - parcelas em atraso"),
+                                          Style::TextStyle::TitleSmall, Style::Tone::Danger, _limiteBox);
+            texto->setObjectName(QStringLiteral("bloqueado"));
+            row->addWidget(texto, 1);
+            _limiteLayout->addLayout(row);
+        } else {
+            ThemeKit::tintBox(_limiteBox, AppTheme::success(), 8, 0.10, 0.5);
+            _limiteLayout->addWidget(limiteRow(QStringLiteral("Limite de credito"), limite->limiteCredito,
+                                               std::nullopt, false, _limiteBox));
+            _limiteLayout->addWidget(limiteRow(QStringLiteral("Saldo devedor"), limite->saldoDevedor,
+                                               AppTheme::warning(), false, _limiteBox));
+            _limiteLayout->addWidget(limiteRow(QStringLiteral("Disponivel"), limite->limiteDisponivel,
+                                               AppTheme::success(), true, _limiteBox));
+        }
+    }
+
+    pdv::showAdded(_limiteBox);
+    _parcelasBox->setVisible(escolhido);
+    for (const auto &[n, button] : std::as_const(_parcelaBotoes))
+        marcarEscolha(button, n == _parcelas);
+    _parcelasResumo->setText(QStringLiteral("%1 x").arg(_parcelas));
+    _parcelaValor->setText(formatMoney(_total() / _parcelas));
+
+    _confirmarCrediarioBotao->setVisible(escolhido && !_pagamentos.temCrediario() && _crediarioValido());
+}
+
+void PaymentDialog::_refreshDinheiro() {
+    const bool visivel = _pagamentos.completo(_total()) && _pagamentos.temDinheiro();
+    _dinheiroSection->setVisible(visivel);
+    if (!visivel) return;
+    const Cents dinheiro = _pagamentos.dinheiro();
+    // Never left empty: an empty field is the cash total.
+    if (_valorRecebidoController->text().isEmpty()) {
+        const QSignalBlocker block(_valorRecebidoController);
+        _valorRecebidoController->setText(textoDecimal(dinheiro));
+        _calcularTroco();
+    }
+    _recebidoTitulo->setText(QStringLiteral("Valor Recebido (Dinheiro: ") + formatMoney(dinheiro.amount()) +
+                             QStringLiteral(")"));
+    // A short amount shows by how much, in red; a change of nothing is never red.
+    const Cents troco = Cents::of(_troco);
+    _trocoLabel->setText(QStringLiteral("Troco: ") + formatMoney(troco.amount()));
+    Style::set(_trocoLabel, troco < Cents() ? Style::Tone::Danger : Style::Tone::Success);
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "helpers/load_sequence.h"
+#include "screens/pdv/payment_rules.h"
+#include "screens/pdv/sale_completion.h"
+#include "widgets/request_dialog.h"
+
+#include <QJsonObject>
+#include <QList>
+
+#include <optional>
+
+class AppContext;
+class ApiClient;
+class AuthProvider;
+class ConfiguracoesProvider;
+class MoneyField;
+class PdvProvider;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
+class QVBoxLayout;
+class Spinner;
+
+// Where a sale is paid and recorded: payment entries (a method and an amount) until less than a cent of the
+// total remains, the cash handed over and its change, or store credit for the whole total to a customer
+// whose credit position allows it. On confirmation it records the sale on the register, opens the cash
+// drawer after a cash sale, closes, and hands the sale to the success dialog or the receipt preview as
+// "impressao_cupom" says.
+//
+// From the confirmation until it closes (the sale being recorded, the drawer being opened) it cannot be
+// dismissed, and after a recorded sale it never sends again.
+class PaymentDialog : public RequestDialog {
+    Q_OBJECT
+public:
+    PaymentDialog(AppContext &context, qint64 caixaId, QWidget *parent = nullptr);
+
+    const pagamento::Pagamentos &pagamentos() const { return _pagamentos; }
+    const std::optional<QString> &formaSelecionada() const { return _formaSelecionada; }
+    // The change of the current entries and cash received.
+    double troco() const { return _troco; }
+    int parcelas() const { return _parcelas; }
+    const std::optional<QJsonObject> &clienteSelecionado() const { return _clienteSelecionado; }
+    const std::optional<QJsonObject> &limiteInfo() const { return _limiteInfo; }
+    const QList<QJsonObject> &clientesEncontrados() const { return _clientesEncontrados; }
+    bool isBuscandoClientes() const { return _buscandoClientes; }
+    bool isVerificandoLimite() const { return _verificandoLimite; }
+
+    // The quick amounts of the cash section.
+    static inline const QList<int> valoresRapidos = {10, 20, 50, 100, 200};
+
+protected:
+    std::optional<QString> refusal() override;
+    QCoro::Task<Outcome> send() override;
+    void succeeded() override;
+    void busyChanged(bool busy) override;
+
+private:
+    void _selecionarMetodo(const QString &codigo);
+    void _adicionarPagamento();
+    void _removerPagamento(int index);
+    void _calcularTroco();
+    void _addValorRapido(int valor);
+    QCoro::Task<> _buscarClientes(QString texto);
+    QCoro::Task<> _selecionarCliente(QJsonObject cliente);
+    void _limparCliente();
+    void _confirmarCrediario();
+
+    double _total() const;
+    bool _crediarioValido() const;
+    std::optional<pagamento::LimiteCrediario> _limite() const;
+    void _refresh();
+    void _ajustarAltura();
+    void _refreshEntradas();
+    void _refreshMetodos();
+    void _refreshCrediario();
+    void _refreshDinheiro();
+
+    QWidget *_buildMetodos();
+    QWidget *_buildValorSection();
+    QWidget *_buildValorRecebidoSection();
+    QWidget *_buildCrediarioSection();
+
+    PdvProvider &_provider;
+    ApiClient &_api;
+    AuthProvider &_auth;
+    ConfiguracoesProvider &_configuracoes;
+    qint64 _caixaId;
+
+    pagamento::Pagamentos _pagamentos;
+    std::optional<QString> _formaSelecionada;
+    double _troco = 0;
+    int _parcelas = 1;
+    QList<QJsonObject> _clientesEncontrados;
+    std::optional<QJsonObject> _clienteSelecionado;
+    std::optional<QJsonObject> _limiteInfo;
+    bool _buscandoClientes = false;
+    bool _verificandoLimite = false;
+    LoadSequence _buscas;
+    // What the completion dialogs get, once the sale is recorded.
+    std::optional<pdv::VendaConcluida> _concluida;
+    QString _impressaoCupom;
+
+    QScrollArea *_scroll;
+    QLabel *_totalLabel;
+    QWidget *_entradasBox;
+    QVBoxLayout *_entradasLayout;
+    QLabel *_faltaLabel;
+    QWidget *_metodos;
+    QList<std::pair<QString, QToolButton *>> _metodoBotoes;
+    QLabel *_dica;
+    QWidget *_valorSection;
+    QLabel *_valorTitulo;
+    MoneyField *_valorController;
+    QWidget *_crediarioSection;
+    QWidget *_buscaBox;
+    QLineEdit *_clienteController;
+    Spinner *_buscaSpinner;
+    QScrollArea *_clientesLista;
+    QVBoxLayout *_clientesLayout;
+    QWidget *_clienteBox;
+    QLabel *_clienteNome;
+    Spinner *_limiteSpinner;
+    QWidget *_limiteBox;
+    QVBoxLayout *_limiteLayout;
+    QWidget *_parcelasBox;
+    QList<std::pair<int, QPushButton *>> _parcelaBotoes;
+    QLabel *_parcelasResumo;
+    QLabel *_parcelaValor;
+    QPushButton *_confirmarCrediarioBotao;
+    QWidget *_dinheiroSection;
+    QLabel *_recebidoTitulo;
+    MoneyField *_valorRecebidoController;
+    QLabel *_trocoLabel;
+};

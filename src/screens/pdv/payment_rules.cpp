@@ -1,0 +1,133 @@
+#include "screens/pdv/payment_rules.h"
+
+#include "helpers/json_readers.h"
+
+#include <algorithm>
+
+namespace pagamento {
+
+QString _formaLabel(const QString &codigo) {
+    if (codigo == kDinheiro) return QStringLiteral("Dinheiro");
+    if (codigo == kCartaoCredito) return QStringLiteral("Credito");
+    if (codigo == kCartaoDebito) return QStringLiteral("Debito");
+    if (codigo == kPix) return QStringLiteral("Pix");
+    if (codigo == kCrediario) return QStringLiteral("Crediario");
+    return codigo;
+}
+
+QJsonObject Entrada::toJson() const {
+    return {{QStringLiteral("forma_pagamento"), forma}, {QStringLiteral("valor"), valor}};
+}
+
+LimiteCrediario LimiteCrediario::fromJson(const QJsonObject &json) {
+    LimiteCrediario limite;
+    limite.limiteCredito = json::readDouble(json, QStringLiteral("limite_credito"));
+    limite.saldoDevedor = json::readDouble(json, QStringLiteral("saldo_devedor"));
+    limite.limiteDisponivel = json::readDouble(json, QStringLiteral("limite_disponivel"));
+    limite.bloqueado = json::readBool(json, QStringLiteral("bloqueado"));
+    return limite;
+}
+
+bool LimiteCrediario::permite(double total) const {
+    if (bloqueado) return false;
+    if (Cents::of(limiteCredito) > Cents() && Cents::of(limiteDisponivel) < Cents::of(total)) return false;
+    return true;
+}
+
+QString mensagem(Bloqueio bloqueio) {
+    switch (bloqueio) {
+    case Bloqueio::Nenhum:
+        return {};
+    case Bloqueio::Incompleto:
+        return QStringLiteral("Pagamento incompleto");
+    case Bloqueio::RecebidoInsuficiente:
+        return QStringLiteral("Valor recebido insuficiente");
+    case Bloqueio::SemCliente:
+        return QStringLiteral("Selecione um cliente para o crediario");
+    case Bloqueio::SemLimite:
+        return QStringLiteral("Cliente sem limite disponivel ou bloqueado");
+    }
+    return {};
+}
+
+QList<QJsonObject> Pagamentos::toJson() const {
+    QList<QJsonObject> out;
+    out.reserve(_entradas.size());
+    for (const Entrada &e : _entradas)
+        out << e.toJson();
+    return out;
+}
+
+void Pagamentos::remover(int index) {
+    if (index >= 0 && index < _entradas.size()) _entradas.removeAt(index);
+}
+
+Cents Pagamentos::totalPago() const {
+    return Cents::sum(_entradas, &Entrada::valor);
+}
+
+Cents Pagamentos::faltante(double total) const {
+    return std::max(Cents(), Cents::of(total) - totalPago());
+}
+
+Cents Pagamentos::dinheiro() const {
+    Cents soma;
+    for (const Entrada &e : _entradas)
+        if (e.forma == kDinheiro) soma += Cents::of(e.valor);
+    return soma;
+}
+
+bool Pagamentos::tem(const QString &forma) const {
+    return std::any_of(_entradas.cbegin(), _entradas.cend(),
+                       [&](const Entrada &e) { return e.forma == forma; });
+}
+
+Pagamentos::Valor Pagamentos::avaliar(std::optional<double> valor, double total) const {
+    if (!valor || Cents::of(*valor) <= Cents()) return Valor::Ignorado;
+    if (Cents::of(*valor) > faltante(total) + Cents::fromCents(1)) return Valor::ExcedeRestante;
+    return Valor::Aceito;
+}
+
+Cents Pagamentos::troco(std::optional<double> recebido) const {
+    if (!temDinheiro()) return {};
+    return Cents::of(recebido.value_or(0)) - dinheiro();
+}
+
+Confirmacao Pagamentos::confirmar(double total, std::optional<double> recebido, bool clienteEscolhido,
+                                  const std::optional<LimiteCrediario> &limite, int parcelas) const {
+    Confirmacao c;
+    if (!completo(total)) {
+        c.bloqueio = Bloqueio::Incompleto;
+        return c;
+    }
+    if (temDinheiro()) {
+        // Sent as typed; without a reading, the cash entries as the cashier typed them.
+        double emDinheiro = 0;
+        for (const Entrada &e : _entradas)
+            if (e.forma == kDinheiro) emDinheiro += e.valor;
+        const double valor = recebido && Cents::of(*recebido) > Cents() ? *recebido : emDinheiro;
+        if (Cents::of(valor) < dinheiro()) {
+            c.bloqueio = Bloqueio::RecebidoInsuficiente;
+            return c;
+        }
+        c.valorRecebido = valor;
+    }
+    if (temCrediario()) {
+        if (!clienteEscolhido) {
+            c.bloqueio = Bloqueio::SemCliente;
+            return c;
+        }
+        if (!limite || !limite->permite(total)) {
+            c.bloqueio = Bloqueio::SemLimite;
+            return c;
+        }
+        c.parcelas = parcelas;
+    }
+    return c;
+}
+
+QString textoDecimal(Cents valor) {
+    return QString::number(valor.amount(), 'f', 2);
+}
+
+} // namespace pagamento

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QDialog>
+#include <QImage>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+// What follows a recorded sale: the success dialog and the receipt preview. Both are opened over the
+// window that held the payment dialog, so they outlive it.
+namespace pdv {
+
+// A recorded sale and what its receipt needs.
+struct VendaConcluida {
+    // The recorded sale as the server answered it; none when the answer carried no document, which
+    // leaves nothing to print.
+    std::optional<QJsonObject> venda;
+    QString operador;
+    std::optional<QJsonObject> emitente;
+    int larguraMm = 80;
+    // The change the payment dialog showed.
+    double troco = 0;
+};
+
+// The receipt's pages as images, and its print button.
+class ReceiptPreviewWidget : public QWidget {
+    Q_OBJECT
+public:
+    ReceiptPreviewWidget(QJsonObject venda, QString operador, std::optional<QJsonObject> emitente,
+                         int larguraMm, QWidget *parent = nullptr);
+
+    bool isLoading() const { return _loading; }
+    const std::optional<QString> &error() const { return _error; }
+    const QList<QImage> &pages() const { return _pages; }
+    const std::optional<QByteArray> &pdfBytes() const { return _pdfBytes; }
+
+private:
+    QCoro::Task<> _generateAndRaster();
+    QCoro::Task<> _print();
+    void _refresh();
+
+    QJsonObject _venda;
+    QString _operador;
+    std::optional<QJsonObject> _emitente;
+    int _larguraMm;
+
+    std::optional<QByteArray> _pdfBytes;
+    QList<QImage> _pages;
+    std::optional<QString> _error;
+    bool _loading = true;
+
+    QStackedWidget *_corpo;
+    QVBoxLayout *_paginas;
+    QLabel *_erroTexto;
+    QToolButton *_imprimir;
+};
+
+// "Cupom da Venda": a header with its close button above the preview.
+class ReceiptPreviewDialog : public QDialog {
+    Q_OBJECT
+public:
+    ReceiptPreviewDialog(const VendaConcluida &concluida, QWidget *parent = nullptr);
+    ReceiptPreviewWidget *preview() const { return _preview; }
+
+private:
+    ReceiptPreviewWidget *_preview;
+};
+
+// "Venda Finalizada!": the total, the change when there is one, "OK" and, when offered, "Ver Cupom".
+class SaleSuccessDialog : public QDialog {
+    Q_OBJECT
+public:
+    SaleSuccessDialog(VendaConcluida concluida, bool oferecerCupom, QWidget *parent = nullptr);
+
+private:
+    VendaConcluida _concluida;
+};
+
+// The success dialog, which offers the receipt unless "impressao_cupom" is "desativado" (and never without
+// a recorded document). Shown over host; answers at once.
+SaleSuccessDialog *_showSuccess(QWidget *host, const VendaConcluida &concluida,
+                                const QString &impressaoCupom);
+// The receipt preview over host (the payment dialog's window, or the success dialog). Answers at once.
+ReceiptPreviewDialog *_visualizarCupom(QWidget *host, const VendaConcluida &concluida);
+// After a recorded sale: "automatico" opens the preview at once; anything else the success dialog.
+QDialog *concluirVenda(QWidget *host, const VendaConcluida &concluida, const QString &impressaoCupom);
+
+} // namespace pdv

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "helpers/load_sequence.h"
+#include "models/devolucao_documento.h"
+#include "screens/pdv/item_devolucao.h"
+#include "widgets/record_table_model.h"
+#include "widgets/request_dialog.h"
+
+#include <QJsonObject>
+#include <QList>
+
+#include <optional>
+
+class BusyButton;
+class DevolucoesProvider;
+class QButtonGroup;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QTableView;
+class QVBoxLayout;
+
+namespace troca_devolucao {
+
+// The sale's items; an item that has all come back cannot be ticked and shows dimmed.
+class ItensModel : public RecordTableModel<ItemDevolucao> {
+public:
+    using RecordTableModel::RecordTableModel;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+};
+
+} // namespace troca_devolucao
+
+// The exchange and return at the checkout: find an earlier sale by its number or by its amount, tick the
+// items that come back and how many of each, choose the type, the refund and the reason, and record the
+// return through the returns provider. The cart is never touched. While the return is being recorded the
+// dialog cannot be closed.
+class TrocaDevolucaoDialog : public RequestDialog {
+    Q_OBJECT
+public:
+    explicit TrocaDevolucaoDialog(DevolucoesProvider &provider, QWidget *parent = nullptr);
+
+    // The state the dialog shows, for its opener's tests.
+    bool isLoading() const { return _loading; }
+    const std::optional<QString> &erro() const { return _erro; }
+    const std::optional<QJsonObject> &venda() const { return _venda; }
+    const QList<ItemDevolucao> &itens() const { return _model->rows(); }
+
+protected:
+    std::optional<QString> refusal() override;
+    QCoro::Task<Outcome> send() override;
+    void busyChanged(bool busy) override;
+
+private:
+    QWidget *_buildHeader();
+    QWidget *_buildBuscaVenda();
+    QWidget *_buildTabelaItens();
+    QWidget *_buildConfigDevolucao();
+    QWidget *_buildResumo();
+
+    void _setModo(bool porValor);
+    QCoro::Task<> _buscarVenda();
+    QCoro::Task<> _buscarPorValor();
+    // Answers whether the sale is now shown.
+    QCoro::Task<bool> _carregarVenda(QString numero);
+    QCoro::Task<> _recarregarAposFalha(QString erro);
+    void _resetarParaBusca();
+    void _mostrarEncontradas();
+    void _editarQuantidade(int row, const QString &texto);
+    void _sincronizarCampos();
+    void _refresh();
+    void _atualizarResumo();
+    QString _motivoEscolhido() const;
+
+    DevolucoesProvider &_provider;
+    bool _porValor = false;
+    bool _loading = false;
+    std::optional<QString> _erro;
+    std::optional<QJsonObject> _venda;
+    std::optional<QList<QJsonObject>> _encontradas;
+    QString _tipo = DevolucaoDocumento::tipoDevolucao;
+    QString _forma = QStringLiteral("dinheiro");
+    // The newest search decides what is shown; an older answer that comes later is dropped.
+    LoadSequence _buscas;
+    // A typed quantity is stored without touching the field being typed in.
+    bool _digitando = false;
+
+    QToolButton *_fechar;
+    QPushButton *_chipNumero;
+    QPushButton *_chipValor;
+    QStackedWidget *_campos;
+    QLineEdit *_numero;
+    QLineEdit *_valor;
+    BusyButton *_buscar;
+    QFrame *_listaEncontradas;
+    QLabel *_tituloEncontradas;
+    QVBoxLayout *_linhasEncontradas;
+    QFrame *_caixaErro;
+    QLabel *_textoErro;
+    QWidget *_vendaCarregada;
+    QLabel *_vendaTitulo;
+    QLabel *_vendaDetalhe;
+    QLabel *_vendaTotal;
+    troca_devolucao::ItensModel *_model;
+    QTableView *_tabela;
+    QButtonGroup *_grupoTipo;
+    QButtonGroup *_grupoForma;
+    QComboBox *_motivo;
+    QLineEdit *_outroMotivo;
+    QLabel *_resumoTexto;
+    QLabel *_resumoTotal;
+    QWidget *_rodape;
+};

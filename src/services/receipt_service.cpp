@@ -1,0 +1,266 @@
+#include "services/receipt_service.h"
+
+#include "helpers/formatting.h"
+#include "helpers/json_readers.h"
+#include "services/pdf/pdf_document.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QRectF>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+using namespace pdf;
+
+struct Styles {
+    TextStyle title, heading, column, body, small;
+    qreal qtd, unit, total;
+
+    explicit Styles(bool narrow)
+        : title{narrow ? 9.0 : 11.0, true}
+        , heading{narrow ? 8.0 : 10.0, true}
+        , column{narrow ? 8.0 : 9.0, true}
+        , body{narrow ? 7.0 : 8.0, false}
+        , small{narrow ? 6.0 : 7.0, false}
+        , qtd(narrow ? 16 : 20)
+        , unit(narrow ? 35 : 45)
+        , total(narrow ? 40 : 50) {}
+};
+
+bool isAbsent(const QJsonValue &value) {
+    return value.isUndefined() || value.isNull();
+}
+
+QString text(const QJsonObject &obj, const char *key) {
+    return json::readText(obj, QLatin1String(key));
+}
+
+double number(const QJsonObject &obj, const char *key) {
+    return json::readDouble(obj, QLatin1String(key));
+}
+
+// A price column: two decimals with a point, no currency sign.
+QString decimal2(double value) {
+    if (std::abs(value) < 0.005) value = 0;
+    return QString::number(value, 'f', 2);
+}
+
+// "dd/MM/yyyy HH:mm:ss" of the time as written (a text with a zone in UTC); anything else unchanged.
+QString dataVenda(const QString &criadoEm) {
+    const auto parsed = json::parseIso8601(criadoEm.trimmed());
+    return parsed ? parsed->toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : criadoEm;
+}
+
+QString pagLabel(const QString &code) {
+    if (code == u"dinheiro") return QStringLiteral("DINHEIRO");
+    if (code == u"cartao") return QStringLiteral("CARTAO");
+    if (code == u"cartao_credito") return QStringLiteral("CARTAO CREDITO");
+    if (code == u"cartao_debito") return QStringLiteral("CARTAO DEBITO");
+    if (code == u"pix") return QStringLiteral("PIX");
+    if (code == u"crediario") return QStringLiteral("CREDIARIO");
+    return code.toUpper();
+}
+
+// The issuer's lines under the title: name, address, CNPJ, telephone; only those that have text.
+QList<BlockPtr> cabecalhoEmitente(const QJsonObject &emitente, const Styles &s) {
+    QList<BlockPtr> blocks;
+    const QJsonValue fantasia = emitente.value(QStringLiteral("nome_fantasia"));
+    const QString nome = isAbsent(fantasia) ? text(emitente, "razao_social") : json::textOf(fantasia);
+    if (!nome.isEmpty()) blocks << pdf::text(nome, s.title, Qt::AlignHCenter);
+
+    QStringList partes;
+    const QString endereco = text(emitente, "endereco");
+    if (!endereco.isEmpty()) {
+        const QString numero = text(emitente, "numero");
+        partes << (numero.isEmpty() ? endereco : endereco + QStringLiteral(", ") + numero);
+    }
+    const QString bairro = text(emitente, "bairro");
+    if (!bairro.isEmpty()) partes << bairro;
+    const QString cidade = text(emitente, "cidade");
+    if (!cidade.isEmpty()) {
+        const QString estado = text(emitente, "estado");
+        partes << (estado.isEmpty() ? cidade : cidade + QStringLiteral(" - ") + estado);
+    }
+    if (!partes.isEmpty()) blocks << pdf::text(partes.join(QStringLiteral("  ")), s.small, Qt::AlignHCenter);
+
+    const QString cnpj = text(emitente, "cnpj");
+    if (!cnpj.isEmpty()) blocks << pdf::text(QStringLiteral("CNPJ: ") + cnpj, s.small, Qt::AlignHCenter);
+    const QString telefone = text(emitente, "telefone");
+    if (!telefone.isEmpty())
+        blocks << pdf::text(QStringLiteral("Tel: ") + telefone, s.small, Qt::AlignHCenter);
+    return blocks;
+}
+
+// The items table. The roll's column widths hold unless the content needs more: the quantity column widens
+// to its widest quantity, so that "0.250kg" never breaks across two lines, and when that leaves the
+// description narrower than its heading, the unit price gives back what it does not use.
+class ItensBlock : public Block {
+public:
+    ItensBlock(QList<QStringList> rows, const Styles &s)
+        : _rows(std::move(rows))
+        , _s(s) {}
+
+    qreal height(const Metrics &m, qreal width) const override { return table(m, width)->height(m, width); }
+    void paint(QPainter &p, const Metrics &m, const QRectF &rect) const override {
+        table(m, rect.width())->paint(p, m, rect);
+    }
+
+private:
+    static constexpr qreal kGap = 2; // between columns
+
+    BlockPtr table(const Metrics &m, qreal width) const {
+        if (_table && _width == width) return _table;
+        const auto widest = [&](int column, const QString &header) {
+            qreal w = m.width(header, _s.column);
+            for (const QStringList &row : _rows)
+                w = std::max(w, m.width(row.value(column), _s.body));
+            return std::ceil(w);
+        };
+        const qreal qtd = std::max(_s.qtd, widest(0, QStringLiteral("QTD")));
+        const qreal descricao = width - qtd - _s.unit - _s.total - 3 * kGap;
+        const qreal falta = std::ceil(m.width(QStringLiteral("DESCRICAO"), _s.column)) - descricao;
+        const qreal unit = falta > 0 ? std::max(_s.unit - falta, widest(2, QStringLiteral("UNIT"))) : _s.unit;
+
+        TableStyle style;
+        style.header = _s.column;
+        style.body = _s.body;
+        style.vertical = Qt::AlignTop;
+        style.headerSpacing = 2;
+        style.columnSpacing = kGap;
+        _table = pdf::table({{QStringLiteral("QTD"), fixed(qtd), Qt::AlignLeft},
+                             {QStringLiteral("DESCRICAO"), flex(), Qt::AlignLeft, 2},
+                             {QStringLiteral("UNIT"), fixed(unit), Qt::AlignRight},
+                             {QStringLiteral("TOTAL"), fixed(_s.total), Qt::AlignRight}},
+                            _rows, style);
+        _width = width;
+        return _table;
+    }
+
+    QList<QStringList> _rows;
+    Styles _s;
+    mutable BlockPtr _table;
+    mutable qreal _width = 0;
+};
+
+} // namespace
+
+QCoro::Task<QByteArray> ReceiptService::generateReceipt(QString operador, int larguraMm, QJsonObject venda,
+                                                        std::optional<QJsonObject> emitente) {
+    co_return _build(operador, larguraMm, venda, emitente);
+}
+
+QString ReceiptService::_formatQtd(const QString &unidade, double quantidade) {
+    const QString un = unidade.toLower();
+    if (un == u"kg" || un == u"g") return QString::number(quantidade, 'f', 3) + QStringLiteral("kg");
+    if (std::isfinite(quantidade) && quantidade == std::trunc(quantidade) && std::abs(quantidade) < 1e15)
+        return QString::number(qint64(quantidade));
+    return QString::number(quantidade, 'f', 3);
+}
+
+QString ReceiptService::_currencyFormat(double value) {
+    return formatMoney(value);
+}
+
+pdf::BlockPtr ReceiptService::_infoRow(const QString &label, const QString &value,
+                                       const pdf::TextStyle &style) {
+    return pdf::row(label, value, style);
+}
+
+pdf::BlockPtr ReceiptService::_divider() {
+    return pdf::divider({0.5, QColor::fromRgbF(0.4588, 0.4588, 0.4588), 4, 4});
+}
+
+QByteArray ReceiptService::_build(const QString &operador, int larguraMm, const QJsonObject &venda,
+                                  const std::optional<QJsonObject> &emitente) {
+    const bool narrow = larguraMm == 58;
+    const Styles s(narrow);
+    pdf::Document doc = pdf::Document::roll(larguraMm, narrow ? 3 : 4);
+    if (doc.contentWidth() <= 0) throw std::invalid_argument("Largura de cupom invalida");
+
+    // The lists are read first, so that a malformed one fails before anything is laid out.
+    const QJsonValue itensValue = venda.value(QStringLiteral("itens"));
+    const QList<QJsonObject> itens =
+        isAbsent(itensValue) ? QList<QJsonObject>() : json::objectsOf(itensValue, QStringLiteral("itens"));
+    const QJsonValue pagamentosValue = venda.value(QStringLiteral("pagamentos"));
+    const bool semLista = isAbsent(pagamentosValue);
+    const QList<QJsonObject> pagamentos =
+        semLista ? QList<QJsonObject>() : json::objectsOf(pagamentosValue, QStringLiteral("pagamentos"));
+
+    // 1. Header.
+    if (emitente) {
+        for (const BlockPtr &block : cabecalhoEmitente(*emitente, s))
+            doc.add(block);
+    } else {
+        doc.add(pdf::text(QStringLiteral("TAREVO PDV"), s.title, Qt::AlignHCenter));
+    }
+
+    // 2-3. Title and the sale's data.
+    doc.add(_divider());
+    doc.add(pdf::text(QStringLiteral("CUPOM DE VENDA"), s.heading, Qt::AlignHCenter));
+    doc.add(pdf::spacer(2));
+    doc.add(_infoRow(QStringLiteral("Venda #:"), text(venda, "numero"), s.body));
+    doc.add(_infoRow(QStringLiteral("Data:"), dataVenda(text(venda, "criado_em")), s.body));
+    doc.add(_infoRow(QStringLiteral("Operador:"), operador, s.body));
+
+    // 4. Items.
+    QList<QStringList> rows;
+    rows.reserve(itens.size());
+    for (const QJsonObject &item : itens) {
+        rows << QStringList{
+            _formatQtd(text(item, "unidade"), number(item, "quantidade")),
+            json::readText(item, QStringLiteral("produto_descricao"), QStringLiteral("Produto")),
+            decimal2(number(item, "preco_unitario")), decimal2(number(item, "total"))};
+    }
+    doc.add(_divider());
+    doc.add(std::make_shared<ItensBlock>(rows, s));
+
+    // 5. Totals.
+    doc.add(_divider());
+    doc.add(_infoRow(QStringLiteral("Subtotal:"), _currencyFormat(number(venda, "subtotal")), s.body));
+    const double desconto = number(venda, "desconto_valor");
+    if (desconto > 0)
+        doc.add(
+            _infoRow(QStringLiteral("Desconto:"), QStringLiteral("- ") + _currencyFormat(desconto), s.body));
+    doc.add(_infoRow(QStringLiteral("TOTAL:"), _currencyFormat(number(venda, "total")), s.heading));
+
+    // 6. Payments.
+    doc.add(_divider());
+    if (pagamentos.size() >= 2) {
+        doc.add(pdf::text(QStringLiteral("PAGAMENTOS:"), s.column));
+        doc.add(pdf::spacer(2));
+        for (const QJsonObject &pagamento : pagamentos)
+            doc.add(_infoRow(QStringLiteral("  ") + pagLabel(text(pagamento, "forma_pagamento")),
+                             _currencyFormat(number(pagamento, "valor")), s.body));
+    } else {
+        const QString forma = pagamentos.isEmpty() ? text(venda, "forma_pagamento")
+                                                   : text(pagamentos.first(), "forma_pagamento");
+        doc.add(_infoRow(QStringLiteral("Forma Pgto:"), pagLabel(forma), s.body));
+    }
+
+    // 7. Cash received and the server's change.
+    const bool emDinheiro =
+        semLista ? text(venda, "forma_pagamento") == u"dinheiro"
+                 : std::any_of(pagamentos.cbegin(), pagamentos.cend(), [](const QJsonObject &pagamento) {
+                       return text(pagamento, "forma_pagamento") == u"dinheiro";
+                   });
+    const double recebido = number(venda, "valor_recebido");
+    if (emDinheiro && recebido > 0) {
+        doc.add(_infoRow(QStringLiteral("Valor Recebido:"), _currencyFormat(recebido), s.body));
+        doc.add(_infoRow(QStringLiteral("Troco:"), _currencyFormat(number(venda, "troco")), s.column));
+    }
+
+    // 8. Closing.
+    doc.add(_divider());
+    doc.add(pdf::spacer(4));
+    doc.add(pdf::text(QStringLiteral("Obrigado pela preferencia!"), s.body, Qt::AlignHCenter));
+    doc.add(pdf::spacer(2));
+    doc.add(pdf::text(QStringLiteral("Tarevo PDV"), s.small, Qt::AlignHCenter));
+    doc.add(pdf::spacer(8));
+
+    return doc.toPdf();
+}

@@ -1,0 +1,461 @@
+#include "pdv_dialogs_fixture.h"
+
+#include "screens/pdv/payment_dialog.h"
+#include "screens/pdv/sale_completion.h"
+#include "widgets/busy_button.h"
+
+#include <QJsonArray>
+#include <QTest>
+
+namespace {
+
+const QString POST = QStringLiteral("POST");
+const QString GET = QStringLiteral("GET");
+const QString kVendas = QStringLiteral("/api/vendas");
+const QString kGaveta = QStringLiteral("/api/gaveta/abrir");
+constexpr qint64 kCaixaAberto = 3; // the demo shop's open register
+
+} // namespace
+
+// The payment dialog against the stand-in backend: what it sends, the drawer, the completion, and the rules
+// as the cashier meets them.
+class TestPaymentDialog : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PdvDialogsFixture> f;
+    QPointer<PaymentDialog> dialog;
+
+    void abrir() {
+        dialog = new PaymentDialog(*f->context, kCaixaAberto, f->window.get());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    }
+    // Chooses a method, types the amount and adds the entry.
+    void pagar(const QString &metodo, const QString &valor) {
+        CLICAR(dialog, metodo);
+        QLineEdit *campoValor = campo(dialog, QStringLiteral("Valor em ") + metodo);
+        QVERIFY(campoValor);
+        campoValor->selectAll();
+        QTest::keyClicks(campoValor, valor);
+        CLICAR(dialog, QStringLiteral("Adicionar"));
+    }
+    QLineEdit *recebido() { return campo(dialog, QStringLiteral("Valor Recebido")); }
+    QString troco() {
+        auto *label = dialog->findChild<QLabel *>(QStringLiteral("troco"));
+        return label && label->isVisible() ? plain(label->text()) : QString();
+    }
+    QString trocoTone() {
+        return dialog->findChild<QLabel *>(QStringLiteral("troco"))->property("tone").toString();
+    }
+    QList<DevRequest> vendas() { return f->server().requestsTo(POST, kVendas); }
+    // Where the first request to a path stands in the server's log; -1 when none came.
+    qsizetype posicao(const QString &method, const QString &path) {
+        const QList<DevRequest> &log = f->server().requests();
+        for (qsizetype i = 0; i < log.size(); ++i)
+            if (log[i].method == method && log[i].path == path) return i;
+        return -1;
+    }
+    // Confirms and waits for the dialog to close.
+    void confirmarEsperar() {
+        CLICAR(dialog, QStringLiteral("Confirmar Pagamento"));
+        QTRY_VERIFY(!dialog);
+    }
+    void escolherCliente(const QString &busca, const QString &nome) {
+        QLineEdit *busc = campo(dialog, QStringLiteral("Buscar cliente"));
+        QVERIFY(busc);
+        QTest::keyClicks(busc, busca);
+        QTRY_VERIFY(linha(dialog, nome));
+        CLICAR(dialog, nome);
+        QTRY_VERIFY(!dialog->isVerificandoLimite());
+    }
+
+private slots:
+    void init() {
+        f = std::make_unique<PdvDialogsFixture>();
+        QVERIFY(
+            signInAs(*f->context, f->server(), QJsonObject{{"nome", "Pedro Santos"}, {"papel", "operador"}}));
+        awaitTask(f->configuracoes().carregarConfigs());
+        awaitTask(f->pdv().carregarEmitente());
+    }
+    void cleanup() {
+        delete dialog.data();
+        f.reset();
+    }
+
+    void showsTotalAndMethods() {
+        f->carrinho(100);
+        abrir();
+        QVERIFY(textos(dialog).contains("R$ 100,00"));
+        QVERIFY(textos(dialog).contains("Selecione a forma de pagamento"));
+        for (const char *m : {"Dinheiro", "Credito", "Debito", "Pix", "Crediario"})
+            QVERIFY2(buttonNamed(dialog, m) && buttonNamed(dialog, m)->isEnabled(), m);
+        QCOMPARE(dialog->findChild<BusyButton *>()->text(), QStringLiteral("Pagamento Incompleto"));
+        QVERIFY(!buttonNamed(dialog, QStringLiteral("Pagamento Incompleto"))->isEnabled());
+
+        // Choosing fills the amount with what remains; another method replaces the choice.
+        CLICAR(dialog, QStringLiteral("Pix"));
+        QCOMPARE(campo(dialog, QStringLiteral("Valor em Pix"))->text(), QStringLiteral("100.00"));
+        pagar(QStringLiteral("Dinheiro"), QStringLiteral("30"));
+        QVERIFY(textos(dialog).contains("Falta: R$ 70,00"));
+        QVERIFY(!buttonNamed(dialog, QStringLiteral("Crediario"))->isEnabled());
+        CLICAR(dialog, QStringLiteral("Debito"));
+        QCOMPARE(campo(dialog, QStringLiteral("Valor em Debito"))->text(), QStringLiteral("70.00"));
+
+        // Removing the only entry clears the choice and shows the hint again.
+        CLICAR(dialog, QStringLiteral("Remover Dinheiro"));
+        QVERIFY(!dialog->formaSelecionada());
+        QVERIFY(textos(dialog).contains("Selecione a forma de pagamento"));
+    }
+
+    void entryAmounts_data() {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<bool>("aceito");
+        QTest::addColumn<QString>("mensagem");
+        QTest::newRow("100.01 on 100.00") << "100.01" << true << "";
+        QTest::newRow("100.02 on 100.00") << "100.02" << false << "Valor excede o total restante";
+        QTest::newRow("comma") << "100,00" << true << "";
+        QTest::newRow("zero") << "0" << false << "";
+        QTest::newRow("empty") << "" << false << "";
+    }
+    void entryAmounts() {
+        QFETCH(QString, valor);
+        QFETCH(bool, aceito);
+        QFETCH(QString, mensagem);
+        f->carrinho(100);
+        abrir();
+        CLICAR(dialog, QStringLiteral("Pix"));
+        QLineEdit *campoValor = campo(dialog, QStringLiteral("Valor em Pix"));
+        campoValor->clear();
+        QTest::keyClicks(campoValor, valor);
+        CLICAR(dialog, QStringLiteral("Adicionar"));
+        QCOMPARE(dialog->pagamentos().entradas().size(), aceito ? 1 : 0);
+        QCOMPARE(f->snack(), mensagem);
+        if (!mensagem.isEmpty()) {
+            QCOMPARE(f->snackKind(), SnackBar::Kind::Failure);
+            QCOMPARE(campoValor->text(), valor); // the text stays for a correction
+        }
+    }
+
+    // Total 100.00: cash 30 and pix 70; the quick 50 adds to the 30 received.
+    void cashAndPixWithChange() {
+        f->carrinho(100);
+        abrir();
+        pagar(QStringLiteral("Dinheiro"), QStringLiteral("30"));
+        QCOMPARE(troco(), QString()); // not complete yet: no cash section
+        pagar(QStringLiteral("Pix"), QStringLiteral("70"));
+        QVERIFY(textos(dialog).contains("Valor Recebido (Dinheiro: R$ 30,00)"));
+        QCOMPARE(recebido()->text(), QStringLiteral("30.00"));
+        QCOMPARE(troco(), QStringLiteral("Troco: R$ 0,00"));
+        QCOMPARE(trocoTone(), QStringLiteral("success"));
+        CLICAR(dialog, QStringLiteral("R$ 50"));
+        QCOMPARE(recebido()->text(), QStringLiteral("80.00"));
+        QCOMPARE(troco(), QStringLiteral("Troco: R$ 50,00"));
+        // Cleared, the field is the cash total again.
+        recebido()->clear();
+        QCOMPARE(recebido()->text(), QStringLiteral("30.00"));
+        CLICAR(dialog, QStringLiteral("R$ 50"));
+
+        confirmarEsperar();
+        QCOMPARE(vendas().size(), 1);
+        const QJsonObject body = vendas().first().json();
+        QCOMPARE(body.value("tipo"), QJsonValue("Venda"));
+        QCOMPARE(body.value("caixa_id"), QJsonValue(kCaixaAberto));
+        QCOMPARE(body.value("valor_recebido"), QJsonValue(80.0));
+        QCOMPARE(body.value("pagamentos"),
+                 QJsonValue(QJsonArray{QJsonObject{{"forma_pagamento", "dinheiro"}, {"valor", 30.0}},
+                                       QJsonObject{{"forma_pagamento", "pix"}, {"valor", 70.0}}}));
+        for (const char *absent : {"cliente_id", "vendedor_id", "crediario_parcelas"})
+            QVERIFY2(!body.contains(absent), absent);
+        // The drawer after the recorded cash sale.
+        QCOMPARE(f->server().requestsTo(POST, kGaveta).size(), 1);
+        QVERIFY(posicao(POST, kGaveta) > posicao(POST, kVendas));
+        QVERIFY(f->pdv().isEmpty());
+
+        // "perguntar" in the demo shop: the success dialog with the change.
+        auto *sucesso = shownDialog<pdv::SaleSuccessDialog>(f->window.get());
+        QVERIFY(sucesso);
+        QVERIFY(textos(sucesso).contains("Total: R$ 100,00"));
+        QVERIFY(textos(sucesso).contains("Troco: R$ 50,00"));
+        QVERIFY(buttonNamed(sucesso, "Ver Cupom"));
+    }
+
+    void shortCashIsRefused() {
+        f->carrinho(100);
+        abrir();
+        pagar(QStringLiteral("Dinheiro"), QStringLiteral("30"));
+        pagar(QStringLiteral("Pix"), QStringLiteral("70"));
+        recebido()->selectAll();
+        QTest::keyClicks(recebido(), QStringLiteral("20"));
+        QCOMPARE(troco(), QStringLiteral("Troco: R$ -10,00"));
+        QCOMPARE(trocoTone(), QStringLiteral("danger"));
+        CLICAR(dialog, QStringLiteral("Confirmar Pagamento"));
+        QCOMPARE(f->snack(), QStringLiteral("Valor recebido insuficiente"));
+        QCOMPARE(f->snackKind(), SnackBar::Kind::Failure);
+        QVERIFY(vendas().isEmpty());
+        QVERIFY(dialog->isVisible());
+    }
+
+    // 10.00 + 1.12 in cash for 11.12: exact, change nothing, never shown in red.
+    void exactCashInTwoNotes() {
+        f->carrinho(11.12);
+        abrir();
+        pagar(QStringLiteral("Dinheiro"), QStringLiteral("10.00"));
+        pagar(QStringLiteral("Dinheiro"), QStringLiteral("1.12"));
+        QCOMPARE(recebido()->text(), QStringLiteral("11.12"));
+        QCOMPARE(troco(), QStringLiteral("Troco: R$ 0,00"));
+        QCOMPARE(trocoTone(), QStringLiteral("success"));
+        confirmarEsperar();
+        QCOMPARE(vendas().size(), 1);
+        QCOMPARE(vendas().first().json().value("valor_recebido"), QJsonValue(11.12));
+    }
+
+    void customerAndSellerTravel() {
+        f->carrinho(40);
+        f->pdv().setCliente(1, QStringLiteral("Maria Aparecida Souza"));
+        f->pdv().setVendedor(4, QStringLiteral("Juliana Rocha"));
+        abrir();
+        pagar(QStringLiteral("Credito"), QStringLiteral("40"));
+        QVERIFY(textos(dialog).contains("Pagamento completo"));
+        QCOMPARE(troco(), QString());
+        confirmarEsperar();
+        const QJsonObject body = vendas().first().json();
+        QCOMPARE(body.value("cliente_id"), QJsonValue(1));
+        QCOMPARE(body.value("vendedor_id"), QJsonValue(4));
+        QVERIFY(!body.contains("valor_recebido"));
+        // No cash, no drawer.
+        QVERIFY(f->server().requestsTo(POST, kGaveta).isEmpty());
+    }
+
+    void storeCreditWithinTheLimit() {
+        f->carrinho(150);
+        abrir();
+        CLICAR(dialog, QStringLiteral("Crediario"));
+        // One character clears the list; two search.
+        QTest::keyClicks(campo(dialog, QStringLiteral("Buscar cliente")), QStringLiteral("M"));
+        QVERIFY(f->server().requestsTo(GET, QStringLiteral("/api/clientes")).isEmpty());
+        escolherCliente(QStringLiteral("aria"), QStringLiteral("Maria Aparecida Souza"));
+        const auto buscas = f->server().requestsTo(GET, QStringLiteral("/api/clientes"));
+        QCOMPARE(buscas.last().queryValue("busca"), QStringLiteral("Maria"));
+        QVERIFY(!buscas.last().urlQuery().hasQueryItem("ativo"));
+        QCOMPARE(f->pdv().clienteId(), std::optional<qint64>(1));
+        const QStringList t = textos(dialog);
+        QVERIFY(t.contains("Limite de credito"));
+        QVERIFY(t.contains("R$ 500,00"));
+        QVERIFY(t.contains("Disponivel"));
+
+        CLICAR(dialog, QStringLiteral("3x"));
+        QVERIFY(textos(dialog).contains("3 x"));
+        QCOMPARE(plain(dialog->findChild<QLabel *>("valorParcela")->text()), QStringLiteral("R$ 50,00"));
+        CLICAR(dialog, QStringLiteral("Confirmar Crediario"));
+        QCOMPARE(dialog->pagamentos().entradas().size(), 1);
+        QVERIFY(!buttonNamed(dialog, QStringLiteral("Dinheiro"))); // the methods are gone
+        CLICAR(dialog, QStringLiteral("4x"));                      // the count can still change
+        confirmarEsperar();
+
+        const QJsonObject body = vendas().first().json();
+        QCOMPARE(body.value("cliente_id"), QJsonValue(1));
+        QCOMPARE(body.value("crediario_parcelas"), QJsonValue(4));
+        QCOMPARE(body.value("pagamentos"),
+                 QJsonValue(QJsonArray{QJsonObject{{"forma_pagamento", "crediario"}, {"valor", 150.0}}}));
+        QVERIFY(!body.contains("valor_recebido"));
+        // The stand-in kept the instalments.
+        QCOMPARE(f->server()
+                     .store()
+                     .find("crediario_parcelas",
+                           [](const QJsonObject &p) { return p.value("cliente_id").toInteger() == 1; })
+                     .size(),
+                 4);
+    }
+
+    void storeCreditRefused_data() {
+        QTest::addColumn<QString>("busca");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<bool>("bloqueado");
+        QTest::newRow("blocked by an overdue instalment") << "Ana"
+                                                          << "Ana Beatriz Lima" << 10.0 << true;
+        QTest::newRow("over the limit") << "Maria"
+                                        << "Maria Aparecida Souza" << 500.01 << false;
+    }
+    void storeCreditRefused() {
+        QFETCH(QString, busca);
+        QFETCH(QString, nome);
+        QFETCH(double, total);
+        QFETCH(bool, bloqueado);
+        f->carrinho(total);
+        abrir();
+        CLICAR(dialog, QStringLiteral("Crediario"));
+        escolherCliente(busca, nome);
+        QCOMPARE(textos(dialog).contains("Cliente bloqueado - parcelas em atraso"), bloqueado);
+        QVERIFY(!buttonNamed(dialog, QStringLiteral("Confirmar Crediario")));
+        QVERIFY(!buttonNamed(dialog, QStringLiteral("Pagamento Incompleto"))->isEnabled());
+    }
+
+    void storeCreditWithoutLimit() {
+        f->carrinho(5000);
+        abrir();
+        CLICAR(dialog, QStringLiteral("Crediario"));
+        escolherCliente(QStringLiteral("Padaria"), QStringLiteral("Padaria Sol Nascente ME"));
+        CLICAR(dialog, QStringLiteral("Confirmar Crediario"));
+        confirmarEsperar();
+        QCOMPARE(vendas().first().json().value("crediario_parcelas"), QJsonValue(1));
+    }
+
+    // The credit position counts only for the customer still chosen when it arrives.
+    void lateCreditAnswerOfAnotherCustomer() {
+        f->carrinho(100);
+        DevOverride lento = DevOverride::delayed(400);
+        lento.once = true;
+        f->server().overrideRoute(GET, QStringLiteral("/api/crediario/cliente/1/limite"), lento);
+        abrir();
+        CLICAR(dialog, QStringLiteral("Crediario"));
+        QTest::keyClicks(campo(dialog, QStringLiteral("Buscar cliente")), QStringLiteral("Maria"));
+        QTRY_VERIFY(linha(dialog, QStringLiteral("Maria Aparecida Souza")));
+        CLICAR(dialog, QStringLiteral("Maria Aparecida Souza"));
+        QVERIFY(dialog->isVerificandoLimite());
+        CLICAR(dialog, QStringLiteral("Remover cliente"));
+        escolherCliente(QStringLiteral("Ana"), QStringLiteral("Ana Beatriz Lima"));
+        QVERIFY(textos(dialog).contains("Cliente bloqueado - parcelas em atraso"));
+
+        // A later answer than Maria's: once it is in, hers has been handled too.
+        DevOverride depois = DevOverride::delayed(800);
+        depois.once = true;
+        f->server().overrideRoute(GET, QStringLiteral("/api/crediario/cliente/4/limite"), depois);
+        awaitTask(f->pdv().verificarLimiteCrediario(4));
+        QCOMPARE(f->server().requestsTo(GET, QStringLiteral("/api/crediario/cliente/1/limite")).size(), 1);
+        QCOMPARE(dialog->limiteInfo()->value("bloqueado"), QJsonValue(true));
+        QVERIFY(textos(dialog).contains("Cliente bloqueado - parcelas em atraso"));
+        QVERIFY(!buttonNamed(dialog, QStringLiteral("Confirmar Crediario")));
+    }
+
+    // While the sale is being recorded the dialog stays, Escape included, and a second confirmation sends
+    // nothing.
+    void slowSaleCannotBeDismissedNorSentTwice() {
+        f->carrinho(20);
+        f->server().overrideRoute(POST, kVendas, DevOverride::delayed(300));
+        abrir();
+        pagar(QStringLiteral("Dinheiro"), QStringLiteral("20"));
+        CLICAR(dialog, QStringLiteral("Confirmar Pagamento"));
+        QVERIFY(dialog->isBusy());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QVERIFY(dialog->isVisible());
+        dialog->reject();
+        QVERIFY(dialog->isVisible());
+        dialog->findChild<BusyButton *>()->click();
+        QTest::keyClick(recebido(), Qt::Key_Return);
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(vendas().size(), 1);
+        QCOMPARE(f->server().requestsTo(POST, kGaveta).size(), 1);
+        QVERIFY(shownDialog<pdv::SaleSuccessDialog>(f->window.get()));
+    }
+
+    // The drawer is asked for only after a recorded sale; a refusal keeps everything for another try.
+    void refusedSaleKeepsEverything() {
+        f->carrinho(20);
+        DevOverride recusa = DevOverride::json(400, QJsonObject{{"error", "Caixa esta fechado"}});
+        recusa.once = true;
+        f->server().overrideRoute(POST, kVendas, recusa);
+        abrir();
+        pagar(QStringLiteral("Dinheiro"), QStringLiteral("20"));
+        CLICAR(dialog, QStringLiteral("Confirmar Pagamento"));
+        QTRY_COMPARE(f->snack(), QStringLiteral("Caixa esta fechado"));
+        QCOMPARE(f->snackKind(), SnackBar::Kind::Failure);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->isBusy());
+        QCOMPARE(dialog->pagamentos().entradas().size(), 1);
+        QVERIFY(!f->pdv().isEmpty());
+        QVERIFY(f->server().requestsTo(POST, kGaveta).isEmpty());
+        // Another try goes through.
+        confirmarEsperar();
+        QCOMPARE(vendas().size(), 2);
+        QCOMPARE(f->server().requestsTo(POST, kGaveta).size(), 1);
+    }
+
+    void drawerFailureIsIgnored() {
+        f->carrinho(20);
+        f->server().overrideRoute(POST, kGaveta,
+                                  DevOverride::json(500, QJsonObject{{"error", "Sem gaveta"}}));
+        abrir();
+        pagar(QStringLiteral("Dinheiro"), QStringLiteral("20"));
+        confirmarEsperar();
+        QVERIFY(shownDialog<pdv::SaleSuccessDialog>(f->window.get()));
+        QVERIFY(f->snack().isEmpty());
+    }
+
+    // A 2xx answer without a document is a recorded sale: success, with nothing to print.
+    void recordedWithoutDocument() {
+        f->carrinho(20);
+        f->server().overrideRoute(POST, kVendas, DevOverride::json(201, QJsonObject{{"message", "ok"}}));
+        abrir();
+        pagar(QStringLiteral("Pix"), QStringLiteral("20"));
+        confirmarEsperar();
+        auto *sucesso = shownDialog<pdv::SaleSuccessDialog>(f->window.get());
+        QVERIFY(sucesso);
+        QVERIFY(!buttonNamed(sucesso, QStringLiteral("Ver Cupom")));
+        QVERIFY(f->snack().isEmpty());
+    }
+
+    void receiptSetting_data() {
+        QTest::addColumn<QString>("impressao"); // "-" for no such entry
+        QTest::addColumn<QString>("largura");
+        QTest::addColumn<bool>("sucesso");
+        QTest::addColumn<bool>("verCupom");
+        QTest::addColumn<int>("pixels"); // width of the preview's page, 0 when no preview
+        QTest::newRow("automatico, 58 mm") << "automatico"
+                                           << "58" << false << false << 457;
+        QTest::newRow("automatico, width not a number") << "automatico"
+                                                        << "abc" << false << false << 630;
+        QTest::newRow("automatico, no width") << "automatico"
+                                              << "-" << false << false << 630;
+        QTest::newRow("desativado") << "desativado"
+                                    << "-" << true << false << 0;
+        QTest::newRow("missing") << "-"
+                                 << "-" << true << true << 0;
+        QTest::newRow("empty") << ""
+                               << "80" << true << true << 0;
+        QTest::newRow("perguntar") << "perguntar"
+                                   << "80" << true << true << 0;
+    }
+    void receiptSetting() {
+        QFETCH(QString, impressao);
+        QFETCH(QString, largura);
+        QFETCH(bool, sucesso);
+        QFETCH(bool, verCupom);
+        QFETCH(int, pixels);
+        const auto valor = [](const QString &v) {
+            return v == u"-" ? std::nullopt : std::optional<QString>(v);
+        };
+        f->setConfig(QStringLiteral("impressao_cupom"), valor(impressao));
+        f->setConfig(QStringLiteral("largura_cupom"), valor(largura));
+        f->carrinho(20);
+        abrir();
+        pagar(QStringLiteral("Pix"), QStringLiteral("20"));
+        confirmarEsperar();
+        auto *sucessoDialog = shownDialog<pdv::SaleSuccessDialog>(f->window.get());
+        QCOMPARE(sucessoDialog != nullptr, sucesso);
+        if (sucessoDialog)
+            QCOMPARE(buttonNamed(sucessoDialog, QStringLiteral("Ver Cupom")) != nullptr, verCupom);
+        auto *preview = shownDialog<pdv::ReceiptPreviewDialog>(f->window.get());
+        QCOMPARE(preview != nullptr, pixels > 0);
+        if (preview) {
+            QTRY_VERIFY(!preview->preview()->isLoading());
+            QVERIFY(!preview->preview()->error());
+            QVERIFY(qAbs(preview->preview()->pages().first().width() - pixels) <= 1);
+        }
+    }
+
+    // A discount as large as the subtotal: nothing to pay, recorded with no payments.
+    void totalZero() {
+        f->carrinho(30);
+        f->pdv().aplicarDesconto(30, false);
+        abrir();
+        QVERIFY(!buttonNamed(dialog, QStringLiteral("Dinheiro")));
+        QVERIFY(textos(dialog).contains("Selecione a forma de pagamento"));
+        confirmarEsperar();
+        QCOMPARE(vendas().first().json().value("pagamentos"), QJsonValue(QJsonArray()));
+    }
+};
+
+QTEST_MAIN(TestPaymentDialog)
+#include "tst_payment_dialog.moc"

@@ -1,0 +1,373 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+#include "config/api_config.h"
+#include "helpers/formatting.h"
+#include "providers/devolucoes_provider.h"
+#include "screens/pdv/troca_devolucao_dialog.h"
+#include "services/api_client.h"
+#include "test_support.h"
+#include "theme/app_theme.h"
+#include "vendas_seed.h"
+#include "widget_helpers.h"
+
+namespace {
+
+const QString GET = QStringLiteral("GET");
+const QString POST = QStringLiteral("POST");
+const QString kPorValor = QStringLiteral("/api/devolucoes/venda-por-valor");
+
+} // namespace
+
+// The exchange dialog against the stand-in backend: finding the sale, choosing what comes back, the
+// document it sends and what it shows for each answer.
+class TestTrocaDevolucaoDialog : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempSettings> settings;
+    std::unique_ptr<TestBackend> backend;
+    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<DevolucoesProvider> provider;
+    std::unique_ptr<QWidget> tela;
+    QPointer<TrocaDevolucaoDialog> dialog;
+    // 2 x Arroz at 27.90 and 2.5 kg of Banana at 6.98: 73.25 in all.
+    QJsonObject venda;
+
+    DevServer &server() { return backend->server(); }
+    QTableView *tabela() { return dialog->findChild<QTableView *>(QStringLiteral("itensDevolucao")); }
+    QAbstractItemModel *modelo() { return tabela()->model(); }
+    QLineEdit *campoNumero() { return dialog->findChild<QLineEdit *>(); }
+    QLineEdit *campo(const QString &nome) {
+        for (QLineEdit *e : dialog->findChildren<QLineEdit *>())
+            if (e->accessibleName() == nome) return e;
+        return nullptr;
+    }
+    QString textoErro() {
+        auto *erro = dialog->findChild<QLabel *>(QStringLiteral("textoErro"));
+        return erro->isVisible() ? erro->text() : QString();
+    }
+    bool mostra(const QString &texto) { return labelTexts(dialog).contains(texto); }
+    void marcar(int row, bool marcado = true) {
+        modelo()->setData(modelo()->index(row, 0), marcado ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
+    }
+    QLineEdit *devolver(int row) {
+        QWidget *celula = tabela()->indexWidget(modelo()->index(row, 5));
+        return celula ? celula->findChild<QLineEdit *>() : nullptr;
+    }
+    // Found also while hidden (the footer shows only with a sale).
+    QAbstractButton *confirmar() {
+        for (QAbstractButton *b : dialog->findChildren<QAbstractButton *>())
+            if (b->accessibleName() == QLatin1String("Confirmar Devolucao")) return b;
+        return nullptr;
+    }
+
+    void abrir() {
+        dialog = new TrocaDevolucaoDialog(*provider, tela.get());
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+        watchModel(modelo());
+    }
+
+    void buscarNumero(const QString &numero) {
+        buttonNamed(dialog, QStringLiteral("Por numero"))->click();
+        QLineEdit *campo = this->campo(QStringLiteral("Numero da venda"));
+        campo->setText(numero);
+        QTest::keyClick(campo, Qt::Key_Return);
+        QTRY_VERIFY(!dialog->isLoading());
+    }
+
+    void buscarValor(const QString &texto) {
+        buttonNamed(dialog, QStringLiteral("Por valor"))->click();
+        QLineEdit *campo = this->campo(QStringLiteral("Valor da venda"));
+        campo->clear();
+        QTest::keyClicks(campo, texto);
+        buttonNamed(dialog, QStringLiteral("Buscar"))->click();
+        QTRY_VERIFY(!dialog->isLoading());
+    }
+
+private slots:
+    void init() {
+        settings = std::make_unique<TempSettings>();
+        backend = std::make_unique<TestBackend>();
+        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        api = std::make_unique<ApiClient>();
+        provider = std::make_unique<DevolucoesProvider>(api.get());
+        venda = registrarVenda(*api, {{1, 2, 27.9}, {13, 2.5, 6.98}}, {{"cliente_id", 3}});
+        tela = std::make_unique<QWidget>();
+        tela->resize(1000, 760);
+        tela->show();
+        abrir();
+    }
+
+    void cleanup() {
+        tela.reset();
+        provider.reset();
+        api.reset();
+        backend.reset();
+        settings.reset();
+    }
+
+    void findsASaleByNumber() {
+        QVERIFY(!confirmar()->isVisible()); // no footer before a sale is loaded
+        buscarNumero(QStringLiteral("  ") + venda["numero"].toString() + QStringLiteral(" "));
+        QCOMPARE(server().requestsTo(GET, "/api/devolucoes/venda/" + venda["numero"].toString()).size(), 1);
+        QVERIFY(mostra(QStringLiteral("Venda #") + venda["numero"].toString()));
+        QCOMPARE(modelo()->rowCount(), 2);
+        QCOMPARE(modelo()->index(1, 1).data().toString(), QStringLiteral("Banana Prata"));
+        QCOMPARE(modelo()->index(1, 3).data().toString(), QStringLiteral("2.5"));
+        QCOMPARE(modelo()->index(1, 4).data().toString(), QStringLiteral("2.5"));
+        QCOMPARE(modelo()->index(0, 5).data().toString(), QStringLiteral("-"));
+        QVERIFY(mostra(QStringLiteral("0 itens selecionados")));
+        QVERIFY(confirmar()->isVisible());
+        QVERIFY(!confirmar()->isEnabled());
+    }
+
+    void anEmptyNumberSendsNothingAndAnUnknownOneSaysSo() {
+        buscarNumero(QStringLiteral("   "));
+        QVERIFY(server().requestsTo(GET, "/api/devolucoes/venda/").isEmpty());
+        QVERIFY(textoErro().isEmpty());
+        buscarNumero(QStringLiteral("99999"));
+        QCOMPARE(textoErro(), QStringLiteral("Venda nao encontrada"));
+        QVERIFY(!dialog->venda());
+    }
+
+    void amountTypedWithACommaIsSentWithAPoint() {
+        buscarValor(QStringLiteral("129,90"));
+        const auto log = server().requestsTo(GET, kPorValor);
+        QCOMPARE(log.size(), 1);
+        QCOMPARE(log.first().query, QStringLiteral("valor=129.9"));
+        QCOMPARE(textoErro(), QStringLiteral("Nenhuma venda encontrada com valor ") + formatMoney(129.9));
+    }
+
+    void anAmountThatIsNoAmountSendsNothing_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("zero") << QStringLiteral("0,00");
+        QTest::newRow("separator alone") << QStringLiteral(",");
+    }
+
+    void anAmountThatIsNoAmountSendsNothing() {
+        QFETCH(QString, texto);
+        buscarValor(texto);
+        QCOMPARE(textoErro(), QStringLiteral("Informe um valor valido"));
+        QVERIFY(server().requestsTo(GET, kPorValor).isEmpty());
+    }
+
+    void oneMatchLoadsAtOnceTwoShowTheList() {
+        buscarValor(QStringLiteral("73,25"));
+        QVERIFY(dialog->venda());
+        QCOMPARE(dialog->venda()->value("numero").toString(), venda["numero"].toString());
+        QVERIFY(!buttonNamed(dialog, QStringLiteral("#") + venda["numero"].toString()));
+
+        const QJsonObject outra = registrarVenda(*api, {{1, 2, 27.9}, {13, 2.5, 6.98}});
+        buscarValor(QStringLiteral("73,25"));
+        QVERIFY(!dialog->venda());
+        QVERIFY(mostra(QStringLiteral("2 vendas encontradas — selecione:")));
+        QAbstractButton *escolha = buttonNamed(dialog, QStringLiteral("#") + outra["numero"].toString());
+        QVERIFY(escolha);
+        escolha->click();
+        QTRY_VERIFY(dialog->venda());
+        QCOMPARE(dialog->venda()->value("id").toInteger(), outra["id"].toInteger());
+        QVERIFY(!buttonNamed(dialog, QStringLiteral("#") + venda["numero"].toString())); // the list is gone
+    }
+
+    void switchingModeKeepsTheSaleAndEachText() {
+        buscarNumero(venda["numero"].toString());
+        buscarValor(
+            QStringLiteral("1,00")); // finds nothing: the red box, and the sale is gone with the search
+        QVERIFY(!textoErro().isEmpty());
+        buscarNumero(venda["numero"].toString());
+        buttonNamed(dialog, QStringLiteral("Por valor"))->click();
+        QVERIFY(dialog->venda());
+        QVERIFY(textoErro().isEmpty());
+        QCOMPARE(campo(QStringLiteral("Valor da venda"))->text(), QStringLiteral("1.00"));
+        buttonNamed(dialog, QStringLiteral("Por numero"))->click();
+        QCOMPARE(campo(QStringLiteral("Numero da venda"))->text(), venda["numero"].toString());
+        QVERIFY(dialog->venda());
+    }
+
+    void tickingFillsTheAvailableQuantityAndTypingIsKeptInRange() {
+        buscarNumero(venda["numero"].toString());
+        marcar(0);
+        marcar(1);
+        QCOMPARE(devolver(0)->text(), QStringLiteral("2"));
+        QCOMPARE(devolver(1)->text(), QStringLiteral("2.5"));
+        QVERIFY(mostra(QStringLiteral("2 itens selecionados")));
+        QVERIFY(mostra(QStringLiteral("Total: ") + formatMoney(2 * 27.9 + 2.5 * 6.98)));
+        QVERIFY(confirmar()->isEnabled());
+
+        QLineEdit *arroz = devolver(0);
+        arroz->selectAll();
+        QTest::keyClicks(arroz, QStringLiteral("10"));
+        QCOMPARE(dialog->itens()[0].quantidade, 2.0);  // only 2 may come back
+        QCOMPARE(arroz->text(), QStringLiteral("10")); // the field keeps what is typed until Enter
+        QTest::keyClick(arroz, Qt::Key_Return);
+        QCOMPARE(devolver(0)->text(), QStringLiteral("2"));
+
+        QLineEdit *banana = devolver(1);
+        banana->selectAll();
+        QTest::keyClicks(banana, QStringLiteral("1,25"));
+        QCOMPARE(dialog->itens()[1].quantidade, 1.25);
+        QVERIFY(mostra(QStringLiteral("Total: ") + formatMoney(2 * 27.9 + 1.25 * 6.98)));
+        banana->selectAll();
+        QTest::keyClicks(banana, QStringLiteral("abc"));
+        QCOMPARE(dialog->itens()[1].quantidade, 0.0);
+        QVERIFY(mostra(QStringLiteral("2 itens selecionados"))); // still counted, adding nothing
+        QVERIFY(mostra(QStringLiteral("Total: ") + formatMoney(2 * 27.9)));
+
+        marcar(0, false);
+        QVERIFY(!devolver(0));
+        QCOMPARE(modelo()->index(0, 5).data().toString(), QStringLiteral("-"));
+        QVERIFY(mostra(QStringLiteral("1 item selecionado")));
+    }
+
+    void theDocumentSent() {
+        buscarNumero(venda["numero"].toString());
+        marcar(1);
+        QLineEdit *banana = devolver(1);
+        banana->selectAll();
+        QTest::keyClicks(banana, QStringLiteral("1,5"));
+        for (QRadioButton *r : dialog->findChildren<QRadioButton *>())
+            if (r->text() == QLatin1String("Troca") || r->text() == QLatin1String("Dinheiro")) r->click();
+        dialog->findChild<QComboBox *>()->setCurrentText(QStringLiteral("Outro"));
+        QLineEdit *outro = campo(QStringLiteral("Descreva o motivo"));
+        QVERIFY(outro->isVisible());
+        outro->setText(QStringLiteral("  Cliente mudou de ideia  "));
+        confirmar()->click();
+        QTRY_VERIFY(!dialog);
+        const auto posts = server().requestsTo(POST, "/api/devolucoes");
+        QCOMPARE(posts.size(), 1);
+        const QJsonObject enviado = posts.first().json();
+        QCOMPARE(enviado.value("venda_id").toInteger(), venda["id"].toInteger());
+        QCOMPARE(enviado.value("tipo").toString(), QStringLiteral("troca"));
+        QCOMPARE(enviado.value("forma_restituicao").toString(), QStringLiteral("dinheiro"));
+        QCOMPARE(enviado.value("motivo").toString(), QStringLiteral("Cliente mudou de ideia"));
+        QVERIFY(!enviado.contains("observacoes"));
+        const QJsonArray itens = enviado.value("itens").toArray();
+        QCOMPARE(itens.size(), 1);
+        QCOMPARE(itens[0].toObject(), (QJsonObject{{"produto_id", 13},
+                                                   {"quantidade", 1.5},
+                                                   {"estado_produto", "novo"},
+                                                   {"retorna_estoque", true}}));
+        QCOMPARE(snackText(tela.get()), QStringLiteral("Devolucao #%1 processada — %2")
+                                            .arg(server().store().all("devolucoes").last()["id"].toInteger())
+                                            .arg(formatMoney(10.47)));
+    }
+
+    void anotherReasonMustBeWritten() {
+        buscarNumero(venda["numero"].toString());
+        marcar(0);
+        dialog->findChild<QComboBox *>()->setCurrentText(QStringLiteral("Outro"));
+        campo(QStringLiteral("Descreva o motivo"))->setText(QStringLiteral("   "));
+        confirmar()->click();
+        QCOMPARE(textoErro(), QStringLiteral("Informe o motivo da devolucao"));
+        QVERIFY(server().requestsTo(POST, "/api/devolucoes").isEmpty());
+        QVERIFY(dialog->isVisible());
+    }
+
+    void whatCameBackIsNoLongerAvailable() {
+        buscarNumero(venda["numero"].toString());
+        marcar(0);
+        confirmar()->click();
+        QTRY_VERIFY(!dialog);
+        abrir();
+        buscarNumero(venda["numero"].toString());
+        QCOMPARE(modelo()->index(0, 4).data().toString(), QStringLiteral("0"));
+        QVERIFY(!(modelo()->flags(modelo()->index(0, 0)) & Qt::ItemIsEnabled));
+        marcar(0); // a fully returned item cannot be ticked
+        QVERIFY(!dialog->itens()[0].selecionado);
+        QCOMPARE(modelo()->index(0, 4).data(Qt::ForegroundRole).value<QBrush>().color(), AppTheme::danger());
+        QCOMPARE(modelo()->index(1, 4).data(Qt::ForegroundRole).value<QBrush>().color(), AppTheme::success());
+    }
+
+    void anAllReturnedSaleCannotBeConfirmed() {
+        buscarNumero(venda["numero"].toString());
+        marcar(0);
+        marcar(1);
+        confirmar()->click();
+        QTRY_VERIFY(!dialog);
+        abrir();
+        buscarNumero(venda["numero"].toString());
+        for (int row = 0; row < 2; ++row)
+            QVERIFY(!(modelo()->flags(modelo()->index(row, 0)) & Qt::ItemIsUserCheckable));
+        marcar(0);
+        marcar(1);
+        QVERIFY(!confirmar()->isEnabled());
+    }
+
+    void aRefusalReloadsTheSaleAndShowsWhy() {
+        buscarNumero(venda["numero"].toString());
+        // Meanwhile another terminal takes one Arroz back.
+        QJsonObject outra{{"venda_id", venda["id"]},
+                          {"tipo", "devolucao"},
+                          {"motivo", "Defeito"},
+                          {"forma_restituicao", "credito"},
+                          {"itens", QJsonArray{QJsonObject{{"produto_id", 1}, {"quantidade", 1}}}}};
+        QVERIFY(awaitTask(provider->criarDevolucao(outra)));
+        server().clearLog();
+        marcar(0); // still shows 2 available
+        confirmar()->click();
+        QTRY_VERIFY(!dialog->isBusy() && !dialog->isLoading());
+        QCOMPARE(server().requestsTo(POST, "/api/devolucoes").size(), 1);
+        QCOMPARE(server().requestsTo(GET, "/api/devolucoes/venda/" + venda["numero"].toString()).size(), 1);
+        QCOMPARE(textoErro(),
+                 QStringLiteral("Quantidade maior que a disponivel para devolucao: Arroz Tipo 1 5kg"));
+        QVERIFY(dialog->venda());
+        QCOMPARE(modelo()->index(0, 4).data().toString(), QStringLiteral("1")); // current again
+        QVERIFY(!dialog->itens()[0].selecionado);                               // the choice starts over
+        QVERIFY(dialog->isVisible());
+    }
+
+    void recordedWithoutDataClosesOnce() {
+        server().overrideRoute(POST, "/api/devolucoes", DevOverride::json(201, {{"message", "ok"}}));
+        buscarNumero(venda["numero"].toString());
+        marcar(0);
+        confirmar()->click();
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(snackText(tela.get()), QStringLiteral("Devolucao processada"));
+        QCOMPARE(server().requestsTo(POST, "/api/devolucoes").size(), 1);
+    }
+
+    void cannotBeClosedWhileRecording() {
+        server().overrideRoute(POST, "/api/devolucoes", DevOverride::delayed(400));
+        buscarNumero(venda["numero"].toString());
+        marcar(0);
+        confirmar()->click();
+        QTRY_COMPARE(server().requestsTo(POST, "/api/devolucoes").size(), 1);
+        QVERIFY(dialog->isBusy());
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        buttonNamed(dialog, QStringLiteral("Fechar"))->click(); // disabled: the click does nothing
+        dialog->close();
+        QVERIFY(dialog && dialog->isVisible());
+        QVERIFY(!buttonNamed(dialog, QStringLiteral("Cancelar"))->isEnabled());
+        QTRY_VERIFY(!dialog);
+        QVERIFY(snackText(tela.get()).startsWith(QStringLiteral("Devolucao #")));
+    }
+
+    void theNewestSearchDecides() {
+        const QJsonObject outra = registrarVenda(*api, {{10, 1, 2.5}});
+        // The first search is answered late, and with a failure that would clear what is shown.
+        server().overrideRoute(
+            GET, "/api/devolucoes/venda/" + venda["numero"].toString(),
+            DevOverride::delayed(300, DevResponse::error(500, QStringLiteral("Atrasada"))));
+        QLineEdit *numero = campo(QStringLiteral("Numero da venda"));
+        numero->setText(venda["numero"].toString());
+        QTest::keyClick(numero, Qt::Key_Return);
+        buscarNumero(outra["numero"].toString());
+        QCOMPARE(dialog->venda()->value("id").toInteger(), outra["id"].toInteger());
+        // The provider keeps the late failure's text once it has arrived; the dialog drops the answer.
+        QTRY_COMPARE(provider->error(), std::optional<QString>(QStringLiteral("Atrasada")));
+        QCOMPARE(dialog->venda()->value("id").toInteger(), outra["id"].toInteger());
+        QVERIFY(textoErro().isEmpty());
+        QVERIFY(!dialog->isLoading());
+    }
+};
+
+QTEST_MAIN(TestTrocaDevolucaoDialog)
+#include "tst_troca_devolucao_dialog.moc"
