@@ -15,6 +15,8 @@ struct ComboItemInfo {
 
     static ComboItemInfo fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
+
+    bool operator==(const ComboItemInfo &) const = default;
 };
 
 // A product, possibly a combo of other products.
@@ -52,4 +54,7 @@ struct Produto {
     // Throws FormatException when "combo_itens" is not a list of objects.
     static Produto fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
+
+    // Lists of products are compared row by row when they are shown again.
+    bool operator==(const Produto &) const = default;
 };

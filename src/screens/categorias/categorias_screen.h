@@ -1,13 +1,73 @@
 #pragma once
 
-#include "widgets/placeholder_screen.h"
-class AppContext;
+#include "models/categoria.h"
+#include "widgets/record_table_model.h"
+#include "widgets/request_dialog.h"
 
-class CategoriasScreen : public PlaceholderScreen {
+#include <QCoroTask>
+#include <QWidget>
+
+#include <optional>
+
+class AppContext;
+class CategoriasProvider;
+class IconActionsDelegate;
+class QLabel;
+class QLineEdit;
+class QStackedWidget;
+class QTableView;
+class StatCard;
+
+// The categories (menu entry 8): three counters, a table of every category with its status, and the
+// actions to create, rename and delete one.
+class CategoriasScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit CategoriasScreen(AppContext &context, QWidget *parent = nullptr)
-        : PlaceholderScreen(QStringLiteral("Categorias"), parent) {
-        Q_UNUSED(context);
-    }
+    explicit CategoriasScreen(AppContext &context, QWidget *parent = nullptr);
+
+    // The form (none: a new category); a save loads the list once more.
+    QCoro::Task<> _abrirFormulario(std::optional<Categoria> categoria);
+    QCoro::Task<> _confirmarExclusao(Categoria categoria);
+
+    QTableView *tabela() const { return _tabela; }
+    RecordTableModel<Categoria> &modelo() const { return *_modelo; }
+    IconActionsDelegate *acoes() const { return _acoes; }
+
+    enum Coluna { ColunaId, ColunaNome, ColunaStatus, ColunaAcoes };
+
+private:
+    void _atualizar();
+
+    CategoriasProvider &_provider;
+    RecordTableModel<Categoria> *_modelo;
+    StatCard *_total;
+    StatCard *_ativas;
+    StatCard *_inativas;
+    QStackedWidget *_corpo;
+    QLabel *_erroTexto;
+    QTableView *_tabela;
+    IconActionsDelegate *_acoes;
+};
+
+// Creates a category or renames the one it is given: one field, "Nome *"; Enter in it saves (not while a
+// save runs). Answers Accepted after a successful save.
+class CategoriaFormDialog : public RequestDialog {
+    Q_OBJECT
+public:
+    CategoriaFormDialog(CategoriasProvider &provider, std::optional<Categoria> categoria,
+                        QWidget *parent = nullptr);
+
+    bool _isEditing() const { return _categoria.has_value(); }
+    QLineEdit *nome() const { return _nomeCtrl; }
+    QLabel *erro() const { return _erro; }
+
+protected:
+    std::optional<QString> refusal() override;
+    QCoro::Task<Outcome> send() override;
+
+private:
+    CategoriasProvider &_provider;
+    std::optional<Categoria> _categoria;
+    QLineEdit *_nomeCtrl;
+    QLabel *_erro;
 };

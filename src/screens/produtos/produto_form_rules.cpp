@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 
+#include "helpers/cents.h"
 #include "helpers/json_readers.h"
 #include "models/produto.h"
 
@@ -48,10 +49,6 @@ QJsonValue idOuNull(const std::optional<qint64> &id) {
     return id ? QJsonValue(*id) : QJsonValue();
 }
 
-qint64 centavos(double valor) {
-    return qRound64(valor * 100.0);
-}
-
 } // namespace
 
 ComboComponente ComboComponente::fromInfo(const ComboItemInfo &info) {
@@ -86,18 +83,16 @@ QString calcMargemText(const QString &custo, const QString &venda) {
 }
 
 QString reais(double valor) {
-    return QStringLiteral("R$ ") + QString::number(centavos(valor) / 100.0, 'f', 2);
+    return QStringLiteral("R$ ") + QString::number(Cents::of(valor).amount(), 'f', 2);
 }
 
 double totalDaLinha(const ComboComponente &componente) {
-    return centavos(componente.precoVenda * componente.quantidade) / 100.0;
+    return Cents::of(componente.precoVenda * componente.quantidade).amount();
 }
 
 double somaComponentes(const QList<ComboComponente> &componentes) {
-    qint64 soma = 0;
-    for (const ComboComponente &c : componentes)
-        soma += centavos(c.precoVenda * c.quantidade);
-    return soma / 100.0;
+    return Cents::sum(componentes, [](const ComboComponente &c) { return c.precoVenda * c.quantidade; })
+        .amount();
 }
 
 std::optional<double> quantidadeDigitada(const QString &texto) {

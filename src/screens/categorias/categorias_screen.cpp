@@ -1,0 +1,299 @@
+#include "screens/categorias/categorias_screen.h"
+
+#include "app/app_context.h"
+#include "providers/categorias_provider.h"
+#include "services/api_exception.h"
+#include "theme/app_theme.h"
+#include "widgets/await_dialog.h"
+#include "widgets/chip_delegate.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/icon_actions_delegate.h"
+#include "widgets/icon_label.h"
+#include "widgets/snack_bar.h"
+#include "widgets/spinner.h"
+#include "widgets/stat_card.h"
+#include "widgets/still_shown.h"
+#include "widgets/theme_kit.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Pagina { Carregando, Erro, Vazio, Tabela };
+
+QWidget *mensagemCentral(const QString &icone, const QColor &cor, const QString &titulo, QWidget *parent,
+                         QLabel **detalhe = nullptr, QPushButton *botao = nullptr) {
+    auto *w = new QWidget(parent);
+    auto *layout = new QVBoxLayout(w);
+    layout->addStretch(1);
+    layout->addWidget(new IconLabel(
+                          icone, 56, [cor] { return cor; }, w),
+                      0, Qt::AlignHCenter);
+    QLabel *t = ThemeKit::label(titulo, Style::TextStyle::TitleMedium, Style::Tone::Secondary, w);
+    t->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(t);
+    if (detalhe) {
+        *detalhe = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, Style::Tone::Muted, w);
+        (*detalhe)->setAlignment(Qt::AlignHCenter);
+        (*detalhe)->setWordWrap(true);
+        layout->addWidget(*detalhe);
+    }
+    if (botao) {
+        botao->setParent(w);
+        layout->addSpacing(8);
+        layout->addWidget(botao, 0, Qt::AlignHCenter);
+    }
+    layout->addStretch(1);
+    return w;
+}
+
+// Enter opens the current category's form and Delete asks to delete it, as the row's two buttons do.
+class TabelaDeCategorias : public QTableView {
+public:
+    std::function<void(int)> editar;
+    std::function<void(int)> excluir;
+    using QTableView::QTableView;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override {
+        const int row = currentIndex().row();
+        if (row >= 0 && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) return editar(row);
+        if (row >= 0 && event->key() == Qt::Key_Delete) return excluir(row);
+        QTableView::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
+CategoriasScreen::CategoriasScreen(AppContext &context, QWidget *parent)
+    : QWidget(parent)
+    , _provider(context.provider<CategoriasProvider>()) {
+    setObjectName(QStringLiteral("categoriasScreen"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSpacing(16);
+
+    // The top bar.
+    auto *barra = new QHBoxLayout;
+    barra->addWidget(ThemeKit::label(QStringLiteral("Categorias"), Style::TextStyle::HeadlineSmall, this));
+    barra->addStretch(1);
+    QPushButton *nova = ThemeKit::actionButton(QStringLiteral("add"), QStringLiteral("Nova Categoria"),
+                                               Style::Variant::Filled, this);
+    nova->setObjectName(QStringLiteral("novaCategoria"));
+    connect(nova, &QPushButton::clicked, this, [this] { _abrirFormulario(std::nullopt); });
+    barra->addWidget(nova);
+    layout->addLayout(barra);
+
+    // The counters, over the list as last loaded.
+    auto *cartoes = new QHBoxLayout;
+    cartoes->setSpacing(16);
+    _total = new StatCard(
+        QStringLiteral("Total Categorias"), QStringLiteral("category"), [] { return AppTheme::accent(); },
+        this);
+    _ativas = new StatCard(
+        QStringLiteral("Ativas"), QStringLiteral("check_circle"), [] { return AppTheme::success(); }, this);
+    _inativas = new StatCard(
+        QStringLiteral("Inativas"), QStringLiteral("cancel"), [] { return AppTheme::danger(); }, this);
+    for (StatCard *c : {_total, _ativas, _inativas})
+        cartoes->addWidget(c, 1);
+    layout->addLayout(cartoes);
+
+    // The body.
+    _corpo = new QStackedWidget(this);
+    auto *carregando = new QWidget(_corpo);
+    auto *c = new QVBoxLayout(carregando);
+    c->addStretch(1);
+    c->addWidget(new Spinner(40, carregando), 0, Qt::AlignHCenter);
+    c->addStretch(1);
+    _corpo->insertWidget(Carregando, carregando);
+    auto *tentar = new QPushButton(QStringLiteral("Tentar novamente"));
+    Style::set(tentar, Style::Variant::Outlined);
+    tentar->setAccessibleName(tentar->text());
+    connect(tentar, &QPushButton::clicked, this, [this] { _provider.carregarCategorias(); });
+    _corpo->insertWidget(Erro, mensagemCentral(QStringLiteral("error_outline"), AppTheme::danger(),
+                                               QStringLiteral("Erro ao carregar categorias"), _corpo,
+                                               &_erroTexto, tentar));
+    _erroTexto->setObjectName(QStringLiteral("categoriasErro"));
+    _corpo->insertWidget(Vazio, mensagemCentral(QStringLiteral("category"), AppTheme::textMuted(),
+                                                QStringLiteral("Nenhuma categoria encontrada"), _corpo));
+
+    _modelo = new RecordTableModel<Categoria>(
+        {{.header = QStringLiteral("ID"),
+          .text = [](const Categoria &c) { return QString::number(c.id); },
+          .foreground = [](const Categoria &) { return AppTheme::textMuted(); }},
+         {.header = QStringLiteral("Nome"),
+          .text = [](const Categoria &c) { return c.nome; },
+          .font =
+              [](const Categoria &) {
+                  QFont f;
+                  f.setWeight(QFont::DemiBold);
+                  return f;
+              }},
+         {.header = QStringLiteral("Status"),
+          .text =
+              [](const Categoria &c) {
+                  return c.ativo ? QStringLiteral("Ativa") : QStringLiteral("Inativa");
+              },
+          .foreground =
+              [](const Categoria &c) { return c.ativo ? AppTheme::success() : AppTheme::danger(); }},
+         {.header = QStringLiteral("Acoes"), .text = [](const Categoria &) { return QString(); }}},
+        this);
+    _modelo->setRowKey(&Categoria::id);
+    auto *tabela = new TabelaDeCategorias(_corpo);
+    _tabela = tabela;
+    _tabela->setObjectName(QStringLiteral("categoriasTabela"));
+    _tabela->setAccessibleName(QStringLiteral("Categorias"));
+    _tabela->setModel(_modelo);
+    _tabela->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _tabela->setSelectionMode(QAbstractItemView::SingleSelection);
+    _tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _tabela->setMouseTracking(true);
+    _tabela->verticalHeader()->hide();
+    _tabela->verticalHeader()->setDefaultSectionSize(44);
+    _tabela->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _tabela->setItemDelegateForColumn(ColunaStatus, new ChipDelegate(_tabela));
+    _acoes = new IconActionsDelegate(
+        {{QStringLiteral("edit"), QStringLiteral("Editar"), [] { return AppTheme::accent(); }},
+         {QStringLiteral("delete"), QStringLiteral("Excluir"), [] { return AppTheme::danger(); }}},
+        _tabela);
+    _tabela->setItemDelegateForColumn(ColunaAcoes, _acoes);
+    QHeaderView *cabecalho = _tabela->horizontalHeader();
+    cabecalho->setSectionResizeMode(ColunaId, QHeaderView::ResizeToContents);
+    cabecalho->setSectionResizeMode(ColunaNome, QHeaderView::Stretch);
+    cabecalho->setSectionResizeMode(ColunaStatus, QHeaderView::Fixed);
+    cabecalho->setSectionResizeMode(ColunaAcoes, QHeaderView::Fixed);
+    cabecalho->resizeSection(ColunaStatus, 120);
+    cabecalho->resizeSection(ColunaAcoes, 96);
+    cabecalho->setMinimumSectionSize(60);
+    const auto editar = [this](int row) { _abrirFormulario(_modelo->record(row)); };
+    const auto excluir = [this](int row) { _confirmarExclusao(_modelo->record(row)); };
+    tabela->editar = editar;
+    tabela->excluir = excluir;
+    connect(_acoes, &IconActionsDelegate::acionada, this, [editar, excluir](int row, int acao) {
+        if (acao == 0)
+            editar(row);
+        else
+            excluir(row);
+    });
+    _corpo->insertWidget(Tabela, _tabela);
+    layout->addWidget(_corpo, 1);
+
+    connect(&_provider, &CategoriasProvider::changed, this, &CategoriasScreen::_atualizar);
+    _atualizar();
+    _provider.carregarCategorias();
+}
+
+void CategoriasScreen::_atualizar() {
+    const QList<Categoria> &categorias = _provider.categorias();
+    int ativas = 0;
+    for (const Categoria &c : categorias)
+        ativas += c.ativo ? 1 : 0;
+    _total->setValor(QString::number(categorias.size()));
+    _ativas->setValor(QString::number(ativas));
+    _inativas->setValor(QString::number(categorias.size() - ativas));
+    _modelo->setRows(categorias);
+    if (_provider.isLoading()) {
+        _corpo->setCurrentIndex(Carregando);
+    } else if (_provider.error()) {
+        _erroTexto->setText(*_provider.error());
+        _corpo->setCurrentIndex(Erro);
+    } else if (categorias.isEmpty()) {
+        _corpo->setCurrentIndex(Vazio);
+    } else {
+        _corpo->setCurrentIndex(Tabela);
+    }
+}
+
+QCoro::Task<> CategoriasScreen::_abrirFormulario(std::optional<Categoria> categoria) {
+    QPointer self(this);
+    CategoriasProvider *provider = &_provider;
+    QPointer<CategoriaFormDialog> dialog = new CategoriaFormDialog(_provider, std::move(categoria), this);
+    const int resposta = co_await awaitDialog(dialog);
+    if (dialog) dialog->deleteLater();
+    if (!stillShown(self) || resposta != QDialog::Accepted) co_return;
+    provider->carregarCategorias();
+}
+
+QCoro::Task<> CategoriasScreen::_confirmarExclusao(Categoria categoria) {
+    QPointer self(this);
+    CategoriasProvider *provider = &_provider;
+    ConfirmDialog::Pergunta pergunta{
+        QStringLiteral("Confirmar Exclusao"),
+        QStringLiteral("Deseja realmente excluir a categoria \"%1\"?\n\nProdutos vinculados a esta categoria "
+                       "ficarao sem categoria.")
+            .arg(categoria.nome),
+        QStringLiteral("Excluir"), ConfirmDialog::Tom::Perigo};
+    // Named first: g++ 12 destroys a temporary of a co_await expression twice.
+    const auto sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
+    if (!stillShown(self) || sim != true) co_return;
+    try {
+        co_await provider->excluirCategoria(categoria.id);
+    } catch (const std::exception &e) {
+        if (stillShown(self)) SnackBar::show(self, QStringLiteral("Erro ao excluir: ") + failureText(e));
+    }
+}
+
+// ---------------------------------------------------------------- the form
+
+CategoriaFormDialog::CategoriaFormDialog(CategoriasProvider &provider, std::optional<Categoria> categoria,
+                                         QWidget *parent)
+    : RequestDialog(parent)
+    , _provider(provider)
+    , _categoria(std::move(categoria))
+    , _nomeCtrl(new QLineEdit(this)) {
+    setObjectName(QStringLiteral("categoriaFormDialog"));
+    const QString titulo =
+        _isEditing() ? QStringLiteral("Editar Categoria") : QStringLiteral("Nova Categoria");
+    setWindowTitle(titulo);
+    setMinimumWidth(380);
+    QVBoxLayout *layout = DialogKit::column(this, 10);
+    QLabel *rotulo = ThemeKit::label(titulo, Style::TextStyle::TitleLarge, this);
+    rotulo->setObjectName(QStringLiteral("dialogTitle"));
+    layout->addWidget(rotulo);
+    layout->addSpacing(4);
+    _nomeCtrl->setObjectName(QStringLiteral("nome"));
+    if (_categoria) _nomeCtrl->setText(_categoria->nome);
+    DialogKit::addField(layout, QStringLiteral("Nome *"), _nomeCtrl);
+    _erro = ThemeKit::label(QString(), Style::TextStyle::BodySmall, Style::Tone::Danger, this);
+    _erro->setObjectName(QStringLiteral("erroCampo"));
+    _erro->hide();
+    layout->addWidget(_erro);
+    layout->addSpacing(8);
+    layout->addLayout(buttonRow({.confirm = QStringLiteral("Salvar"), .busyText = QString()}));
+    // Enter saves; while a save runs the base ignores it, so one Enter never sends two requests.
+    connect(_nomeCtrl, &QLineEdit::returnPressed, this, [this] { submit(); });
+    _nomeCtrl->setFocus();
+}
+
+std::optional<QString> CategoriaFormDialog::refusal() {
+    const bool vazio = _nomeCtrl->text().trimmed().isEmpty();
+    _erro->setText(vazio ? QStringLiteral("Campo obrigatorio") : QString());
+    _erro->setVisible(vazio);
+    Style::setError(_nomeCtrl, vazio);
+    if (vazio) return QString();
+    return std::nullopt;
+}
+
+QCoro::Task<RequestDialog::Outcome> CategoriaFormDialog::send() {
+    const QJsonObject body{{QStringLiteral("nome"), _nomeCtrl->text().trimmed()}};
+    CategoriasProvider &provider = _provider;
+    const std::optional<qint64> id = _categoria ? std::optional<qint64>(_categoria->id) : std::nullopt;
+    try {
+        if (id)
+            co_await provider.atualizarCategoria(*id, body);
+        else
+            co_await provider.criarCategoria(body);
+    } catch (const std::exception &e) {
+        co_return Outcome::failure(QStringLiteral("Erro ao salvar: ") + failureText(e));
+    }
+    co_return Outcome::success();
+}

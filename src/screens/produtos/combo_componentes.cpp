@@ -1,0 +1,315 @@
+#include "screens/produtos/combo_componentes.h"
+
+#include "config/api_config.h"
+#include "helpers/formatting.h"
+#include "helpers/json_readers.h"
+#include "helpers/money.h"
+#include "services/api_client.h"
+#include "theme/app_theme.h"
+#include "widgets/await_dialog.h"
+#include "widgets/icon_label.h"
+#include "widgets/icons.h"
+#include "widgets/theme_kit.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPointer>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using produto_form::ComboComponente;
+
+namespace {
+
+QString linhaDoResultado(const Produto &p) {
+    return p.descricao + QLatin1Char('\n') + produto_form::reais(p.precoVenda) + QStringLiteral(" | Est: ") +
+           formatQuantidade(p.estoqueAtual);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- the search
+
+BuscaComponenteDialog::BuscaComponenteDialog(ApiClient &api, QList<qint64> excluidos, QWidget *parent)
+    : QDialog(parent)
+    , _api(api)
+    , _excluidos(std::move(excluidos))
+    , _campo(new QLineEdit(this))
+    , _lista(new QListView(this))
+    , _vazio(ThemeKit::label(QStringLiteral("Digite para buscar produtos"), Style::TextStyle::BodyMedium,
+                             Style::Tone::Muted, this))
+    , _resultados(new RecordTableModel<Produto>(
+          {{.header = QStringLiteral("Produto"), .text = linhaDoResultado}}, this)) {
+    setObjectName(QStringLiteral("buscaComponente"));
+    setModal(true);
+    setWindowTitle(QStringLiteral("Buscar Produto"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 16, 20, 16);
+    layout->setSpacing(12);
+    QLabel *titulo = ThemeKit::label(QStringLiteral("Buscar Produto"), Style::TextStyle::TitleLarge, this);
+    titulo->setObjectName(QStringLiteral("dialogTitle"));
+    layout->addWidget(titulo);
+
+    auto *conteudo = new QWidget(this);
+    conteudo->setFixedSize(400, 350);
+    auto *c = new QVBoxLayout(conteudo);
+    c->setContentsMargins(0, 0, 0, 0);
+    c->setSpacing(8);
+    _campo->setParent(conteudo);
+    _campo->setPlaceholderText(QStringLiteral("Buscar por nome, codigo..."));
+    _campo->setAccessibleName(QStringLiteral("Buscar produto"));
+    _campo->addAction(Icons::icon(QStringLiteral("search"), AppTheme::textMuted(), 18),
+                      QLineEdit::LeadingPosition);
+    c->addWidget(_campo);
+    _lista->setParent(conteudo);
+    _lista->setModel(_resultados);
+    _lista->setAccessibleName(QStringLiteral("Resultados"));
+    _lista->setStyleSheet(QStringLiteral("QListView::item { padding: 6px 8px; border-bottom: 1px solid %1; }")
+                              .arg(AppTheme::border().name()));
+    _lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _lista->setCursor(Qt::PointingHandCursor);
+    c->addWidget(_lista, 1);
+    _vazio->setParent(conteudo);
+    _vazio->setAlignment(Qt::AlignCenter);
+    c->addWidget(_vazio, 1);
+    _lista->hide();
+    layout->addWidget(conteudo);
+
+    auto *fechar = new QPushButton(QStringLiteral("Fechar"), this);
+    Style::set(fechar, Style::Variant::Text);
+    ThemeKit::dialogButton(fechar);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch(1);
+    botoes->addWidget(fechar);
+    layout->addLayout(botoes);
+    connect(fechar, &QPushButton::clicked, this, &QDialog::reject);
+
+    connect(_campo, &QLineEdit::textChanged, this, [this](const QString &texto) {
+        // Counted as typed, blanks included.
+        if (texto.size() >= 2) _buscar(texto);
+    });
+    connect(_lista, &QListView::clicked, this, [this](const QModelIndex &index) { escolher(index.row()); });
+    connect(_lista, &QListView::activated, this, [this](const QModelIndex &index) { escolher(index.row()); });
+    _campo->setFocus();
+}
+
+void BuscaComponenteDialog::escolher(int row) {
+    if (row < 0 || row >= _resultados->rowCount()) return;
+    _escolhido = _resultados->record(row);
+    accept();
+}
+
+QCoro::Task<> BuscaComponenteDialog::_buscar(QString texto) {
+    const LoadSequence::Ticket ticket = _buscas.start();
+    QPointer self(this);
+    ApiClient &api = _api;
+    const QueryParams query{{QStringLiteral("busca"), texto},
+                            {QStringLiteral("limit"), QStringLiteral("20")}};
+    QList<Produto> produtos;
+    try {
+        const QJsonObject answer = co_await api.get(ApiConfig::produtos(), query);
+        produtos =
+            json::readRecords<Produto>(answer.value(QStringLiteral("data")), QStringLiteral("produtos"));
+    } catch (const std::exception &) {
+        co_return; // the results stay as they were
+    }
+    if (!self || !_buscas.isCurrent(ticket)) co_return;
+    QList<Produto> aceitos;
+    for (const Produto &p : produtos)
+        if (!p.isCombo && p.ativo && !_excluidos.contains(p.id)) aceitos.append(p);
+    _resultados->setRows(aceitos);
+    _lista->setVisible(!aceitos.isEmpty());
+    _vazio->setVisible(aceitos.isEmpty());
+}
+
+// ---------------------------------------------------------------- the section
+
+ComboComponentes::ComboComponentes(ApiClient &api, std::optional<qint64> produtoId, QWidget *parent)
+    : QFrame(parent)
+    , _api(api)
+    , _produtoId(produtoId) {
+    setObjectName(QStringLiteral("comboComponentes"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+
+    auto *linha = new QHBoxLayout;
+    auto *interruptor = new QCheckBox(QStringLiteral("Este produto e um combo/kit"), this);
+    interruptor->setObjectName(QStringLiteral("comboSwitch"));
+    interruptor->setAccessibleName(interruptor->text());
+    _interruptor = interruptor;
+    linha->addWidget(interruptor);
+    linha->addStretch(1);
+    _soma = ThemeKit::chip(QString(), AppTheme::accent(), this);
+    _soma->setObjectName(QStringLiteral("comboSoma"));
+    linha->addWidget(_soma);
+    layout->addLayout(linha);
+    connect(interruptor, &QCheckBox::toggled, this, &ComboComponentes::setCombo);
+
+    _caixa = new QFrame(this);
+    _caixa->setObjectName(QStringLiteral("comboCaixa"));
+    Style::setCard(_caixa);
+    auto *caixa = new QVBoxLayout(_caixa);
+    caixa->setContentsMargins(12, 10, 12, 10);
+    caixa->setSpacing(6);
+    auto *cabecalho = new QHBoxLayout;
+    cabecalho->addWidget(new IconLabel(
+        QStringLiteral("inventory"), 18, [] { return AppTheme::accent(); }, _caixa));
+    cabecalho->addWidget(
+        ThemeKit::label(QStringLiteral("Componentes do Combo"), Style::TextStyle::TitleSmall, _caixa), 1);
+    QPushButton *adicionar = ThemeKit::actionButton(QStringLiteral("add"), QStringLiteral("Adicionar"),
+                                                    Style::Variant::Text, _caixa);
+    adicionar->setObjectName(QStringLiteral("comboAdicionar"));
+    ThemeKit::dialogButton(adicionar);
+    connect(adicionar, &QPushButton::clicked, this, [this] { _adicionarComponente(); });
+    cabecalho->addWidget(adicionar);
+    caixa->addLayout(cabecalho);
+    _linhas = new QVBoxLayout;
+    _linhas->setSpacing(4);
+    caixa->addLayout(_linhas);
+    layout->addWidget(_caixa);
+
+    _reconstruirLinhas();
+    setCombo(false);
+}
+
+QWidget *ComboComponentes::interruptor() const {
+    return _interruptor;
+}
+
+void ComboComponentes::setCombo(bool combo) {
+    auto *interruptor = static_cast<QCheckBox *>(_interruptor);
+    if (interruptor->isChecked() != combo) {
+        const QSignalBlocker bloqueio(interruptor);
+        interruptor->setChecked(combo);
+    }
+    const bool mudou = combo != _isCombo;
+    _isCombo = combo;
+    _caixa->setVisible(combo);
+    _atualizarTotais();
+    if (mudou) emit comboAlterado(combo);
+}
+
+void ComboComponentes::setComponentes(QList<ComboComponente> componentes) {
+    _componentes = std::move(componentes);
+    _reconstruirLinhas();
+}
+
+void ComboComponentes::receberDoServidor(const QList<ComboComponente> &doServidor) {
+    QList<ComboComponente> lista = doServidor;
+    for (const ComboComponente &c : _componentes) {
+        const bool jaVeio = std::any_of(lista.begin(), lista.end(), [&c](const ComboComponente &s) {
+            return s.produtoId == c.produtoId;
+        });
+        if (!jaVeio) lista.append(c);
+    }
+    setComponentes(lista);
+}
+
+void ComboComponentes::adicionar(const ComboComponente &componente) {
+    _componentes.append(componente);
+    _reconstruirLinhas();
+}
+
+void ComboComponentes::remover(int posicao) {
+    if (posicao < 0 || posicao >= _componentes.size()) return;
+    _componentes.removeAt(posicao);
+    _reconstruirLinhas();
+}
+
+void ComboComponentes::quantidadeDigitada(int posicao, const QString &texto) {
+    if (posicao < 0 || posicao >= _componentes.size()) return;
+    const std::optional<double> quantidade = produto_form::quantidadeDigitada(texto);
+    if (!quantidade) return;
+    _componentes[posicao] = _componentes[posicao].copyWith(*quantidade);
+    _atualizarTotais();
+}
+
+void ComboComponentes::_reconstruirLinhas() {
+    while (QLayoutItem *item = _linhas->takeAt(0)) {
+        // Later: the row's own remove button may be the one being clicked.
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    _totais.clear();
+    if (_componentes.isEmpty()) {
+        QLabel *vazio = ThemeKit::label(QStringLiteral("Nenhum componente adicionado"),
+                                        Style::TextStyle::BodyMedium, Style::Tone::Muted, _caixa);
+        vazio->setObjectName(QStringLiteral("comboVazio"));
+        vazio->setAlignment(Qt::AlignCenter);
+        vazio->setMinimumHeight(40);
+        _linhas->addWidget(vazio);
+    }
+    for (int i = 0; i < _componentes.size(); ++i) {
+        const ComboComponente &c = _componentes.at(i);
+        auto *linha = new QWidget(_caixa);
+        linha->setObjectName(QStringLiteral("comboLinha"));
+        auto *l = new QHBoxLayout(linha);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(8);
+        auto *descricao = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, linha);
+        descricao->setMinimumWidth(60);
+        descricao->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        descricao->setText(c.descricao);
+        descricao->setToolTip(c.descricao);
+        l->addWidget(descricao, 1);
+        auto *quantidade = new QLineEdit(formatQuantidade(c.quantidade), linha);
+        quantidade->setObjectName(QStringLiteral("comboQuantidade"));
+        quantidade->setAccessibleName(QStringLiteral("Quantidade de ") + c.descricao);
+        quantidade->setFixedSize(60, 30);
+        quantidade->setAlignment(Qt::AlignCenter);
+        quantidade->setValidator(new CurrencyInputFormatter(quantidade));
+        connect(quantidade, &QLineEdit::textEdited, this,
+                [this, i](const QString &t) { quantidadeDigitada(i, t); });
+        l->addWidget(quantidade);
+        auto *total = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, Style::Tone::Secondary, linha);
+        total->setObjectName(QStringLiteral("comboTotal"));
+        total->setMinimumWidth(80);
+        total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        l->addWidget(total);
+        _totais.append(total);
+        auto *remover = new QToolButton(linha);
+        remover->setObjectName(QStringLiteral("comboRemover"));
+        remover->setIcon(Icons::icon(QStringLiteral("close"), AppTheme::danger(), 18));
+        remover->setToolTip(QStringLiteral("Remover"));
+        remover->setAccessibleName(QStringLiteral("Remover ") + c.descricao);
+        remover->setAutoRaise(true);
+        connect(remover, &QToolButton::clicked, this, [this, i] { this->remover(i); });
+        l->addWidget(remover);
+        _linhas->addWidget(linha);
+    }
+    _atualizarTotais();
+}
+
+void ComboComponentes::_atualizarTotais() {
+    for (int i = 0; i < _totais.size() && i < _componentes.size(); ++i)
+        _totais[i]->setText(produto_form::reais(produto_form::totalDaLinha(_componentes.at(i))));
+    _soma->setText(QStringLiteral("Soma: ") +
+                   produto_form::reais(produto_form::somaComponentes(_componentes)));
+    _soma->setVisible(_isCombo && !_componentes.isEmpty());
+}
+
+QCoro::Task<> ComboComponentes::_adicionarComponente() {
+    QList<qint64> excluidos;
+    for (const ComboComponente &c : _componentes)
+        excluidos.append(c.produtoId);
+    if (_produtoId) excluidos.append(*_produtoId);
+    QPointer self(this);
+    QPointer<BuscaComponenteDialog> dialog = new BuscaComponenteDialog(_api, excluidos, window());
+    const int resposta = co_await awaitDialog(dialog);
+    std::optional<Produto> escolhido;
+    if (dialog) {
+        escolhido = dialog->escolhido();
+        dialog->deleteLater();
+    }
+    if (!self || resposta != QDialog::Accepted || !escolhido) co_return;
+    adicionar(ComboComponente::fromProduto(*escolhido));
+}

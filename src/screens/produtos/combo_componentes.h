@@ -1,0 +1,93 @@
+#pragma once
+
+#include "helpers/load_sequence.h"
+#include "models/produto.h"
+#include "screens/produtos/produto_form_rules.h"
+#include "widgets/record_table_model.h"
+
+#include <QCoroTask>
+#include <QDialog>
+#include <QFrame>
+
+#include <optional>
+
+class ApiClient;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QVBoxLayout;
+
+// "Buscar Produto": the search that adds one component to a combo. From the second character typed it asks
+// the server for up to 20 products and offers those that can be components: active, no combo, not in the
+// combo already and not the edited product itself. A click on one answers it and closes the dialog.
+class BuscaComponenteDialog : public QDialog {
+    Q_OBJECT
+public:
+    BuscaComponenteDialog(ApiClient &api, QList<qint64> excluidos, QWidget *parent = nullptr);
+
+    // The product clicked; none until then.
+    const std::optional<Produto> &escolhido() const { return _escolhido; }
+    QLineEdit *campo() const { return _campo; }
+    QListView *lista() const { return _lista; }
+    RecordTableModel<Produto> &resultados() const { return *_resultados; }
+    void escolher(int row);
+
+private:
+    QCoro::Task<> _buscar(QString texto);
+
+    ApiClient &_api;
+    QList<qint64> _excluidos;
+    QLineEdit *_campo;
+    QListView *_lista;
+    QLabel *_vazio;
+    RecordTableModel<Produto> *_resultados;
+    std::optional<Produto> _escolhido;
+    // An answer to an older text never replaces the results of a newer one.
+    LoadSequence _buscas;
+};
+
+// The combo part of the product form: the switch, the box of components with their quantities, line totals
+// and the sum, and the search that adds one. The list survives the switch going off and on.
+class ComboComponentes : public QFrame {
+    Q_OBJECT
+public:
+    // `produtoId`: the edited product, never offered as its own component (none for a new product).
+    ComboComponentes(ApiClient &api, std::optional<qint64> produtoId, QWidget *parent = nullptr);
+
+    bool isCombo() const { return _isCombo; }
+    void setCombo(bool combo);
+    const QList<produto_form::ComboComponente> &componentes() const { return _componentes; }
+    void setComponentes(QList<produto_form::ComboComponente> componentes);
+    // The server's list of an existing combo arrived: it comes first, and components the user added
+    // meanwhile are kept after it.
+    void receberDoServidor(const QList<produto_form::ComboComponente> &doServidor);
+    void adicionar(const produto_form::ComboComponente &componente);
+    void remover(int posicao);
+    // What a quantity field does with its text: a number above 0 replaces the quantity, anything else
+    // leaves it.
+    void quantidadeDigitada(int posicao, const QString &texto);
+
+    // Opens "Buscar Produto" and adds the product chosen there.
+    QCoro::Task<> _adicionarComponente();
+
+    QWidget *interruptor() const;
+    QLabel *soma() const { return _soma; }
+    QWidget *caixa() const { return _caixa; }
+
+signals:
+    void comboAlterado(bool combo);
+
+private:
+    void _reconstruirLinhas();
+    void _atualizarTotais();
+
+    ApiClient &_api;
+    std::optional<qint64> _produtoId;
+    bool _isCombo = false;
+    QList<produto_form::ComboComponente> _componentes;
+    QWidget *_interruptor;
+    QLabel *_soma;
+    QWidget *_caixa;
+    QVBoxLayout *_linhas;
+    QList<QLabel *> _totais;
+};

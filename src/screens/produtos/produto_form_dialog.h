@@ -1,0 +1,117 @@
+#pragma once
+
+#include "models/fornecedor.h"
+#include "models/produto.h"
+#include "screens/produtos/produto_form_rules.h"
+#include "widgets/request_dialog.h"
+
+#include <QHash>
+
+#include <optional>
+
+class AppContext;
+class ComboComponentes;
+class FornecedoresProvider;
+class ImagemProdutoArea;
+class ProdutosProvider;
+class QComboBox;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QScrollArea;
+
+// The product form: creates a product, or edits the one it is given. It holds the descriptive fields, the
+// category (with a quick creation), unit, size and supplier, the combo components, the prices with the
+// margin (an administrator's only), the wholesale price, the stock, the tax fields, notes and the picture.
+// "Salvar" checks the fields, stores the product, then uploads a newly chosen picture, and closes answering
+// Accepted; Enter in a field never saves. A product created whose picture then failed to upload keeps its
+// new id: "Salvar" again updates it and retries the upload.
+class ProdutoFormDialog : public RequestDialog {
+    Q_OBJECT
+public:
+    ProdutoFormDialog(AppContext &context, std::optional<Produto> produto, QWidget *parent = nullptr);
+
+    bool _isEditing() const { return _produto.has_value(); }
+    // The id the save writes to: the edited product's, or the one created by an earlier attempt.
+    std::optional<qint64> idDoProduto() const;
+
+    // What the form holds now, as the save would send it.
+    produto_form::Campos campos() const;
+    QString _calcMargemText() const;
+    // The message under a field, empty when it is fine.
+    QString erro(produto_form::Campo campo) const;
+
+    QCoro::Task<> _loadFornecedores();
+    QCoro::Task<> _loadComboItens(qint64 produtoId);
+    QCoro::Task<> _showNovaCategoriaDialog();
+
+    ComboComponentes *combo() const { return _combo; }
+    ImagemProdutoArea *imagem() const { return _imagem; }
+    QComboBox *categoria() const { return _categoria; }
+    QComboBox *unidade() const { return _unidade; }
+    QComboBox *fornecedor() const { return _fornecedor; }
+    QLineEdit *campo(produto_form::Campo campo) const;
+    QLineEdit *campoTexto(const QString &nome) const;
+    QLabel *margem() const { return _margem; }
+
+protected:
+    std::optional<QString> refusal() override;
+    QCoro::Task<Outcome> send() override;
+    void busyChanged(bool busy) override;
+
+private:
+    void _buildFormFields(QGridLayout *grade);
+    QWidget *_buildCategoriaField();
+    void _preencherCategorias();
+    void _preencherFornecedores();
+    void _atualizarMargem();
+    void _ajustarAltura();
+    void _mostrarErros(const QHash<produto_form::Campo, QString> &erros);
+
+    AppContext &_context;
+    ProdutosProvider &_provider;
+    FornecedoresProvider &_fornecedoresProvider;
+    std::optional<Produto> _produto;
+    std::optional<qint64> _idCriado;
+    bool _admin;
+    bool _custoObrigatorio;
+
+    std::optional<qint64> _categoriaId;
+    std::optional<qint64> _fornecedorId;
+    QList<Fornecedor> _fornecedores;
+
+    QHash<produto_form::Campo, QLineEdit *> _campos;
+    QHash<produto_form::Campo, QLabel *> _erros;
+    QHash<QString, QLineEdit *> _textos;
+    QPlainTextEdit *_detalhes;
+    QComboBox *_categoria;
+    QComboBox *_unidade;
+    QComboBox *_fornecedor;
+    QWidget *_estoques;
+    QLabel *_margem = nullptr;
+    ComboComponentes *_combo;
+    ImagemProdutoArea *_imagem;
+    QScrollArea *_rolagem;
+};
+
+// "Nova Categoria": the quick creation of a category from the product form, straight through the client.
+// It answers Accepted once the category exists and the product screens' list holds it; novaCategoriaId()
+// is then its id (none when the server did not tell it and no category of that name was found).
+class NovaCategoriaDialog : public RequestDialog {
+    Q_OBJECT
+public:
+    NovaCategoriaDialog(ProdutosProvider &provider, QWidget *parent = nullptr);
+
+    std::optional<qint64> novaCategoriaId() const { return _novaId; }
+    QLineEdit *nome() const { return _nome; }
+
+protected:
+    std::optional<QString> refusal() override;
+    QCoro::Task<Outcome> send() override;
+
+private:
+    ProdutosProvider &_provider;
+    QLineEdit *_nome;
+    std::optional<qint64> _novaId;
+};

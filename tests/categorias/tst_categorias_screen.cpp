@@ -1,0 +1,234 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "app/app_context.h"
+#include "config/api_config.h"
+#include "memory_credential_store.h"
+#include "providers/categorias_provider.h"
+#include "screens/categorias/categorias_screen.h"
+#include "test_support.h"
+#include "widget_helpers.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/icon_actions_delegate.h"
+#include "widgets/stat_card.h"
+
+namespace {
+
+const QString GET = QStringLiteral("GET");
+const QString CATEGORIAS = QStringLiteral("/api/categorias");
+
+QString valorDo(QWidget *tela, const QString &titulo) {
+    for (StatCard *c : tela->findChildren<StatCard *>())
+        if (c->titulo() == titulo) return c->valor();
+    return QStringLiteral("?");
+}
+
+} // namespace
+
+// The categories screen and its form against the stand-in backend.
+class TestCategoriasScreen : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempSettings> settings;
+    std::unique_ptr<TestBackend> backend;
+    std::unique_ptr<AppContext> context;
+    std::unique_ptr<QWidget> janela;
+    QPointer<CategoriasScreen> tela;
+
+    DevServer &server() { return backend->server(); }
+    void abrir() {
+        janela = std::make_unique<QWidget>();
+        janela->resize(1024, 700);
+        auto *layout = new QVBoxLayout(janela.get());
+        tela = new CategoriasScreen(*context, janela.get());
+        layout->addWidget(tela);
+        janela->show();
+        QTRY_VERIFY(!context->provider<CategoriasProvider>().isLoading());
+        server().clearLog();
+    }
+    int pagina() { return tela->findChild<QStackedWidget *>()->currentIndex(); }
+    QCoro::Task<> abrirFormulario(std::optional<Categoria> categoria, CategoriaFormDialog **form) {
+        auto tarefa = tela->_abrirFormulario(std::move(categoria));
+        *form = shownDialog<CategoriaFormDialog>(tela);
+        return tarefa;
+    }
+
+private slots:
+    void init() {
+        settings = std::make_unique<TempSettings>();
+        backend = std::make_unique<TestBackend>();
+        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
+    }
+    void cleanup() {
+        janela.reset();
+        context.reset();
+        backend.reset();
+        settings.reset();
+    }
+
+    void countsAndBadges() {
+        // Anything but 1, "1" or true is inactive, an absent flag too.
+        server().store().create(QStringLiteral("categorias"), {{"nome", "Antiga"}, {"ativo", 0}});
+        server().store().create(QStringLiteral("categorias"), {{"nome", "Sem flag"}});
+        server().store().create(QStringLiteral("categorias"), {{"nome", "Texto"}, {"ativo", "sim"}});
+        abrir();
+        QCOMPARE(valorDo(tela, QStringLiteral("Total Categorias")), QStringLiteral("10"));
+        QCOMPARE(valorDo(tela, QStringLiteral("Ativas")), QStringLiteral("7"));
+        QCOMPARE(valorDo(tela, QStringLiteral("Inativas")), QStringLiteral("3"));
+        QCOMPARE(pagina(), 3);
+        auto &modelo = tela->modelo();
+        watchModel(&modelo);
+        QCOMPARE(modelo.rowCount(), 10);
+        QCOMPARE(modelo.index(0, CategoriasScreen::ColunaStatus).data().toString(), QStringLiteral("Ativa"));
+        QCOMPARE(modelo.index(8, CategoriasScreen::ColunaStatus).data().toString(),
+                 QStringLiteral("Inativa"));
+        QCOMPARE(modelo.headerData(CategoriasScreen::ColunaAcoes, Qt::Horizontal).toString(),
+                 QStringLiteral("Acoes"));
+    }
+
+    void emptyList() {
+        server().store().replaceAll(QStringLiteral("categorias"), {});
+        abrir();
+        QCOMPARE(pagina(), 2);
+        QVERIFY(labelTexts(tela).contains(QStringLiteral("Nenhuma categoria encontrada")));
+        for (const QString &t : {"Total Categorias", "Ativas", "Inativas"})
+            QCOMPARE(valorDo(tela, t), QStringLiteral("0"));
+    }
+
+    void failedLoadAndRetry() {
+        server().overrideRoute(GET, CATEGORIAS, DevOverride::json(500, {{"error", "Sem banco"}}));
+        abrir();
+        QCOMPARE(pagina(), 1);
+        QCOMPARE(tela->findChild<QLabel *>(QStringLiteral("categoriasErro"))->text(),
+                 QStringLiteral("Sem banco"));
+        server().clearOverrides();
+        QTest::mouseClick(buttonNamed(tela, QStringLiteral("Tentar novamente")), Qt::LeftButton);
+        QTRY_COMPARE(pagina(), 3);
+    }
+
+    void createLoadsTwice() {
+        abrir();
+        CategoriaFormDialog *form = nullptr;
+        auto tarefa = abrirFormulario(std::nullopt, &form);
+        QVERIFY(form);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Nova Categoria"));
+        QTest::keyClicks(form->nome(), QStringLiteral("  Congelados  "));
+        QTest::keyClick(form->nome(), Qt::Key_Return);
+        awaitTask(std::move(tarefa));
+        QCOMPARE(server().requestsTo(QStringLiteral("POST"), CATEGORIAS).first().json(),
+                 (QJsonObject{{"nome", "Congelados"}}));
+        QTRY_COMPARE(server().requestsTo(GET, CATEGORIAS).size(), 2); // the provider's and the screen's
+        QTRY_COMPARE(tela->modelo().rowCount(), 8);
+    }
+
+    void renameSendsOnlyTheName() {
+        abrir();
+        CategoriaFormDialog *form = nullptr;
+        auto tarefa = abrirFormulario(tela->modelo().record(1), &form);
+        QCOMPARE(form->windowTitle(), QStringLiteral("Editar Categoria"));
+        QCOMPARE(form->nome()->text(), QStringLiteral("Bebidas"));
+        form->nome()->setText(QStringLiteral("Bebidas e Sucos"));
+        QTest::mouseClick(buttonNamed(form, QStringLiteral("Salvar")), Qt::LeftButton);
+        awaitTask(std::move(tarefa));
+        QCOMPARE(
+            server().requestsTo(QStringLiteral("PUT"), QStringLiteral("/api/categorias/2")).first().json(),
+            (QJsonObject{{"nome", "Bebidas e Sucos"}}));
+    }
+
+    void blankNameIsRefused() {
+        abrir();
+        CategoriaFormDialog *form = nullptr;
+        auto tarefa = abrirFormulario(std::nullopt, &form);
+        QTest::keyClicks(form->nome(), QStringLiteral("   "));
+        QTest::mouseClick(buttonNamed(form, QStringLiteral("Salvar")), Qt::LeftButton);
+        QCOMPARE(form->erro()->text(), QStringLiteral("Campo obrigatorio"));
+        QVERIFY(form->erro()->isVisible());
+        QVERIFY(server().requests().isEmpty());
+        QTest::mouseClick(buttonNamed(form, QStringLiteral("Cancelar")), Qt::LeftButton);
+        awaitTask(std::move(tarefa));
+        QTest::qWait(0);
+        QVERIFY(server().requests().isEmpty()); // no reload either
+    }
+
+    void failedSaveKeepsTheDialog() {
+        abrir();
+        CategoriaFormDialog *form = nullptr;
+        auto tarefa = abrirFormulario(std::nullopt, &form);
+        QTest::keyClicks(form->nome(), QStringLiteral("mercearia"));
+        QTest::keyClick(form->nome(), Qt::Key_Return);
+        QTRY_COMPARE(snackText(janela.get()),
+                     QStringLiteral("Erro ao salvar: Ja existe uma categoria com este nome"));
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->nome()->text(), QStringLiteral("mercearia"));
+        QVERIFY(server().requestsTo(GET, CATEGORIAS).isEmpty());
+        form->reject();
+        awaitTask(std::move(tarefa));
+    }
+
+    void enterWhileSavingSendsOnce() {
+        abrir();
+        server().overrideRoute(QStringLiteral("POST"), CATEGORIAS, DevOverride::delayed(200));
+        CategoriaFormDialog *form = nullptr;
+        auto tarefa = abrirFormulario(std::nullopt, &form);
+        QTest::keyClicks(form->nome(), QStringLiteral("Doces"));
+        QTest::keyClick(form->nome(), Qt::Key_Return);
+        QTest::keyClick(form->nome(), Qt::Key_Return);
+        QTest::mouseClick(buttonNamed(form, QStringLiteral("Salvar")), Qt::LeftButton);
+        awaitTask(std::move(tarefa));
+        QCOMPARE(server().requestsTo(QStringLiteral("POST"), CATEGORIAS).size(), 1);
+    }
+
+    void deletion_data() {
+        QTest::addColumn<bool>("confirmar");
+        QTest::addColumn<int>("exclusoes");
+        QTest::newRow("confirmed") << true << 1;
+        QTest::newRow("cancelled") << false << 0;
+    }
+
+    void deletion() {
+        QFETCH(bool, confirmar);
+        QFETCH(int, exclusoes);
+        abrir();
+        // Through the row's delete button.
+        const QRect celula =
+            tela->tabela()->visualRect(tela->modelo().index(2, CategoriasScreen::ColunaAcoes));
+        QTest::mouseClick(tela->tabela()->viewport(), Qt::LeftButton, {},
+                          tela->acoes()->areaDaAcao(celula, 1).center());
+        ConfirmDialog *pergunta = nullptr;
+        QTRY_VERIFY((pergunta = shownDialog<ConfirmDialog>(tela)));
+        QCOMPARE(pergunta->windowTitle(), QStringLiteral("Confirmar Exclusao"));
+        QCOMPARE(pergunta->findChild<QLabel *>(QStringLiteral("confirmMessage"))->text(),
+                 QStringLiteral(
+                     "Deseja realmente excluir a categoria \"Hortifruti\"?\n\nProdutos vinculados a esta "
+                     "categoria ficarao sem categoria."));
+        QTest::mouseClick(confirmar ? pergunta->botaoConfirmar() : pergunta->botaoCancelar(), Qt::LeftButton);
+        QTRY_COMPARE(
+            server().requestsTo(QStringLiteral("DELETE"), QStringLiteral("/api/categorias/3")).size(),
+            exclusoes);
+        if (confirmar) QTRY_COMPARE(tela->modelo().rowCount(), 6);
+        QVERIFY(snackText(janela.get()).isEmpty());
+    }
+
+    void deletionRefused() {
+        abrir();
+        server().overrideRoute(QStringLiteral("DELETE"), QStringLiteral("/api/categorias/1"),
+                               DevOverride::json(409, {{"error", "Categoria possui produtos"}}));
+        auto tarefa = tela->_confirmarExclusao(tela->modelo().record(0));
+        ConfirmDialog *pergunta = nullptr;
+        QTRY_VERIFY((pergunta = shownDialog<ConfirmDialog>(tela)));
+        QTest::mouseClick(pergunta->botaoConfirmar(), Qt::LeftButton);
+        awaitTask(std::move(tarefa));
+        QCOMPARE(snackText(janela.get()), QStringLiteral("Erro ao excluir: Categoria possui produtos"));
+        QCOMPARE(SnackBar::current(janela.get())->kind(), SnackBar::Kind::Default);
+        QVERIFY(server().requestsTo(GET, CATEGORIAS).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestCategoriasScreen)
+#include "tst_categorias_screen.moc"
