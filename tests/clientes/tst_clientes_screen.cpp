@@ -14,6 +14,7 @@
 #include "providers/clientes_provider.h"
 #include "screens/clientes/cliente_form_dialog.h"
 #include "screens/clientes/clientes_screen.h"
+#include "services/api_client.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
 #include "widget_helpers.h"
@@ -72,6 +73,8 @@ class TestClientesScreen : public QObject {
     DevServer &server() { return backend->server(); }
     ClientesProvider &provider() { return context->provider<ClientesProvider>(); }
     QList<DevRequest> loads() { return server().requestsTo(GET, kPath); }
+    // One round trip to the stand-in: whatever the client sent before has arrived once it ends.
+    void barrier() { awaitTask(context->api().get(backend->url() + QStringLiteral("/api/health"))); }
 
     void showScreen() {
         const qsizetype before = loads().size();
@@ -396,7 +399,7 @@ private slots:
         confirmation()->botaoCancelar()->click();
         screen->_confirmarInativacao(screen->modelo()->record(0));
         confirmation()->reject(); // dismissed
-        QTest::qWait(0);
+        barrier();
         QVERIFY(server().requestsTo("DELETE", kPath + "/3").isEmpty());
         QVERIFY(server().requestsTo("PATCH", kPath + "/3/inativar").isEmpty());
     }
@@ -449,8 +452,11 @@ private slots:
         screen->_confirmarExclusao(screen->modelo()->record(rowOf("Ana Beatriz Lima")));
         confirmation()->botaoConfirmar()->click();
         QTRY_COMPARE(server().requestsTo("DELETE", kPath + "/3").size(), 1);
+        const qsizetype before = loads().size();
         screen.reset(); // another menu entry
-        QTest::qWait(300);
+        // The deletion ends in the provider's reload; by then the screen's step after it has run.
+        QTRY_COMPARE(loads().size(), before + 1);
+        QTRY_VERIFY(!provider().isLoading());
         QVERIFY(snackText(&window).isEmpty());
     }
 

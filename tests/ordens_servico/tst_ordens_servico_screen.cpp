@@ -23,6 +23,7 @@
 #include "screens/ordens_servico/ordens_servico_screen.h"
 #include "screens/ordens_servico/os_detalhe_dialog.h"
 #include "screens/ordens_servico/os_status.h"
+#include "services/api_client.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
 #include "widget_helpers.h"
@@ -68,6 +69,8 @@ class TestOrdensServicoScreen : public QObject {
     DevServer &server() { return backend->server(); }
     OrdensServicoProvider &provider() { return context->provider<OrdensServicoProvider>(); }
     QList<DevRequest> loads() { return server().requestsTo(GET, kPath); }
+    // One round trip to the stand-in: whatever the client sent before has arrived once it ends.
+    void barrier() { awaitTask(context->api().get(backend->url() + QStringLiteral("/api/health"))); }
 
     void showScreen() {
         const qsizetype before = loads().size();
@@ -509,7 +512,7 @@ private slots:
         const int before = int(loads().size());
         QTest::keyClick(d, Qt::Key_Escape);
         QTRY_VERIFY(!d);
-        QTest::qWait(50);
+        barrier();
         QCOMPARE(int(loads().size()), before);
     }
 
@@ -542,6 +545,15 @@ private slots:
         auto *acoes = qobject_cast<IconActionsDelegate *>(screen->tabela()->itemDelegateForColumn(6));
         QVERIFY(!acoes->visivel(rowOf("000003"), 1));
         QVERIFY(!acoes->visivel(rowOf("000003"), 2));
+        // Where "Finalizar" stood, a click does nothing now.
+        const QRect celula = screen->tabela()->visualRect(screen->modelo()->index(rowOf("000003"), 6));
+        QTest::mouseClick(screen->tabela()->viewport(), Qt::LeftButton, {},
+                          acoes->areaDaAcao(celula, 1).center());
+        QVERIFY(!shownDialog<FinalizarOsDialog>(screen.get()));
+        QTest::mouseClick(screen->tabela()->viewport(), Qt::LeftButton, {},
+                          acoes->areaDaAcao(celula, 0).center());
+        QTRY_VERIFY(shownDialog<OsDetalheDialog>(screen.get()));
+        shownDialog<OsDetalheDialog>(screen.get())->reject();
         // The details show the label as stored.
         QPointer<OsDetalheDialog> d = openDetails("000003");
         QCOMPARE(d->findChild<QLabel *>(QStringLiteral("info_Forma Pagamento"))->accessibleName(), forma);
@@ -565,7 +577,7 @@ private slots:
         buttonNamed(f, QStringLiteral("Cancelar"))->click();
         QTRY_VERIFY(!f);
         QCOMPARE(server().requestsTo(POST, kPath + "/4/finalizar").size(), 1);
-        QTest::qWait(50);
+        barrier();
         QCOMPARE(int(loads().size()), before);
     }
 };
