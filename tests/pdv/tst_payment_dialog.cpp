@@ -180,6 +180,32 @@ private slots:
         QVERIFY(buttonNamed(sucesso, "Ver Cupom"));
     }
 
+    // A cash sale with the keyboard alone: the space bar on the first method, Tab to "Adicionar", the cash
+    // received typed over the amount and Enter.
+    void keyboardOnlyCashSale() {
+        f->carrinho(20);
+        abrir();
+        QWidget *foco = dialog->focusWidget();
+        QVERIFY(foco);
+        QCOMPARE(foco->accessibleName(), QStringLiteral("Dinheiro"));
+        QTest::keyClick(foco, Qt::Key_Space);
+        QLineEdit *valor = campo(dialog, QStringLiteral("Valor em Dinheiro"));
+        QCOMPARE(dialog->focusWidget(), valor);
+        QCOMPARE(valor->selectedText(), QStringLiteral("20.00"));
+        QTest::keyClick(valor, Qt::Key_Return); // Enter does not add
+        QVERIFY(dialog->pagamentos().isEmpty());
+        QTest::keyClick(valor, Qt::Key_Tab);
+        QCOMPARE(dialog->focusWidget()->accessibleName(), QStringLiteral("Adicionar"));
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Space);
+        QCOMPARE(dialog->focusWidget(), recebido());
+        QTest::keyClicks(recebido(), QStringLiteral("50"));
+        QCOMPARE(troco(), QStringLiteral("Troco: R$ 30,00"));
+        QTest::keyClick(recebido(), Qt::Key_Return);
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(vendas().first().json().value("valor_recebido"), QJsonValue(50.0));
+        QVERIFY(textos(shownDialog<pdv::SaleSuccessDialog>(f->window.get())).contains("Troco: R$ 30,00"));
+    }
+
     void shortCashIsRefused() {
         f->carrinho(100);
         abrir();

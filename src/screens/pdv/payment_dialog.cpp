@@ -134,6 +134,8 @@ PaymentDialog::PaymentDialog(AppContext &context, qint64 caixaId, QWidget *paren
 
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    // The controls inside take the keyboard, not the area around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *conteudo = new QWidget(scroll);
@@ -188,6 +190,8 @@ PaymentDialog::PaymentDialog(AppContext &context, qint64 caixaId, QWidget *paren
     });
     _scroll = scroll;
     _refresh();
+    // The keyboard starts on the first method: the space bar chooses it, Tab moves on.
+    if (!_metodoBotoes.isEmpty() && _metodos->isVisibleTo(this)) _metodoBotoes.first().second->setFocus();
 }
 
 // ---- derived values --------------------------------------------------------------------------------
@@ -279,6 +283,8 @@ QWidget *PaymentDialog::_buildValorRecebidoSection() {
         _calcularTroco();
         _refreshDinheiro();
     });
+    // Enter once the cash is counted confirms, as the confirming button would.
+    submitOnEnter(_valorRecebidoController);
     return box;
 }
 
@@ -307,6 +313,8 @@ QWidget *PaymentDialog::_buildCrediarioSection() {
     _clientesLista = new QScrollArea(_buscaBox);
     _clientesLista->setObjectName(QStringLiteral("clientesEncontrados"));
     _clientesLista->setWidgetResizable(true);
+    // The controls inside take the keyboard, not the area around them.
+    _clientesLista->setFocusPolicy(Qt::NoFocus);
     _clientesLista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _clientesLista->setMaximumHeight(150);
     _clientesLista->setStyleSheet(
