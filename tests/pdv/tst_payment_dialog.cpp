@@ -98,6 +98,8 @@ private slots:
         QCOMPARE(campo(dialog, QStringLiteral("Valor em Pix"))->text(), QStringLiteral("100.00"));
         pagar(QStringLiteral("Dinheiro"), QStringLiteral("30"));
         QVERIFY(textos(dialog).contains("Falta: R$ 70,00"));
+        // Something remains: the keyboard is back on the methods.
+        QCOMPARE(dialog->focusWidget()->accessibleName(), QStringLiteral("Dinheiro"));
         QVERIFY(!buttonNamed(dialog, QStringLiteral("Crediario"))->isEnabled());
         CLICAR(dialog, QStringLiteral("Debito"));
         QCOMPARE(campo(dialog, QStringLiteral("Valor em Debito"))->text(), QStringLiteral("70.00"));
@@ -244,7 +246,10 @@ private slots:
         pagar(QStringLiteral("Credito"), QStringLiteral("40"));
         QVERIFY(textos(dialog).contains("Pagamento completo"));
         QCOMPARE(troco(), QString());
-        confirmarEsperar();
+        // Complete: the keyboard is on the confirming button, and Enter there confirms.
+        QCOMPARE(dialog->focusWidget(), buttonNamed(dialog, QStringLiteral("Confirmar Pagamento")));
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!dialog);
         const QJsonObject body = vendas().first().json();
         QCOMPARE(body.value("cliente_id"), QJsonValue(1));
         QCOMPARE(body.value("vendedor_id"), QJsonValue(4));
@@ -292,6 +297,31 @@ private slots:
                            [](const QJsonObject &p) { return p.value("cliente_id").toInteger() == 1; })
                      .size(),
                  4);
+    }
+
+    // The customers found and the taller store-credit section are on screen, not scrolled out of view, and
+    // the grown dialog stays over the window.
+    void storeCreditSectionFitsTheWindow() {
+        f->carrinho(150);
+        abrir();
+        CLICAR(dialog, QStringLiteral("Crediario"));
+        QTest::keyClicks(campo(dialog, QStringLiteral("Buscar cliente")), QStringLiteral("ar"));
+        QTRY_VERIFY(linha(dialog, QStringLiteral("Padaria Sol Nascente ME")));
+        for (const char *nome : {"Maria Aparecida Souza", "Joao Carlos Pereira", "Padaria Sol Nascente ME"}) {
+            ChoiceRow *row = linha(dialog, nome);
+            QVERIFY2(row, nome);
+            QCOMPARE(row->visibleRegion().boundingRect().size(), row->size());
+        }
+        CLICAR(dialog, QStringLiteral("Maria Aparecida Souza"));
+        QTRY_VERIFY(!dialog->isVerificandoLimite());
+        QVERIFY(buttonNamed(dialog, QStringLiteral("Confirmar Crediario")));
+        const QRect janela = f->window->geometry();
+        QVERIFY2(janela.contains(dialog->frameGeometry()),
+                 qPrintable(QStringLiteral("dialog %1,%2 %3x%4 outside the window")
+                                .arg(dialog->frameGeometry().x())
+                                .arg(dialog->frameGeometry().y())
+                                .arg(dialog->frameGeometry().width())
+                                .arg(dialog->frameGeometry().height())));
     }
 
     void storeCreditRefused_data() {

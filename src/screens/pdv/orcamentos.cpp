@@ -268,8 +268,8 @@ QCoro::Task<> salvarOrcamento(QWidget *screen, PdvProvider &provider) {
                               .arg(provider.totalItens())
                               .arg(QString::number(provider.total(), 'f', 2));
     // Named first: g++ 12 destroys a braced temporary inside co_await twice.
-    const ConfirmDialog::Pergunta pergunta{QStringLiteral("Salvar Orcamento"), texto,
-                                           QStringLiteral("Salvar")};
+    ConfirmDialog::Pergunta pergunta{QStringLiteral("Salvar Orcamento"), texto, QStringLiteral("Salvar")};
+    pergunta.icone = QStringLiteral("save");
     const auto sim = co_await ConfirmDialog::perguntar(screen, pergunta);
     if (!self || sim != true) co_return;
     const RegistroDocumento registro = co_await provider.salvarOrcamento();

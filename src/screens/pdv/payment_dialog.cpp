@@ -22,6 +22,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -191,7 +192,7 @@ PaymentDialog::PaymentDialog(AppContext &context, qint64 caixaId, QWidget *paren
     _scroll = scroll;
     _refresh();
     // The keyboard starts on the first method: the space bar chooses it, Tab moves on.
-    if (!_metodoBotoes.isEmpty() && _metodos->isVisibleTo(this)) _metodoBotoes.first().second->setFocus();
+    _focarMetodos();
 }
 
 // ---- derived values --------------------------------------------------------------------------------
@@ -435,6 +436,8 @@ void PaymentDialog::_adicionarPagamento() {
         _valorRecebidoController->selectAll();
     } else if (_pagamentos.completo(_total())) {
         confirmButton()->setFocus();
+    } else {
+        _focarMetodos();
     }
 }
 
@@ -443,6 +446,18 @@ void PaymentDialog::_removerPagamento(int index) {
     if (_pagamentos.isEmpty()) _formaSelecionada.reset();
     _calcularTroco();
     _refresh();
+    _focarMetodos();
+}
+
+void PaymentDialog::_focarMetodos() {
+    // The keyboard goes back to the methods while something remains to be paid: the space bar chooses.
+    if (!_metodos->isVisibleTo(this)) return;
+    for (const auto &[codigo, button] : std::as_const(_metodoBotoes)) {
+        if (button->isEnabled()) {
+            button->setFocus();
+            return;
+        }
+    }
 }
 
 void PaymentDialog::_calcularTroco() {
@@ -461,6 +476,7 @@ QCoro::Task<> PaymentDialog::_buscarClientes(QString texto) {
         _clientesEncontrados.clear();
         _buscandoClientes = false;
         _refreshCrediario();
+        _ajustarAltura();
         co_return;
     }
     const auto busca = _buscas.start();
@@ -483,6 +499,7 @@ QCoro::Task<> PaymentDialog::_buscarClientes(QString texto) {
         _clientesEncontrados = std::move(*achados);
     if (_buscas.isCurrent(busca)) _buscandoClientes = false;
     _refreshCrediario();
+    _ajustarAltura();
 }
 
 QCoro::Task<> PaymentDialog::_selecionarCliente(QJsonObject cliente) {
@@ -588,6 +605,17 @@ void PaymentDialog::busyChanged(bool busy) {
     if (!busy) _refresh();
 }
 
+void PaymentDialog::keyPressEvent(QKeyEvent *event) {
+    // Enter on the confirming button, where the keyboard lands once the payment is complete, confirms.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && focusWidget() == confirmButton()) {
+        event->accept();
+        if (confirmButton()->isEnabled()) submit();
+        return;
+    }
+    RequestDialog::keyPressEvent(event);
+}
+
 // ---- showing ---------------------------------------------------------------------------------------------
 
 void PaymentDialog::_refresh() {
@@ -622,6 +650,12 @@ void PaymentDialog::_ajustarAltura() {
     _scroll->widget()->adjustSize();
     _scroll->setFixedHeight(std::min(_scroll->widget()->sizeHint().height(), limite));
     adjustSize();
+    // Grown or shrunk on screen, it stays centred over the window instead of running off its bottom.
+    if (isVisible() && janela) {
+        const QRect area = janela->geometry();
+        const int y = area.top() + std::max(0, (area.height() - frameGeometry().height()) / 2);
+        move(pos().x(), y);
+    }
 }
 
 void PaymentDialog::_refreshEntradas() {
@@ -694,6 +728,7 @@ void PaymentDialog::_refreshCrediario() {
     }
     pdv::showAdded(_clientesLista->widget());
     _clientesLista->setVisible(!escolhido && !_clientesEncontrados.isEmpty());
+    if (_clientesLista->isVisibleTo(this)) pdv::fitToContent(_clientesLista, 150);
 
     _clienteBox->setVisible(escolhido);
     if (escolhido) _clienteNome->setText(json::readText(*_clienteSelecionado, QStringLiteral("nome")));
