@@ -270,6 +270,10 @@ private slots:
         QCOMPARE(buscas.last().queryValue("busca"), QStringLiteral("Maria"));
         QVERIFY(!buscas.last().urlQuery().hasQueryItem("ativo"));
         QCOMPARE(f->pdv().clienteId(), std::optional<qint64>(1));
+        // The keyboard is on the store-credit entry, scrolled into view.
+        QAbstractButton *confirmarCrediario = buttonNamed(dialog, QStringLiteral("Confirmar Crediario"));
+        QCOMPARE(dialog->focusWidget(), confirmarCrediario);
+        QCOMPARE(confirmarCrediario->visibleRegion().boundingRect().size(), confirmarCrediario->size());
         const QStringList t = textos(dialog);
         QVERIFY(t.contains("Limite de credito"));
         QVERIFY(t.contains("R$ 500,00"));

@@ -524,6 +524,11 @@ QCoro::Task<> PaymentDialog::_selecionarCliente(QJsonObject cliente) {
     _limiteInfo = limite;
     _verificandoLimite = false;
     _refresh();
+    // The keyboard goes on to the store-credit entry once the position allows it.
+    if (_confirmarCrediarioBotao->isVisibleTo(this)) {
+        _confirmarCrediarioBotao->setFocus();
+        _scroll->ensureWidgetVisible(_confirmarCrediarioBotao);
+    }
 }
 
 void PaymentDialog::_limparCliente() {
