@@ -30,7 +30,7 @@ FilterChip::FilterChip(const QString &icone, const QString &texto, QWidget *pare
 }
 
 QSize FilterChip::sizeHint() const {
-    // Measured in the selected chip's heavier weight, so that selecting it never cuts its text.
+    // Measured in the selected chip's heavier weight, so that selecting it neither clips nor moves it.
     QFont f = font();
     f.setWeight(QFont::DemiBold);
     const int texto = QFontMetrics(f).horizontalAdvance(text());
