@@ -5,21 +5,25 @@
 #include "providers/auth_provider.h"
 #include "providers/caixas_provider.h"
 #include "providers/configuracoes_provider.h"
+#include "providers/devolucoes_provider.h"
 #include "providers/pdv_provider.h"
 #include "providers/theme_provider.h"
 #include "screens/caixas/abrir_caixa_dialog.h"
 #include "screens/pdv/admin_auth_dialog.h"
+#include "screens/pdv/balanca_fluxo.h"
 #include "screens/pdv/consultar_preco_dialog.h"
 #include "screens/pdv/discount_dialog.h"
 #include "screens/pdv/informar_dialogs.h"
 #include "screens/pdv/orcamentos.h"
 #include "screens/pdv/payment_dialog.h"
 #include "screens/pdv/pdv_dialogs.h"
+#include "screens/pdv/troca_devolucao_dialog.h"
 #include "screens/pdv/widgets/pdv_cart_table.h"
 #include "screens/pdv/widgets/pdv_control_panel.h"
 #include "screens/pdv/widgets/pdv_footer.h"
 #include "screens/pdv/widgets/pdv_header.h"
 #include "services/image_cache.h"
+#include "services/scale_service.h"
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
 #include "widgets/confirm_dialog.h"
@@ -338,9 +342,14 @@ void PdvScreen::_showConsultarPreco() {
     mostrar(new pdv::ConsultarPrecoDialog(_provider, this));
 }
 
-void PdvScreen::_showBalanca() {}
+void PdvScreen::_showBalanca() {
+    mostrarBalanca(this, _context.provider<ConfiguracoesProvider>(), _provider, ScaleService::instance());
+}
 
-void PdvScreen::_showTrocaDevolucao() {}
+void PdvScreen::_showTrocaDevolucao() {
+    // Nothing follows when it closes: a return never touches the cart.
+    mostrar(new TrocaDevolucaoDialog(_context.provider<DevolucoesProvider>(), this));
+}
 
 void PdvScreen::_salvarOrcamento() {
     pdv::salvarOrcamento(this, _provider);
