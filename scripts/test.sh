@@ -1,9 +1,25 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test; the exit status is ctest's.
+#   scripts/test.sh [--sanitize] [ctest arguments...]
+# --sanitize builds into build-sanitize/ with AddressSanitizer and UndefinedBehaviorSanitizer and runs the same
+# suite there; any sanitizer report fails the test that made it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+sanitize=0
+if [ "${1:-}" = --sanitize ]; then
+  sanitize=1
+  shift
+fi
 bash scripts/install-deps.sh
-bash scripts/build.sh
+if [ "$sanitize" = 1 ]; then
+  export BUILD_DIR=${SANITIZE_BUILD_DIR:-build-sanitize}
+  bash scripts/build.sh -DTAREVO_SANITIZE=ON
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1}
+  export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+  export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0}
+else
+  bash scripts/build.sh
+fi
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 chmod 700 "$XDG_RUNTIME_DIR"

@@ -10,9 +10,13 @@ AppContext::AppContext(QObject *parent)
     : AppContext(std::make_unique<KeychainCredentialStore>(), parent) {}
 
 AppContext::AppContext(std::unique_ptr<CredentialStore> credentials, QObject *parent)
+    : AppContext(std::move(credentials), AuthService::defaultStoreWait, parent) {}
+
+AppContext::AppContext(std::unique_ptr<CredentialStore> credentials, std::chrono::milliseconds storeWait,
+                       QObject *parent)
     : QObject(parent)
     , _api(new ApiClient(this))
-    , _authService(new AuthService(_api, std::move(credentials), this))
+    , _authService(new AuthService(_api, std::move(credentials), storeWait, this))
     , _authProvider(new AuthProvider(_authService, this))
     , _theme(new ThemeProvider(this)) {
     // From here on every 401 answer signs the current user out, whatever the request was.

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <memory>
 #include <typeindex>
 #include <unordered_map>
@@ -22,6 +23,9 @@ public:
     explicit AppContext(QObject *parent = nullptr);
     // With another credential store (tests keep the token in memory).
     explicit AppContext(std::unique_ptr<CredentialStore> credentials, QObject *parent = nullptr);
+    // With a shorter wait for the store when restoring the session (tests of a store that hangs).
+    AppContext(std::unique_ptr<CredentialStore> credentials, std::chrono::milliseconds storeWait,
+               QObject *parent = nullptr);
     ~AppContext() override;
 
     ApiClient &api() const { return *_api; }

@@ -1,18 +1,19 @@
 #include "services/api_client.h"
 
 #include <QCoroFuture>
-#include <QCoroNetworkReply>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QStringDecoder>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <stdexcept>
+
+#include "helpers/wait_for_signal.h"
+#include "services/api_answer.h"
 
 namespace {
 
@@ -57,54 +58,6 @@ bool isTransportFailure(QNetworkReply::NetworkError error) {
            error == QNetworkReply::ProtocolFailure;
 }
 
-QString decodeBody(const QByteArray &contentType, const QByteArray &body) {
-    const QList<QByteArray> parts = contentType.split(';');
-    const QByteArray mime = parts.value(0).trimmed().toLower();
-    QByteArray charset;
-    for (qsizetype i = 1; i < parts.size(); ++i) {
-        const QByteArray param = parts[i].trimmed();
-        if (param.toLower().startsWith("charset=")) {
-            charset = param.mid(8).trimmed();
-            if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"'))
-                charset = charset.mid(1, charset.size() - 2);
-        }
-    }
-    if (charset.isEmpty() && mime == kJson) return QString::fromUtf8(body);
-    if (!charset.isEmpty()) {
-        QStringDecoder decoder(charset.constData());
-        if (decoder.isValid()) return decoder.decode(body);
-    }
-    return QString::fromLatin1(body);
-}
-
-// A body decoded by its charset and read as JSON; none when it is no JSON object. Touches no shared state,
-// so it may run on any thread.
-std::optional<QJsonDocument> parseBody(const QByteArray &contentType, const QByteArray &body) {
-    QJsonParseError parseError;
-    QJsonDocument document = QJsonDocument::fromJson(decodeBody(contentType, body).toUtf8(), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject()) return std::nullopt;
-    return document;
-}
-
-QString errorText(const QJsonValue &value) {
-    switch (value.type()) {
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        return QStringLiteral("Erro desconhecido");
-    case QJsonValue::String:
-        return value.toString();
-    case QJsonValue::Bool:
-        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QJsonValue::Double:
-        return value.toVariant().toString();
-    case QJsonValue::Array:
-        return QString::fromUtf8(QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact));
-    case QJsonValue::Object:
-        return QString::fromUtf8(QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact));
-    }
-    return QStringLiteral("Erro desconhecido");
-}
-
 } // namespace
 
 ApiClient::ApiClient(QObject *parent)
@@ -146,11 +99,10 @@ QNetworkRequest ApiClient::_request(const QString &url, const QByteArray &conten
 QCoro::Task<ApiClient::Answer> ApiClient::_send(QNetworkReply *reply, std::chrono::milliseconds timeout) {
     QPointer<QNetworkReply> guard(reply);
     bool finished = reply->isFinished();
-    if (!finished) finished = co_await qCoro(reply).waitForFinished(timeout);
+    if (!finished) finished = co_await waitForSignal(reply, &QNetworkReply::finished, timeout);
     if (!guard) throw ApiException(QStringLiteral("Falha de comunicacao com o servidor."));
     if (!finished) {
         // A late answer is dropped, not cancelled: the reply cleans itself up whenever it ends.
-        // (Deleting a reply while QCoro still waits on it would leave the waiting coroutine suspended.)
         connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
         throw ApiException(QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."));
     }
@@ -173,24 +125,17 @@ void ApiClient::_unauthorized() {
     if (_onUnauthorized) _onUnauthorized();
 }
 
-QCoro::Task<std::optional<QJsonDocument>> ApiClient::_parse(Answer answer) {
-    if (answer.body.size() < parseInPlaceLimit) co_return parseBody(answer.contentType, answer.body);
-    co_return co_await QtConcurrent::run(parseBody, answer.contentType, answer.body);
+QCoro::Task<std::optional<QJsonObject>> ApiClient::_parse(Answer answer) {
+    if (answer.body.size() < parseInPlaceLimit) co_return parseAnswerBody(answer.contentType, answer.body);
+    co_return co_await QtConcurrent::run(parseAnswerBody, answer.contentType, answer.body);
 }
 
-QJsonObject ApiClient::_handleResponse(const Answer &answer, const std::optional<QJsonDocument> &document,
+QJsonObject ApiClient::_handleResponse(const Answer &answer, const std::optional<QJsonObject> &body,
                                        bool signOutOn401) {
-    const bool success = answer.status >= 200 && answer.status <= 299;
-    if (!document) {
-        if (success) return QJsonObject{{QStringLiteral("data"), QJsonValue::Null}};
-        if (answer.status == 401 && signOutOn401) _unauthorized();
-        throw ApiException(
-            QStringLiteral("Servidor retornou resposta invalida (HTTP %1)").arg(answer.status));
-    }
-    const QJsonObject object = document->object();
-    if (success) return object;
-    if (answer.status == 401 && signOutOn401) _unauthorized();
-    throw ApiException(errorText(object.value(QStringLiteral("error"))));
+    ApiAnswerReading reading = readJsonAnswer(answer.status, body);
+    if (reading.unauthorized && signOutOn401) _unauthorized();
+    if (!reading.object) throw ApiException(reading.failure);
+    return std::move(*reading.object);
 }
 
 QCoro::Task<QJsonObject> ApiClient::_sendJson(QString verb, QString url, std::optional<QByteArray> body,
@@ -199,8 +144,8 @@ QCoro::Task<QJsonObject> ApiClient::_sendJson(QString verb, QString url, std::op
     QNetworkReply *reply = body ? _manager->sendCustomRequest(request, verb.toLatin1(), *body)
                                 : _manager->sendCustomRequest(request, verb.toLatin1());
     const Answer answer = co_await _send(reply, _timeout);
-    const std::optional<QJsonDocument> document = co_await _parse(answer);
-    QJsonObject result = _handleResponse(answer, document, signOutOn401);
+    const std::optional<QJsonObject> parsed = co_await _parse(answer);
+    QJsonObject result = _handleResponse(answer, parsed, signOutOn401);
     co_return result;
 }
 
@@ -257,7 +202,8 @@ QCoro::Task<QJsonObject> ApiClient::postRaw(QString url, QString body) {
 QCoro::Task<QByteArray> ApiClient::getBytes(QString url) {
     QNetworkReply *reply = _manager->get(_request(url, QByteArray()));
     const Answer answer = co_await _send(reply, _bytesTimeout);
-    if (answer.status >= 200 && answer.status <= 299) co_return answer.body;
+    const std::optional<QString> failure = bytesAnswerFailure(answer.status);
+    if (!failure) co_return answer.body;
     if (answer.status == 401) _unauthorized();
-    throw ApiException(QStringLiteral("Erro ao baixar arquivo: %1").arg(answer.status));
+    throw ApiException(*failure);
 }

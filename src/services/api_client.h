@@ -77,8 +77,8 @@ private:
                                        QByteArray contentType, bool signOutOn401 = true);
     // The answer's body as JSON, or none when it is no JSON. A large body is decoded on a worker thread,
     // so that a list of tens of thousands of rows never holds the window still.
-    static QCoro::Task<std::optional<QJsonDocument>> _parse(Answer answer);
-    QJsonObject _handleResponse(const Answer &answer, const std::optional<QJsonDocument> &document,
+    static QCoro::Task<std::optional<QJsonObject>> _parse(Answer answer);
+    QJsonObject _handleResponse(const Answer &answer, const std::optional<QJsonObject> &body,
                                 bool signOutOn401 = true);
     void _unauthorized();
 

@@ -8,6 +8,7 @@
 
 #include "config/api_config.h"
 #include "helpers/format_exception.h"
+#include "helpers/wait_at_most.h"
 #include "services/api_client.h"
 #include "services/credential_store.h"
 
@@ -53,9 +54,14 @@ AuthService::AuthService(ApiClient *api, QObject *parent)
     : AuthService(api, std::make_unique<KeychainCredentialStore>(), parent) {}
 
 AuthService::AuthService(ApiClient *api, std::unique_ptr<CredentialStore> credentials, QObject *parent)
+    : AuthService(api, std::move(credentials), defaultStoreWait, parent) {}
+
+AuthService::AuthService(ApiClient *api, std::unique_ptr<CredentialStore> credentials,
+                         std::chrono::milliseconds storeWait, QObject *parent)
     : QObject(parent)
     , _api(api)
-    , _credentials(credentials ? std::move(credentials) : std::make_unique<KeychainCredentialStore>()) {}
+    , _credentials(credentials ? std::move(credentials) : std::make_unique<KeychainCredentialStore>())
+    , _storeWait(storeWait) {}
 
 AuthService::~AuthService() = default;
 
@@ -87,21 +93,14 @@ QCoro::Task<QJsonObject> AuthService::login(QString login, QString senha) {
 
     ++_sessionSerial;
     api->setToken(token.toString());
-    CredentialStore *credentials = _credentials.get();
-    const bool kept = co_await credentials->write(QLatin1String(tokenKey), token.toString());
-    if (!kept) {
-        // No credential store answered: this session is not saved, and an older token must not come back.
-        co_await credentials->remove(QLatin1String(tokenKey));
-    }
-
-    QSettings settings;
-    settings.setValue(kUserId, static_cast<qint64>(id.toDouble()));
-    settings.setValue(kUserName, nome.toString());
-    settings.setValue(kUserPapel, papel.toString());
+    SavedSession session{token.toString(), {}};
+    session.settings.insert(kUserId, static_cast<qint64>(id.toDouble()));
+    session.settings.insert(kUserName, nome.toString());
+    session.settings.insert(kUserPapel, papel.toString());
     for (const char *key : permissionFlagKeys)
-        settings.setValue(flagSetting(key), _toBool(usuario.value(QLatin1String(key))));
-    settings.setValue(kUserMaxDesconto, maxDesconto.isDouble() ? maxDesconto.toDouble() : 0.0);
-    settings.sync();
+        session.settings.insert(flagSetting(key), _toBool(usuario.value(QLatin1String(key))));
+    session.settings.insert(kUserMaxDesconto, maxDesconto.isDouble() ? maxDesconto.toDouble() : 0.0);
+    _keep(std::move(session));
     co_return data;
 }
 
@@ -122,11 +121,13 @@ QCoro::Task<bool> AuthService::logout() {
 
 QCoro::Task<bool> AuthService::tryRestoreSession() {
     QPointer self(this);
-    const std::optional<QString> token = co_await _credentials->read(QLatin1String(tokenKey));
-    if (!self || !token) co_return false;
+    const std::optional<std::optional<QString>> answer =
+        co_await waitAtMost(_credentials->read(QLatin1String(tokenKey)), _storeWait);
+    if (!self || !answer || !*answer) co_return false;
+    const QString token = **answer;
 
     ApiClient *api = _api;
-    api->setToken(*token);
+    api->setToken(token);
     bool confirmed = true;
     try {
         co_await api->get(ApiConfig::emitente());
@@ -156,13 +157,53 @@ QCoro::Task<std::optional<QJsonObject>> AuthService::getSavedUser() {
 }
 
 QCoro::Task<> AuthService::_clearSavedData() {
-    QPointer self(this);
-    co_await _credentials->remove(QLatin1String(tokenKey));
-    if (!self) co_return;
+    _keep(std::nullopt);
+    co_return;
+}
+
+void AuthService::_removeUserSettings() {
     QSettings settings;
     for (const QString &key : {kUserId, kUserName, kUserPapel, kUserMaxDesconto})
         settings.remove(key);
     for (const char *key : permissionFlagKeys)
         settings.remove(flagSetting(key));
     settings.sync();
+}
+
+void AuthService::_keep(std::optional<SavedSession> session) {
+    // An older session's keys go at once; the new ones follow their token into the store.
+    _removeUserSettings();
+    _wanted = std::move(session);
+    ++_wantedVersion;
+    if (!_saving) _save();
+}
+
+QCoro::Task<> AuthService::_save() {
+    _saving = true;
+    QPointer self(this);
+    CredentialStore *store = _credentials.get();
+    for (;;) {
+        const quint64 version = _wantedVersion;
+        const std::optional<SavedSession> wanted = _wanted;
+        bool kept = false;
+        if (wanted)
+            kept = co_await store->write(QLatin1String(tokenKey), wanted->token);
+        else
+            co_await store->remove(QLatin1String(tokenKey));
+        if (!self) co_return;
+        if (version != _wantedVersion) continue; // a newer sign-in or sign-out came meanwhile
+        if (wanted && kept) {
+            QSettings settings;
+            for (auto it = wanted->settings.cbegin(); it != wanted->settings.cend(); ++it)
+                settings.setValue(it.key(), it.value());
+            settings.sync();
+        } else if (wanted) {
+            // No store kept it: this session lives in memory only, and an older token must not come back.
+            co_await store->remove(QLatin1String(tokenKey));
+            if (!self) co_return;
+            if (version != _wantedVersion) continue;
+        }
+        break;
+    }
+    _saving = false;
 }

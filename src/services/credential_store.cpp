@@ -1,8 +1,9 @@
 #include "services/credential_store.h"
 
 #include <QCoreApplication>
-#include <QCoroSignal>
 #include <qt6keychain/keychain.h>
+
+#include "helpers/wait_for_signal.h"
 
 namespace {
 
@@ -11,9 +12,9 @@ namespace {
 QCoro::Task<std::optional<bool>> runJob(QKeychain::Job *job, std::chrono::milliseconds timeout) {
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
-    auto finished = qCoro(job, &QKeychain::Job::finished, timeout);
+    auto finished = waitForSignal(job, &QKeychain::Job::finished, timeout);
     job->start();
-    const auto done = co_await finished;
+    const bool done = co_await std::move(finished);
     if (!done) {
         QObject::connect(job, &QKeychain::Job::finished, job, &QObject::deleteLater);
         co_return std::nullopt;

@@ -1,13 +1,14 @@
 #include "services/health_probe.h"
 
 #include <QCoreApplication>
-#include <QCoroNetworkReply>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QUrl>
+
+#include "helpers/wait_for_signal.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ QCoro::Task<std::optional<int>> probeHealth(QString serverUrl, std::chrono::mill
     // Released only after the wait: a deleteLater tied to `finished` could destroy the reply before the
     // waiting coroutine resumes, and it would never resume.
     QPointer<QNetworkReply> guard(reply);
-    const bool finished = reply->isFinished() || co_await qCoro(reply).waitForFinished(timeout);
+    const bool finished =
+        reply->isFinished() || co_await waitForSignal(reply, &QNetworkReply::finished, timeout);
     if (!guard) co_return std::nullopt;
     reply->deleteLater();
     if (!finished) {

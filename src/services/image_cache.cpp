@@ -1,13 +1,14 @@
 #include "services/image_cache.h"
 
 #include <QBuffer>
-#include <QCoroNetworkReply>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+
+#include "helpers/wait_for_signal.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ QCoro::Task<std::optional<QByteArray>> ImageCache::_baixar(QString url) {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = _manager->get(request);
     QPointer<QNetworkReply> guard(reply);
-    const bool terminou = co_await qCoro(reply).waitForFinished(_timeout);
+    const bool terminou = co_await waitForSignal(reply, &QNetworkReply::finished, _timeout);
     if (!guard) co_return std::nullopt;
     if (!terminou) {
         // Dropped, not cancelled: the reply cleans itself up whenever it ends.

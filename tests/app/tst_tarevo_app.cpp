@@ -13,10 +13,13 @@
 #include "app/app_context.h"
 #include "app/tarevo_app.h"
 #include "config/api_config.h"
+#include "memory_credential_store.h"
+#include "providers/auth_provider.h"
 #include "providers/configuracoes_provider.h"
 #include "providers/theme_provider.h"
 #include "screens/login/login_screen.h"
 #include "screens/setup/server_config_screen.h"
+#include "screens/shell/app_shell.h"
 #include "services/api_client.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
@@ -219,6 +222,43 @@ private slots:
         TarevoApp app(context, options(installation));
         QTRY_COMPARE(app.setupState(), std::optional(TarevoApp::ready));
         QVERIFY(app.home()->findChild<LoginScreen *>());
+    }
+
+    void signInNeverWaitsForAStoreThatHangs() {
+        TempSettings settings;
+        TestBackend backend;
+        Installation installation(false, false);
+        QCoro::waitFor(ApiConfig::setServerUrl(backend.url()));
+        auto vault = std::make_shared<MemoryCredentialStore::Vault>();
+        vault->hold(); // the store never answers in this test
+
+        {
+            AppContext context(std::make_unique<MemoryCredentialStore>(vault), 50ms);
+            TarevoApp app(context, options(installation));
+            app.show();
+            QTRY_VERIFY(app.home()->findChild<LoginScreen *>());
+            auto *screen = app.home()->findChild<LoginScreen *>();
+            for (QLineEdit *edit : screen->findChildren<QLineEdit *>()) {
+                if (edit->accessibleName() == QStringLiteral("Usuario")) QTest::keyClicks(edit, "caixa");
+                if (edit->accessibleName() == QStringLiteral("Senha")) QTest::keyClicks(edit, "caixa123");
+            }
+            QPushButton *entrar = screen->findChild<QPushButton *>(QStringLiteral("entrar"));
+            QVERIFY(entrar);
+            entrar->click();
+            QTRY_VERIFY(app.home()->findChild<AppShell *>());
+            QVERIFY(vault->waiting > 0);
+            QVERIFY(vault->entries.isEmpty());
+        }
+
+        // A restart with the store still silent offers the sign-in after the bounded wait.
+        backend->clearLog();
+        AppContext context(std::make_unique<MemoryCredentialStore>(vault), 50ms);
+        TarevoApp app(context, options(installation));
+        QTRY_VERIFY(app.home()->findChild<LoginScreen *>());
+        QVERIFY(!context.auth().isAuthenticated());
+        QVERIFY(backend->requestsTo("GET", "/api/emitente").isEmpty());
+        vault->release();
+        QTRY_COMPARE(vault->waiting, 0);
     }
 
     void retryMovesOnAtTheFirst200() {

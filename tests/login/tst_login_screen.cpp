@@ -172,33 +172,37 @@ private slots:
     void firstAccessHint_data() {
         QTest::addColumn<std::optional<DevOverride>>("answer");
         QTest::addColumn<bool>("shown");
-        QTest::newRow("server in first use") << std::optional<DevOverride>() << true;
+        // How long the check waits: long enough for a busy machine, but short where the answer must come
+        // late.
+        QTest::addColumn<int>("waitMs");
+        QTest::newRow("server in first use") << std::optional<DevOverride>() << true << 5000;
         QTest::newRow("not first use")
             << std::optional(DevOverride::json(
                    200, QJsonObject{{QStringLiteral("data"),
                                      QJsonObject{{QStringLiteral("primeiro_acesso"), false}}}}))
-            << false;
+            << false << 5000;
         QTest::newRow("flag as 1") << std::optional(DevOverride::json(
                                           200,
                                           QJsonObject{{QStringLiteral("data"),
                                                        QJsonObject{{QStringLiteral("primeiro_acesso"), 1}}}}))
-                                   << false;
-        QTest::newRow("no data") << std::optional(DevOverride::json(200, QJsonObject())) << false;
+                                   << false << 5000;
+        QTest::newRow("no data") << std::optional(DevOverride::json(200, QJsonObject())) << false << 5000;
         QTest::newRow("500") << std::optional(DevOverride::json(
                                     500,
                                     QJsonObject{{QStringLiteral("data"),
                                                  QJsonObject{{QStringLiteral("primeiro_acesso"), true}}}}))
-                             << false;
-        QTest::newRow("too late") << std::optional(DevOverride::delayed(600)) << false;
+                             << false << 5000;
+        QTest::newRow("too late") << std::optional(DevOverride::delayed(3000)) << false << 300;
     }
 
     void firstAccessHint() {
         QFETCH(std::optional<DevOverride>, answer);
         QFETCH(bool, shown);
+        QFETCH(int, waitMs);
         if (answer)
             server().overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/auth/primeiro-acesso"),
                                    *answer);
-        LoginScreen::primeiroAcessoTimeout = std::chrono::milliseconds(300);
+        LoginScreen::primeiroAcessoTimeout = std::chrono::milliseconds(waitMs);
         // As after a sign-out with the client still holding a token: the check carries none.
         _context->api().setToken(QStringLiteral("token-antigo"));
 

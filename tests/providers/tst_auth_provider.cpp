@@ -40,6 +40,14 @@ std::unique_ptr<AppContext> startContext(const std::shared_ptr<Vault> &vault) {
     return context;
 }
 
+// Whether the settings file holds `secret` anywhere.
+bool settingsFileHolds(const QString &secret) {
+    QSettings settings;
+    settings.sync();
+    QFile file(settings.fileName());
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains(secret.toUtf8());
+}
+
 QJsonObject adminAnswer() {
     return QJsonObject{
         {QStringLiteral("token"), QStringLiteral("tok-123")},
@@ -69,6 +77,9 @@ private slots:
     }
 
     void cleanup() {
+        // Held store operations answer now, so none outlives the test.
+        _vault->release();
+        QTRY_COMPARE(_vault->waiting, 0);
         _backend.reset();
         _settings.reset();
     }
@@ -230,6 +241,129 @@ private slots:
         auto next = startContext(_vault);
         QVERIFY(!next->auth().isAuthenticated());
         QVERIFY(server().requests().isEmpty());
+    }
+
+    void signInNeverWaitsForTheStore_data() {
+        QTest::addColumn<bool>("storeKeeps"); // what the store does when it finally answers
+        QTest::newRow("store answers late and keeps the token") << true;
+        QTest::newRow("store answers late and refuses") << false;
+    }
+
+    void signInNeverWaitsForTheStore() {
+        QFETCH(bool, storeKeeps);
+        auto context = startContext(_vault);
+        AuthProvider &auth = context->auth();
+        // An older session left behind, and a store that does not answer.
+        _vault->entries.insert(QStringLiteral("auth_token"), QStringLiteral("tok-antigo"));
+        QSettings().setValue(QStringLiteral("user_id"), 99);
+        QSettings().setValue(QStringLiteral("user_name"), QStringLiteral("Antigo"));
+        _vault->hold();
+
+        QCoro::Task<bool> signingIn = auth.login(QStringLiteral("caixa"), QStringLiteral("caixa123"));
+        QTRY_VERIFY(signingIn.isReady());
+        QVERIFY(awaitTask(std::move(signingIn)));
+        QVERIFY(auth.isAuthenticated());
+        const QString token = auth.token().value_or(QString());
+        QVERIFY(!token.isEmpty());
+        QVERIFY(_vault->waiting > 0);
+        QVERIFY(context->authService().isSavingSession());
+
+        // The session works from memory; nothing of it is saved yet, and the older one is gone from the
+        // settings, so a restart now finds no half session.
+        server().clearLog();
+        awaitTask(context->api().get(ApiConfig::emitente()));
+        QCOMPARE(server().requests().last().header("Authorization"), "Bearer " + token.toUtf8());
+        QCOMPARE(savedSessionKeys(), QStringList());
+        QVERIFY(!settingsFileHolds(token));
+
+        _vault->writable = storeKeeps;
+        _vault->release();
+        QTRY_VERIFY(!context->authService().isSavingSession());
+        if (storeKeeps) {
+            QCOMPARE(_vault->entries.value(QStringLiteral("auth_token")), token);
+            QCOMPARE(savedSessionKeys().size(), 4 + 17);
+            QCOMPARE(QSettings().value(QStringLiteral("user_name")).toString(),
+                     QStringLiteral("Pedro Santos"));
+        } else {
+            // Not kept: the older token is removed all the same, and no key is written.
+            QVERIFY(_vault->entries.isEmpty());
+            QCOMPARE(savedSessionKeys(), QStringList());
+        }
+        QVERIFY(!settingsFileHolds(token));
+        QVERIFY(auth.isAuthenticated());
+    }
+
+    void storeCatchesUpWithTheLastChange_data() {
+        QTest::addColumn<QStringList>("steps"); // logins to sign in, "sair" to sign out
+        QTest::addColumn<QString>("savedName"); // empty: nothing saved
+        QTest::newRow("sign-in") << QStringList{"caixa"} << "Pedro Santos";
+        QTest::newRow("sign-in, sign-out") << QStringList{"caixa", "sair"} << "";
+        QTest::newRow("sign-in, sign-out, sign-in")
+            << QStringList{"caixa", "sair", "gerente"} << "Carla Mendes";
+        QTest::newRow("two sign-ins") << QStringList{"caixa", "gerente"} << "Carla Mendes";
+    }
+
+    void storeCatchesUpWithTheLastChange() {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, savedName);
+        auto context = startContext(_vault);
+        AuthProvider &auth = context->auth();
+        _vault->hold();
+        for (const QString &step : steps) {
+            if (step == QLatin1String("sair")) {
+                QCoro::Task<> signingOut = auth.logout();
+                QTRY_VERIFY(signingOut.isReady());
+                QVERIFY(!auth.isAuthenticated());
+                QVERIFY(!context->api().token());
+            } else {
+                QCoro::Task<bool> signingIn = auth.login(step, step + QStringLiteral("123"));
+                QTRY_VERIFY(signingIn.isReady());
+                QVERIFY(auth.isAuthenticated());
+            }
+            // Until the store answers, the settings hold no session at all.
+            QCOMPARE(savedSessionKeys(), QStringList());
+        }
+        const std::optional<QString> token = auth.token();
+
+        _vault->release();
+        QTRY_VERIFY(!context->authService().isSavingSession());
+        if (savedName.isEmpty()) {
+            QVERIFY(_vault->entries.isEmpty());
+            QCOMPARE(savedSessionKeys(), QStringList());
+        } else {
+            QCOMPARE(_vault->entries.value(QStringLiteral("auth_token")), token.value_or(QString()));
+            QCOMPARE(QSettings().value(QStringLiteral("user_name")).toString(), savedName);
+            QCOMPARE(savedSessionKeys().size(), 4 + 17);
+        }
+    }
+
+    void restoreWaitsForTheStoreOnlySoLong() {
+        {
+            auto first = startContext(_vault);
+            QVERIFY(awaitTask(first->auth().login(QStringLiteral("caixa"), QStringLiteral("caixa123"))));
+        }
+        const QString token = _vault->entries.value(QStringLiteral("auth_token"));
+        QVERIFY(!token.isEmpty());
+        server().clearLog();
+        _vault->hold();
+
+        AppContext context(std::make_unique<MemoryCredentialStore>(_vault), std::chrono::milliseconds(50));
+        AuthProvider &auth = context.auth();
+        QVERIFY(auth.isLoading());
+        QTRY_VERIFY(!auth.isLoading());
+        QVERIFY(!auth.isAuthenticated());
+        QVERIFY(!context.api().token());
+
+        // The store's late answer signs nobody in behind the user's back, and drops nothing.
+        QSignalSpy changed(&auth, &AuthProvider::changed);
+        _vault->release();
+        QTRY_COMPARE(_vault->waiting, 0);
+        QVERIFY(!auth.isAuthenticated());
+        QVERIFY(!context.api().token());
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(server().requests().isEmpty());
+        QCOMPARE(_vault->entries.value(QStringLiteral("auth_token")), token);
+        QCOMPARE(savedSessionKeys().size(), 4 + 17);
     }
 
     void malformedAnswerLeavesNothingBehind_data() {

@@ -89,6 +89,12 @@ private slots:
         QTest::newRow("latin-1 charset") << 400 << QByteArray("application/json; charset=ISO-8859-1")
                                          << QByteArray("{\"error\":\"Opera\xe7\xe3o n\xe3o permitida\"}")
                                          << QByteArray() << QStringLiteral("Operação não permitida") << 0;
+        QTest::newRow("utf-8 cut inside a character")
+            << 400 << QByteArray("application/json; charset=utf-8") << QByteArray("{\"error\":\"x\"}\xc3")
+            << QByteArray() << QStringLiteral("Servidor retornou resposta invalida (HTTP 400)") << 0;
+        QTest::newRow("json cut inside a character")
+            << 400 << json << QByteArray("{\"error\":\"x\"}\xc3") << QByteArray()
+            << QStringLiteral("Servidor retornou resposta invalida (HTTP 400)") << 0;
         QTest::newRow("utf-8 default for json")
             << 400 << json << QStringLiteral(R"({"error":"Operação não permitida"})").toUtf8() << QByteArray()
             << QStringLiteral("Operação não permitida") << 0;

@@ -12,6 +12,7 @@
 #include "config/api_config.h"
 #include "providers/auth_provider.h"
 #include "services/api_client.h"
+#include "services/auth_service.h"
 #include "services/credential_store.h"
 #include "test_support.h"
 
@@ -102,6 +103,8 @@ private slots:
             QTRY_VERIFY(!first.auth().isLoading());
             QVERIFY(awaitTask(first.auth().login(QStringLiteral("caixa"), QStringLiteral("caixa123"))));
             token = first.auth().token().value_or(QString());
+            // The session is saved in the background, after the frame could already show.
+            QTRY_VERIFY(!first.authService().isSavingSession());
         }
         QSettings settings;
         settings.sync();
@@ -116,6 +119,7 @@ private slots:
         QCOMPARE(next.auth().nomeUsuario(), QStringLiteral("Pedro Santos"));
 
         awaitTask(next.auth().logout());
+        QTRY_VERIFY(!next.authService().isSavingSession());
         QCOMPARE(awaitTask(KeychainCredentialStore().read(QStringLiteral("auth_token"))), std::nullopt);
     }
 };

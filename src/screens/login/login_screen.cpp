@@ -1,7 +1,6 @@
 #include "screens/login/login_screen.h"
 
 #include <QAction>
-#include <QCoroNetworkReply>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QJsonDocument>
@@ -17,6 +16,7 @@
 
 #include "app/app_context.h"
 #include "config/api_config.h"
+#include "helpers/wait_for_signal.h"
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"
 #include "theme/app_theme.h"
@@ -248,11 +248,13 @@ QCoro::Task<> LoginScreen::_checkPrimeiroAcesso() {
     // answer or the time-out, so a screen that goes away never leaves the request waiting.
     auto *manager = new QNetworkAccessManager(&_context);
     manager->setProxy(QNetworkProxy::NoProxy);
+    QPointer<QNetworkAccessManager> managerGuard(manager);
     QNetworkReply *reply = manager->get(QNetworkRequest(QUrl(ApiConfig::primeiroAcesso())));
-    const bool finished = co_await qCoro(reply).waitForFinished(primeiroAcessoTimeout);
+    QPointer<QNetworkReply> guard(reply);
+    const bool finished = co_await waitForSignal(reply, &QNetworkReply::finished, primeiroAcessoTimeout);
 
     bool primeiro = false;
-    if (finished && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200) {
+    if (finished && guard && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200) {
         const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
         const QJsonValue data = document.object().value(QStringLiteral("data"));
         if (document.isObject() && data.isObject()) {
@@ -260,7 +262,7 @@ QCoro::Task<> LoginScreen::_checkPrimeiroAcesso() {
             primeiro = flag.isBool() && flag.toBool();
         }
     }
-    manager->deleteLater();
+    if (managerGuard) managerGuard->deleteLater();
     if (!self) co_return;
     _primeiroAcesso = primeiro;
     _primeiroAcessoChecked = true;

@@ -1,0 +1,95 @@
+#include <QCoreApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+#include "helpers/wait_at_most.h"
+#include "helpers/wait_for_signal.h"
+#include "test_support.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class Emitter : public QObject {
+    Q_OBJECT
+signals:
+    void fired(int value);
+};
+
+// Ends when the emitter fires.
+QCoro::Task<int> firing(Emitter *emitter) {
+    const bool fired = co_await waitForSignal(emitter, &Emitter::fired, -1ms);
+    co_return fired ? 7 : -1;
+}
+
+} // namespace
+
+class TestWaitForSignal : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstOfSignalAndTimeOutDecides_data() {
+        QTest::addColumn<int>("signalAfter"); // ms; -1: never
+        QTest::addColumn<int>("timeout");     // ms; -1: none
+        QTest::addColumn<int>("signalled");   // 1 or 0; -1: either, but once
+        QTest::newRow("signal first") << 0 << 5000 << 1;
+        QTest::newRow("no time-out") << 0 << -1 << 1;
+        QTest::newRow("time-out first") << -1 << 20 << 0;
+        // Both due in one pass of the event loop, the signal's timer registered first: QCoro's own time-out
+        // resumed through a freed waiter here.
+        QTest::newRow("signal and time-out in one pass") << 30 << 30 << -1;
+    }
+
+    void firstOfSignalAndTimeOutDecides() {
+        QFETCH(int, signalAfter);
+        QFETCH(int, timeout);
+        QFETCH(int, signalled);
+        auto emitter = std::make_unique<Emitter>();
+        Emitter *raw = emitter.get();
+        if (signalAfter >= 0) QTimer::singleShot(signalAfter, raw, [raw] { emit raw->fired(1); });
+
+        int resumed = 0;
+        bool answer = false;
+        auto waiting = [&]() -> QCoro::Task<> {
+            answer = co_await waitForSignal(raw, &Emitter::fired, std::chrono::milliseconds(timeout));
+            ++resumed;
+        }();
+        QTRY_COMPARE(resumed, 1);
+        if (signalled >= 0) QCOMPARE(answer, signalled == 1);
+
+        // What comes after the decision changes nothing.
+        if (emitter) emit emitter->fired(2);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(resumed, 1);
+    }
+
+    void waitAtMostDropsALateAnswer_data() {
+        QTest::addColumn<int>("answerAfter"); // ms; -1: only after the wait has given up
+        QTest::addColumn<int>("bound");
+        QTest::addColumn<int>("expected"); // -1: none; -2: either
+        QTest::newRow("in time") << 0 << 5000 << 7;
+        QTest::newRow("too late") << -1 << 20 << -1;
+        QTest::newRow("answer and bound in one pass") << 30 << 30 << -2;
+    }
+
+    void waitAtMostDropsALateAnswer() {
+        QFETCH(int, answerAfter);
+        QFETCH(int, bound);
+        QFETCH(int, expected);
+        Emitter emitter;
+        if (answerAfter >= 0)
+            QTimer::singleShot(answerAfter, &emitter, [&emitter] { emit emitter.fired(1); });
+        const std::optional<int> answer =
+            awaitTask(waitAtMost(firing(&emitter), std::chrono::milliseconds(bound)));
+        if (expected != -2) QCOMPARE(answer.value_or(-1), expected);
+        // The late answer ends its task all the same, and is dropped.
+        emit emitter.fired(1);
+        QCoreApplication::processEvents();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWaitForSignal)
+#include "tst_wait_for_signal.moc"
