@@ -267,9 +267,11 @@ QCoro::Task<> PdvScreen::_mostrarAbrirCaixaObrigatorio() {
 QCoro::Task<> PdvScreen::_confirmCancelSale() {
     QPointer self(this);
     PdvProvider &provider = _provider;
-    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(
-        this, {QStringLiteral("Cancelar Venda"), QStringLiteral("Deseja limpar todos os itens do carrinho?"),
-               QStringLiteral("Sim, cancelar"), ConfirmDialog::Tom::Perigo, QStringLiteral("Nao")});
+    // Named before the wait: g++ 12 destroys a braced temporary inside a co_await expression twice.
+    ConfirmDialog::Pergunta pergunta{
+        QStringLiteral("Cancelar Venda"), QStringLiteral("Deseja limpar todos os itens do carrinho?"),
+        QStringLiteral("Sim, cancelar"), ConfirmDialog::Tom::Perigo, QStringLiteral("Nao")};
+    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
     if (!stillShown(self) || sim != true) co_return;
     provider.limparCarrinho();
 }
