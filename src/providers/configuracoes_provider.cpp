@@ -40,7 +40,9 @@ QCoro::Task<> ConfiguracoesProvider::carregarConfigs() {
     _error.reset();
     emit changed();
     try {
-        const QJsonObject answer = co_await _api->get(ApiConfig::configuracoes(), QueryParams{});
+        // Named first: g++ 12 can destroy a temporary of a co_await expression twice.
+        std::optional<QueryParams> semFiltro = QueryParams{};
+        const QJsonObject answer = co_await _api->get(ApiConfig::configuracoes(), std::move(semFiltro));
         QList<Configuracao> loaded = readList<Configuracao>(answer);
         if (_configLoads.isCurrent(ticket)) _configuracoes = std::move(loaded);
     } catch (const std::exception &e) {
