@@ -561,6 +561,7 @@ private slots:
         auto tarefa = combo->_adicionarComponente();
         BuscaComponenteDialog *busca = nullptr;
         QTRY_VERIFY((busca = shownDialog<BuscaComponenteDialog>(form)));
+        watchModel(&busca->resultados());
         QTest::keyClicks(busca->campo(), QStringLiteral("l"));
         QTest::qWait(20);
         QVERIFY(f->pedidos(QStringLiteral("GET"), PRODUTOS).isEmpty()); // one character sends nothing
