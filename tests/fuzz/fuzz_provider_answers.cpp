@@ -1,6 +1,6 @@
-// The answers the providers read besides records: the cash register's summary, closing preview, past
-// closings and batch import answer, and the count beside a listing's rows. Input: any JSON; each reader
-// gets the top object, its "data" and every object of a list.
+// The answers read besides records: the cash register's summary, closing preview, past closings and batch
+// import answer, the count beside a listing's rows, and the sign-in screen's first-access hint. Input: any
+// JSON; each reader gets the top object, its "data" and every object of a list.
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,6 +11,7 @@
 #include "helpers/format_exception.h"
 #include "helpers/list_total.h"
 #include "providers/caixas_answers.h"
+#include "services/primeiro_acesso.h"
 
 namespace {
 
@@ -106,6 +107,17 @@ void checkTotal(const QJsonObject &answer) {
     }
 }
 
+// The sign-in screen's hint reads the same from the body written back in another layout, and shows only
+// for a JSON true.
+void checkPrimeiroAcesso(const QByteArray &body, const QJsonDocument &document) {
+    const bool primeiro = primeiroAcessoDe(body);
+    if (document.isNull()) return;
+    FUZZ_EXPECT(primeiroAcessoDe(QJsonDocument(document).toJson(QJsonDocument::Indented)) == primeiro);
+    if (primeiro)
+        FUZZ_EXPECT(
+            QJsonDocument(document).toJson(QJsonDocument::Compact).contains("\"primeiro_acesso\":true"));
+}
+
 void checkObject(const QJsonObject &json) {
     checkResumo(json);
     checkPrevia(json);
@@ -119,7 +131,9 @@ void checkObject(const QJsonObject &json) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size > 65536) return -1;
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(fuzzBytes(data, size), &error);
+    const QByteArray body = fuzzBytes(data, size);
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    checkPrimeiroAcesso(body, error.error == QJsonParseError::NoError ? document : QJsonDocument());
     if (error.error != QJsonParseError::NoError) return 0;
 
     QJsonArray list = document.array();
