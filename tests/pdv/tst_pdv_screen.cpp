@@ -440,7 +440,15 @@ private slots:
         comItens({{1, 2}, {13, 0.25}});
         // The product scanned again grew its own line.
         QCOMPARE(h->detalheTexto(), QStringLiteral("0.750 kg x R$\u00A06,98/kg"));
-        f->pdv().removerItem(0);
+        // Water from its wholesale minimum on: the price the line is charged.
+        comItens({{10, 11}});
+        QCOMPARE(h->detalheTexto(), QStringLiteral("11 x R$\u00A02,50"));
+        comItens({{10, 1}});
+        QCOMPARE(h->detalheTexto(), QStringLiteral("12 x R$\u00A01,99"));
+        f->pdv().removerItem(2);
+        comItens({{13, 0.25}}); // the banana is the last product again
+        QCOMPARE(h->detalheTexto(), QStringLiteral("1.000 kg x R$\u00A06,98/kg"));
+        f->pdv().removerItem(0); // its line goes, the rice's stays
         QCOMPARE(h->produtoTexto(), QStringLiteral("BANANA PRATA"));
         QVERIFY(h->detalheTexto().isEmpty()); // never the rice's quantity under the banana's name
         f->pdv().removerItem(0);

@@ -79,12 +79,13 @@ void PdvHeader::_atualizar() {
     _produto = produto ? produto->descricao.toUpper() : QStringLiteral("AGUARDANDO PRODUTO...");
     QString detalhe;
     if (produto && !_provider.isEmpty()) {
-        // The line the last product went into (a product scanned again grows its first line). When that
-        // line is gone, nothing is shown rather than another product's quantity under this name.
+        // The line the last product went into (a product scanned again grows its first line), at the price
+        // that line is charged (the wholesale price from its minimum on). When that line is gone, nothing is
+        // shown rather than another product's quantity under this name.
         for (int i = 0; i < _provider.quantidadeLinhas(); ++i) {
             const CartItem &item = _provider.item(i);
             if (item.produtoId != produto->id) continue;
-            detalhe = item.quantidadeFormatada() + QStringLiteral(" x ") + formatMoney(produto->precoVenda);
+            detalhe = item.quantidadeFormatada() + QStringLiteral(" x ") + formatMoney(item.precoUnitario());
             if (item.isFracionario()) detalhe += QLatin1Char('/') + item.unidadePreco();
             break;
         }
