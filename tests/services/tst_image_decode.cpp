@@ -47,7 +47,8 @@ private slots:
         QCOMPARE(miniatura->size(), QSize(lado, lado));
         const QColor centre = miniatura->pixelColor(lado / 2, lado / 2);
         QVERIFY2(centre.green() > 200 && centre.red() < 50, qPrintable(centre.name()));
-        const QColor corner = miniatura->pixelColor(0, 0);
+        // (Near the corner: where the decoder scales, the square's edge is blended with what lies beyond.)
+        const QColor corner = miniatura->pixelColor(lado / 10, lado / 10);
         QVERIFY2(corner.green() > 200 && corner.red() < 50, qPrintable(corner.name()));
     }
 
