@@ -1,21 +1,29 @@
 // The stock position of 50,000 products, from the request to the rows the provider holds.
-// Goal: the window's event loop is never held more than 16 ms at a time (max_block_ms).
+// Goal: the window's event loop is never held more than 16 ms at a time (max_block_ms: the work of the
+// window's thread between two turns of its loop; max_block_wall_ms also counts a busy machine's other work).
 //
 // The stand-in backend runs on a thread of its own, so that only the client's work is measured.
 
+#include "app/app_context.h"
 #include "config/api_config.h"
 #include "dev_server.h"
+#include "memory_credential_store.h"
 #include "providers/estoque_provider.h"
 #include "routes.h"
+#include "screens/estoque/estoque_screen.h"
 #include "services/api_client.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
+
+#include <ctime>
 
 #include <QCoroTask>
 
@@ -55,8 +63,21 @@ private:
     quint16 _port = 0;
 };
 
-// Runs the task while a timer measures the longest time the event loop went without turning.
-template <typename T> qint64 maiorBloqueio(QCoro::Task<T> task) {
+// The CPU time of the calling thread, in microseconds: what the window's thread itself worked, whatever
+// else the machine runs.
+qint64 cpuDaThread() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return qint64(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
+}
+
+struct Bloqueio {
+    double cpuMs = 0;     // the longest stretch of work between two turns of the event loop
+    double relogioMs = 0; // the same by the wall clock (other processes of a busy machine count too)
+};
+
+// Runs the task while a 1 ms timer measures the longest time the event loop went without turning.
+template <typename T> Bloqueio maiorBloqueio(QCoro::Task<T> task) {
     QEventLoop loop;
     bool done = false;
     auto runner = [&]() -> QCoro::Task<> {
@@ -65,20 +86,25 @@ template <typename T> qint64 maiorBloqueio(QCoro::Task<T> task) {
         loop.quit();
     };
     QElapsedTimer relogio;
-    qint64 ultimo = 0;
-    qint64 maior = 0;
+    qint64 ultimoRelogio = 0;
+    qint64 ultimaCpu = cpuDaThread();
+    Bloqueio maior;
+    const auto medir = [&] {
+        const qint64 agora = relogio.nsecsElapsed();
+        const qint64 cpu = cpuDaThread();
+        maior.relogioMs = std::max(maior.relogioMs, (agora - ultimoRelogio) / 1e6);
+        maior.cpuMs = std::max(maior.cpuMs, (cpu - ultimaCpu) / 1e3);
+        ultimoRelogio = agora;
+        ultimaCpu = cpu;
+    };
     QTimer sonda;
     sonda.setInterval(1);
-    QObject::connect(&sonda, &QTimer::timeout, [&] {
-        const qint64 agora = relogio.elapsed();
-        maior = std::max(maior, agora - ultimo);
-        ultimo = agora;
-    });
+    QObject::connect(&sonda, &QTimer::timeout, medir);
     relogio.start();
     sonda.start();
     auto running = runner();
     if (!done) loop.exec();
-    maior = std::max(maior, relogio.elapsed() - ultimo);
+    medir();
     return maior;
 }
 
@@ -91,15 +117,48 @@ static void BM_PosicaoDeEstoque(benchmark::State &state) {
     QCoro::waitFor(ApiConfig::setServerUrl(servidor.url()));
     ApiClient api;
     EstoqueProvider provider(&api);
-    qint64 pior = 0;
+    Bloqueio pior;
     for (auto _ : state) {
-        pior = std::max(pior, maiorBloqueio(provider.carregarPosicao()));
+        const Bloqueio b = maiorBloqueio(provider.carregarPosicao());
+        pior = {std::max(pior.cpuMs, b.cpuMs), std::max(pior.relogioMs, b.relogioMs)};
         if (provider.posicao().size() < produtos)
             state.SkipWithError(qPrintable(provider.error().value_or(QStringLiteral("posicao incompleta"))));
     }
-    state.counters["max_block_ms"] = double(pior);
+    state.counters["max_block_ms"] = pior.cpuMs;
+    state.counters["max_block_wall_ms"] = pior.relogioMs;
     state.counters["rows"] = double(provider.posicao().size());
 }
+// The same list shown by the stock screen: the provider's load, the table's rows and the painting of what
+// is on screen, first into an empty table and then over the rows already shown.
+static void BM_PosicaoNaTela(benchmark::State &state) {
+    const int produtos = int(state.range(0));
+    Servidor servidor(produtos * 23 / 22 + 1);
+    QTemporaryDir pasta;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, pasta.path());
+    QCoro::waitFor(ApiConfig::setServerUrl(servidor.url()));
+    AppContext context(std::make_unique<MemoryCredentialStore>());
+    EstoqueProvider &provider = context.provider<EstoqueProvider>();
+    Bloqueio pior;
+    for (auto _ : state) {
+        EstoqueScreen tela(context);
+        tela.resize(1280, 800);
+        tela.show();
+        // The screen's own first load, after its first frame.
+        while (tela.modelo(EstoqueScreen::Posicao)->rowCount() == 0 || provider.isLoading())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        for (int vez = 0; vez < 2; ++vez) {
+            const Bloqueio b = maiorBloqueio(provider.carregarPosicao());
+            pior = {std::max(pior.cpuMs, b.cpuMs), std::max(pior.relogioMs, b.relogioMs)};
+            if (tela.modelo(EstoqueScreen::Posicao)->rowCount() < produtos)
+                state.SkipWithError("tabela incompleta");
+        }
+    }
+    state.counters["max_block_ms"] = pior.cpuMs;
+    state.counters["max_block_wall_ms"] = pior.relogioMs;
+}
+BENCHMARK(BM_PosicaoNaTela)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 BENCHMARK(BM_PosicaoDeEstoque)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv) {

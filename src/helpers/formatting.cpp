@@ -1,15 +1,18 @@
 #include "helpers/formatting.h"
 
+#include "helpers/cents.h"
+
 #include <QDateTime>
 #include <QLocale>
 
 #include <cmath>
 
 QString formatMoney(double value) {
-    // An amount that rounds to zero cents would otherwise show as "R$ -0,00".
-    if (std::abs(value) < 0.005) value = 0.0;
+    // Rounded to the cent as every sum and comparison of money is (93.475 shows 93,48, the amount the
+    // payment asks for), not as the binary double happens to fall; zero cents never show as "R$ -0,00".
+    const Cents cents = Cents::of(value);
     static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    return brazil.toCurrencyString(value, QStringLiteral("R$"));
+    return brazil.toCurrencyString(cents.isZero() ? 0.0 : cents.amount(), QStringLiteral("R$"));
 }
 
 QString formatDate(const QDate &date) {

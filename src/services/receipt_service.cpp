@@ -1,5 +1,6 @@
 #include "services/receipt_service.h"
 
+#include "helpers/cents.h"
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
 #include "services/pdf/pdf_document.h"
@@ -44,10 +45,10 @@ double number(const QJsonObject &obj, const char *key) {
     return json::readDouble(obj, QLatin1String(key));
 }
 
-// A price column: two decimals with a point, no currency sign.
+// A price column: two decimals with a point, no currency sign; rounded to the cent like the totals.
 QString decimal2(double value) {
-    if (std::abs(value) < 0.005) value = 0;
-    return QString::number(value, 'f', 2);
+    const Cents cents = Cents::of(value);
+    return QString::number(cents.isZero() ? 0.0 : cents.amount(), 'f', 2);
 }
 
 // "dd/MM/yyyy HH:mm:ss" of the time as written (a text with a zone in UTC); anything else unchanged.

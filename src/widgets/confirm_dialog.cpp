@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/style_names.h"
 #include "widgets/await_dialog.h"
+#include "widgets/icon_label.h"
 #include "widgets/theme_kit.h"
 
 #include <QHBoxLayout>
@@ -26,7 +27,15 @@ ConfirmDialog::ConfirmDialog(const Pergunta &pergunta, QWidget *parent)
     layout->setSpacing(16);
     QLabel *titulo = ThemeKit::label(pergunta.titulo, Style::TextStyle::TitleLarge, this);
     titulo->setObjectName(QStringLiteral("dialogTitle"));
-    layout->addWidget(titulo);
+    if (pergunta.icone.isEmpty()) {
+        layout->addWidget(titulo);
+    } else {
+        auto *cabecalho = new QHBoxLayout;
+        cabecalho->setSpacing(10);
+        cabecalho->addWidget(new IconLabel(pergunta.icone, 24, &AppTheme::primaryColor, this));
+        cabecalho->addWidget(titulo, 1);
+        layout->addLayout(cabecalho);
+    }
     QLabel *mensagem =
         ThemeKit::label(pergunta.mensagem, Style::TextStyle::BodyMedium, Style::Tone::Secondary, this);
     mensagem->setObjectName(QStringLiteral("confirmMessage"));

@@ -28,6 +28,8 @@ public:
         QString confirmar;
         Tom tom = Tom::Primario;
         QString cancelar = QStringLiteral("Cancelar");
+        // An icon (widgets/icons.h) before the title, in the primary colour; none when empty.
+        QString icone;
     };
 
     explicit ConfirmDialog(const Pergunta &pergunta, QWidget *parent = nullptr);

@@ -131,6 +131,11 @@ private slots:
         QTest::newRow("zero") << 0.0 << QStringLiteral("R$\u00A00,00");
         QTest::newRow("negative") << -5.0 << QStringLiteral("R$\u00A0-5,00");
         QTest::newRow("negative below a cent") << -0.001 << QStringLiteral("R$\u00A00,00");
+        // Halves round as written, like the cents that payments compare (93.475 lies just below in binary).
+        QTest::newRow("half a cent of a sum")
+            << 8.49 + 7.49 + 11.225 + 10.47 + 55.8 << QStringLiteral("R$\u00A093,48");
+        QTest::newRow("half a cent") << 1.005 << QStringLiteral("R$\u00A01,01");
+        QTest::newRow("negative half a cent") << -2.675 << QStringLiteral("R$\u00A0-2,68");
     }
     void money() {
         QFETCH(double, value);

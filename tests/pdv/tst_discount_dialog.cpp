@@ -16,7 +16,7 @@ class TestDiscountDialog : public QObject {
     void abrir(const QString &papel, double maxDesconto) {
         dialog = new DiscountDialog(
             f->pdv(), {papel, maxDesconto},
-            [this]() -> QCoro::Task<bool> {
+            [this](QWidget *) -> QCoro::Task<bool> {
                 ++pedidos;
                 co_return autorizar;
             },

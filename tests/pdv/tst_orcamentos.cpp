@@ -2,6 +2,7 @@
 
 #include "screens/pdv/orcamentos.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/icon_label.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -209,6 +210,7 @@ private slots:
         auto fluxo = pdv::salvarOrcamento(f->window.get(), f->pdv());
         QTRY_VERIFY(pergunta());
         QCOMPARE(pergunta()->windowTitle(), QStringLiteral("Salvar Orcamento"));
+        QCOMPARE(pergunta()->findChild<IconLabel *>()->name(), QStringLiteral("save"));
         const QString mensagem = pergunta()->findChild<QLabel *>("confirmMessage")->text();
         QCOMPARE(mensagem, QStringLiteral("Salvar 3 iten(s) como orcamento?\nTotal: R$ 59.29\n\n"
                                           "O carrinho sera limpo apos salvar."));

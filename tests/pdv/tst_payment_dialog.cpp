@@ -98,6 +98,8 @@ private slots:
         QCOMPARE(campo(dialog, QStringLiteral("Valor em Pix"))->text(), QStringLiteral("100.00"));
         pagar(QStringLiteral("Dinheiro"), QStringLiteral("30"));
         QVERIFY(textos(dialog).contains("Falta: R$ 70,00"));
+        // Something remains: the keyboard is back on the methods.
+        QCOMPARE(dialog->focusWidget()->accessibleName(), QStringLiteral("Dinheiro"));
         QVERIFY(!buttonNamed(dialog, QStringLiteral("Crediario"))->isEnabled());
         CLICAR(dialog, QStringLiteral("Debito"));
         QCOMPARE(campo(dialog, QStringLiteral("Valor em Debito"))->text(), QStringLiteral("70.00"));
@@ -180,6 +182,32 @@ private slots:
         QVERIFY(buttonNamed(sucesso, "Ver Cupom"));
     }
 
+    // A cash sale with the keyboard alone: the space bar on the first method, Tab to "Adicionar", the cash
+    // received typed over the amount and Enter.
+    void keyboardOnlyCashSale() {
+        f->carrinho(20);
+        abrir();
+        QWidget *foco = dialog->focusWidget();
+        QVERIFY(foco);
+        QCOMPARE(foco->accessibleName(), QStringLiteral("Dinheiro"));
+        QTest::keyClick(foco, Qt::Key_Space);
+        QLineEdit *valor = campo(dialog, QStringLiteral("Valor em Dinheiro"));
+        QCOMPARE(dialog->focusWidget(), valor);
+        QCOMPARE(valor->selectedText(), QStringLiteral("20.00"));
+        QTest::keyClick(valor, Qt::Key_Return); // Enter does not add
+        QVERIFY(dialog->pagamentos().isEmpty());
+        QTest::keyClick(valor, Qt::Key_Tab);
+        QCOMPARE(dialog->focusWidget()->accessibleName(), QStringLiteral("Adicionar"));
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Space);
+        QCOMPARE(dialog->focusWidget(), recebido());
+        QTest::keyClicks(recebido(), QStringLiteral("50"));
+        QCOMPARE(troco(), QStringLiteral("Troco: R$ 30,00"));
+        QTest::keyClick(recebido(), Qt::Key_Return);
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(vendas().first().json().value("valor_recebido"), QJsonValue(50.0));
+        QVERIFY(textos(shownDialog<pdv::SaleSuccessDialog>(f->window.get())).contains("Troco: R$ 30,00"));
+    }
+
     void shortCashIsRefused() {
         f->carrinho(100);
         abrir();
@@ -218,7 +246,10 @@ private slots:
         pagar(QStringLiteral("Credito"), QStringLiteral("40"));
         QVERIFY(textos(dialog).contains("Pagamento completo"));
         QCOMPARE(troco(), QString());
-        confirmarEsperar();
+        // Complete: the keyboard is on the confirming button, and Enter there confirms.
+        QCOMPARE(dialog->focusWidget(), buttonNamed(dialog, QStringLiteral("Confirmar Pagamento")));
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!dialog);
         const QJsonObject body = vendas().first().json();
         QCOMPARE(body.value("cliente_id"), QJsonValue(1));
         QCOMPARE(body.value("vendedor_id"), QJsonValue(4));
@@ -239,6 +270,10 @@ private slots:
         QCOMPARE(buscas.last().queryValue("busca"), QStringLiteral("Maria"));
         QVERIFY(!buscas.last().urlQuery().hasQueryItem("ativo"));
         QCOMPARE(f->pdv().clienteId(), std::optional<qint64>(1));
+        // The keyboard is on the store-credit entry, scrolled into view.
+        QAbstractButton *confirmarCrediario = buttonNamed(dialog, QStringLiteral("Confirmar Crediario"));
+        QCOMPARE(dialog->focusWidget(), confirmarCrediario);
+        QCOMPARE(confirmarCrediario->visibleRegion().boundingRect().size(), confirmarCrediario->size());
         const QStringList t = textos(dialog);
         QVERIFY(t.contains("Limite de credito"));
         QVERIFY(t.contains("R$ 500,00"));
@@ -266,6 +301,31 @@ private slots:
                            [](const QJsonObject &p) { return p.value("cliente_id").toInteger() == 1; })
                      .size(),
                  4);
+    }
+
+    // The customers found and the taller store-credit section are on screen, not scrolled out of view, and
+    // the grown dialog stays over the window.
+    void storeCreditSectionFitsTheWindow() {
+        f->carrinho(150);
+        abrir();
+        CLICAR(dialog, QStringLiteral("Crediario"));
+        QTest::keyClicks(campo(dialog, QStringLiteral("Buscar cliente")), QStringLiteral("ar"));
+        QTRY_VERIFY(linha(dialog, QStringLiteral("Padaria Sol Nascente ME")));
+        for (const char *nome : {"Maria Aparecida Souza", "Joao Carlos Pereira", "Padaria Sol Nascente ME"}) {
+            ChoiceRow *row = linha(dialog, nome);
+            QVERIFY2(row, nome);
+            QCOMPARE(row->visibleRegion().boundingRect().size(), row->size());
+        }
+        CLICAR(dialog, QStringLiteral("Maria Aparecida Souza"));
+        QTRY_VERIFY(!dialog->isVerificandoLimite());
+        QVERIFY(buttonNamed(dialog, QStringLiteral("Confirmar Crediario")));
+        const QRect janela = f->window->geometry();
+        QVERIFY2(janela.contains(dialog->frameGeometry()),
+                 qPrintable(QStringLiteral("dialog %1,%2 %3x%4 outside the window")
+                                .arg(dialog->frameGeometry().x())
+                                .arg(dialog->frameGeometry().y())
+                                .arg(dialog->frameGeometry().width())
+                                .arg(dialog->frameGeometry().height())));
     }
 
     void storeCreditRefused_data() {

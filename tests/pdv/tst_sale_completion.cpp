@@ -2,6 +2,7 @@
 
 #include "services/printing/print_service.h"
 #include "test_support.h"
+#include "widget_helpers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -15,18 +16,6 @@
 using namespace pdv;
 
 namespace {
-
-template <typename T> T *shown(QWidget *parent) {
-    for (T *w : parent->findChildren<T *>())
-        if (w->isVisible()) return w;
-    return nullptr;
-}
-
-QAbstractButton *button(QWidget *root, const QString &name) {
-    for (QAbstractButton *b : root->findChildren<QAbstractButton *>())
-        if (b->accessibleName() == name && b->isVisible()) return b;
-    return nullptr;
-}
 
 QStringList texts(QWidget *root) {
     QStringList out;
@@ -110,15 +99,15 @@ void TestSaleCompletion::whatFollowsTheSale() {
     QFETCH(bool, verCupom);
     QFETCH(bool, preview);
     concluirVenda(_host.get(), concluida(documento ? std::optional(venda(100)) : std::nullopt), impressao);
-    SaleSuccessDialog *dialog = shown<SaleSuccessDialog>(_host.get());
+    SaleSuccessDialog *dialog = shownDialog<SaleSuccessDialog>(_host.get());
     QCOMPARE(dialog != nullptr, sucesso);
-    QCOMPARE(shown<ReceiptPreviewDialog>(_host.get()) != nullptr, preview);
+    QCOMPARE(shownDialog<ReceiptPreviewDialog>(_host.get()) != nullptr, preview);
     if (dialog) {
         QVERIFY(texts(dialog).contains("Venda Finalizada!"));
-        QVERIFY(button(dialog, "OK"));
-        QCOMPARE(button(dialog, "Ver Cupom") != nullptr, verCupom);
-        button(dialog, "OK")->click();
-        QTRY_VERIFY(!shown<SaleSuccessDialog>(_host.get()));
+        QVERIFY(buttonNamed(dialog, "OK"));
+        QCOMPARE(buttonNamed(dialog, "Ver Cupom") != nullptr, verCupom);
+        buttonNamed(dialog, "OK")->click();
+        QTRY_VERIFY(!shownDialog<SaleSuccessDialog>(_host.get()));
     }
 }
 
@@ -143,7 +132,7 @@ void TestSaleCompletion::successShowsTotalAndChange() {
     QFETCH(QString, total);
     QFETCH(QString, trocoTexto);
     _showSuccess(_host.get(), concluida(sale, troco), "perguntar");
-    SaleSuccessDialog *dialog = shown<SaleSuccessDialog>(_host.get());
+    SaleSuccessDialog *dialog = shownDialog<SaleSuccessDialog>(_host.get());
     QVERIFY(dialog);
     const QStringList t = texts(dialog);
     QVERIFY2(t.contains(total), qPrintable(t.join('|')));
@@ -152,19 +141,19 @@ void TestSaleCompletion::successShowsTotalAndChange() {
 
 void TestSaleCompletion::previewStaysAboveTheSuccessDialog() {
     _showSuccess(_host.get(), concluida(venda(100), 50), "perguntar");
-    SaleSuccessDialog *sucesso = shown<SaleSuccessDialog>(_host.get());
-    button(sucesso, "Ver Cupom")->click();
-    ReceiptPreviewDialog *preview = shown<ReceiptPreviewDialog>(sucesso);
+    SaleSuccessDialog *sucesso = shownDialog<SaleSuccessDialog>(_host.get());
+    buttonNamed(sucesso, "Ver Cupom")->click();
+    ReceiptPreviewDialog *preview = shownDialog<ReceiptPreviewDialog>(sucesso);
     QVERIFY(preview);
     QCOMPARE(preview->size(), QSize(420, 600));
     QTRY_VERIFY(!preview->preview()->isLoading());
-    button(preview, "Fechar")->click();
-    QTRY_VERIFY(!shown<ReceiptPreviewDialog>(_host.get()));
+    buttonNamed(preview, "Fechar")->click();
+    QTRY_VERIFY(!shownDialog<ReceiptPreviewDialog>(_host.get()));
     QVERIFY(sucesso->isVisible());
 
     // Each opening builds the document anew.
-    button(sucesso, "Ver Cupom")->click();
-    preview = shown<ReceiptPreviewDialog>(sucesso);
+    buttonNamed(sucesso, "Ver Cupom")->click();
+    preview = shownDialog<ReceiptPreviewDialog>(sucesso);
     QVERIFY(preview);
     QVERIFY(preview->preview()->isLoading());
     QTRY_VERIFY(!preview->preview()->isLoading());
@@ -188,7 +177,7 @@ void TestSaleCompletion::previewShowsThePagesAndPrints() {
     auto *dialog = _visualizarCupom(_host.get(), concluida(venda(42.5), 0, largura));
     ReceiptPreviewWidget *preview = dialog->preview();
     QVERIFY(preview->isLoading());
-    QVERIFY(!button(dialog, "Imprimir"));
+    QVERIFY(!buttonNamed(dialog, "Imprimir"));
     QTRY_VERIFY(!preview->isLoading());
     QVERIFY(!preview->error());
     // One tall page at 200 dpi: the roll's width in pixels.
@@ -196,7 +185,7 @@ void TestSaleCompletion::previewShowsThePagesAndPrints() {
     QVERIFY(qAbs(preview->pages().first().width() - pixels) <= 1);
     QVERIFY(preview->pages().first().height() > preview->pages().first().width());
 
-    button(dialog, "Imprimir")->click();
+    buttonNamed(dialog, "Imprimir")->click();
     QTRY_VERIFY(QFile::exists(printed));
     QFile file(printed);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -219,7 +208,7 @@ void TestSaleCompletion::previewOfABrokenSale() {
     const QStringList t = texts(dialog);
     QVERIFY(t.contains("Erro ao gerar cupom"));
     QVERIFY2(t.filter("itens").size() == 1, qPrintable(t.join('|')));
-    QVERIFY(!button(dialog, "Imprimir"));
+    QVERIFY(!buttonNamed(dialog, "Imprimir"));
     QVERIFY(!dialog->preview()->pdfBytes());
 }
 

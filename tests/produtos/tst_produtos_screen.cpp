@@ -11,8 +11,10 @@
 #include <QVBoxLayout>
 
 #include "produtos_fixture.h"
+#include "screens/produtos/impressao_lista.h"
 #include "screens/produtos/produto_form_dialog.h"
 #include "screens/produtos/produtos_grid.h"
+#include "screens/produtos/produtos_lote.h"
 #include "screens/produtos/produtos_screen.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/picture_viewer.h"
@@ -429,6 +431,32 @@ private slots:
         delete tela; // another menu entry replaced it
         awaitTask(std::move(tarefa));
         QVERIFY(snackText(janela.get()).isEmpty());
+    }
+    // The print button and the batch menu stand in the top bar before "Novo Produto"; the print dialog opens
+    // on the category the screen is filtered by.
+    void topBarCarriesPrintAndBatchMenu() {
+        abrir();
+        auto *impressao = tela->findChild<produtos_screen::ProdutosImpressao *>();
+        auto *lote = tela->findChild<produtos_screen::ProdutosLoteMenu *>();
+        auto *novo = tela->findChild<QPushButton *>(QStringLiteral("novoProduto"));
+        QVERIFY(impressao && lote && novo);
+        QVERIFY(impressao->isVisible() && lote->isVisible());
+        const auto x = [this](QWidget *w) { return w->mapTo(tela, QPoint(0, 0)).x(); };
+        QVERIFY(x(impressao) < x(lote));
+        QVERIFY(x(lote) < x(novo));
+
+        auto *categoria = tela->findChild<QComboBox *>(QStringLiteral("categoriaFiltro"));
+        const int hortifruti = categoria->findText(QStringLiteral("Hortifruti"));
+        categoria->setCurrentIndex(hortifruti);
+        emit categoria->activated(hortifruti);
+        QTRY_VERIFY(!f->provider().isLoading());
+        auto tarefa = impressao->_abrirDialogoImpressao();
+        produtos_screen::ImprimirListaDialog *dialogo = nullptr;
+        QTRY_VERIFY((dialogo = shownDialog<produtos_screen::ImprimirListaDialog>(tela)));
+        QCOMPARE(dialogo->categoriaCombo()->currentText(), QStringLiteral("Hortifruti"));
+        dialogo->reject();
+        awaitTask(std::move(tarefa));
+        QVERIFY(!impressao->imprimindo());
     }
 };
 

@@ -2,6 +2,7 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include "config/api_config.h"
 #include "providers/estoque_provider.h"
@@ -209,9 +210,15 @@ private slots:
             rows.append(QJsonObject{{"id", i}, {"descricao", QStringLiteral("Produto %1").arg(i)}});
         server().overrideRoute(GET, QStringLiteral("/api/estoque/posicao"),
                                DevOverride::json(200, {{"data", rows}}));
+        // The lists change, and the screens hear of it, on the window's thread alone.
+        QList<QThread *> notified;
+        connect(
+            provider.get(), &EstoqueProvider::changed, this,
+            [&notified] { notified << QThread::currentThread(); }, Qt::DirectConnection);
         awaitTask(provider->carregarPosicao());
         QVERIFY(!provider->error());
         QCOMPARE(provider->posicao().size(), 5000);
+        QCOMPARE(notified, QList<QThread *>({thread(), thread()}));
         QCOMPARE(provider->posicao().last().value("descricao").toString(), QStringLiteral("Produto 4999"));
 
         rows.append(42);

@@ -3,6 +3,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QThread>
 
 #include "services/api_client.h"
 #include "test_support.h"
@@ -23,6 +24,8 @@ class TestApiClient : public QObject {
     std::unique_ptr<TestBackend> backend;
     std::unique_ptr<ApiClient> api;
     int unauthorized = 0;
+    // Where the sign-out callback ran: always the window's thread, even after a decoding on a worker.
+    QThread *unauthorizedThread = nullptr;
 
     QString url(const QString &path) const { return backend->url() + path; }
 
@@ -31,7 +34,11 @@ private slots:
         backend = std::make_unique<TestBackend>(false);
         api = std::make_unique<ApiClient>();
         unauthorized = 0;
-        api->setOnUnauthorized([this] { ++unauthorized; });
+        unauthorizedThread = nullptr;
+        api->setOnUnauthorized([this] {
+            ++unauthorized;
+            unauthorizedThread = QThread::currentThread();
+        });
         backend->server().route(QStringLiteral("GET"), QStringLiteral("/api/eco"),
                                 [](DevServer &, const DevRequest &) {
                                     return DevResponse::data(QJsonObject{{QStringLiteral("ok"), true}});
@@ -135,6 +142,7 @@ private slots:
             QCOMPARE(failed.value_or(QStringLiteral("<no failure>")), failure);
         }
         QCOMPARE(unauthorized, callbacks);
+        if (callbacks) QCOMPARE(unauthorizedThread, thread());
     }
 
     void headersFollowTheToken() {

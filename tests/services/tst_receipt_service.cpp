@@ -87,6 +87,7 @@ private slots:
     void columns_data();
     void columns();
     void content();
+    void pricesRoundToTheCent();
     void discount_data();
     void discount();
     void payments_data();
@@ -197,6 +198,16 @@ void TestReceiptService::columns() {
     // Prices with two decimals and a point, right-aligned in their columns.
     QVERIFY2(r->lines().contains("2 Arroz 12.50 25.00"), qPrintable(r->text));
     QVERIFY(qAbs(r->box("25.00").right() - right) < 0.8);
+}
+
+// Half a cent rounds up as written, like the totals in currency (11.225 lies just below in binary).
+void TestReceiptService::pricesRoundToTheCent() {
+    QJsonObject venda = sampleSale();
+    venda["itens"] =
+        QJsonArray{item("Queijo", 0.25, "kg", 44.9, 0.25 * 44.9), item("Bala", 3, "un", 1.005, 3.015)};
+    const auto r = generate(venda, 80);
+    QVERIFY2(r->lines().contains("0.250kg Queijo 44.90 11.23"), qPrintable(r->text));
+    QVERIFY2(r->lines().contains("3 Bala 1.01 3.02"), qPrintable(r->text));
 }
 
 void TestReceiptService::content() {

@@ -12,7 +12,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-AdminAuthDialog::AdminAuthDialog(PdvProvider &provider, QWidget *parent)
+AdminAuthDialog::AdminAuthDialog(PdvProvider &provider, QWidget *parent, const QString &motivo)
     : RequestDialog(parent)
     , _provider(provider) {
     setWindowTitle(QStringLiteral("Autorizacao do Administrador"));
@@ -24,9 +24,7 @@ AdminAuthDialog::AdminAuthDialog(PdvProvider &provider, QWidget *parent)
     QVBoxLayout *layout = DialogKit::column(this, 12);
     layout->addWidget(ThemeKit::titleRow(QStringLiteral("lock"), &AppTheme::warning,
                                          QStringLiteral("Autorizacao do Administrador"), this));
-    auto *texto =
-        ThemeKit::label(QStringLiteral("Para remover um item, informe as credenciais de um administrador."),
-                        Style::TextStyle::BodyMedium, Style::Tone::Secondary, this);
+    auto *texto = ThemeKit::label(motivo, Style::TextStyle::BodyMedium, Style::Tone::Secondary, this);
     texto->setWordWrap(true);
     layout->addWidget(texto);
 
@@ -73,8 +71,8 @@ void AdminAuthDialog::done(int result) {
     RequestDialog::done(result);
 }
 
-QCoro::Task<bool> AdminAuthDialog::autorizar(PdvProvider &provider, QWidget *parent) {
-    QPointer<AdminAuthDialog> dialogo = new AdminAuthDialog(provider, parent);
+QCoro::Task<bool> AdminAuthDialog::autorizar(PdvProvider &provider, QWidget *parent, QString motivo) {
+    QPointer<AdminAuthDialog> dialogo = new AdminAuthDialog(provider, parent, motivo);
     const int resposta = co_await awaitDialog(dialogo);
     if (dialogo) dialogo->deleteLater();
     co_return resposta == QDialog::Accepted;

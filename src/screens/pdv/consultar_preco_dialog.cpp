@@ -39,6 +39,8 @@ ConsultarPrecoDialog::ConsultarPrecoDialog(PdvProvider &provider, QWidget *paren
 
     _lista = new QScrollArea(this);
     _lista->setWidgetResizable(true);
+    // The controls inside take the keyboard, not the area around them.
+    _lista->setFocusPolicy(Qt::NoFocus);
     _lista->setFrameShape(QFrame::NoFrame);
     _lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *conteudo = new QWidget(_lista);

@@ -138,7 +138,7 @@ QCoro::Task<> DiscountDialog::_aplicar() {
         QPointer<DiscountDialog> self(this);
         _autorizando = true;
         _refresh();
-        const bool autorizado = _autorizar ? co_await _autorizar() : false;
+        const bool autorizado = _autorizar ? co_await _autorizar(this) : false;
         if (!stillShown(self)) co_return;
         _autorizando = false;
         _refresh();

@@ -22,8 +22,8 @@ public:
         QString papel;
         double maxDesconto = 0;
     };
-    // Asks for an administrator's authorisation; answers whether it was given.
-    using Autorizacao = std::function<QCoro::Task<bool>()>;
+    // Asks for an administrator's authorisation over the given dialog; answers whether it was given.
+    using Autorizacao = std::function<QCoro::Task<bool>(QWidget *sobre)>;
 
     DiscountDialog(PdvProvider &provider, Operador operador, Autorizacao autorizar,
                    QWidget *parent = nullptr);

@@ -58,6 +58,8 @@ namespace {
 QScrollArea *scrollingList(QWidget *parent, QVBoxLayout **rows) {
     auto *lista = new QScrollArea(parent);
     lista->setWidgetResizable(true);
+    // The controls inside take the keyboard, not the area around them.
+    lista->setFocusPolicy(Qt::NoFocus);
     lista->setFrameShape(QFrame::NoFrame);
     lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *conteudo = new QWidget(lista);

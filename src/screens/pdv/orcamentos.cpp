@@ -115,6 +115,8 @@ EscolherOrcamentoDialog::EscolherOrcamentoDialog(ApiClient &api, QWidget *parent
     listaLayout->addLayout(cabecalho);
     auto *scroll = new QScrollArea(lista);
     scroll->setWidgetResizable(true);
+    // The controls inside take the keyboard, not the area around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *linhas = new QWidget(scroll);
@@ -266,8 +268,8 @@ QCoro::Task<> salvarOrcamento(QWidget *screen, PdvProvider &provider) {
                               .arg(provider.totalItens())
                               .arg(QString::number(provider.total(), 'f', 2));
     // Named first: g++ 12 destroys a braced temporary inside co_await twice.
-    const ConfirmDialog::Pergunta pergunta{QStringLiteral("Salvar Orcamento"), texto,
-                                           QStringLiteral("Salvar")};
+    ConfirmDialog::Pergunta pergunta{QStringLiteral("Salvar Orcamento"), texto, QStringLiteral("Salvar")};
+    pergunta.icone = QStringLiteral("save");
     const auto sim = co_await ConfirmDialog::perguntar(screen, pergunta);
     if (!self || sim != true) co_return;
     const RegistroDocumento registro = co_await provider.salvarOrcamento();
@@ -277,12 +279,12 @@ QCoro::Task<> salvarOrcamento(QWidget *screen, PdvProvider &provider) {
         SnackBar::show(screen,
                        numero.isEmpty() ? QStringLiteral("Orcamento salvo")
                                         : QStringLiteral("Orcamento ") + numero + QStringLiteral(" salvo"),
-                       SnackBar::Kind::Success);
+                       SnackBar::Kind::Success, 2000, QStringLiteral("check_circle"));
         co_return;
     }
     const QString erro = provider.erro().value_or(QString());
     SnackBar::show(screen, erro.isEmpty() ? QStringLiteral("Erro ao salvar orcamento") : erro,
-                   SnackBar::Kind::Failure);
+                   SnackBar::Kind::Failure, 3000, QStringLiteral("warning"));
 }
 
 QCoro::Task<> escolherOrcamento(QWidget *screen, PdvProvider &provider, ApiClient &api) {
@@ -317,7 +319,7 @@ QCoro::Task<> escolherOrcamento(QWidget *screen, PdvProvider &provider, ApiClien
     SnackBar::show(screen,
                    numero.isEmpty() ? QStringLiteral("Orcamento importado")
                                     : QStringLiteral("Orcamento ") + numero + QStringLiteral(" importado"),
-                   SnackBar::Kind::Success);
+                   SnackBar::Kind::Success, 2000, QStringLiteral("check_circle"));
 }
 
 } // namespace pdv

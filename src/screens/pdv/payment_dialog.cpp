@@ -22,6 +22,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -134,6 +135,8 @@ PaymentDialog::PaymentDialog(AppContext &context, qint64 caixaId, QWidget *paren
 
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
+    // The controls inside take the keyboard, not the area around them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto *conteudo = new QWidget(scroll);
@@ -188,6 +191,8 @@ PaymentDialog::PaymentDialog(AppContext &context, qint64 caixaId, QWidget *paren
     });
     _scroll = scroll;
     _refresh();
+    // The keyboard starts on the first method: the space bar chooses it, Tab moves on.
+    _focarMetodos();
 }
 
 // ---- derived values --------------------------------------------------------------------------------
@@ -279,6 +284,8 @@ QWidget *PaymentDialog::_buildValorRecebidoSection() {
         _calcularTroco();
         _refreshDinheiro();
     });
+    // Enter once the cash is counted confirms, as the confirming button would.
+    submitOnEnter(_valorRecebidoController);
     return box;
 }
 
@@ -307,6 +314,8 @@ QWidget *PaymentDialog::_buildCrediarioSection() {
     _clientesLista = new QScrollArea(_buscaBox);
     _clientesLista->setObjectName(QStringLiteral("clientesEncontrados"));
     _clientesLista->setWidgetResizable(true);
+    // The controls inside take the keyboard, not the area around them.
+    _clientesLista->setFocusPolicy(Qt::NoFocus);
     _clientesLista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _clientesLista->setMaximumHeight(150);
     _clientesLista->setStyleSheet(
@@ -427,6 +436,8 @@ void PaymentDialog::_adicionarPagamento() {
         _valorRecebidoController->selectAll();
     } else if (_pagamentos.completo(_total())) {
         confirmButton()->setFocus();
+    } else {
+        _focarMetodos();
     }
 }
 
@@ -435,6 +446,18 @@ void PaymentDialog::_removerPagamento(int index) {
     if (_pagamentos.isEmpty()) _formaSelecionada.reset();
     _calcularTroco();
     _refresh();
+    _focarMetodos();
+}
+
+void PaymentDialog::_focarMetodos() {
+    // The keyboard goes back to the methods while something remains to be paid: the space bar chooses.
+    if (!_metodos->isVisibleTo(this)) return;
+    for (const auto &[codigo, button] : std::as_const(_metodoBotoes)) {
+        if (button->isEnabled()) {
+            button->setFocus();
+            return;
+        }
+    }
 }
 
 void PaymentDialog::_calcularTroco() {
@@ -453,6 +476,7 @@ QCoro::Task<> PaymentDialog::_buscarClientes(QString texto) {
         _clientesEncontrados.clear();
         _buscandoClientes = false;
         _refreshCrediario();
+        _ajustarAltura();
         co_return;
     }
     const auto busca = _buscas.start();
@@ -475,6 +499,7 @@ QCoro::Task<> PaymentDialog::_buscarClientes(QString texto) {
         _clientesEncontrados = std::move(*achados);
     if (_buscas.isCurrent(busca)) _buscandoClientes = false;
     _refreshCrediario();
+    _ajustarAltura();
 }
 
 QCoro::Task<> PaymentDialog::_selecionarCliente(QJsonObject cliente) {
@@ -499,6 +524,11 @@ QCoro::Task<> PaymentDialog::_selecionarCliente(QJsonObject cliente) {
     _limiteInfo = limite;
     _verificandoLimite = false;
     _refresh();
+    // The keyboard goes on to the store-credit entry once the position allows it.
+    if (_confirmarCrediarioBotao->isVisibleTo(this)) {
+        _confirmarCrediarioBotao->setFocus();
+        _scroll->ensureWidgetVisible(_confirmarCrediarioBotao);
+    }
 }
 
 void PaymentDialog::_limparCliente() {
@@ -580,6 +610,17 @@ void PaymentDialog::busyChanged(bool busy) {
     if (!busy) _refresh();
 }
 
+void PaymentDialog::keyPressEvent(QKeyEvent *event) {
+    // Enter on the confirming button, where the keyboard lands once the payment is complete, confirms.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && focusWidget() == confirmButton()) {
+        event->accept();
+        if (confirmButton()->isEnabled()) submit();
+        return;
+    }
+    RequestDialog::keyPressEvent(event);
+}
+
 // ---- showing ---------------------------------------------------------------------------------------------
 
 void PaymentDialog::_refresh() {
@@ -614,6 +655,12 @@ void PaymentDialog::_ajustarAltura() {
     _scroll->widget()->adjustSize();
     _scroll->setFixedHeight(std::min(_scroll->widget()->sizeHint().height(), limite));
     adjustSize();
+    // Grown or shrunk on screen, it stays centred over the window instead of running off its bottom.
+    if (isVisible() && janela) {
+        const QRect area = janela->geometry();
+        const int y = area.top() + std::max(0, (area.height() - frameGeometry().height()) / 2);
+        move(pos().x(), y);
+    }
 }
 
 void PaymentDialog::_refreshEntradas() {
@@ -686,6 +733,7 @@ void PaymentDialog::_refreshCrediario() {
     }
     pdv::showAdded(_clientesLista->widget());
     _clientesLista->setVisible(!escolhido && !_clientesEncontrados.isEmpty());
+    if (_clientesLista->isVisibleTo(this)) pdv::fitToContent(_clientesLista, 150);
 
     _clienteBox->setVisible(escolhido);
     if (escolhido) _clienteNome->setText(json::readText(*_clienteSelecionado, QStringLiteral("nome")));

@@ -56,11 +56,13 @@ protected:
     QCoro::Task<Outcome> send() override;
     void succeeded() override;
     void busyChanged(bool busy) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void _selecionarMetodo(const QString &codigo);
     void _adicionarPagamento();
     void _removerPagamento(int index);
+    void _focarMetodos();
     void _calcularTroco();
     void _addValorRapido(int valor);
     QCoro::Task<> _buscarClientes(QString texto);

@@ -1,6 +1,7 @@
 #include "screens/pdv/pdv_screen.h"
 
 #include "app/app_context.h"
+#include "helpers/json_readers.h"
 #include "providers/auth_provider.h"
 #include "providers/caixas_provider.h"
 #include "providers/configuracoes_provider.h"
@@ -8,6 +9,11 @@
 #include "providers/theme_provider.h"
 #include "screens/caixas/abrir_caixa_dialog.h"
 #include "screens/pdv/admin_auth_dialog.h"
+#include "screens/pdv/consultar_preco_dialog.h"
+#include "screens/pdv/discount_dialog.h"
+#include "screens/pdv/informar_dialogs.h"
+#include "screens/pdv/orcamentos.h"
+#include "screens/pdv/payment_dialog.h"
 #include "screens/pdv/pdv_dialogs.h"
 #include "screens/pdv/widgets/pdv_cart_table.h"
 #include "screens/pdv/widgets/pdv_control_panel.h"
@@ -24,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -283,22 +290,56 @@ QCoro::Task<> PdvScreen::_abrirGaveta() {
 
 // ---------------------------------------------------------------- hooks
 
-void PdvScreen::_showConsultarPreco() {}
+namespace {
+
+// A dialog over the checkout that answers nothing: it goes when it closes.
+void mostrar(QDialog *dialogo) {
+    dialogo->setAttribute(Qt::WA_DeleteOnClose);
+    dialogo->open();
+}
+
+} // namespace
+
+void PdvScreen::_showConsultarPreco() {
+    mostrar(new pdv::ConsultarPrecoDialog(_provider, this));
+}
 
 void PdvScreen::_showBalanca() {}
 
 void PdvScreen::_showTrocaDevolucao() {}
 
-void PdvScreen::_salvarOrcamento() {}
-
-void PdvScreen::_showEscolherOrcamento() {}
-
-void PdvScreen::_abrirPaymentDialog(qint64 caixaId) {
-    Q_UNUSED(caixaId);
+void PdvScreen::_salvarOrcamento() {
+    pdv::salvarOrcamento(this, _provider);
 }
 
-void PdvScreen::_showDiscountDialog() {}
+void PdvScreen::_showEscolherOrcamento() {
+    pdv::escolherOrcamento(this, _provider, _context.api());
+}
 
-void PdvScreen::_showInformarCliente() {}
+void PdvScreen::_abrirPaymentDialog(qint64 caixaId) {
+    // It records the sale, empties the cart and offers the receipt itself.
+    mostrar(new PaymentDialog(_context, caixaId, this));
+}
 
-void PdvScreen::_showInformarVendedor() {}
+void PdvScreen::_showDiscountDialog() {
+    const AuthProvider &auth = _context.auth();
+    const DiscountDialog::Operador operador{
+        auth.papelUsuario(),
+        json::readDouble(auth.usuario().value_or(QJsonObject()), QStringLiteral("max_desconto"))};
+    PdvProvider &provider = _provider;
+    const QString motivo = QStringLiteral("O desconto passa do limite de %1% deste operador. Informe as "
+                                          "credenciais de um administrador.")
+                               .arg(QLocale().toString(operador.maxDesconto));
+    const auto autorizar = [&provider, motivo](QWidget *sobre) {
+        return AdminAuthDialog::autorizar(provider, sobre, motivo);
+    };
+    mostrar(new DiscountDialog(_provider, operador, autorizar, this));
+}
+
+void PdvScreen::_showInformarCliente() {
+    mostrar(new pdv::InformarClienteDialog(_provider, _context.api(), this));
+}
+
+void PdvScreen::_showInformarVendedor() {
+    mostrar(new pdv::InformarVendedorDialog(_provider, _context.api(), this));
+}

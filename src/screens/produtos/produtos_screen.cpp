@@ -4,7 +4,9 @@
 #include "helpers/json_readers.h"
 #include "providers/fornecedores_provider.h"
 #include "providers/produtos_provider.h"
+#include "screens/produtos/impressao_lista.h"
 #include "screens/produtos/produto_form_dialog.h"
+#include "screens/produtos/produtos_lote.h"
 #include "services/api_exception.h"
 #include "services/image_cache.h"
 #include "theme/app_theme.h"
@@ -195,6 +197,8 @@ void ProdutosScreen::_buildTopBar(QBoxLayout *barra) {
     direita->addStretch(1);
     _acoes = new QHBoxLayout;
     _acoes->setSpacing(8);
+    _acoes->addWidget(_buildPrintButton());
+    _acoes->addWidget(_buildBatchMenu());
     direita->addLayout(_acoes);
     QPushButton *novo = ThemeKit::actionButton(QStringLiteral("add"), QStringLiteral("Novo Produto"),
                                                Style::Variant::Filled, _direita);
@@ -202,6 +206,15 @@ void ProdutosScreen::_buildTopBar(QBoxLayout *barra) {
     connect(novo, &QPushButton::clicked, this, [this] { _abrirFormulario(std::nullopt); });
     direita->addWidget(novo);
     barra->addWidget(_direita);
+}
+
+QWidget *ProdutosScreen::_buildPrintButton() {
+    return new produtos_screen::ProdutosImpressao(
+        _provider, _context.auth(), [this] { return _categoriaSelecionada; }, _direita);
+}
+
+QWidget *ProdutosScreen::_buildBatchMenu() {
+    return new produtos_screen::ProdutosLoteMenu(_provider, _context.auth(), _direita);
 }
 
 void ProdutosScreen::resizeEvent(QResizeEvent *event) {

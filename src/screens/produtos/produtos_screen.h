@@ -54,6 +54,9 @@ protected:
 
 private:
     void _buildTopBar(QBoxLayout *barra);
+    // The printed list's button and the menu of batch operations.
+    QWidget *_buildPrintButton();
+    QWidget *_buildBatchMenu();
     void _buildStatCards(QHBoxLayout *linha);
     QWidget *_buildBody();
     void _atualizar();
