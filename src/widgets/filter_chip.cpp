@@ -30,8 +30,9 @@ FilterChip::FilterChip(const QString &icone, const QString &texto, QWidget *pare
 }
 
 QSize FilterChip::sizeHint() const {
+    // Measured in the selected chip's heavier weight, so that selecting it neither clips nor moves it.
     QFont f = font();
-    f.setWeight(QFont::Medium);
+    f.setWeight(QFont::DemiBold);
     const int texto = QFontMetrics(f).horizontalAdvance(text());
     const int icone = _icone.isEmpty() ? 0 : kIconSize + kIconGap;
     return {texto + icone + 2 * kPadH, kHeight};

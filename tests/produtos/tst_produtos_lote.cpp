@@ -281,6 +281,16 @@ private slots:
         picker->reject();
         QTRY_VERIFY(!shownDialog<QFileDialog>(tela.get()));
         QVERIFY(!SnackBar::current(tela.get()) || !SnackBar::current(tela.get())->isVisible());
+
+        // A place that cannot be written says so.
+        menu->executar(QStringLiteral("baixar_modelo"));
+        picker = dialogo<QFileDialog>();
+        QVERIFY(picker);
+        picker->selectFile(pasta.filePath(QStringLiteral("nao_existe/modelo.csv")));
+        static_cast<QDialog *>(picker)->accept();
+        QTRY_VERIFY(snackText(tela.get()).startsWith(QStringLiteral("Erro ao salvar modelo: ")));
+        QVERIFY(snackText(tela.get()).size() > QStringLiteral("Erro ao salvar modelo: ").size());
+        QVERIFY(!QFile::exists(pasta.filePath(QStringLiteral("nao_existe/modelo.csv"))));
     }
 
     // The template filled with two more lines goes through the preview and the import; the server refuses

@@ -119,6 +119,15 @@ private slots:
         QVERIFY(!hoje->isChecked());
         QCOMPARE(semana->accessibleName(), QStringLiteral("7 dias"));
         QVERIFY(semana->sizeHint().width() > hoje->sizeHint().width()); // the icon takes room
+
+        // A selected chip writes its text heavier; it still fits, and the chip keeps its width.
+        auto *paisagem = new FilterChip(QStringLiteral("Paisagem"), &janela);
+        const QSize antes = paisagem->sizeHint();
+        paisagem->setChecked(true);
+        QCOMPARE(paisagem->sizeHint(), antes);
+        QFont negrito = paisagem->font();
+        negrito.setWeight(QFont::DemiBold);
+        QVERIFY(antes.width() >= QFontMetrics(negrito).horizontalAdvance(paisagem->text()) + 2 * 14);
     }
 
     void confirmation_data() {

@@ -30,7 +30,13 @@ QString valor(const LinhaDaPrevia &l, const char *key) {
 }
 
 QPushButton *botaoPrimario(const QString &icone, const QString &texto, QWidget *parent) {
-    QPushButton *b = ThemeKit::actionButton(icone, texto, Style::Variant::Filled, parent);
+    QPushButton *b = nullptr;
+    if (icone.isEmpty()) {
+        b = new QPushButton(texto, parent);
+        Style::set(b, Style::Variant::Filled);
+    } else {
+        b = ThemeKit::actionButton(icone, texto, Style::Variant::Filled, parent);
+    }
     ThemeKit::dialogButton(b);
     return b;
 }

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -129,6 +130,12 @@ ImprimirListaDialog::ImprimirListaDialog(const QList<Categoria> &categorias,
     layout->addLayout(botoes);
     connect(cancelar, &QPushButton::clicked, this, [this] { done(respostaNao); });
     connect(_imprimir, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+void ImprimirListaDialog::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    // The column boxes wrap to the dialog's width; the dialog is as tall as they need, no taller.
+    if (const int altura = heightForWidth(width()); altura > 0) resize(width(), altura);
 }
 
 std::optional<qint64> ImprimirListaDialog::categoriaId() const {

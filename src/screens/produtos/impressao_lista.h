@@ -47,6 +47,9 @@ public:
     QCheckBox *caixaDaColuna(const QString &key) const;
     QPushButton *botaoImprimir() const { return _imprimir; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QComboBox *_categoria;
     QList<std::pair<QString, QCheckBox *>> _caixas;

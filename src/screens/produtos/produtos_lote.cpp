@@ -69,7 +69,7 @@ LoteValorDialog::LoteValorDialog(Tipo tipo, QWidget *parent)
     , _tipo(tipo) {
     const bool margem = tipo == Tipo::Margem;
     setModal(true);
-    setFixedWidth(440);
+    setFixedWidth(margem ? 500 : 440);
     const QString titulo =
         margem ? QStringLiteral("Alterar Margem Bruta") : QStringLiteral("Definir Estoque Minimo");
     setWindowTitle(titulo);
@@ -142,6 +142,8 @@ ProdutosLoteMenu::ProdutosLoteMenu(ProdutosProvider &provider, AuthProvider &aut
     setAccessibleName(QStringLiteral("Operacoes em lote"));
     setAutoRaise(true);
     setPopupMode(QToolButton::InstantPopup);
+    // Three dots say "menu" already; no arrow under them.
+    setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
     auto *menu = new QMenu(this);
     setMenu(menu);
     connect(menu, &QMenu::aboutToShow, this, &ProdutosLoteMenu::_buildBatchMenu);
