@@ -94,6 +94,8 @@ QJsonObject vendaParaDevolucao(DevServer &s, const QJsonObject &venda) {
     QJsonArray itens;
     for (const QJsonValue &value : venda.value(kItens).toArray()) {
         const QJsonObject linha = value.toObject();
+        // A service sold with a converted quote never comes back.
+        if (!inteiro(linha.value(QStringLiteral("produto_id")))) continue;
         itens.append(QJsonObject{
             {QStringLiteral("produto_id"), linha.value(QStringLiteral("produto_id"))},
             {QStringLiteral("produto_descricao"), descricaoDe(linha)},

@@ -1,9 +1,12 @@
 #include "dev_server.h"
+#include "listing.h"
 #include "routes.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QSet>
+
+#include <algorithm>
 
 #include <cmath>
 
@@ -12,7 +15,12 @@
 // POST /vendas checks the document whole before changing anything. A sale ("Venda") needs an open
 // register and payments that cover its total; it takes its items out of stock, brings its cash part into
 // the register as a movement (categoria "venda") and, on store credit, creates the customer's instalments.
-// A quote ("Orcamento") is only kept, with the status "orcamento".
+// A quote ("Orcamento") is only kept, with the status "orcamento"; its lines may be services
+// ("servico_id"), which never touch the stock.
+//
+// A quote becomes a sale by POST /vendas/:id/converter, paid by one method in the first open register.
+// POST /vendas/:id/cancelar undoes what the document did: the stock comes back, the cash part leaves the
+// register again and pending store-credit instalments are cancelled.
 namespace {
 
 const QString kVendas = QStringLiteral("vendas");
@@ -21,6 +29,7 @@ const QString kClientes = QStringLiteral("clientes");
 const QString kUsuarios = QStringLiteral("usuarios");
 const QString kCaixas = QStringLiteral("caixas");
 const QString kParcelas = QStringLiteral("crediario_parcelas");
+const QString kServicos = QStringLiteral("servicos");
 const QSet<QString> kFormas = {QStringLiteral("dinheiro"), QStringLiteral("cartao_credito"),
                                QStringLiteral("cartao_debito"), QStringLiteral("pix"),
                                QStringLiteral("crediario")};
@@ -105,6 +114,60 @@ void criarParcelas(DevStore &store, const QJsonObject &venda, const QJsonObject 
     }
 }
 
+// Why a store-credit sale of that total cannot be made for the customer, if it cannot.
+std::optional<DevResponse> recusaDoCrediario(DevStore &store, const std::optional<QJsonObject> &cliente,
+                                             double total) {
+    if (!cliente) return recusa(QStringLiteral("Selecione um cliente para o crediario"));
+    const QJsonObject posicao = posicaoCrediario(store, *cliente);
+    const double limite = posicao.value(QStringLiteral("limite_credito")).toDouble();
+    if (posicao.value(QStringLiteral("bloqueado")).toBool())
+        return recusa(QStringLiteral("Cliente bloqueado - parcelas em atraso"));
+    if (limite > 0 &&
+        centavos(posicao.value(QStringLiteral("limite_disponivel")).toDouble()) < centavos(total))
+        return recusa(QStringLiteral("Limite de credito insuficiente"));
+    return std::nullopt;
+}
+
+// The methods of a sale's payments, each once and in order, joined by "+" ("dinheiro+pix").
+QString formasDe(const QJsonArray &pagamentos) {
+    QStringList formas;
+    for (const QJsonValue &p : pagamentos) {
+        const QString forma = p.toObject().value(QStringLiteral("forma_pagamento")).toString();
+        if (!formas.contains(forma)) formas.append(forma);
+    }
+    return formas.join(QLatin1Char('+'));
+}
+
+// The cash part of a sale, in cents.
+qint64 dinheiroDe(const QJsonArray &pagamentos) {
+    qint64 cents = 0;
+    for (const QJsonValue &p : pagamentos)
+        if (p.toObject().value(QStringLiteral("forma_pagamento")).toString() == QLatin1String("dinheiro"))
+            cents += centavos(p.toObject().value(QStringLiteral("valor")).toDouble());
+    return cents;
+}
+
+// Moves the stock of a document's product lines: out for a sale, back (sinal -1) for a cancelled one.
+// What a return already brought back is not brought back twice.
+void moverEstoque(DevStore &store, const QJsonArray &itens, double sinal) {
+    for (const QJsonValue &value : itens) {
+        const QJsonObject item = value.toObject();
+        const auto produtoId = lerId(item.value(QStringLiteral("produto_id")));
+        const auto produto = produtoId ? store.get(kProdutos, *produtoId) : std::nullopt;
+        if (!produto) continue;
+        double quantidade = item.value(QStringLiteral("quantidade")).toDouble();
+        if (sinal < 0) quantidade -= item.value(QStringLiteral("quantidade_devolvida")).toDouble();
+        if (quantidade > 0) baixarEstoque(store, *produto, sinal * quantidade);
+    }
+}
+
+std::optional<QJsonObject> primeiroCaixaAberto(DevStore &store) {
+    const auto abertos = store.find(kCaixas, [](const QJsonObject &c) {
+        return c.value(QStringLiteral("status")).toString() == QLatin1String("aberto");
+    });
+    return abertos.isEmpty() ? std::nullopt : std::optional(abertos.first());
+}
+
 DevResponse registrar(DevServer &s, const DevRequest &r) {
     DevStore &store = s.store();
     const QJsonObject body = r.json();
@@ -117,13 +180,22 @@ DevResponse registrar(DevServer &s, const DevRequest &r) {
     const QJsonArray itensPedidos = body.value(QStringLiteral("itens")).toArray();
     if (itensPedidos.isEmpty()) return recusa(QStringLiteral("Informe ao menos um item"));
     QJsonArray itens;
-    QList<std::pair<QJsonObject, double>> baixas;
     double subtotal = 0;
     for (qsizetype i = 0; i < itensPedidos.size(); ++i) {
         const QJsonObject pedido = itensPedidos.at(i).toObject();
-        const auto produtoId = lerId(pedido.value(QStringLiteral("produto_id")));
-        const auto produto = produtoId ? store.get(kProdutos, *produtoId) : std::nullopt;
-        if (!produto) return recusa(QStringLiteral("Produto do item %1 nao encontrado").arg(i + 1));
+        const QJsonValue servicoPedido = pedido.value(QStringLiteral("servico_id"));
+        const bool deServico = !servicoPedido.isUndefined() && !servicoPedido.isNull();
+        std::optional<QJsonObject> produto;
+        std::optional<QJsonObject> servico;
+        if (deServico) {
+            const auto servicoId = lerId(servicoPedido);
+            servico = servicoId ? store.get(kServicos, *servicoId) : std::nullopt;
+            if (!servico) return recusa(QStringLiteral("Servico do item %1 nao encontrado").arg(i + 1));
+        } else {
+            const auto produtoId = lerId(pedido.value(QStringLiteral("produto_id")));
+            produto = produtoId ? store.get(kProdutos, *produtoId) : std::nullopt;
+            if (!produto) return recusa(QStringLiteral("Produto do item %1 nao encontrado").arg(i + 1));
+        }
         const auto quantidade = lerNumero(pedido.value(QStringLiteral("quantidade")));
         const auto preco = lerNumero(pedido.value(QStringLiteral("preco_unitario")));
         if (!quantidade || *quantidade <= 0)
@@ -131,9 +203,25 @@ DevResponse registrar(DevServer &s, const DevRequest &r) {
         if (!preco || *preco < 0) return recusa(QStringLiteral("Preco invalido no item %1").arg(i + 1));
         const double totalItem = arredondado(*quantidade * *preco);
         subtotal += *quantidade * *preco;
+        if (servico) {
+            // Described like a product line, so that the details and the receipt read it the same way.
+            itens.append(QJsonObject{
+                {QStringLiteral("id"), i + 1},
+                {QStringLiteral("servico_id"), servico->value(QStringLiteral("id"))},
+                {QStringLiteral("servico_descricao"), servico->value(QStringLiteral("descricao"))},
+                {QStringLiteral("produto_descricao"), servico->value(QStringLiteral("descricao"))},
+                {QStringLiteral("unidade"), QStringLiteral("un")},
+                {QStringLiteral("quantidade"), *quantidade},
+                {QStringLiteral("preco_unitario"), *preco},
+                {QStringLiteral("total"), totalItem},
+                {QStringLiteral("is_atacado"), false},
+                {QStringLiteral("quantidade_devolvida"), 0}});
+            continue;
+        }
+        const qint64 produtoId = produto->value(QStringLiteral("id")).toInteger();
         itens.append(QJsonObject{
             {QStringLiteral("id"), i + 1},
-            {QStringLiteral("produto_id"), *produtoId},
+            {QStringLiteral("produto_id"), produtoId},
             {QStringLiteral("produto_descricao"), produto->value(QStringLiteral("descricao"))},
             {QStringLiteral("codigo_barras"), produto->value(QStringLiteral("codigo_barras"))},
             {QStringLiteral("unidade"),
@@ -145,7 +233,6 @@ DevResponse registrar(DevServer &s, const DevRequest &r) {
             {QStringLiteral("preco_atacado"), produto->value(QStringLiteral("preco_atacado"))},
             {QStringLiteral("qtd_minima_atacado"), produto->value(QStringLiteral("qtd_minima_atacado"))},
             {QStringLiteral("quantidade_devolvida"), 0}});
-        baixas.append({*produto, *quantidade});
     }
     double desconto = 0;
     if (const QJsonValue v = body.value(QStringLiteral("desconto_valor")); !v.isUndefined() && !v.isNull()) {
@@ -224,14 +311,7 @@ DevResponse registrar(DevServer &s, const DevRequest &r) {
     if (crediario) {
         if (pagamentos.size() != 1)
             return recusa(QStringLiteral("Crediario deve ser a unica forma de pagamento"));
-        if (!cliente) return recusa(QStringLiteral("Selecione um cliente para o crediario"));
-        const QJsonObject posicao = posicaoCrediario(store, *cliente);
-        const double limite = posicao.value(QStringLiteral("limite_credito")).toDouble();
-        if (posicao.value(QStringLiteral("bloqueado")).toBool())
-            return recusa(QStringLiteral("Cliente bloqueado - parcelas em atraso"));
-        if (limite > 0 &&
-            centavos(posicao.value(QStringLiteral("limite_disponivel")).toDouble()) < centavos(total))
-            return recusa(QStringLiteral("Limite de credito insuficiente"));
+        if (const auto recusado = recusaDoCrediario(store, cliente, total)) return *recusado;
         parcelas = 1;
         if (const QJsonValue v = body.value(QStringLiteral("crediario_parcelas"));
             !v.isUndefined() && !v.isNull()) {
@@ -251,9 +331,7 @@ DevResponse registrar(DevServer &s, const DevRequest &r) {
     registro.insert(QStringLiteral("status"), QStringLiteral("finalizada"));
     registro.insert(QStringLiteral("caixa_id"), *caixaId);
     registro.insert(QStringLiteral("pagamentos"), pagamentos);
-    if (!pagamentos.isEmpty())
-        registro.insert(QStringLiteral("forma_pagamento"),
-                        pagamentos.first().toObject().value(QStringLiteral("forma_pagamento")));
+    if (!pagamentos.isEmpty()) registro.insert(QStringLiteral("forma_pagamento"), formasDe(pagamentos));
     if (recebido) {
         registro.insert(QStringLiteral("valor_recebido"), *recebido);
         registro.insert(QStringLiteral("troco"), (centavos(*recebido) - emDinheiro) / 100.0);
@@ -263,8 +341,7 @@ DevResponse registrar(DevServer &s, const DevRequest &r) {
     const qint64 id = registro.value(QStringLiteral("id")).toInteger();
     registro = *store.update(kVendas, id, QJsonObject{{QStringLiteral("numero"), QString::number(id)}});
 
-    for (const auto &[produto, quantidade] : baixas)
-        baixarEstoque(store, produto, quantidade);
+    moverEstoque(store, itens, 1.0);
     if (emDinheiro > 0)
         registrarMovimentoCaixa(s, *caixaId, QStringLiteral("entrada"), emDinheiro / 100.0,
                                 QStringLiteral("Venda #") +
@@ -274,9 +351,142 @@ DevResponse registrar(DevServer &s, const DevRequest &r) {
     return DevResponse::data(registro, 201);
 }
 
+// A bound of the listed period: a date and time as given ("2024-03-31 23:59:59" or with a "T"); a date
+// alone is the start of that day, or the whole day when it ends the period.
+std::optional<QDateTime> limiteDoPeriodo(const QString &texto, bool fim, bool *invalido) {
+    if (texto.isEmpty()) return std::nullopt;
+    if (const QDate dia = QDate::fromString(texto, Qt::ISODate); dia.isValid() && texto.size() == 10)
+        return fim ? QDateTime(dia, QTime(23, 59, 59, 999)) : QDateTime(dia, QTime(0, 0));
+    QString iso = texto;
+    if (iso.size() > 10 && iso.at(10) == QLatin1Char(' ')) iso[10] = QLatin1Char('T');
+    QDateTime valor = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    if (!valor.isValid()) valor = QDateTime::fromString(iso, Qt::ISODate);
+    if (!valor.isValid()) *invalido = true;
+    return valor;
+}
+
+// Sales and quotes, newest first, by "tipo", "status" and the period "data_inicio".."data_fim" (both
+// included); "limit"/"offset" page them and "total" counts every match.
 DevResponse listar(DevServer &s, const DevRequest &r) {
-    const auto [rows, total] = s.store().list(kVendas, r.urlQuery());
-    return DevResponse::list(rows, total);
+    const QUrlQuery query = r.urlQuery();
+    const QString tipo = r.queryValue(QStringLiteral("tipo"));
+    const QString status = r.queryValue(QStringLiteral("status"));
+    bool invalido = false;
+    const auto inicio = limiteDoPeriodo(r.queryValue(QStringLiteral("data_inicio")), false, &invalido);
+    const auto fim = limiteDoPeriodo(r.queryValue(QStringLiteral("data_fim")), true, &invalido);
+    if (invalido) return recusa(QStringLiteral("Data invalida"));
+    QList<QJsonObject> linhas = s.store().find(kVendas, [&](const QJsonObject &v) {
+        if (!tipo.isEmpty() && v.value(QStringLiteral("tipo")).toString() != tipo) return false;
+        if (!status.isEmpty() && v.value(QStringLiteral("status")).toString() != status) return false;
+        if (!inicio && !fim) return true;
+        const QDateTime quando =
+            QDateTime::fromString(v.value(QStringLiteral("criado_em")).toString(), Qt::ISODate);
+        return quando.isValid() && (!inicio || quando >= *inicio) && (!fim || quando <= *fim);
+    });
+    std::reverse(linhas.begin(), linhas.end());
+    return DevResponse::list(pageOf(linhas, query), linhas.size());
+}
+
+// Undoes a finished sale (stock back, its cash out of a register again, pending instalments cancelled) or
+// drops a quote. A sale with returned items is refused: the return already settled part of it.
+DevResponse cancelar(DevServer &s, const DevRequest &r) {
+    DevStore &store = s.store();
+    const auto achada = store.get(kVendas, r.argId());
+    if (!achada) return DevResponse::error(404, QStringLiteral("Venda nao encontrada"));
+    const QJsonObject venda = *achada;
+    const QString status = venda.value(QStringLiteral("status")).toString();
+    if (status == QLatin1String("cancelada")) return recusa(QStringLiteral("Venda ja esta cancelada"));
+    const qint64 id = r.argId();
+    const QString numero = venda.value(QStringLiteral("numero")).toString();
+    if (status != QLatin1String("orcamento")) {
+        const QJsonArray itens = venda.value(QStringLiteral("itens")).toArray();
+        for (const QJsonValue &item : itens)
+            if (item.toObject().value(QStringLiteral("quantidade_devolvida")).toDouble() > 0)
+                return recusa(QStringLiteral("Venda com devolucao nao pode ser cancelada"));
+        const qint64 emDinheiro = dinheiroDe(venda.value(QStringLiteral("pagamentos")).toArray());
+        std::optional<qint64> caixaId;
+        if (emDinheiro > 0) {
+            // The sale's own register while it is open, else the first open one.
+            const auto propria = store.get(kCaixas, venda.value(QStringLiteral("caixa_id")).toInteger());
+            if (propria && propria->value(QStringLiteral("status")).toString() == QLatin1String("aberto"))
+                caixaId = propria->value(QStringLiteral("id")).toInteger();
+            else if (const auto aberto = primeiroCaixaAberto(store))
+                caixaId = aberto->value(QStringLiteral("id")).toInteger();
+            if (!caixaId) return recusa(QStringLiteral("Nenhum caixa aberto para estornar o dinheiro"));
+        }
+        moverEstoque(store, itens, -1.0);
+        if (caixaId)
+            registrarMovimentoCaixa(s, *caixaId, QStringLiteral("saida"), emDinheiro / 100.0,
+                                    QStringLiteral("Cancelamento da venda #") + numero,
+                                    QStringLiteral("cancelamento"));
+        for (const QJsonObject &parcela : store.find(kParcelas, [id](const QJsonObject &p) {
+                 return p.value(QStringLiteral("venda_id")).toInteger() == id &&
+                        p.value(QStringLiteral("status")).toString() == QLatin1String("pendente");
+             }))
+            store.update(kParcelas, parcela.value(QStringLiteral("id")).toInteger(),
+                         QJsonObject{{QStringLiteral("status"), QStringLiteral("cancelada")}});
+    }
+    return DevResponse::data(
+        *store.update(kVendas, id,
+                      QJsonObject{{QStringLiteral("status"), QStringLiteral("cancelada")},
+                                  {QStringLiteral("cancelado_em"), agora()}}));
+}
+
+// A quote becomes a sale paid whole by one method ("forma_pagamento"), with "valor_recebido" for cash, in
+// the first open register; from then on it is a sale like any other.
+DevResponse converter(DevServer &s, const DevRequest &r) {
+    DevStore &store = s.store();
+    const auto achado = store.get(kVendas, r.argId());
+    if (!achado) return DevResponse::error(404, QStringLiteral("Orcamento nao encontrado"));
+    const QJsonObject orcamento = *achado;
+    if (orcamento.value(QStringLiteral("status")).toString() != QLatin1String("orcamento"))
+        return recusa(QStringLiteral("Apenas orcamentos pendentes podem ser convertidos"));
+    const QJsonObject body = r.json();
+    const QString forma = body.value(QStringLiteral("forma_pagamento")).toString();
+    if (!kFormas.contains(forma)) return recusa(QStringLiteral("Forma de pagamento invalida"));
+    const auto caixa = primeiroCaixaAberto(store);
+    if (!caixa) return recusa(QStringLiteral("Nenhum caixa aberto"));
+    const double total = orcamento.value(QStringLiteral("total")).toDouble();
+    const QJsonArray itens = orcamento.value(QStringLiteral("itens")).toArray();
+    for (qsizetype i = 0; i < itens.size(); ++i) {
+        const QJsonObject item = itens.at(i).toObject();
+        if (item.contains(QStringLiteral("produto_id")) &&
+            !store.get(kProdutos, item.value(QStringLiteral("produto_id")).toInteger()))
+            return recusa(QStringLiteral("Produto do item %1 nao encontrado").arg(i + 1));
+    }
+
+    QJsonObject mudancas{
+        {QStringLiteral("tipo"), QStringLiteral("Venda")},
+        {QStringLiteral("status"), QStringLiteral("finalizada")},
+        {QStringLiteral("caixa_id"), caixa->value(QStringLiteral("id"))},
+        {QStringLiteral("forma_pagamento"), forma},
+        {QStringLiteral("pagamentos"), QJsonArray{QJsonObject{{QStringLiteral("forma_pagamento"), forma},
+                                                              {QStringLiteral("valor"), total}}}},
+        {QStringLiteral("orcamento_criado_em"), orcamento.value(QStringLiteral("criado_em"))},
+        {QStringLiteral("criado_em"), agora()}};
+    std::optional<QJsonObject> cliente;
+    if (const auto clienteId = lerId(orcamento.value(QStringLiteral("cliente_id"))))
+        cliente = store.get(kClientes, *clienteId);
+    if (forma == QLatin1String("dinheiro")) {
+        const auto recebido = lerNumero(body.value(QStringLiteral("valor_recebido")));
+        if (!recebido || centavos(*recebido) < centavos(total))
+            return recusa(QStringLiteral("Valor recebido insuficiente"));
+        mudancas.insert(QStringLiteral("valor_recebido"), *recebido);
+        mudancas.insert(QStringLiteral("troco"), (centavos(*recebido) - centavos(total)) / 100.0);
+    } else if (forma == QLatin1String("crediario")) {
+        if (const auto recusado = recusaDoCrediario(store, cliente, total)) return *recusado;
+        mudancas.insert(QStringLiteral("crediario_parcelas"), 1);
+    }
+
+    const QJsonObject venda = *store.update(kVendas, r.argId(), mudancas);
+    moverEstoque(store, itens, 1.0);
+    if (forma == QLatin1String("dinheiro") && centavos(total) > 0)
+        registrarMovimentoCaixa(s, caixa->value(QStringLiteral("id")).toInteger(), QStringLiteral("entrada"),
+                                total,
+                                QStringLiteral("Venda #") + venda.value(QStringLiteral("numero")).toString(),
+                                QStringLiteral("venda"));
+    if (forma == QLatin1String("crediario")) criarParcelas(store, venda, *cliente, 1, total);
+    return DevResponse::data(venda);
 }
 
 DevResponse detalhe(DevServer &s, const DevRequest &r) {
@@ -326,6 +536,8 @@ void registerVendaRoutes(DevServer &server) {
     server.route(QStringLiteral("GET"), QStringLiteral("/api/vendas"), listar);
     server.route(QStringLiteral("GET"), QStringLiteral("/api/vendas/:id"), detalhe);
     server.route(QStringLiteral("POST"), QStringLiteral("/api/vendas"), registrar);
+    server.route(QStringLiteral("POST"), QStringLiteral("/api/vendas/:id/cancelar"), cancelar);
+    server.route(QStringLiteral("POST"), QStringLiteral("/api/vendas/:id/converter"), converter);
     server.route(QStringLiteral("GET"), QStringLiteral("/api/crediario/cliente/:id/limite"), limiteCrediario);
     server.route(QStringLiteral("POST"), QStringLiteral("/api/gaveta/abrir"), abrirGaveta);
 }

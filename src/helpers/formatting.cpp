@@ -4,6 +4,9 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
+
+#include "helpers/json_readers.h"
 
 #include <cmath>
 
@@ -25,6 +28,17 @@ QString formatDate(const QDateTime &dateTime) {
 
 QString formatDateTime(const QDateTime &dateTime) {
     return dateTime.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
+std::optional<QString> formatDateTimeAsWritten(const QString &iso) {
+    if (iso.isEmpty() || !json::parseIso8601(iso)) return std::nullopt;
+    static const QRegularExpression campos(
+        QStringLiteral("^\\s*([0-9]{4})-?([0-9]{2})-?([0-9]{2})(?:[T ]([0-9]{2})(?::?([0-9]{2}))?)?"));
+    const QRegularExpressionMatch m = campos.match(iso);
+    if (!m.hasMatch()) return std::nullopt;
+    const QString hora = m.captured(4).isEmpty() ? QStringLiteral("00") : m.captured(4);
+    const QString minuto = m.captured(5).isEmpty() ? QStringLiteral("00") : m.captured(5);
+    return QStringLiteral("%1/%2/%3 %4:%5").arg(m.captured(3), m.captured(2), m.captured(1), hora, minuto);
 }
 
 QString formatQuantidade(double value) {

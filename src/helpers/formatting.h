@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QDate;
 class QDateTime;
 
@@ -15,6 +17,11 @@ QString formatDate(const QDateTime &dateTime);
 
 // "dd/MM/yyyy HH:mm" of the date-time as held.
 QString formatDateTime(const QDateTime &dateTime);
+
+// A date and time of the server ("2024-03-05T14:07:09", "2024-03-05 14:07:09-03:00") as "dd/MM/yyyy HH:mm"
+// with the clock time written in the text, without converting between zones; none when the text is not an
+// ISO 8601 date.
+std::optional<QString> formatDateTimeAsWritten(const QString &iso);
 
 // A quantity: whole numbers without decimals ("2"), any other with three decimals and a point ("2.500").
 QString formatQuantidade(double value);

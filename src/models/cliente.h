@@ -25,6 +25,8 @@ struct Cliente {
     bool ativo = false;
     bool isVendedora = false;
 
+    bool operator==(const Cliente &) const = default;
+
     static Cliente fromJson(const QJsonObject &json);
     QJsonObject toJson() const; // no id: the path names the record
 };

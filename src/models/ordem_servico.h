@@ -20,5 +20,7 @@ struct OrdemServico {
     bool isFinalizada() const { return status == QLatin1String("finalizada"); }
     bool isCancelada() const { return status == QLatin1String("cancelada"); }
 
+    bool operator==(const OrdemServico &) const = default;
+
     static OrdemServico fromJson(const QJsonObject &json);
 };

@@ -14,5 +14,7 @@ struct Servico {
     std::optional<QString> outrosDados;
     bool ativo = false;
 
+    bool operator==(const Servico &) const = default;
+
     static Servico fromJson(const QJsonObject &json);
 };

@@ -18,4 +18,5 @@ struct Venda {
     QString criadoEm; // the server's date text
 
     static Venda fromJson(const QJsonObject &json);
+    bool operator==(const Venda &) const = default;
 };

@@ -1,5 +1,130 @@
 #include "providers/vendas_provider.h"
 
+#include "config/api_config.h"
+#include "helpers/json_readers.h"
+#include "helpers/list_total.h"
+#include "providers/running_load.h"
+#include "services/api_client.h"
+
+namespace {
+
+const QString kData = QStringLiteral("data");
+
+// "data" that must be an object or null: none for null (or absent), a FormatException otherwise.
+std::optional<QJsonObject> objectOrNull(const QJsonObject &answer, const QString &what) {
+    const QJsonValue data = answer.value(kData);
+    if (data.isNull() || data.isUndefined()) return std::nullopt;
+    if (!data.isObject()) throw FormatException(QStringLiteral("Resposta invalida em \"%1\"").arg(what));
+    return data.toObject();
+}
+
+} // namespace
+
 VendasProvider::VendasProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
     , _api(api) {}
+
+void VendasProvider::setDataRange(const QString &inicio, const QString &fim) {
+    _dataInicio = inicio;
+    _dataFim = fim;
+}
+
+void VendasProvider::limparFiltros() {
+    _tipo.reset();
+    _status.reset();
+    _dataInicio.reset();
+    _dataFim.reset();
+    _busca.reset();
+}
+
+void VendasProvider::_falhou(const std::exception &e) {
+    _error = failureText(e);
+    emit changed();
+}
+
+QList<Venda> VendasProvider::filtrarPorNumero(QList<Venda> vendas, const QString &busca) {
+    if (busca.isEmpty()) return vendas;
+    vendas.removeIf([&busca](const Venda &v) { return !v.numero.contains(busca, Qt::CaseInsensitive); });
+    return vendas;
+}
+
+QCoro::Task<> VendasProvider::carregarVendas() {
+    const auto ticket = _loads.start();
+    {
+        RunningLoad running(_loadsRunning);
+        _error.reset();
+        emit changed();
+        QueryParams query{{QStringLiteral("limit"), QString::number(porPagina)},
+                          {QStringLiteral("offset"), QStringLiteral("0")}};
+        if (_tipo) query.append({QStringLiteral("tipo"), *_tipo});
+        if (_status) query.append({QStringLiteral("status"), *_status});
+        if (_dataInicio) query.append({QStringLiteral("data_inicio"), *_dataInicio});
+        if (_dataFim) query.append({QStringLiteral("data_fim"), *_dataFim});
+        // The search of the load that was asked for, whatever the filters are when the answer comes.
+        const QString busca = _busca.value_or(QString());
+        try {
+            const QJsonObject answer = co_await _api->get(ApiConfig::vendas(), query);
+            // Everything is read before anything is replaced: a malformed answer changes nothing.
+            QList<Venda> rows = filtrarPorNumero(
+                json::readRecords<Venda>(answer.value(kData), QStringLiteral("vendas")), busca);
+            const std::optional<qint64> total = listTotal(answer.value(QStringLiteral("total")));
+            if (_loads.isCurrent(ticket)) {
+                _total = int(total.value_or(rows.size()));
+                _vendas = std::move(rows);
+            }
+        } catch (const std::exception &e) {
+            if (_loads.isCurrent(ticket)) _error = failureText(e);
+        }
+    }
+    emit changed();
+}
+
+QCoro::Task<std::optional<QJsonObject>> VendasProvider::obterVenda(qint64 id) {
+    try {
+        const QJsonObject answer = co_await _api->get(ApiConfig::vendaById(id));
+        co_return objectOrNull(answer, QStringLiteral("venda"));
+    } catch (const std::exception &e) {
+        _falhou(e);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<bool> VendasProvider::cancelarVenda(qint64 id) {
+    try {
+        co_await _api->post(ApiConfig::vendaCancelar(id));
+    } catch (const std::exception &e) {
+        _falhou(e);
+        co_return false;
+    }
+    co_await carregarVendas();
+    co_return true;
+}
+
+QCoro::Task<VendaEscrita> VendasProvider::criarOrcamento(QJsonArray itens) {
+    const QJsonObject body{{QStringLiteral("tipo"), QStringLiteral("Orcamento")},
+                           {QStringLiteral("desconto"), 0.0},
+                           {QStringLiteral("itens"), itens}};
+    return _escrever(ApiConfig::vendas(), body);
+}
+
+QCoro::Task<VendaEscrita> VendasProvider::converterOrcamento(qint64 id, QString formaPagamento,
+                                                             double valorRecebido) {
+    const QJsonObject body{{QStringLiteral("forma_pagamento"), formaPagamento},
+                           {QStringLiteral("valor_recebido"), valorRecebido}};
+    return _escrever(ApiConfig::vendaConverter(id), body);
+}
+
+QCoro::Task<VendaEscrita> VendasProvider::_escrever(QString url, QJsonObject body) {
+    VendaEscrita escrita;
+    try {
+        const QJsonObject answer = co_await _api->post(url, body);
+        escrita.registrada = true;
+        // Recorded whatever "data" holds; only an object is handed back.
+        if (const QJsonValue data = answer.value(kData); data.isObject()) escrita.data = data.toObject();
+    } catch (const std::exception &e) {
+        _falhou(e);
+        co_return escrita;
+    }
+    co_await carregarVendas();
+    co_return escrita;
+}

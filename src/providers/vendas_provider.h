@@ -1,28 +1,99 @@
 #pragma once
 
+#include "helpers/load_sequence.h"
+#include "models/venda.h"
+
+#include <QCoroTask>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class ApiClient;
 
-// The sales and quotes lists.
+// The answer of a write (a quote, a conversion): whether the server recorded it, and its "data" object
+// when it sent one. A write the server accepted without a "data" object is still recorded, so that no one
+// is invited to record it a second time.
+struct VendaEscrita {
+    bool registrada = false;
+    std::optional<QJsonObject> data;
+
+    explicit operator bool() const { return registrada; }
+};
+
+// The sales history: one page of sales and quotes with the filters that produced it, and the operations on
+// single documents (read one whole, cancel, create a quote, convert a quote into a sale).
+//
+// One shared instance: the sales screen, the dashboard and the reports all load through it, so its filters
+// outlast every visit of the sales screen and each load replaces the list the others show. No operation
+// lets a failure reach its caller: its text is kept in error() until the next load starts.
 class VendasProvider : public QObject {
     Q_OBJECT
 public:
     explicit VendasProvider(ApiClient *api, QObject *parent = nullptr);
 
-    const QList<QJsonObject> &vendas() const { return _vendas; }
+    static constexpr int porPagina = 50;
+
+    // The rows of the last successful load, after the number search.
+    const QList<Venda> &vendas() const { return _vendas; }
+    // The server's count for the filters (the number search plays no part).
     int total() const { return _total; }
-    bool isLoading() const { return _isLoading; }
+    bool isLoading() const { return _loadsRunning > 0; }
+    const std::optional<QString> &error() const { return _error; }
+
+    // "Venda" or "Orcamento".
+    const std::optional<QString> &tipo() const { return _tipo; }
+    // "finalizada", "cancelada" or "orcamento".
+    const std::optional<QString> &status() const { return _status; }
+    // "2024-03-01".
+    const std::optional<QString> &dataInicio() const { return _dataInicio; }
+    // "2024-03-31 23:59:59".
+    const std::optional<QString> &dataFim() const { return _dataFim; }
+    // Applied to the loaded rows only; never sent.
+    const std::optional<QString> &busca() const { return _busca; }
+
+    // The filters change nothing until the next load.
+    void setTipo(std::optional<QString> tipo) { _tipo = std::move(tipo); }
+    void setStatus(std::optional<QString> status) { _status = std::move(status); }
+    void setBusca(std::optional<QString> busca) { _busca = std::move(busca); }
+    void setDataRange(const QString &inicio, const QString &fim);
+    void limparFiltros();
+
+    QCoro::Task<> carregarVendas();
+    // One sale or quote whole (its items, payments and totals); none on failure or without "data".
+    QCoro::Task<std::optional<QJsonObject>> obterVenda(qint64 id);
+    // Cancels a sale or a quote, then reloads under the filters as they stand.
+    QCoro::Task<bool> cancelarVenda(qint64 id);
+    // Records a quote of these item objects ("produto_id" or "servico_id", "quantidade",
+    // "preco_unitario"), then reloads.
+    QCoro::Task<VendaEscrita> criarOrcamento(QJsonArray itens);
+    // Turns a quote into a sale paid by that method, then reloads.
+    QCoro::Task<VendaEscrita> converterOrcamento(qint64 id, QString formaPagamento, double valorRecebido);
+
+    // The rows whose number contains the search, ignoring case, in their order; every row for an empty
+    // search.
+    static QList<Venda> filtrarPorNumero(QList<Venda> vendas, const QString &busca);
 
 signals:
     void changed();
 
 private:
+    QCoro::Task<VendaEscrita> _escrever(QString url, QJsonObject body);
+    void _falhou(const std::exception &e);
+
     ApiClient *_api;
-    QList<QJsonObject> _vendas;
+    QList<Venda> _vendas;
     int _total = 0;
-    bool _isLoading = false;
+    int _loadsRunning = 0;
+    std::optional<QString> _error;
+    std::optional<QString> _tipo;
+    std::optional<QString> _status;
+    std::optional<QString> _dataInicio;
+    std::optional<QString> _dataFim;
+    std::optional<QString> _busca;
+    // A filter changed while a load runs: the older answer never replaces the newer one.
+    LoadSequence _loads;
 };

@@ -83,6 +83,8 @@ QCoro::Task<bool> ScaleService::open() {
 
 void ScaleService::close() {
     stopContinuousReading();
+    // A reading cut short by the close answers none, not the part of an answer that had arrived.
+    if (_pending) _pending->bytes.clear();
     _finishRead();
     if (_port->isOpen()) _port->close();
     _open = false;

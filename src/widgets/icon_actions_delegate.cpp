@@ -17,9 +17,9 @@ QRect IconActionsDelegate::areaDaAcao(const QRect &celula, int acao) const {
     return QRect(celula.left() + 6 + acao * (caixa + 2), celula.center().y() - caixa / 2, caixa, caixa);
 }
 
-int IconActionsDelegate::_acaoEm(const QRect &celula, const QPoint &pos) const {
+int IconActionsDelegate::_acaoEm(const QRect &celula, const QPoint &pos, int row) const {
     for (int i = 0; i < _acoes.size(); ++i)
-        if (areaDaAcao(celula, i).contains(pos)) return i;
+        if (visivel(row, i) && areaDaAcao(celula, i).contains(pos)) return i;
     return -1;
 }
 
@@ -38,6 +38,7 @@ void IconActionsDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < _acoes.size(); ++i) {
+        if (!visivel(index.row(), i)) continue;
         const QRect area = areaDaAcao(option.rect, i);
         const QColor cor = _acoes[i].cor();
         if ((option.state & QStyle::State_MouseOver) && area.contains(mouse)) {
@@ -62,7 +63,7 @@ bool IconActionsDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
                                       const QStyleOptionViewItem &option, const QModelIndex &index) {
     if (event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        const int acao = _acaoEm(option.rect, mouse->position().toPoint());
+        const int acao = _acaoEm(option.rect, mouse->position().toPoint(), index.row());
         if (mouse->button() == Qt::LeftButton && acao >= 0) {
             emit acionada(index.row(), acao);
             return true;
@@ -73,7 +74,7 @@ bool IconActionsDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
 
 bool IconActionsDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
                                     const QStyleOptionViewItem &option, const QModelIndex &index) {
-    const int acao = _acaoEm(option.rect, event->pos());
+    const int acao = _acaoEm(option.rect, event->pos(), index.row());
     if (acao >= 0) {
         QToolTip::showText(event->globalPos(), _acoes[acao].dica, view);
         return true;

@@ -32,6 +32,11 @@ public:
     // Where an action's button stands within a cell.
     QRect areaDaAcao(const QRect &celula, int acao) const;
 
+    // Which actions a row offers (all of them unless set): a hidden one is neither painted nor clickable,
+    // and the others keep their places, so each action stays in its column.
+    void setVisivel(std::function<bool(int row, int acao)> visivel) { _visivel = std::move(visivel); }
+    bool visivel(int row, int acao) const { return !_visivel || _visivel(row, acao); }
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -44,7 +49,8 @@ signals:
     void acionada(int row, int acao);
 
 private:
-    int _acaoEm(const QRect &celula, const QPoint &pos) const;
+    int _acaoEm(const QRect &celula, const QPoint &pos, int row) const;
 
     QList<Acao> _acoes;
+    std::function<bool(int, int)> _visivel;
 };

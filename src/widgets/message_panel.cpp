@@ -23,8 +23,11 @@ MessagePanel::MessagePanel(const QString &icon, std::function<QColor()> iconColo
     , _layout(new QVBoxLayout(this)) {
     _layout->addStretch(1);
     _layout->addWidget(new IconLabel(icon, 56, std::move(iconColor), this), 0, Qt::AlignHCenter);
-    _layout->addWidget(
-        centredLine(ThemeKit::label(title, Style::TextStyle::TitleMedium, Style::Tone::Secondary, this)));
+    QLabel *titleLabel =
+        centredLine(ThemeKit::label(title, Style::TextStyle::TitleMedium, Style::Tone::Secondary, this));
+    // A panel whose detail says it all has no title line.
+    titleLabel->setVisible(!title.isEmpty());
+    _layout->addWidget(titleLabel);
     _layout->addStretch(1);
 }
 

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QHash>
+#include <QIcon>
 #include <QList>
 #include <QString>
 
@@ -32,6 +33,8 @@ template <typename T> struct RecordColumn {
     std::function<Qt::CheckState(const T &)> checkState;
     // When given, the check box is the user's to change: it answers whether the record took the state.
     std::function<bool(T &, Qt::CheckState)> setCheckState;
+    // An icon before the text.
+    std::function<QIcon(const T &)> decoration;
 };
 
 // The view's font in bold, for RecordColumn::font.
@@ -150,6 +153,8 @@ public:
             return c.toolTip ? QVariant(c.toolTip(r)) : QVariant();
         case Qt::CheckStateRole:
             return c.checkState ? QVariant(int(c.checkState(r))) : QVariant();
+        case Qt::DecorationRole:
+            return c.decoration ? QVariant(c.decoration(r)) : QVariant();
         default:
             return {};
         }

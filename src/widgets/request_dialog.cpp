@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 RequestDialog::RequestDialog(QWidget *parent)
@@ -73,14 +74,14 @@ QLabel *RequestDialog::addFailureLine(QVBoxLayout *layout) {
     return _failureLine;
 }
 
-void RequestDialog::showFailure(const QString &text) {
+void RequestDialog::showFailure(const QString &text, SnackBar::Kind kind) {
     if (text.isEmpty()) return;
     if (_failureLine) {
         _failureLine->setText(text);
         _failureLine->show();
         return;
     }
-    SnackBar::show(this, text);
+    SnackBar::show(this, text, kind);
 }
 
 void RequestDialog::setBusy(bool busy) {
@@ -113,7 +114,7 @@ QCoro::Task<> RequestDialog::submit() {
         succeeded();
         co_return;
     }
-    showFailure(outcome.message);
+    showFailure(outcome.message, outcome.kind);
     setBusy(false);
 }
 
@@ -173,6 +174,22 @@ QPlainTextEdit *addNotesField(QVBoxLayout *layout, const QString &label, QWidget
     notes->setTabChangesFocus(true);
     notes->setFixedHeight(notes->fontMetrics().lineSpacing() * 2 + 18);
     return addField(layout, label, notes);
+}
+
+QHBoxLayout *headerRow(QDialog *dialog, const QString &icon, const QString &title) {
+    auto *row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addWidget(ThemeKit::titleRow(icon, &AppTheme::primaryColor, title, dialog), 1);
+    auto *close = new QToolButton(dialog);
+    close->setIcon(Icons::icon(QStringLiteral("close"), AppTheme::textSecondary(), 20));
+    close->setIconSize(QSize(20, 20));
+    close->setAutoRaise(true);
+    close->setFocusPolicy(Qt::NoFocus);
+    close->setToolTip(QStringLiteral("Fechar"));
+    close->setAccessibleName(QStringLiteral("Fechar"));
+    row->addWidget(close);
+    QObject::connect(close, &QToolButton::clicked, dialog, &QDialog::reject);
+    return row;
 }
 
 QPushButton *addCloseRow(QVBoxLayout *layout, QDialog *dialog, const QString &text) {

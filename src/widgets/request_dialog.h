@@ -53,7 +53,10 @@ public:
         static Outcome success(QString message = {}, SnackBar::Kind kind = SnackBar::Kind::Default) {
             return {true, std::move(message), kind};
         }
-        static Outcome failure(QString message = {}) { return {false, std::move(message)}; }
+        // Without a failure line the message shows in the opener's window in that kind.
+        static Outcome failure(QString message = {}, SnackBar::Kind kind = SnackBar::Kind::Default) {
+            return {false, std::move(message), kind};
+        }
     };
 
     // Who may close the dialog.
@@ -120,7 +123,7 @@ protected:
     // there instead of in the opener's window.
     QLabel *addFailureLine(QVBoxLayout *layout);
     // Shows a failure text where this dialog shows them.
-    void showFailure(const QString &text);
+    void showFailure(const QString &text, SnackBar::Kind kind = SnackBar::Kind::Default);
 
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -143,6 +146,8 @@ template <typename F> F *addField(QVBoxLayout *layout, const QString &label, F *
 MoneyField *addMoneyField(QVBoxLayout *layout, const QString &label, QWidget *parent);
 // Room for two lines of free text; Tab moves on.
 QPlainTextEdit *addNotesField(QVBoxLayout *layout, const QString &label, QWidget *parent);
+// A dialog's head: its icon and title, and at the right a cross ("Fechar") that rejects the dialog.
+QHBoxLayout *headerRow(QDialog *dialog, const QString &icon, const QString &title);
 // The foot of a dialog that only shows something: one outlined button at the right that rejects it.
 QPushButton *addCloseRow(QVBoxLayout *layout, QDialog *dialog,
                          const QString &text = QStringLiteral("Fechar"));

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kIconSize = 22;
@@ -37,6 +39,7 @@ StatCard::StatCard(const QString &titulo, const QString &icone, std::function<QC
     layout->setSpacing(14);
     layout->addWidget(_tile);
     auto *textos = new QVBoxLayout;
+    textos->setObjectName(QStringLiteral("statTextos"));
     textos->setSpacing(0);
     textos->addWidget(_valor);
     textos->addWidget(_titulo);
@@ -56,6 +59,34 @@ QString StatCard::valor() const {
 
 QString StatCard::titulo() const {
     return _titulo->text();
+}
+
+void StatCard::setSubtitulo(const QString &subtitulo) {
+    _subtituloTexto = subtitulo;
+    if (!_subtitulo) {
+        _subtitulo = ThemeKit::label(QString(), Style::TextStyle::LabelSmall, Style::Tone::Muted, this);
+        _subtitulo->setObjectName(QStringLiteral("statSubtitulo"));
+        // The card's width decides, never the text's.
+        _subtitulo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        _subtitulo->setMinimumWidth(0);
+        if (auto *textos = findChild<QVBoxLayout *>(QStringLiteral("statTextos")))
+            textos->addWidget(_subtitulo);
+    }
+    _subtitulo->setToolTip(subtitulo);
+    _cortarSubtitulo();
+}
+
+void StatCard::_cortarSubtitulo() {
+    if (!_subtitulo) return;
+    const int largura = std::max(0, _titulo->width());
+    _subtitulo->setText(largura > 0
+                            ? _subtitulo->fontMetrics().elidedText(_subtituloTexto, Qt::ElideRight, largura)
+                            : _subtituloTexto);
+}
+
+void StatCard::resizeEvent(QResizeEvent *event) {
+    QFrame::resizeEvent(event);
+    _cortarSubtitulo();
 }
 
 void StatCard::_aplicarCor() {

@@ -23,12 +23,17 @@ public:
     void setValor(const QString &valor);
     QString valor() const;
     QString titulo() const;
+    // One more muted line under the title, cut with an ellipsis when it does not fit; none until set.
+    void setSubtitulo(const QString &subtitulo);
+    QString subtitulo() const { return _subtituloTexto; }
 
 protected:
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void _aplicarCor();
+    void _cortarSubtitulo();
 
     QString _icone;
     std::function<QColor()> _cor;
@@ -36,4 +41,6 @@ private:
     QLabel *_tile;
     QLabel *_valor;
     QLabel *_titulo;
+    QLabel *_subtitulo = nullptr;
+    QString _subtituloTexto;
 };

@@ -28,6 +28,8 @@ QJsonObject venda(qint64 caixaId, const QJsonArray &itens, const QJsonArray &pag
 
 } // namespace
 
+Q_DECLARE_METATYPE(QueryParams)
+
 // The stand-in backend records sales and quotes the way a server would, so the checkout can be tried end
 // to end: an open register, stock going down, cash reaching the register, store credit within its limit.
 class TestVendaRoutes : public QObject {
@@ -45,6 +47,19 @@ class TestVendaRoutes : public QObject {
     }
     std::optional<QString> recusa(const QJsonObject &body) {
         return failureOf(api->post(url("/api/vendas"), body));
+    }
+    QJsonObject orcamento(const QJsonArray &itens) {
+        return registrar({{"tipo", "Orcamento"}, {"desconto", 0.0}, {"itens", itens}});
+    }
+    qint64 idDe(const QJsonObject &documento) { return documento.value("id").toInteger(); }
+    QJsonObject postar(const QString &path, const QJsonObject &body = {}) {
+        return awaitTask(api->post(url(path), body.isEmpty() ? std::nullopt : std::optional(body)))
+            .value("data")
+            .toObject();
+    }
+    QList<QJsonObject> movimentosDe(const QString &categoria) {
+        return store().find("caixa_movimentos",
+                            [&](const QJsonObject &m) { return m.value("categoria") == categoria; });
     }
 
 private slots:
@@ -112,7 +127,8 @@ private slots:
             {"tipo", "Orcamento"}, {"status", "orcamento"}, {"limit", "50"}, {"offset", "0"}};
         const QJsonArray lista = awaitTask(api->get(url("/api/vendas"), pendentes)).value("data").toArray();
         QCOMPARE(lista.size(), pendentesAntes + 1);
-        QCOMPARE(lista.last().toObject().value("id"), o.value("id"));
+        // Newest first.
+        QCOMPARE(lista.first().toObject().value("id"), o.value("id"));
     }
 
     void recusas_data() {
@@ -201,6 +217,197 @@ private slots:
                  18);
         QCOMPARE(failureOf(api->get(url("/api/produtos/interno/00099"))),
                  std::optional<QString>(QStringLiteral("Produto nao encontrado")));
+    }
+
+    void listagemPorTipoStatusEPeriodo_data() {
+        QTest::addColumn<QueryParams>("query");
+        QTest::addColumn<QStringList>("documentos"); // newest first
+        QTest::addColumn<int>("total");
+        QTest::newRow("everything") << QueryParams{{"limit", "50"}, {"offset", "0"}}
+                                    << QStringList{"cancelada", "orcamento", "venda"} << 3;
+        QTest::newRow("sales") << QueryParams{{"tipo", "Venda"}} << QStringList{"cancelada", "venda"} << 2;
+        QTest::newRow("pending quotes")
+            << QueryParams{{"status", "orcamento"}} << QStringList{"orcamento"} << 1;
+        QTest::newRow("first half of March")
+            << QueryParams{{"data_inicio", "2024-03-01"}, {"data_fim", "2024-03-15 23:59:59"}}
+            << QStringList{"orcamento", "venda"} << 2;
+        QTest::newRow("the end day is whole")
+            << QueryParams{{"data_inicio", "2024-03-16"}, {"data_fim", "2024-03-31 23:59:59"}}
+            << QStringList{"cancelada"} << 1;
+        QTest::newRow("a page of one")
+            << QueryParams{{"limit", "1"}, {"offset", "1"}} << QStringList{"orcamento"} << 3;
+    }
+
+    void listagemPorTipoStatusEPeriodo() {
+        QFETCH(QueryParams, query);
+        QFETCH(QStringList, documentos);
+        // Only the documents made here.
+        store().replaceAll("vendas", {});
+        const QJsonObject v = registrar(venda(3, {item(1, 1, 27.9)}, {pagamento("pix", 27.9)}));
+        const QJsonObject o = orcamento({item(2, 1, 8.49)});
+        const QJsonObject c = registrar(venda(3, {item(3, 1, 4.99)}, {pagamento("pix", 4.99)}));
+        postar(QStringLiteral("/api/vendas/%1/cancelar").arg(idDe(c)));
+        store().update("vendas", idDe(v), {{"criado_em", "2024-03-01T08:00:00"}});
+        store().update("vendas", idDe(o), {{"criado_em", "2024-03-15T12:00:00"}});
+        store().update("vendas", idDe(c), {{"criado_em", "2024-03-31T23:59:00"}});
+        const QHash<qint64, QString> nomes{
+            {idDe(v), "venda"}, {idDe(o), "orcamento"}, {idDe(c), "cancelada"}};
+
+        const QJsonObject answer = awaitTask(api->get(url("/api/vendas"), query));
+        QStringList achados;
+        for (const QJsonValue &d : answer.value("data").toArray())
+            achados << nomes.value(d.toObject().value("id").toInteger());
+        QCOMPARE(achados, documentos);
+        QTEST(answer.value("total").toInt(), "total");
+    }
+
+    void listagemComDataInvalida() {
+        QCOMPARE(failureOf(api->get(url("/api/vendas"), QueryParams{{"data_inicio", "ontem"}})),
+                 std::optional<QString>(QStringLiteral("Data invalida")));
+    }
+
+    void cancelarDevolveEstoqueEDinheiro() {
+        const double saldoAntes = saldo(3);
+        QJsonObject body = venda(3, {item(1, 2, 27.9), item(31, 0.25, 39.9)},
+                                 {pagamento("dinheiro", 20), pagamento("pix", 45.775)});
+        body.insert("valor_recebido", 50.0);
+        const QJsonObject v = registrar(body);
+        QCOMPARE(v.value("forma_pagamento").toString(), QStringLiteral("dinheiro+pix"));
+        QCOMPARE(estoque(1), 48.0);
+        QCOMPARE(saldo(3), saldoAntes + 20.0);
+
+        const QJsonObject cancelada = postar(QStringLiteral("/api/vendas/%1/cancelar").arg(idDe(v)));
+        QCOMPARE(cancelada.value("status").toString(), QStringLiteral("cancelada"));
+        QCOMPARE(estoque(1), 50.0);
+        QCOMPARE(estoque(31), 5000.0);
+        // Only the cash part leaves the register again.
+        QCOMPARE(saldo(3), saldoAntes);
+        const auto estornos = movimentosDe("cancelamento");
+        QCOMPARE(estornos.size(), 1);
+        QCOMPARE(estornos.first().value("tipo").toString(), QStringLiteral("saida"));
+        QCOMPARE(estornos.first().value("valor").toDouble(), 20.0);
+
+        QCOMPARE(failureOf(api->post(url(QStringLiteral("/api/vendas/%1/cancelar").arg(idDe(v))))),
+                 std::optional<QString>(QStringLiteral("Venda ja esta cancelada")));
+        QCOMPARE(estoque(1), 50.0);
+        QCOMPARE(movimentosDe("cancelamento").size(), 1);
+    }
+
+    void cancelarOrcamentoNaoMexeEmNada() {
+        const QJsonObject o = orcamento({item(2, 3, 8.49)});
+        const double saldoAntes = saldo(3);
+        QCOMPARE(postar(QStringLiteral("/api/vendas/%1/cancelar").arg(idDe(o))).value("status").toString(),
+                 QStringLiteral("cancelada"));
+        QCOMPARE(estoque(2), 50.0);
+        QCOMPARE(saldo(3), saldoAntes);
+    }
+
+    void cancelarCrediarioCancelaAsParcelas() {
+        QJsonObject body = venda(3, {item(1, 2, 27.9)}, {pagamento("crediario", 55.8)});
+        body.insert("cliente_id", 2);
+        body.insert("crediario_parcelas", 2);
+        const QJsonObject v = registrar(body);
+        postar(QStringLiteral("/api/vendas/%1/cancelar").arg(idDe(v)));
+        const auto parcelas = store().find(
+            "crediario_parcelas", [&](const QJsonObject &p) { return p.value("venda_id") == v.value("id"); });
+        QCOMPARE(parcelas.size(), 2);
+        for (const QJsonObject &p : parcelas)
+            QCOMPARE(p.value("status").toString(), QStringLiteral("cancelada"));
+    }
+
+    void vendaComDevolucaoNaoSeCancela() {
+        const QJsonObject v = registrar(venda(3, {item(1, 2, 27.9)}, {pagamento("pix", 55.8)}));
+        awaitTask(
+            api->post(url("/api/devolucoes"),
+                      QJsonObject{{"venda_id", idDe(v)},
+                                  {"tipo", "devolucao"},
+                                  {"motivo", "Defeito"},
+                                  {"forma_restituicao", "credito"},
+                                  {"itens", QJsonArray{QJsonObject{{"produto_id", 1}, {"quantidade", 1}}}}}));
+        QCOMPARE(failureOf(api->post(url(QStringLiteral("/api/vendas/%1/cancelar").arg(idDe(v))))),
+                 std::optional<QString>(QStringLiteral("Venda com devolucao nao pode ser cancelada")));
+        QCOMPARE(store().get("vendas", idDe(v))->value("status").toString(), QStringLiteral("finalizada"));
+    }
+
+    void orcamentoComServico() {
+        const QJsonObject o =
+            orcamento({item(2, 2, 8.49),
+                       QJsonObject{{"servico_id", 1}, {"quantidade", 1.0}, {"preco_unitario", 10.0}}});
+        QCOMPARE(o.value("total").toDouble(), 26.98);
+        const QJsonObject servico = o.value("itens").toArray().at(1).toObject();
+        QCOMPARE(servico.value("servico_id").toInt(), 1);
+        QVERIFY(!servico.contains("produto_id"));
+        QCOMPARE(servico.value("produto_descricao").toString(), QStringLiteral("Entrega em domicilio"));
+        QCOMPARE(recusa({{"tipo", "Orcamento"},
+                         {"itens", QJsonArray{QJsonObject{
+                                       {"servico_id", 99}, {"quantidade", 1.0}, {"preco_unitario", 1.0}}}}}),
+                 std::optional<QString>(QStringLiteral("Servico do item 1 nao encontrado")));
+    }
+
+    void converterPorPixBaixaSoOsProdutos() {
+        const QJsonObject o =
+            orcamento({item(2, 2, 8.49),
+                       QJsonObject{{"servico_id", 1}, {"quantidade", 1.0}, {"preco_unitario", 10.0}}});
+        const double saldoAntes = saldo(3);
+        const QJsonObject v = postar(QStringLiteral("/api/vendas/%1/converter").arg(idDe(o)),
+                                     {{"forma_pagamento", "pix"}, {"valor_recebido", 26.98}});
+        QCOMPARE(v.value("id"), o.value("id"));
+        QCOMPARE(v.value("numero"), o.value("numero"));
+        QCOMPARE(v.value("tipo").toString(), QStringLiteral("Venda"));
+        QCOMPARE(v.value("status").toString(), QStringLiteral("finalizada"));
+        QCOMPARE(v.value("forma_pagamento").toString(), QStringLiteral("pix"));
+        QCOMPARE(v.value("caixa_id").toInt(), 3);
+        QCOMPARE(v.value("pagamentos").toArray().first()["valor"].toDouble(), 26.98);
+        QVERIFY(!v.contains("troco"));
+        QCOMPARE(estoque(2), 48.0);
+        QCOMPARE(saldo(3), saldoAntes);
+        // A converted quote is a sale like any other: its products can come back.
+        const QJsonObject paraDevolver =
+            awaitTask(api->get(url("/api/devolucoes/venda/") + v.value("numero").toString()))
+                .value("data")
+                .toObject();
+        QCOMPARE(paraDevolver.value("itens").toArray().size(), 1);
+    }
+
+    void converterEmDinheiroDaTroco() {
+        const QJsonObject o = orcamento({item(1, 1, 27.9)});
+        const double saldoAntes = saldo(3);
+        const QJsonObject v = postar(QStringLiteral("/api/vendas/%1/converter").arg(idDe(o)),
+                                     {{"forma_pagamento", "dinheiro"}, {"valor_recebido", 50.0}});
+        QCOMPARE(v.value("valor_recebido").toDouble(), 50.0);
+        QCOMPARE(v.value("troco").toDouble(), 22.1);
+        QCOMPARE(saldo(3), saldoAntes + 27.9);
+        QCOMPARE(estoque(1), 49.0);
+    }
+
+    void conversoesRecusadas_data() {
+        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<bool>("deVenda");
+        QTest::addColumn<QString>("erro");
+        QTest::newRow("cash short") << QJsonObject{{"forma_pagamento", "dinheiro"}, {"valor_recebido", 20.0}}
+                                    << false << "Valor recebido insuficiente";
+        QTest::newRow("unknown method")
+            << QJsonObject{{"forma_pagamento", "cheque"}} << false << "Forma de pagamento invalida";
+        QTest::newRow("store credit without customer") << QJsonObject{{"forma_pagamento", "crediario"}}
+                                                       << false << "Selecione um cliente para o crediario";
+        QTest::newRow("already a sale") << QJsonObject{{"forma_pagamento", "pix"}} << true
+                                        << "Apenas orcamentos pendentes podem ser convertidos";
+    }
+
+    void conversoesRecusadas() {
+        QFETCH(QJsonObject, body);
+        QFETCH(bool, deVenda);
+        const QJsonObject documento = deVenda
+                                          ? registrar(venda(3, {item(1, 1, 27.9)}, {pagamento("pix", 27.9)}))
+                                          : orcamento({item(1, 1, 27.9)});
+        const double estoqueAntes = estoque(1);
+        const double saldoAntes = saldo(3);
+        QTEST(failureOf(api->post(url(QStringLiteral("/api/vendas/%1/converter").arg(idDe(documento))), body))
+                  .value_or(QString()),
+              "erro");
+        QCOMPARE(store().get("vendas", idDe(documento))->value("status"), documento.value("status"));
+        QCOMPARE(estoque(1), estoqueAntes);
+        QCOMPARE(saldo(3), saldoAntes);
     }
 
     void gavetaEAdministrador() {

@@ -239,6 +239,68 @@ private slots:
         QVERIFY(campo()->text().isEmpty());
     }
 
+    void enterDeNovoNoMesmoCodigoEhOMesmoScan() {
+        // A nervous cashier presses Enter again while the look-up is slow.
+        f->server().overrideRoute(GET, "/api/produtos/barcode/" + kArroz, DevOverride::delayed(200));
+        escanear(campo(), kArroz);
+        QTest::keyClick(campo(), Qt::Key_Return);
+        QTest::keyClick(campo(), Qt::Key_Enter);
+        QCOMPARE(panel->scansPendentes(), 1);
+        QTRY_COMPARE(panel->scansPendentes(), 0);
+        QCOMPARE(f->pdv().itens().size(), 1);
+        QCOMPARE(f->pdv().item(0).quantidade, 1.0);
+        QCOMPARE(f->pedidos(GET, "/api/produtos/barcode/" + kArroz), 1);
+        // Once it landed the field is empty: Enter does nothing more.
+        QTest::keyClick(campo(), Qt::Key_Return);
+        QCOMPARE(panel->scansPendentes(), 0);
+    }
+
+    void scanEmCursoNaoEntraNaVendaSeguinte() {
+        // The sale is cancelled (or recorded) while a scan's look-up is still on its way.
+        f->pdv().adicionarProduto(f->produto(3));
+        f->server().overrideRoute(GET, "/api/produtos/barcode/" + kArroz, DevOverride::delayed(200));
+        QSignalSpy aplicados(panel.get(), &PdvControlPanel::scansAplicados);
+        escanear(campo(), kArroz);
+        f->pdv().limparCarrinho();
+        QTRY_COMPARE(aplicados.count(), 1);
+        QVERIFY(f->pdv().isEmpty());
+        // The next sale starts normally.
+        f->server().clearOverrides();
+        escanear(campo(), kFeijao);
+        QTRY_COMPARE(linhas(), (QList<qint64>{2}));
+    }
+
+    void scanDuranteAGravacaoVaiParaDepoisDela_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QList<qint64>>("depois");
+        // Recorded: the cart is emptied and the line scanned meanwhile starts the next one.
+        QTest::newRow("recorded") << 201 << QList<qint64>{1};
+        // Refused: the cart stays for another try, with the new line after the others.
+        QTest::newRow("refused") << 500 << QList<qint64>{3, 1};
+    }
+
+    void scanDuranteAGravacaoVaiParaDepoisDela() {
+        QFETCH(int, status);
+        f->pdv().adicionarProduto(f->produto(3));
+        DevOverride lenta = status == 201 ? DevOverride::delayed(300)
+                                          : DevOverride::delayed(300, DevResponse::error(500, "Falhou"));
+        f->server().overrideRoute("POST", "/api/vendas", lenta);
+        auto *rede = f->context->api().findChild<QNetworkAccessManager *>();
+        QSignalSpy respostas(rede, &QNetworkAccessManager::finished);
+        auto gravando = f->pdv().salvarOrcamento();
+        enterCom(kArroz); // no searches as you type: the one answer is the look-up's
+        // The look-up answers at once; its line waits for the quote.
+        QTRY_COMPARE(respostas.count(), 1);
+        QCOMPARE(linhas(), (QList<qint64>{3}));
+        QCOMPARE(panel->scansPendentes(), 1);
+        const RegistroDocumento registro = awaitTask(std::move(gravando));
+        QCOMPARE(bool(registro), status == 201);
+        QTRY_COMPARE(panel->scansPendentes(), 0);
+        QTEST(linhas(), "depois");
+        QCOMPARE(f->pdv().ultimoProduto()->id, 1);
+        QVERIFY(campo()->text().isEmpty());
+    }
+
     void escolherNaLista() {
         QTest::keyClicks(campo(), "agua");
         QTRY_VERIFY(panel->resultadosVisiveis());

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -168,6 +169,76 @@ private slots:
         tecla(Qt::Key_Escape, dialogo<AtalhosDialog>());
         QTRY_VERIFY(!dialogo<AtalhosDialog>());
         QCOMPARE(saidas, 0);
+    }
+
+    void teclasDoCarrinhoEsperamOScanEmCurso() {
+        // A reader's scan is still on its way when the cashier presses Delete, then F2: both act on the
+        // line just scanned, not on the one before it.
+        QVERIFY(f->entrarComo("admin"));
+        f->caixa1("aberto");
+        abrirTela();
+        comItens({{1, 1}});
+        const QString feijao = QStringLiteral("7891000000144");
+        f->server().overrideRoute(GET, "/api/produtos/barcode/" + feijao, DevOverride::delayed(200));
+        escanear(campo(), feijao);
+        tecla(Qt::Key_Delete);
+        tecla(Qt::Key_Delete); // pressed again while it waits: the same press
+        QCOMPARE(f->pdv().quantidadeLinhas(), 1);
+        QTRY_COMPARE(screen->controlPanel()->scansPendentes(), 0);
+        QCOMPARE(f->pdv().quantidadeLinhas(), 1);
+        QCOMPARE(f->pdv().item(0).produtoId, 1);
+
+        escanear(campo(), feijao);
+        tecla(Qt::Key_F2);
+        QVERIFY(!dialogo<QuantidadeDialog>());
+        QTRY_VERIFY(dialogo<QuantidadeDialog>());
+        QCOMPARE(f->pdv().quantidadeLinhas(), 2);
+        auto *d = dialogo<QuantidadeDialog>();
+        d->campo()->clear();
+        QTest::keyClicks(d->campo(), "3");
+        QTest::keyClick(d->campo(), Qt::Key_Return);
+        QTRY_COMPARE(f->pdv().item(1).quantidade, 3.0);
+        QCOMPARE(f->pdv().item(0).quantidade, 1.0);
+    }
+
+    void f12DescartaOScanEmCurso() {
+        QVERIFY(f->entrarComo("operador"));
+        f->caixa1("aberto");
+        abrirTela();
+        comItens({{1, 1}});
+        const QString feijao = QStringLiteral("7891000000144");
+        f->server().overrideRoute(GET, "/api/produtos/barcode/" + feijao, DevOverride::delayed(800));
+        escanear(campo(), feijao);
+        tecla(Qt::Key_F12);
+        QTest::mouseClick(buttonNamed(dialogo<ConfirmDialog>(), "Sim, cancelar"), Qt::LeftButton);
+        QTRY_VERIFY(!dialogo<ConfirmDialog>());
+        QTRY_VERIFY(f->pdv().isEmpty());
+        QTRY_COMPARE(screen->controlPanel()->scansPendentes(), 0);
+        // The cancelled sale's scan does not open the next one.
+        QVERIFY(f->pdv().isEmpty());
+        QCOMPARE(screen->header()->produtoTexto(), QStringLiteral("AGUARDANDO PRODUTO..."));
+    }
+
+    void enquantoGravaF7EF9NaoMandamDeNovo() {
+        // A nervous cashier: the quote is on its way and F7, F9 and the panel's buttons are pressed again.
+        QVERIFY(f->entrarComo("operador"));
+        f->caixa1("aberto");
+        abrirTela();
+        comItens({{1, 1}});
+        f->server().overrideRoute(POST, "/api/vendas", DevOverride::delayed(300));
+        tecla(Qt::Key_F7);
+        auto *pergunta = dialogo<ConfirmDialog>();
+        QVERIFY(pergunta);
+        pergunta->botaoConfirmar()->click();
+        QTRY_VERIFY(f->pdv().carregando());
+        QTRY_VERIFY(!dialogo<QDialog>());
+        tecla(Qt::Key_F7);
+        tecla(Qt::Key_F9);
+        QTest::mouseClick(buttonNamed(screen->controlPanel(), "Salvar Orcamento"), Qt::LeftButton);
+        QTest::mouseClick(buttonNamed(screen->controlPanel(), "Finalizar"), Qt::LeftButton);
+        QVERIFY(!dialogo<QDialog>());
+        QTRY_VERIFY(f->pdv().isEmpty());
+        QCOMPARE(f->pedidos(POST, "/api/vendas"), 1);
     }
 
     void escapeSaiEOCarrinhoEspera() {

@@ -227,6 +227,20 @@ private slots:
         QVERIFY(mostra(QStringLiteral("1 item selecionado")));
     }
 
+    // The cashier ticks a line with a click anywhere in its first cell.
+    void aClickInTheFirstCellTicksTheLine() {
+        buscarNumero(venda["numero"].toString());
+        const QPoint centro = tabela()->visualRect(modelo()->index(1, 0)).center();
+        QTest::mouseClick(tabela()->viewport(), Qt::LeftButton, {}, centro);
+        QVERIFY(dialog->itens()[1].selecionado);
+        QVERIFY(!dialog->itens()[0].selecionado);
+        QCOMPARE(devolver(1)->text(), QStringLiteral("2.5"));
+        QTest::mouseClick(tabela()->viewport(), Qt::LeftButton, {}, centro + QPoint(12, 0));
+        QVERIFY(!dialog->itens()[1].selecionado);
+        QTest::mouseClick(tabela()->viewport(), Qt::RightButton, {}, centro);
+        QVERIFY(!dialog->itens()[1].selecionado);
+    }
+
     void theDocumentSent() {
         buscarNumero(venda["numero"].toString());
         marcar(1);
@@ -258,6 +272,8 @@ private slots:
         QCOMPARE(snackText(tela.get()), QStringLiteral("Devolucao #%1 processada — %2")
                                             .arg(server().store().all("devolucoes").last()["id"].toInteger())
                                             .arg(formatMoney(10.47)));
+        QCOMPARE(SnackBar::current(tela.get())->kind(), SnackBar::Kind::Success);
+        QCOMPARE(SnackBar::current(tela.get())->iconName(), QStringLiteral("check_circle"));
     }
 
     void anotherReasonMustBeWritten() {

@@ -325,11 +325,26 @@ private slots:
         QVERIFY(service->isOpen()); // stopping the readings leaves the port alone
     }
 
+    // Closed before the answer came, or after it came but before the read ended: none either way.
+    void closeDuringAReadAnswersNothing_data() {
+        QTest::addColumn<bool>("answerFirst");
+        QTest::newRow("closed before the answer") << false;
+        QTest::newRow("closed with the answer read") << true;
+    }
+
     void closeDuringAReadAnswersNothing() {
+        QFETCH(bool, answerFirst);
         makeService();
         openService();
-        scale->answerWith("1.250", 100ms);
-        scale->onEnq = [this]() { QTimer::singleShot(0, service.get(), [this]() { service->close(); }); };
+        if (answerFirst) {
+            scale->onEnq = [this]() {
+                scale->send("1.250");
+                QTimer::singleShot(100ms, service.get(), [this]() { service->close(); });
+            };
+        } else {
+            scale->answerWith("1.250", 100ms);
+            scale->onEnq = [this]() { QTimer::singleShot(0, service.get(), [this]() { service->close(); }); };
+        }
         QCOMPARE(awaitTask(service->readWeight()), std::optional<ScaleReading>());
         QVERIFY(!service->isOpen());
         QVERIFY(!awaitTask(service->readWeight()));

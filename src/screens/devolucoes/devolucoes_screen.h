@@ -1,13 +1,85 @@
 #pragma once
 
-#include "widgets/placeholder_screen.h"
-class AppContext;
+#include "widgets/record_table_model.h"
 
-class DevolucoesScreen : public PlaceholderScreen {
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QWidget>
+
+class AppContext;
+class DevolucoesProvider;
+class FilterChip;
+class QLabel;
+class QStackedWidget;
+class QTableView;
+class StatCard;
+
+namespace devolucoes_screen {
+
+// One return as the server sent it, recognised by its id.
+struct Linha {
+    qint64 id = 0;
+    QJsonObject dados;
+
+    bool operator==(const Linha &) const = default;
+};
+
+enum Coluna {
+    ColunaId,
+    ColunaVenda,
+    ColunaTipo,
+    ColunaCliente,
+    ColunaMotivo,
+    ColunaValor,
+    ColunaRestituicao,
+    ColunaStatus,
+    ColunaData,
+    ColunaAcoes
+};
+
+// What the table area shows, the first that holds: a load runs, a failure is held, no return, the table.
+enum class Pagina { Carregando, Erro, Vazia, Tabela };
+
+} // namespace devolucoes_screen
+
+// Exchanges and returns (menu entry 15): the returns recorded against sales with four counters, the type
+// and status chips, the details of one return and the new return. Everything comes from the shared
+// DevolucoesProvider, whose filters outlast the screen.
+class DevolucoesScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit DevolucoesScreen(AppContext &context, QWidget *parent = nullptr)
-        : PlaceholderScreen(QStringLiteral("Trocas e Devoluções"), parent) {
-        Q_UNUSED(context);
-    }
+    explicit DevolucoesScreen(AppContext &context, QWidget *parent = nullptr);
+
+    QAbstractItemModel *modelo() const { return _modelo; }
+    QTableView *tabela() const { return _tabela; }
+    devolucoes_screen::Pagina pagina() const;
+    QLabel *erroTexto() const { return _erroTexto; }
+    StatCard *cardTotal() const { return _total; }
+    StatCard *cardDevolucoes() const { return _devolucoes; }
+    StatCard *cardTrocas() const { return _trocas; }
+    StatCard *cardValor() const { return _valor; }
+    // "Todas", "Devoluções", "Trocas", "Finalizadas", "Pendentes".
+    FilterChip *chip(const QString &rotulo) const;
+
+    QCoro::Task<> _showNovaDevolucaoDialog();
+    QCoro::Task<> _showDetalhes(qint64 id);
+
+private:
+    QWidget *_buildHeader();
+    QWidget *_buildStatCards();
+    QWidget *_buildFilters();
+    QWidget *_buildTable();
+    void _atualizar();
+
+    AppContext &_context;
+    DevolucoesProvider &_provider;
+    StatCard *_total;
+    StatCard *_devolucoes;
+    StatCard *_trocas;
+    StatCard *_valor;
+    QList<FilterChip *> _chips;
+    QStackedWidget *_area;
+    QLabel *_erroTexto;
+    RecordTableModel<devolucoes_screen::Linha> *_modelo;
+    QTableView *_tabela;
 };

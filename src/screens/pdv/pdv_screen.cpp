@@ -5,21 +5,25 @@
 #include "providers/auth_provider.h"
 #include "providers/caixas_provider.h"
 #include "providers/configuracoes_provider.h"
+#include "providers/devolucoes_provider.h"
 #include "providers/pdv_provider.h"
 #include "providers/theme_provider.h"
 #include "screens/caixas/abrir_caixa_dialog.h"
 #include "screens/pdv/admin_auth_dialog.h"
+#include "screens/pdv/balanca_fluxo.h"
 #include "screens/pdv/consultar_preco_dialog.h"
 #include "screens/pdv/discount_dialog.h"
 #include "screens/pdv/informar_dialogs.h"
 #include "screens/pdv/orcamentos.h"
 #include "screens/pdv/payment_dialog.h"
 #include "screens/pdv/pdv_dialogs.h"
+#include "screens/pdv/troca_devolucao_dialog.h"
 #include "screens/pdv/widgets/pdv_cart_table.h"
 #include "screens/pdv/widgets/pdv_control_panel.h"
 #include "screens/pdv/widgets/pdv_footer.h"
 #include "screens/pdv/widgets/pdv_header.h"
 #include "services/image_cache.h"
+#include "services/scale_service.h"
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
 #include "widgets/confirm_dialog.h"
@@ -34,6 +38,8 @@
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace {
 
@@ -86,10 +92,18 @@ PdvScreen::PdvScreen(AppContext &context, std::function<void()> onExit, QWidget 
     _cartTable = new PdvCartTable(_provider, context.theme(), context.auth(), imagens, this);
     meio->addWidget(_cartTable, 1);
     PdvControlPanel::Acoes acoes;
-    acoes.finalizar = [this] { _showPaymentDialog(); };
+    acoes.finalizar = [this] {
+        _aposScans([this] {
+            if (!_provider.isEmpty() && !_provider.carregando()) _showPaymentDialog();
+        });
+    };
     acoes.cancelar = [this] { _confirmCancelSale(); };
     acoes.cliente = [this] { _showInformarCliente(); };
-    acoes.orcamento = [this] { _salvarOrcamento(); };
+    acoes.orcamento = [this] {
+        _aposScans([this] {
+            if (!_provider.isEmpty() && !_provider.carregando()) _salvarOrcamento();
+        });
+    };
     _controlPanel = new PdvControlPanel(_provider, imagens, std::move(acoes), this);
     _controlPanel->setFixedWidth(kLarguraPainel);
     meio->addWidget(_controlPanel);
@@ -97,6 +111,10 @@ PdvScreen::PdvScreen(AppContext &context, std::function<void()> onExit, QWidget 
 
     _footer = new PdvFooter(context.auth(), this);
     layout->addWidget(_footer);
+    connect(_controlPanel, &PdvControlPanel::scansAplicados, this, [this] {
+        std::function<void()> comando = std::exchange(_comandoAposScans, nullptr);
+        if (comando && !QApplication::activeModalWidget() && isVisible()) comando();
+    });
 
     // Giving the screen the focus gives it to the code field, so the first scan lands without a click; the
     // keys work from anywhere inside the screen all the same.
@@ -153,24 +171,37 @@ bool PdvScreen::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void PdvScreen::_aposScans(std::function<void()> comando) {
+    if (_controlPanel->scansPendentes() == 0) {
+        comando();
+        return;
+    }
+    if (!_comandoAposScans) _comandoAposScans = std::move(comando);
+}
+
 void PdvScreen::_handleKeyEvent(QKeyEvent *event) {
     // A key held down runs its action once.
     if (event->isAutoRepeat()) return;
-    const bool temItens = !_provider.isEmpty();
+    // The keys that act on the cart's lines wait for the scans still on their way, then test their
+    // condition on the cart as it is by then.
+    const auto temItens = [this] { return !_provider.isEmpty(); };
     // While a sale or quote is being recorded, nothing may start another one.
-    const bool livre = !_provider.carregando();
+    const auto livre = [this] { return !_provider.carregando(); };
     switch (event->key()) {
     case Qt::Key_F1:
         _showShortcutsHelp();
         break;
     case Qt::Key_F2:
-        if (temItens) _showAlterarQuantidade();
+        _aposScans([this, temItens] {
+            if (temItens()) _showAlterarQuantidade();
+        });
         break;
     case Qt::Key_F3:
         _showConsultarPreco();
         break;
     case Qt::Key_F4:
-        _showBalanca();
+        // The weight goes into the last line: the one just scanned.
+        _aposScans([this] { _showBalanca(); });
         break;
     case Qt::Key_F5:
         _abrirGaveta();
@@ -179,22 +210,29 @@ void PdvScreen::_handleKeyEvent(QKeyEvent *event) {
         _showTrocaDevolucao();
         break;
     case Qt::Key_F7:
-        if (temItens && livre) _salvarOrcamento();
+        _aposScans([this, temItens, livre] {
+            if (temItens() && livre()) _salvarOrcamento();
+        });
         break;
     case Qt::Key_F8:
         _showEscolherOrcamento();
         break;
     case Qt::Key_F9:
-        if (temItens && livre) _showPaymentDialog();
+        _aposScans([this, temItens, livre] {
+            if (temItens() && livre()) _showPaymentDialog();
+        });
         break;
     case Qt::Key_F11:
         _showInformarVendedor();
         break;
     case Qt::Key_F12:
-        if (temItens) _confirmCancelSale();
+        // Scans still on their way are dropped if the sale is cancelled.
+        if (temItens()) _confirmCancelSale();
         break;
     case Qt::Key_Delete:
-        if (temItens) _deleteLastItem();
+        _aposScans([this, temItens] {
+            if (temItens()) _deleteLastItem();
+        });
         break;
     case Qt::Key_Escape:
         // Leaves at once, lines and all: the cart waits in the provider.
@@ -304,9 +342,14 @@ void PdvScreen::_showConsultarPreco() {
     mostrar(new pdv::ConsultarPrecoDialog(_provider, this));
 }
 
-void PdvScreen::_showBalanca() {}
+void PdvScreen::_showBalanca() {
+    mostrarBalanca(this, _context.provider<ConfiguracoesProvider>(), _provider, ScaleService::instance());
+}
 
-void PdvScreen::_showTrocaDevolucao() {}
+void PdvScreen::_showTrocaDevolucao() {
+    // Nothing follows when it closes: a return never touches the cart.
+    mostrar(new TrocaDevolucaoDialog(_context.provider<DevolucoesProvider>(), this));
+}
 
 void PdvScreen::_salvarOrcamento() {
     pdv::salvarOrcamento(this, _provider);

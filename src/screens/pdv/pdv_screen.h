@@ -38,6 +38,10 @@ protected:
 private:
     QCoro::Task<> _entrar();
     void _handleKeyEvent(QKeyEvent *event);
+    // Runs a command on the cart's lines once every scan entered before it has landed, so that it sees the
+    // lines the cashier scanned (Delete removes the line just scanned, F9 charges it). One command waits at
+    // a time: pressing again while it waits is the same press. Dropped when a dialog is open by then.
+    void _aposScans(std::function<void()> comando);
 
     QCoro::Task<> _showPaymentDialog();
     QCoro::Task<> _mostrarAbrirCaixaObrigatorio();
@@ -74,6 +78,7 @@ private:
     PdvCartTable *_cartTable;
     PdvControlPanel *_controlPanel;
     PdvFooter *_footer;
+    std::function<void()> _comandoAposScans;
     // The press being handled, to know it again as it travels up to the parents.
     const QKeyEvent *_ultimaTecla = nullptr;
     quint64 _ultimaTeclaQuando = 0;

@@ -11,6 +11,8 @@
 
 #include <optional>
 
+#include "widgets/receipt_preview.h"
+
 class QLabel;
 class QStackedWidget;
 class QToolButton;
@@ -19,6 +21,8 @@ class QVBoxLayout;
 // What follows a recorded sale: the success dialog and the receipt preview. Both are opened over the
 // window that held the payment dialog, so they outlive it.
 namespace pdv {
+
+using ::ReceiptPreviewWidget;
 
 // A recorded sale and what its receipt needs.
 struct VendaConcluida {
@@ -30,39 +34,6 @@ struct VendaConcluida {
     int larguraMm = 80;
     // The change the payment dialog showed.
     double troco = 0;
-};
-
-// The receipt's pages as images, and its print button.
-class ReceiptPreviewWidget : public QWidget {
-    Q_OBJECT
-public:
-    ReceiptPreviewWidget(QJsonObject venda, QString operador, std::optional<QJsonObject> emitente,
-                         int larguraMm, QWidget *parent = nullptr);
-
-    bool isLoading() const { return _loading; }
-    const std::optional<QString> &error() const { return _error; }
-    const QList<QImage> &pages() const { return _pages; }
-    const std::optional<QByteArray> &pdfBytes() const { return _pdfBytes; }
-
-private:
-    QCoro::Task<> _generateAndRaster();
-    QCoro::Task<> _print();
-    void _refresh();
-
-    QJsonObject _venda;
-    QString _operador;
-    std::optional<QJsonObject> _emitente;
-    int _larguraMm;
-
-    std::optional<QByteArray> _pdfBytes;
-    QList<QImage> _pages;
-    std::optional<QString> _error;
-    bool _loading = true;
-
-    QStackedWidget *_corpo;
-    QVBoxLayout *_paginas;
-    QLabel *_erroTexto;
-    QToolButton *_imprimir;
 };
 
 // "Cupom da Venda": a header with its close button above the preview.

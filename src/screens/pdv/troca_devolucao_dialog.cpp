@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -87,6 +88,48 @@ public:
 
 private:
     const ItensModel *_model;
+};
+
+// The tick of a line, drawn large and centred in the theme's colours (the style's own box barely shows
+// on the dark surfaces); a click anywhere in the cell ticks or unticks an item that may still come back.
+class MarcaDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        opt.widget->style()->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
+        const bool ativo = index.flags() & Qt::ItemIsEnabled;
+        const bool marcado = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        const QRectF caixa(QPointF(0, 0), QSizeF(18, 18));
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->translate(QRectF(option.rect).center() - caixa.center());
+        if (!ativo) painter->setOpacity(0.4);
+        const QColor cor = marcado ? AppTheme::primaryColor() : AppTheme::textSecondary();
+        painter->setPen(QPen(cor, 2));
+        painter->setBrush(marcado ? cor : QColor(Qt::transparent));
+        painter->drawRoundedRect(caixa.adjusted(1, 1, -1, -1), 4, 4);
+        if (marcado) {
+            painter->setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->drawPolyline(QPolygonF({QPointF(4.5, 9.5), QPointF(7.8, 12.8), QPointF(13.5, 6)}));
+        }
+        painter->restore();
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &,
+                     const QModelIndex &index) override {
+        if (!(index.flags() & Qt::ItemIsUserCheckable) || !(index.flags() & Qt::ItemIsEnabled)) return false;
+        if (event->type() == QEvent::MouseButtonDblClick || event->type() == QEvent::MouseButtonPress)
+            return true; // the release ticks
+        if (event->type() != QEvent::MouseButtonRelease) return false;
+        if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton) return false;
+        const bool marcado = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        return model->setData(index, marcado ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+    }
 };
 
 QString textoDe(const QJsonObject &o, const char *chave) {
@@ -389,6 +432,7 @@ QWidget *TrocaDevolucaoDialog::_buildTabelaItens() {
     _tabela->setObjectName(QStringLiteral("itensDevolucao"));
     _tabela->setModel(_model);
     _tabela->setItemDelegateForColumn(ColunaProduto, new ProdutoDelegate(_model, _tabela));
+    _tabela->setItemDelegateForColumn(ColunaMarca, new MarcaDelegate(_tabela));
     _tabela->setSelectionMode(QAbstractItemView::NoSelection);
     _tabela->setFocusPolicy(Qt::NoFocus);
     _tabela->verticalHeader()->hide();
@@ -708,7 +752,8 @@ QCoro::Task<RequestDialog::Outcome> TrocaDevolucaoDialog::send() {
             texto += QStringLiteral(" — ") +
                      formatMoney(json::parseDouble(resultado.data->value(QStringLiteral("valor_total"))));
         }
-        co_return Outcome::success(texto, SnackBar::Kind::Success);
+        if (stillShown(self)) self->_mensagemSucesso = texto;
+        co_return Outcome::success();
     }
     const QString erro = provider.error().value_or(QStringLiteral("Erro ao processar devolucao"));
     // The sale is loaded again so that what may still come back is current; the text stays above it.
@@ -727,6 +772,11 @@ QCoro::Task<> TrocaDevolucaoDialog::_recarregarAposFalha(QString erro) {
     if (!co_await _carregarVenda(numero)) co_return;
     _erro = erro;
     _refresh();
+}
+
+void TrocaDevolucaoDialog::succeeded() {
+    SnackBar::show(this, _mensagemSucesso, SnackBar::Kind::Success, 3000, QStringLiteral("check_circle"));
+    RequestDialog::succeeded();
 }
 
 void TrocaDevolucaoDialog::busyChanged(bool busy) {

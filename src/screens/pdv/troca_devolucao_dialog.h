@@ -53,6 +53,7 @@ public:
 protected:
     std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
+    void succeeded() override;
     void busyChanged(bool busy) override;
 
 private:
@@ -86,6 +87,7 @@ private:
     QString _forma = QStringLiteral("dinheiro");
     // The newest search decides what is shown; an older answer that comes later is dropped.
     LoadSequence _buscas;
+    QString _mensagemSucesso;
     // A typed quantity is stored without touching the field being typed in.
     bool _digitando = false;
 

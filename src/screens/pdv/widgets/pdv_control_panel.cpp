@@ -368,6 +368,8 @@ PdvControlPanel::PdvControlPanel(PdvProvider &provider, ImageCache &imagens, Aco
     connect(_campo, &QLineEdit::textChanged, this, [this](const QString &texto) { _onSearchChanged(texto); });
     connect(_campo, &QLineEdit::returnPressed, this, [this] { _onBarcodeSubmitted(_campo->text()); });
     connect(&_provider, &PdvProvider::changed, this, &PdvControlPanel::_atualizar);
+    connect(&_provider, &PdvProvider::linesReset, this,
+            [this] { _descartadosAte = _ultimoAntesDaGravacao.value_or(_ultimoScan); });
     _atualizar();
 }
 
@@ -378,6 +380,9 @@ PdvControlPanel::~PdvControlPanel() = default;
 QCoro::Task<> PdvControlPanel::_onBarcodeSubmitted(QString texto) {
     const QString codigo = texto.trimmed();
     if (codigo.isEmpty()) co_return;
+    // Enter pressed again on the same untouched code while its look-up runs: one scan, not two lines.
+    for (const Scan &s : _scans)
+        if (s.texto == texto && s.edicao == _edicoes) co_return;
     Scan scan;
     scan.id = ++_ultimoScan;
     scan.texto = texto;
@@ -441,11 +446,18 @@ bool PdvControlPanel::_campoIntacto(const Scan &scan) const {
 }
 
 void PdvControlPanel::_aplicarScansProntos() {
+    // The recording empties the cart when it ends; what was scanned meanwhile lands after that.
+    if (_provider.carregando()) return;
+    bool aplicou = false;
     while (!_scans.empty() && _scans.front().achado) {
         const Scan scan = std::move(_scans.front());
         _scans.pop_front();
+        aplicou = true;
+        // Entered for a sale that has since been cancelled or recorded: it must not open the next one.
+        if (scan.id <= _descartadosAte) continue;
         _aplicar(scan);
     }
+    if (aplicou && _scans.empty()) emit scansAplicados();
 }
 
 void PdvControlPanel::_aplicar(const Scan &scan) {
@@ -573,6 +585,12 @@ bool PdvControlPanel::eventFilter(QObject *watched, QEvent *event) {
 // ---------------------------------------------------------------- what follows the cart
 
 void PdvControlPanel::_atualizar() {
+    if (_provider.carregando() && !_ultimoAntesDaGravacao) {
+        _ultimoAntesDaGravacao = _ultimoScan;
+    } else if (!_provider.carregando() && _ultimoAntesDaGravacao) {
+        _ultimoAntesDaGravacao.reset();
+        _aplicarScansProntos();
+    }
     _total->setText(formatMoney(_provider.total()));
     const double desconto = _provider.descontoValor();
     _descontoBox->setVisible(desconto > 0);

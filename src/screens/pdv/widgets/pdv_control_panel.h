@@ -29,7 +29,10 @@ template <typename T> class RecordTableModel;
 // Scans are applied in the order they were entered, whatever order their look-ups answer in; after each
 // Enter the field's text is selected, so the reader's next code replaces it, and a scan that lands empties
 // the field only if nothing was typed since, so a fast next scan is never wiped. A search answer is used
-// only while the field still holds its text.
+// only while the field still holds its text. Enter again on a code whose look-up is still running is the
+// same scan, and scans still running when the cart is emptied (a cancelled or finished sale) are dropped
+// instead of starting the next sale. While a sale or quote is being recorded, scans wait: the cart is
+// emptied when it is recorded, and a line scanned meanwhile belongs to what follows.
 class PdvControlPanel : public QWidget {
     Q_OBJECT
 public:
@@ -52,6 +55,10 @@ public:
     const std::optional<QString> &falha() const { return _falha; }
     // Scans entered whose look-ups have not landed yet.
     int scansPendentes() const { return int(_scans.size()); }
+
+signals:
+    // Every scan entered so far has landed (or was dropped).
+    void scansAplicados();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -112,6 +119,10 @@ private:
     std::optional<QString> _falha;
     std::deque<Scan> _scans;
     quint64 _ultimoScan = 0;
+    // Scans up to this one were entered before the cart was last emptied.
+    quint64 _descartadosAte = 0;
+    // The last scan entered before the document being recorded was sent.
+    std::optional<quint64> _ultimoAntesDaGravacao;
     quint64 _edicoes = 0;
     QString _fotoCaminho;
     QImage _fotoImagem;

@@ -1,0 +1,316 @@
+#include "screens/clientes/clientes_screen.h"
+
+#include "app/app_context.h"
+#include "helpers/json_readers.h"
+#include "providers/clientes_provider.h"
+#include "screens/clientes/cliente_form_dialog.h"
+#include "services/api_exception.h"
+#include "theme/app_theme.h"
+#include "theme/style_names.h"
+#include "widgets/await_dialog.h"
+#include "widgets/chip_delegate.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/icon_actions_delegate.h"
+#include "widgets/icons.h"
+#include "widgets/list_table.h"
+#include "widgets/message_panel.h"
+#include "widgets/record_table_model.h"
+#include "widgets/snack_bar.h"
+#include "widgets/spinner.h"
+#include "widgets/stat_card.h"
+#include "widgets/theme_kit.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QString ouTraco(const std::optional<QString> &texto) {
+    return texto && !texto->isEmpty() ? *texto : QStringLiteral("-");
+}
+
+QString cidadeUf(const Cliente &c) {
+    QStringList partes;
+    if (c.cidade && !c.cidade->isEmpty()) partes << *c.cidade;
+    if (c.estado && !c.estado->isEmpty()) partes << *c.estado;
+    return partes.isEmpty() ? QStringLiteral("-") : partes.join(QLatin1Char('/'));
+}
+
+QFont seminegrito() {
+    QFont f;
+    f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+QFont menor() {
+    QFont f;
+    f.setPixelSize(12);
+    return f;
+}
+
+enum Coluna { Nome, Documento, Telefone, Email, CidadeUf, Status, Acoes };
+enum Acao { Editar, Inativar, Excluir };
+
+} // namespace
+
+ClientesScreen::ClientesScreen(AppContext &context, QWidget *parent)
+    : QWidget(parent)
+    , _provider(context.provider<ClientesProvider>()) {
+    setObjectName(QStringLiteral("clientesScreen"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(20);
+    layout->addWidget(_buildTopBar());
+    layout->addWidget(_buildStatCards());
+    layout->addWidget(_buildBody(), 1);
+
+    connect(&_provider, &ClientesProvider::changed, this, &ClientesScreen::_refresh);
+    _refresh();
+    // The first load, under the search the provider still holds, once the screen is shown.
+    QTimer::singleShot(0, this, [this] { _provider.carregarClientes(); });
+}
+
+QWidget *ClientesScreen::_buildTopBar() {
+    auto *barra = new QWidget(this);
+    auto *row = new QHBoxLayout(barra);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    row->addWidget(ThemeKit::label(QStringLiteral("Clientes"), Style::TextStyle::HeadlineSmall, barra));
+
+    _busca = new QLineEdit(barra);
+    _busca->setObjectName(QStringLiteral("buscaClientes"));
+    _busca->setPlaceholderText(QStringLiteral("Buscar cliente..."));
+    _busca->setAccessibleName(QStringLiteral("Buscar cliente"));
+    _busca->addAction(Icons::icon(QStringLiteral("search"), AppTheme::textSecondary(), 18),
+                      QLineEdit::LeadingPosition);
+    _busca->setFixedWidth(260);
+    _busca->setClearButtonEnabled(true);
+    row->addWidget(_busca);
+    row->addStretch(1);
+
+    auto *novo = ThemeKit::actionButton(QStringLiteral("add"), QStringLiteral("Novo Cliente"),
+                                        Style::Variant::Filled, barra);
+    row->addWidget(novo);
+
+    // Enter searches; typing alone does not, except that emptying the box shows everyone again at once.
+    connect(_busca, &QLineEdit::returnPressed, this, [this] { _onSearch(_busca->text()); });
+    connect(_busca, &QLineEdit::textChanged, this, [this](const QString &texto) {
+        if (texto.isEmpty()) _onSearch(texto);
+    });
+    connect(novo, &QPushButton::clicked, this, [this] { _abrirFormulario(); });
+    return barra;
+}
+
+QWidget *ClientesScreen::_buildStatCards() {
+    auto *cartoes = new QWidget(this);
+    auto *row = new QHBoxLayout(cartoes);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    _total =
+        new StatCard(QStringLiteral("Total Clientes"), QStringLiteral("people"), &AppTheme::accent, cartoes);
+    _fisicas =
+        new StatCard(QStringLiteral("Pessoa Fisica"), QStringLiteral("person"), &AppTheme::success, cartoes);
+    _juridicas = new StatCard(QStringLiteral("Pessoa Juridica"), QStringLiteral("business"),
+                              &AppTheme::warning, cartoes);
+    for (StatCard *card : {_total, _fisicas, _juridicas})
+        row->addWidget(card, 1);
+    return cartoes;
+}
+
+QWidget *ClientesScreen::_buildBody() {
+    _corpo = new QStackedWidget(this);
+
+    auto *carregando = new QWidget(_corpo);
+    auto *carregandoLayout = new QVBoxLayout(carregando);
+    carregandoLayout->addWidget(new Spinner(40, carregando), 0, Qt::AlignCenter);
+    _corpo->addWidget(carregando);
+
+    auto *erro = new MessagePanel(QStringLiteral("error_outline"), &AppTheme::danger,
+                                  QStringLiteral("Erro ao carregar clientes"), _corpo);
+    _erroTexto = erro->addDetail();
+    _erroTexto->setObjectName(QStringLiteral("erroTexto"));
+    auto *tentar = ThemeKit::actionButton(QStringLiteral("refresh"), QStringLiteral("Tentar novamente"),
+                                          Style::Variant::Outlined);
+    erro->addButton(tentar);
+    connect(tentar, &QPushButton::clicked, this, [this] { _provider.carregarClientes(); });
+    _corpo->addWidget(erro);
+
+    _corpo->addWidget(new MessagePanel(QStringLiteral("people"), &AppTheme::textMuted,
+                                       QStringLiteral("Nenhum cliente encontrado"), _corpo));
+
+    _modelo = new RecordTableModel<Cliente>(
+        {
+            {.header = QStringLiteral("Nome"),
+             .text = [](const Cliente &c) { return c.nome; },
+             .font = [](const Cliente &) { return seminegrito(); },
+             .toolTip = [](const Cliente &c) { return c.nome; }},
+            {.header = QStringLiteral("CPF/CNPJ"),
+             .text = [](const Cliente &c) { return ouTraco(c.cpfCnpj); }},
+            {.header = QStringLiteral("Telefone"),
+             .text = [](const Cliente &c) { return ouTraco(c.telefone); }},
+            {.header = QStringLiteral("Email"),
+             .text = [](const Cliente &c) { return ouTraco(c.email); },
+             .foreground = [](const Cliente &) { return AppTheme::textSecondary(); },
+             .font = [](const Cliente &) { return menor(); },
+             .toolTip = [](const Cliente &c) { return c.email.value_or(QString()); }},
+            {.header = QStringLiteral("Cidade/UF"), .text = cidadeUf},
+            {.header = QStringLiteral("Status"),
+             .text =
+                 [](const Cliente &c) {
+                     return c.ativo ? QStringLiteral("Ativo") : QStringLiteral("Inativo");
+                 },
+             .foreground =
+                 [](const Cliente &c) { return c.ativo ? AppTheme::success() : AppTheme::textMuted(); }},
+            {.header = QStringLiteral("Acoes"), .text = [](const Cliente &) { return QString(); }},
+        },
+        this);
+    _modelo->setRowKey(&Cliente::id);
+
+    _tabela = new QTableView(_corpo);
+    _tabela->setObjectName(QStringLiteral("clientesTable"));
+    _tabela->setModel(_modelo);
+    _tabela->setItemDelegateForColumn(Status, new ChipDelegate(_tabela));
+    auto *acoes =
+        new IconActionsDelegate({{QStringLiteral("edit"), QStringLiteral("Editar"), &AppTheme::accent},
+                                 {QStringLiteral("block"), QStringLiteral("Inativar"), &AppTheme::warning},
+                                 {QStringLiteral("delete"), QStringLiteral("Excluir"), &AppTheme::danger}},
+                                _tabela);
+    _tabela->setItemDelegateForColumn(Acoes, acoes);
+    ListTable::prepare(_tabela, 44);
+    _tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    _tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Names are cut at 200 (the whole name in the tooltip), e-mails a little earlier; the rest fit a
+    // 1024-wide window with the actions in view.
+    QHeaderView *header = _tabela->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(true);
+    _tabela->setColumnWidth(Nome, 224);
+    _tabela->setColumnWidth(Documento, 150);
+    _tabela->setColumnWidth(Telefone, 136);
+    _tabela->setColumnWidth(Email, 190);
+    _tabela->setColumnWidth(CidadeUf, 130);
+    _tabela->setColumnWidth(Status, 90);
+    _tabela->setColumnWidth(Acoes, 3 * (IconActionsDelegate::caixa + 2) + 12);
+    _corpo->addWidget(_tabela);
+
+    connect(acoes, &IconActionsDelegate::acionada, this, [this](int row, int acao) {
+        if (row < 0 || row >= _modelo->rowCount()) return;
+        const Cliente cliente = _modelo->record(row);
+        if (acao == Editar)
+            _abrirFormulario(cliente);
+        else if (acao == Inativar)
+            _confirmarInativacao(cliente);
+        else
+            _confirmarExclusao(cliente);
+    });
+    return _corpo;
+}
+
+ClientesScreen::Area ClientesScreen::area() const {
+    return Area(_corpo->currentIndex());
+}
+
+void ClientesScreen::_refresh() {
+    const QList<Cliente> &clientes = _provider.clientes();
+    qsizetype fisicas = 0;
+    qsizetype juridicas = 0;
+    for (const Cliente &c : clientes) {
+        if (c.tipoPessoa == QLatin1String("F")) ++fisicas;
+        if (c.tipoPessoa == QLatin1String("J")) ++juridicas;
+    }
+    _total->setValor(QString::number(_provider.total()));
+    _fisicas->setValor(QString::number(fisicas));
+    _juridicas->setValor(QString::number(juridicas));
+    _modelo->setRows(clientes);
+
+    if (_provider.isLoading()) {
+        _corpo->setCurrentIndex(int(Area::Carregando));
+    } else if (_provider.error()) {
+        _erroTexto->setText(*_provider.error());
+        _corpo->setCurrentIndex(int(Area::Erro));
+    } else if (clientes.isEmpty()) {
+        _corpo->setCurrentIndex(int(Area::Vazio));
+    } else {
+        _corpo->setCurrentIndex(int(Area::Tabela));
+    }
+}
+
+void ClientesScreen::_onSearch(const QString &texto) {
+    _provider.setBusca(texto.isEmpty() ? std::nullopt : std::optional<QString>(texto));
+    _provider.carregarClientes();
+}
+
+QCoro::Task<> ClientesScreen::_abrirFormulario(std::optional<Cliente> cliente) {
+    QPointer<ClientesScreen> self(this);
+    QPointer<ClienteFormDialog> dialog(new ClienteFormDialog(_provider, std::move(cliente), this));
+    const int resposta = co_await awaitDialog(dialog);
+    if (dialog) dialog->deleteLater();
+    if (!self || resposta != QDialog::Accepted) co_return;
+    // The provider reloaded after the write already; the screen asks once more, as it always has.
+    _provider.carregarClientes();
+}
+
+QCoro::Task<> ClientesScreen::_confirmarInativacao(Cliente cliente) {
+    QPointer<ClientesScreen> self(this);
+    // Named first: g++ 12 destroys a braced temporary inside a co_await expression twice.
+    ConfirmDialog::Pergunta pergunta{
+        QStringLiteral("Inativar Cliente"),
+        QStringLiteral("Deseja inativar \"%1\"? Ele some das telas, mas o historico e preservado.")
+            .arg(cliente.nome),
+        QStringLiteral("Inativar"), ConfirmDialog::Tom::Aviso};
+    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
+    if (!self || sim != true) co_return;
+    ClientesProvider &provider = _provider;
+    std::optional<QString> falha;
+    try {
+        co_await provider.inativarCliente(cliente.id);
+    } catch (const std::exception &e) {
+        falha = failureText(e);
+    }
+    if (!self) co_return;
+    if (falha)
+        SnackBar::show(this, QStringLiteral("Erro ao inativar: ") + *falha, SnackBar::Kind::Failure);
+    else
+        SnackBar::show(this, QStringLiteral("Cliente inativado"), SnackBar::Kind::Success);
+}
+
+QCoro::Task<> ClientesScreen::_confirmarExclusao(Cliente cliente) {
+    QPointer<ClientesScreen> self(this);
+    // Named first: g++ 12 destroys a braced temporary inside a co_await expression twice.
+    ConfirmDialog::Pergunta pergunta{
+        QStringLiteral("Confirmar Exclusao"),
+        QStringLiteral("Deseja excluir \"%1\"?\n\nSe o cliente ja tiver vendas ou movimentacoes, ele sera "
+                       "apenas inativado, para preservar o historico.")
+            .arg(cliente.nome),
+        QStringLiteral("Excluir"), ConfirmDialog::Tom::Perigo};
+    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
+    if (!self || sim != true) co_return;
+    ClientesProvider &provider = _provider;
+    QJsonObject resposta;
+    std::optional<QString> falha;
+    try {
+        resposta = co_await provider.excluirCliente(cliente.id);
+    } catch (const std::exception &e) {
+        falha = failureText(e);
+    }
+    if (!self) co_return;
+    if (falha) {
+        SnackBar::show(this, QStringLiteral("Erro ao excluir: ") + *falha, SnackBar::Kind::Failure);
+        co_return;
+    }
+    // Any accepted deletion is a success; the server may only have deactivated a customer with history.
+    const QJsonValue mensagem = resposta.value(QStringLiteral("message"));
+    const bool inativado = json::parseBool(resposta.value(QStringLiteral("inativado")));
+    SnackBar::show(this,
+                   mensagem.isUndefined() || mensagem.isNull() ? QStringLiteral("Cliente removido")
+                                                               : json::textOf(mensagem),
+                   inativado ? SnackBar::Kind::Warning : SnackBar::Kind::Success);
+}

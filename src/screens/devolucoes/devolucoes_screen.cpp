@@ -1,0 +1,306 @@
+#include "screens/devolucoes/devolucoes_screen.h"
+
+#include "app/app_context.h"
+#include "helpers/cents.h"
+#include "helpers/formatting.h"
+#include "helpers/json_readers.h"
+#include "providers/devolucoes_provider.h"
+#include "screens/devolucoes/detalhes_devolucao_dialog.h"
+#include "screens/devolucoes/devolucoes_formato.h"
+#include "screens/devolucoes/nova_devolucao_dialog.h"
+#include "theme/app_theme.h"
+#include "theme/style_names.h"
+#include "widgets/await_dialog.h"
+#include "widgets/chip_delegate.h"
+#include "widgets/filter_chip.h"
+#include "widgets/icons.h"
+#include "widgets/message_panel.h"
+#include "widgets/row_actions_delegate.h"
+#include "widgets/spinner.h"
+#include "widgets/stat_card.h"
+#include "widgets/theme_kit.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace devolucoes_screen {
+
+namespace {
+
+using DevolucoesFormato::texto;
+
+constexpr Qt::Alignment kDireita = Qt::AlignRight | Qt::AlignVCenter;
+const QString kAcaoDetalhes = QStringLiteral("detalhes");
+
+QList<RecordColumn<Linha>> colunas() {
+    const auto motivo = [](const Linha &l) { return texto(l.dados, "motivo", QStringLiteral("-")); };
+    return {
+        {.header = QStringLiteral("ID"),
+         .text = [](const Linha &l) { return QStringLiteral("#") + texto(l.dados, "id"); }},
+        {.header = QStringLiteral("Venda"),
+         .text = [](const Linha &l) { return texto(l.dados, "venda_numero", QStringLiteral("-")); },
+         .foreground = [](const Linha &) { return AppTheme::accent(); }},
+        {.header = QStringLiteral("Tipo"),
+         .text = [](const Linha &l) { return DevolucoesFormato::tipoBadge(texto(l.dados, "tipo")).texto; },
+         .foreground =
+             [](const Linha &l) { return DevolucoesFormato::tipoBadge(texto(l.dados, "tipo")).cor; }},
+        {.header = QStringLiteral("Cliente"),
+         .text = [](const Linha &l) { return texto(l.dados, "cliente_nome", QStringLiteral("-")); }},
+        {.header = QStringLiteral("Motivo"), .text = motivo, .toolTip = motivo},
+        {.header = QStringLiteral("Valor"),
+         .text =
+             [](const Linha &l) { return formatMoney(DevolucoesFormato::numero(l.dados, "valor_total")); },
+         .alignment = kDireita},
+        {.header = QStringLiteral("Restituição"),
+         .text =
+             [](const Linha &l) {
+                 return DevolucoesFormato::restituicaoBadge(texto(l.dados, "forma_restituicao")).texto;
+             },
+         .foreground = [](const Linha &) { return AppTheme::textSecondary(); },
+         .decoration =
+             [](const Linha &l) {
+                 return Icons::icon(
+                     DevolucoesFormato::restituicaoBadge(texto(l.dados, "forma_restituicao")).icone,
+                     AppTheme::textSecondary(), 16);
+             }},
+        {.header = QStringLiteral("Status"),
+         .text =
+             [](const Linha &l) { return DevolucoesFormato::statusBadge(texto(l.dados, "status")).texto; },
+         .foreground =
+             [](const Linha &l) { return DevolucoesFormato::statusBadge(texto(l.dados, "status")).cor; }},
+        {.header = QStringLiteral("Data"),
+         .text =
+             [](const Linha &l) {
+                 return DevolucoesFormato::dataHora(l.dados.value(QStringLiteral("data_devolucao")));
+             }},
+        {.header = QStringLiteral("Ações"), .text = [](const Linha &) { return QString(); }},
+    };
+}
+
+QList<Linha> linhasDe(const QList<QJsonObject> &devolucoes) {
+    QList<Linha> linhas;
+    linhas.reserve(devolucoes.size());
+    for (const QJsonObject &d : devolucoes)
+        linhas.append(Linha{json::parseInt(d.value(QStringLiteral("id"))), d});
+    return linhas;
+}
+
+} // namespace
+} // namespace devolucoes_screen
+
+using namespace devolucoes_screen;
+
+DevolucoesScreen::DevolucoesScreen(AppContext &context, QWidget *parent)
+    : QWidget(parent)
+    , _context(context)
+    , _provider(context.provider<DevolucoesProvider>()) {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 20, 24, 16);
+    layout->setSpacing(14);
+    layout->addWidget(_buildHeader());
+    layout->addWidget(_buildStatCards());
+    layout->addWidget(_buildFilters());
+    layout->addWidget(_buildTable(), 1);
+
+    connect(&_provider, &DevolucoesProvider::changed, this, &DevolucoesScreen::_atualizar);
+    _atualizar();
+    // After the first frame, under the filters the provider already holds.
+    QTimer::singleShot(0, this, [this] { _provider.carregarDevolucoes(); });
+}
+
+QWidget *DevolucoesScreen::_buildHeader() {
+    auto *cabecalho = new QWidget(this);
+    auto *row = new QHBoxLayout(cabecalho);
+    row->setContentsMargins(0, 0, 0, 0);
+    auto *textos = new QVBoxLayout;
+    textos->setSpacing(2);
+    textos->addWidget(
+        ThemeKit::label(QStringLiteral("Trocas e Devoluções"), Style::TextStyle::HeadlineSmall, cabecalho));
+    textos->addWidget(ThemeKit::label(QStringLiteral("Gerencie devoluções, trocas e créditos de clientes"),
+                                      Style::TextStyle::BodyMedium, Style::Tone::Secondary, cabecalho));
+    row->addLayout(textos);
+    row->addStretch(1);
+    auto *nova = ThemeKit::actionButton(QStringLiteral("add"), QStringLiteral("Nova Devolução"),
+                                        Style::Variant::Filled, cabecalho);
+    row->addWidget(nova, 0, Qt::AlignVCenter);
+    connect(nova, &QPushButton::clicked, this, [this] { _showNovaDevolucaoDialog(); });
+    return cabecalho;
+}
+
+QWidget *DevolucoesScreen::_buildStatCards() {
+    auto *linha = new QWidget(this);
+    auto *row = new QHBoxLayout(linha);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    _total =
+        new StatCard(QStringLiteral("Total"), QStringLiteral("assignment_return"), &AppTheme::accent, linha);
+    _devolucoes =
+        new StatCard(QStringLiteral("Devoluções"), QStringLiteral("undo"), &AppTheme::warning, linha);
+    _trocas =
+        new StatCard(QStringLiteral("Trocas"), QStringLiteral("swap_horiz"), &AppTheme::primaryColor, linha);
+    _valor =
+        new StatCard(QStringLiteral("Valor Total"), QStringLiteral("attach_money"), &AppTheme::danger, linha);
+    for (StatCard *card : {_total, _devolucoes, _trocas, _valor})
+        row->addWidget(card, 1);
+    return linha;
+}
+
+QWidget *DevolucoesScreen::_buildFilters() {
+    auto *linha = new QWidget(this);
+    auto *row = new QHBoxLayout(linha);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    const auto chip = [this, linha, row](const QString &rotulo, std::function<void()> acao) {
+        auto *c = new FilterChip(rotulo, linha);
+        c->setCheckable(true);
+        c->setAccessibleName(rotulo);
+        row->addWidget(c);
+        _chips.append(c);
+        // A tap never unselects: it loads again, and the chips follow the provider's filters.
+        connect(c, &FilterChip::clicked, this, [this, acao = std::move(acao)] {
+            acao();
+            _atualizar();
+        });
+    };
+    chip(QStringLiteral("Todas"), [this] { _provider.limparFiltros(); });
+    chip(QStringLiteral("Devoluções"), [this] { _provider.setTipo(QStringLiteral("devolucao")); });
+    chip(QStringLiteral("Trocas"), [this] { _provider.setTipo(QStringLiteral("troca")); });
+    auto *separador = new QFrame(linha);
+    separador->setFrameShape(QFrame::VLine);
+    separador->setFixedHeight(24);
+    separador->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::border().name()));
+    row->addSpacing(4);
+    row->addWidget(separador);
+    row->addSpacing(4);
+    chip(QStringLiteral("Finalizadas"), [this] { _provider.setStatus(QStringLiteral("finalizada")); });
+    chip(QStringLiteral("Pendentes"), [this] { _provider.setStatus(QStringLiteral("pendente")); });
+    row->addStretch(1);
+    return linha;
+}
+
+QWidget *DevolucoesScreen::_buildTable() {
+    _area = new QStackedWidget(this);
+
+    auto *carregando = new QWidget(_area);
+    auto *carregandoLayout = new QVBoxLayout(carregando);
+    auto *spinner = new Spinner(40, carregando);
+    spinner->setColor(AppTheme::accent());
+    carregandoLayout->addWidget(spinner, 0, Qt::AlignCenter);
+    _area->addWidget(carregando);
+
+    auto *erro = new MessagePanel(QStringLiteral("error_outline"), &AppTheme::danger, QString(), _area);
+    _erroTexto = erro->addDetail();
+    _erroTexto->setObjectName(QStringLiteral("erroTexto"));
+    auto *tentar = new QPushButton(QStringLiteral("Tentar Novamente"));
+    tentar->setAccessibleName(tentar->text());
+    erro->addButton(tentar);
+    connect(tentar, &QPushButton::clicked, this, [this] { _provider.carregarDevolucoes(); });
+    _area->addWidget(erro);
+
+    _area->addWidget(new MessagePanel(QStringLiteral("swap_horiz"), &AppTheme::textMuted,
+                                      QStringLiteral("Nenhuma devolução registrada"), _area));
+
+    _modelo = new RecordTableModel<Linha>(colunas(), this);
+    _modelo->setRowKey(&Linha::id);
+    _tabela = new QTableView(_area);
+    _tabela->setObjectName(QStringLiteral("tabelaDevolucoes"));
+    _tabela->setModel(_modelo);
+    _tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _tabela->setSelectionMode(QAbstractItemView::NoSelection);
+    _tabela->setFocusPolicy(Qt::NoFocus);
+    _tabela->setShowGrid(false);
+    _tabela->setWordWrap(false);
+    _tabela->setTextElideMode(Qt::ElideRight);
+    _tabela->setMouseTracking(true);
+    _tabela->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _tabela->verticalHeader()->hide();
+    _tabela->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    _tabela->verticalHeader()->setDefaultSectionSize(40);
+    _tabela->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    _tabela->horizontalHeader()->setStretchLastSection(true);
+    _tabela->setItemDelegateForColumn(ColunaTipo, new ChipDelegate(_tabela));
+    _tabela->setItemDelegateForColumn(ColunaStatus, new ChipDelegate(_tabela));
+    auto *acoes = new RowActionsDelegate(
+        [](int) {
+            return QList<RowAction>{{kAcaoDetalhes, QStringLiteral("visibility"),
+                                     QStringLiteral("Ver detalhes"), &AppTheme::accent}};
+        },
+        _tabela);
+    _tabela->setItemDelegateForColumn(ColunaAcoes, acoes);
+    const int larguras[] = {60, 80, 110, 150, 150, 100, 120, 110, 130, 60};
+    for (int c = 0; c < int(std::size(larguras)); ++c)
+        _tabela->setColumnWidth(c, larguras[c]);
+    _area->addWidget(_tabela);
+    connect(acoes, &RowActionsDelegate::triggered, this, [this](int row, const QString &) {
+        if (row >= 0 && row < _modelo->rowCount()) _showDetalhes(_modelo->record(row).id);
+    });
+    return _area;
+}
+
+Pagina DevolucoesScreen::pagina() const {
+    return Pagina(_area->currentIndex());
+}
+
+FilterChip *DevolucoesScreen::chip(const QString &rotulo) const {
+    for (FilterChip *c : _chips)
+        if (c->text() == rotulo) return c;
+    return nullptr;
+}
+
+void DevolucoesScreen::_atualizar() {
+    const QList<QJsonObject> &lista = _provider.devolucoes();
+    _modelo->setRows(linhasDe(lista));
+
+    int devolucoes = 0;
+    int trocas = 0;
+    Cents valor;
+    for (const QJsonObject &d : lista) {
+        const QString tipo = DevolucoesFormato::texto(d, "tipo");
+        if (tipo == QLatin1String("devolucao")) ++devolucoes;
+        if (tipo == QLatin1String("troca")) ++trocas;
+        valor += Cents::of(DevolucoesFormato::numero(d, "valor_total"));
+    }
+    _total->setValor(QString::number(_provider.total()));
+    _devolucoes->setValor(QString::number(devolucoes));
+    _trocas->setValor(QString::number(trocas));
+    _valor->setValor(formatMoney(valor.amount()));
+
+    const auto &tipo = _provider.tipo();
+    const auto &status = _provider.status();
+    const bool selecionados[] = {!tipo && !status, tipo == QStringLiteral("devolucao"),
+                                 tipo == QStringLiteral("troca"), status == QStringLiteral("finalizada"),
+                                 status == QStringLiteral("pendente")};
+    for (int i = 0; i < _chips.size(); ++i)
+        _chips[i]->setChecked(selecionados[i]);
+
+    Pagina pagina = Pagina::Tabela;
+    if (_provider.isLoading())
+        pagina = Pagina::Carregando;
+    else if (_provider.error())
+        pagina = Pagina::Erro;
+    else if (lista.isEmpty())
+        pagina = Pagina::Vazia;
+    _erroTexto->setText(_provider.error().value_or(QString()));
+    _area->setCurrentIndex(int(pagina));
+}
+
+QCoro::Task<> DevolucoesScreen::_showNovaDevolucaoDialog() {
+    // A recorded return has already reloaded the list: nothing to do afterwards.
+    co_await runDialog(new NovaDevolucaoDialog(_provider, this));
+}
+
+QCoro::Task<> DevolucoesScreen::_showDetalhes(qint64 id) {
+    QPointer<DevolucoesScreen> self(this);
+    DevolucoesProvider &provider = _provider;
+    const std::optional<QJsonObject> devolucao = co_await provider.obterDevolucao(id);
+    if (!self || !devolucao || !isVisible()) co_return;
+    co_await runDialog(new DetalhesDevolucaoDialog(*devolucao, this));
+}

@@ -1,0 +1,129 @@
+#include "screens/devolucoes/nova_devolucao.h"
+
+#include "helpers/json_readers.h"
+#include "helpers/money.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Quantities are compared to the gram: 0.35 typed is the 0.35 available, whatever the binary noise.
+qint64 milesimos(double quantidade) {
+    return std::llround(quantidade * 1000.0);
+}
+
+} // namespace
+
+const QStringList NovaDevolucao::motivos{QStringLiteral("Defeito"),          QStringLiteral("Arrependimento"),
+                                         QStringLiteral("Erro de operação"), QStringLiteral("Tamanho errado"),
+                                         QStringLiteral("Produto avariado"), QStringLiteral("Outro")};
+
+LinhaDevolucao LinhaDevolucao::fromJson(const QJsonObject &json) {
+    LinhaDevolucao linha;
+    linha.produtoId = json::parseInt(json.value(QStringLiteral("produto_id")));
+    const QJsonValue descricao = json.value(QStringLiteral("produto_descricao"));
+    if (!descricao.isUndefined() && !descricao.isNull()) linha.descricao = json::textOf(descricao);
+    linha.quantidadeVendida = json::parseDouble(json.value(QStringLiteral("quantidade")));
+    linha.precoUnitario = json::parseDouble(json.value(QStringLiteral("preco_unitario")));
+    const QJsonValue disponivel = json.value(QStringLiteral("quantidade_disponivel"));
+    if (disponivel.isUndefined() || disponivel.isNull())
+        linha.quantidadeDisponivel =
+            std::max(0.0, linha.quantidadeVendida -
+                              json::parseDouble(json.value(QStringLiteral("quantidade_devolvida"))));
+    else
+        linha.quantidadeDisponivel = json::parseDouble(disponivel);
+    return linha;
+}
+
+std::optional<qint64> NovaDevolucao::idDaVenda(const QJsonObject &venda) {
+    try {
+        const qint64 id = json::readStrictInt(venda, QStringLiteral("id"));
+        if (id > 0) return id;
+    } catch (const FormatException &) {
+    }
+    return std::nullopt;
+}
+
+void NovaDevolucao::setVenda(std::optional<QJsonObject> venda) {
+    _venda = std::move(venda);
+    _linhas.clear();
+    _ordem.clear();
+    _escolhas.clear();
+    if (!_venda) return;
+    for (const QJsonValue &v : _venda->value(QStringLiteral("itens")).toArray())
+        _linhas.append(LinhaDevolucao::fromJson(v.toObject()));
+}
+
+std::optional<EscolhaDevolucao> NovaDevolucao::escolha(qint64 produtoId) const {
+    const auto it = _escolhas.constFind(produtoId);
+    return it == _escolhas.cend() ? std::nullopt : std::optional(*it);
+}
+
+void NovaDevolucao::alternar(const LinhaDevolucao &linha) {
+    if (_escolhas.remove(linha.produtoId)) {
+        _ordem.removeAll(linha.produtoId);
+        return;
+    }
+    if (!linha.podeDevolver()) return;
+    _escolhas.insert(linha.produtoId, EscolhaDevolucao{linha.quantidadeDisponivel});
+    _ordem.append(linha.produtoId);
+}
+
+bool NovaDevolucao::setQuantidade(const LinhaDevolucao &linha, const QString &texto) {
+    auto it = _escolhas.find(linha.produtoId);
+    if (it == _escolhas.end()) return false;
+    const double valor = parseBrDoubleOrZero(texto);
+    if (!(valor > 0) || milesimos(valor) > milesimos(linha.quantidadeDisponivel)) return false;
+    it->quantidade = valor;
+    return true;
+}
+
+void NovaDevolucao::setEstado(qint64 produtoId, const QString &estado) {
+    if (auto it = _escolhas.find(produtoId); it != _escolhas.end())
+        it->estadoProduto = estado.isEmpty() ? QStringLiteral("novo") : estado;
+}
+
+double NovaDevolucao::valorTotal() const {
+    double total = 0.0;
+    for (const qint64 id : _ordem) {
+        const auto linha = std::find_if(_linhas.cbegin(), _linhas.cend(),
+                                        [id](const LinhaDevolucao &l) { return l.produtoId == id; });
+        if (linha != _linhas.cend()) total += _escolhas.value(id).quantidade * linha->precoUnitario;
+    }
+    return total;
+}
+
+std::optional<QString> NovaDevolucao::recusa(const QString &motivo) const {
+    const bool algum = std::any_of(_ordem.cbegin(), _ordem.cend(),
+                                   [this](qint64 id) { return _escolhas.value(id).quantidade > 0; });
+    if (!algum) return QStringLiteral("Selecione pelo menos um item");
+    if (motivo.isEmpty()) return QStringLiteral("Informe o motivo da devolucao");
+    return std::nullopt;
+}
+
+DevolucaoDocumento NovaDevolucao::documento(const QString &tipo, const QString &motivo,
+                                            const QString &formaRestituicao,
+                                            const QString &observacoes) const {
+    DevolucaoDocumento doc;
+    doc.vendaId = _venda ? idDaVenda(*_venda).value_or(0) : 0;
+    doc.tipo = tipo;
+    doc.motivo = motivo;
+    doc.formaRestituicao = formaRestituicao;
+    // Always sent: empty notes travel as null, notes of blanks as typed.
+    doc.observacoes.emplace();
+    if (!observacoes.isEmpty()) *doc.observacoes = observacoes;
+    for (const qint64 id : _ordem) {
+        const EscolhaDevolucao escolha = _escolhas.value(id);
+        if (!(escolha.quantidade > 0)) continue;
+        DevolucaoDocumentoItem item;
+        item.produtoId = id;
+        item.quantidade = escolha.quantidade;
+        item.motivoItem = QString();
+        item.estadoProduto = escolha.estadoProduto;
+        doc.itens.append(item);
+    }
+    return doc;
+}

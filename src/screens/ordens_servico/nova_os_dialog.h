@@ -1,0 +1,48 @@
+#pragma once
+
+#include "widgets/request_dialog.h"
+
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+class ClientesProvider;
+class OrdensServicoProvider;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QStackedWidget;
+
+// Opens a service order for a customer. The customers offered are the first page the shared
+// ClientesProvider loads under the search the customers screen left there. Answers Accepted once the server
+// accepted the order.
+class NovaOsDialog : public RequestDialog {
+    Q_OBJECT
+public:
+    NovaOsDialog(OrdensServicoProvider &ordens, ClientesProvider &clientes, QWidget *parent = nullptr);
+
+    // Pairs of id and name, in the provider's order.
+    const QList<std::pair<qint64, QString>> &clientesOferecidos() const { return _clientes; }
+    bool carregandoClientes() const { return _carregandoClientes; }
+
+    QCoro::Task<> _carregarClientes();
+
+protected:
+    std::optional<QString> refusal() override;
+    QCoro::Task<Outcome> send() override;
+
+private:
+    OrdensServicoProvider &_ordensProvider;
+    ClientesProvider &_clientesProvider;
+    QList<std::pair<qint64, QString>> _clientes;
+    bool _carregandoClientes = true;
+
+    QStackedWidget *_clienteArea = nullptr;
+    QComboBox *_cliente = nullptr;
+    QLabel *_clienteErro = nullptr;
+    QLineEdit *_pedido = nullptr;
+    QPlainTextEdit *_detalhes = nullptr;
+    QPlainTextEdit *_observacoes = nullptr;
+};

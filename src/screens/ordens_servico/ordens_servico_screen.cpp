@@ -1,0 +1,335 @@
+#include "screens/ordens_servico/ordens_servico_screen.h"
+
+#include "app/app_context.h"
+#include "helpers/formatting.h"
+#include "providers/clientes_provider.h"
+#include "providers/ordens_servico_provider.h"
+#include "providers/produtos_provider.h"
+#include "providers/servicos_provider.h"
+#include "screens/ordens_servico/finalizar_os_dialog.h"
+#include "screens/ordens_servico/nova_os_dialog.h"
+#include "screens/ordens_servico/os_detalhe_dialog.h"
+#include "screens/ordens_servico/os_status.h"
+#include "theme/app_theme.h"
+#include "theme/style_names.h"
+#include "widgets/await_dialog.h"
+#include "widgets/chip_delegate.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/filter_chip.h"
+#include "widgets/icon_actions_delegate.h"
+#include "widgets/icon_label.h"
+#include "widgets/icons.h"
+#include "widgets/list_table.h"
+#include "widgets/record_table_model.h"
+#include "widgets/snack_bar.h"
+#include "widgets/spinner.h"
+#include "widgets/stat_card.h"
+#include "widgets/theme_kit.h"
+
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Coluna { ColNumero, ColCliente, ColPrestador, ColStatus, ColTotal, ColData, ColAcoes };
+enum Acao { VerDetalhes, Finalizar, Cancelar };
+
+QString ouTraco(const std::optional<QString> &texto) {
+    return texto && !texto->isEmpty() ? *texto : QStringLiteral("-");
+}
+
+QFont sublinhado() {
+    QFont f;
+    f.setUnderline(true);
+    f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+QLabel *centrado(const QString &texto, Style::Tone tom, QWidget *parent) {
+    QLabel *l = ThemeKit::label(texto, Style::TextStyle::BodyLarge, tom, parent);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    return l;
+}
+
+// Shows a dialog of the screen, waits for its answer and disposes of it.
+template <typename D> QCoro::Task<int> mostrar(D *dialog) {
+    QPointer<D> d(dialog);
+    const int resposta = co_await awaitDialog(d);
+    if (d) d->deleteLater();
+    co_return resposta;
+}
+
+} // namespace
+
+OrdensServicoScreen::OrdensServicoScreen(AppContext &context, QWidget *parent)
+    : QWidget(parent)
+    , _provider(context.provider<OrdensServicoProvider>())
+    , _clientes(context.provider<ClientesProvider>())
+    , _servicos(context.provider<ServicosProvider>())
+    , _produtos(context.provider<ProdutosProvider>()) {
+    setObjectName(QStringLiteral("ordensServicoScreen"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(20);
+    layout->addWidget(_buildHeader());
+    layout->addWidget(_buildStatCards());
+    layout->addWidget(_buildSearchRow());
+    layout->addWidget(_buildBody(), 1);
+
+    connect(&_provider, &OrdensServicoProvider::changed, this, &OrdensServicoScreen::_refresh);
+    _refresh();
+    // The first load goes out with the search and status the provider still holds.
+    QTimer::singleShot(0, this, [this] { _provider.carregarOrdens(); });
+}
+
+QWidget *OrdensServicoScreen::_buildHeader() {
+    auto *cabecalho = new QWidget(this);
+    auto *row = new QHBoxLayout(cabecalho);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    row->addWidget(new IconLabel(QStringLiteral("assignment"), 32, &AppTheme::accent, cabecalho));
+    auto *titulos = new QVBoxLayout;
+    titulos->setSpacing(2);
+    titulos->addWidget(
+        ThemeKit::label(QStringLiteral("Ordens de Servico"), Style::TextStyle::HeadlineSmall, cabecalho));
+    titulos->addWidget(ThemeKit::label(QStringLiteral("Gerenciamento de ordens de servico"),
+                                       Style::TextStyle::BodyMedium, Style::Tone::Secondary, cabecalho));
+    row->addLayout(titulos);
+    row->addStretch(1);
+    auto *nova = ThemeKit::actionButton(QStringLiteral("add"), QStringLiteral("Nova OS"),
+                                        Style::Variant::Filled, cabecalho);
+    row->addWidget(nova);
+    connect(nova, &QPushButton::clicked, this, [this] { _abrirNovaOs(); });
+    return cabecalho;
+}
+
+QWidget *OrdensServicoScreen::_buildStatCards() {
+    auto *cartoes = new QWidget(this);
+    auto *row = new QHBoxLayout(cartoes);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    _total = new StatCard(QStringLiteral("Total"), QStringLiteral("assignment"), &AppTheme::accent, cartoes);
+    _abertas =
+        new StatCard(QStringLiteral("Abertas"), QStringLiteral("pending"), &AppTheme::warning, cartoes);
+    _finalizadas = new StatCard(QStringLiteral("Finalizadas"), QStringLiteral("check_circle"),
+                                &AppTheme::success, cartoes);
+    _canceladas =
+        new StatCard(QStringLiteral("Canceladas"), QStringLiteral("cancel"), &AppTheme::danger, cartoes);
+    for (StatCard *card : {_total, _abertas, _finalizadas, _canceladas})
+        row->addWidget(card, 1);
+    return cartoes;
+}
+
+QWidget *OrdensServicoScreen::_buildSearchRow() {
+    auto *linha = new QWidget(this);
+    auto *row = new QHBoxLayout(linha);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    _busca = new QLineEdit(linha);
+    _busca->setObjectName(QStringLiteral("buscaOrdens"));
+    _busca->setPlaceholderText(QStringLiteral("Buscar por numero, cliente, pedido..."));
+    _busca->setAccessibleName(QStringLiteral("Buscar ordens de servico"));
+    _busca->addAction(Icons::icon(QStringLiteral("search"), AppTheme::textSecondary(), 18),
+                      QLineEdit::LeadingPosition);
+    _busca->setFixedHeight(40);
+    row->addWidget(_busca, 1);
+    row->addSpacing(8);
+
+    _chips = new QButtonGroup(this);
+    _chips->setExclusive(true);
+    const std::pair<const char *, const char *> chips[] = {{"Todas", ""},
+                                                           {"Abertas", "aberta"},
+                                                           {"Em Andamento", "em_andamento"},
+                                                           {"Finalizadas", "finalizada"},
+                                                           {"Canceladas", "cancelada"}};
+    for (const auto &[rotulo, valor] : chips) {
+        auto *chip = new FilterChip(QString::fromLatin1(rotulo), linha);
+        chip->setCheckable(true);
+        chip->setAccessibleName(chip->text());
+        chip->setProperty("valor", QString::fromLatin1(valor));
+        chip->setChecked(_statusSelecionado == QLatin1String(valor));
+        _chips->addButton(chip);
+        row->addWidget(chip);
+        connect(chip, &FilterChip::clicked, this,
+                [this, v = QString::fromLatin1(valor)] { _setStatusFilter(v); });
+    }
+    connect(_busca, &QLineEdit::textChanged, this, &OrdensServicoScreen::_onSearch);
+    return linha;
+}
+
+QWidget *OrdensServicoScreen::_buildBody() {
+    _corpo = new QStackedWidget(this);
+
+    auto *carregando = new QWidget(_corpo);
+    auto *carregandoLayout = new QVBoxLayout(carregando);
+    carregandoLayout->addWidget(new Spinner(40, carregando), 0, Qt::AlignCenter);
+    _corpo->addWidget(carregando);
+
+    _erroTexto = centrado(QString(), Style::Tone::Danger, _corpo);
+    _erroTexto->setObjectName(QStringLiteral("erroTexto"));
+    _corpo->addWidget(_erroTexto);
+    _corpo->addWidget(centrado(QStringLiteral("Nenhuma OS encontrada"), Style::Tone::Muted, _corpo));
+
+    _modelo = new RecordTableModel<OrdemServico>(
+        {
+            {.header = QStringLiteral("Numero"),
+             .text = [](const OrdemServico &o) { return QStringLiteral("#") + o.numero; },
+             .foreground = [](const OrdemServico &) { return AppTheme::accent(); },
+             .font = [](const OrdemServico &) { return sublinhado(); },
+             .toolTip = [](const OrdemServico &) { return QStringLiteral("Ver Detalhes"); }},
+            {.header = QStringLiteral("Cliente"),
+             .text = [](const OrdemServico &o) { return ouTraco(o.clienteNome); },
+             .toolTip = [](const OrdemServico &o) { return o.clienteNome.value_or(QString()); }},
+            {.header = QStringLiteral("Prestador"),
+             .text = [](const OrdemServico &o) { return ouTraco(o.prestadorNome); },
+             .toolTip = [](const OrdemServico &o) { return o.prestadorNome.value_or(QString()); }},
+            {.header = QStringLiteral("Status"),
+             .text = [](const OrdemServico &o) { return osStatusVisual(o.status).rotulo; },
+             .foreground = [](const OrdemServico &o) { return osStatusVisual(o.status).cor; }},
+            {.header = QStringLiteral("Total"),
+             .text = [](const OrdemServico &o) { return formatMoney(o.total); },
+             .alignment = Qt::AlignRight | Qt::AlignVCenter},
+            {.header = QStringLiteral("Data"),
+             .text = [](const OrdemServico &o) { return formatarDataOs(o.dataInicio); }},
+            {.header = QStringLiteral("Acoes"), .text = [](const OrdemServico &) { return QString(); }},
+        },
+        this);
+    _modelo->setRowKey(&OrdemServico::id);
+
+    _tabela = new QTableView(_corpo);
+    _tabela->setObjectName(QStringLiteral("ordensTable"));
+    _tabela->setModel(_modelo);
+    _tabela->setItemDelegateForColumn(ColStatus, new ChipDelegate(_tabela));
+    auto *acoes = new IconActionsDelegate(
+        {{QStringLiteral("visibility"), QStringLiteral("Ver Detalhes"), &AppTheme::textSecondary},
+         {QStringLiteral("check_circle"), QStringLiteral("Finalizar"), &AppTheme::success},
+         {QStringLiteral("cancel"), QStringLiteral("Cancelar"), &AppTheme::danger}},
+        _tabela);
+    // Only an open order can be finished or cancelled.
+    acoes->setVisivel([this](int row, int acao) {
+        return acao == VerDetalhes ||
+               (row >= 0 && row < _modelo->rowCount() && osPodeMudar(_modelo->record(row).status));
+    });
+    _tabela->setItemDelegateForColumn(ColAcoes, acoes);
+    ListTable::prepare(_tabela, 44);
+    _tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QHeaderView *header = _tabela->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setSectionResizeMode(ColCliente, QHeaderView::Stretch);
+    _tabela->setColumnWidth(ColNumero, 110);
+    _tabela->setColumnWidth(ColPrestador, 160);
+    _tabela->setColumnWidth(ColStatus, 130);
+    _tabela->setColumnWidth(ColTotal, 130);
+    _tabela->setColumnWidth(ColData, 164);
+    _tabela->setColumnWidth(ColAcoes, 3 * IconActionsDelegate::caixa + 24);
+    _corpo->addWidget(_tabela);
+
+    connect(_tabela, &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (index.column() == ColNumero && index.row() < _modelo->rowCount())
+            _abrirDetalhes(_modelo->record(index.row()));
+    });
+    connect(acoes, &IconActionsDelegate::acionada, this, [this](int row, int acao) {
+        if (row < 0 || row >= _modelo->rowCount()) return;
+        const OrdemServico ordem = _modelo->record(row);
+        if (acao == VerDetalhes)
+            _abrirDetalhes(ordem);
+        else if (acao == Finalizar)
+            _finalizarOs(ordem);
+        else
+            _confirmarCancelamento(ordem);
+    });
+    return _corpo;
+}
+
+OrdensServicoScreen::Area OrdensServicoScreen::area() const {
+    return Area(_corpo->currentIndex());
+}
+
+void OrdensServicoScreen::_refresh() {
+    const QList<OrdemServico> &ordens = _provider.ordens();
+    int abertas = 0;
+    int finalizadas = 0;
+    int canceladas = 0;
+    for (const OrdemServico &o : ordens) {
+        abertas += o.isAberta() || o.isEmAndamento() ? 1 : 0;
+        finalizadas += o.isFinalizada() ? 1 : 0;
+        canceladas += o.isCancelada() ? 1 : 0;
+    }
+    _total->setValor(QString::number(_provider.total()));
+    _abertas->setValor(QString::number(abertas));
+    _finalizadas->setValor(QString::number(finalizadas));
+    _canceladas->setValor(QString::number(canceladas));
+    _modelo->setRows(ordens);
+
+    if (_provider.isLoading()) {
+        _corpo->setCurrentIndex(int(Area::Carregando));
+    } else if (_provider.error()) {
+        _erroTexto->setText(QStringLiteral("Erro: ") + *_provider.error());
+        _corpo->setCurrentIndex(int(Area::Erro));
+    } else if (ordens.isEmpty()) {
+        _corpo->setCurrentIndex(int(Area::Vazio));
+    } else {
+        _corpo->setCurrentIndex(int(Area::Tabela));
+    }
+}
+
+void OrdensServicoScreen::_onSearch(const QString &texto) {
+    _provider.setBusca(texto.isEmpty() ? std::nullopt : std::optional<QString>(texto));
+    _provider.carregarOrdens();
+}
+
+void OrdensServicoScreen::_setStatusFilter(const QString &status) {
+    _statusSelecionado = status;
+    for (QAbstractButton *chip : _chips->buttons())
+        chip->setChecked(chip->property("valor").toString() == status);
+    _provider.setStatus(status.isEmpty() ? std::nullopt : std::optional<QString>(status));
+    _provider.carregarOrdens();
+}
+
+QCoro::Task<> OrdensServicoScreen::_abrirNovaOs() {
+    QPointer<OrdensServicoScreen> self(this);
+    const int resposta = co_await mostrar(new NovaOsDialog(_provider, _clientes, this));
+    if (!self || resposta != QDialog::Accepted) co_return;
+    _provider.carregarOrdens();
+}
+
+QCoro::Task<> OrdensServicoScreen::_abrirDetalhes(OrdemServico ordem) {
+    QPointer<OrdensServicoScreen> self(this);
+    const int resposta =
+        co_await mostrar(new OsDetalheDialog(ordem.id, _provider, _servicos, _produtos, this));
+    if (!self || resposta != QDialog::Accepted) co_return;
+    _provider.carregarOrdens();
+}
+
+QCoro::Task<> OrdensServicoScreen::_finalizarOs(OrdemServico ordem) {
+    QPointer<OrdensServicoScreen> self(this);
+    const int resposta = co_await mostrar(new FinalizarOsDialog(ordem, _provider, this));
+    if (!self || resposta != QDialog::Accepted) co_return;
+    _provider.carregarOrdens();
+}
+
+QCoro::Task<> OrdensServicoScreen::_confirmarCancelamento(OrdemServico ordem) {
+    QPointer<OrdensServicoScreen> self(this);
+    // Named first: g++ 12 destroys a braced temporary inside a co_await expression twice.
+    ConfirmDialog::Pergunta pergunta{
+        QStringLiteral("Cancelar OS"), QStringLiteral("Deseja cancelar a OS #%1?").arg(ordem.numero),
+        QStringLiteral("Sim, Cancelar"), ConfirmDialog::Tom::Perigo, QStringLiteral("Nao")};
+    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
+    if (!self || sim != true) co_return;
+    const bool ok = co_await _provider.cancelarOrdem(ordem.id);
+    if (!self) co_return;
+    if (ok)
+        SnackBar::show(this, QStringLiteral("OS cancelada"), SnackBar::Kind::Success);
+    else
+        SnackBar::show(this, QStringLiteral("Erro ao cancelar OS"), SnackBar::Kind::Failure);
+}

@@ -1,0 +1,425 @@
+#include "screens/ordens_servico/os_detalhe_dialog.h"
+
+#include "helpers/formatting.h"
+#include "helpers/json_readers.h"
+#include "models/produto.h"
+#include "models/servico.h"
+#include "providers/ordens_servico_provider.h"
+#include "providers/produtos_provider.h"
+#include "providers/servicos_provider.h"
+#include "screens/ordens_servico/item_picker_dialog.h"
+#include "screens/ordens_servico/os_status.h"
+#include "theme/app_theme.h"
+#include "widgets/await_dialog.h"
+#include "widgets/icons.h"
+#include "widgets/pill_badge.h"
+#include "widgets/snack_bar.h"
+#include "widgets/spinner.h"
+#include "widgets/still_shown.h"
+#include "widgets/theme_kit.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// A one-line text cut with an ellipsis when its room is short; the whole text in the tooltip.
+class TextoCortado : public QLabel {
+public:
+    TextoCortado(const QString &texto, QWidget *parent)
+        : QLabel(parent)
+        , _texto(texto) {
+        setToolTip(texto);
+        setAccessibleName(texto);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        setMinimumHeight(fontMetrics().height());
+    }
+    QString texto() const { return _texto; }
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter p(this);
+        p.setPen(palette().color(foregroundRole()));
+        p.setFont(font());
+        p.drawText(contentsRect(), int(alignment()) | Qt::AlignVCenter,
+                   fontMetrics().elidedText(_texto, Qt::ElideRight, contentsRect().width()));
+    }
+    QSize sizeHint() const override {
+        return {fontMetrics().horizontalAdvance(_texto), fontMetrics().height()};
+    }
+
+private:
+    QString _texto;
+};
+
+// A small muted label above its value.
+QWidget *infoCard(const QString &rotulo, const QString &valor, QWidget *parent) {
+    auto *card = new QFrame(parent);
+    Style::setCard(card);
+    auto *layout = new QVBoxLayout(card);
+    layout->setContentsMargins(12, 10, 12, 10);
+    layout->setSpacing(4);
+    layout->addWidget(ThemeKit::label(rotulo, Style::TextStyle::LabelMedium, Style::Tone::Muted, card));
+    auto *texto = new TextoCortado(valor, card);
+    texto->setObjectName(QStringLiteral("info_") + rotulo);
+    Style::set(texto, Style::TextStyle::BodyLarge);
+    layout->addWidget(texto);
+    return card;
+}
+
+// A totals line: label at the left, amount at the right.
+QWidget *totalRow(const QString &rotulo, const QString &valor, bool total, bool vermelho, QWidget *parent) {
+    auto *linha = new QWidget(parent);
+    auto *layout = new QHBoxLayout(linha);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QLabel *r = total ? ThemeKit::label(rotulo, Style::TextStyle::TitleMedium, linha)
+                      : ThemeKit::label(rotulo, Style::TextStyle::BodyMedium, Style::Tone::Muted, linha);
+    QLabel *v = total ? ThemeKit::label(valor, Style::TextStyle::TitleLarge, Style::Tone::Accent, linha)
+                      : ThemeKit::label(valor, Style::TextStyle::BodyMedium, linha);
+    v->setObjectName(QStringLiteral("total_") + rotulo);
+    if (total) {
+        QFont negrito = r->font();
+        negrito.setBold(true);
+        r->setFont(negrito);
+        v->setFont(negrito);
+    }
+    if (vermelho) Style::set(v, Style::Tone::Danger);
+    layout->addWidget(r);
+    layout->addStretch(1);
+    layout->addWidget(v);
+    return linha;
+}
+
+QString textoDe(const QJsonObject &o, const char *chave) {
+    const QJsonValue v = o.value(QLatin1String(chave));
+    return v.isUndefined() || v.isNull() ? QString() : json::textOf(v);
+}
+
+bool presente(const QJsonObject &o, const char *chave) {
+    const QJsonValue v = o.value(QLatin1String(chave));
+    return !v.isUndefined() && !v.isNull();
+}
+
+QList<QJsonObject> itensDe(const QJsonObject &ordem, const char *chave) {
+    QList<QJsonObject> itens;
+    for (const QJsonValue &v : ordem.value(QLatin1String(chave)).toArray())
+        if (v.isObject()) itens.append(v.toObject());
+    return itens;
+}
+
+} // namespace
+
+OsDetalheDialog::OsDetalheDialog(qint64 ordemId, OrdensServicoProvider &ordens, ServicosProvider &servicos,
+                                 ProdutosProvider &produtos, QWidget *parent)
+    : QDialog(parent)
+    , _ordemId(ordemId)
+    , _ordens(ordens)
+    , _servicos(servicos)
+    , _produtos(produtos) {
+    setObjectName(QStringLiteral("osDetalheDialog"));
+    setWindowTitle(QStringLiteral("Ordem de Servico"));
+    setModal(true);
+    setMinimumWidth(640);
+    resize(720, 640);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _paginas = new QStackedWidget(this);
+    auto *carregando = new QWidget(_paginas);
+    auto *carregandoLayout = new QVBoxLayout(carregando);
+    carregandoLayout->addWidget(new Spinner(40, carregando), 0, Qt::AlignCenter);
+    _paginas->addWidget(carregando);
+    auto *erro = ThemeKit::label(QStringLiteral("Erro ao carregar OS"), Style::TextStyle::TitleMedium,
+                                 Style::Tone::Danger, _paginas);
+    erro->setAlignment(Qt::AlignCenter);
+    _paginas->addWidget(erro);
+    layout->addWidget(_paginas);
+
+    _carregarDetalhes();
+}
+
+OsDetalheDialog::Estado OsDetalheDialog::estado() const {
+    if (_carregando) return Estado::Carregando;
+    return _ordem ? Estado::Ordem : Estado::Erro;
+}
+
+QCoro::Task<> OsDetalheDialog::_carregarDetalhes() {
+    QPointer<OsDetalheDialog> self(this);
+    std::optional<QJsonObject> ordem = co_await _ordens.obterOrdem(_ordemId);
+    if (!self) co_return;
+    // Later loads keep the order on screen until the new one arrives.
+    _ordem = std::move(ordem);
+    _carregando = false;
+    if (_ordem) {
+        _buildContent();
+        _paginas->setCurrentWidget(_conteudo);
+    } else {
+        _paginas->setCurrentIndex(1);
+    }
+}
+
+void OsDetalheDialog::_buildContent() {
+    const QJsonObject &o = *_ordem;
+    const QString status = presente(o, "status") ? textoDe(o, "status") : QStringLiteral("aberta");
+    const bool podeMudar = osPodeMudar(status);
+
+    auto *conteudo = new QWidget(_paginas);
+    conteudo->setObjectName(QStringLiteral("osConteudo"));
+    auto *layout = new QVBoxLayout(conteudo);
+    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setSpacing(14);
+
+    // Header: number, status, close.
+    auto *cabecalho = new QHBoxLayout;
+    cabecalho->setSpacing(12);
+    QLabel *titulo = ThemeKit::label(QStringLiteral("OS #") + textoDe(o, "numero"),
+                                     Style::TextStyle::HeadlineSmall, conteudo);
+    titulo->setObjectName(QStringLiteral("osTitulo"));
+    cabecalho->addWidget(titulo);
+    const OsStatusVisual visual = osStatusVisual(status);
+    auto *badge = new PillBadge(visual.rotulo, visual.cor, conteudo);
+    badge->setObjectName(QStringLiteral("osStatus"));
+    cabecalho->addWidget(badge);
+    cabecalho->addStretch(1);
+    auto *fechar = new QToolButton(conteudo);
+    fechar->setIcon(Icons::icon(QStringLiteral("close"), AppTheme::textSecondary(), 22));
+    fechar->setAutoRaise(true);
+    fechar->setToolTip(QStringLiteral("Fechar"));
+    fechar->setAccessibleName(QStringLiteral("Fechar"));
+    cabecalho->addWidget(fechar);
+    layout->addLayout(cabecalho);
+    connect(fechar, &QToolButton::clicked, this, &QDialog::accept);
+
+    // Everything under the header scrolls.
+    auto *rolagem = new QScrollArea(conteudo);
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *corpo = new QWidget(rolagem);
+    auto *corpoLayout = new QVBoxLayout(corpo);
+    corpoLayout->setContentsMargins(0, 0, 8, 0);
+    corpoLayout->setSpacing(14);
+
+    auto *cartoes = new QHBoxLayout;
+    cartoes->setSpacing(12);
+    const auto ouTraco = [&o](const char *chave) {
+        const QString t = textoDe(o, chave);
+        return presente(o, chave) ? t : QStringLiteral("-");
+    };
+    cartoes->addWidget(infoCard(QStringLiteral("Cliente"), ouTraco("cliente_nome"), corpo), 1);
+    cartoes->addWidget(infoCard(QStringLiteral("Prestador"), ouTraco("prestador_nome"), corpo), 1);
+    cartoes->addWidget(
+        infoCard(QStringLiteral("Data Inicio"), formatarDataOs(textoDe(o, "data_inicio")), corpo), 1);
+    corpoLayout->addLayout(cartoes);
+
+    QList<QWidget *> extras;
+    if (const QString pedido = textoDe(o, "pedido"); !pedido.isEmpty())
+        extras << infoCard(QStringLiteral("Pedido"), pedido, corpo);
+    if (presente(o, "forma_pagamento"))
+        extras << infoCard(QStringLiteral("Forma Pagamento"), textoDe(o, "forma_pagamento"), corpo);
+    if (presente(o, "data_termino"))
+        extras << infoCard(QStringLiteral("Data Termino"), formatarDataOs(textoDe(o, "data_termino")), corpo);
+    if (!extras.isEmpty()) {
+        auto *linha = new QHBoxLayout;
+        linha->setSpacing(12);
+        for (QWidget *w : extras)
+            linha->addWidget(w, 1);
+        corpoLayout->addLayout(linha);
+    }
+
+    if (const QString detalhes = textoDe(o, "detalhes"); !detalhes.isEmpty()) {
+        corpoLayout->addWidget(ThemeKit::label(QStringLiteral("Detalhes:"), Style::TextStyle::LabelLarge,
+                                               Style::Tone::Muted, corpo));
+        QLabel *texto = ThemeKit::label(detalhes, Style::TextStyle::BodyMedium, corpo);
+        texto->setObjectName(QStringLiteral("osDetalhes"));
+        texto->setWordWrap(true);
+        texto->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        corpoLayout->addWidget(texto);
+    }
+
+    _addItens(corpoLayout, true, podeMudar);
+    _addItens(corpoLayout, false, podeMudar);
+
+    // Totals.
+    auto *totais = new QFrame(corpo);
+    Style::setCard(totais);
+    auto *totaisLayout = new QVBoxLayout(totais);
+    totaisLayout->setContentsMargins(16, 12, 16, 12);
+    totaisLayout->setSpacing(8);
+    const double desconto = json::readDouble(o, QStringLiteral("desconto"));
+    totaisLayout->addWidget(totalRow(QStringLiteral("Subtotal"),
+                                     formatMoney(json::readDouble(o, QStringLiteral("subtotal"))), false,
+                                     false, totais));
+    if (desconto > 0)
+        totaisLayout->addWidget(totalRow(QStringLiteral("Desconto"),
+                                         QStringLiteral("- ") + formatMoney(desconto), false, true, totais));
+    totaisLayout->addWidget(ThemeKit::divider(totais));
+    totaisLayout->addWidget(totalRow(QStringLiteral("TOTAL"),
+                                     formatMoney(json::readDouble(o, QStringLiteral("total"))), true, false,
+                                     totais));
+    corpoLayout->addWidget(totais);
+    corpoLayout->addStretch(1);
+
+    rolagem->setWidget(corpo);
+    layout->addWidget(rolagem, 1);
+
+    QWidget *anterior = _conteudo;
+    _conteudo = conteudo;
+    _paginas->addWidget(conteudo);
+    if (anterior) {
+        _paginas->removeWidget(anterior);
+        anterior->deleteLater();
+    }
+}
+
+void OsDetalheDialog::_addItens(QVBoxLayout *layout, bool servicos, bool podeMudar) {
+    QWidget *pai = layout->parentWidget();
+    auto *cabecalho = new QHBoxLayout;
+    cabecalho->addWidget(ThemeKit::label(servicos ? QStringLiteral("Servicos") : QStringLiteral("Produtos"),
+                                         Style::TextStyle::TitleMedium, pai));
+    cabecalho->addStretch(1);
+    if (podeMudar) {
+        auto *adicionar = ThemeKit::actionButton(QStringLiteral("add"), QStringLiteral("Adicionar"),
+                                                 Style::Variant::Text, pai);
+        adicionar->setObjectName(servicos ? QStringLiteral("adicionarServico")
+                                          : QStringLiteral("adicionarProduto"));
+        adicionar->setAccessibleName(servicos ? QStringLiteral("Adicionar servico")
+                                              : QStringLiteral("Adicionar produto"));
+        cabecalho->addWidget(adicionar);
+        connect(adicionar, &QPushButton::clicked, this, [this, servicos] {
+            if (servicos)
+                _adicionarServico();
+            else
+                _adicionarProduto();
+        });
+    }
+    layout->addLayout(cabecalho);
+
+    const QList<QJsonObject> itens = itensDe(*_ordem, servicos ? "itens_servico" : "itens_produto");
+    if (itens.isEmpty()) {
+        layout->addWidget(ThemeKit::label(servicos ? QStringLiteral("Nenhum servico adicionado")
+                                                   : QStringLiteral("Nenhum produto adicionado"),
+                                          Style::TextStyle::BodyMedium, Style::Tone::Muted, pai));
+        return;
+    }
+    for (const QJsonObject &item : itens) {
+        const QString chaveDescricao =
+            servicos ? QStringLiteral("servico_descricao") : QStringLiteral("produto_descricao");
+        const QString chaveId = servicos ? QStringLiteral("servico_id") : QStringLiteral("produto_id");
+        QString descricao = json::readOptionalText(item, chaveDescricao).value_or(QString());
+        if (!presente(item, servicos ? "servico_descricao" : "produto_descricao"))
+            descricao = (servicos ? QStringLiteral("Servico #") : QStringLiteral("Produto #")) +
+                        QString::number(json::readInt(item, chaveId));
+
+        auto *linha = new QFrame(pai);
+        linha->setObjectName(QStringLiteral("itemLinha"));
+        auto *l = new QHBoxLayout(linha);
+        l->setContentsMargins(12, 6, 6, 6);
+        l->setSpacing(12);
+        auto *nome = new TextoCortado(descricao, linha);
+        nome->setObjectName(QStringLiteral("itemDescricao"));
+        l->addWidget(nome, 1);
+        // Fractions stay: 2.5 kg of meat is not 3.
+        QLabel *conta = ThemeKit::label(
+            formatQuantidade(json::readDouble(item, QStringLiteral("quantidade"))) + QStringLiteral(" x ") +
+                formatMoney(json::readDouble(item, QStringLiteral("preco_unitario"))) +
+                QStringLiteral(" = ") + formatMoney(json::readDouble(item, QStringLiteral("total"))),
+            Style::TextStyle::BodyMedium, Style::Tone::Muted, linha);
+        conta->setObjectName(QStringLiteral("itemConta"));
+        l->addWidget(conta);
+        if (podeMudar) {
+            auto *remover = new QToolButton(linha);
+            remover->setIcon(Icons::icon(QStringLiteral("close"), AppTheme::danger(), 18));
+            remover->setAutoRaise(true);
+            remover->setToolTip(QStringLiteral("Remover"));
+            remover->setAccessibleName(QStringLiteral("Remover ") + descricao);
+            l->addWidget(remover);
+            const qint64 itemId = json::readInt(item, QStringLiteral("id"));
+            connect(remover, &QToolButton::clicked, this, [this, servicos, itemId] {
+                if (servicos)
+                    _removerItemServico(itemId);
+                else
+                    _removerItemProduto(itemId);
+            });
+        }
+        layout->addWidget(linha);
+    }
+}
+
+QCoro::Task<> OsDetalheDialog::_adicionarServico() {
+    QPointer<OsDetalheDialog> self(this);
+    ServicosProvider &servicos = _servicos;
+    // Active services only, under the services screen's search; the filter stays set in the shared provider.
+    co_await servicos.carregarServicos(QStringLiteral("1"));
+    if (!stillShown(self)) co_return;
+    QList<ItemPickerDialog::Opcao> opcoes;
+    for (const Servico &s : servicos.servicos())
+        opcoes.append({s.id, s.descricao, s.preco});
+    if (opcoes.isEmpty()) {
+        SnackBar::show(this, QStringLiteral("Nenhum servico ativo cadastrado"), SnackBar::Kind::Warning);
+        co_return;
+    }
+    QPointer<ItemPickerDialog> picker(
+        new ItemPickerDialog(QStringLiteral("Adicionar Servico"), QStringLiteral("Servico *"), opcoes, this));
+    const int resposta = co_await awaitDialog(picker);
+    if (!stillShown(self) || !picker) co_return;
+    const std::optional<qint64> escolhido = picker->escolhido();
+    const QJsonObject corpo = OrdensServicoProvider::corpoItemServico(
+        escolhido.value_or(0), picker->quantidade(), picker->precoUnitario());
+    picker->deleteLater();
+    if (resposta != QDialog::Accepted || !escolhido) co_return;
+    co_await _ordens.adicionarItemServico(_ordemId, corpo);
+    if (!self) co_return;
+    co_await _carregarDetalhes();
+}
+
+QCoro::Task<> OsDetalheDialog::_adicionarProduto() {
+    QPointer<OsDetalheDialog> self(this);
+    ProdutosProvider &produtos = _produtos;
+    // The whole first page: the product screen's search and category are cleared with it.
+    produtos.setBusca(std::nullopt);
+    produtos.setCategoriaId(std::nullopt);
+    co_await produtos.carregarProdutos();
+    if (!stillShown(self)) co_return;
+    QList<ItemPickerDialog::Opcao> opcoes;
+    for (const Produto &p : produtos.produtos())
+        if (p.ativo && !p.bloqueado) opcoes.append({p.id, p.descricao, p.precoVenda});
+    if (opcoes.isEmpty()) {
+        SnackBar::show(this, QStringLiteral("Nenhum produto ativo cadastrado"), SnackBar::Kind::Warning);
+        co_return;
+    }
+    QPointer<ItemPickerDialog> picker(
+        new ItemPickerDialog(QStringLiteral("Adicionar Produto"), QStringLiteral("Produto *"), opcoes, this));
+    const int resposta = co_await awaitDialog(picker);
+    if (!stillShown(self) || !picker) co_return;
+    const std::optional<qint64> escolhido = picker->escolhido();
+    const QJsonObject corpo = OrdensServicoProvider::corpoItemProduto(
+        escolhido.value_or(0), picker->quantidade(), picker->precoUnitario());
+    picker->deleteLater();
+    if (resposta != QDialog::Accepted || !escolhido) co_return;
+    co_await _ordens.adicionarItemProduto(_ordemId, corpo);
+    if (!self) co_return;
+    co_await _carregarDetalhes();
+}
+
+QCoro::Task<> OsDetalheDialog::_removerItemServico(qint64 itemId) {
+    QPointer<OsDetalheDialog> self(this);
+    co_await _ordens.removerItemServico(_ordemId, itemId);
+    if (!self) co_return;
+    co_await _carregarDetalhes();
+}
+
+QCoro::Task<> OsDetalheDialog::_removerItemProduto(qint64 itemId) {
+    QPointer<OsDetalheDialog> self(this);
+    co_await _ordens.removerItemProduto(_ordemId, itemId);
+    if (!self) co_return;
+    co_await _carregarDetalhes();
+}

@@ -1,0 +1,73 @@
+#include "screens/vendas/orcamento.h"
+
+#include "helpers/cents.h"
+
+QString OrcamentoItem::descricao() const {
+    if (produto) return produto->descricao;
+    return servico ? servico->descricao : QString();
+}
+
+double OrcamentoItem::precoUnitario() const {
+    if (produto) return produto->precoVenda;
+    return servico ? servico->preco : 0.0;
+}
+
+QJsonObject OrcamentoItem::toJson() const {
+    QJsonObject json;
+    if (produto)
+        json.insert(QStringLiteral("produto_id"), produto->id);
+    else if (servico)
+        json.insert(QStringLiteral("servico_id"), servico->id);
+    json.insert(QStringLiteral("quantidade"), quantidade);
+    json.insert(QStringLiteral("preco_unitario"), precoUnitario());
+    return json;
+}
+
+Orcamento::Mudanca Orcamento::adicionarProduto(const Produto &produto) {
+    for (int i = 0; i < _itens.size(); ++i)
+        if (_itens[i].produto && _itens[i].produto->id == produto.id) {
+            _itens[i].quantidade += 1;
+            return {i, false};
+        }
+    _itens.append(OrcamentoItem{.produto = produto});
+    return {int(_itens.size()) - 1, true};
+}
+
+Orcamento::Mudanca Orcamento::adicionarServico(const Servico &servico) {
+    for (int i = 0; i < _itens.size(); ++i)
+        if (_itens[i].servico && _itens[i].servico->id == servico.id) {
+            _itens[i].quantidade += 1;
+            return {i, false};
+        }
+    _itens.append(OrcamentoItem{.servico = servico});
+    return {int(_itens.size()) - 1, true};
+}
+
+bool Orcamento::alterarQuantidade(int posicao, double quantidade) {
+    if (posicao < 0 || posicao >= _itens.size()) return false;
+    if (quantidade <= 0) {
+        removerItem(posicao);
+        return true;
+    }
+    _itens[posicao].quantidade = quantidade;
+    return false;
+}
+
+void Orcamento::removerItem(int posicao) {
+    if (posicao >= 0 && posicao < _itens.size()) _itens.removeAt(posicao);
+}
+
+double Orcamento::total() const {
+    return Cents::sum(_itens, &OrcamentoItem::subtotal).amount();
+}
+
+QJsonArray Orcamento::itensJson() const {
+    QJsonArray lista;
+    for (const OrcamentoItem &item : _itens)
+        lista.append(item.toJson());
+    return lista;
+}
+
+QString Orcamento::contagem(int linhas) {
+    return QString::number(linhas) + (linhas == 1 ? QStringLiteral(" item") : QStringLiteral(" itens"));
+}

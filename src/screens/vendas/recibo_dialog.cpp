@@ -1,0 +1,26 @@
+#include "screens/vendas/recibo_dialog.h"
+
+#include "widgets/receipt_preview.h"
+#include "widgets/request_dialog.h"
+#include "widgets/theme_kit.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+ReciboDialog::ReciboDialog(const QJsonObject &venda, const QString &numero, const QString &operador,
+                           int larguraMm, QWidget *parent)
+    : QDialog(parent) {
+    const QString titulo = QStringLiteral("Recibo - Venda #") + numero;
+    setWindowTitle(titulo);
+    setFixedSize(420, 600);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 12, 16, 12);
+    layout->setSpacing(8);
+    layout->addLayout(DialogKit::headerRow(this, QStringLiteral("receipt_long"), titulo));
+    layout->addWidget(ThemeKit::divider(this));
+    // A reprint names no shop: no issuer record is fetched or passed. A failed print stays silent.
+    _preview = new ReceiptPreviewWidget(
+        venda, operador, std::nullopt, larguraMm,
+        {.failureTitle = QStringLiteral("Erro ao gerar recibo"), .reportPrintFailure = false}, this);
+    layout->addWidget(_preview, 1);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QDialog>
+#include <QJsonObject>
+#include <QString>
+
+class ReceiptPreviewWidget;
+
+// "Recibo - Venda #": the receipt of a past sale built again, without the shop's heading, for the
+// operator signed in now, shown as pages with its print button.
+class ReciboDialog : public QDialog {
+    Q_OBJECT
+public:
+    ReciboDialog(const QJsonObject &venda, const QString &numero, const QString &operador, int larguraMm,
+                 QWidget *parent = nullptr);
+
+    ReceiptPreviewWidget *preview() const { return _preview; }
+
+private:
+    ReceiptPreviewWidget *_preview;
+};

@@ -1,0 +1,356 @@
+#include "screens/vendas/venda_detalhe_dialog.h"
+
+#include "helpers/formatting.h"
+#include "helpers/json_readers.h"
+#include "screens/vendas/vendas_formato.h"
+#include "theme/app_theme.h"
+#include "theme/style_names.h"
+#include "widgets/icon_label.h"
+#include "widgets/pill_badge.h"
+#include "widgets/request_dialog.h"
+#include "widgets/theme_kit.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace venda_detalhe {
+
+namespace {
+
+constexpr Qt::Alignment kDireita = Qt::AlignRight | Qt::AlignVCenter;
+constexpr int kAlturaLinha = 34;
+const QString kAtacado = QStringLiteral("ATACADO");
+
+QString textoOu(const QJsonObject &o, const char *chave, const QString &ausente) {
+    const QJsonValue v = o.value(QLatin1String(chave));
+    return v.isUndefined() || v.isNull() ? ausente : json::textOf(v);
+}
+
+double numero(const QJsonObject &o, const char *chave) {
+    return json::parseDouble(o.value(QLatin1String(chave)));
+}
+
+QFont semiNegrito() {
+    QFont font;
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QList<RecordColumn<ItemDetalhe>> colunas() {
+    const auto descricao = [](const ItemDetalhe &i) { return i.descricao; };
+    return {
+        {.header = QStringLiteral("#"),
+         .text = [](const ItemDetalhe &i) { return QString::number(i.posicao); }},
+        {.header = QStringLiteral("Produto"), .text = descricao, .toolTip = descricao},
+        {.header = QStringLiteral("Qtd"),
+         .text = [](const ItemDetalhe &i) { return formatQuantidade(i.quantidade); },
+         .alignment = kDireita},
+        {.header = QStringLiteral("Unit."),
+         .text = [](const ItemDetalhe &i) { return formatMoney(i.precoUnitario); },
+         .alignment = kDireita,
+         .foreground = [](const ItemDetalhe &i) { return i.atacado ? AppTheme::accent() : QColor(); },
+         .font = [](const ItemDetalhe &i) { return i.atacado ? semiNegrito() : QFont(); }},
+        {.header = QStringLiteral("Desc."),
+         .text = [](const ItemDetalhe &i) { return formatMoney(i.desconto); },
+         .alignment = kDireita,
+         .foreground = [](const ItemDetalhe &) { return AppTheme::textMuted(); }},
+        {.header = QStringLiteral("Total"),
+         .text = [](const ItemDetalhe &i) { return formatMoney(i.total); },
+         .alignment = kDireita,
+         .foreground = [](const ItemDetalhe &) { return AppTheme::success(); },
+         .font = [](const ItemDetalhe &) { return semiNegrito(); }},
+    };
+}
+
+// The description on one line, cut with an ellipsis, followed by a small "ATACADO" tag for a line sold at
+// the wholesale price.
+class ProdutoDelegate : public QStyledItemDelegate {
+public:
+    ProdutoDelegate(const RecordTableModel<ItemDetalhe> *model, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , _model(model) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override {
+        if (!_model->record(index.row()).atacado) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString descricao = opt.text;
+        opt.text.clear();
+        const QWidget *widget = option.widget;
+        QStyle *style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+        QFont pequeno = opt.font;
+        pequeno.setPixelSize(10);
+        pequeno.setWeight(QFont::Bold);
+        const QFontMetrics medidas(pequeno);
+        const int larguraTag = medidas.horizontalAdvance(kAtacado) + 10;
+        const QRect area = opt.rect.adjusted(6, 0, -6, 0);
+        const int larguraTexto = std::max(0, area.width() - larguraTag - 6);
+        const QString cortado = opt.fontMetrics.elidedText(descricao, Qt::ElideRight, larguraTexto);
+        const int usada = opt.fontMetrics.horizontalAdvance(cortado);
+        painter->save();
+        painter->setPen(AppTheme::textPrimary());
+        painter->drawText(QRect(area.left(), area.top(), larguraTexto, area.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, cortado);
+        const QRect tag(area.left() + usada + 6, area.center().y() - (medidas.height() + 2) / 2, larguraTag,
+                        medidas.height() + 2);
+        QColor fundo = AppTheme::accent();
+        fundo.setAlphaF(0.15f);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(fundo);
+        painter->drawRoundedRect(tag, 3, 3);
+        painter->setFont(pequeno);
+        painter->setPen(AppTheme::accent());
+        painter->drawText(tag, Qt::AlignCenter, kAtacado);
+        painter->restore();
+    }
+
+private:
+    const RecordTableModel<ItemDetalhe> *_model;
+};
+
+// A totals line: the label at the left, the value at the right; an emphasised line in larger bold text.
+QWidget *linhaDeTotal(const QString &rotulo, const QString &valor, bool enfase,
+                      std::optional<Style::Tone> tom, QWidget *parent) {
+    auto *linha = new QWidget(parent);
+    auto *layout = new QHBoxLayout(linha);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const Style::TextStyle estilo = enfase ? Style::TextStyle::TitleLarge : Style::TextStyle::BodyMedium;
+    QLabel *r = ThemeKit::label(rotulo, estilo, linha);
+    QLabel *v = tom ? ThemeKit::label(valor, estilo, *tom, linha) : ThemeKit::label(valor, estilo, linha);
+    v->setObjectName(QStringLiteral("valor_") + rotulo);
+    if (enfase) {
+        QFont negrito = r->font();
+        negrito.setBold(true);
+        r->setFont(negrito);
+        v->setFont(negrito);
+    }
+    layout->addWidget(r);
+    layout->addStretch(1);
+    layout->addWidget(v);
+    return linha;
+}
+
+} // namespace
+
+ItemDetalhe ItemDetalhe::fromJson(int posicao, const QJsonObject &json) {
+    ItemDetalhe item;
+    item.posicao = posicao;
+    item.descricao = textoOu(json, "produto_descricao", QStringLiteral("-"));
+    item.atacado = json::parseBool(json.value(QStringLiteral("is_atacado")));
+    item.quantidade = numero(json, "quantidade");
+    item.precoUnitario = numero(json, "preco_unitario");
+    item.desconto = numero(json, "desconto");
+    item.total = numero(json, "total");
+    return item;
+}
+
+QList<ItemDetalhe> itensDe(const QJsonObject &venda) {
+    QList<ItemDetalhe> itens;
+    const QJsonArray lista = venda.value(QStringLiteral("itens")).toArray();
+    itens.reserve(lista.size());
+    for (const QJsonValue &v : lista)
+        itens.append(ItemDetalhe::fromJson(int(itens.size()) + 1, v.toObject()));
+    return itens;
+}
+
+InfoCard::InfoCard(const QString &rotulo, const QString &valor, QWidget *parent)
+    : QFrame(parent) {
+    Style::setCard(this);
+    setAccessibleName(rotulo);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->setSpacing(2);
+    layout->addWidget(ThemeKit::label(rotulo, Style::TextStyle::LabelSmall, Style::Tone::Muted, this));
+    _valor = ThemeKit::label(valor, Style::TextStyle::TitleSmall, this);
+    _valor->setObjectName(QStringLiteral("infoValor"));
+    layout->addWidget(_valor);
+}
+
+QString InfoCard::valor() const {
+    return _valor->text();
+}
+
+} // namespace venda_detalhe
+
+using namespace venda_detalhe;
+
+VendaDetalheDialog::VendaDetalheDialog(const QJsonObject &venda, QWidget *parent)
+    : QDialog(parent) {
+    setModal(true);
+    setWindowTitle(textoOu(venda, "tipo", QStringLiteral("Venda")) + QStringLiteral(" #") +
+                   textoOu(venda, "numero", QString()));
+    setFixedWidth(680);
+    resize(680, 640);
+
+    auto *raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    auto *rolagem = new QScrollArea(this);
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *conteudo = new QWidget(rolagem);
+    auto *layout = new QVBoxLayout(conteudo);
+    layout->setContentsMargins(24, 20, 24, 12);
+    layout->setSpacing(14);
+    layout->addWidget(_buildCabecalho(venda));
+    layout->addWidget(_buildInfoCards(venda));
+    const QJsonArray pagamentos = venda.value(QStringLiteral("pagamentos")).toArray();
+    if (pagamentos.size() >= 2) layout->addWidget(_buildPagamentos(pagamentos));
+    layout->addWidget(_buildItens(venda));
+    layout->addWidget(_buildTotais(venda));
+    if (const QString obs = textoOu(venda, "observacoes", QString()); !obs.isEmpty()) {
+        QLabel *nota = ThemeKit::label(QStringLiteral("Obs: ") + obs, Style::TextStyle::BodyMedium,
+                                       Style::Tone::Muted, conteudo);
+        nota->setObjectName(QStringLiteral("observacoes"));
+        nota->setWordWrap(true);
+        QFont italico = nota->font();
+        italico.setItalic(true);
+        nota->setFont(italico);
+        layout->addWidget(nota);
+    }
+    layout->addStretch(1);
+    rolagem->setWidget(conteudo);
+    raiz->addWidget(rolagem, 1);
+
+    auto *rodape = new QVBoxLayout;
+    rodape->setContentsMargins(24, 8, 24, 16);
+    DialogKit::addCloseRow(rodape, this);
+    raiz->addLayout(rodape);
+}
+
+QWidget *VendaDetalheDialog::_buildCabecalho(const QJsonObject &venda) {
+    auto *cabecalho = new QWidget(this);
+    auto *row = new QHBoxLayout(cabecalho);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(12);
+    QLabel *titulo = ThemeKit::label(textoOu(venda, "tipo", QStringLiteral("Venda")) + QStringLiteral(" #") +
+                                         textoOu(venda, "numero", QString()),
+                                     Style::TextStyle::HeadlineSmall, cabecalho);
+    titulo->setObjectName(QStringLiteral("tituloVenda"));
+    QFont semi = titulo->font();
+    semi.setWeight(QFont::DemiBold);
+    titulo->setFont(semi);
+    row->addWidget(titulo);
+    const VendasFormato::Selo status = VendasFormato::statusBadge(textoOu(venda, "status", QString()));
+    auto *selo = new PillBadge(status.texto, status.cor, cabecalho);
+    selo->setObjectName(QStringLiteral("statusVenda"));
+    row->addWidget(selo, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    QLabel *data = ThemeKit::label(VendasFormato::dataHora(textoOu(venda, "criado_em", QString())),
+                                   Style::TextStyle::BodyMedium, Style::Tone::Secondary, cabecalho);
+    data->setObjectName(QStringLiteral("dataVenda"));
+    row->addWidget(data);
+    return cabecalho;
+}
+
+QWidget *VendaDetalheDialog::_buildInfoCards(const QJsonObject &venda) {
+    auto *linha = new QWidget(this);
+    auto *row = new QHBoxLayout(linha);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(
+        new InfoCard(QStringLiteral("Forma Pagamento"),
+                     VendasFormato::formatFormaPgto(textoOu(venda, "forma_pagamento", QStringLiteral("-"))),
+                     linha),
+        1);
+    row->addWidget(
+        new InfoCard(QStringLiteral("Valor Recebido"), formatMoney(numero(venda, "valor_recebido")), linha),
+        1);
+    row->addWidget(new InfoCard(QStringLiteral("Troco"), formatMoney(numero(venda, "troco")), linha), 1);
+    return linha;
+}
+
+QWidget *VendaDetalheDialog::_buildPagamentos(const QJsonArray &pagamentos) {
+    auto *bloco = new QWidget(this);
+    bloco->setObjectName(QStringLiteral("pagamentos"));
+    auto *layout = new QVBoxLayout(bloco);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(ThemeKit::label(QStringLiteral("Pagamentos"), Style::TextStyle::TitleSmall, bloco));
+    for (const QJsonValue &valor : pagamentos) {
+        const QJsonObject p = valor.toObject();
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(new IconLabel(QStringLiteral("payments"), 18, &AppTheme::textSecondary, bloco));
+        row->addWidget(ThemeKit::label(
+            VendasFormato::formatFormaPgtoSingle(textoOu(p, "forma_pagamento", QStringLiteral("-"))),
+            Style::TextStyle::BodyMedium, bloco));
+        row->addStretch(1);
+        QLabel *quanto =
+            ThemeKit::label(formatMoney(numero(p, "valor")), Style::TextStyle::BodyMedium, bloco);
+        quanto->setFont(semiNegrito());
+        row->addWidget(quanto);
+        layout->addLayout(row);
+    }
+    return bloco;
+}
+
+QWidget *VendaDetalheDialog::_buildItens(const QJsonObject &venda) {
+    auto *bloco = new QWidget(this);
+    auto *layout = new QVBoxLayout(bloco);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(ThemeKit::label(QStringLiteral("Itens da Venda"), Style::TextStyle::TitleSmall, bloco));
+
+    _itens = new RecordTableModel<ItemDetalhe>(colunas(), this);
+    _itens->setRows(itensDe(venda));
+    _tabela = new QTableView(bloco);
+    _tabela->setObjectName(QStringLiteral("itensVenda"));
+    _tabela->setModel(_itens);
+    _tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _tabela->setSelectionMode(QAbstractItemView::NoSelection);
+    _tabela->setFocusPolicy(Qt::NoFocus);
+    _tabela->setShowGrid(false);
+    _tabela->setWordWrap(false);
+    _tabela->setTextElideMode(Qt::ElideRight);
+    _tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    _tabela->verticalHeader()->hide();
+    _tabela->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    _tabela->verticalHeader()->setDefaultSectionSize(kAlturaLinha);
+    QHeaderView *cabecalho = _tabela->horizontalHeader();
+    cabecalho->setSectionResizeMode(QHeaderView::Fixed);
+    cabecalho->setSectionResizeMode(ColunaProduto, QHeaderView::Stretch);
+    const int larguras[] = {30, 0, 60, 80, 70, 80};
+    for (int c = 0; c < int(std::size(larguras)); ++c)
+        if (larguras[c] > 0) _tabela->setColumnWidth(c, larguras[c]);
+    _tabela->setItemDelegateForColumn(ColunaProduto, new ProdutoDelegate(_itens, _tabela));
+    // As tall as its rows: the dialog scrolls, not the table.
+    _tabela->setFixedHeight(cabecalho->sizeHint().height() + kAlturaLinha * _itens->rowCount() +
+                            2 * _tabela->frameWidth());
+    layout->addWidget(_tabela);
+    return bloco;
+}
+
+QWidget *VendaDetalheDialog::_buildTotais(const QJsonObject &venda) {
+    auto *caixa = new QFrame(this);
+    caixa->setObjectName(QStringLiteral("totais"));
+    Style::setCard(caixa);
+    auto *layout = new QVBoxLayout(caixa);
+    layout->setContentsMargins(14, 10, 14, 10);
+    layout->setSpacing(6);
+    layout->addWidget(linhaDeTotal(QStringLiteral("Subtotal"), formatMoney(numero(venda, "subtotal")), false,
+                                   std::nullopt, caixa));
+    if (const double desconto = numero(venda, "desconto_valor"); desconto > 0)
+        layout->addWidget(linhaDeTotal(QStringLiteral("Desconto"),
+                                       QStringLiteral("- ") + formatMoney(desconto), false,
+                                       Style::Tone::Danger, caixa));
+    layout->addWidget(ThemeKit::divider(caixa));
+    layout->addWidget(linhaDeTotal(QStringLiteral("TOTAL"), formatMoney(numero(venda, "total")), true,
+                                   Style::Tone::Success, caixa));
+    return caixa;
+}

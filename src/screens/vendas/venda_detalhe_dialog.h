@@ -1,0 +1,68 @@
+#pragma once
+
+#include "widgets/record_table_model.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+class QLabel;
+class QTableView;
+
+namespace venda_detalhe {
+
+// One line of the sale as the details show it; every number read leniently (absent counts 0).
+struct ItemDetalhe {
+    int posicao = 0; // from 1
+    QString descricao;
+    bool atacado = false;
+    double quantidade = 0.0;
+    double precoUnitario = 0.0;
+    double desconto = 0.0;
+    double total = 0.0;
+
+    static ItemDetalhe fromJson(int posicao, const QJsonObject &json);
+    bool operator==(const ItemDetalhe &) const = default;
+};
+
+// The lines of a sale document ("itens"; absent, or anything but a list, counts as none).
+QList<ItemDetalhe> itensDe(const QJsonObject &venda);
+
+enum Coluna { ColunaPosicao, ColunaProduto, ColunaQtd, ColunaUnitario, ColunaDesconto, ColunaTotal };
+
+// A bordered box: a small muted label above its value in semibold.
+class InfoCard : public QFrame {
+    Q_OBJECT
+public:
+    InfoCard(const QString &rotulo, const QString &valor, QWidget *parent = nullptr);
+    QString valor() const;
+
+private:
+    QLabel *_valor;
+};
+
+} // namespace venda_detalhe
+
+// The whole document of a sale or quote as fetched when it opened: its type, number, status and time, the
+// payment, the cash received and the change, the payments when there are several, the items, the totals
+// and the notes.
+class VendaDetalheDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit VendaDetalheDialog(const QJsonObject &venda, QWidget *parent = nullptr);
+
+    QAbstractItemModel *itensModelo() const { return _itens; }
+    QTableView *itensTabela() const { return _tabela; }
+
+private:
+    QWidget *_buildCabecalho(const QJsonObject &venda);
+    QWidget *_buildInfoCards(const QJsonObject &venda);
+    QWidget *_buildPagamentos(const QJsonArray &pagamentos);
+    QWidget *_buildItens(const QJsonObject &venda);
+    QWidget *_buildTotais(const QJsonObject &venda);
+
+    RecordTableModel<venda_detalhe::ItemDetalhe> *_itens = nullptr;
+    QTableView *_tabela = nullptr;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+// How the sales history shows its documents: payment labels, the type and status badges and dates, kept
+// apart from the widgets. The table and the sale details share them.
+namespace VendasFormato {
+
+// A badge: its label and colour.
+struct Selo {
+    QString texto;
+    QColor cor;
+};
+
+// The label of one payment method code, matched exactly; any other text as it came.
+QString formatFormaPgtoSingle(const QString &codigo);
+// Codes joined by "+" ("dinheiro+pix") as their labels joined by " + "; a single code as its label.
+QString formatFormaPgto(const QString &formas);
+
+// "Orcamento" in amber for a quote (any letter case), "Venda" in the accent otherwise.
+Selo tipoBadge(const QString &tipo);
+// "Finalizada", "Cancelada" and "Orcamento" in their colours (any letter case); any other status as it came
+// in the muted grey.
+Selo statusBadge(const QString &status);
+
+// "criado_em" as "dd/MM/yyyy HH:mm" as written; the text as it came when it is no date; empty when empty.
+QString dataHora(const QString &criadoEm);
+
+} // namespace VendasFormato

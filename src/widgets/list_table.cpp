@@ -1,0 +1,53 @@
+#include "widgets/list_table.h"
+
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+namespace {
+
+constexpr int kRecuo = 12;
+
+// Keeps each cell's text 12 px from both sides of its column, so neighbouring columns stand 24 apart
+// (a right-aligned amount and the date beside it included).
+class RecuoDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override {
+        QStyleOptionViewItem recuado = option;
+        recuado.rect.adjust(kRecuo, 0, -kRecuo, 0);
+        QStyledItemDelegate::paint(painter, recuado, index);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(2 * kRecuo, 0);
+    }
+};
+
+} // namespace
+
+namespace ListTable {
+
+void prepare(QTableView *table, int rowHeight) {
+    table->setItemDelegate(new RecuoDelegate(table));
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionMode(QAbstractItemView::NoSelection);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setWordWrap(false);
+    table->setTextElideMode(Qt::ElideRight);
+    table->setShowGrid(false);
+    table->setMouseTracking(true);
+    table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(rowHeight);
+    QHeaderView *header = table->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setHighlightSections(false);
+    // Headings start and end where the cells' texts do.
+    header->setStyleSheet(
+        QStringLiteral("QHeaderView::section { padding-left: %1px; padding-right: %1px; }").arg(kRecuo));
+}
+
+} // namespace ListTable

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QImage>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+// A sale's receipt built once it is on screen, shown as its pages one under another, with a print button
+// that hands the document to the system print dialog. The checkout shows it right after a sale; the sales
+// history reprints past sales in it.
+class ReceiptPreviewWidget : public QWidget {
+    Q_OBJECT
+public:
+    // Where the two users differ.
+    struct Options {
+        // The title over the failure's text when the receipt cannot be built.
+        QString failureTitle = QStringLiteral("Erro ao gerar cupom");
+        // Whether a failed print shows "Erro ao imprimir: " in red; otherwise it is silent.
+        bool reportPrintFailure = true;
+    };
+
+    ReceiptPreviewWidget(QJsonObject venda, QString operador, std::optional<QJsonObject> emitente,
+                         int larguraMm, QWidget *parent = nullptr);
+    ReceiptPreviewWidget(QJsonObject venda, QString operador, std::optional<QJsonObject> emitente,
+                         int larguraMm, Options options, QWidget *parent = nullptr);
+
+    bool isLoading() const { return _loading; }
+    const std::optional<QString> &error() const { return _error; }
+    const QList<QImage> &pages() const { return _pages; }
+    const std::optional<QByteArray> &pdfBytes() const { return _pdfBytes; }
+
+private:
+    QCoro::Task<> _generateAndRaster();
+    QCoro::Task<> _print();
+    void _refresh();
+
+    QJsonObject _venda;
+    QString _operador;
+    std::optional<QJsonObject> _emitente;
+    int _larguraMm;
+    Options _options;
+
+    std::optional<QByteArray> _pdfBytes;
+    QList<QImage> _pages;
+    std::optional<QString> _error;
+    bool _loading = true;
+
+    QStackedWidget *_corpo;
+    QVBoxLayout *_paginas;
+    QLabel *_erroTexto;
+    QToolButton *_imprimir;
+};

@@ -1,0 +1,298 @@
+#include <QJsonArray>
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
+
+#include "app/app_context.h"
+#include "config/api_config.h"
+#include "memory_credential_store.h"
+#include "models/devolucao_documento.h"
+#include "providers/devolucoes_provider.h"
+#include "screens/devolucoes/detalhes_devolucao_dialog.h"
+#include "screens/devolucoes/devolucoes_formato.h"
+#include "screens/devolucoes/devolucoes_screen.h"
+#include "test_support.h"
+#include "theme/app_theme.h"
+#include "vendas_seed.h"
+#include "widget_helpers.h"
+#include "widgets/filter_chip.h"
+#include "widgets/row_actions_delegate.h"
+#include "widgets/stat_card.h"
+
+using devolucoes_screen::Pagina;
+using Query = QList<std::pair<QString, QString>>;
+
+Q_DECLARE_METATYPE(Query)
+
+namespace {
+
+const QString GET = QStringLiteral("GET");
+const QString kLista = QStringLiteral("/api/devolucoes");
+
+QJsonObject devolucao(qint64 id, const QString &tipo, const QString &status, double valor) {
+    return {{"id", id},
+            {"venda_numero", QString::number(100 + id)},
+            {"tipo", tipo},
+            {"motivo", "Defeito"},
+            {"status", status},
+            {"forma_restituicao", "credito"},
+            {"valor_total", valor},
+            {"data_devolucao", "2024-03-05T14:07:09"}};
+}
+
+} // namespace
+
+// The returns screen and the details of a return, against the stand-in backend.
+class TestDevolucoesScreen : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempSettings> settings;
+    std::unique_ptr<TestBackend> backend;
+    std::unique_ptr<AppContext> context;
+    std::unique_ptr<DevolucoesScreen> screen;
+
+    DevServer &server() { return backend->server(); }
+    DevolucoesProvider &provider() { return context->provider<DevolucoesProvider>(); }
+    QString cell(int row, int column) { return screen->modelo()->index(row, column).data().toString(); }
+    Query ultimaConsulta() {
+        return server().requestsTo(GET, kLista).last().urlQuery().queryItems(QUrl::FullyDecoded);
+    }
+
+    void showScreen() {
+        screen = std::make_unique<DevolucoesScreen>(*context);
+        watchModel(screen->modelo());
+        screen->resize(1280, 760);
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        QTRY_COMPARE(server().requestsTo(GET, kLista).size(), 1);
+        QTRY_VERIFY(!provider().isLoading());
+    }
+    void seed(const QList<QJsonObject> &devolucoes) {
+        QJsonArray linhas;
+        for (const QJsonObject &d : devolucoes)
+            linhas.append(d);
+        server().store().replaceAll("devolucoes", linhas);
+    }
+    void tap(const QString &rotulo) {
+        const auto antes = server().requestsTo(GET, kLista).size();
+        QTest::mouseClick(screen->chip(rotulo), Qt::LeftButton);
+        QTRY_COMPARE(server().requestsTo(GET, kLista).size(), antes + 1);
+        QTRY_VERIFY(!provider().isLoading());
+    }
+    void verDetalhes(int row) {
+        QTableView *tabela = screen->tabela();
+        const QRect celula = tabela->visualRect(screen->modelo()->index(row, devolucoes_screen::ColunaAcoes));
+        QTest::mouseClick(tabela->viewport(), Qt::LeftButton, {},
+                          RowActionsDelegate::buttonRect(celula, 0).center());
+    }
+
+private slots:
+    void init() {
+        settings = std::make_unique<TempSettings>();
+        backend = std::make_unique<TestBackend>();
+        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
+    }
+
+    void cleanup() {
+        screen.reset();
+        context.reset();
+        backend.reset();
+        settings.reset();
+    }
+
+    void emptyThenTheReturnsOfASale() {
+        showScreen();
+        QCOMPARE(screen->pagina(), Pagina::Vazia);
+        QVERIFY(screen->chip("Todas")->isChecked());
+        ApiClient &api = context->api();
+        const QJsonObject venda = registrarVenda(api, {{1, 2, 27.9}, {13, 1.5, 6.98}});
+        DevolucaoDocumento doc;
+        doc.vendaId = venda["id"].toInteger();
+        doc.motivo = QStringLiteral("Defeito");
+        doc.formaRestituicao = QStringLiteral("credito");
+        doc.itens.append(DevolucaoDocumentoItem{13, 0.5});
+        QVERIFY(awaitTask(provider().criarDevolucao(doc.toJson())));
+        QTRY_COMPARE(screen->pagina(), Pagina::Tabela);
+        QCOMPARE(screen->modelo()->rowCount(), 1);
+        QCOMPARE(cell(0, devolucoes_screen::ColunaVenda), venda["numero"].toString());
+        QCOMPARE(cell(0, devolucoes_screen::ColunaTipo), QStringLiteral("Devolução"));
+        QCOMPARE(cell(0, devolucoes_screen::ColunaCliente), QStringLiteral("-"));
+        QCOMPARE(cell(0, devolucoes_screen::ColunaValor), QStringLiteral("R$\u00a03,49"));
+        QCOMPARE(cell(0, devolucoes_screen::ColunaRestituicao), QStringLiteral("Crédito"));
+        QCOMPARE(cell(0, devolucoes_screen::ColunaStatus), QStringLiteral("Finalizada"));
+        QCOMPARE(screen->cardValor()->valor(), QStringLiteral("R$\u00a03,49"));
+    }
+
+    void countersAndChips_data() {
+        QTest::addColumn<QStringList>("toques");
+        QTest::addColumn<Query>("query");
+        QTest::addColumn<QStringList>("selecionados");
+        const Query pagina{{"page", "1"}, {"per_page", "50"}};
+        QTest::newRow("exchanges") << QStringList{"Trocas"} << pagina + Query{{"tipo", "troca"}}
+                                   << QStringList{"Trocas"};
+        QTest::newRow("finished exchanges") << QStringList{"Finalizadas", "Trocas"}
+                                            << pagina + Query{{"tipo", "troca"}, {"status", "finalizada"}}
+                                            << QStringList{"Trocas", "Finalizadas"};
+        QTest::newRow("a selected chip loads again")
+            << QStringList{"Pendentes", "Pendentes"} << pagina + Query{{"status", "pendente"}}
+            << QStringList{"Pendentes"};
+        QTest::newRow("Todas clears both")
+            << QStringList{"Devoluções", "Pendentes", "Todas"} << pagina << QStringList{"Todas"};
+    }
+
+    void countersAndChips() {
+        QFETCH(QStringList, toques);
+        QFETCH(QStringList, selecionados);
+        seed({devolucao(1, "devolucao", "finalizada", 10), devolucao(2, "troca", "finalizada", 20.5),
+              devolucao(3, "troca", "pendente", 5), devolucao(4, "devolucao", "recusada", 1)});
+        showScreen();
+        QCOMPARE(screen->cardTotal()->valor(), QStringLiteral("4"));
+        QCOMPARE(screen->cardDevolucoes()->valor(), QStringLiteral("2"));
+        QCOMPARE(screen->cardTrocas()->valor(), QStringLiteral("2"));
+        QCOMPARE(screen->cardValor()->valor(), QStringLiteral("R$\u00a036,50"));
+        for (const QString &toque : toques)
+            tap(toque);
+        QTEST(ultimaConsulta(), "query");
+        QStringList marcados;
+        for (const QString &rotulo : {"Todas", "Devoluções", "Trocas", "Finalizadas", "Pendentes"})
+            if (screen->chip(rotulo)->isChecked()) marcados << rotulo;
+        QCOMPARE(marcados, selecionados);
+        // The counters follow the rows loaded; "Total" is the server's count.
+        int trocas = 0;
+        int devolucoes = 0;
+        for (int r = 0; r < screen->modelo()->rowCount(); ++r)
+            (cell(r, devolucoes_screen::ColunaTipo) == "Troca" ? trocas : devolucoes)++;
+        QCOMPARE(screen->cardTrocas()->valor(), QString::number(trocas));
+        QCOMPARE(screen->cardDevolucoes()->valor(), QString::number(devolucoes));
+        QCOMPARE(screen->cardTotal()->valor(), QString::number(screen->modelo()->rowCount()));
+    }
+
+    void moreThanAPage() {
+        QList<QJsonObject> muitas;
+        for (int i = 1; i <= 60; ++i)
+            muitas << devolucao(i, i % 3 ? "devolucao" : "troca", "finalizada", 1);
+        seed(muitas);
+        showScreen();
+        QCOMPARE(screen->modelo()->rowCount(), 50);
+        QCOMPARE(screen->cardTotal()->valor(), QStringLiteral("60"));
+        QCOMPARE(screen->cardValor()->valor(), QStringLiteral("R$\u00a050,00"));
+    }
+
+    void cellsOfOddValues_data() {
+        QTest::addColumn<QJsonObject>("devolucao");
+        QTest::addColumn<int>("coluna");
+        QTest::addColumn<QString>("texto");
+        QJsonObject semData = devolucao(1, "devolucao", "finalizada", 1);
+        semData.remove("data_devolucao");
+        QJsonObject dataRuim = devolucao(1, "devolucao", "finalizada", 1);
+        dataRuim["data_devolucao"] = "ontem";
+        QJsonObject dataNumero = devolucao(1, "devolucao", "finalizada", 1);
+        dataNumero["data_devolucao"] = 20240305;
+        QJsonObject outroTipo = devolucao(1, "credito", "analise", 1);
+        outroTipo["forma_restituicao"] = "vale";
+        outroTipo.remove("venda_numero");
+        outroTipo.remove("valor_total");
+        QTest::newRow("no date") << semData << int(devolucoes_screen::ColunaData) << "-";
+        QTest::newRow("unreadable date") << dataRuim << int(devolucoes_screen::ColunaData) << "-";
+        QTest::newRow("date no text") << dataNumero << int(devolucoes_screen::ColunaData) << "-";
+        QTest::newRow("date") << devolucao(1, "troca", "pendente", 1) << int(devolucoes_screen::ColunaData)
+                              << "05/03/2024 14:07";
+        QTest::newRow("other type is an exchange")
+            << outroTipo << int(devolucoes_screen::ColunaTipo) << "Troca";
+        QTest::newRow("other status as it came")
+            << outroTipo << int(devolucoes_screen::ColunaStatus) << "analise";
+        QTest::newRow("other refund as it came")
+            << outroTipo << int(devolucoes_screen::ColunaRestituicao) << "vale";
+        QTest::newRow("no sale number") << outroTipo << int(devolucoes_screen::ColunaVenda) << "-";
+        QTest::newRow("no value") << outroTipo << int(devolucoes_screen::ColunaValor) << "R$\u00a00,00";
+        QTest::newRow("id") << outroTipo << int(devolucoes_screen::ColunaId) << "#1";
+    }
+
+    void cellsOfOddValues() {
+        QFETCH(QJsonObject, devolucao);
+        QFETCH(int, coluna);
+        seed({devolucao});
+        showScreen();
+        QTEST(cell(0, coluna), "texto");
+    }
+
+    void statusColours() {
+        QCOMPARE(DevolucoesFormato::statusBadge("recusada").cor, AppTheme::danger());
+        QCOMPARE(DevolucoesFormato::statusBadge("analise").cor, AppTheme::textMuted());
+        QCOMPARE(DevolucoesFormato::tipoBadge("devolucao").cor, AppTheme::warning());
+        QCOMPARE(DevolucoesFormato::restituicaoBadge("credito").icone, QStringLiteral("card_giftcard"));
+        QCOMPARE(DevolucoesFormato::restituicaoBadge("x").icone, QStringLiteral("help_outline"));
+    }
+
+    void detailsOfAReturn() {
+        QJsonObject d = devolucao(7, "troca", "finalizada", 17.45);
+        d["cliente_nome"] = "Maria Aparecida Souza";
+        d["observacoes"] = "Cliente levou outra cor";
+        d["credito_gerado"] = 17.45;
+        d["itens"] = QJsonArray{QJsonObject{{"produto_id", 13},
+                                            {"produto_descricao", "Banana Prata"},
+                                            {"quantidade", 2.5},
+                                            {"estado_produto", "usado"},
+                                            {"subtotal", 17.45}},
+                                QJsonObject{{"produto_id", 9}, {"quantidade", 1}}};
+        seed({d});
+        showScreen();
+        verDetalhes(0);
+        DetalhesDevolucaoDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = shownDialog<DetalhesDevolucaoDialog>(screen.get())));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Devolução #7"));
+        QCOMPARE(dialog->info("Venda"), QStringLiteral("#107"));
+        QCOMPARE(dialog->info("Tipo"), QStringLiteral("Troca"));
+        QCOMPARE(dialog->info("Cliente"), QStringLiteral("Maria Aparecida Souza"));
+        QCOMPARE(dialog->info("Operador"), QStringLiteral("-"));
+        QCOMPARE(dialog->info("Restituição"), QStringLiteral("Crédito ao Cliente"));
+        QCOMPARE(dialog->info("Data"), QStringLiteral("05/03/2024 14:07"));
+        QCOMPARE(dialog->info("Status"), QStringLiteral("finalizada"));
+        QCOMPARE(dialog->info("Observações"), QStringLiteral("Cliente levou outra cor"));
+        const QStringList textos = labelTexts(dialog);
+        QVERIFY(textos.contains("Qtd: 2.500 | Estado: usado"));
+        QVERIFY(textos.contains("Produto #9"));
+        QVERIFY(textos.contains("Qtd: 1 | Estado: novo"));
+        QCOMPARE(dialog->findChild<QLabel *>("valorTotal")->text(), QStringLiteral("R$\u00a017,45"));
+        QCOMPARE(dialog->findChild<QLabel *>("creditoGerado")->text(), QStringLiteral("R$\u00a017,45"));
+        buttonNamed(dialog, "Fechar")->click();
+        QTRY_VERIFY(!shownDialog<DetalhesDevolucaoDialog>(screen.get()));
+    }
+
+    void detailsOfAPlainReturn() {
+        QJsonObject d = devolucao(8, "outro", "recusada", 5);
+        d.remove("venda_numero");
+        d["venda_id"] = 44;
+        d["credito_gerado"] = 0;
+        d["observacoes"] = "";
+        seed({d});
+        showScreen();
+        verDetalhes(0);
+        DetalhesDevolucaoDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = shownDialog<DetalhesDevolucaoDialog>(screen.get())));
+        QCOMPARE(dialog->info("Venda"), QStringLiteral("#44"));
+        // The details decide otherwise than the table's badge.
+        QCOMPARE(dialog->info("Tipo"), QStringLiteral("Devolução"));
+        QCOMPARE(dialog->info("Status"), QStringLiteral("recusada"));
+        QVERIFY(dialog->info("Observações").isEmpty());
+        QVERIFY(!dialog->findChild<QLabel *>("creditoGerado"));
+    }
+
+    void aFailedFetchShowsTheErrorInsteadOfTheTable() {
+        seed({devolucao(1, "troca", "finalizada", 1)});
+        showScreen();
+        server().overrideRoute(GET, "/api/devolucoes/1",
+                               DevOverride::json(500, {{"error", "Banco indisponivel"}}));
+        verDetalhes(0);
+        QTRY_COMPARE(screen->pagina(), Pagina::Erro);
+        QCOMPARE(screen->erroTexto()->text(), QStringLiteral("Banco indisponivel"));
+        QVERIFY(!shownDialog<DetalhesDevolucaoDialog>(screen.get()));
+        server().clearOverrides();
+        buttonNamed(screen.get(), "Tentar Novamente")->click();
+        QTRY_COMPARE(screen->pagina(), Pagina::Tabela);
+    }
+};
+
+QTEST_MAIN(TestDevolucoesScreen)
+#include "tst_devolucoes_screen.moc"

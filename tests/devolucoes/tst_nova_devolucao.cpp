@@ -1,0 +1,369 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include "app/app_context.h"
+#include "config/api_config.h"
+#include "helpers/json_readers.h"
+#include "memory_credential_store.h"
+#include "providers/devolucoes_provider.h"
+#include "screens/devolucoes/devolucoes_screen.h"
+#include "screens/devolucoes/nova_devolucao.h"
+#include "screens/devolucoes/nova_devolucao_dialog.h"
+#include "test_support.h"
+#include "vendas_seed.h"
+#include "widget_helpers.h"
+#include "widgets/busy_button.h"
+
+Q_DECLARE_METATYPE(DevOverride)
+Q_DECLARE_METATYPE(std::optional<DevOverride>)
+Q_DECLARE_METATYPE(std::optional<qint64>)
+
+namespace {
+
+const QString GET = QStringLiteral("GET");
+const QString POST = QStringLiteral("POST");
+
+QJsonObject linha(const QJsonValue &produtoId, double vendida, const QJsonValue &disponivel, double preco,
+                  double devolvida = 0) {
+    QJsonObject l{{"produto_id", produtoId},
+                  {"produto_descricao", "Produto " + json::textOf(produtoId)},
+                  {"quantidade", vendida},
+                  {"quantidade_devolvida", devolvida},
+                  {"preco_unitario", preco}};
+    if (!disponivel.isUndefined()) l.insert("quantidade_disponivel", disponivel);
+    return l;
+}
+
+QJsonObject vendaCom(const QJsonArray &itens, const QJsonValue &id = 5) {
+    return {{"id", id}, {"numero", "0005"}, {"total", 50.0}, {"itens", itens}};
+}
+
+} // namespace
+
+// The new return: what may be picked and how much, the value, the checks and the document, and the dialog
+// driven against the stand-in backend from the returns screen.
+class TestNovaDevolucao : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempSettings> settings;
+    std::unique_ptr<TestBackend> backend;
+    std::unique_ptr<AppContext> context;
+    std::unique_ptr<DevolucoesScreen> screen;
+
+    DevServer &server() { return backend->server(); }
+
+    NovaDevolucaoDialog *abrir() {
+        screen = std::make_unique<DevolucoesScreen>(*context);
+        screen->resize(1200, 800);
+        screen->show();
+        buttonNamed(screen.get(), "Nova Devolução")->click();
+        NovaDevolucaoDialog *d = nullptr;
+        [&] { QTRY_VERIFY((d = shownDialog<NovaDevolucaoDialog>(screen.get()))); }();
+        return d;
+    }
+    void buscar(NovaDevolucaoDialog *d, const QString &numero) {
+        const auto antes = server().requestsTo(GET, "/api/devolucoes/venda/" + numero.trimmed()).size();
+        d->campoNumero()->setText(numero);
+        QTest::keyClick(d->campoNumero(), Qt::Key_Return);
+        QTRY_COMPARE(server().requestsTo(GET, "/api/devolucoes/venda/" + numero.trimmed()).size(), antes + 1);
+        QTRY_VERIFY(!d->isSearching());
+    }
+    void escolherMotivo(NovaDevolucaoDialog *d, const QString &motivo) {
+        d->motivoCombo()->setCurrentIndex(d->motivoCombo()->findText(motivo));
+    }
+    // Types into a picked line's "Qtd" field as a user does.
+    void digitar(nova_devolucao::LinhaWidget *l, const QString &texto) {
+        l->quantidade()->selectAll();
+        if (texto.isEmpty())
+            QTest::keyClick(l->quantidade(), Qt::Key_Backspace);
+        else
+            QTest::keyClicks(l->quantidade(), texto);
+    }
+
+private slots:
+    void init() {
+        settings = std::make_unique<TempSettings>();
+        backend = std::make_unique<TestBackend>();
+        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
+    }
+
+    void cleanup() {
+        screen.reset();
+        context.reset();
+        backend.reset();
+        settings.reset();
+    }
+
+    void readsTheLinesOfTheSale_data() {
+        QTest::addColumn<QJsonObject>("json");
+        QTest::addColumn<qint64>("produto");
+        QTest::addColumn<double>("disponivel");
+        QTest::newRow("as the server says") << linha(7, 3, 2.5, 10) << qint64(7) << 2.5;
+        QTest::newRow("without it: sold less returned")
+            << linha(7, 3, QJsonValue::Undefined, 10, 1.25) << qint64(7) << 1.75;
+        QTest::newRow("never below nothing") << linha(7, 1, QJsonValue::Undefined, 10, 2) << qint64(7) << 0.0;
+        QTest::newRow("id as text") << linha("12", 1, 1, 10) << qint64(12) << 1.0;
+        QTest::newRow("unreadable id") << linha("doze", 1, 1, 10) << qint64(0) << 1.0;
+    }
+
+    void readsTheLinesOfTheSale() {
+        QFETCH(QJsonObject, json);
+        const LinhaDevolucao l = LinhaDevolucao::fromJson(json);
+        QTEST(l.produtoId, "produto");
+        QTEST(l.quantidadeDisponivel, "disponivel");
+    }
+
+    void picksAndTheirQuantities_data() {
+        QTest::addColumn<QString>("digitado");
+        QTest::addColumn<double>("fica");
+        QTest::newRow("one and a half with a comma") << "1,5" << 1.5;
+        QTest::newRow("all of it") << "2.5" << 2.5;
+        QTest::newRow("grams") << "0.35" << 0.35;
+        QTest::newRow("zero") << "0" << 2.5;
+        QTest::newRow("negative") << "-1" << 2.5;
+        QTest::newRow("empty") << "" << 2.5;
+        QTest::newRow("more than available") << "3" << 2.5;
+        QTest::newRow("not a number") << "abc" << 2.5;
+    }
+
+    void picksAndTheirQuantities() {
+        QFETCH(QString, digitado);
+        NovaDevolucao estado;
+        estado.setVenda(vendaCom({linha(7, 3, 2.5, 10.0), linha(8, 1, 0, 4.0)}));
+        const LinhaDevolucao &banana = estado.linhas().at(0);
+        estado.alternar(estado.linhas().at(1)); // nothing left: never picked
+        QVERIFY(!estado.escolhido(8));
+        estado.alternar(banana);
+        QCOMPARE(estado.escolha(7)->quantidade, 2.5);
+        QCOMPARE(estado.escolha(7)->estadoProduto, QStringLiteral("novo"));
+        estado.setQuantidade(banana, digitado);
+        QTEST(estado.escolha(7)->quantidade, "fica");
+        QCOMPARE(estado.valorTotal(), estado.escolha(7)->quantidade * 10.0);
+    }
+
+    void theDocument() {
+        NovaDevolucao estado;
+        estado.setVenda(vendaCom({linha(7, 3, 2.5, 10.0), linha(9, 2, 2, 4.0), linha(7, 1, 1, 10.0)}, "5"));
+        QCOMPARE(estado.recusa(QString()), QStringLiteral("Selecione pelo menos um item"));
+        estado.alternar(estado.linhas().at(1));
+        estado.alternar(estado.linhas().at(0));
+        // A second line of the same product shares the pick.
+        QVERIFY(estado.escolhido(7));
+        estado.alternar(estado.linhas().at(2));
+        QVERIFY(!estado.escolhido(7));
+        estado.alternar(estado.linhas().at(0));
+        estado.setEstado(9, QStringLiteral("defeito"));
+        QCOMPARE(estado.recusa(QString()), QStringLiteral("Informe o motivo da devolucao"));
+        QVERIFY(!estado.recusa(QStringLiteral("Outro")));
+        QCOMPARE(estado.valorTotal(), 2 * 4.0 + 2.5 * 10.0);
+        const QJsonObject doc =
+            estado
+                .documento(QStringLiteral("troca"), QStringLiteral("Outro"), QStringLiteral("dinheiro"), "  ")
+                .toJson();
+        QCOMPARE(doc, (QJsonObject{{"venda_id", 5},
+                                   {"tipo", "troca"},
+                                   {"motivo", "Outro"},
+                                   {"forma_restituicao", "dinheiro"},
+                                   {"observacoes", "  "},
+                                   {"itens", QJsonArray{QJsonObject{{"produto_id", 9},
+                                                                    {"quantidade", 2},
+                                                                    {"motivo_item", ""},
+                                                                    {"estado_produto", "defeito"},
+                                                                    {"retorna_estoque", true}},
+                                                        QJsonObject{{"produto_id", 7},
+                                                                    {"quantidade", 2.5},
+                                                                    {"motivo_item", ""},
+                                                                    {"estado_produto", "novo"},
+                                                                    {"retorna_estoque", true}}}}}));
+        // Empty notes travel as null.
+        QVERIFY(estado.documento("devolucao", "Outro", "troca", QString())
+                    .toJson()
+                    .value("observacoes")
+                    .isNull());
+    }
+
+    void theSalesId_data() {
+        QTest::addColumn<QJsonValue>("id");
+        QTest::addColumn<std::optional<qint64>>("lido");
+        QTest::newRow("integer") << QJsonValue(5) << std::optional<qint64>(5);
+        QTest::newRow("text of one") << QJsonValue("12") << std::optional<qint64>(12);
+        QTest::newRow("text") << QJsonValue("doze") << std::optional<qint64>();
+        QTest::newRow("fraction") << QJsonValue(5.5) << std::optional<qint64>();
+        QTest::newRow("absent") << QJsonValue() << std::optional<qint64>();
+        QTest::newRow("zero") << QJsonValue(0) << std::optional<qint64>();
+    }
+
+    void theSalesId() {
+        QFETCH(QJsonValue, id);
+        QTEST(NovaDevolucao::idDaVenda(QJsonObject{{"id", id}}), "lido");
+    }
+
+    void recordsPartOfASale() {
+        const QJsonObject venda = registrarVenda(context->api(), {{1, 2, 27.9}, {13, 2.5, 6.98}});
+        const QString numero = venda["numero"].toString();
+        NovaDevolucaoDialog *d = abrir();
+        QVERIFY(!d->secaoVenda()->isVisible());
+        buscar(d, "  " + numero + " ");
+        QVERIFY(d->secaoVenda()->isVisible());
+        QVERIFY(labelTexts(d).contains("Venda #" + numero));
+        QVERIFY(labelTexts(d).contains("Cliente: Não identificado"));
+        QCOMPARE(d->linhas().size(), 2);
+        QVERIFY(labelTexts(d).contains("Qtd: 2.500 | Disp: 2.500 | R$\u00a06,98"));
+        QVERIFY(!d->valorTexto()->isVisible());
+
+        nova_devolucao::LinhaWidget *banana = d->linhas().at(1);
+        banana->marca()->click();
+        QVERIFY(banana->quantidade()->isVisible());
+        QCOMPARE(banana->quantidade()->text(), QStringLiteral("2.500"));
+        QVERIFY(d->valorTexto()->isVisible());
+        QCOMPARE(d->valorTexto()->text(), QStringLiteral("R$\u00a017,45"));
+        digitar(banana, "1,5");
+        QCOMPARE(banana->quantidade()->text(), QStringLiteral("1.5"));
+        QCOMPARE(d->valorTexto()->text(), QStringLiteral("R$\u00a010,47"));
+        digitar(banana, "9");
+        QCOMPARE(d->estado().escolha(13)->quantidade, 1.5);
+        digitar(banana, "1.5");
+        banana->estado()->setCurrentIndex(banana->estado()->findText("Usado"));
+        emit banana->estado()->activated(banana->estado()->currentIndex());
+
+        // The checks, pick before reason.
+        buttonNamed(d, "Registrar Devolução")->click();
+        QTRY_COMPARE(d->mensagem()->text(), QStringLiteral("Informe o motivo da devolucao"));
+        QVERIFY(d->mensagem()->isVisible());
+        QVERIFY(server().requestsTo(POST, "/api/devolucoes").isEmpty());
+
+        escolherMotivo(d, "Produto avariado");
+        d->tipoCombo()->setCurrentIndex(d->tipoCombo()->findText("Troca"));
+        d->restituicaoCombo()->setCurrentIndex(d->restituicaoCombo()->findText("Dinheiro"));
+        buttonNamed(d, "Registrar Devolução")->click();
+        QTRY_COMPARE(snackText(screen.get()), QStringLiteral("Devolucao registrada com sucesso"));
+        QCOMPARE(SnackBar::current(screen.get())->kind(), SnackBar::Kind::Success);
+        QTRY_VERIFY(!shownDialog<NovaDevolucaoDialog>(screen.get()));
+        QCOMPARE(server().requestsTo(POST, "/api/devolucoes").first().json(),
+                 (QJsonObject{{"venda_id", venda["id"]},
+                              {"tipo", "troca"},
+                              {"motivo", "Produto avariado"},
+                              {"forma_restituicao", "dinheiro"},
+                              {"observacoes", QJsonValue::Null},
+                              {"itens", QJsonArray{QJsonObject{{"produto_id", 13},
+                                                               {"quantidade", 1.5},
+                                                               {"motivo_item", ""},
+                                                               {"estado_produto", "usado"},
+                                                               {"retorna_estoque", true}}}}}));
+        // The list behind has reloaded with the new return.
+        QTRY_COMPARE(screen->modelo()->rowCount(), 1);
+    }
+
+    void aSecondSearchDropsThePicksButKeepsTheChoices() {
+        const QString numero = registrarVenda(context->api(), {{1, 2, 27.9}})["numero"].toString();
+        NovaDevolucaoDialog *d = abrir();
+        buscar(d, numero);
+        d->linhas().first()->marca()->click();
+        escolherMotivo(d, "Defeito");
+        d->tipoCombo()->setCurrentIndex(1);
+        d->observacoes()->setPlainText("caixa amassada");
+        buscar(d, numero);
+        QVERIFY(d->estado().ordem().isEmpty());
+        QVERIFY(!d->linhas().first()->marca()->isChecked());
+        QCOMPARE(d->motivoCombo()->currentText(), QStringLiteral("Defeito"));
+        QCOMPARE(d->tipoCombo()->currentIndex(), 1);
+        QCOMPARE(d->observacoes()->toPlainText(), QStringLiteral("caixa amassada"));
+        // Nothing picked: the first check speaks.
+        buttonNamed(d, "Registrar Devolução")->click();
+        QTRY_COMPARE(d->mensagem()->text(), QStringLiteral("Selecione pelo menos um item"));
+    }
+
+    void searchesThatFindNothing_data() {
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<std::optional<DevOverride>>("resposta");
+        QTest::addColumn<QString>("mensagem"); // empty: no request, nothing changes
+        QTest::newRow("blank") << "   " << std::optional<DevOverride>() << QString();
+        QTest::newRow("unknown number") << "999" << std::optional<DevOverride>() << "Venda nao encontrada";
+        QTest::newRow("server's text")
+            << "41"
+            << std::optional(DevOverride::json(400, {{"error", "Venda cancelada nao pode ser devolvida"}}))
+            << "Venda cancelada nao pode ser devolvida";
+        QTest::newRow("no data") << "41" << std::optional(DevOverride::json(200, {{"ok", true}}))
+                                 << "Venda nao encontrada";
+        QTest::newRow("an id that cannot be read")
+            << "41"
+            << std::optional(
+                   DevOverride::json(200, {{"data", vendaCom({linha(7, 1, 1, 1)}, "quarenta e um")}}))
+            << "Venda nao encontrada";
+    }
+
+    void searchesThatFindNothing() {
+        QFETCH(QString, numero);
+        QFETCH(std::optional<DevOverride>, resposta);
+        QFETCH(QString, mensagem);
+        if (resposta) server().overrideRoute(GET, "/api/devolucoes/venda/" + numero, *resposta);
+        NovaDevolucaoDialog *d = abrir();
+        if (mensagem.isEmpty()) {
+            d->campoNumero()->setText(numero);
+            d->botaoBuscar()->click();
+            QCoreApplication::processEvents();
+            QVERIFY(!d->isSearching());
+            QVERIFY(!d->mensagem()->isVisible());
+            for (const DevRequest &r : server().requests())
+                QVERIFY(!r.path.startsWith("/api/devolucoes/venda"));
+            return;
+        }
+        buscar(d, numero);
+        QCOMPARE(d->mensagem()->text(), mensagem);
+        QVERIFY(d->mensagem()->isVisible());
+        QVERIFY(!d->secaoVenda()->isVisible());
+        QVERIFY(d->botaoBuscar()->isEnabled());
+    }
+
+    void aLineWithoutItsAvailableQuantity() {
+        server().overrideRoute(
+            GET, "/api/devolucoes/venda/41",
+            DevOverride::json(200, {{"data", vendaCom({linha(7, 3, QJsonValue::Undefined, 2.0, 1),
+                                                       linha(8, 1, QJsonValue::Undefined, 2.0, 1)})}}));
+        NovaDevolucaoDialog *d = abrir();
+        buscar(d, "41");
+        QVERIFY(!d->linhas().at(1)->marca()->isEnabled());
+        d->linhas().at(0)->marca()->click();
+        QCOMPARE(d->linhas().at(0)->quantidade()->text(), QStringLiteral("2"));
+        QCOMPARE(d->estado().escolha(7)->quantidade, 2.0);
+    }
+
+    void aReturnAcceptedWithoutDataIsASuccess() {
+        const QString numero = registrarVenda(context->api(), {{1, 2, 27.9}})["numero"].toString();
+        server().overrideRoute(POST, "/api/devolucoes", DevOverride::json(201, {{"message", "registrada"}}));
+        NovaDevolucaoDialog *d = abrir();
+        buscar(d, numero);
+        d->linhas().first()->marca()->click();
+        escolherMotivo(d, "Arrependimento");
+        buttonNamed(d, "Registrar Devolução")->click();
+        QTRY_COMPARE(snackText(screen.get()), QStringLiteral("Devolucao registrada com sucesso"));
+        QTRY_VERIFY(!shownDialog<NovaDevolucaoDialog>(screen.get()));
+        QCOMPARE(server().requestsTo(POST, "/api/devolucoes").size(), 1);
+    }
+
+    void aRefusedReturnKeepsTheDialog() {
+        const QString numero = registrarVenda(context->api(), {{1, 2, 27.9}})["numero"].toString();
+        server().overrideRoute(
+            POST, "/api/devolucoes",
+            DevOverride::json(400, {{"error", "Nenhum caixa aberto para devolver em dinheiro"}}));
+        NovaDevolucaoDialog *d = abrir();
+        buscar(d, numero);
+        d->linhas().first()->marca()->click();
+        escolherMotivo(d, "Defeito");
+        buttonNamed(d, "Registrar Devolução")->click();
+        QTRY_COMPARE(d->mensagem()->text(), QStringLiteral("Nenhum caixa aberto para devolver em dinheiro"));
+        QVERIFY(d->isVisible());
+        QTRY_VERIFY(d->botaoRegistrar()->isEnabled());
+        QVERIFY(d->estado().escolhido(1));
+        QVERIFY(snackText(screen.get()).isEmpty());
+    }
+};
+
+QTEST_MAIN(TestNovaDevolucao)
+#include "tst_nova_devolucao.moc"

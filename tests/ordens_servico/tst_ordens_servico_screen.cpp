@@ -1,0 +1,586 @@
+#include <QComboBox>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/app_context.h"
+#include "config/api_config.h"
+#include "helpers/json_readers.h"
+#include "providers/clientes_provider.h"
+#include "providers/ordens_servico_provider.h"
+#include "providers/produtos_provider.h"
+#include "providers/servicos_provider.h"
+#include "screens/ordens_servico/finalizar_os_dialog.h"
+#include "screens/ordens_servico/item_picker_dialog.h"
+#include "screens/ordens_servico/nova_os_dialog.h"
+#include "screens/ordens_servico/ordens_servico_screen.h"
+#include "screens/ordens_servico/os_detalhe_dialog.h"
+#include "screens/ordens_servico/os_status.h"
+#include "services/api_client.h"
+#include "test_support.h"
+#include "theme/app_theme.h"
+#include "widget_helpers.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/filter_chip.h"
+#include "widgets/icon_actions_delegate.h"
+#include "widgets/money_field.h"
+#include "widgets/pill_badge.h"
+#include "widgets/record_table_model.h"
+#include "widgets/stat_card.h"
+
+namespace {
+
+const QString GET = QStringLiteral("GET");
+const QString POST = QStringLiteral("POST");
+const QString kPath = QStringLiteral("/api/ordens-servico");
+
+template <typename T = QLineEdit> T *campo(QWidget *root, const QString &rotulo) {
+    for (T *w : root->findChildren<T *>())
+        if (w->accessibleName() == rotulo) return w;
+    return nullptr;
+}
+
+QStringList visibleTexts(QWidget *root) {
+    QStringList out;
+    for (QLabel *l : root->findChildren<QLabel *>())
+        if (l->isVisibleTo(root)) out << l->text();
+    return out;
+}
+
+} // namespace
+
+// The service orders screen and its three dialogs against the stand-in backend: opening an order for a
+// customer, filling it with products and services, finishing and cancelling.
+class TestOrdensServicoScreen : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempSettings> settings;
+    std::unique_ptr<TestBackend> backend;
+    std::unique_ptr<AppContext> context;
+    std::unique_ptr<OrdensServicoScreen> screen;
+
+    DevServer &server() { return backend->server(); }
+    OrdensServicoProvider &provider() { return context->provider<OrdensServicoProvider>(); }
+    QList<DevRequest> loads() { return server().requestsTo(GET, kPath); }
+    // One round trip to the stand-in: whatever the client sent before has arrived once it ends.
+    void barrier() { awaitTask(context->api().get(backend->url() + QStringLiteral("/api/health"))); }
+
+    void showScreen() {
+        const qsizetype before = loads().size();
+        screen = std::make_unique<OrdensServicoScreen>(*context);
+        watchModel(screen->modelo());
+        screen->resize(1280, 800);
+        screen->show();
+        QTRY_VERIFY(loads().size() > before);
+        QTRY_VERIFY(!provider().isLoading());
+    }
+
+    QString card(const QString &titulo) {
+        for (StatCard *c : screen->findChildren<StatCard *>())
+            if (c->titulo() == titulo) return c->valor();
+        return {};
+    }
+
+    int rowOf(const QString &numero) {
+        for (int r = 0; r < screen->modelo()->rowCount(); ++r)
+            if (screen->modelo()->record(r).numero == numero) return r;
+        return -1;
+    }
+
+    OrdemServico ordem(const QString &numero) { return screen->modelo()->record(rowOf(numero)); }
+
+    // The screen disposes of each dialog once it answers: a closed one is a null pointer.
+    template <typename D> QPointer<D> dialog() {
+        D *d = nullptr;
+        [&] { QTRY_VERIFY((d = shownDialog<D>(screen.get()))); }();
+        return d;
+    }
+
+    QPointer<OsDetalheDialog> openDetails(const QString &numero) {
+        screen->_abrirDetalhes(ordem(numero));
+        QPointer<OsDetalheDialog> d = dialog<OsDetalheDialog>();
+        [&] { QTRY_COMPARE(d->estado(), OsDetalheDialog::Estado::Ordem); }();
+        return d;
+    }
+
+    // The texts of the item lines of a details dialog: "description | quantity x price = total".
+    QStringList itemLines(OsDetalheDialog *d) {
+        QStringList out;
+        for (QWidget *linha : d->findChildren<QWidget *>(QStringLiteral("itemLinha"))) {
+            if (!linha->isVisibleTo(d)) continue;
+            auto *descricao = linha->findChild<QLabel *>(QStringLiteral("itemDescricao"));
+            out << descricao->accessibleName() + " | " +
+                       linha->findChild<QLabel *>(QStringLiteral("itemConta"))->text();
+        }
+        return out;
+    }
+
+    ItemPickerDialog *picker(OsDetalheDialog *d, const QString &botao) {
+        buttonNamed(d, botao)->click();
+        ItemPickerDialog *p = nullptr;
+        [&] { QTRY_VERIFY((p = shownDialog<ItemPickerDialog>(d))); }();
+        return p;
+    }
+
+    void choose(QComboBox *combo, const QString &prefixo) {
+        for (int i = 0; i < combo->count(); ++i)
+            if (combo->itemText(i).startsWith(prefixo)) {
+                combo->setCurrentIndex(i);
+                return;
+            }
+        QFAIL(qPrintable("no entry " + prefixo));
+    }
+
+private slots:
+    void init() {
+        settings = std::make_unique<TempSettings>();
+        backend = std::make_unique<TestBackend>();
+        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        context = std::make_unique<AppContext>();
+    }
+
+    void cleanup() {
+        screen.reset();
+        context.reset();
+        backend.reset();
+        settings.reset();
+    }
+
+    void listCardsAndChips() {
+        showScreen();
+        QCOMPARE(screen->area(), OrdensServicoScreen::Area::Tabela);
+        QCOMPARE(screen->modelo()->rowCount(), 4);
+        QCOMPARE(card("Total"), QStringLiteral("4"));
+        QCOMPARE(card("Abertas"), QStringLiteral("2")); // "aberta" and "em_andamento"
+        QCOMPARE(card("Finalizadas"), QStringLiteral("1"));
+        QCOMPARE(card("Canceladas"), QStringLiteral("1"));
+        const int row = rowOf("000003");
+        const QStringList cells = {"#000003",      "Joao Carlos Pereira", "Carla Mendes",
+                                   "Em Andamento", "R$\u00a0133,45",      "10/05/2024 08:30"};
+        for (int c = 0; c < cells.size(); ++c)
+            QCOMPARE(screen->modelo()->index(row, c).data().toString(), cells[c]);
+        QCOMPARE(screen->modelo()->index(row, 3).data(Qt::ForegroundRole).value<QBrush>().color(),
+                 AppTheme::accent());
+
+        buttonNamed(screen.get(), QStringLiteral("Abertas"))->click();
+        QTRY_VERIFY(!provider().isLoading());
+        QCOMPARE(loads().last().query, QStringLiteral("per_page=100&page=1&status=aberta"));
+        QCOMPARE(screen->modelo()->rowCount(), 1);
+        QCOMPARE(screen->statusSelecionado(), QStringLiteral("aberta"));
+        buttonNamed(screen.get(), QStringLiteral("Todas"))->click();
+        QTRY_COMPARE(screen->modelo()->rowCount(), 4);
+        QCOMPARE(loads().last().query, QStringLiteral("per_page=100&page=1"));
+
+        QTest::keyClicks(screen->findChild<QLineEdit *>(QStringLiteral("buscaOrdens")),
+                         QStringLiteral("PED"));
+        QTRY_COMPARE(loads().size(), 6); // one load a keystroke
+        QTRY_COMPARE(screen->modelo()->rowCount(), 1);
+        QCOMPARE(screen->modelo()->record(0).numero, QStringLiteral("000001"));
+    }
+
+    void rowsOfUnusualOrders_data() {
+        QTest::addColumn<QJsonObject>("ordem");
+        QTest::addColumn<QStringList>("cells");
+        QTest::addColumn<bool>("aberta");
+        QTest::newRow("unknown status, nothing else")
+            << QJsonObject{{"id", 1}, {"status", "aguardando_peca"}}
+            << QStringList{"#", "-", "-", "aguardando_peca", "R$\u00a00,00", "-"} << false;
+        QTest::newRow("unreadable date, no status")
+            << QJsonObject{{"id", 2}, {"numero", "77"}, {"data_inicio", "ontem"}, {"total", "12.5"}}
+            << QStringList{"#77", "-", "-", "Aberta", "R$\u00a012,50", "ontem"} << true;
+        QTest::newRow("date alone")
+            << QJsonObject{{"id", 3}, {"status", "cancelada"}, {"data_inicio", "2024-02-29"}}
+            << QStringList{"#", "-", "-", "Cancelada", "R$\u00a00,00", "29/02/2024 00:00"} << false;
+    }
+
+    void rowsOfUnusualOrders() {
+        QFETCH(QJsonObject, ordem);
+        QFETCH(QStringList, cells);
+        QFETCH(bool, aberta);
+        server().overrideRoute(GET, kPath, DevOverride::json(200, {{"data", QJsonArray{ordem}}}));
+        showScreen();
+        for (int c = 0; c < cells.size(); ++c)
+            QCOMPARE(screen->modelo()->index(0, c).data().toString(), cells[c]);
+        QCOMPARE(card("Total"), QStringLiteral("1")); // no "pagination": the rows loaded
+        auto *acoes = qobject_cast<IconActionsDelegate *>(screen->tabela()->itemDelegateForColumn(6));
+        QVERIFY(acoes->visivel(0, 0));
+        QCOMPARE(acoes->visivel(0, 1), aberta);
+        QCOMPARE(acoes->visivel(0, 2), aberta);
+        if (!cells[3].startsWith("A") && !cells[3].startsWith("C"))
+            QCOMPARE(screen->modelo()->index(0, 3).data(Qt::ForegroundRole).value<QBrush>().color(),
+                     AppTheme::textMuted());
+    }
+
+    void cancelling() {
+        showScreen();
+        // "Nao" sends nothing.
+        screen->_confirmarCancelamento(ordem("000004"));
+        ConfirmDialog *pergunta = dialog<ConfirmDialog>();
+        QCOMPARE(pergunta->windowTitle(), QStringLiteral("Cancelar OS"));
+        QCOMPARE(pergunta->findChild<QLabel *>(QStringLiteral("confirmMessage"))->text(),
+                 QStringLiteral("Deseja cancelar a OS #000004?"));
+        QCOMPARE(pergunta->botaoCancelar()->text(), QStringLiteral("Nao"));
+        pergunta->botaoCancelar()->click();
+        QTRY_VERIFY(!shownDialog<ConfirmDialog>(screen.get()));
+        QVERIFY(server().requestsTo(POST, kPath + "/4/cancelar").isEmpty());
+
+        const int before = int(loads().size());
+        screen->_confirmarCancelamento(ordem("000004"));
+        dialog<ConfirmDialog>()->botaoConfirmar()->click();
+        QTRY_COMPARE(snackText(screen.get()), QStringLiteral("OS cancelada"));
+        QCOMPARE(int(loads().size()), before + 1); // reloaded before the message
+        QCOMPARE(ordem("000004").status, QStringLiteral("cancelada"));
+        QCOMPARE(card("Canceladas"), QStringLiteral("2"));
+
+        // Refused: red snack, and the server's text in place of the table until the next load.
+        screen->_confirmarCancelamento(ordem("000004"));
+        dialog<ConfirmDialog>()->botaoConfirmar()->click();
+        QTRY_COMPARE(snackText(screen.get()), QStringLiteral("Erro ao cancelar OS"));
+        QCOMPARE(SnackBar::current(screen.get())->kind(), SnackBar::Kind::Failure);
+        QCOMPARE(screen->area(), OrdensServicoScreen::Area::Erro);
+        QCOMPARE(screen->findChild<QLabel *>(QStringLiteral("erroTexto"))->text(),
+                 QStringLiteral("Erro: Ordem de servico cancelada nao pode ser alterada"));
+        buttonNamed(screen.get(), QStringLiteral("Canceladas"))->click();
+        QTRY_COMPARE(screen->area(), OrdensServicoScreen::Area::Tabela);
+    }
+
+    void newOrderForACustomer() {
+        // The customers screen last searched for "a": the dialog offers that search's customers only.
+        context->provider<ClientesProvider>().setBusca(QStringLiteral("Padaria"));
+        showScreen();
+        screen->_abrirNovaOs();
+        QPointer<NovaOsDialog> nova = dialog<NovaOsDialog>();
+        QTRY_VERIFY(!nova->carregandoClientes());
+        QCOMPARE(nova->clientesOferecidos().size(), 1);
+        QCOMPARE(nova->clientesOferecidos().first().second, QStringLiteral("Padaria Sol Nascente ME"));
+
+        // Without a customer nothing is sent.
+        buttonNamed(nova, QStringLiteral("Criar OS"))->click();
+        QTRY_VERIFY(nova->findChild<QLabel *>(QStringLiteral("clienteErro"))->isVisible());
+        QVERIFY(server().requestsTo(POST, kPath).isEmpty());
+
+        campo<QComboBox>(nova, "Cliente *")->setCurrentIndex(0);
+        QTest::keyClicks(campo(nova, "Pedido / Referencia"), QStringLiteral("  PED-9 "));
+        QTest::keyClicks(campo<QPlainTextEdit>(nova, "Detalhes"), QStringLiteral(" Trocar a balanca "));
+        const QDateTime antes = QDateTime::currentDateTime().addMSecs(-1);
+        const int loadsBefore = int(loads().size());
+        buttonNamed(nova, QStringLiteral("Criar OS"))->click();
+        QTRY_VERIFY(!nova);
+        const QJsonObject body = server().requestsTo(POST, kPath).first().json();
+        QCOMPARE(body["cliente_id"].toInteger(), 4);
+        QCOMPARE(body["prestador_id"].toInteger(), 1);
+        QCOMPARE(body["pedido"].toString(), QStringLiteral("PED-9"));
+        QCOMPARE(body["detalhes"].toString(), QStringLiteral("Trocar a balanca"));
+        QCOMPARE(body["observacoes"].toString(), QString());
+        const QString inicio = body["data_inicio"].toString();
+        QVERIFY2(QRegularExpression("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}$")
+                     .match(inicio)
+                     .hasMatch(),
+                 qPrintable(inicio));
+        const QDateTime quando = QDateTime::fromString(inicio, Qt::ISODateWithMs);
+        QVERIFY(quando >= antes && quando <= QDateTime::currentDateTime());
+        // The provider reloads after the creation, the screen once more.
+        QTRY_COMPARE(int(loads().size()), loadsBefore + 2);
+        QTRY_VERIFY(rowOf("000005") >= 0);
+    }
+
+    void newOrderAcceptedWithoutDataClosesOnce() {
+        showScreen();
+        server().overrideRoute(POST, kPath, DevOverride::json(201, {{"ok", true}}));
+        screen->_abrirNovaOs();
+        QPointer<NovaOsDialog> nova = dialog<NovaOsDialog>();
+        QTRY_VERIFY(!nova->carregandoClientes());
+        campo<QComboBox>(nova, "Cliente *")->setCurrentIndex(1);
+        buttonNamed(nova, QStringLiteral("Criar OS"))->click();
+        QTRY_VERIFY(!nova);
+        QCOMPARE(server().requestsTo(POST, kPath).size(), 1);
+    }
+
+    void newOrderRefused() {
+        showScreen();
+        server().overrideRoute(POST, kPath, DevOverride::json(400, {{"error", "Cliente bloqueado"}}));
+        screen->_abrirNovaOs();
+        QPointer<NovaOsDialog> nova = dialog<NovaOsDialog>();
+        QTRY_VERIFY(!nova->carregandoClientes());
+        campo<QComboBox>(nova, "Cliente *")->setCurrentIndex(0);
+        buttonNamed(nova, QStringLiteral("Criar OS"))->click();
+        QTRY_COMPARE(snackText(screen.get()), QStringLiteral("Cliente bloqueado"));
+        QCOMPARE(SnackBar::current(screen.get())->kind(), SnackBar::Kind::Failure);
+        QVERIFY(nova->isVisible());
+        QVERIFY(buttonNamed(nova, QStringLiteral("Criar OS"))->isEnabled());
+    }
+
+    void detailsOfAnOrder() {
+        showScreen();
+        QPointer<OsDetalheDialog> d = openDetails("000003");
+        const QStringList textos = visibleTexts(d);
+        QVERIFY(textos.contains("OS #000003"));
+        QCOMPARE(d->findChild<PillBadge *>(QStringLiteral("osStatus"))->texto(),
+                 QStringLiteral("Em Andamento"));
+        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("info_Cliente"))->accessibleName(),
+                 QStringLiteral("Joao Carlos Pereira"));
+        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("info_Data Inicio"))->accessibleName(),
+                 QStringLiteral("10/05/2024 08:30"));
+        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("info_Pedido"))->accessibleName(),
+                 QStringLiteral("WPP-88"));
+        QVERIFY(!d->findChild<QLabel *>(QStringLiteral("info_Forma Pagamento")));
+        QVERIFY(!d->findChild<QLabel *>(QStringLiteral("info_Data Termino")));
+        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("osDetalhes"))->text(),
+                 QStringLiteral("Churrasco de sabado: cortes e entrega"));
+        // Fractions of a quantity are kept.
+        QCOMPARE(itemLines(d),
+                 (QStringList{"Corte e embalagem de carnes | 2.500 x R$\u00a08,50 = R$\u00a021,25",
+                              "Entrega em domicilio | 1 x R$\u00a010,00 = R$\u00a010,00",
+                              "Alcatra Bovina | 1.500 x R$\u00a049,90 = R$\u00a074,85",
+                              "Linguica Toscana | 1.500 x R$\u00a024,90 = R$\u00a037,35"}));
+        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("total_Subtotal"))->text(),
+                 QStringLiteral("R$\u00a0143,45"));
+        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("total_Desconto"))->text(),
+                 QStringLiteral("- R$\u00a010,00"));
+        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("total_TOTAL"))->text(),
+                 QStringLiteral("R$\u00a0133,45"));
+        QVERIFY(buttonNamed(d, QStringLiteral("Adicionar servico")));
+        QVERIFY(buttonNamed(d, QStringLiteral("Remover Alcatra Bovina")));
+    }
+
+    void closedOrdersOnlyShow_data() {
+        QTest::addColumn<QString>("numero");
+        QTest::addColumn<QString>("forma");
+        QTest::newRow("finished") << "000001"
+                                  << "PIX";
+        QTest::newRow("cancelled") << "000002" << QString();
+    }
+
+    void closedOrdersOnlyShow() {
+        QFETCH(QString, numero);
+        QFETCH(QString, forma);
+        showScreen();
+        QPointer<OsDetalheDialog> d = openDetails(numero);
+        QVERIFY(!buttonNamed(d, QStringLiteral("Adicionar servico")));
+        QVERIFY(!buttonNamed(d, QStringLiteral("Adicionar produto")));
+        for (QToolButton *b : d->findChildren<QToolButton *>())
+            QVERIFY(!b->accessibleName().startsWith("Remover"));
+        QVERIFY(!itemLines(d).isEmpty());
+        auto *pagamento = d->findChild<QLabel *>(QStringLiteral("info_Forma Pagamento"));
+        QCOMPARE(pagamento ? pagamento->accessibleName() : QString(), forma);
+        QVERIFY(!d->findChild<QLabel *>(QStringLiteral("total_Desconto")));
+    }
+
+    void orderWithoutItemsOrDescriptions() {
+        server().overrideRoute(
+            GET, kPath + "/4",
+            DevOverride::json(
+                200, {{"data", QJsonObject{{"id", 4},
+                                           {"numero", "000004"},
+                                           {"pedido", ""},
+                                           {"itens_produto", QJsonArray{QJsonObject{{"id", 9},
+                                                                                    {"produto_id", 18},
+                                                                                    {"quantidade", "2"},
+                                                                                    {"preco_unitario", 3},
+                                                                                    {"total", 6}}}}}}}));
+        showScreen();
+        QPointer<OsDetalheDialog> d = openDetails("000004");
+        const QStringList textos = visibleTexts(d);
+        QVERIFY(textos.contains("Nenhum servico adicionado"));
+        QVERIFY(!textos.contains("Nenhum produto adicionado"));
+        QCOMPARE(itemLines(d), QStringList{"Produto #18 | 2 x R$\u00a03,00 = R$\u00a06,00"});
+        QVERIFY(!d->findChild<QLabel *>(QStringLiteral("info_Pedido")));
+        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("info_Cliente"))->accessibleName(),
+                 QStringLiteral("-"));
+        QCOMPARE(d->findChild<PillBadge *>(QStringLiteral("osStatus"))->texto(), QStringLiteral("Aberta"));
+    }
+
+    void failedLoadOfAnOrder() {
+        showScreen();
+        server().overrideRoute(GET, kPath + "/4",
+                               DevOverride::json(404, {{"error", "Ordem de servico nao encontrada"}}));
+        screen->_abrirDetalhes(ordem("000004"));
+        QPointer<OsDetalheDialog> d = dialog<OsDetalheDialog>();
+        QTRY_COMPARE(d->estado(), OsDetalheDialog::Estado::Erro);
+        QVERIFY(visibleTexts(d).contains("Erro ao carregar OS"));
+        // The list behind shows the text until its next load.
+        QCOMPARE(screen->area(), OrdensServicoScreen::Area::Erro);
+        d->reject();
+    }
+
+    void fillAnOrderThroughThePickers() {
+        // The products screen had a search and a category: the picker clears both.
+        ProdutosProvider &produtos = context->provider<ProdutosProvider>();
+        produtos.setBusca(QStringLiteral("arroz"));
+        produtos.setCategoriaId(1);
+        server().store().update("produtos", 2, QJsonObject{{"ativo", 0}});
+        server().store().update("produtos", 3, QJsonObject{{"bloqueado", 1}});
+        showScreen();
+        QPointer<OsDetalheDialog> d = openDetails("000004");
+        QCOMPARE(itemLines(d).size(), 1);
+
+        ItemPickerDialog *p = picker(d, QStringLiteral("Adicionar produto"));
+        QCOMPARE(p->windowTitle(), QStringLiteral("Adicionar Produto"));
+        QVERIFY(!produtos.busca());
+        QVERIFY(!produtos.categoriaId());
+        const DevRequest listagem = server().requestsTo(GET, "/api/produtos").last();
+        QCOMPARE(listagem.query, QStringLiteral("page=1&per_page=50"));
+        QComboBox *itens = campo<QComboBox>(p, "Produto *");
+        QCOMPARE(itens->count(), 28); // the inactive and the blocked product are not offered
+        QCOMPARE(itens->itemText(0), QStringLiteral("Arroz Tipo 1 5kg - R$\u00a027,90"));
+        QVERIFY(!buttonNamed(p, QStringLiteral("Adicionar"))->isEnabled());
+        choose(itens, "Arroz");
+        QCOMPARE(p->campoPreco()->text(), QStringLiteral("27.90"));
+        p->campoQuantidade()->clear(); // a cleared quantity sends 1
+        choose(itens, "Alcatra");      // another product: its price, the quantity kept
+        QCOMPARE(p->campoPreco()->text(), QStringLiteral("49.90"));
+        QVERIFY(p->campoQuantidade()->text().isEmpty());
+        QTest::keyClicks(p->campoQuantidade(), QStringLiteral("2,5"));
+        buttonNamed(p, QStringLiteral("Adicionar"))->click();
+        QTRY_COMPARE(itemLines(d).size(), 2);
+        QCOMPARE(server().requestsTo(POST, kPath + "/4/itens-produto").first().json(),
+                 (QJsonObject{{"produto_id", 18}, {"quantidade", 2.5}, {"preco_unitario", 49.9}}));
+        QVERIFY(itemLines(d).contains("Alcatra Bovina | 2.500 x R$\u00a049,90 = R$\u00a0124,75"));
+        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("total_TOTAL"))->text(),
+                 QStringLiteral("R$\u00a0159,75"));
+
+        // A service: active ones only, and the services keep that filter afterwards.
+        p = picker(d, QStringLiteral("Adicionar servico"));
+        QCOMPARE(server().requestsTo(GET, "/api/servicos").last().queryValue("ativo"), QStringLiteral("1"));
+        QCOMPARE(context->provider<ServicosProvider>().ativo(), std::optional<QString>("1"));
+        itens = campo<QComboBox>(p, "Servico *");
+        QCOMPARE(itens->count(), 4);
+        choose(itens, "Entrega");
+        p->campoPreco()->selectAll();
+        QTest::keyClicks(p->campoPreco(), QStringLiteral("."));
+        buttonNamed(p, QStringLiteral("Adicionar"))->click(); // an unreadable price sends 0
+        QTRY_COMPARE(itemLines(d).size(), 3);
+        QCOMPARE(server().requestsTo(POST, kPath + "/4/itens-servico").first().json(),
+                 (QJsonObject{{"servico_id", 1}, {"quantidade", 1}, {"preco_unitario", 0}}));
+
+        // "Cancelar" in a picker sends nothing.
+        p = picker(d, QStringLiteral("Adicionar servico"));
+        choose(campo<QComboBox>(p, "Servico *"), "Encomenda");
+        buttonNamed(p, QStringLiteral("Cancelar"))->click();
+        QTRY_VERIFY(!shownDialog<ItemPickerDialog>(d));
+        QCOMPARE(server().requestsTo(POST, kPath + "/4/itens-servico").size(), 1);
+
+        // One removed, at once.
+        buttonNamed(d, QStringLiteral("Remover Encomenda de bolo"))->click();
+        QTRY_COMPARE(itemLines(d).size(), 2);
+        QCOMPARE(server().requestsTo("DELETE", kPath + "/4/itens-servico/5").size(), 1);
+        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("total_TOTAL"))->text(),
+                 QStringLiteral("R$\u00a0124,75"));
+
+        // The close button answers true: the list reloads and shows the new total.
+        const int before = int(loads().size());
+        buttonNamed(d, QStringLiteral("Fechar"))->click();
+        QTRY_COMPARE(int(loads().size()), before + 1);
+        QTRY_COMPARE(ordem("000004").total, 124.75);
+    }
+
+    void pickersWithNothingToOffer() {
+        QJsonArray inativos;
+        for (const QJsonValue &v : server().store().all("servicos")) {
+            QJsonObject s = v.toObject();
+            s["ativo"] = false;
+            inativos.append(s);
+        }
+        server().store().replaceAll("servicos", inativos);
+        QJsonArray produtos;
+        for (const QJsonValue &v : server().store().all("produtos")) {
+            QJsonObject p = v.toObject();
+            p["bloqueado"] = 1;
+            produtos.append(p);
+        }
+        server().store().replaceAll("produtos", produtos);
+        showScreen();
+        QPointer<OsDetalheDialog> d = openDetails("000004");
+        buttonNamed(d, QStringLiteral("Adicionar servico"))->click();
+        QTRY_COMPARE(snackText(screen.get()), QStringLiteral("Nenhum servico ativo cadastrado"));
+        QCOMPARE(SnackBar::current(screen.get())->kind(), SnackBar::Kind::Warning);
+        buttonNamed(d, QStringLiteral("Adicionar produto"))->click();
+        QTRY_COMPARE(snackText(screen.get()), QStringLiteral("Nenhum produto ativo cadastrado"));
+        QVERIFY(!shownDialog<ItemPickerDialog>(d));
+    }
+
+    void dismissedDetailsDoNotReload() {
+        showScreen();
+        QPointer<OsDetalheDialog> d = openDetails("000004");
+        const int before = int(loads().size());
+        QTest::keyClick(d, Qt::Key_Escape);
+        QTRY_VERIFY(!d);
+        barrier();
+        QCOMPARE(int(loads().size()), before);
+    }
+
+    void finishing_data() {
+        QTest::addColumn<QString>("forma");
+        QTest::newRow("untouched") << "Dinheiro";
+        QTest::newRow("debit card") << "Cartao Debito";
+        QTest::newRow("PIX") << "PIX";
+    }
+
+    void finishing() {
+        QFETCH(QString, forma);
+        showScreen();
+        screen->_finalizarOs(ordem("000003"));
+        QPointer<FinalizarOsDialog> f = dialog<FinalizarOsDialog>();
+        QVERIFY(visibleTexts(f).contains("OS #000003"));
+        QCOMPARE(f->findChild<QLabel *>(QStringLiteral("totalValor"))->text(),
+                 QStringLiteral("R$\u00a0133,45"));
+        auto *formas = campo<QComboBox>(f, "Forma de Pagamento *");
+        QCOMPARE(formas->count(), 6);
+        QCOMPARE(formas->currentText(), QStringLiteral("Dinheiro"));
+        formas->setCurrentText(forma);
+        buttonNamed(f, QStringLiteral("Finalizar OS"))->click();
+        QTRY_VERIFY(!f);
+        QCOMPARE(server().requestsTo(POST, kPath + "/3/finalizar").first().json(),
+                 (QJsonObject{{"forma_pagamento", forma}}));
+        QTRY_COMPARE(snackText(screen.get()), QStringLiteral("OS finalizada com sucesso"));
+        QCOMPARE(SnackBar::current(screen.get())->kind(), SnackBar::Kind::Success);
+        QTRY_COMPARE(ordem("000003").status, QStringLiteral("finalizada"));
+        auto *acoes = qobject_cast<IconActionsDelegate *>(screen->tabela()->itemDelegateForColumn(6));
+        QVERIFY(!acoes->visivel(rowOf("000003"), 1));
+        QVERIFY(!acoes->visivel(rowOf("000003"), 2));
+        // Where "Finalizar" stood, a click does nothing now.
+        const QRect celula = screen->tabela()->visualRect(screen->modelo()->index(rowOf("000003"), 6));
+        QTest::mouseClick(screen->tabela()->viewport(), Qt::LeftButton, {},
+                          acoes->areaDaAcao(celula, 1).center());
+        QVERIFY(!shownDialog<FinalizarOsDialog>(screen.get()));
+        QTest::mouseClick(screen->tabela()->viewport(), Qt::LeftButton, {},
+                          acoes->areaDaAcao(celula, 0).center());
+        QTRY_VERIFY(shownDialog<OsDetalheDialog>(screen.get()));
+        shownDialog<OsDetalheDialog>(screen.get())->reject();
+        // The details show the label as stored.
+        QPointer<OsDetalheDialog> d = openDetails("000003");
+        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("info_Forma Pagamento"))->accessibleName(), forma);
+    }
+
+    void refusedFinishKeepsTheDialog() {
+        showScreen();
+        server().overrideRoute(POST, kPath + "/4/finalizar",
+                               DevOverride::json(400, {{"error", "OS sem itens nao pode ser finalizada"}}));
+        screen->_finalizarOs(ordem("000004"));
+        QPointer<FinalizarOsDialog> f = dialog<FinalizarOsDialog>();
+        campo<QComboBox>(f, "Forma de Pagamento *")->setCurrentText(QStringLiteral("Boleto"));
+        buttonNamed(f, QStringLiteral("Finalizar OS"))->click();
+        QTRY_COMPARE(snackText(screen.get()), QStringLiteral("OS sem itens nao pode ser finalizada"));
+        QCOMPARE(SnackBar::current(screen.get())->kind(), SnackBar::Kind::Failure);
+        QVERIFY(f->isVisible());
+        QCOMPARE(campo<QComboBox>(f, "Forma de Pagamento *")->currentText(), QStringLiteral("Boleto"));
+
+        // "Cancelar" sends nothing more and leaves the list as it was.
+        const int before = int(loads().size());
+        buttonNamed(f, QStringLiteral("Cancelar"))->click();
+        QTRY_VERIFY(!f);
+        QCOMPARE(server().requestsTo(POST, kPath + "/4/finalizar").size(), 1);
+        barrier();
+        QCOMPARE(int(loads().size()), before);
+    }
+};
+
+QTEST_MAIN(TestOrdensServicoScreen)
+#include "tst_ordens_servico_screen.moc"

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QTableView>
+#include <QTest>
+
+#include "app/app_context.h"
+#include "config/api_config.h"
+#include "memory_credential_store.h"
+#include "providers/vendas_provider.h"
+#include "screens/vendas/vendas_screen.h"
+#include "test_support.h"
+#include "vendas_seed.h"
+#include "widget_helpers.h"
+#include "widgets/row_actions_delegate.h"
+
+// The sales screen against its own stand-in backend, with only the documents a test records, shown in a
+// window of its own.
+struct VendasFixture {
+    TempSettings settings;
+    TestBackend backend;
+    std::unique_ptr<AppContext> context;
+    std::unique_ptr<VendasScreen> screen;
+
+    VendasFixture() {
+        awaitTask(ApiConfig::setServerUrl(backend.url()));
+        server().store().replaceAll(QStringLiteral("vendas"), {});
+        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
+    }
+    ~VendasFixture() {
+        screen.reset();
+        context.reset();
+    }
+
+    DevServer &server() { return backend.server(); }
+    VendasProvider &provider() { return context->provider<VendasProvider>(); }
+    ApiClient &api() { return context->api(); }
+
+    // A finished sale paid in cash through the checkout's route, or with the payments given.
+    QJsonObject venda(const QList<ItemVendaSeed> &itens, const QJsonObject &extra = {}) {
+        return registrarVenda(api(), itens, extra);
+    }
+    QJsonObject orcamento(const QList<ItemVendaSeed> &itens) {
+        return registrarVenda(api(), itens, {{"tipo", "Orcamento"}});
+    }
+    void cancelar(const QJsonObject &documento) {
+        awaitTask(api().post(ApiConfig::vendaCancelar(documento.value("id").toInteger())));
+    }
+
+    void showScreen() {
+        screen = std::make_unique<VendasScreen>(*context);
+        watchModel(screen->modelo());
+        screen->resize(1200, 760);
+        screen->show();
+        QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        QTRY_VERIFY(!provider().isLoading());
+    }
+
+    QList<DevRequest> listagens() {
+        return server().requestsTo(QStringLiteral("GET"), QStringLiteral("/api/vendas"));
+    }
+    QList<std::pair<QString, QString>> ultimaConsulta() {
+        return listagens().last().urlQuery().queryItems(QUrl::FullyDecoded);
+    }
+
+    int rowOf(const QString &numero) {
+        for (int r = 0; r < screen->modelo()->rowCount(); ++r)
+            if (screen->modelo()->index(r, vendas_screen::ColunaNumero).data().toString() == numero) return r;
+        return -1;
+    }
+    QString cell(int row, int column) { return screen->modelo()->index(row, column).data().toString(); }
+
+    // Clicks a row action by its tooltip, where the table paints it.
+    void acionar(const QString &numero, const QString &acao) {
+        const int row = rowOf(numero);
+        QVERIFY(row >= 0);
+        QTableView *tabela = screen->tabela();
+        const Venda venda = static_cast<RecordTableModel<Venda> *>(screen->modelo())->record(row);
+        const QList<RowAction> acoes = vendas_screen::acoesDe(venda);
+        int posicao = -1;
+        for (int i = 0; i < acoes.size(); ++i)
+            if (acoes[i].toolTip == acao) posicao = i;
+        QVERIFY2(posicao >= 0, qPrintable(acao));
+        const QModelIndex index = screen->modelo()->index(row, vendas_screen::ColunaAcoes);
+        tabela->scrollTo(index);
+        const QRect botao = RowActionsDelegate::buttonRect(tabela->visualRect(index), posicao);
+        QTest::mouseClick(tabela->viewport(), Qt::LeftButton, {}, botao.center());
+    }
+    void clicarNumero(const QString &numero) {
+        const QModelIndex index = screen->modelo()->index(rowOf(numero), vendas_screen::ColunaNumero);
+        QTest::mouseClick(screen->tabela()->viewport(), Qt::LeftButton, {},
+                          screen->tabela()->visualRect(index).center());
+    }
+};
