@@ -2,8 +2,10 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <compare>
 #include <functional>
+#include <limits>
 #include <utility>
 
 // An amount of money in whole cents, for everything that compares or sums money (payments, change,
@@ -14,7 +16,7 @@
 class Cents {
 public:
     constexpr Cents() = default;
-    static constexpr Cents fromCents(qint64 cents) { return Cents(cents); }
+    static constexpr Cents fromCents(qint64 cents) { return Cents(std::clamp(cents, -kMost, kMost)); }
 
     // The cents of an amount, rounded half away from zero as the amount is written in decimal (1.005 is
     // 101 cents, although its binary value lies just below). Not a number reads as zero; amounts beyond
@@ -40,18 +42,23 @@ public:
 
     constexpr auto operator<=>(const Cents &) const = default;
     constexpr Cents operator-() const { return Cents(-_cents); }
-    constexpr Cents operator+(Cents other) const { return Cents(_cents + other._cents); }
-    constexpr Cents operator-(Cents other) const { return Cents(_cents - other._cents); }
-    constexpr Cents &operator+=(Cents other) {
-        _cents += other._cents;
-        return *this;
-    }
-    constexpr Cents &operator-=(Cents other) {
-        _cents -= other._cents;
-        return *this;
-    }
+    // Sums and differences saturate like of() does: the server's amounts are not bounded, and a
+    // wrapped-around balance would show the wrong sign.
+    constexpr Cents operator+(Cents other) const { return Cents(_plus(_cents, other._cents)); }
+    constexpr Cents operator-(Cents other) const { return Cents(_plus(_cents, -other._cents)); }
+    constexpr Cents &operator+=(Cents other) { return *this = *this + other; }
+    constexpr Cents &operator-=(Cents other) { return *this = *this - other; }
 
 private:
+    // The range is symmetric, so that a negation always fits.
+    static constexpr qint64 kMost = std::numeric_limits<qint64>::max();
+
+    static constexpr qint64 _plus(qint64 a, qint64 b) {
+        qint64 result = 0;
+        if (__builtin_add_overflow(a, b, &result)) return a < 0 ? -kMost : kMost;
+        return std::max(result, -kMost);
+    }
+
     constexpr explicit Cents(qint64 cents)
         : _cents(cents) {}
 

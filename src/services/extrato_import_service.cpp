@@ -46,8 +46,11 @@ struct Rows {
     bool rowEnded = false;
 
     static void onField(void *field, size_t length, void *self) {
+        // Every byte of the cell kept: QString::fromUtf8 would drop a byte-order mark the cell begins with
+        // (only the file's own mark is dropped, once, before parsing).
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
         static_cast<Rows *>(self)->row
-            << QString::fromUtf8(static_cast<const char *>(field), qsizetype(length));
+            << decoder(QByteArrayView(static_cast<const char *>(field), qsizetype(length)));
     }
     static void onRow(int, void *self) {
         auto *r = static_cast<Rows *>(self);

@@ -1,7 +1,5 @@
 #include "services/image_cache.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -9,6 +7,7 @@
 #include <QPointer>
 
 #include "helpers/wait_for_signal.h"
+#include "services/image_decode.h"
 
 namespace {
 
@@ -18,24 +17,6 @@ int custoKb(qint64 bytes) {
 
 QString chave(const QString &url, int lado) {
     return QString::number(lado) + QLatin1Char('@') + url;
-}
-
-// Decodes only as much as a square of `lado` needs, cropped to fill it.
-std::optional<QImage> quadrado(const QByteArray &bytes, int lado) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    const QSize original = reader.size();
-    if (original.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize) &&
-        std::min(original.width(), original.height()) > 4 * lado) {
-        reader.setScaledSize(original.scaled(QSize(2 * lado, 2 * lado), Qt::KeepAspectRatioByExpanding));
-    }
-    QImage image = reader.read();
-    if (image.isNull()) return std::nullopt;
-    image = image.scaled(QSize(lado, lado), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-    return image.copy((image.width() - lado) / 2, (image.height() - lado) / 2, lado, lado);
 }
 
 } // namespace
@@ -76,10 +57,9 @@ QCoro::Task<std::optional<QImage>> ImageCache::imagem(QString url) {
     QPointer<ImageCache> self(this);
     const std::optional<QByteArray> bytes = co_await _baixar(url);
     if (!self) co_return std::nullopt;
-    QImage image;
-    if (bytes) image = QImage::fromData(*bytes);
-    if (image.isNull()) co_return std::nullopt;
-    _imagens.insert(url, new QImage(image), custoKb(image.sizeInBytes()));
+    const std::optional<QImage> image = bytes ? imagens::decodificar(*bytes) : std::nullopt;
+    if (!image) co_return std::nullopt;
+    _imagens.insert(url, new QImage(*image), custoKb(image->sizeInBytes()));
     co_return image;
 }
 
@@ -96,7 +76,7 @@ QCoro::Task<> ImageCache::_carregarMiniatura(QString url, int lado) {
     const std::optional<QByteArray> bytes = co_await _baixar(url);
     if (!self) co_return;
     _emAndamento.remove(k);
-    const std::optional<QImage> image = bytes ? quadrado(*bytes, lado) : std::nullopt;
+    const std::optional<QImage> image = bytes ? imagens::miniaturaQuadrada(*bytes, lado) : std::nullopt;
     if (!image) {
         _falhar(url);
     } else {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "fuzz_support.h"
+#include "helpers/cents.h"
 #include "helpers/formatting.h"
 #include "services/extrato_import_service.h"
 
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         FUZZ_EXPECT(item.descricao == item.descricao.trimmed());
 
         // The amount round-trips: written with every digit and a decimal comma it reads the same; written
-        // as money ("R$ 1.234,56") it reads as the amount in cents.
+        // as money ("R$ 1.234,56") it reads as the amount rounded to the cent as money is everywhere.
         const QString exact =
             QString::number(item.valor, 'f', QLocale::FloatingPointShortest).replace(u'.', u',');
         const CsvItem same = readBack(item, exact);
@@ -80,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (item.valor >= 0.005 && item.valor < 1e12) {
             const QString money = formatMoney(item.valor);
             const CsvItem shown = readBack(item, money);
-            FUZZ_EXPECT_MSG(std::abs(shown.valor - std::round(item.valor * 100) / 100) < 1e-6, money);
+            FUZZ_EXPECT_MSG(std::abs(shown.valor - Cents::of(item.valor).amount()) < 1e-6, money);
         }
     }
     return 0;

@@ -66,6 +66,25 @@ private slots:
         QCOMPARE(total.value(), qint64(550));
     }
 
+    // Amounts beyond the range stay at its ends instead of wrapping around to the other sign.
+    void arithmeticSaturates() {
+        constexpr qint64 most = std::numeric_limits<qint64>::max();
+        const Cents huge = Cents::of(1e17);
+        const Cents hugeDebt = Cents::of(-1e17);
+        QCOMPARE((huge - hugeDebt).value(), most);
+        QCOMPARE((hugeDebt - huge).value(), -most);
+        QCOMPARE((huge + huge).value(), most);
+        QCOMPARE((hugeDebt + hugeDebt).value(), -most);
+        Cents total = huge;
+        total += Cents::of(0.01);
+        QCOMPARE(total.value(), most);
+        total -= hugeDebt;
+        QCOMPARE(total.value(), most);
+        QCOMPARE(Cents::fromCents(std::numeric_limits<qint64>::min()).value(), -most);
+        QCOMPARE((-Cents::fromCents(std::numeric_limits<qint64>::min())).value(), most);
+        QCOMPARE((huge - Cents::of(1.0)).value(), most - 100);
+    }
+
     // Each amount is rounded before it is added, as each shows on a receipt.
     void sums() {
         const QList<Pagamento> pagamentos{{QStringLiteral("dinheiro"), 0.1},

@@ -182,6 +182,10 @@ void TestExtratoImport::readCsv_data() {
     QTest::newRow("quote never closed keeps the lines after it")
         << QByteArray("d,v\r\n\"aberto,10\r\nOutro,20\r\nMais,30\r\n")
         << Rows{{"d", "v"}, {"aberto,10\r\n"}, {"Outro", "20"}, {"Mais", "30"}};
+    // Only the file's own mark is dropped: a cell reads back exactly as written, whatever it begins with.
+    QTest::newRow("byte order marks inside cells")
+        << QByteArray("a,\xEF\xBB\xBF\xEF\xBB\xBF\r\n\"\xEF\xBB\xBFx\",y\r\n")
+        << Rows{{"a", QStringLiteral("\uFEFF\uFEFF")}, {QStringLiteral("\uFEFFx"), "y"}};
     QTest::newRow("empty") << QByteArray() << Rows{};
     QTest::newRow("line ends only") << QByteArray("\r\n\r\n") << Rows{};
 }

@@ -3,8 +3,6 @@
 #include <QAction>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -19,6 +17,7 @@
 #include "helpers/wait_for_signal.h"
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"
+#include "services/primeiro_acesso.h"
 #include "theme/app_theme.h"
 #include "widgets/brand_row.h"
 #include "widgets/busy_button.h"
@@ -255,12 +254,7 @@ QCoro::Task<> LoginScreen::_checkPrimeiroAcesso() {
 
     bool primeiro = false;
     if (finished && guard && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200) {
-        const QJsonDocument document = QJsonDocument::fromJson(reply->readAll());
-        const QJsonValue data = document.object().value(QStringLiteral("data"));
-        if (document.isObject() && data.isObject()) {
-            const QJsonValue flag = data.toObject().value(QStringLiteral("primeiro_acesso"));
-            primeiro = flag.isBool() && flag.toBool();
-        }
+        primeiro = primeiroAcessoDe(reply->readAll());
     }
     if (managerGuard) managerGuard->deleteLater();
     if (!self) co_return;

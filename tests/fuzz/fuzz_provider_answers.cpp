@@ -1,0 +1,150 @@
+// The answers read besides records: the cash register's summary, closing preview, past closings and batch
+// import answer, the count beside a listing's rows, and the sign-in screen's first-access hint. Input: any
+// JSON; each reader gets the top object, its "data" and every object of a list.
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cmath>
+
+#include "fuzz_support.h"
+#include "helpers/format_exception.h"
+#include "helpers/list_total.h"
+#include "providers/caixas_answers.h"
+#include "services/primeiro_acesso.h"
+
+namespace {
+
+bool absent(const QJsonValue &value) {
+    return value.isUndefined() || value.isNull();
+}
+
+int arraySize(const QJsonObject &json, const char *key) {
+    const QJsonValue value = json.value(QLatin1String(key));
+    return value.isArray() ? int(value.toArray().size()) : 0;
+}
+
+void checkResumo(const QJsonObject &json) {
+    const CaixaResumo resumo = CaixaResumo::fromJson(json);
+    FUZZ_EXPECT(std::isfinite(resumo.totalEntradas) && std::isfinite(resumo.totalSaidas));
+    const Cents saldo = resumo.saldo();
+    FUZZ_EXPECT(std::isfinite(saldo.amount()));
+    // Within what a till sees, the balance is exact in cents.
+    if (std::abs(resumo.totalEntradas) < 1e12 && std::abs(resumo.totalSaidas) < 1e12)
+        FUZZ_EXPECT(saldo.value() ==
+                    Cents::of(resumo.totalEntradas).value() - Cents::of(resumo.totalSaidas).value());
+    // Entries above withdrawals never show as a negative balance, nor the other way round.
+    if (resumo.totalEntradas >= resumo.totalSaidas) FUZZ_EXPECT(saldo >= Cents());
+    if (resumo.totalEntradas <= resumo.totalSaidas) FUZZ_EXPECT(saldo <= Cents());
+}
+
+void checkPrevia(const QJsonObject &json) {
+    const FechamentoPrevia previa = FechamentoPrevia::fromJson(json);
+    FUZZ_EXPECT(previa.vendasPorFormaPagamento.size() == arraySize(json, "vendas_por_forma_pagamento"));
+    FUZZ_EXPECT(previa.movimentosPorCategoria.size() == arraySize(json, "movimentos_por_categoria"));
+    FUZZ_EXPECT(previa.vendasJson.size() == previa.vendasPorFormaPagamento.size());
+    FUZZ_EXPECT(previa.movimentosJson.size() == previa.movimentosPorCategoria.size());
+    for (const double total : {previa.totalEntradas, previa.totalSaidas, previa.saldoEsperado})
+        FUZZ_EXPECT(std::isfinite(total));
+    for (qsizetype i = 0; i < previa.vendasPorFormaPagamento.size(); ++i) {
+        const auto &venda = previa.vendasPorFormaPagamento.at(i);
+        const QJsonObject sent = previa.vendasJson.at(i).toObject();
+        FUZZ_EXPECT(std::isfinite(venda.total));
+        FUZZ_EXPECT(venda.formaPagamento == sent.value(QStringLiteral("forma_pagamento")));
+        if (absent(sent.value(QStringLiteral("quantidade")))) FUZZ_EXPECT(venda.quantidade == u"0");
+    }
+    for (qsizetype i = 0; i < previa.movimentosPorCategoria.size(); ++i) {
+        const auto &movimento = previa.movimentosPorCategoria.at(i);
+        const QJsonObject sent = previa.movimentosJson.at(i).toObject();
+        FUZZ_EXPECT(std::isfinite(movimento.total));
+        FUZZ_EXPECT(movimento.entrada == (sent.value(QStringLiteral("tipo")) == QStringLiteral("entrada")));
+        FUZZ_EXPECT(movimento.categoria == sent.value(QStringLiteral("categoria")));
+        if (absent(sent.value(QStringLiteral("quantidade")))) FUZZ_EXPECT(movimento.quantidade == u"0");
+    }
+}
+
+void checkRegistrado(const QJsonObject &json) {
+    const FechamentoRegistrado f = FechamentoRegistrado::fromJson(json);
+    FUZZ_EXPECT(std::isfinite(f.saldoEsperado));
+    FUZZ_EXPECT(!f.saldoInformado || std::isfinite(*f.saldoInformado));
+    FUZZ_EXPECT(!f.diferenca || std::isfinite(*f.diferenca));
+    FUZZ_EXPECT(f.saldoInformado.has_value() == !absent(json.value(QStringLiteral("saldo_informado"))));
+    FUZZ_EXPECT(f.nomeUsuario.has_value() == !absent(json.value(QStringLiteral("nome_usuario"))));
+    const QJsonValue criado = json.value(QStringLiteral("criado_em"));
+    if (absent(criado)) FUZZ_EXPECT(f.criadoEm.isEmpty());
+    if (criado.isString()) FUZZ_EXPECT(f.criadoEm == criado.toString());
+}
+
+void checkImportados(const QJsonObject &answer) {
+    const std::optional<QString> importados = importadosDe(answer);
+    const QJsonValue data = answer.value(QStringLiteral("data"));
+    const QJsonValue sent = data.toObject().value(QStringLiteral("importados"));
+    FUZZ_EXPECT(importados.has_value() == (data.isObject() && !absent(sent)));
+    if (sent.isString() && data.isObject()) FUZZ_EXPECT(importados == sent.toString());
+    if (importados && sent.isDouble() && std::trunc(sent.toDouble()) == sent.toDouble() &&
+        std::abs(sent.toDouble()) < 1e15)
+        FUZZ_EXPECT_MSG(importados == QString::number(qint64(sent.toDouble())), *importados);
+}
+
+void checkTotal(const QJsonObject &answer) {
+    const QJsonValue pagination = answer.value(QStringLiteral("pagination"));
+    const QJsonValue total = pagination.toObject().value(QStringLiteral("total"));
+    try {
+        const std::optional<qint64> count = paginationTotal(answer);
+        FUZZ_EXPECT(count.has_value() == (pagination.isObject() && !absent(total)));
+        if (!count) return;
+        // The count is the whole number sent, as a JSON number or as its text.
+        if (total.isDouble()) {
+            FUZZ_EXPECT(std::trunc(total.toDouble()) == total.toDouble());
+            if (std::abs(total.toDouble()) < 9e15) FUZZ_EXPECT(*count == qint64(total.toDouble()));
+        } else {
+            FUZZ_EXPECT(total.isString());
+            bool ok = false;
+            FUZZ_EXPECT(total.toString().trimmed().toLongLong(&ok) == *count && ok);
+        }
+    } catch (const FormatException &e) {
+        FUZZ_EXPECT(pagination.isObject() && !absent(total) && !e.message().isEmpty());
+    }
+}
+
+// The sign-in screen's hint reads the same from the body written back in another layout, and shows only
+// for a JSON true.
+void checkPrimeiroAcesso(const QByteArray &body, const QJsonDocument &document) {
+    const bool primeiro = primeiroAcessoDe(body);
+    if (document.isNull()) return;
+    FUZZ_EXPECT(primeiroAcessoDe(QJsonDocument(document).toJson(QJsonDocument::Indented)) == primeiro);
+    if (primeiro)
+        FUZZ_EXPECT(
+            QJsonDocument(document).toJson(QJsonDocument::Compact).contains("\"primeiro_acesso\":true"));
+}
+
+void checkObject(const QJsonObject &json) {
+    checkResumo(json);
+    checkPrevia(json);
+    checkRegistrado(json);
+    checkImportados(json);
+    checkTotal(json);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size > 65536) return -1;
+    QJsonParseError error;
+    const QByteArray body = fuzzBytes(data, size);
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    checkPrimeiroAcesso(body, error.error == QJsonParseError::NoError ? document : QJsonDocument());
+    if (error.error != QJsonParseError::NoError) return 0;
+
+    QJsonArray list = document.array();
+    if (document.isObject()) {
+        const QJsonObject answer = document.object();
+        checkObject(answer);
+        const QJsonValue inner = answer.value(QStringLiteral("data"));
+        if (inner.isObject()) checkObject(inner.toObject());
+        if (inner.isArray()) list = inner.toArray();
+    }
+    for (const QJsonValue &element : list)
+        if (element.isObject()) checkObject(element.toObject());
+    return 0;
+}
