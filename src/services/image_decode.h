@@ -10,6 +10,11 @@
 
 namespace imagens {
 
+// False for a PNG whose chunks claim more bytes than it holds. The system's PNG reader allocates what a
+// chunk claims before reading it, so a few hundred corrupt bytes could take gigabytes of memory; such a
+// file is refused before it gets there. True for anything else.
+bool pngIntegro(const QByteArray &bytes);
+
 // The whole picture; none when the bytes are no picture a decoder recognises.
 std::optional<QImage> decodificar(const QByteArray &bytes);
 

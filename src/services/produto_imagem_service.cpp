@@ -7,6 +7,8 @@
 #include <QImageWriter>
 #include <QPainter>
 
+#include "services/image_decode.h"
+
 namespace {
 
 // The size the picture will have once upright (a quarter turn swaps its sides).
@@ -25,6 +27,8 @@ QByteArray ProdutoImagemService::comprimir(const QByteArray &arquivo) {
     buffer.setData(arquivo);
     buffer.open(QIODevice::ReadOnly);
     if (QImageReader::imageFormat(&buffer).isEmpty()) throw FormatoNaoSuportado();
+    if (!imagens::pngIntegro(arquivo))
+        throw FalhaProcessamento(QStringLiteral("arquivo de imagem corrompido"));
 
     QImageReader reader(&buffer);
     reader.setDecideFormatFromContent(true);

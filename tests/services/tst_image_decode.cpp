@@ -20,6 +20,18 @@ QByteArray picture(QSize size) {
     return bytes;
 }
 
+// The same PNG with its first data chunk claiming about 2 GB: the system's PNG reader would allocate all
+// of it before finding that the file is a few hundred bytes long.
+QByteArray pngClaimingGigabytes() {
+    QByteArray bytes = picture(QSize(7, 3));
+    const qsizetype idat = bytes.indexOf("IDAT") - 4;
+    bytes[idat] = '\x7e';
+    bytes[idat + 1] = '\0';
+    bytes[idat + 2] = '\0';
+    bytes[idat + 3] = '\0';
+    return bytes;
+}
+
 } // namespace
 
 // Pictures decoded from the server's bytes: the grid's square thumbnails.
@@ -58,6 +70,21 @@ private slots:
         QVERIFY(!imagens::miniaturaQuadrada(picture(QSize(10, 10)), 0));
         QVERIFY(!imagens::decodificar(QByteArray("\x89PNG\r\n\x1a\n", 8)));
         QCOMPARE(imagens::decodificar(picture(QSize(7, 3)))->size(), QSize(7, 3));
+    }
+
+    // A chunk longer than the file is refused before any decoder sees it; whole pictures, other formats
+    // and a PNG cut short after a whole chunk are left to the decoders.
+    void pngClaimingMoreThanItHoldsIsRefused() {
+        const QByteArray corrupt = pngClaimingGigabytes();
+        QVERIFY(!imagens::pngIntegro(corrupt));
+        QVERIFY(!imagens::decodificar(corrupt));
+        QVERIFY(!imagens::miniaturaQuadrada(corrupt, 50));
+
+        const QByteArray whole = picture(QSize(7, 3));
+        QVERIFY(imagens::pngIntegro(whole));
+        QVERIFY(imagens::pngIntegro(whole.left(whole.indexOf("IEND") - 4)));
+        QVERIFY(imagens::pngIntegro(QByteArray("<html>404</html>")));
+        QVERIFY(imagens::pngIntegro(QByteArray()));
     }
 };
 

@@ -144,6 +144,15 @@ private slots:
         }
     }
 
+    // A PNG whose data chunk claims about 2 GB fails at once instead of taking that memory.
+    void pngClaimingMoreThanItHoldsFails() {
+        QByteArray corrupt = encoded({64, 64}, "png");
+        const qsizetype idat = corrupt.indexOf("IDAT") - 4;
+        corrupt[idat] = '\x7e';
+        QVERIFY_THROWS_EXCEPTION(ProdutoImagemService::FalhaProcessamento,
+                                 ProdutoImagemService::comprimir(corrupt));
+    }
+
     void fileReadOnce() {
         QTemporaryDir dir;
         QFile file(dir.filePath(QStringLiteral("foto.webp")));
