@@ -397,6 +397,26 @@ private slots:
         QCOMPARE(d->findChild<PillBadge *>(QStringLiteral("osStatus"))->texto(), QStringLiteral("Aberta"));
     }
 
+    // Two quick item changes reload twice; the first reload answering last never brings back the order
+    // as it was before the second change.
+    void olderReloadAnsweringLastIsDropped() {
+        showScreen();
+        QPointer<OsDetalheDialog> d = openDetails("000004");
+        const QStringList atual = itemLines(d);
+        QCOMPARE(atual.size(), 1);
+        DevOverride antiga = DevOverride::delayed(
+            300, DevResponse::json(200, {{"data", QJsonObject{{"id", 4}, {"numero", "000004"}}}}));
+        antiga.once = true;
+        server().overrideRoute(GET, kPath + "/4", antiga);
+        QCoro::Task<> primeira = d->_carregarDetalhes();
+        QCoro::Task<> segunda = d->_carregarDetalhes();
+        awaitTask(std::move(segunda));
+        awaitTask(std::move(primeira)); // the older answer has arrived now
+        QCOMPARE(itemLines(d), atual);
+        QCOMPARE(d->estado(), OsDetalheDialog::Estado::Ordem);
+        d->reject();
+    }
+
     void failedLoadOfAnOrder() {
         showScreen();
         server().overrideRoute(GET, kPath + "/4",

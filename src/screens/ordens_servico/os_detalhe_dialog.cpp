@@ -153,8 +153,9 @@ OsDetalheDialog::Estado OsDetalheDialog::estado() const {
 
 QCoro::Task<> OsDetalheDialog::_carregarDetalhes() {
     QPointer<OsDetalheDialog> self(this);
+    const LoadSequence::Ticket carga = _cargas.start();
     std::optional<QJsonObject> ordem = co_await _ordens.obterOrdem(_ordemId);
-    if (!self) co_return;
+    if (!self || !_cargas.isCurrent(carga)) co_return;
     // Later loads keep the order on screen until the new one arrives.
     _ordem = std::move(ordem);
     _carregando = false;

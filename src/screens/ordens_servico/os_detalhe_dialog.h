@@ -6,6 +6,8 @@
 
 #include <optional>
 
+#include "helpers/load_sequence.h"
+
 class OrdensServicoProvider;
 class ProdutosProvider;
 class QStackedWidget;
@@ -44,6 +46,7 @@ private:
     ProdutosProvider &_produtos;
     std::optional<QJsonObject> _ordem;
     bool _carregando = true;
+    LoadSequence _cargas; // item changes reload in turn: only the newest answer is shown
 
     QStackedWidget *_paginas = nullptr;
     QWidget *_conteudo = nullptr;
