@@ -37,12 +37,14 @@ QByteArray ProdutoImagemService::comprimir(const QByteArray &arquivo) {
     // A large photo is decoded straight at a reduced size where the codec can (JPEG scales while it decodes),
     // leaving a final smooth pass to reach exactly 300 pixels.
     const QSize stored = reader.size();
+    bool reduzida = false;
     if (stored.isValid()) {
         const QSize upright = uprightSize(stored, reader.transformation());
         if (upright.width() > larguraMaxima * 2 && reader.supportsOption(QImageIOHandler::ScaledSize)) {
             const double factor = double(larguraMaxima * 2) / upright.width();
             reader.setScaledSize(QSize(std::max(1, qRound(stored.width() * factor)),
                                        std::max(1, qRound(stored.height() * factor))));
+            reduzida = true;
         }
     }
 
@@ -52,7 +54,9 @@ QByteArray ProdutoImagemService::comprimir(const QByteArray &arquivo) {
         throw FalhaProcessamento(reader.errorString());
     }
 
-    const QSize finalSize = stored.isValid() ? uprightSize(stored, reader.transformation()) : image.size();
+    // A reduced decode keeps the proportions of the size announced; otherwise what was decoded decides (a GIF
+    // announces its first frame but decodes to its whole canvas).
+    const QSize finalSize = reduzida ? uprightSize(stored, reader.transformation()) : image.size();
     if (finalSize.width() > larguraMaxima) {
         const QSize alvo(larguraMaxima, scaledHeight(finalSize));
         image = image.scaled(alvo, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -75,6 +75,10 @@ private slots:
         QTest::newRow("photo taken upright (EXIF 6)")
             << withExifOrientation(encoded({4000, 3000}, "jpeg"), 6) << QSize(300, 400);
         QTest::newRow("a line") << encoded({2000, 1}, "png") << QSize(300, 1);
+        // The reader announces the 3 x 3 frame, the decoder gives the 2051 x 3 canvas around it.
+        QTest::newRow("GIF canvas wider than its frame")
+            << QByteArray::fromHex("47494638396103080300f000ff00ff0100012c2c0000000003000300000300f0")
+            << QSize(300, 1);
     }
 
     void sizes() {
