@@ -8,7 +8,7 @@
 #include "widgets/chip_delegate.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/icon_actions_delegate.h"
-#include "widgets/icon_label.h"
+#include "widgets/message_panel.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/stat_card.h"
@@ -29,32 +29,6 @@
 namespace {
 
 enum Pagina { Carregando, Erro, Vazio, Tabela };
-
-QWidget *mensagemCentral(const QString &icone, const QColor &cor, const QString &titulo, QWidget *parent,
-                         QLabel **detalhe = nullptr, QPushButton *botao = nullptr) {
-    auto *w = new QWidget(parent);
-    auto *layout = new QVBoxLayout(w);
-    layout->addStretch(1);
-    layout->addWidget(new IconLabel(
-                          icone, 56, [cor] { return cor; }, w),
-                      0, Qt::AlignHCenter);
-    QLabel *t = ThemeKit::label(titulo, Style::TextStyle::TitleMedium, Style::Tone::Secondary, w);
-    t->setAlignment(Qt::AlignHCenter);
-    layout->addWidget(t);
-    if (detalhe) {
-        *detalhe = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, Style::Tone::Muted, w);
-        (*detalhe)->setAlignment(Qt::AlignHCenter);
-        (*detalhe)->setWordWrap(true);
-        layout->addWidget(*detalhe);
-    }
-    if (botao) {
-        botao->setParent(w);
-        layout->addSpacing(8);
-        layout->addWidget(botao, 0, Qt::AlignHCenter);
-    }
-    layout->addStretch(1);
-    return w;
-}
 
 // Enter opens the current category's form and Delete asks to delete it, as the row's two buttons do.
 class TabelaDeCategorias : public QTableView {
@@ -119,12 +93,14 @@ CategoriasScreen::CategoriasScreen(AppContext &context, QWidget *parent)
     Style::set(tentar, Style::Variant::Outlined);
     tentar->setAccessibleName(tentar->text());
     connect(tentar, &QPushButton::clicked, this, [this] { _provider.carregarCategorias(); });
-    _corpo->insertWidget(Erro, mensagemCentral(QStringLiteral("error_outline"), AppTheme::danger(),
-                                               QStringLiteral("Erro ao carregar categorias"), _corpo,
-                                               &_erroTexto, tentar));
+    auto *erro = new MessagePanel(QStringLiteral("error_outline"), &AppTheme::danger,
+                                  QStringLiteral("Erro ao carregar categorias"), _corpo);
+    _erroTexto = erro->addDetail();
+    erro->addButton(tentar);
+    _corpo->insertWidget(Erro, erro);
     _erroTexto->setObjectName(QStringLiteral("categoriasErro"));
-    _corpo->insertWidget(Vazio, mensagemCentral(QStringLiteral("category"), AppTheme::textMuted(),
-                                                QStringLiteral("Nenhuma categoria encontrada"), _corpo));
+    _corpo->insertWidget(Vazio, new MessagePanel(QStringLiteral("category"), &AppTheme::textMuted,
+                                                 QStringLiteral("Nenhuma categoria encontrada"), _corpo));
 
     _modelo = new RecordTableModel<Categoria>(
         {{.header = QStringLiteral("ID"),

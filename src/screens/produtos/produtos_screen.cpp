@@ -12,8 +12,8 @@
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
 #include "widgets/confirm_dialog.h"
-#include "widgets/icon_label.h"
 #include "widgets/icons.h"
+#include "widgets/message_panel.h"
 #include "widgets/picture_viewer.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
@@ -90,32 +90,6 @@ QWidgetAction *entrada(QMenu *menu, const QString &icone, const QColor &cor, con
     QObject::connect(acao, &QAction::triggered, menu, &QMenu::close);
     menu->addAction(acao);
     return acao;
-}
-
-QWidget *mensagemCentral(const QString &icone, const QColor &cor, const QString &titulo, QWidget *parent,
-                         QLabel **detalhe = nullptr, QPushButton *botao = nullptr) {
-    auto *w = new QWidget(parent);
-    auto *layout = new QVBoxLayout(w);
-    layout->addStretch(1);
-    layout->addWidget(new IconLabel(
-                          icone, 56, [cor] { return cor; }, w),
-                      0, Qt::AlignHCenter);
-    QLabel *t = ThemeKit::label(titulo, Style::TextStyle::TitleMedium, Style::Tone::Secondary, w);
-    t->setAlignment(Qt::AlignHCenter);
-    layout->addWidget(t);
-    if (detalhe) {
-        *detalhe = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, Style::Tone::Muted, w);
-        (*detalhe)->setAlignment(Qt::AlignHCenter);
-        (*detalhe)->setWordWrap(true);
-        layout->addWidget(*detalhe);
-    }
-    if (botao) {
-        botao->setParent(w);
-        layout->addSpacing(8);
-        layout->addWidget(botao, 0, Qt::AlignHCenter);
-    }
-    layout->addStretch(1);
-    return w;
 }
 
 } // namespace
@@ -253,12 +227,14 @@ QWidget *ProdutosScreen::_buildBody() {
     Style::set(tentar, Style::Variant::Outlined);
     tentar->setAccessibleName(tentar->text());
     connect(tentar, &QPushButton::clicked, this, [this] { _provider.carregarProdutos(); });
-    _corpo->insertWidget(Erro, mensagemCentral(QStringLiteral("error_outline"), AppTheme::danger(),
-                                               QStringLiteral("Erro ao carregar produtos"), _corpo,
-                                               &_erroTexto, tentar));
+    auto *erro = new MessagePanel(QStringLiteral("error_outline"), &AppTheme::danger,
+                                  QStringLiteral("Erro ao carregar produtos"), _corpo);
+    _erroTexto = erro->addDetail();
+    erro->addButton(tentar);
+    _corpo->insertWidget(Erro, erro);
     _erroTexto->setObjectName(QStringLiteral("produtosErro"));
-    _corpo->insertWidget(Vazio, mensagemCentral(QStringLiteral("inventory_2"), AppTheme::textMuted(),
-                                                QStringLiteral("Nenhum produto encontrado"), _corpo));
+    _corpo->insertWidget(Vazio, new MessagePanel(QStringLiteral("inventory_2"), &AppTheme::textMuted,
+                                                 QStringLiteral("Nenhum produto encontrado"), _corpo));
 
     auto *pagina = new QWidget(_corpo);
     auto *v = new QVBoxLayout(pagina);
