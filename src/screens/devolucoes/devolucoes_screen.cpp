@@ -13,9 +13,9 @@
 #include "widgets/await_dialog.h"
 #include "widgets/chip_delegate.h"
 #include "widgets/filter_chip.h"
+#include "widgets/icon_actions_delegate.h"
 #include "widgets/icons.h"
 #include "widgets/message_panel.h"
-#include "widgets/row_actions_delegate.h"
 #include "widgets/spinner.h"
 #include "widgets/stat_card.h"
 #include "widgets/theme_kit.h"
@@ -38,7 +38,6 @@ namespace {
 using DevolucoesFormato::texto;
 
 constexpr Qt::Alignment kDireita = Qt::AlignRight | Qt::AlignVCenter;
-const QString kAcaoDetalhes = QStringLiteral("detalhes");
 
 QList<RecordColumn<Linha>> colunas() {
     const auto motivo = [](const Linha &l) { return texto(l.dados, "motivo", QStringLiteral("-")); };
@@ -228,18 +227,14 @@ QWidget *DevolucoesScreen::_buildTable() {
     _tabela->horizontalHeader()->setStretchLastSection(true);
     _tabela->setItemDelegateForColumn(ColunaTipo, new ChipDelegate(_tabela));
     _tabela->setItemDelegateForColumn(ColunaStatus, new ChipDelegate(_tabela));
-    auto *acoes = new RowActionsDelegate(
-        [](int) {
-            return QList<RowAction>{{kAcaoDetalhes, QStringLiteral("visibility"),
-                                     QStringLiteral("Ver detalhes"), &AppTheme::accent}};
-        },
-        _tabela);
+    auto *acoes = new IconActionsDelegate(
+        {{QStringLiteral("visibility"), QStringLiteral("Ver detalhes"), &AppTheme::accent}}, _tabela);
     _tabela->setItemDelegateForColumn(ColunaAcoes, acoes);
     const int larguras[] = {60, 80, 110, 150, 150, 100, 120, 110, 130, 60};
     for (int c = 0; c < int(std::size(larguras)); ++c)
         _tabela->setColumnWidth(c, larguras[c]);
     _area->addWidget(_tabela);
-    connect(acoes, &RowActionsDelegate::triggered, this, [this](int row, const QString &) {
+    connect(acoes, &IconActionsDelegate::acionada, this, [this](int row, int) {
         if (row >= 0 && row < _modelo->rowCount()) _showDetalhes(_modelo->record(row).id);
     });
     return _area;

@@ -39,20 +39,37 @@
 
 namespace vendas_screen {
 
-QList<RowAction> acoesDe(const Venda &venda) {
-    QList<RowAction> acoes{
-        {acaoDetalhes, QStringLiteral("visibility"), QStringLiteral("Ver Detalhes"), &AppTheme::accent}};
+const QList<IconActionsDelegate::Acao> &acoes() {
+    static const QList<IconActionsDelegate::Acao> todas{
+        {QStringLiteral("visibility"), QStringLiteral("Ver Detalhes"), &AppTheme::accent},
+        {QStringLiteral("print"), QStringLiteral("Imprimir Recibo"), &AppTheme::textMuted},
+        {QStringLiteral("swap_horiz"), QStringLiteral("Converter em Venda"), &AppTheme::success},
+        {QStringLiteral("cancel"), QStringLiteral("Cancelar"), &AppTheme::danger},
+    };
+    return todas;
+}
+
+bool oferece(const Venda &venda, Acao acao) {
     const bool finalizada = venda.status == QLatin1String("finalizada");
     const bool orcamento = venda.status == QLatin1String("orcamento");
-    if (finalizada)
-        acoes.append(
-            {acaoRecibo, QStringLiteral("print"), QStringLiteral("Imprimir Recibo"), &AppTheme::textMuted});
-    if (orcamento)
-        acoes.append({acaoConverter, QStringLiteral("swap_horiz"), QStringLiteral("Converter em Venda"),
-                      &AppTheme::success});
-    if (finalizada || orcamento)
-        acoes.append({acaoCancelar, QStringLiteral("cancel"), QStringLiteral("Cancelar"), &AppTheme::danger});
-    return acoes;
+    switch (acao) {
+    case AcaoDetalhes:
+        return true;
+    case AcaoRecibo:
+        return finalizada;
+    case AcaoConverter:
+        return orcamento;
+    case AcaoCancelar:
+        return finalizada || orcamento;
+    }
+    return false;
+}
+
+QList<IconActionsDelegate::Acao> acoesDe(const Venda &venda) {
+    QList<IconActionsDelegate::Acao> oferecidas;
+    for (int i = 0; i < acoes().size(); ++i)
+        if (oferece(venda, Acao(i))) oferecidas.append(acoes()[i]);
+    return oferecidas;
 }
 
 namespace {
@@ -291,14 +308,16 @@ QWidget *VendasScreen::_buildBody() {
     _tabela->horizontalHeader()->setStretchLastSection(true);
     _tabela->setItemDelegateForColumn(ColunaTipo, new ChipDelegate(_tabela));
     _tabela->setItemDelegateForColumn(ColunaStatus, new ChipDelegate(_tabela));
-    auto *acoes = new RowActionsDelegate([this](int row) { return acoesDe(_modelo->record(row)); }, _tabela);
-    _tabela->setItemDelegateForColumn(ColunaAcoes, acoes);
+    auto *delegado = new IconActionsDelegate(acoes(), _tabela);
+    delegado->setArranjo(IconActionsDelegate::Arranjo::Juntas);
+    delegado->setVisivel([this](int row, int acao) { return oferece(_modelo->record(row), Acao(acao)); });
+    _tabela->setItemDelegateForColumn(ColunaAcoes, delegado);
     const int larguras[] = {100, 110, 120, 122, 60, 120, 140, 140};
     for (int c = 0; c < int(std::size(larguras)); ++c)
         _tabela->setColumnWidth(c, larguras[c]);
     _corpo->addWidget(_tabela);
 
-    connect(acoes, &RowActionsDelegate::triggered, this, &VendasScreen::_acionar);
+    connect(delegado, &IconActionsDelegate::acionada, this, &VendasScreen::_acionar);
     connect(_tabela, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.column() == ColunaNumero) _abrirDetalhe(_modelo->record(index.row()));
     });
@@ -393,17 +412,23 @@ QCoro::Task<> VendasScreen::_selecionarPeriodo() {
     _aplicarFiltros();
 }
 
-void VendasScreen::_acionar(int row, const QString &acao) {
+void VendasScreen::_acionar(int row, int acao) {
     if (row < 0 || row >= _modelo->rowCount()) return;
     const Venda venda = _modelo->record(row);
-    if (acao == acaoDetalhes)
+    switch (Acao(acao)) {
+    case AcaoDetalhes:
         _abrirDetalhe(venda);
-    else if (acao == acaoRecibo)
+        break;
+    case AcaoRecibo:
         _imprimirRecibo(venda);
-    else if (acao == acaoConverter)
+        break;
+    case AcaoConverter:
         _converterOrcamento(venda);
-    else if (acao == acaoCancelar)
+        break;
+    case AcaoCancelar:
         _cancelarVenda(venda);
+        break;
+    }
 }
 
 QCoro::Task<> VendasScreen::_novoOrcamento() {
