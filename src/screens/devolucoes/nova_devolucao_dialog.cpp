@@ -13,11 +13,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -117,7 +119,9 @@ NovaDevolucaoDialog::NovaDevolucaoDialog(DevolucoesProvider &provider, QWidget *
     , _provider(provider) {
     setWindowTitle(QStringLiteral("Nova Devolução / Troca"));
     setFixedWidth(700);
-    resize(700, 720);
+    // Never taller than the screen: its middle scrolls.
+    const QScreen *tela = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    resize(700, tela ? std::min(720, tela->availableGeometry().height() - 40) : 720);
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);

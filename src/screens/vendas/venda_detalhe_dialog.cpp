@@ -11,10 +11,12 @@
 #include "widgets/theme_kit.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -212,7 +214,9 @@ VendaDetalheDialog::VendaDetalheDialog(const QJsonObject &venda, QWidget *parent
     setWindowTitle(textoOu(venda, "tipo", QStringLiteral("Venda")) + QStringLiteral(" #") +
                    textoOu(venda, "numero", QString()));
     setFixedWidth(680);
-    resize(680, 640);
+    // Never taller than the screen: its middle scrolls.
+    const QScreen *tela = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    resize(680, tela ? std::min(640, tela->availableGeometry().height() - 40) : 640);
 
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
