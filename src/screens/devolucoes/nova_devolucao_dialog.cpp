@@ -104,10 +104,8 @@ void LinhaWidget::mostrar(const std::optional<EscolhaDevolucao> &escolha) {
         _estado->setCurrentIndex(std::max(0, _estado->findData(escolha->estadoProduto)));
     }
     _campos->setVisible(escolhida);
-    if (escolhida)
-        ThemeKit::tintBox(this, AppTheme::primaryColor(), 6, 0.07, 0.0);
-    else
-        setStyleSheet(QString());
+    // The same box either way, only its tint changes: the line does not shift when it is ticked.
+    ThemeKit::tintBox(this, AppTheme::primaryColor(), 6, escolhida ? 0.1 : 0.0, 0.0);
 }
 
 } // namespace nova_devolucao
