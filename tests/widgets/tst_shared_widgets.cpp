@@ -1,5 +1,6 @@
 #include <QDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
@@ -9,9 +10,11 @@
 #include "widgets/await_dialog.h"
 #include "widgets/busy_button.h"
 #include "widgets/icon_actions_delegate.h"
+#include "widgets/list_body.h"
 #include "widgets/money_field.h"
 #include "widgets/record_table_model.h"
 #include "widgets/snack_bar.h"
+#include "widgets/spinner.h"
 
 #include <memory>
 
@@ -144,6 +147,41 @@ private slots:
             QCOMPARE(acionada.first().at(0).toInt(), row);
             QCOMPARE(acionada.first().at(1).toInt(), acao);
         }
+    }
+
+    void listBodyShowsTheFirstThatHolds_data() {
+        QTest::addColumn<bool>("carregando");
+        QTest::addColumn<std::optional<QString>>("erro");
+        QTest::addColumn<bool>("vazia");
+        QTest::addColumn<ListBody::Pagina>("pagina");
+        const std::optional<QString> falha = QStringLiteral("Banco indisponivel");
+        QTest::newRow("a load hides a held failure") << true << falha << true << ListBody::Pagina::Carregando;
+        QTest::newRow("a failure hides the old rows") << false << falha << false << ListBody::Pagina::Erro;
+        QTest::newRow("nothing to list")
+            << false << std::optional<QString>() << true << ListBody::Pagina::Vazia;
+        QTest::newRow("the list") << false << std::optional<QString>() << false << ListBody::Pagina::Tabela;
+    }
+
+    void listBodyShowsTheFirstThatHolds() {
+        QFETCH(bool, carregando);
+        QFETCH(std::optional<QString>, erro);
+        QFETCH(bool, vazia);
+        QFETCH(ListBody::Pagina, pagina);
+        // Pages of the caller's own, set in any order, each stand where its state says.
+        ListBody corpo;
+        auto *lista = new QLabel(QStringLiteral("linhas"));
+        auto *nada = new QLabel(QStringLiteral("Nenhum registro"));
+        auto *falha = new QLabel;
+        corpo.setLista(lista);
+        corpo.setVazia(nada);
+        corpo.setErro(falha, falha, QStringLiteral("Erro: "));
+        QCOMPARE(corpo.count(), 4);
+        QCOMPARE(corpo.mostrar(carregando, erro, vazia), pagina);
+        QCOMPARE(corpo.pagina(), pagina);
+        QWidget *esperada[] = {corpo.spinner()->parentWidget(), falha, nada, lista};
+        QCOMPARE(corpo.currentWidget(), esperada[int(pagina)]);
+        if (pagina == ListBody::Pagina::Erro)
+            QCOMPARE(falha->text(), QStringLiteral("Erro: Banco indisponivel"));
     }
 };
 

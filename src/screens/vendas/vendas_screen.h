@@ -3,6 +3,7 @@
 #include "models/venda.h"
 #include "widgets/date_range_picker.h"
 #include "widgets/icon_actions_delegate.h"
+#include "widgets/list_body.h"
 #include "widgets/record_table_model.h"
 
 #include <QCoroTask>
@@ -15,7 +16,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QTableView;
 class StatCard;
 class VendasProvider;
@@ -34,7 +34,7 @@ enum Coluna {
 };
 
 // What the body shows, the first that holds: a load runs, a failure is held, the list is empty, the table.
-enum class Pagina { Carregando, Erro, Vazia, Tabela };
+using Pagina = ListBody::Pagina;
 
 // The row actions, in their order, and which a row offers by its status as stored: the details always; the
 // receipt for a finished sale; the conversion for a quote; the cancelling for a finished sale or a quote.
@@ -60,7 +60,7 @@ public:
     QAbstractItemModel *modelo() const { return _modelo; }
     QTableView *tabela() const { return _tabela; }
     vendas_screen::Pagina pagina() const;
-    QLabel *erroTexto() const { return _erroTexto; }
+    QLabel *erroTexto() const { return _corpo->erroTexto(); }
     StatCard *cardFinalizadas() const { return _finalizadas; }
     StatCard *cardOrcamentos() const { return _orcamentos; }
     StatCard *cardCanceladas() const { return _canceladas; }
@@ -103,8 +103,7 @@ private:
     QComboBox *_status;
     QPushButton *_periodoBotao;
     QPushButton *_limpar;
-    QStackedWidget *_corpo;
-    QLabel *_erroTexto;
+    ListBody *_corpo;
     RecordTableModel<Venda> *_modelo;
     QTableView *_tabela;
 };
