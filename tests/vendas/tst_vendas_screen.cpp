@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "providers/configuracoes_provider.h"
@@ -430,6 +431,9 @@ private slots:
         ReciboDialog *d = nullptr;
         QTRY_VERIFY((d = shownDialog<ReciboDialog>(f->screen.get())));
         QCOMPARE(d->windowTitle(), "Recibo - Venda #" + v["numero"].toString());
+        QCOMPARE(d->width(), 420);
+        // The test's screen is 600 high: the preview keeps within it.
+        QVERIFY(d->frameGeometry().height() <= d->screen()->availableGeometry().height());
         QTRY_VERIFY(!d->preview()->isLoading());
         QVERIFY(!d->preview()->error());
         QCOMPARE(d->preview()->pages().size(), 1);
