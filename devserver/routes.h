@@ -3,8 +3,11 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <optional>
+
 class DevServer;
 class DevStore;
+struct DevRequest;
 
 // Each area of the server keeps its routes in routes_<area>.cpp and is listed in routes.cpp.
 void registerAllRoutes(DevServer &server);
@@ -21,6 +24,8 @@ void registerConfigRoutes(DevServer &server);
 void setUserPassword(QJsonObject &user, const QString &password);
 bool userPasswordMatches(const QJsonObject &user, const QString &password);
 QJsonObject withoutSecrets(QJsonObject user);
+// The user signed in with the request's bearer token, if any.
+std::optional<QJsonObject> sessionUser(DevServer &server, const DevRequest &request);
 // Hashes the seeded users' passwords; the first administrator without one gets the build's default.
 void prepareUserPasswords(DevServer &server);
 

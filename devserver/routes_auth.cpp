@@ -92,6 +92,14 @@ QJsonObject withoutSecrets(QJsonObject user) {
     return user;
 }
 
+std::optional<QJsonObject> sessionUser(DevServer &server, const DevRequest &request) {
+    const QString token = bearerToken(request);
+    if (token.isEmpty()) return std::nullopt;
+    const QJsonValue id = server.store().singleton(kSessoes).value(token);
+    if (id.isUndefined()) return std::nullopt;
+    return server.store().get(kUsuarios, id.toInteger());
+}
+
 void prepareUserPasswords(DevServer &server) {
     // The first administrator gets the build's default password unless the seed names one; every seeded
     // password is replaced by its salted hash, so no plain password stays in the store.

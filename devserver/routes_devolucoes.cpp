@@ -315,6 +315,11 @@ DevResponse criar(DevServer &s, const DevRequest &r) {
         devolucao.insert(QStringLiteral("cliente_nome"), cliente);
     if (const QJsonValue clienteId = venda.value(QStringLiteral("cliente_id")); !clienteId.isUndefined())
         devolucao.insert(QStringLiteral("cliente_id"), clienteId);
+    // Who recorded it: the user of the session that sent it.
+    if (const auto usuario = sessionUser(s, r)) {
+        devolucao.insert(QStringLiteral("usuario_id"), usuario->value(QStringLiteral("id")));
+        devolucao.insert(QStringLiteral("usuario_nome"), usuario->value(QStringLiteral("nome")));
+    }
     devolucao = s.store().create(kDevolucoes, devolucao);
 
     if (caixaId && valorTotal > 0)

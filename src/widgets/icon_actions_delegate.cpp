@@ -13,13 +13,24 @@ IconActionsDelegate::IconActionsDelegate(QList<Acao> acoes, QObject *parent)
     : QStyledItemDelegate(parent)
     , _acoes(std::move(acoes)) {}
 
-QRect IconActionsDelegate::areaDaAcao(const QRect &celula, int acao) const {
-    return QRect(celula.left() + 6 + acao * (caixa + 2), celula.center().y() - caixa / 2, caixa, caixa);
+QRect IconActionsDelegate::areaDaAcao(const QRect &celula, int posicao) {
+    return QRect(celula.left() + 6 + posicao * (caixa + 2), celula.center().y() - caixa / 2, caixa, caixa);
+}
+
+int IconActionsDelegate::posicaoDe(int row, int acao) const {
+    if (acao < 0 || acao >= _acoes.size() || !visivel(row, acao)) return -1;
+    if (_arranjo == Arranjo::LugaresFixos) return acao;
+    int posicao = 0;
+    for (int i = 0; i < acao; ++i)
+        posicao += visivel(row, i) ? 1 : 0;
+    return posicao;
 }
 
 int IconActionsDelegate::_acaoEm(const QRect &celula, const QPoint &pos, int row) const {
-    for (int i = 0; i < _acoes.size(); ++i)
-        if (visivel(row, i) && areaDaAcao(celula, i).contains(pos)) return i;
+    for (int i = 0; i < _acoes.size(); ++i) {
+        const int posicao = posicaoDe(row, i);
+        if (posicao >= 0 && areaDaAcao(celula, posicao).contains(pos)) return i;
+    }
     return -1;
 }
 
@@ -38,8 +49,9 @@ void IconActionsDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < _acoes.size(); ++i) {
-        if (!visivel(index.row(), i)) continue;
-        const QRect area = areaDaAcao(option.rect, i);
+        const int posicao = posicaoDe(index.row(), i);
+        if (posicao < 0) continue;
+        const QRect area = areaDaAcao(option.rect, posicao);
         const QColor cor = _acoes[i].cor();
         if ((option.state & QStyle::State_MouseOver) && area.contains(mouse)) {
             QColor destaque = cor;
@@ -69,15 +81,23 @@ bool IconActionsDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
             return true;
         }
     }
+    if (event->type() == QEvent::MouseMove) {
+        // The light round fill follows the mouse from button to button within the cell.
+        if (auto *view = qobject_cast<QAbstractItemView *>(parent())) view->viewport()->update(option.rect);
+    }
     return QStyledItemDelegate::editorEvent(event, model, option, index);
 }
 
 bool IconActionsDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
                                     const QStyleOptionViewItem &option, const QModelIndex &index) {
+    if (event->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(event, view, option, index);
     const int acao = _acaoEm(option.rect, event->pos(), index.row());
-    if (acao >= 0) {
-        QToolTip::showText(event->globalPos(), _acoes[acao].dica, view);
+    if (acao < 0) {
+        QToolTip::hideText();
         return true;
     }
-    return QStyledItemDelegate::helpEvent(event, view, option, index);
+    // The tip goes as soon as the mouse leaves its button.
+    QToolTip::showText(event->globalPos(), _acoes[acao].dica, view->viewport(),
+                       areaDaAcao(option.rect, posicaoDe(index.row(), acao)));
+    return true;
 }

@@ -7,8 +7,9 @@
 
 #include <functional>
 
-// The "Acoes" cell of a table: a row of icon buttons painted in the cell (no widget per row), each with its
-// colour and tooltip. A click on one emits acionada(row, position of the action).
+// The "Acoes" cell of a table: a row of icon buttons painted in the cell (no widget per row, so a list of
+// thousands of rows stays light), each with its colour and tooltip. A click on one emits
+// acionada(row, index of the action in the list given).
 //   auto *acoes = new IconActionsDelegate({{QStringLiteral("edit"), QStringLiteral("Editar"), [] {
 //                                               return AppTheme::accent(); }},
 //                                          {QStringLiteral("delete"), QStringLiteral("Excluir"), [] {
@@ -24,18 +25,24 @@ public:
         std::function<QColor()> cor;
     };
 
+    // Where a row's offered actions stand: each in its own place, so an action keeps its column from row
+    // to row, or closed up from the left, for lists whose rows offer very different sets.
+    enum class Arranjo { LugaresFixos, Juntas };
+
     static constexpr int tamanho = 20;
     static constexpr int caixa = 30;
 
     explicit IconActionsDelegate(QList<Acao> acoes, QObject *parent = nullptr);
 
-    // Where an action's button stands within a cell.
-    QRect areaDaAcao(const QRect &celula, int acao) const;
+    // Where the button at a position (from the left, from 0) stands within a cell.
+    static QRect areaDaAcao(const QRect &celula, int posicao);
 
-    // Which actions a row offers (all of them unless set): a hidden one is neither painted nor clickable,
-    // and the others keep their places, so each action stays in its column.
+    // Which actions a row offers (all of them unless set): a hidden one is neither painted nor clickable.
     void setVisivel(std::function<bool(int row, int acao)> visivel) { _visivel = std::move(visivel); }
     bool visivel(int row, int acao) const { return !_visivel || _visivel(row, acao); }
+    void setArranjo(Arranjo arranjo) { _arranjo = arranjo; }
+    // The position of an offered action in a row's cell, or -1 when the row does not offer it.
+    int posicaoDe(int row, int acao) const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
@@ -53,4 +60,5 @@ private:
 
     QList<Acao> _acoes;
     std::function<bool(int, int)> _visivel;
+    Arranjo _arranjo = Arranjo::LugaresFixos;
 };

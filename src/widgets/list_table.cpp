@@ -32,6 +32,16 @@ namespace ListTable {
 
 void prepare(QTableView *table, int rowHeight) {
     table->setItemDelegate(new RecuoDelegate(table));
+    prepareRows(table, rowHeight);
+    QHeaderView *header = table->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setHighlightSections(false);
+    // Headings start and end where the cells' texts do.
+    header->setStyleSheet(
+        QStringLiteral("QHeaderView::section { padding-left: %1px; padding-right: %1px; }").arg(kRecuo));
+}
+
+void prepareRows(QTableView *table, int rowHeight) {
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::NoSelection);
     table->setFocusPolicy(Qt::NoFocus);
@@ -41,13 +51,8 @@ void prepare(QTableView *table, int rowHeight) {
     table->setMouseTracking(true);
     table->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     table->verticalHeader()->hide();
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(rowHeight);
-    QHeaderView *header = table->horizontalHeader();
-    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    header->setHighlightSections(false);
-    // Headings start and end where the cells' texts do.
-    header->setStyleSheet(
-        QStringLiteral("QHeaderView::section { padding-left: %1px; padding-right: %1px; }").arg(kRecuo));
 }
 
 } // namespace ListTable

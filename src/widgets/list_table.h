@@ -8,5 +8,7 @@ class QTableView;
 namespace ListTable {
 
 void prepare(QTableView *table, int rowHeight);
+// The same rows and behaviour, with cells and headings as the style draws them (no room added).
+void prepareRows(QTableView *table, int rowHeight);
 
 } // namespace ListTable

@@ -113,7 +113,7 @@ ReceiptPreviewWidget::ReceiptPreviewWidget(QJsonObject venda, QString operador,
     auto *barra = new QHBoxLayout;
     barra->addStretch(1);
     _imprimir = new QToolButton(conteudo);
-    _imprimir->setIcon(Icons::icon(QStringLiteral("print"), AppTheme::primaryColor(), 26));
+    _imprimir->setIcon(Icons::icon(QStringLiteral("print"), _options.printColor(), 26));
     _imprimir->setIconSize(QSize(26, 26));
     _imprimir->setToolTip(QStringLiteral("Imprimir"));
     _imprimir->setAccessibleName(QStringLiteral("Imprimir"));

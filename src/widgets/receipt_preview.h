@@ -1,5 +1,7 @@
 #pragma once
 
+#include "theme/app_theme.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QImage>
@@ -27,6 +29,8 @@ public:
         QString failureTitle = QStringLiteral("Erro ao gerar cupom");
         // Whether a failed print shows "Erro ao imprimir: " in red; otherwise it is silent.
         bool reportPrintFailure = true;
+        // The print button's colour.
+        QColor (*printColor)() = &AppTheme::primaryColor;
     };
 
     ReceiptPreviewWidget(QJsonObject venda, QString operador, std::optional<QJsonObject> emitente,

@@ -16,7 +16,7 @@
 #include "vendas_seed.h"
 #include "widget_helpers.h"
 #include "widgets/filter_chip.h"
-#include "widgets/row_actions_delegate.h"
+#include "widgets/icon_actions_delegate.h"
 #include "widgets/stat_card.h"
 
 using devolucoes_screen::Pagina;
@@ -83,7 +83,7 @@ class TestDevolucoesScreen : public QObject {
         QTableView *tabela = screen->tabela();
         const QRect celula = tabela->visualRect(screen->modelo()->index(row, devolucoes_screen::ColunaAcoes));
         QTest::mouseClick(tabela->viewport(), Qt::LeftButton, {},
-                          RowActionsDelegate::buttonRect(celula, 0).center());
+                          IconActionsDelegate::areaDaAcao(celula, 0).center());
     }
 
 private slots:

@@ -91,6 +91,26 @@ private slots:
         QVERIFY(!awaitTask(provider->criarDevolucao(documento(id, {{1, 1}}))));
     }
 
+    void aReturnNamesWhoRecordedIt() {
+        const QJsonObject venda = registrarVenda(*api, {{1, 1, 27.9}});
+        // Without a session nobody is named.
+        const auto anonima =
+            awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), {{1, 0.5}})));
+        QVERIFY(anonima.data);
+        QVERIFY(!anonima.data->contains("usuario_nome"));
+
+        const QJsonObject login = awaitTask(
+            api->post(ApiConfig::login(), QJsonObject{{"login", "gerente"}, {"senha", "gerente123"}}));
+        api->setToken(login["data"].toObject()["token"].toString());
+        const auto assinada =
+            awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), {{1, 0.5}})));
+        QVERIFY(assinada.data);
+        QCOMPARE(assinada.data->value("usuario_nome").toString(), QStringLiteral("Carla Mendes"));
+        const auto lida = awaitTask(provider->obterDevolucao(assinada.data->value("id").toInteger()));
+        QVERIFY(lida);
+        QCOMPARE(lida->value("usuario_nome").toString(), QStringLiteral("Carla Mendes"));
+    }
+
     void linesOfTheSameProductFillInOrder() {
         const QJsonObject venda = registrarVenda(*api, {{8, 2, 5.29}, {8, 2, 4.99}});
         const auto result = awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), {{8, 3}})));

@@ -187,6 +187,18 @@ private slots:
         QTRY_VERIFY(!confirmar(d, "Salvar Orcamento")->isEnabled());
     }
 
+    void theResultsBoxFitsItsRowsUpTo180() {
+        NovoOrcamentoDialog *d = abrirNovoOrcamento();
+        auto *caixa = qobject_cast<QFrame *>(d->resultados());
+        buscar(d, "bolo");
+        QCOMPARE(d->linhasDeResultado().size(), 2);
+        // No empty band around two rows.
+        QCOMPARE(caixa->height(), 2 * d->linhasDeResultado().first()->height() + 2 * caixa->frameWidth());
+        buscar(d, "a");
+        QVERIFY(d->linhasDeResultado().size() > 4);
+        QCOMPARE(caixa->height(), 180);
+    }
+
     void searchesThatShowNothing_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<std::optional<DevOverride>>("falha");

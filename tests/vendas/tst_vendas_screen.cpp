@@ -249,8 +249,8 @@ private slots:
         // The type plays no part.
         venda.tipo = QStringLiteral("Orcamento");
         QStringList dicas;
-        for (const RowAction &acao : vendas_screen::acoesDe(venda))
-            dicas << acao.toolTip;
+        for (const IconActionsDelegate::Acao &acao : vendas_screen::acoesDe(venda))
+            dicas << acao.dica;
         QTEST(dicas, "acoes");
     }
 

@@ -12,7 +12,7 @@
 #include "test_support.h"
 #include "vendas_seed.h"
 #include "widget_helpers.h"
-#include "widgets/row_actions_delegate.h"
+#include "widgets/icon_actions_delegate.h"
 
 // The sales screen against its own stand-in backend, with only the documents a test records, shown in a
 // window of its own.
@@ -76,14 +76,14 @@ struct VendasFixture {
         QVERIFY(row >= 0);
         QTableView *tabela = screen->tabela();
         const Venda venda = static_cast<RecordTableModel<Venda> *>(screen->modelo())->record(row);
-        const QList<RowAction> acoes = vendas_screen::acoesDe(venda);
+        const QList<IconActionsDelegate::Acao> acoes = vendas_screen::acoesDe(venda);
         int posicao = -1;
         for (int i = 0; i < acoes.size(); ++i)
-            if (acoes[i].toolTip == acao) posicao = i;
+            if (acoes[i].dica == acao) posicao = i;
         QVERIFY2(posicao >= 0, qPrintable(acao));
         const QModelIndex index = screen->modelo()->index(row, vendas_screen::ColunaAcoes);
         tabela->scrollTo(index);
-        const QRect botao = RowActionsDelegate::buttonRect(tabela->visualRect(index), posicao);
+        const QRect botao = IconActionsDelegate::areaDaAcao(tabela->visualRect(index), posicao);
         QTest::mouseClick(tabela->viewport(), Qt::LeftButton, {}, botao.center());
     }
     void clicarNumero(const QString &numero) {

@@ -1,13 +1,20 @@
 #include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 
 #include "test_support.h"
 #include "widgets/await_dialog.h"
 #include "widgets/busy_button.h"
+#include "widgets/icon_actions_delegate.h"
+#include "widgets/list_body.h"
 #include "widgets/money_field.h"
+#include "widgets/record_table_model.h"
 #include "widgets/snack_bar.h"
+#include "widgets/spinner.h"
 
 #include <memory>
 
@@ -88,6 +95,93 @@ private slots:
         QTest::keyClick(&field, Qt::Key_Enter);
         QCOMPARE(submitted.count(), 2);
         QCOMPARE(field.placeholderText(), QStringLiteral("0,00"));
+    }
+
+    // Row 0 offers every action; row 1 only the first and the last, as a list whose rows differ does.
+    void rowActionsAreClickedWhereTheyArePainted_data() {
+        QTest::addColumn<bool>("juntas");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("posicao");
+        QTest::addColumn<int>("acao"); // -1: nothing there
+        QTest::newRow("fixed places, every action") << false << 0 << 1 << 1;
+        QTest::newRow("fixed places keep the hidden one's gap") << false << 1 << 1 << -1;
+        QTest::newRow("fixed places, last action in its column") << false << 1 << 2 << 2;
+        QTest::newRow("closed up, every action") << true << 0 << 2 << 2;
+        QTest::newRow("closed up, last action moves left") << true << 1 << 1 << 2;
+        QTest::newRow("closed up, nothing after the offered ones") << true << 1 << 2 << -1;
+    }
+
+    void rowActionsAreClickedWhereTheyArePainted() {
+        QFETCH(bool, juntas);
+        QFETCH(int, row);
+        QFETCH(int, posicao);
+        QFETCH(int, acao);
+        RecordTableModel<int> modelo(
+            {{.header = QStringLiteral("Acoes"), .text = [](int) { return QString(); }}});
+        modelo.setRows({1, 2});
+        QTableView tabela;
+        tabela.setModel(&modelo);
+        tabela.setColumnWidth(0, 120);
+        tabela.verticalHeader()->setDefaultSectionSize(40);
+        const auto cor = [] { return QColor(Qt::red); };
+        auto *acoes = new IconActionsDelegate({{QStringLiteral("visibility"), QStringLiteral("Ver"), cor},
+                                               {QStringLiteral("print"), QStringLiteral("Imprimir"), cor},
+                                               {QStringLiteral("cancel"), QStringLiteral("Cancelar"), cor}},
+                                              &tabela);
+        acoes->setVisivel([](int r, int a) { return r == 0 || a != 1; });
+        if (juntas) acoes->setArranjo(IconActionsDelegate::Arranjo::Juntas);
+        tabela.setItemDelegateForColumn(0, acoes);
+        tabela.resize(300, 200);
+        tabela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabela));
+        if (acao >= 0) QCOMPARE(acoes->posicaoDe(row, acao), posicao);
+
+        QSignalSpy acionada(acoes, &IconActionsDelegate::acionada);
+        const QRect celula = tabela.visualRect(modelo.index(row, 0));
+        QTest::mouseClick(tabela.viewport(), Qt::LeftButton, {},
+                          IconActionsDelegate::areaDaAcao(celula, posicao).center());
+        if (acao < 0) {
+            QCOMPARE(acionada.count(), 0);
+        } else {
+            QCOMPARE(acionada.count(), 1);
+            QCOMPARE(acionada.first().at(0).toInt(), row);
+            QCOMPARE(acionada.first().at(1).toInt(), acao);
+        }
+    }
+
+    void listBodyShowsTheFirstThatHolds_data() {
+        QTest::addColumn<bool>("carregando");
+        QTest::addColumn<std::optional<QString>>("erro");
+        QTest::addColumn<bool>("vazia");
+        QTest::addColumn<ListBody::Pagina>("pagina");
+        const std::optional<QString> falha = QStringLiteral("Banco indisponivel");
+        QTest::newRow("a load hides a held failure") << true << falha << true << ListBody::Pagina::Carregando;
+        QTest::newRow("a failure hides the old rows") << false << falha << false << ListBody::Pagina::Erro;
+        QTest::newRow("nothing to list")
+            << false << std::optional<QString>() << true << ListBody::Pagina::Vazia;
+        QTest::newRow("the list") << false << std::optional<QString>() << false << ListBody::Pagina::Tabela;
+    }
+
+    void listBodyShowsTheFirstThatHolds() {
+        QFETCH(bool, carregando);
+        QFETCH(std::optional<QString>, erro);
+        QFETCH(bool, vazia);
+        QFETCH(ListBody::Pagina, pagina);
+        // Pages of the caller's own, set in any order, each stand where its state says.
+        ListBody corpo;
+        auto *lista = new QLabel(QStringLiteral("linhas"));
+        auto *nada = new QLabel(QStringLiteral("Nenhum registro"));
+        auto *falha = new QLabel;
+        corpo.setLista(lista);
+        corpo.setVazia(nada);
+        corpo.setErro(falha, falha, QStringLiteral("Erro: "));
+        QCOMPARE(corpo.count(), 4);
+        QCOMPARE(corpo.mostrar(carregando, erro, vazia), pagina);
+        QCOMPARE(corpo.pagina(), pagina);
+        QWidget *esperada[] = {corpo.spinner()->parentWidget(), falha, nada, lista};
+        QCOMPARE(corpo.currentWidget(), esperada[int(pagina)]);
+        if (pagina == ListBody::Pagina::Erro)
+            QCOMPARE(falha->text(), QStringLiteral("Erro: Banco indisponivel"));
     }
 };
 

@@ -12,11 +12,10 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/icon_actions_delegate.h"
 #include "widgets/icons.h"
+#include "widgets/list_body.h"
 #include "widgets/list_table.h"
-#include "widgets/message_panel.h"
 #include "widgets/record_table_model.h"
 #include "widgets/snack_bar.h"
-#include "widgets/spinner.h"
 #include "widgets/stat_card.h"
 #include "widgets/theme_kit.h"
 
@@ -26,7 +25,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -126,25 +124,13 @@ QWidget *ClientesScreen::_buildStatCards() {
 }
 
 QWidget *ClientesScreen::_buildBody() {
-    _corpo = new QStackedWidget(this);
-
-    auto *carregando = new QWidget(_corpo);
-    auto *carregandoLayout = new QVBoxLayout(carregando);
-    carregandoLayout->addWidget(new Spinner(40, carregando), 0, Qt::AlignCenter);
-    _corpo->addWidget(carregando);
-
-    auto *erro = new MessagePanel(QStringLiteral("error_outline"), &AppTheme::danger,
-                                  QStringLiteral("Erro ao carregar clientes"), _corpo);
-    _erroTexto = erro->addDetail();
-    _erroTexto->setObjectName(QStringLiteral("erroTexto"));
+    _corpo = new ListBody(this);
     auto *tentar = ThemeKit::actionButton(QStringLiteral("refresh"), QStringLiteral("Tentar novamente"),
                                           Style::Variant::Outlined);
-    erro->addButton(tentar);
     connect(tentar, &QPushButton::clicked, this, [this] { _provider.carregarClientes(); });
-    _corpo->addWidget(erro);
-
-    _corpo->addWidget(new MessagePanel(QStringLiteral("people"), &AppTheme::textMuted,
-                                       QStringLiteral("Nenhum cliente encontrado"), _corpo));
+    _corpo->setErro(QStringLiteral("Erro ao carregar clientes"), tentar);
+    _corpo->setVazia(QStringLiteral("people"), &AppTheme::textMuted,
+                     QStringLiteral("Nenhum cliente encontrado"));
 
     _modelo = new RecordTableModel<Cliente>(
         {
@@ -199,7 +185,7 @@ QWidget *ClientesScreen::_buildBody() {
     _tabela->setColumnWidth(CidadeUf, 130);
     _tabela->setColumnWidth(Status, 90);
     _tabela->setColumnWidth(Acoes, 3 * (IconActionsDelegate::caixa + 2) + 12);
-    _corpo->addWidget(_tabela);
+    _corpo->setLista(_tabela);
 
     connect(acoes, &IconActionsDelegate::acionada, this, [this](int row, int acao) {
         if (row < 0 || row >= _modelo->rowCount()) return;
@@ -215,7 +201,7 @@ QWidget *ClientesScreen::_buildBody() {
 }
 
 ClientesScreen::Area ClientesScreen::area() const {
-    return Area(_corpo->currentIndex());
+    return Area(_corpo->pagina());
 }
 
 void ClientesScreen::_refresh() {
@@ -231,16 +217,7 @@ void ClientesScreen::_refresh() {
     _juridicas->setValor(QString::number(juridicas));
     _modelo->setRows(clientes);
 
-    if (_provider.isLoading()) {
-        _corpo->setCurrentIndex(int(Area::Carregando));
-    } else if (_provider.error()) {
-        _erroTexto->setText(*_provider.error());
-        _corpo->setCurrentIndex(int(Area::Erro));
-    } else if (clientes.isEmpty()) {
-        _corpo->setCurrentIndex(int(Area::Vazio));
-    } else {
-        _corpo->setCurrentIndex(int(Area::Tabela));
-    }
+    _corpo->mostrar(_provider.isLoading(), _provider.error(), clientes.isEmpty());
 }
 
 void ClientesScreen::_onSearch(const QString &texto) {

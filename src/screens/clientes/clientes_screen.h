@@ -11,7 +11,7 @@ class AppContext;
 class ClientesProvider;
 class QLabel;
 class QLineEdit;
-class QStackedWidget;
+class ListBody;
 class QTableView;
 class StatCard;
 template <typename T> class RecordTableModel;
@@ -46,8 +46,7 @@ private:
     StatCard *_total = nullptr;
     StatCard *_fisicas = nullptr;
     StatCard *_juridicas = nullptr;
-    QStackedWidget *_corpo = nullptr;
-    QLabel *_erroTexto = nullptr;
+    ListBody *_corpo = nullptr;
     RecordTableModel<Cliente> *_modelo = nullptr;
     QTableView *_tabela = nullptr;
 };

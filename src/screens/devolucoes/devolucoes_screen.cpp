@@ -13,9 +13,9 @@
 #include "widgets/await_dialog.h"
 #include "widgets/chip_delegate.h"
 #include "widgets/filter_chip.h"
+#include "widgets/icon_actions_delegate.h"
 #include "widgets/icons.h"
-#include "widgets/message_panel.h"
-#include "widgets/row_actions_delegate.h"
+#include "widgets/list_table.h"
 #include "widgets/spinner.h"
 #include "widgets/stat_card.h"
 #include "widgets/theme_kit.h"
@@ -26,7 +26,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -38,7 +37,6 @@ namespace {
 using DevolucoesFormato::texto;
 
 constexpr Qt::Alignment kDireita = Qt::AlignRight | Qt::AlignVCenter;
-const QString kAcaoDetalhes = QStringLiteral("detalhes");
 
 QList<RecordColumn<Linha>> colunas() {
     const auto motivo = [](const Linha &l) { return texto(l.dados, "motivo", QStringLiteral("-")); };
@@ -187,66 +185,40 @@ QWidget *DevolucoesScreen::_buildFilters() {
 }
 
 QWidget *DevolucoesScreen::_buildTable() {
-    _area = new QStackedWidget(this);
-
-    auto *carregando = new QWidget(_area);
-    auto *carregandoLayout = new QVBoxLayout(carregando);
-    auto *spinner = new Spinner(40, carregando);
-    spinner->setColor(AppTheme::accent());
-    carregandoLayout->addWidget(spinner, 0, Qt::AlignCenter);
-    _area->addWidget(carregando);
-
-    auto *erro = new MessagePanel(QStringLiteral("error_outline"), &AppTheme::danger, QString(), _area);
-    _erroTexto = erro->addDetail();
-    _erroTexto->setObjectName(QStringLiteral("erroTexto"));
+    _area = new ListBody(this);
+    _area->spinner()->setColor(AppTheme::accent());
     auto *tentar = new QPushButton(QStringLiteral("Tentar Novamente"));
     tentar->setAccessibleName(tentar->text());
-    erro->addButton(tentar);
     connect(tentar, &QPushButton::clicked, this, [this] { _provider.carregarDevolucoes(); });
-    _area->addWidget(erro);
-
-    _area->addWidget(new MessagePanel(QStringLiteral("swap_horiz"), &AppTheme::textMuted,
-                                      QStringLiteral("Nenhuma devolução registrada"), _area));
+    _area->setErro(QString(), tentar);
+    _area->setVazia(QStringLiteral("swap_horiz"), &AppTheme::textMuted,
+                    QStringLiteral("Nenhuma devolução registrada"));
 
     _modelo = new RecordTableModel<Linha>(colunas(), this);
     _modelo->setRowKey(&Linha::id);
     _tabela = new QTableView(_area);
     _tabela->setObjectName(QStringLiteral("tabelaDevolucoes"));
     _tabela->setModel(_modelo);
-    _tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _tabela->setSelectionMode(QAbstractItemView::NoSelection);
-    _tabela->setFocusPolicy(Qt::NoFocus);
-    _tabela->setShowGrid(false);
-    _tabela->setWordWrap(false);
-    _tabela->setTextElideMode(Qt::ElideRight);
-    _tabela->setMouseTracking(true);
-    _tabela->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    _tabela->verticalHeader()->hide();
-    _tabela->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    _tabela->verticalHeader()->setDefaultSectionSize(40);
+    ListTable::prepareRows(_tabela, 40);
     _tabela->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     _tabela->horizontalHeader()->setStretchLastSection(true);
     _tabela->setItemDelegateForColumn(ColunaTipo, new ChipDelegate(_tabela));
     _tabela->setItemDelegateForColumn(ColunaStatus, new ChipDelegate(_tabela));
-    auto *acoes = new RowActionsDelegate(
-        [](int) {
-            return QList<RowAction>{{kAcaoDetalhes, QStringLiteral("visibility"),
-                                     QStringLiteral("Ver detalhes"), &AppTheme::accent}};
-        },
-        _tabela);
+    auto *acoes = new IconActionsDelegate(
+        {{QStringLiteral("visibility"), QStringLiteral("Ver detalhes"), &AppTheme::accent}}, _tabela);
     _tabela->setItemDelegateForColumn(ColunaAcoes, acoes);
     const int larguras[] = {60, 80, 110, 150, 150, 100, 120, 110, 130, 60};
     for (int c = 0; c < int(std::size(larguras)); ++c)
         _tabela->setColumnWidth(c, larguras[c]);
-    _area->addWidget(_tabela);
-    connect(acoes, &RowActionsDelegate::triggered, this, [this](int row, const QString &) {
+    _area->setLista(_tabela);
+    connect(acoes, &IconActionsDelegate::acionada, this, [this](int row, int) {
         if (row >= 0 && row < _modelo->rowCount()) _showDetalhes(_modelo->record(row).id);
     });
     return _area;
 }
 
 Pagina DevolucoesScreen::pagina() const {
-    return Pagina(_area->currentIndex());
+    return _area->pagina();
 }
 
 FilterChip *DevolucoesScreen::chip(const QString &rotulo) const {
@@ -281,15 +253,7 @@ void DevolucoesScreen::_atualizar() {
     for (int i = 0; i < _chips.size(); ++i)
         _chips[i]->setChecked(selecionados[i]);
 
-    Pagina pagina = Pagina::Tabela;
-    if (_provider.isLoading())
-        pagina = Pagina::Carregando;
-    else if (_provider.error())
-        pagina = Pagina::Erro;
-    else if (lista.isEmpty())
-        pagina = Pagina::Vazia;
-    _erroTexto->setText(_provider.error().value_or(QString()));
-    _area->setCurrentIndex(int(pagina));
+    _area->mostrar(_provider.isLoading(), _provider.error(), lista.isEmpty());
 }
 
 QCoro::Task<> DevolucoesScreen::_showNovaDevolucaoDialog() {

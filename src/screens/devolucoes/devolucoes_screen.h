@@ -1,5 +1,6 @@
 #pragma once
 
+#include "widgets/list_body.h"
 #include "widgets/record_table_model.h"
 
 #include <QCoroTask>
@@ -10,7 +11,6 @@ class AppContext;
 class DevolucoesProvider;
 class FilterChip;
 class QLabel;
-class QStackedWidget;
 class QTableView;
 class StatCard;
 
@@ -38,7 +38,7 @@ enum Coluna {
 };
 
 // What the table area shows, the first that holds: a load runs, a failure is held, no return, the table.
-enum class Pagina { Carregando, Erro, Vazia, Tabela };
+using Pagina = ListBody::Pagina;
 
 } // namespace devolucoes_screen
 
@@ -53,7 +53,7 @@ public:
     QAbstractItemModel *modelo() const { return _modelo; }
     QTableView *tabela() const { return _tabela; }
     devolucoes_screen::Pagina pagina() const;
-    QLabel *erroTexto() const { return _erroTexto; }
+    QLabel *erroTexto() const { return _area->erroTexto(); }
     StatCard *cardTotal() const { return _total; }
     StatCard *cardDevolucoes() const { return _devolucoes; }
     StatCard *cardTrocas() const { return _trocas; }
@@ -78,8 +78,7 @@ private:
     StatCard *_trocas;
     StatCard *_valor;
     QList<FilterChip *> _chips;
-    QStackedWidget *_area;
-    QLabel *_erroTexto;
+    ListBody *_area;
     RecordTableModel<devolucoes_screen::Linha> *_modelo;
     QTableView *_tabela;
 };

@@ -11,8 +11,6 @@
 #include "widgets/chip_delegate.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/icons.h"
-#include "widgets/message_panel.h"
-#include "widgets/spinner.h"
 #include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
 
@@ -28,7 +26,6 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -138,9 +135,7 @@ void mostrarLista(RecordTableModel<Linha> *modelo, QList<QJsonObject> *mostrada,
 }
 
 Pagina paginaDe(const EstoqueProvider &provider, const QList<QJsonObject> &lista) {
-    if (provider.isLoading()) return Pagina::Carregando;
-    if (provider.error()) return Pagina::Erro;
-    return lista.isEmpty() ? Pagina::Vazia : Pagina::Tabela;
+    return ListBody::escolher(provider.isLoading(), provider.error().has_value(), lista.isEmpty());
 }
 
 // A read-only field that shows a day and opens the date picker when clicked.
@@ -183,26 +178,14 @@ CorpoDaAba::CorpoDaAba(QAbstractItemModel *modelo, const QString &iconeVazio,
     : QWidget(parent) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    _paginas = new QStackedWidget(this);
+    _paginas = new ListBody(this);
     layout->addWidget(_paginas);
-
-    auto *carregando = new QWidget(_paginas);
-    auto *carregandoLayout = new QVBoxLayout(carregando);
-    carregandoLayout->addWidget(new Spinner(40, carregando), 0, Qt::AlignCenter);
-    _paginas->addWidget(carregando);
-
-    auto *erro = new MessagePanel(QStringLiteral("error_outline"), &AppTheme::danger,
-                                  QStringLiteral("Erro ao carregar dados"), _paginas);
-    _erro = erro->addDetail();
-    _erro->setObjectName(QStringLiteral("erroTexto"));
     auto *tentar = new QPushButton(QStringLiteral("Tentar novamente"));
     Style::set(tentar, Style::Variant::Outlined);
     tentar->setAccessibleName(tentar->text());
-    erro->addButton(tentar);
     connect(tentar, &QPushButton::clicked, this, &CorpoDaAba::tentarNovamente);
-    _paginas->addWidget(erro);
-
-    _paginas->addWidget(new MessagePanel(iconeVazio, std::move(corVazio), mensagemVazia, _paginas));
+    _paginas->setErro(QStringLiteral("Erro ao carregar dados"), tentar);
+    _paginas->setVazia(iconeVazio, std::move(corVazio), mensagemVazia);
 
     _tabela = new QTableView(_paginas);
     _tabela->setModel(modelo);
@@ -221,14 +204,12 @@ CorpoDaAba::CorpoDaAba(QAbstractItemModel *modelo, const QString &iconeVazio,
     _tabela->verticalHeader()->setDefaultSectionSize(38);
     _tabela->horizontalHeader()->setStretchLastSection(true);
     _tabela->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    _paginas->addWidget(_tabela);
+    _paginas->setLista(_tabela);
     mostrar(Pagina::Vazia, {});
 }
 
 void CorpoDaAba::mostrar(Pagina pagina, const QString &erro) {
-    _pagina = pagina;
-    _erro->setText(erro);
-    _paginas->setCurrentIndex(int(pagina));
+    _paginas->mostrar(pagina, erro);
 }
 
 // ------------------------------------------------------------------ history

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "providers/estoque_provider.h"
+#include "widgets/list_body.h"
 #include "widgets/record_table_model.h"
 
 #include <QCoroTask>
@@ -16,7 +17,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QTabWidget;
 class QTableView;
 
@@ -29,7 +29,7 @@ struct Linha {
 };
 
 // What a tab shows, the first that holds: a load runs, a load failed, its list is empty, or its table.
-enum class Pagina { Carregando, Erro, Vazia, Tabela };
+using Pagina = ListBody::Pagina;
 
 // A tab's body: the spinner, the error state with "Tentar novamente", the empty state and the table.
 class CorpoDaAba : public QWidget {
@@ -39,17 +39,15 @@ public:
                const QString &mensagemVazia, QWidget *parent = nullptr);
 
     void mostrar(Pagina pagina, const QString &erro);
-    Pagina pagina() const { return _pagina; }
+    Pagina pagina() const { return _paginas->pagina(); }
     QTableView *tabela() const { return _tabela; }
 
 signals:
     void tentarNovamente();
 
 private:
-    QStackedWidget *_paginas;
-    QLabel *_erro;
+    ListBody *_paginas;
     QTableView *_tabela;
-    Pagina _pagina = Pagina::Vazia;
 };
 
 // The history's filter bar and its table; the choices live only while the tab is on screen.

@@ -19,10 +19,10 @@
 #include "widgets/icon_actions_delegate.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
+#include "widgets/list_body.h"
 #include "widgets/list_table.h"
 #include "widgets/record_table_model.h"
 #include "widgets/snack_bar.h"
-#include "widgets/spinner.h"
 #include "widgets/stat_card.h"
 #include "widgets/theme_kit.h"
 
@@ -33,7 +33,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -168,17 +167,11 @@ QWidget *OrdensServicoScreen::_buildSearchRow() {
 }
 
 QWidget *OrdensServicoScreen::_buildBody() {
-    _corpo = new QStackedWidget(this);
-
-    auto *carregando = new QWidget(_corpo);
-    auto *carregandoLayout = new QVBoxLayout(carregando);
-    carregandoLayout->addWidget(new Spinner(40, carregando), 0, Qt::AlignCenter);
-    _corpo->addWidget(carregando);
-
-    _erroTexto = centrado(QString(), Style::Tone::Danger, _corpo);
-    _erroTexto->setObjectName(QStringLiteral("erroTexto"));
-    _corpo->addWidget(_erroTexto);
-    _corpo->addWidget(centrado(QStringLiteral("Nenhuma OS encontrada"), Style::Tone::Muted, _corpo));
+    _corpo = new ListBody(this);
+    QLabel *erro = centrado(QString(), Style::Tone::Danger, _corpo);
+    erro->setObjectName(QStringLiteral("erroTexto"));
+    _corpo->setErro(erro, erro, QStringLiteral("Erro: "));
+    _corpo->setVazia(centrado(QStringLiteral("Nenhuma OS encontrada"), Style::Tone::Muted, _corpo));
 
     _modelo = new RecordTableModel<OrdemServico>(
         {
@@ -232,7 +225,7 @@ QWidget *OrdensServicoScreen::_buildBody() {
     _tabela->setColumnWidth(ColTotal, 130);
     _tabela->setColumnWidth(ColData, 164);
     _tabela->setColumnWidth(ColAcoes, 3 * IconActionsDelegate::caixa + 24);
-    _corpo->addWidget(_tabela);
+    _corpo->setLista(_tabela);
 
     connect(_tabela, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.column() == ColNumero && index.row() < _modelo->rowCount())
@@ -252,7 +245,7 @@ QWidget *OrdensServicoScreen::_buildBody() {
 }
 
 OrdensServicoScreen::Area OrdensServicoScreen::area() const {
-    return Area(_corpo->currentIndex());
+    return Area(_corpo->pagina());
 }
 
 void OrdensServicoScreen::_refresh() {
@@ -271,16 +264,7 @@ void OrdensServicoScreen::_refresh() {
     _canceladas->setValor(QString::number(canceladas));
     _modelo->setRows(ordens);
 
-    if (_provider.isLoading()) {
-        _corpo->setCurrentIndex(int(Area::Carregando));
-    } else if (_provider.error()) {
-        _erroTexto->setText(QStringLiteral("Erro: ") + *_provider.error());
-        _corpo->setCurrentIndex(int(Area::Erro));
-    } else if (ordens.isEmpty()) {
-        _corpo->setCurrentIndex(int(Area::Vazio));
-    } else {
-        _corpo->setCurrentIndex(int(Area::Tabela));
-    }
+    _corpo->mostrar(_provider.isLoading(), _provider.error(), ordens.isEmpty());
 }
 
 void OrdensServicoScreen::_onSearch(const QString &texto) {

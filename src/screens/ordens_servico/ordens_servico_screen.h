@@ -12,7 +12,7 @@ class ProdutosProvider;
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
-class QStackedWidget;
+class ListBody;
 class QTableView;
 class ServicosProvider;
 class StatCard;
@@ -57,8 +57,7 @@ private:
     StatCard *_canceladas = nullptr;
     QLineEdit *_busca = nullptr;
     QButtonGroup *_chips = nullptr;
-    QStackedWidget *_corpo = nullptr;
-    QLabel *_erroTexto = nullptr;
+    ListBody *_corpo = nullptr;
     RecordTableModel<OrdemServico> *_modelo = nullptr;
     QTableView *_tabela = nullptr;
 };

@@ -15,10 +15,10 @@
 #include "widgets/icon_actions_delegate.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
+#include "widgets/list_body.h"
 #include "widgets/list_table.h"
 #include "widgets/record_table_model.h"
 #include "widgets/snack_bar.h"
-#include "widgets/spinner.h"
 #include "widgets/stat_card.h"
 #include "widgets/theme_kit.h"
 
@@ -30,7 +30,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -145,17 +144,11 @@ QWidget *ServicosScreen::_buildSearchRow() {
 }
 
 QWidget *ServicosScreen::_buildBody() {
-    _corpo = new QStackedWidget(this);
-
-    auto *carregando = new QWidget(_corpo);
-    auto *carregandoLayout = new QVBoxLayout(carregando);
-    carregandoLayout->addWidget(new Spinner(40, carregando), 0, Qt::AlignCenter);
-    _corpo->addWidget(carregando);
-
-    _erroTexto = centrado(QString(), Style::Tone::Danger, _corpo);
-    _erroTexto->setObjectName(QStringLiteral("erroTexto"));
-    _corpo->addWidget(_erroTexto);
-    _corpo->addWidget(centrado(QStringLiteral("Nenhum servico encontrado"), Style::Tone::Muted, _corpo));
+    _corpo = new ListBody(this);
+    QLabel *erro = centrado(QString(), Style::Tone::Danger, _corpo);
+    erro->setObjectName(QStringLiteral("erroTexto"));
+    _corpo->setErro(erro, erro, QStringLiteral("Erro: "));
+    _corpo->setVazia(centrado(QStringLiteral("Nenhum servico encontrado"), Style::Tone::Muted, _corpo));
 
     _modelo = new RecordTableModel<Servico>(
         {
@@ -211,7 +204,7 @@ QWidget *ServicosScreen::_buildBody() {
     _tabela->setColumnWidth(Status, 110);
     _tabela->setColumnWidth(Acoes, 3 * IconActionsDelegate::caixa + 24);
     caixaLayout->addWidget(_tabela);
-    _corpo->addWidget(caixa);
+    _corpo->setLista(caixa);
 
     connect(acoes, &IconActionsDelegate::acionada, this, [this](int row, int acao) {
         if (row < 0 || row >= _modelo->rowCount()) return;
@@ -232,7 +225,7 @@ QWidget *ServicosScreen::_buildBody() {
 }
 
 ServicosScreen::Area ServicosScreen::area() const {
-    return Area(_corpo->currentIndex());
+    return Area(_corpo->pagina());
 }
 
 void ServicosScreen::_refresh() {
@@ -245,16 +238,7 @@ void ServicosScreen::_refresh() {
     _inativos->setValor(QString::number(servicos.size() - ativos));
     _modelo->setRows(servicos);
 
-    if (_provider.isLoading()) {
-        _corpo->setCurrentIndex(int(Area::Carregando));
-    } else if (_provider.error()) {
-        _erroTexto->setText(QStringLiteral("Erro: ") + *_provider.error());
-        _corpo->setCurrentIndex(int(Area::Erro));
-    } else if (servicos.isEmpty()) {
-        _corpo->setCurrentIndex(int(Area::Vazio));
-    } else {
-        _corpo->setCurrentIndex(int(Area::Tabela));
-    }
+    _corpo->mostrar(_provider.isLoading(), _provider.error(), servicos.isEmpty());
 }
 
 void ServicosScreen::_onSearch(const QString &texto) {

@@ -12,7 +12,7 @@ class FilterChip;
 class QButtonGroup;
 class QLabel;
 class QLineEdit;
-class QStackedWidget;
+class ListBody;
 class QTableView;
 class ServicosProvider;
 class StatCard;
@@ -53,8 +53,7 @@ private:
     StatCard *_inativos = nullptr;
     QLineEdit *_busca = nullptr;
     QButtonGroup *_chips = nullptr;
-    QStackedWidget *_corpo = nullptr;
-    QLabel *_erroTexto = nullptr;
+    ListBody *_corpo = nullptr;
     RecordTableModel<Servico> *_modelo = nullptr;
     QTableView *_tabela = nullptr;
 };

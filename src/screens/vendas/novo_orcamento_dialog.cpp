@@ -28,6 +28,7 @@ namespace novo_orcamento {
 namespace {
 
 constexpr int kAlturaResultados = 180;
+constexpr int kAlturaResultado = 48;
 
 QToolButton *botaoIcone(const QString &icone, const QString &nome, const QColor &cor, QWidget *parent) {
     auto *botao = new QToolButton(parent);
@@ -55,7 +56,7 @@ QPushButton *linhaDeResultado(const QString &icone, std::function<QColor()> cor,
     auto *linha = new QPushButton(parent);
     linha->setObjectName(QStringLiteral("resultadoBusca"));
     linha->setCursor(Qt::PointingHandCursor);
-    linha->setFixedHeight(48);
+    linha->setFixedHeight(kAlturaResultado);
     ThemeKit::dialogButton(linha);
     linha->setAccessibleName(descricao);
     linha->setStyleSheet(
@@ -181,7 +182,6 @@ NovoOrcamentoDialog::NovoOrcamentoDialog(VendasProvider &provider, ApiClient &ap
     _resultados->setObjectName(QStringLiteral("resultados"));
     _resultados->setWidgetResizable(true);
     _resultados->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    _resultados->setMaximumHeight(kAlturaResultados);
     Style::setCard(_resultados);
     auto *conteudo = new QWidget(_resultados);
     _linhasResultado = new QVBoxLayout(conteudo);
@@ -311,7 +311,11 @@ void NovoOrcamentoDialog::_mostrarResultados() {
         connect(linha, &QPushButton::clicked, this, [this, servico] { _adicionarServico(servico); });
         _linhasResultado->addWidget(linha);
     }
-    _resultados->setVisible(!_produtos.isEmpty() || !_servicos.isEmpty());
+    // As tall as its rows, up to its limit; beyond it, it scrolls.
+    const int linhas = int(_produtos.size() + _servicos.size());
+    _resultados->setFixedHeight(
+        std::min(kAlturaResultados, linhas * kAlturaResultado + 2 * _resultados->frameWidth()));
+    _resultados->setVisible(linhas > 0);
 }
 
 void NovoOrcamentoDialog::_adicionarProduto(const Produto &produto) {

@@ -1,5 +1,6 @@
 #include "screens/vendas/recibo_dialog.h"
 
+#include "theme/app_theme.h"
 #include "widgets/receipt_preview.h"
 #include "widgets/request_dialog.h"
 #include "widgets/theme_kit.h"
@@ -19,8 +20,10 @@ ReciboDialog::ReciboDialog(const QJsonObject &venda, const QString &numero, cons
     layout->addLayout(DialogKit::headerRow(this, QStringLiteral("receipt_long"), titulo));
     layout->addWidget(ThemeKit::divider(this));
     // A reprint names no shop: no issuer record is fetched or passed. A failed print stays silent.
-    _preview = new ReceiptPreviewWidget(
-        venda, operador, std::nullopt, larguraMm,
-        {.failureTitle = QStringLiteral("Erro ao gerar recibo"), .reportPrintFailure = false}, this);
+    _preview = new ReceiptPreviewWidget(venda, operador, std::nullopt, larguraMm,
+                                        {.failureTitle = QStringLiteral("Erro ao gerar recibo"),
+                                         .reportPrintFailure = false,
+                                         .printColor = &AppTheme::accent},
+                                        this);
     layout->addWidget(_preview, 1);
 }

@@ -290,9 +290,10 @@ QWidget *VendaDetalheDialog::_buildPagamentos(const QJsonArray &pagamentos) {
             VendasFormato::formatFormaPgtoSingle(textoOu(p, "forma_pagamento", QStringLiteral("-"))),
             Style::TextStyle::BodyMedium, bloco));
         row->addStretch(1);
+        // The body's size in semibold: the style sheet decides a label's weight, not its font.
         QLabel *quanto =
-            ThemeKit::label(formatMoney(numero(p, "valor")), Style::TextStyle::BodyMedium, bloco);
-        quanto->setFont(semiNegrito());
+            ThemeKit::label(formatMoney(numero(p, "valor")), Style::TextStyle::TitleSmall, bloco);
+        quanto->setObjectName(QStringLiteral("valorPagamento"));
         row->addWidget(quanto);
         layout->addLayout(row);
     }
@@ -323,6 +324,8 @@ QWidget *VendaDetalheDialog::_buildItens(const QJsonObject &venda) {
     _tabela->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     _tabela->verticalHeader()->setDefaultSectionSize(kAlturaLinha);
     QHeaderView *cabecalho = _tabela->horizontalHeader();
+    // "#" and "Produto" read from the left like their cells; the others say their own alignment.
+    cabecalho->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     cabecalho->setSectionResizeMode(QHeaderView::Fixed);
     cabecalho->setSectionResizeMode(ColunaProduto, QHeaderView::Stretch);
     const int larguras[] = {30, 0, 60, 80, 70, 80};

@@ -17,9 +17,8 @@
 #include "widgets/chip_delegate.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/icons.h"
-#include "widgets/message_panel.h"
+#include "widgets/list_table.h"
 #include "widgets/snack_bar.h"
-#include "widgets/spinner.h"
 #include "widgets/stat_card.h"
 #include "widgets/theme_kit.h"
 
@@ -32,27 +31,43 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace vendas_screen {
 
-QList<RowAction> acoesDe(const Venda &venda) {
-    QList<RowAction> acoes{
-        {acaoDetalhes, QStringLiteral("visibility"), QStringLiteral("Ver Detalhes"), &AppTheme::accent}};
+const QList<IconActionsDelegate::Acao> &acoes() {
+    static const QList<IconActionsDelegate::Acao> todas{
+        {QStringLiteral("visibility"), QStringLiteral("Ver Detalhes"), &AppTheme::accent},
+        {QStringLiteral("print"), QStringLiteral("Imprimir Recibo"), &AppTheme::textMuted},
+        {QStringLiteral("swap_horiz"), QStringLiteral("Converter em Venda"), &AppTheme::success},
+        {QStringLiteral("cancel"), QStringLiteral("Cancelar"), &AppTheme::danger},
+    };
+    return todas;
+}
+
+bool oferece(const Venda &venda, Acao acao) {
     const bool finalizada = venda.status == QLatin1String("finalizada");
     const bool orcamento = venda.status == QLatin1String("orcamento");
-    if (finalizada)
-        acoes.append(
-            {acaoRecibo, QStringLiteral("print"), QStringLiteral("Imprimir Recibo"), &AppTheme::textMuted});
-    if (orcamento)
-        acoes.append({acaoConverter, QStringLiteral("swap_horiz"), QStringLiteral("Converter em Venda"),
-                      &AppTheme::success});
-    if (finalizada || orcamento)
-        acoes.append({acaoCancelar, QStringLiteral("cancel"), QStringLiteral("Cancelar"), &AppTheme::danger});
-    return acoes;
+    switch (acao) {
+    case AcaoDetalhes:
+        return true;
+    case AcaoRecibo:
+        return finalizada;
+    case AcaoConverter:
+        return orcamento;
+    case AcaoCancelar:
+        return finalizada || orcamento;
+    }
+    return false;
+}
+
+QList<IconActionsDelegate::Acao> acoesDe(const Venda &venda) {
+    QList<IconActionsDelegate::Acao> oferecidas;
+    for (int i = 0; i < acoes().size(); ++i)
+        if (oferece(venda, Acao(i))) oferecidas.append(acoes()[i]);
+    return oferecidas;
 }
 
 namespace {
@@ -250,55 +265,35 @@ QWidget *VendasScreen::_buildFilters() {
 }
 
 QWidget *VendasScreen::_buildBody() {
-    _corpo = new QStackedWidget(this);
-
-    auto *carregando = new QWidget(_corpo);
-    auto *carregandoLayout = new QVBoxLayout(carregando);
-    carregandoLayout->addWidget(new Spinner(40, carregando), 0, Qt::AlignCenter);
-    _corpo->addWidget(carregando);
-
-    auto *erro = new MessagePanel(QStringLiteral("error_outline"), &AppTheme::danger,
-                                  QStringLiteral("Erro ao carregar vendas"), _corpo);
-    _erroTexto = erro->addDetail();
-    _erroTexto->setObjectName(QStringLiteral("erroTexto"));
+    _corpo = new ListBody(this);
     auto *tentar = new QPushButton(QStringLiteral("Tentar novamente"));
     Style::set(tentar, Style::Variant::Outlined);
     tentar->setAccessibleName(tentar->text());
-    erro->addButton(tentar);
     connect(tentar, &QPushButton::clicked, this, &VendasScreen::_aplicarFiltros);
-    _corpo->addWidget(erro);
-
-    _corpo->addWidget(new MessagePanel(QStringLiteral("receipt"), &AppTheme::textMuted,
-                                       QStringLiteral("Nenhuma venda encontrada"), _corpo));
+    _corpo->setErro(QStringLiteral("Erro ao carregar vendas"), tentar);
+    _corpo->setVazia(QStringLiteral("receipt"), &AppTheme::textMuted,
+                     QStringLiteral("Nenhuma venda encontrada"));
 
     _modelo = new RecordTableModel<Venda>(colunas(), this);
     _modelo->setRowKey(&Venda::id);
     _tabela = new QTableView(_corpo);
     _tabela->setObjectName(QStringLiteral("tabelaVendas"));
     _tabela->setModel(_modelo);
-    _tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _tabela->setSelectionMode(QAbstractItemView::NoSelection);
-    _tabela->setFocusPolicy(Qt::NoFocus);
-    _tabela->setShowGrid(false);
-    _tabela->setWordWrap(false);
-    _tabela->setTextElideMode(Qt::ElideRight);
-    _tabela->setMouseTracking(true);
-    _tabela->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    _tabela->verticalHeader()->hide();
-    _tabela->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    _tabela->verticalHeader()->setDefaultSectionSize(40);
+    ListTable::prepareRows(_tabela, 40);
     _tabela->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     _tabela->horizontalHeader()->setStretchLastSection(true);
     _tabela->setItemDelegateForColumn(ColunaTipo, new ChipDelegate(_tabela));
     _tabela->setItemDelegateForColumn(ColunaStatus, new ChipDelegate(_tabela));
-    auto *acoes = new RowActionsDelegate([this](int row) { return acoesDe(_modelo->record(row)); }, _tabela);
-    _tabela->setItemDelegateForColumn(ColunaAcoes, acoes);
+    auto *delegado = new IconActionsDelegate(acoes(), _tabela);
+    delegado->setArranjo(IconActionsDelegate::Arranjo::Juntas);
+    delegado->setVisivel([this](int row, int acao) { return oferece(_modelo->record(row), Acao(acao)); });
+    _tabela->setItemDelegateForColumn(ColunaAcoes, delegado);
     const int larguras[] = {100, 110, 120, 122, 60, 120, 140, 140};
     for (int c = 0; c < int(std::size(larguras)); ++c)
         _tabela->setColumnWidth(c, larguras[c]);
-    _corpo->addWidget(_tabela);
+    _corpo->setLista(_tabela);
 
-    connect(acoes, &RowActionsDelegate::triggered, this, &VendasScreen::_acionar);
+    connect(delegado, &IconActionsDelegate::acionada, this, &VendasScreen::_acionar);
     connect(_tabela, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.column() == ColunaNumero) _abrirDetalhe(_modelo->record(index.row()));
     });
@@ -311,7 +306,7 @@ QWidget *VendasScreen::_buildBody() {
 }
 
 Pagina VendasScreen::pagina() const {
-    return Pagina(_corpo->currentIndex());
+    return _corpo->pagina();
 }
 
 void VendasScreen::_atualizar() {
@@ -337,15 +332,7 @@ void VendasScreen::_atualizar() {
     _canceladas->setValor(QString::number(canceladas));
     _totalRegistros->setValor(QString::number(_provider.total()));
 
-    Pagina pagina = Pagina::Tabela;
-    if (_provider.isLoading())
-        pagina = Pagina::Carregando;
-    else if (_provider.error())
-        pagina = Pagina::Erro;
-    else if (_provider.vendas().isEmpty())
-        pagina = Pagina::Vazia;
-    _erroTexto->setText(_provider.error().value_or(QString()));
-    _corpo->setCurrentIndex(int(pagina));
+    _corpo->mostrar(_provider.isLoading(), _provider.error(), _provider.vendas().isEmpty());
 }
 
 // "Limpar filtros" and the period's label follow the controls, never the provider.
@@ -393,17 +380,23 @@ QCoro::Task<> VendasScreen::_selecionarPeriodo() {
     _aplicarFiltros();
 }
 
-void VendasScreen::_acionar(int row, const QString &acao) {
+void VendasScreen::_acionar(int row, int acao) {
     if (row < 0 || row >= _modelo->rowCount()) return;
     const Venda venda = _modelo->record(row);
-    if (acao == acaoDetalhes)
+    switch (Acao(acao)) {
+    case AcaoDetalhes:
         _abrirDetalhe(venda);
-    else if (acao == acaoRecibo)
+        break;
+    case AcaoRecibo:
         _imprimirRecibo(venda);
-    else if (acao == acaoConverter)
+        break;
+    case AcaoConverter:
         _converterOrcamento(venda);
-    else if (acao == acaoCancelar)
+        break;
+    case AcaoCancelar:
         _cancelarVenda(venda);
+        break;
+    }
 }
 
 QCoro::Task<> VendasScreen::_novoOrcamento() {

@@ -2,8 +2,9 @@
 
 #include "models/venda.h"
 #include "widgets/date_range_picker.h"
+#include "widgets/icon_actions_delegate.h"
+#include "widgets/list_body.h"
 #include "widgets/record_table_model.h"
-#include "widgets/row_actions_delegate.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -15,7 +16,6 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
 class QTableView;
 class StatCard;
 class VendasProvider;
@@ -34,15 +34,15 @@ enum Coluna {
 };
 
 // What the body shows, the first that holds: a load runs, a failure is held, the list is empty, the table.
-enum class Pagina { Carregando, Erro, Vazia, Tabela };
+using Pagina = ListBody::Pagina;
 
-// The row actions, by the status as stored: the details always; the receipt for a finished sale; the
-// conversion for a quote; the cancelling for a finished sale or a quote.
-inline const QString acaoDetalhes = QStringLiteral("detalhes");
-inline const QString acaoRecibo = QStringLiteral("recibo");
-inline const QString acaoConverter = QStringLiteral("converter");
-inline const QString acaoCancelar = QStringLiteral("cancelar");
-QList<RowAction> acoesDe(const Venda &venda);
+// The row actions, in their order, and which a row offers by its status as stored: the details always; the
+// receipt for a finished sale; the conversion for a quote; the cancelling for a finished sale or a quote.
+enum Acao { AcaoDetalhes, AcaoRecibo, AcaoConverter, AcaoCancelar };
+const QList<IconActionsDelegate::Acao> &acoes();
+bool oferece(const Venda &venda, Acao acao);
+// The actions a row offers, in the order they stand.
+QList<IconActionsDelegate::Acao> acoesDe(const Venda &venda);
 
 } // namespace vendas_screen
 
@@ -60,7 +60,7 @@ public:
     QAbstractItemModel *modelo() const { return _modelo; }
     QTableView *tabela() const { return _tabela; }
     vendas_screen::Pagina pagina() const;
-    QLabel *erroTexto() const { return _erroTexto; }
+    QLabel *erroTexto() const { return _corpo->erroTexto(); }
     StatCard *cardFinalizadas() const { return _finalizadas; }
     StatCard *cardOrcamentos() const { return _orcamentos; }
     StatCard *cardCanceladas() const { return _canceladas; }
@@ -88,7 +88,7 @@ private:
     QWidget *_buildBody();
     void _atualizar();
     void _atualizarFiltros();
-    void _acionar(int row, const QString &acao);
+    void _acionar(int row, int acao);
 
     AppContext &_context;
     VendasProvider &_provider;
@@ -103,8 +103,7 @@ private:
     QComboBox *_status;
     QPushButton *_periodoBotao;
     QPushButton *_limpar;
-    QStackedWidget *_corpo;
-    QLabel *_erroTexto;
+    ListBody *_corpo;
     RecordTableModel<Venda> *_modelo;
     QTableView *_tabela;
 };
