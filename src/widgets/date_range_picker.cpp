@@ -5,6 +5,7 @@
 #include "widgets/await_dialog.h"
 #include "widgets/theme_kit.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,6 +63,12 @@ DateRangePicker::DateRangePicker(Opcoes opcoes, QWidget *parent)
     Style::set(_resumo, Style::Tone::Secondary);
     layout->addWidget(_resumo);
     layout->addWidget(_calendario);
+    // The style sheet frames the day grid, and the calendar leaves the frame out of its own height: without
+    // that room the last week shows only its top half.
+    if (auto *dias = _calendario->findChild<QAbstractItemView *>()) {
+        dias->ensurePolished();
+        _calendario->setMinimumHeight(_calendario->sizeHint().height() + 2 * dias->frameWidth());
+    }
 
     auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     Style::set(cancelar, Style::Variant::Outlined);

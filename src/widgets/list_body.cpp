@@ -14,11 +14,11 @@ ListBody::Pagina ListBody::escolher(bool carregando, bool falhou, bool vazia) {
     return vazia ? Pagina::Vazia : Pagina::Tabela;
 }
 
-ListBody::ListBody(QWidget *parent)
+ListBody::ListBody(QWidget *parent, int diametroSpinner)
     : QStackedWidget(parent) {
     auto *carregando = new QWidget(this);
     auto *carregandoLayout = new QVBoxLayout(carregando);
-    _spinner = new Spinner(40, carregando);
+    _spinner = new Spinner(diametroSpinner, carregando);
     carregandoLayout->addWidget(_spinner, 0, Qt::AlignCenter);
     addWidget(carregando);
     for (int i = 1; i < 4; ++i)

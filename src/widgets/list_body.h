@@ -28,8 +28,8 @@ public:
     // The page that holds first: a load runs, a failure is held, nothing to list, the list.
     static Pagina escolher(bool carregando, bool falhou, bool vazia);
 
-    // Starts with a 40 px spinner in the middle of the loading page and empty pages for the others.
-    explicit ListBody(QWidget *parent = nullptr);
+    // Starts with the spinner in the middle of the loading page and empty pages for the others.
+    explicit ListBody(QWidget *parent = nullptr, int diametroSpinner = 40);
 
     Spinner *spinner() const { return _spinner; }
 

@@ -1,5 +1,7 @@
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -177,6 +179,24 @@ private slots:
         QCOMPARE(screen->modelo()->rowCount(), 50);
         QCOMPARE(screen->cardTotal()->valor(), QStringLiteral("60"));
         QCOMPARE(screen->cardValor()->valor(), QStringLiteral("R$\u00a050,00"));
+    }
+
+    // Beside the 280-wide menu of a 1280-wide window, with a full page and its scroll bar, the details stay
+    // in view without scrolling sideways.
+    void theDetailsStayInViewBesideTheMenu() {
+        QList<QJsonObject> muitas;
+        for (int i = 1; i <= 50; ++i)
+            muitas << devolucao(i, "devolucao", "finalizada", 1);
+        seed(muitas);
+        showScreen();
+        screen->resize(1000, 760);
+        QTableView *tabela = screen->tabela();
+        QTRY_VERIFY(tabela->verticalScrollBar()->isVisible());
+        const QRect celula = tabela->visualRect(screen->modelo()->index(0, devolucoes_screen::ColunaAcoes));
+        QVERIFY2(
+            tabela->viewport()->rect().contains(IconActionsDelegate::areaDaAcao(celula, 0)),
+            qPrintable(QStringLiteral("%1 beyond %2").arg(celula.right()).arg(tabela->viewport()->width())));
+        QCOMPARE(tabela->horizontalScrollBar()->maximum(), 0);
     }
 
     void cellsOfOddValues_data() {

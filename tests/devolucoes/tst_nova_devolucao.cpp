@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 
 #include "app/app_context.h"
@@ -64,6 +65,8 @@ class TestNovaDevolucao : public QObject {
         buttonNamed(screen.get(), "Nova Devolução")->click();
         NovaDevolucaoDialog *d = nullptr;
         [&] { QTRY_VERIFY((d = shownDialog<NovaDevolucaoDialog>(screen.get()))); }();
+        // On a small screen (the test's is 600 high) it stays within reach; its content scrolls.
+        [&] { QVERIFY(d->frameGeometry().height() <= d->screen()->availableGeometry().height()); }();
         return d;
     }
     void buscar(NovaDevolucaoDialog *d, const QString &numero) {

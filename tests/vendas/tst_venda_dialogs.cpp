@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "screens/vendas/converter_orcamento_dialog.h"
@@ -48,6 +49,7 @@ class TestVendaDialogs : public QObject {
         buttonNamed(f->screen.get(), "Novo Orcamento")->click();
         NovoOrcamentoDialog *d = nullptr;
         [&] { QTRY_VERIFY((d = shownDialog<NovoOrcamentoDialog>(f->screen.get()))); }();
+        [&] { QVERIFY(d->frameGeometry().height() <= d->screen()->availableGeometry().height()); }();
         return d;
     }
     // Types a search and waits for its results.

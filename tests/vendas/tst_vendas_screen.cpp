@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPdfDocument>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "providers/configuracoes_provider.h"
@@ -346,6 +347,31 @@ private slots:
         QTRY_VERIFY(!shownDialog<VendaDetalheDialog>(f->screen.get()));
     }
 
+    void noFigureOfTheDetailsIsCut() {
+        const QJsonObject v = f->venda({{1, 50, 27.9}, {18, 1.234, 49.9}});
+        f->showScreen();
+        f->clicarNumero(v["numero"].toString());
+        VendaDetalheDialog *d = nullptr;
+        QTRY_VERIFY((d = shownDialog<VendaDetalheDialog>(f->screen.get())));
+        QAbstractItemModel *m = d->itensModelo();
+        QCOMPARE(m->index(0, venda_detalhe::ColunaTotal).data().toString(),
+                 QStringLiteral("R$\u00a01.395,00"));
+        QCOMPARE(m->index(1, venda_detalhe::ColunaQtd).data().toString(), QStringLiteral("1.234"));
+        for (const int coluna : {venda_detalhe::ColunaQtd, venda_detalhe::ColunaUnitario,
+                                 venda_detalhe::ColunaDesconto, venda_detalhe::ColunaTotal})
+            for (int linha = 0; linha < m->rowCount(); ++linha) {
+                const QModelIndex i = m->index(linha, coluna);
+                const QVariant fonte = i.data(Qt::FontRole);
+                const QFont font = fonte.isValid() ? fonte.value<QFont>().resolve(d->itensTabela()->font())
+                                                   : d->itensTabela()->font();
+                QVERIFY2(QFontMetrics(font).horizontalAdvance(i.data().toString()) + 6 <=
+                             d->itensTabela()->columnWidth(coluna),
+                         qPrintable(i.data().toString()));
+            }
+        // The description takes what is left, and the table no more than the dialog gives it.
+        QVERIFY(d->itensTabela()->columnWidth(venda_detalhe::ColunaProduto) > 150);
+    }
+
     void detailsOfASparseDocument() {
         // What a server may leave out: no payments list, no discount, no items, no notes.
         f->server().overrideRoute(
@@ -405,6 +431,9 @@ private slots:
         ReciboDialog *d = nullptr;
         QTRY_VERIFY((d = shownDialog<ReciboDialog>(f->screen.get())));
         QCOMPARE(d->windowTitle(), "Recibo - Venda #" + v["numero"].toString());
+        QCOMPARE(d->width(), 420);
+        // The test's screen is 600 high: the preview keeps within it.
+        QVERIFY(d->frameGeometry().height() <= d->screen()->availableGeometry().height());
         QTRY_VERIFY(!d->preview()->isLoading());
         QVERIFY(!d->preview()->error());
         QCOMPARE(d->preview()->pages().size(), 1);

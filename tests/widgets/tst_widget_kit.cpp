@@ -1,16 +1,19 @@
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QCalendarWidget>
+#include <QHeaderView>
 #include <QImageWriter>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
 #include "config/api_config.h"
 #include "services/image_cache.h"
 #include "test_support.h"
+#include "theme/app_theme.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/date_range_picker.h"
 #include "widgets/filter_chip.h"
@@ -187,6 +190,25 @@ private slots:
         QVERIFY(picker.intervalo());
         picker.escolherDia(QDate(2024, 3, 1)); // a complete range: a new one begins
         QVERIFY(!picker.intervalo());
+    }
+
+    // Under the application's style sheet the day grid is framed; its sixth week must still show whole.
+    void dateRangeShowsEveryWeekWhole() {
+        qApp->setStyleSheet(AppTheme::styleSheet());
+        const Clock relogio = [] { return QDateTime(QDate(2026, 12, 15), QTime(9, 0)); };
+        {
+            DateRangePicker picker({QDate(2020, 1, 1), QDate(2026, 12, 16), std::nullopt, relogio});
+            picker.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&picker));
+            auto *dias = picker.calendario()->findChild<QTableView *>();
+            QVERIFY(dias);
+            QCOMPARE(dias->model()->rowCount(), 7); // the weekdays and six weeks
+            QVERIFY2(dias->verticalHeader()->length() <= dias->viewport()->height(),
+                     qPrintable(QStringLiteral("%1 > %2")
+                                    .arg(dias->verticalHeader()->length())
+                                    .arg(dias->viewport()->height())));
+        }
+        qApp->setStyleSheet(QString());
     }
 
     void dateRangeAnswer_data() {

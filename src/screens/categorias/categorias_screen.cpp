@@ -8,9 +8,8 @@
 #include "widgets/chip_delegate.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/icon_actions_delegate.h"
-#include "widgets/message_panel.h"
+#include "widgets/list_body.h"
 #include "widgets/snack_bar.h"
-#include "widgets/spinner.h"
 #include "widgets/stat_card.h"
 #include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
@@ -22,13 +21,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
 namespace {
-
-enum Pagina { Carregando, Erro, Vazio, Tabela };
 
 // Enter opens the current category's form and Delete asks to delete it, as the row's two buttons do.
 class TabelaDeCategorias : public QTableView {
@@ -82,25 +78,15 @@ CategoriasScreen::CategoriasScreen(AppContext &context, QWidget *parent)
     layout->addLayout(cartoes);
 
     // The body.
-    _corpo = new QStackedWidget(this);
-    auto *carregando = new QWidget(_corpo);
-    auto *c = new QVBoxLayout(carregando);
-    c->addStretch(1);
-    c->addWidget(new Spinner(40, carregando), 0, Qt::AlignHCenter);
-    c->addStretch(1);
-    _corpo->insertWidget(Carregando, carregando);
+    _corpo = new ListBody(this);
     auto *tentar = new QPushButton(QStringLiteral("Tentar novamente"));
     Style::set(tentar, Style::Variant::Outlined);
     tentar->setAccessibleName(tentar->text());
     connect(tentar, &QPushButton::clicked, this, [this] { _provider.carregarCategorias(); });
-    auto *erro = new MessagePanel(QStringLiteral("error_outline"), &AppTheme::danger,
-                                  QStringLiteral("Erro ao carregar categorias"), _corpo);
-    _erroTexto = erro->addDetail();
-    erro->addButton(tentar);
-    _corpo->insertWidget(Erro, erro);
-    _erroTexto->setObjectName(QStringLiteral("categoriasErro"));
-    _corpo->insertWidget(Vazio, new MessagePanel(QStringLiteral("category"), &AppTheme::textMuted,
-                                                 QStringLiteral("Nenhuma categoria encontrada"), _corpo));
+    _corpo->setErro(QStringLiteral("Erro ao carregar categorias"), tentar);
+    _corpo->erroTexto()->setObjectName(QStringLiteral("categoriasErro"));
+    _corpo->setVazia(QStringLiteral("category"), &AppTheme::textMuted,
+                     QStringLiteral("Nenhuma categoria encontrada"));
 
     _modelo = new RecordTableModel<Categoria>(
         {{.header = QStringLiteral("ID"),
@@ -160,7 +146,7 @@ CategoriasScreen::CategoriasScreen(AppContext &context, QWidget *parent)
         else
             excluir(row);
     });
-    _corpo->insertWidget(Tabela, _tabela);
+    _corpo->setLista(_tabela);
     layout->addWidget(_corpo, 1);
 
     connect(&_provider, &CategoriasProvider::changed, this, &CategoriasScreen::_atualizar);
@@ -177,16 +163,7 @@ void CategoriasScreen::_atualizar() {
     _ativas->setValor(QString::number(ativas));
     _inativas->setValor(QString::number(categorias.size() - ativas));
     _modelo->setRows(categorias);
-    if (_provider.isLoading()) {
-        _corpo->setCurrentIndex(Carregando);
-    } else if (_provider.error()) {
-        _erroTexto->setText(*_provider.error());
-        _corpo->setCurrentIndex(Erro);
-    } else if (categorias.isEmpty()) {
-        _corpo->setCurrentIndex(Vazio);
-    } else {
-        _corpo->setCurrentIndex(Tabela);
-    }
+    _corpo->mostrar(_provider.isLoading(), _provider.error(), categorias.isEmpty());
 }
 
 QCoro::Task<> CategoriasScreen::_abrirFormulario(std::optional<Categoria> categoria) {

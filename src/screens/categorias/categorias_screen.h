@@ -14,7 +14,7 @@ class CategoriasProvider;
 class IconActionsDelegate;
 class QLabel;
 class QLineEdit;
-class QStackedWidget;
+class ListBody;
 class QTableView;
 class StatCard;
 
@@ -43,8 +43,7 @@ private:
     StatCard *_total;
     StatCard *_ativas;
     StatCard *_inativas;
-    QStackedWidget *_corpo;
-    QLabel *_erroTexto;
+    ListBody *_corpo;
     QTableView *_tabela;
     IconActionsDelegate *_acoes;
 };

@@ -40,6 +40,8 @@ constexpr Qt::Alignment kDireita = Qt::AlignRight | Qt::AlignVCenter;
 
 QList<RecordColumn<Linha>> colunas() {
     const auto motivo = [](const Linha &l) { return texto(l.dados, "motivo", QStringLiteral("-")); };
+    // Long names are cut to keep the table within the window; the whole name shows on hover.
+    const auto cliente = [](const Linha &l) { return texto(l.dados, "cliente_nome", QStringLiteral("-")); };
     return {
         {.header = QStringLiteral("ID"),
          .text = [](const Linha &l) { return QStringLiteral("#") + texto(l.dados, "id"); }},
@@ -50,8 +52,7 @@ QList<RecordColumn<Linha>> colunas() {
          .text = [](const Linha &l) { return DevolucoesFormato::tipoBadge(texto(l.dados, "tipo")).texto; },
          .foreground =
              [](const Linha &l) { return DevolucoesFormato::tipoBadge(texto(l.dados, "tipo")).cor; }},
-        {.header = QStringLiteral("Cliente"),
-         .text = [](const Linha &l) { return texto(l.dados, "cliente_nome", QStringLiteral("-")); }},
+        {.header = QStringLiteral("Cliente"), .text = cliente, .toolTip = cliente},
         {.header = QStringLiteral("Motivo"), .text = motivo, .toolTip = motivo},
         {.header = QStringLiteral("Valor"),
          .text =
@@ -207,7 +208,9 @@ QWidget *DevolucoesScreen::_buildTable() {
     auto *acoes = new IconActionsDelegate(
         {{QStringLiteral("visibility"), QStringLiteral("Ver detalhes"), &AppTheme::accent}}, _tabela);
     _tabela->setItemDelegateForColumn(ColunaAcoes, acoes);
-    const int larguras[] = {60, 80, 110, 150, 150, 100, 120, 110, 130, 60};
+    // Room for the texts and badges, and no more: the actions stay in view beside the menu in a
+    // 1280-wide window.
+    const int larguras[] = {52, 64, 96, 110, 130, 96, 112, 96, 132, 44};
     for (int c = 0; c < int(std::size(larguras)); ++c)
         _tabela->setColumnWidth(c, larguras[c]);
     _area->setLista(_tabela);

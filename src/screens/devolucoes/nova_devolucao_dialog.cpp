@@ -13,11 +13,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -102,10 +104,8 @@ void LinhaWidget::mostrar(const std::optional<EscolhaDevolucao> &escolha) {
         _estado->setCurrentIndex(std::max(0, _estado->findData(escolha->estadoProduto)));
     }
     _campos->setVisible(escolhida);
-    if (escolhida)
-        ThemeKit::tintBox(this, AppTheme::primaryColor(), 6, 0.07, 0.0);
-    else
-        setStyleSheet(QString());
+    // The same box either way, only its tint changes: the line does not shift when it is ticked.
+    ThemeKit::tintBox(this, AppTheme::primaryColor(), 6, escolhida ? 0.1 : 0.0, 0.0);
 }
 
 } // namespace nova_devolucao
@@ -117,7 +117,9 @@ NovaDevolucaoDialog::NovaDevolucaoDialog(DevolucoesProvider &provider, QWidget *
     , _provider(provider) {
     setWindowTitle(QStringLiteral("Nova Devolução / Troca"));
     setFixedWidth(700);
-    resize(700, 720);
+    // Never taller than the screen: its middle scrolls.
+    const QScreen *tela = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    resize(700, tela ? std::min(720, tela->availableGeometry().height() - 40) : 720);
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
     raiz->setSpacing(0);

@@ -9,6 +9,7 @@
 #include "theme/app_theme.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
+#include "widgets/list_body.h"
 #include "widgets/spinner.h"
 #include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
@@ -19,7 +20,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace pdv {
@@ -210,12 +210,7 @@ InformarVendedorDialog::InformarVendedorDialog(PdvProvider &provider, ApiClient 
     layout->addWidget(_banner);
     layout->addWidget(ThemeKit::divider(this));
 
-    _corpo = new QStackedWidget(this);
-    auto *carregando = new QWidget(_corpo);
-    auto *carregandoLayout = new QVBoxLayout(carregando);
-    carregandoLayout->addWidget(new Spinner(32, carregando), 0, Qt::AlignCenter);
-    _corpo->addWidget(carregando);
-
+    _corpo = new ListBody(this, 32);
     auto *falha = new QWidget(_corpo);
     auto *falhaLayout = new QVBoxLayout(falha);
     _erro = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, Style::Tone::Danger, falha);
@@ -225,14 +220,14 @@ InformarVendedorDialog::InformarVendedorDialog(PdvProvider &provider, ApiClient 
     Style::set(tentar, Style::Variant::Outlined);
     ThemeKit::dialogButton(tentar);
     falhaLayout->addWidget(tentar, 0, Qt::AlignHCenter);
-    _corpo->addWidget(falha);
+    _corpo->setErro(falha, _erro);
 
     auto *vazio = ThemeKit::label(QStringLiteral("Nenhum usuario ativo encontrado"),
                                   Style::TextStyle::BodyMedium, Style::Tone::Muted, _corpo);
     vazio->setAlignment(Qt::AlignCenter);
-    _corpo->addWidget(vazio);
+    _corpo->setVazia(vazio);
 
-    _corpo->addWidget(scrollingList(_corpo, &_linhas));
+    _corpo->setLista(scrollingList(_corpo, &_linhas));
     layout->addWidget(_corpo);
 
     auto *dica = ThemeKit::label(QStringLiteral("Vincule um vendedor para controle de comissao."),
@@ -301,19 +296,7 @@ void InformarVendedorDialog::_refreshBanner() {
 }
 
 void InformarVendedorDialog::_refresh() {
-    if (_loading) {
-        _corpo->setCurrentIndex(0);
-        return;
-    }
-    if (_error) {
-        _erro->setText(*_error);
-        _corpo->setCurrentIndex(1);
-        return;
-    }
-    if (_usuarios.isEmpty()) {
-        _corpo->setCurrentIndex(2);
-        return;
-    }
+    if (_corpo->mostrar(_loading, _error, _usuarios.isEmpty()) != ListBody::Pagina::Tabela) return;
     clearLayout(_linhas);
     QWidget *conteudo = _linhas->parentWidget();
     const std::optional<qint64> atual = _provider.vendedorId();
@@ -333,8 +316,7 @@ void InformarVendedorDialog::_refresh() {
     }
     _linhas->addStretch(1);
     showAdded(conteudo);
-    _corpo->setCurrentIndex(3);
-    fitToContent(qobject_cast<QScrollArea *>(_corpo->widget(3)), 320);
+    fitToContent(qobject_cast<QScrollArea *>(_corpo->currentWidget()), 320);
 }
 
 } // namespace pdv

@@ -16,7 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
+class ListBody;
 class QVBoxLayout;
 class QWidget;
 class Spinner;
@@ -86,7 +86,7 @@ private:
     LoadSequence _cargas;
 
     ChoiceBanner *_banner;
-    QStackedWidget *_corpo;
+    ListBody *_corpo;
     QLabel *_erro;
     QVBoxLayout *_linhas;
 };

@@ -11,6 +11,7 @@
 #include "widgets/await_dialog.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/icon_label.h"
+#include "widgets/list_body.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/still_shown.h"
@@ -22,7 +23,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -69,11 +69,7 @@ EscolherOrcamentoDialog::EscolherOrcamentoDialog(ApiClient &api, QWidget *parent
         dialogHeader(this, QStringLiteral("request_quote"), QStringLiteral("Escolher Orcamento")));
     layout->addWidget(ThemeKit::divider(this));
 
-    _corpo = new QStackedWidget(this);
-    auto *carregando = new QWidget(_corpo);
-    auto *carregandoLayout = new QVBoxLayout(carregando);
-    carregandoLayout->addWidget(new Spinner(32, carregando), 0, Qt::AlignCenter);
-    _corpo->addWidget(carregando);
+    _corpo = new ListBody(this, 32);
 
     auto *falha = new QWidget(_corpo);
     auto *falhaLayout = new QVBoxLayout(falha);
@@ -87,7 +83,7 @@ EscolherOrcamentoDialog::EscolherOrcamentoDialog(ApiClient &api, QWidget *parent
     Style::set(tentar, Style::Variant::Outlined);
     ThemeKit::dialogButton(tentar);
     falhaLayout->addWidget(tentar, 0, Qt::AlignHCenter);
-    _corpo->addWidget(falha);
+    _corpo->setErro(falha, _erro);
 
     auto *vazio = new QWidget(_corpo);
     auto *vazioLayout = new QVBoxLayout(vazio);
@@ -97,7 +93,7 @@ EscolherOrcamentoDialog::EscolherOrcamentoDialog(ApiClient &api, QWidget *parent
                                        Style::TextStyle::BodyMedium, Style::Tone::Muted, vazio);
     vazioTexto->setAlignment(Qt::AlignCenter);
     vazioLayout->addWidget(vazioTexto);
-    _corpo->addWidget(vazio);
+    _corpo->setVazia(vazio);
 
     auto *lista = new QWidget(_corpo);
     auto *listaLayout = new QVBoxLayout(lista);
@@ -126,7 +122,7 @@ EscolherOrcamentoDialog::EscolherOrcamentoDialog(ApiClient &api, QWidget *parent
     scroll->setWidget(linhas);
     listaLayout->addWidget(scroll);
     _scroll = scroll;
-    _corpo->addWidget(lista);
+    _corpo->setLista(lista);
     layout->addWidget(_corpo);
 
     _carregandoItens = new QWidget(this);
@@ -215,20 +211,8 @@ QCoro::Task<> EscolherOrcamentoDialog::_selecionar(QJsonObject orcamento) {
 
 void EscolherOrcamentoDialog::_refresh() {
     _carregandoItens->setVisible(_carregandoDetalhes);
-    if (_loading) {
-        _corpo->setCurrentIndex(0);
-        return;
-    }
-    if (_error) {
-        _erro->setText(*_error);
-        _corpo->setCurrentIndex(1);
-        return;
-    }
-    if (_orcamentos.isEmpty()) {
-        _corpo->setCurrentIndex(2);
-        return;
-    }
-    const bool primeiraVez = _linhas->count() == 0 || _corpo->currentIndex() != 3;
+    const bool primeiraVez = _linhas->count() == 0 || _corpo->pagina() != ListBody::Pagina::Tabela;
+    if (_corpo->mostrar(_loading, _error, _orcamentos.isEmpty()) != ListBody::Pagina::Tabela) return;
     clearLayout(_linhas);
     QWidget *conteudo = _linhas->parentWidget();
     ChoiceRow *primeira = nullptr;
@@ -254,7 +238,6 @@ void EscolherOrcamentoDialog::_refresh() {
     }
     _linhas->addStretch(1);
     showAdded(conteudo);
-    _corpo->setCurrentIndex(3);
     fitToContent(_scroll, 360);
     // The keyboard goes straight to the list: arrows to move, Enter to import.
     if (primeiraVez && primeira) primeira->setFocus();

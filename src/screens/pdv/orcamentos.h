@@ -13,7 +13,7 @@ class ApiClient;
 class PdvProvider;
 class QLabel;
 class QScrollArea;
-class QStackedWidget;
+class ListBody;
 class QVBoxLayout;
 class QWidget;
 
@@ -50,7 +50,7 @@ private:
     std::optional<QJsonObject> _detalhes;
     LoadSequence _cargas;
 
-    QStackedWidget *_corpo;
+    ListBody *_corpo;
     QLabel *_erro;
     QVBoxLayout *_linhas;
     QScrollArea *_scroll;

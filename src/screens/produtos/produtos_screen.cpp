@@ -13,7 +13,7 @@
 #include "widgets/await_dialog.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/icons.h"
-#include "widgets/message_panel.h"
+#include "widgets/list_body.h"
 #include "widgets/picture_viewer.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
@@ -30,13 +30,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
 namespace {
-
-enum Pagina { Carregando, Erro, Vazio, Grade };
 
 // An entry of a card's menu: an icon in its colour and the text (the deletion's in red as well). Clicked,
 // or Enter while it has the keyboard, it runs its action and closes the menu.
@@ -213,28 +210,16 @@ void ProdutosScreen::_buildStatCards(QHBoxLayout *linha) {
 }
 
 QWidget *ProdutosScreen::_buildBody() {
-    _corpo = new QStackedWidget(this);
+    _corpo = new ListBody(this);
     _corpo->setObjectName(QStringLiteral("produtosCorpo"));
-
-    auto *carregando = new QWidget(_corpo);
-    auto *c = new QVBoxLayout(carregando);
-    c->addStretch(1);
-    c->addWidget(new Spinner(40, carregando), 0, Qt::AlignHCenter);
-    c->addStretch(1);
-    _corpo->insertWidget(Carregando, carregando);
-
     auto *tentar = new QPushButton(QStringLiteral("Tentar novamente"));
     Style::set(tentar, Style::Variant::Outlined);
     tentar->setAccessibleName(tentar->text());
     connect(tentar, &QPushButton::clicked, this, [this] { _provider.carregarProdutos(); });
-    auto *erro = new MessagePanel(QStringLiteral("error_outline"), &AppTheme::danger,
-                                  QStringLiteral("Erro ao carregar produtos"), _corpo);
-    _erroTexto = erro->addDetail();
-    erro->addButton(tentar);
-    _corpo->insertWidget(Erro, erro);
-    _erroTexto->setObjectName(QStringLiteral("produtosErro"));
-    _corpo->insertWidget(Vazio, new MessagePanel(QStringLiteral("inventory_2"), &AppTheme::textMuted,
-                                                 QStringLiteral("Nenhum produto encontrado"), _corpo));
+    _corpo->setErro(QStringLiteral("Erro ao carregar produtos"), tentar);
+    _corpo->erroTexto()->setObjectName(QStringLiteral("produtosErro"));
+    _corpo->setVazia(QStringLiteral("inventory_2"), &AppTheme::textMuted,
+                     QStringLiteral("Nenhum produto encontrado"));
 
     auto *pagina = new QWidget(_corpo);
     auto *v = new QVBoxLayout(pagina);
@@ -264,7 +249,7 @@ QWidget *ProdutosScreen::_buildBody() {
     rodape->addWidget(_carregarMais);
     rodape->addStretch(1);
     v->addLayout(rodape);
-    _corpo->insertWidget(Grade, pagina);
+    _corpo->setLista(pagina);
     return _corpo;
 }
 
@@ -302,16 +287,7 @@ void ProdutosScreen::_atualizar() {
     // A notification that changed only the flags (a next page starting to load) leaves the rows alone.
     if (produtos.size() != _modelo->rowCount() || produtos.constData() != _modelo->rows().constData())
         _modelo->setRows(produtos);
-    if (_provider.isLoading()) {
-        _corpo->setCurrentIndex(Carregando);
-    } else if (_provider.error()) {
-        _erroTexto->setText(*_provider.error());
-        _corpo->setCurrentIndex(Erro);
-    } else if (produtos.isEmpty()) {
-        _corpo->setCurrentIndex(Vazio);
-    } else {
-        _corpo->setCurrentIndex(Grade);
-    }
+    _corpo->mostrar(_provider.isLoading(), _provider.error(), produtos.isEmpty());
     const bool maisCarregando = _provider.isLoadingMore();
     _carregandoMais->setVisible(maisCarregando);
     _exibindo->setVisible(!maisCarregando);

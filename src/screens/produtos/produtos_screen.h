@@ -18,7 +18,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStackedWidget;
+class ListBody;
 class Spinner;
 class StatCard;
 
@@ -77,8 +77,7 @@ private:
     StatCard *_total;
     StatCard *_ativos;
     StatCard *_estoqueBaixo;
-    QStackedWidget *_corpo;
-    QLabel *_erroTexto;
+    ListBody *_corpo;
     ProdutosGrid *_grade;
     QLabel *_exibindo;
     QPushButton *_carregarMais;

@@ -12,11 +12,13 @@
 #include "widgets/theme_kit.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -152,7 +154,9 @@ NovoOrcamentoDialog::NovoOrcamentoDialog(VendasProvider &provider, ApiClient &ap
     , _provider(provider)
     , _api(api) {
     setWindowTitle(QStringLiteral("Novo Orcamento"));
-    resize(640, 640);
+    // Never taller than the screen: its middle scrolls.
+    const QScreen *tela = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    resize(640, tela ? std::min(640, tela->availableGeometry().height() - 40) : 640);
     setMinimumSize(560, 520);
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);

@@ -5,7 +5,9 @@
 #include "widgets/request_dialog.h"
 #include "widgets/theme_kit.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QVBoxLayout>
 
 ReciboDialog::ReciboDialog(const QJsonObject &venda, const QString &numero, const QString &operador,
@@ -13,7 +15,9 @@ ReciboDialog::ReciboDialog(const QJsonObject &venda, const QString &numero, cons
     : QDialog(parent) {
     const QString titulo = QStringLiteral("Recibo - Venda #") + numero;
     setWindowTitle(titulo);
-    setFixedSize(420, 600);
+    // 600 high unless the screen is smaller: the pages scroll and the print button stays in reach.
+    const QScreen *tela = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    setFixedSize(420, tela ? std::min(600, tela->availableGeometry().height() - 40) : 600);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(8);

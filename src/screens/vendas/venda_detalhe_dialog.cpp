@@ -11,10 +11,12 @@
 #include "widgets/theme_kit.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -96,7 +98,9 @@ public:
         pequeno.setWeight(QFont::Bold);
         const QFontMetrics medidas(pequeno);
         const int larguraTag = medidas.horizontalAdvance(kAtacado) + 10;
-        const QRect area = opt.rect.adjusted(6, 0, -6, 0);
+        // The same left margin as the plain cells' text.
+        const int margem = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const QRect area = opt.rect.adjusted(margem, 0, -margem, 0);
         const int larguraTexto = std::max(0, area.width() - larguraTag - 6);
         const QString cortado = opt.fontMetrics.elidedText(descricao, Qt::ElideRight, larguraTexto);
         const int usada = opt.fontMetrics.horizontalAdvance(cortado);
@@ -121,6 +125,22 @@ public:
 private:
     const RecordTableModel<ItemDetalhe> *_model;
 };
+
+// The room a column's widest text (its header's included) takes in the table, with the cells' margins.
+int larguraDoConteudo(const QTableView *tabela, int coluna) {
+    const QAbstractItemModel *modelo = tabela->model();
+    const int margem =
+        2 * (tabela->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tabela) + 1) + 8;
+    int largura = QFontMetrics(tabela->horizontalHeader()->font())
+                      .horizontalAdvance(modelo->headerData(coluna, Qt::Horizontal).toString());
+    for (int linha = 0; linha < modelo->rowCount(); ++linha) {
+        const QModelIndex indice = modelo->index(linha, coluna);
+        const QVariant fonte = indice.data(Qt::FontRole);
+        const QFont font = fonte.isValid() ? fonte.value<QFont>().resolve(tabela->font()) : tabela->font();
+        largura = std::max(largura, QFontMetrics(font).horizontalAdvance(indice.data().toString()));
+    }
+    return largura + margem;
+}
 
 // A totals line: the label at the left, the value at the right; an emphasised line in larger bold text.
 QWidget *linhaDeTotal(const QString &rotulo, const QString &valor, bool enfase,
@@ -194,7 +214,9 @@ VendaDetalheDialog::VendaDetalheDialog(const QJsonObject &venda, QWidget *parent
     setWindowTitle(textoOu(venda, "tipo", QStringLiteral("Venda")) + QStringLiteral(" #") +
                    textoOu(venda, "numero", QString()));
     setFixedWidth(680);
-    resize(680, 640);
+    // Never taller than the screen: its middle scrolls.
+    const QScreen *tela = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    resize(680, tela ? std::min(640, tela->availableGeometry().height() - 40) : 640);
 
     auto *raiz = new QVBoxLayout(this);
     raiz->setContentsMargins(0, 0, 0, 0);
@@ -328,9 +350,12 @@ QWidget *VendaDetalheDialog::_buildItens(const QJsonObject &venda) {
     cabecalho->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     cabecalho->setSectionResizeMode(QHeaderView::Fixed);
     cabecalho->setSectionResizeMode(ColunaProduto, QHeaderView::Stretch);
-    const int larguras[] = {30, 0, 60, 80, 70, 80};
+    // Each narrow column keeps its width unless its widest text needs more: a weighed 1.234 or a total
+    // of R$ 1.234,56 in semibold is never cut; the description gives up the room.
+    _tabela->ensurePolished(); // measured in the fonts the style sheet gives it
+    const int larguras[] = {30, 0, 45, 80, 70, 80};
     for (int c = 0; c < int(std::size(larguras)); ++c)
-        if (larguras[c] > 0) _tabela->setColumnWidth(c, larguras[c]);
+        if (larguras[c] > 0) _tabela->setColumnWidth(c, std::max(larguras[c], larguraDoConteudo(_tabela, c)));
     _tabela->setItemDelegateForColumn(ColunaProduto, new ProdutoDelegate(_itens, _tabela));
     // As tall as its rows: the dialog scrolls, not the table.
     _tabela->setFixedHeight(cabecalho->sizeHint().height() + kAlturaLinha * _itens->rowCount() +
