@@ -147,6 +147,8 @@ QString AppTheme::styleSheet() {
     rule(QStringLiteral("QSpinBox::up-button, QSpinBox::down-button, QDoubleSpinBox::up-button, "
                         "QDoubleSpinBox::down-button"),
          QStringLiteral("border: none; background: transparent; width: 20px;"));
+    // Without this the style opens a short strip centred on the current choice, scrolling even with room.
+    rule(QStringLiteral("QComboBox"), QStringLiteral("combobox-popup: 0;"));
     rule(QStringLiteral("QComboBox QAbstractItemView"),
          QStringLiteral(
              "background: %1; border: 1px solid %2; selection-background-color: %3; selection-color: %4;")

@@ -1,8 +1,11 @@
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QTest>
 
 #include "config/api_config.h"
@@ -280,6 +283,32 @@ private slots:
                      qPrintable(Style::name(variant)));
         QVERIFY(sheet.contains(QStringLiteral("QFrame[card=\"true\"]")));
         QVERIFY(sheet.contains(QStringLiteral("QLineEdit[error=\"true\"]")));
+    }
+
+    // A dropdown of a few choices opens as a list of all of them below its field, not a short scrolled
+    // strip around the current one (what the style does on its own under a style sheet).
+    void aDropdownShowsItsChoicesWhole() {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        qApp->setStyleSheet(AppTheme::styleSheet());
+        QComboBox box;
+        for (const char *choice : {"Dinheiro", "Pix", "Debito", "Credito", "Crediario", "Cheque", "Vale"})
+            box.addItem(QString::fromLatin1(choice));
+        box.setCurrentIndex(3);
+        box.move(100, 100);
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        box.showPopup();
+        QAbstractItemView *list = box.view();
+        QTRY_VERIFY(list->isVisible());
+        const int rowHeight = list->sizeHintForRow(0);
+        QVERIFY(rowHeight > 0);
+        QVERIFY2(
+            list->viewport()->height() >= box.count() * rowHeight,
+            qPrintable(
+                QStringLiteral("%1 of %2").arg(list->viewport()->height()).arg(box.count() * rowHeight)));
+        QVERIFY(list->window()->geometry().top() >= box.mapToGlobal(QPoint(0, 0)).y());
+        box.hidePopup();
+        qApp->setStyleSheet(QString());
     }
 
     // A property changed on a widget already shown takes effect at once; Filled removes the variant.

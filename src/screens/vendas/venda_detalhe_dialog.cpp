@@ -166,27 +166,6 @@ QWidget *linhaDeTotal(const QString &rotulo, const QString &valor, bool enfase,
 
 } // namespace
 
-ItemDetalhe ItemDetalhe::fromJson(int posicao, const QJsonObject &json) {
-    ItemDetalhe item;
-    item.posicao = posicao;
-    item.descricao = textoOu(json, "produto_descricao", QStringLiteral("-"));
-    item.atacado = json::parseBool(json.value(QStringLiteral("is_atacado")));
-    item.quantidade = numero(json, "quantidade");
-    item.precoUnitario = numero(json, "preco_unitario");
-    item.desconto = numero(json, "desconto");
-    item.total = numero(json, "total");
-    return item;
-}
-
-QList<ItemDetalhe> itensDe(const QJsonObject &venda) {
-    QList<ItemDetalhe> itens;
-    const QJsonArray lista = venda.value(QStringLiteral("itens")).toArray();
-    itens.reserve(lista.size());
-    for (const QJsonValue &v : lista)
-        itens.append(ItemDetalhe::fromJson(int(itens.size()) + 1, v.toObject()));
-    return itens;
-}
-
 InfoCard::InfoCard(const QString &rotulo, const QString &valor, QWidget *parent)
     : QFrame(parent) {
     Style::setCard(this);

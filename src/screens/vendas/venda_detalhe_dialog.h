@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/vendas/venda_detalhe_itens.h"
 #include "widgets/record_table_model.h"
 
 #include <QDialog>
@@ -12,23 +13,6 @@ class QLabel;
 class QTableView;
 
 namespace venda_detalhe {
-
-// One line of the sale as the details show it; every number read leniently (absent counts 0).
-struct ItemDetalhe {
-    int posicao = 0; // from 1
-    QString descricao;
-    bool atacado = false;
-    double quantidade = 0.0;
-    double precoUnitario = 0.0;
-    double desconto = 0.0;
-    double total = 0.0;
-
-    static ItemDetalhe fromJson(int posicao, const QJsonObject &json);
-    bool operator==(const ItemDetalhe &) const = default;
-};
-
-// The lines of a sale document ("itens"; absent, or anything but a list, counts as none).
-QList<ItemDetalhe> itensDe(const QJsonObject &venda);
 
 enum Coluna { ColunaPosicao, ColunaProduto, ColunaQtd, ColunaUnitario, ColunaDesconto, ColunaTotal };
 
