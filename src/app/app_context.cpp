@@ -15,6 +15,7 @@ AppContext::AppContext(std::unique_ptr<CredentialStore> credentials, QObject *pa
 AppContext::AppContext(std::unique_ptr<CredentialStore> credentials, std::chrono::milliseconds storeWait,
                        QObject *parent)
     : QObject(parent)
+    // The first child, so the first destroyed: it ends its requests while every provider still stands.
     , _api(new ApiClient(this))
     , _authService(new AuthService(_api, std::move(credentials), storeWait, this))
     , _authProvider(new AuthProvider(_authService, this))

@@ -5,6 +5,7 @@
 #include "services/api_client.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 
 #include <cmath>
 
@@ -180,10 +181,12 @@ QCoro::Task<QList<Produto>> PdvProvider::buscarProdutos(QString busca) {
     qCDebug(lcPdv).noquote() << QStringLiteral("[PDV] buscarProdutos(\"%1\") token=%2")
                                     .arg(busca,
                                          _api->token() ? QStringLiteral("SET") : QStringLiteral("NULL"));
+    QPointer self(this);
     try {
         const QueryParams query{{QStringLiteral("busca"), busca},
                                 {QStringLiteral("ativo"), QStringLiteral("1")}};
         const QJsonObject answer = co_await _api->get(ApiConfig::produtos(), query);
+        if (!self) co_return QList<Produto>{};
         QList<Produto> produtos = json::readRecords<Produto>(answer.value(kData), QStringLiteral("produtos"));
         qCDebug(lcPdv).noquote()
             << QStringLiteral("[PDV] buscarProdutos retornou %1 resultados").arg(produtos.size());
@@ -191,6 +194,8 @@ QCoro::Task<QList<Produto>> PdvProvider::buscarProdutos(QString busca) {
     } catch (const std::exception &e) {
         const QString texto = failureText(e);
         qCDebug(lcPdv).noquote() << QStringLiteral("[PDV] buscarProdutos ERRO: ") + texto;
+        // A search outlives the checkout that asked for it when the screen closes while it runs.
+        if (!self) co_return QList<Produto>{};
         _erro = QStringLiteral("Erro ao buscar produtos: ") + texto;
         emit changed();
     }
@@ -199,6 +204,7 @@ QCoro::Task<QList<Produto>> PdvProvider::buscarProdutos(QString busca) {
 
 QCoro::Task<std::optional<Produto>> PdvProvider::_buscarPorCodigo(QString url) {
     _erro.reset();
+    QPointer self(this);
     try {
         const QJsonObject answer = co_await _api->get(url);
         const QJsonValue data = answer.value(kData);
@@ -206,7 +212,7 @@ QCoro::Task<std::optional<Produto>> PdvProvider::_buscarPorCodigo(QString url) {
         if (!data.isObject()) throw FormatException(QStringLiteral("Resposta invalida em \"produto\""));
         co_return Produto::fromJson(data.toObject());
     } catch (const std::exception &e) {
-        _erro = failureText(e);
+        if (self) _erro = failureText(e);
     }
     co_return std::nullopt;
 }
@@ -220,10 +226,11 @@ QCoro::Task<std::optional<Produto>> PdvProvider::buscarProdutoPorCodigoInterno(Q
 }
 
 QCoro::Task<> PdvProvider::carregarEmitente() {
+    QPointer self(this);
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::emitente());
         const QJsonValue data = answer.value(kData);
-        if (!data.isObject()) co_return;
+        if (!self || !data.isObject()) co_return;
         _emitente = data.toObject();
         emit changed();
     } catch (const std::exception &) {
@@ -232,6 +239,7 @@ QCoro::Task<> PdvProvider::carregarEmitente() {
 }
 
 QCoro::Task<std::optional<QJsonObject>> PdvProvider::verificarLimiteCrediario(qint64 clienteId) {
+    QPointer self(this);
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::crediarioLimiteCliente(clienteId));
         const QJsonValue data = answer.value(kData);
@@ -239,7 +247,7 @@ QCoro::Task<std::optional<QJsonObject>> PdvProvider::verificarLimiteCrediario(qi
         if (!data.isObject()) throw FormatException(QStringLiteral("Resposta invalida em \"limite\""));
         co_return data.toObject();
     } catch (const std::exception &e) {
-        _erro = failureText(e);
+        if (self) _erro = failureText(e);
     }
     co_return std::nullopt;
 }
@@ -296,9 +304,11 @@ QCoro::Task<RegistroDocumento> PdvProvider::_registrar(QJsonObject body) {
     RegistroDocumento resultado;
     resultado.enviado = true;
     QJsonObject answer;
+    QPointer self(this);
     try {
         answer = co_await _api->post(ApiConfig::vendas(), body);
     } catch (const std::exception &e) {
+        if (!self) co_return resultado;
         _erro = failureText(e);
         _carregando = false;
         emit changed();
@@ -308,6 +318,7 @@ QCoro::Task<RegistroDocumento> PdvProvider::_registrar(QJsonObject body) {
     // offered again for payment once it was recorded.
     resultado.registrado = true;
     if (const QJsonValue data = answer.value(kData); data.isObject()) resultado.documento = data.toObject();
+    if (!self) co_return resultado;
     _carregando = false;
     limparCarrinho();
     co_return resultado;

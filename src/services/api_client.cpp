@@ -1,6 +1,6 @@
 #include "services/api_client.h"
 
-#include <QCoroFuture>
+#include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
@@ -20,6 +20,7 @@ namespace {
 const QByteArray kJson = "application/json";
 const QByteArray kJsonUtf8 = "application/json; charset=utf-8";
 const QByteArray kTextUtf8 = "text/plain; charset=utf-8";
+const QString kFalhaDeComunicacao = QStringLiteral("Falha de comunicacao com o servidor.");
 
 QUrl parseAddress(const QString &url) {
     QUrl parsed(url, QUrl::StrictMode);
@@ -67,7 +68,16 @@ ApiClient::ApiClient(QObject *parent)
     _manager->setProxy(QNetworkProxy::NoProxy);
 }
 
-ApiClient::~ApiClient() = default;
+ApiClient::~ApiClient() {
+    // Whatever waits on a request here (a provider, a screen) must not stay suspended for good, nor resume
+    // later through a client that is gone: each waiter resumes now, while its owner still stands.
+    _closing = true;
+    while (!_waiting.isEmpty()) {
+        SignalRace *race = *_waiting.begin();
+        race->finishNow();
+        _waiting.remove(race);
+    }
+}
 
 QByteArray ApiClient::encodeQueryComponent(const QString &text) {
     static const QByteArray unreserved = "-_.!~*'()";
@@ -99,8 +109,15 @@ QNetworkRequest ApiClient::_request(const QString &url, const QByteArray &conten
 QCoro::Task<ApiClient::Answer> ApiClient::_send(QNetworkReply *reply, std::chrono::milliseconds timeout) {
     QPointer<QNetworkReply> guard(reply);
     bool finished = reply->isFinished();
-    if (!finished) finished = co_await waitForSignal(reply, &QNetworkReply::finished, timeout);
-    if (!guard) throw ApiException(QStringLiteral("Falha de comunicacao com o servidor."));
+    if (!finished) {
+        SignalRace race(timeout);
+        raceOn(race, reply, &QNetworkReply::finished);
+        _waiting.insert(&race);
+        finished = co_await race;
+        // Resumed either while the client lives or from its destructor: `this` still stands here.
+        _waiting.remove(&race);
+    }
+    if (!guard || _closing) throw ApiException(kFalhaDeComunicacao);
     if (!finished) {
         // A late answer is dropped, not cancelled: the reply cleans itself up whenever it ends.
         connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
@@ -112,7 +129,7 @@ QCoro::Task<ApiClient::Answer> ApiClient::_send(QNetworkReply *reply, std::chron
     if (!status.isValid() || isTransportFailure(reply->error())) {
         if (isSocketFailure(reply->error()))
             throw ApiException(QStringLiteral("Sem conexao com o servidor. Verifique se ele esta ligado."));
-        throw ApiException(QStringLiteral("Falha de comunicacao com o servidor."));
+        throw ApiException(kFalhaDeComunicacao);
     }
     Answer answer;
     answer.status = status.toInt();
@@ -127,7 +144,17 @@ void ApiClient::_unauthorized() {
 
 QCoro::Task<std::optional<QJsonObject>> ApiClient::_parse(Answer answer) {
     if (answer.body.size() < parseInPlaceLimit) co_return parseAnswerBody(answer.contentType, answer.body);
-    co_return co_await QtConcurrent::run(parseAnswerBody, answer.contentType, answer.body);
+    // Waited on like a request, so that a client destroyed meanwhile ends this wait too; the worker keeps
+    // its own copy of the body and may finish after the client.
+    QFutureWatcher<std::optional<QJsonObject>> watcher;
+    SignalRace race(std::chrono::milliseconds(-1));
+    raceOn(race, &watcher, &QFutureWatcherBase::finished);
+    watcher.setFuture(QtConcurrent::run(parseAnswerBody, answer.contentType, answer.body));
+    _waiting.insert(&race);
+    co_await race;
+    _waiting.remove(&race);
+    if (_closing) throw ApiException(kFalhaDeComunicacao);
+    co_return watcher.result();
 }
 
 QJsonObject ApiClient::_handleResponse(const Answer &answer, const std::optional<QJsonObject> &body,
@@ -140,6 +167,7 @@ QJsonObject ApiClient::_handleResponse(const Answer &answer, const std::optional
 
 QCoro::Task<QJsonObject> ApiClient::_sendJson(QString verb, QString url, std::optional<QByteArray> body,
                                               QByteArray contentType, bool signOutOn401) {
+    if (_closing) throw ApiException(kFalhaDeComunicacao);
     const QNetworkRequest request = _request(url, contentType);
     QNetworkReply *reply = body ? _manager->sendCustomRequest(request, verb.toLatin1(), *body)
                                 : _manager->sendCustomRequest(request, verb.toLatin1());
@@ -200,6 +228,7 @@ QCoro::Task<QJsonObject> ApiClient::postRaw(QString url, QString body) {
 }
 
 QCoro::Task<QByteArray> ApiClient::getBytes(QString url) {
+    if (_closing) throw ApiException(kFalhaDeComunicacao);
     QNetworkReply *reply = _manager->get(_request(url, QByteArray()));
     const Answer answer = co_await _send(reply, _bytesTimeout);
     const std::optional<QString> failure = bytesAnswerFailure(answer.status);

@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <chrono>
@@ -19,6 +20,7 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
+class SignalRace;
 
 // Query parameters in the order they are sent; a null or empty value sends the key alone.
 using QueryParams = QList<std::pair<QString, QString>>;
@@ -34,6 +36,8 @@ public:
     static constexpr qsizetype parseInPlaceLimit = 256 * 1024;
 
     explicit ApiClient(QObject *parent = nullptr);
+    // Requests still under way fail here ("Falha de comunicacao com o servidor."), each waiter resumed
+    // before the client is gone; a request started meanwhile fails at once.
     ~ApiClient() override;
 
     std::optional<QString> token() const { return _token; }
@@ -77,7 +81,7 @@ private:
                                        QByteArray contentType, bool signOutOn401 = true);
     // The answer's body as JSON, or none when it is no JSON. A large body is decoded on a worker thread,
     // so that a list of tens of thousands of rows never holds the window still.
-    static QCoro::Task<std::optional<QJsonObject>> _parse(Answer answer);
+    QCoro::Task<std::optional<QJsonObject>> _parse(Answer answer);
     QJsonObject _handleResponse(const Answer &answer, const std::optional<QJsonObject> &body,
                                 bool signOutOn401 = true);
     void _unauthorized();
@@ -87,4 +91,7 @@ private:
     std::function<void()> _onUnauthorized;
     std::chrono::milliseconds _timeout = defaultTimeout;
     std::chrono::milliseconds _bytesTimeout = defaultBytesTimeout;
+    // The waits of the requests under way, ended by the destructor.
+    QSet<SignalRace *> _waiting;
+    bool _closing = false;
 };

@@ -1,6 +1,7 @@
 #include "services/credential_store.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <qt6keychain/keychain.h>
 
 #include "helpers/wait_for_signal.h"
@@ -12,9 +13,11 @@ namespace {
 QCoro::Task<std::optional<bool>> runJob(QKeychain::Job *job, std::chrono::milliseconds timeout) {
     job->setAutoDelete(false);
     job->setInsecureFallback(false);
+    QPointer<QKeychain::Job> guard(job);
     auto finished = waitForSignal(job, &QKeychain::Job::finished, timeout);
     job->start();
     const bool done = co_await std::move(finished);
+    if (!guard) co_return std::nullopt;
     if (!done) {
         QObject::connect(job, &QKeychain::Job::finished, job, &QObject::deleteLater);
         co_return std::nullopt;

@@ -24,6 +24,13 @@ QCoro::Task<int> firing(Emitter *emitter) {
     co_return fired ? 7 : -1;
 }
 
+// Counts how often the wait for `emitter` resumed and keeps its answer. Everything it touches comes in as
+// a parameter, so it lives in the frame rather than in a temporary closure.
+QCoro::Task<> waitingFor(Emitter *emitter, std::chrono::milliseconds timeout, bool *answer, int *resumed) {
+    *answer = co_await waitForSignal(emitter, &Emitter::fired, timeout);
+    ++*resumed;
+}
+
 } // namespace
 
 class TestWaitForSignal : public QObject {
@@ -52,16 +59,53 @@ private slots:
 
         int resumed = 0;
         bool answer = false;
-        auto waiting = [&]() -> QCoro::Task<> {
-            answer = co_await waitForSignal(raw, &Emitter::fired, std::chrono::milliseconds(timeout));
-            ++resumed;
-        }();
+        auto waiting = waitingFor(raw, std::chrono::milliseconds(timeout), &answer, &resumed);
         QTRY_COMPARE(resumed, 1);
         if (signalled >= 0) QCOMPARE(answer, signalled == 1);
 
         // What comes after the decision changes nothing.
         if (emitter) emit emitter->fired(2);
         QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QCOMPARE(resumed, 1);
+    }
+
+    // An object that goes away before its signal ends the wait at once as "not signalled", and once: the
+    // waiter checks its own guard, and its frame is never left suspended for good.
+    void destroyedObjectResumesTheWaiterOnce_data() {
+        QTest::addColumn<int>("timeout"); // ms; -1: none
+        QTest::newRow("no time-out") << -1;
+        QTest::newRow("with a time-out") << 5000;
+    }
+
+    void destroyedObjectResumesTheWaiterOnce() {
+        QFETCH(int, timeout);
+        auto emitter = std::make_unique<Emitter>();
+        int resumed = 0;
+        bool answer = true;
+        auto waiting = waitingFor(emitter.get(), std::chrono::milliseconds(timeout), &answer, &resumed);
+        QCOMPARE(resumed, 0);
+        emitter.reset();
+        QCOMPARE(resumed, 1);
+        QCOMPARE(answer, false);
+        QCoreApplication::processEvents();
+        QCOMPARE(resumed, 1);
+    }
+
+    // An owner going away resumes the waiter at once, not on a later pass of the event loop.
+    void finishNowResumesAtOnce() {
+        Emitter emitter;
+        SignalRace race(-1ms);
+        raceOn(race, &emitter, &Emitter::fired);
+        int resumed = 0;
+        auto waiting = [](SignalRace *race, int *resumed) -> QCoro::Task<> {
+            co_await *race;
+            ++*resumed;
+        }(&race, &resumed);
+        race.finishNow();
+        QCOMPARE(resumed, 1);
+        QCOMPARE(race.signalled(), false);
+        emit emitter.fired(1);
         QCoreApplication::processEvents();
         QCOMPARE(resumed, 1);
     }

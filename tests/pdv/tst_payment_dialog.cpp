@@ -273,7 +273,9 @@ private slots:
         // The keyboard is on the store-credit entry, scrolled into view.
         QAbstractButton *confirmarCrediario = buttonNamed(dialog, QStringLiteral("Confirmar Crediario"));
         QCOMPARE(dialog->focusWidget(), confirmarCrediario);
-        QCOMPARE(confirmarCrediario->visibleRegion().boundingRect().size(), confirmarCrediario->size());
+        // The scroll area fits its content to a scroll bar that just appeared on a later pass of the event
+        // loop, which a slow machine may not have run yet.
+        QTRY_COMPARE(confirmarCrediario->visibleRegion().boundingRect().size(), confirmarCrediario->size());
         const QStringList t = textos(dialog);
         QVERIFY(t.contains("Limite de credito"));
         QVERIFY(t.contains("R$ 500,00"));
@@ -314,7 +316,7 @@ private slots:
         for (const char *nome : {"Maria Aparecida Souza", "Joao Carlos Pereira", "Padaria Sol Nascente ME"}) {
             ChoiceRow *row = linha(dialog, nome);
             QVERIFY2(row, nome);
-            QCOMPARE(row->visibleRegion().boundingRect().size(), row->size());
+            QTRY_COMPARE(row->visibleRegion().boundingRect().size(), row->size());
         }
         CLICAR(dialog, QStringLiteral("Maria Aparecida Souza"));
         QTRY_VERIFY(!dialog->isVerificandoLimite());

@@ -270,10 +270,49 @@ private slots:
         QVERIFY(achados.isEmpty()); // the seed's biscuit is inactive
         awaitTask(pdv->buscarProdutos(QStringLiteral(" Água ")));
         // Sent unchanged, blanks included.
-        const DevRequest &r = server().requestsTo(GET, "/api/produtos").last();
+        const DevRequest r = server().requestsTo(GET, "/api/produtos").last();
         QCOMPARE(r.queryValue("busca"), QStringLiteral(" Água "));
         QCOMPARE(r.queryValue("ativo"), QStringLiteral("1"));
         QCOMPARE(awaitTask(pdv->buscarProdutos(QStringLiteral("agua"))).size(), 2);
+    }
+
+    // The checkout closes while a look-up runs: the provider goes first and the look-up still ends (by
+    // the answer, the time-out or the client going too) without touching it.
+    void buscaTerminaDepoisDoFimDoProvider_data() {
+        QTest::addColumn<bool>("porCodigo");
+        QTest::addColumn<QString>("fim");
+        for (const bool porCodigo : {false, true}) {
+            const char *nome = porCodigo ? "codigo" : "busca";
+            QTest::addRow("%s, resposta", nome) << porCodigo << QStringLiteral("resposta");
+            QTest::addRow("%s, tempo esgotado", nome) << porCodigo << QStringLiteral("tempo");
+            QTest::addRow("%s, cliente destruido", nome) << porCodigo << QStringLiteral("cliente");
+        }
+    }
+
+    void buscaTerminaDepoisDoFimDoProvider() {
+        QFETCH(bool, porCodigo);
+        QFETCH(QString, fim);
+        const QString path =
+            porCodigo ? QStringLiteral("/api/produtos/barcode/7890") : QStringLiteral("/api/produtos");
+        server().overrideRoute(
+            GET, path, fim == QLatin1String("resposta") ? DevOverride::delayed(50) : DevOverride::silent());
+        if (fim == QLatin1String("tempo")) api->setTimeouts(50ms, 50ms);
+
+        bool terminou = false;
+        auto busca = [](PdvProvider *pdv, bool porCodigo, bool *terminou) -> QCoro::Task<> {
+            if (porCodigo)
+                co_await pdv->buscarProdutoPorBarcode(QStringLiteral("7890"));
+            else
+                co_await pdv->buscarProdutos(QStringLiteral("agua"));
+            *terminou = true;
+        }(pdv.get(), porCodigo, &terminou);
+        QTRY_COMPARE(server().requestsTo(GET, path).size(), 1);
+        pdv.reset();
+        if (fim == QLatin1String("cliente")) {
+            api.reset();
+            QVERIFY(terminou); // at once: nothing is left waiting on a client that is gone
+        }
+        QTRY_VERIFY(terminou);
     }
 
     void buscaQueFalhaGuardaOTexto() {
@@ -512,7 +551,7 @@ private slots:
         QTEST(awaitTask(provider.validarAdmin(login, senha)), "autorizado");
         QVERIFY(context.auth().isAuthenticated());
         QVERIFY(context.api().token());
-        const DevRequest &r = server().requestsTo(POST, "/api/auth/validar-admin").last();
+        const DevRequest r = server().requestsTo(POST, "/api/auth/validar-admin").last();
         QCOMPARE(r.json(), (QJsonObject{{"login", login}, {"senha", senha}}));
     }
 };

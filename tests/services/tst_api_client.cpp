@@ -337,6 +337,50 @@ private slots:
         QVERIFY(r.header("Content-Type").isEmpty());
     }
 
+    // A client that goes away with requests under way ends each of them at once, with a failure and
+    // without signing out; a request started from such a failure fails without being sent.
+    void destroyedClientEndsItsRequests_data() {
+        QTest::addColumn<bool>("bytes");
+        QTest::newRow("json") << false;
+        QTest::newRow("bytes") << true;
+    }
+
+    void destroyedClientEndsItsRequests() {
+        QFETCH(bool, bytes);
+        const QString mudo = QStringLiteral("/api/mudo");
+        backend->server().overrideRoute(QStringLiteral("GET"), mudo, DevOverride::silent());
+        QStringList failures;
+        int ended = 0;
+        auto request = [](ApiClient *client, QString address, bool bytes, QStringList *failures,
+                          int *ended) -> QCoro::Task<> {
+            try {
+                if (bytes)
+                    co_await client->getBytes(address);
+                else
+                    co_await client->get(address);
+            } catch (const std::exception &e) {
+                failures->append(failureText(e));
+            }
+            try {
+                co_await client->get(address);
+            } catch (const std::exception &e) {
+                failures->append(failureText(e));
+            }
+            ++*ended;
+        };
+        auto first = request(api.get(), url(mudo), bytes, &failures, &ended);
+        auto second = request(api.get(), url(mudo), bytes, &failures, &ended);
+        QTRY_COMPARE(backend->server().requestsTo(QStringLiteral("GET"), mudo).size(), 2);
+
+        api.reset();
+        QCOMPARE(ended, 2);
+        QCOMPARE(failures, QStringList(4, QStringLiteral("Falha de comunicacao com o servidor.")));
+        QCOMPARE(unauthorized, 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(ended, 2);
+        QCOMPARE(backend->server().requestsTo(QStringLiteral("GET"), mudo).size(), 2);
+    }
+
     void concurrentRequestsEachKeepTheirOwnDeadline() {
         api->setTimeouts(400ms, 400ms);
         backend->server().overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/mudo"),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroSignal>
 #include <QHash>
 #include <QString>
 

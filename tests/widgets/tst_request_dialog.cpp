@@ -93,6 +93,9 @@ private slots:
 
     void cleanup() {
         window.reset(); // takes the dialog with it
+        // A request still held ends now, after its dialog: it must resume and find the dialog gone.
+        gate->fail(QStringLiteral("fim do teste"));
+        QCoreApplication::processEvents();
         gate.reset();
     }
 
