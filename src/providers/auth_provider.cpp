@@ -16,6 +16,7 @@ AuthProvider::AuthProvider(AuthService *service, QObject *parent)
 QCoro::Task<> AuthProvider::_init() {
     QPointer self(this);
     AuthService *service = _service;
+    const quint64 session = _session;
     const bool restored = co_await service->tryRestoreSession();
     if (!self) co_return;
     std::optional<QJsonObject> user;
@@ -23,9 +24,12 @@ QCoro::Task<> AuthProvider::_init() {
         user = co_await service->getSavedUser();
         if (!self) co_return;
     }
-    _usuario = user;
-    _isAuthenticated = user.has_value();
-    if (user) _token = service->api()->token();
+    // A sign-in that ended first stands; the restore only says it is over.
+    if (session == _session) {
+        _usuario = user;
+        _isAuthenticated = user.has_value();
+        if (user) _token = service->api()->token();
+    }
     _isLoading = false;
     emit changed();
 }

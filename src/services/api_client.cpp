@@ -171,9 +171,11 @@ QCoro::Task<QJsonObject> ApiClient::_sendJson(QString verb, QString url, std::op
     const QNetworkRequest request = _request(url, contentType);
     QNetworkReply *reply = body ? _manager->sendCustomRequest(request, verb.toLatin1(), *body)
                                 : _manager->sendCustomRequest(request, verb.toLatin1());
+    const std::optional<QString> sentWith = _token;
     const Answer answer = co_await _send(reply, _timeout);
     const std::optional<QJsonObject> parsed = co_await _parse(answer);
-    QJsonObject result = _handleResponse(answer, parsed, signOutOn401);
+    // A refusal of a token already replaced (a sign-in came meanwhile) must not end the newer session.
+    QJsonObject result = _handleResponse(answer, parsed, signOutOn401 && sentWith == _token);
     co_return result;
 }
 
@@ -230,9 +232,10 @@ QCoro::Task<QJsonObject> ApiClient::postRaw(QString url, QString body) {
 QCoro::Task<QByteArray> ApiClient::getBytes(QString url) {
     if (_closing) throw ApiException(kFalhaDeComunicacao);
     QNetworkReply *reply = _manager->get(_request(url, QByteArray()));
+    const std::optional<QString> sentWith = _token;
     const Answer answer = co_await _send(reply, _bytesTimeout);
     const std::optional<QString> failure = bytesAnswerFailure(answer.status);
     if (!failure) co_return answer.body;
-    if (answer.status == 401) _unauthorized();
+    if (answer.status == 401 && sentWith == _token) _unauthorized();
     throw ApiException(*failure);
 }

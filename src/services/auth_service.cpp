@@ -121,9 +121,12 @@ QCoro::Task<bool> AuthService::logout() {
 
 QCoro::Task<bool> AuthService::tryRestoreSession() {
     QPointer self(this);
+    // A sign-in while this runs owns the token and the saved session from then on: nothing here may touch
+    // them.
+    const quint64 serial = _sessionSerial;
     const std::optional<std::optional<QString>> answer =
         co_await waitAtMost(_credentials->read(QLatin1String(tokenKey)), _storeWait);
-    if (!self || !answer || !*answer) co_return false;
+    if (!self || serial != _sessionSerial || !answer || !*answer) co_return false;
     const QString token = **answer;
 
     ApiClient *api = _api;
@@ -134,7 +137,7 @@ QCoro::Task<bool> AuthService::tryRestoreSession() {
     } catch (const std::exception &) {
         confirmed = false;
     }
-    if (!self) co_return false;
+    if (!self || serial != _sessionSerial) co_return false;
     if (!confirmed) {
         api->setToken(std::nullopt);
         co_await _clearSavedData();

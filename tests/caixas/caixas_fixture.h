@@ -6,6 +6,7 @@
 
 #include "app/app_context.h"
 #include "config/api_config.h"
+#include "memory_credential_store.h"
 #include "providers/caixas_provider.h"
 #include "test_support.h"
 #include "widget_helpers.h"
@@ -20,7 +21,7 @@ struct CaixasFixture {
 
     CaixasFixture() {
         awaitTask(ApiConfig::setServerUrl(backend.url()));
-        context = std::make_unique<AppContext>();
+        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
     }
 
     DevServer &server() { return backend.server(); }

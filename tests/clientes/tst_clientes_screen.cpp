@@ -11,6 +11,7 @@
 
 #include "app/app_context.h"
 #include "config/api_config.h"
+#include "memory_credential_store.h"
 #include "providers/clientes_provider.h"
 #include "screens/clientes/cliente_form_dialog.h"
 #include "screens/clientes/clientes_screen.h"
@@ -123,7 +124,7 @@ private slots:
         settings = std::make_unique<TempSettings>();
         backend = std::make_unique<TestBackend>();
         awaitTask(ApiConfig::setServerUrl(backend->url()));
-        context = std::make_unique<AppContext>();
+        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
     }
 
     void cleanup() {

@@ -13,6 +13,7 @@
 #include "app/app_context.h"
 #include "config/api_config.h"
 #include "helpers/json_readers.h"
+#include "memory_credential_store.h"
 #include "providers/clientes_provider.h"
 #include "providers/ordens_servico_provider.h"
 #include "providers/produtos_provider.h"
@@ -143,7 +144,7 @@ private slots:
         settings = std::make_unique<TempSettings>();
         backend = std::make_unique<TestBackend>();
         awaitTask(ApiConfig::setServerUrl(backend->url()));
-        context = std::make_unique<AppContext>();
+        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
     }
 
     void cleanup() {

@@ -15,6 +15,7 @@
 
 #include "app/app_context.h"
 #include "config/api_config.h"
+#include "memory_credential_store.h"
 #include "providers/auth_provider.h"
 #include "providers/produtos_provider.h"
 #include "screens/produtos/importacao_dialogs.h"
@@ -108,7 +109,7 @@ private slots:
         settings = std::make_unique<TempSettings>();
         backend = std::make_unique<TestBackend>();
         awaitTask(ApiConfig::setServerUrl(backend->url()));
-        context = std::make_unique<AppContext>();
+        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
         categoriaDaTela.reset();
     }
 

@@ -366,6 +366,58 @@ private slots:
         QCOMPARE(savedSessionKeys().size(), 4 + 17);
     }
 
+    // A sign-in that ends before the restore at start (a store or a server slow to answer) stands: the
+    // restore's late outcome neither replaces the user nor the token, drops nothing and signs nobody out.
+    void aSignInDuringTheRestoreStands_data() {
+        QTest::addColumn<bool>("storeLate");
+        QTest::addColumn<int>("confirmation"); // the server's late answer to the older token; 0: not asked
+        QTest::newRow("store answers late") << true << 0;
+        QTest::newRow("server confirms the older token late") << false << 200;
+        QTest::newRow("server refuses the older token late") << false << 401;
+    }
+
+    void aSignInDuringTheRestoreStands() {
+        QFETCH(bool, storeLate);
+        QFETCH(int, confirmation);
+        {
+            auto first = startContext(_vault);
+            QVERIFY(awaitTask(first->auth().login(QStringLiteral("gerente"), QStringLiteral("gerente123"))));
+        }
+        const QString older = _vault->entries.value(QStringLiteral("auth_token"));
+        QVERIFY(!older.isEmpty());
+        if (storeLate) _vault->hold();
+        const QString emitente = QStringLiteral("/api/emitente");
+        const DevResponse late = DevResponse::error(confirmation, QStringLiteral("Token expirado"));
+        if (confirmation)
+            server().overrideRoute(QStringLiteral("GET"), emitente, DevOverride::delayed(400, late));
+        server().clearLog();
+
+        AppContext context(std::make_unique<MemoryCredentialStore>(_vault));
+        AuthProvider &auth = context.auth();
+        if (confirmation) QTRY_COMPARE(server().requestsTo(QStringLiteral("GET"), emitente).size(), 1);
+        QVERIFY(auth.isLoading());
+        _vault->hold(); // the new session is not saved yet when the restore ends
+        QCoro::Task<bool> signingIn = auth.login(QStringLiteral("caixa"), QStringLiteral("caixa123"));
+        QTRY_VERIFY(signingIn.isReady());
+        QVERIFY(awaitTask(std::move(signingIn)));
+        const QString token = auth.token().value_or(QString());
+        QVERIFY(!token.isEmpty() && token != older);
+
+        // The restore ends before the store answers, unless it waits on the store itself.
+        if (!storeLate) QTRY_VERIFY(!auth.isLoading());
+        _vault->release();
+        QTRY_VERIFY(!auth.isLoading());
+        QTRY_VERIFY(!context.authService().isSavingSession());
+        QTest::qWait(50); // a late sign-out would have run by now
+        QVERIFY(auth.isAuthenticated());
+        QCOMPARE(auth.nomeUsuario(), QStringLiteral("Pedro Santos"));
+        QCOMPARE(auth.token(), token);
+        QCOMPARE(context.api().token(), token);
+        QCOMPARE(_vault->entries.value(QStringLiteral("auth_token")), token);
+        QCOMPARE(QSettings().value(QStringLiteral("user_name")).toString(), QStringLiteral("Pedro Santos"));
+        QVERIFY(server().requestsTo(QStringLiteral("POST"), QStringLiteral("/api/auth/logout")).isEmpty());
+    }
+
     void malformedAnswerLeavesNothingBehind_data() {
         QTest::addColumn<QJsonObject>("answer");
         QTest::addColumn<QString>("field");

@@ -4,6 +4,7 @@
 
 #include "app/app_context.h"
 #include "config/api_config.h"
+#include "memory_credential_store.h"
 #include "pdv_seed.h"
 #include "providers/auth_provider.h"
 #include "providers/pdv_provider.h"
@@ -542,7 +543,7 @@ private slots:
         QFETCH(QString, senha);
         QFETCH(int, recusa);
         // Signed in as a cashier: the check must never end that session.
-        AppContext context;
+        AppContext context(std::make_unique<MemoryCredentialStore>());
         QVERIFY(signInAs(context, server(), QJsonObject{{"papel", "operador"}}));
         if (recusa)
             server().overrideRoute(POST, "/api/auth/validar-admin",

@@ -337,6 +337,44 @@ private slots:
         QVERIFY(r.header("Content-Type").isEmpty());
     }
 
+    // A 401 signs out only the session whose token it refused: one replaced meanwhile by a new sign-in stays.
+    void aRefusalSignsOutOnlyTheTokenItRefused_data() {
+        QTest::addColumn<bool>("bytes");
+        QTest::addColumn<bool>("replaced");
+        QTest::addColumn<int>("callbacks");
+        QTest::newRow("json, same token") << false << false << 1;
+        QTest::newRow("json, token replaced") << false << true << 0;
+        QTest::newRow("bytes, same token") << true << false << 1;
+        QTest::newRow("bytes, token replaced") << true << true << 0;
+    }
+
+    void aRefusalSignsOutOnlyTheTokenItRefused() {
+        QFETCH(bool, bytes);
+        QFETCH(bool, replaced);
+        QFETCH(int, callbacks);
+        const QString recusa = QStringLiteral("/api/recusa");
+        backend->server().overrideRoute(
+            QStringLiteral("GET"), recusa,
+            DevOverride::delayed(300, DevResponse::error(401, QStringLiteral("Token expirado"))));
+        api->setToken(QStringLiteral("antigo"));
+        auto request = [](ApiClient *client, QString address, bool bytes) -> QCoro::Task<bool> {
+            try {
+                if (bytes)
+                    co_await client->getBytes(address);
+                else
+                    co_await client->get(address);
+            } catch (const ApiException &) {
+                co_return false;
+            }
+            co_return true;
+        };
+        QCoro::Task<bool> asking = request(api.get(), url(recusa), bytes);
+        QTRY_COMPARE(backend->server().requestsTo(QStringLiteral("GET"), recusa).size(), 1);
+        if (replaced) api->setToken(QStringLiteral("novo"));
+        QVERIFY(!awaitTask(std::move(asking)));
+        QCOMPARE(unauthorized, callbacks);
+    }
+
     // A client that goes away with requests under way ends each of them at once, with a failure and
     // without signing out; a request started from such a failure fails without being sent.
     void destroyedClientEndsItsRequests_data() {

@@ -9,6 +9,7 @@
 
 #include "app/app_context.h"
 #include "config/api_config.h"
+#include "memory_credential_store.h"
 #include "providers/servicos_provider.h"
 #include "screens/servicos/servico_form_dialog.h"
 #include "screens/servicos/servicos_screen.h"
@@ -94,7 +95,7 @@ private slots:
         settings = std::make_unique<TempSettings>();
         backend = std::make_unique<TestBackend>();
         awaitTask(ApiConfig::setServerUrl(backend->url()));
-        context = std::make_unique<AppContext>();
+        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
     }
 
     void cleanup() {
