@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "widgets/icons.h"
 
+#include <QBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -79,4 +80,24 @@ void FilterChip::leaveEvent(QEvent *event) {
     _hover = false;
     update();
     QAbstractButton::leaveEvent(event);
+}
+
+FilterChipGroup::FilterChipGroup(QObject *parent)
+    : QButtonGroup(parent) {
+    setExclusive(true);
+}
+
+FilterChip *FilterChipGroup::addChip(const QString &rotulo, const QString &valor, QBoxLayout *row,
+                                     QWidget *owner) {
+    auto *chip = new FilterChip(rotulo, owner);
+    chip->setProperty("valor", valor);
+    addButton(chip);
+    row->addWidget(chip);
+    connect(chip, &FilterChip::clicked, this, [this, valor] { emit chosen(valor); });
+    return chip;
+}
+
+void FilterChipGroup::select(const QString &valor) {
+    for (QAbstractButton *chip : buttons())
+        chip->setChecked(chip->property("valor").toString() == valor);
 }

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QString>
+
+class QBoxLayout;
 
 // A choice among a few filters (periods, kinds, views): a rounded chip, outlined in the border colour with
 // secondary text, or, when selected, tinted with the accent and outlined in it. Checkable; a group of
-// exclusive chips is a QButtonGroup. The colours are read while it paints, so they follow the theme.
+// exclusive chips of one filter is a FilterChipGroup. The colours are read while it paints, so they follow
+// the theme.
 class FilterChip : public QAbstractButton {
     Q_OBJECT
 public:
@@ -24,4 +28,19 @@ protected:
 private:
     QString _icone;
     bool _hover = false;
+};
+
+// Exclusive chips standing for the values of one filter. A click passes its chip's value to chosen();
+// select() follows a value set elsewhere.
+class FilterChipGroup : public QButtonGroup {
+    Q_OBJECT
+public:
+    explicit FilterChipGroup(QObject *parent = nullptr);
+
+    // A chip for `valor`, added to `row` (its widgets' parent is `owner`).
+    FilterChip *addChip(const QString &rotulo, const QString &valor, QBoxLayout *row, QWidget *owner);
+    void select(const QString &valor);
+
+signals:
+    void chosen(const QString &valor);
 };

@@ -26,7 +26,6 @@
 #include "widgets/stat_card.h"
 #include "widgets/theme_kit.h"
 
-#include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -144,24 +143,16 @@ QWidget *OrdensServicoScreen::_buildSearchRow() {
     row->addWidget(_busca, 1);
     row->addSpacing(8);
 
-    _chips = new QButtonGroup(this);
-    _chips->setExclusive(true);
+    _chips = new FilterChipGroup(this);
     const std::pair<const char *, const char *> chips[] = {{"Todas", ""},
                                                            {"Abertas", "aberta"},
                                                            {"Em Andamento", "em_andamento"},
                                                            {"Finalizadas", "finalizada"},
                                                            {"Canceladas", "cancelada"}};
-    for (const auto &[rotulo, valor] : chips) {
-        auto *chip = new FilterChip(QString::fromLatin1(rotulo), linha);
-        chip->setCheckable(true);
-        chip->setAccessibleName(chip->text());
-        chip->setProperty("valor", QString::fromLatin1(valor));
-        chip->setChecked(_statusSelecionado == QLatin1String(valor));
-        _chips->addButton(chip);
-        row->addWidget(chip);
-        connect(chip, &FilterChip::clicked, this,
-                [this, v = QString::fromLatin1(valor)] { _setStatusFilter(v); });
-    }
+    for (const auto &[rotulo, valor] : chips)
+        _chips->addChip(QString::fromLatin1(rotulo), QString::fromLatin1(valor), row, linha);
+    _chips->select(_statusSelecionado);
+    connect(_chips, &FilterChipGroup::chosen, this, &OrdensServicoScreen::_setStatusFilter);
     connect(_busca, &QLineEdit::textChanged, this, &OrdensServicoScreen::_onSearch);
     return linha;
 }
@@ -274,8 +265,7 @@ void OrdensServicoScreen::_onSearch(const QString &texto) {
 
 void OrdensServicoScreen::_setStatusFilter(const QString &status) {
     _statusSelecionado = status;
-    for (QAbstractButton *chip : _chips->buttons())
-        chip->setChecked(chip->property("valor").toString() == status);
+    _chips->select(status);
     _provider.setStatus(status.isEmpty() ? std::nullopt : std::optional<QString>(status));
     _provider.carregarOrdens();
 }

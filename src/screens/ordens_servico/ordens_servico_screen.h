@@ -9,7 +9,7 @@ class AppContext;
 class ClientesProvider;
 class OrdensServicoProvider;
 class ProdutosProvider;
-class QButtonGroup;
+class FilterChipGroup;
 class QLabel;
 class QLineEdit;
 class ListBody;
@@ -56,7 +56,7 @@ private:
     StatCard *_finalizadas = nullptr;
     StatCard *_canceladas = nullptr;
     QLineEdit *_busca = nullptr;
-    QButtonGroup *_chips = nullptr;
+    FilterChipGroup *_chips = nullptr;
     ListBody *_corpo = nullptr;
     RecordTableModel<OrdemServico> *_modelo = nullptr;
     QTableView *_tabela = nullptr;

@@ -22,7 +22,6 @@
 #include "widgets/stat_card.h"
 #include "widgets/theme_kit.h"
 
-#include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -122,21 +121,13 @@ QWidget *ServicosScreen::_buildSearchRow() {
     row->addWidget(_busca, 1);
     row->addSpacing(8);
 
-    _chips = new QButtonGroup(this);
-    _chips->setExclusive(true);
+    _chips = new FilterChipGroup(this);
     const std::pair<const char *, const char *> chips[] = {
         {"Todos", "todos"}, {"Ativos", "ativos"}, {"Inativos", "inativos"}};
-    for (const auto &[rotulo, valor] : chips) {
-        auto *chip = new FilterChip(QString::fromLatin1(rotulo), linha);
-        chip->setCheckable(true);
-        chip->setAccessibleName(chip->text());
-        chip->setProperty("valor", QString::fromLatin1(valor));
-        chip->setChecked(_filtroSelecionado == QLatin1String(valor));
-        _chips->addButton(chip);
-        row->addWidget(chip);
-        connect(chip, &FilterChip::clicked, this,
-                [this, v = QString::fromLatin1(valor)] { _setFiltroAtivo(v); });
-    }
+    for (const auto &[rotulo, valor] : chips)
+        _chips->addChip(QString::fromLatin1(rotulo), QString::fromLatin1(valor), row, linha);
+    _chips->select(_filtroSelecionado);
+    connect(_chips, &FilterChipGroup::chosen, this, &ServicosScreen::_setFiltroAtivo);
 
     // Every change searches at once.
     connect(_busca, &QLineEdit::textChanged, this, &ServicosScreen::_onSearch);
@@ -248,8 +239,7 @@ void ServicosScreen::_onSearch(const QString &texto) {
 
 void ServicosScreen::_setFiltroAtivo(const QString &valor) {
     _filtroSelecionado = valor;
-    for (QAbstractButton *chip : _chips->buttons())
-        chip->setChecked(chip->property("valor").toString() == valor);
+    _chips->select(valor);
     if (valor == QLatin1String("ativos"))
         _provider.setAtivo(QStringLiteral("1"));
     else if (valor == QLatin1String("inativos"))

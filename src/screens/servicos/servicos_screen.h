@@ -9,7 +9,7 @@
 
 class AppContext;
 class FilterChip;
-class QButtonGroup;
+class FilterChipGroup;
 class QLabel;
 class QLineEdit;
 class ListBody;
@@ -52,7 +52,7 @@ private:
     StatCard *_ativos = nullptr;
     StatCard *_inativos = nullptr;
     QLineEdit *_busca = nullptr;
-    QButtonGroup *_chips = nullptr;
+    FilterChipGroup *_chips = nullptr;
     ListBody *_corpo = nullptr;
     RecordTableModel<Servico> *_modelo = nullptr;
     QTableView *_tabela = nullptr;
