@@ -28,6 +28,11 @@ else
   done
 fi
 
+# AddressSanitizer records the stack of every allocation: the CSV targets spent 70 % of their time storing
+# them, and a long run fell to a third of its first speed. Two frames are enough here, since an artifact
+# reproduces any finding whole.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=2}
+
 results=$(mktemp -d)
 trap 'rm -rf "$results"' EXIT
 mkdir -p "$BUILD_DIR/fuzz-artifacts"
