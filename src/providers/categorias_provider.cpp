@@ -1,6 +1,7 @@
 #include "providers/categorias_provider.h"
 
 #include "config/api_config.h"
+#include "helpers/envelope.h"
 #include "helpers/json_readers.h"
 #include "services/api_client.h"
 
@@ -15,8 +16,7 @@ QCoro::Task<> CategoriasProvider::carregarCategorias() {
     emit changed();
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::categorias());
-        QList<Categoria> categorias =
-            json::readRecords<Categoria>(answer.value(QStringLiteral("data")), QStringLiteral("categorias"));
+        QList<Categoria> categorias = envelope::records<Categoria>(answer, QStringLiteral("categorias"));
         if (!_loads.isCurrent(ticket)) co_return;
         _categorias = std::move(categorias);
     } catch (const std::exception &e) {
@@ -30,9 +30,9 @@ QCoro::Task<> CategoriasProvider::carregarCategorias() {
 QCoro::Task<std::optional<Categoria>> CategoriasProvider::criarCategoria(QJsonObject body) {
     const QJsonObject answer = co_await _api->post(ApiConfig::categorias(), body);
     std::optional<Categoria> criada;
-    if (const QJsonValue data = answer.value(QStringLiteral("data")); data.isObject()) {
+    if (const std::optional<QJsonObject> data = envelope::objectIfAny(answer)) {
         try {
-            criada = Categoria::fromJson(data.toObject());
+            criada = Categoria::fromJson(*data);
         } catch (const FormatException &) {
             // Stored all the same: the reload shows it.
         }

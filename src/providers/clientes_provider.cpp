@@ -1,7 +1,7 @@
 #include "providers/clientes_provider.h"
 
 #include "config/api_config.h"
-#include "helpers/json_readers.h"
+#include "helpers/envelope.h"
 #include "helpers/list_total.h"
 #include "providers/running_load.h"
 #include "services/api_client.h"
@@ -22,8 +22,7 @@ QCoro::Task<> ClientesProvider::carregarClientes() {
         try {
             const QJsonObject answer = co_await _api->get(ApiConfig::clientes(), query);
             if (_loads.isCurrent(ticket)) {
-                _clientes = json::readRecords<Cliente>(answer.value(QStringLiteral("data")),
-                                                       QStringLiteral("clientes"));
+                _clientes = envelope::records<Cliente>(answer, QStringLiteral("clientes"));
                 _total = int(listTotal(answer.value(QStringLiteral("total"))).value_or(_clientes.size()));
             }
         } catch (const std::exception &e) {
@@ -51,5 +50,12 @@ QCoro::Task<> ClientesProvider::inativarCliente(qint64 id) {
 QCoro::Task<QJsonObject> ClientesProvider::excluirCliente(qint64 id) {
     const QJsonObject answer = co_await _api->del(ApiConfig::clienteById(id));
     co_await carregarClientes();
-    co_return answer.value(QStringLiteral("data")).toObject();
+    co_return envelope::objectIfAny(answer).value_or(QJsonObject());
+}
+
+QCoro::Task<QList<Cliente>> ClientesProvider::buscarClientes(QString busca, bool apenasAtivos) {
+    QueryParams query{{QStringLiteral("busca"), busca}};
+    if (apenasAtivos) query.append({QStringLiteral("ativo"), QStringLiteral("1")});
+    const QJsonObject answer = co_await _api->get(ApiConfig::clientes(), query);
+    co_return envelope::recordsOrEmpty<Cliente>(answer, QStringLiteral("clientes"));
 }

@@ -1,6 +1,7 @@
 #include "providers/fornecedores_provider.h"
 
 #include "config/api_config.h"
+#include "helpers/envelope.h"
 #include "helpers/json_readers.h"
 #include "helpers/list_total.h"
 #include "services/api_client.h"
@@ -20,8 +21,8 @@ QCoro::Task<> FornecedoresProvider::carregarFornecedores() {
     if (_busca && !_busca->isEmpty()) query.append({QStringLiteral("busca"), *_busca});
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::fornecedores(), query);
-        QList<Fornecedor> fornecedores = json::readRecords<Fornecedor>(answer.value(QStringLiteral("data")),
-                                                                       QStringLiteral("fornecedores"));
+        QList<Fornecedor> fornecedores =
+            envelope::records<Fornecedor>(answer, QStringLiteral("fornecedores"));
         const std::optional<qint64> total = listTotal(answer.value(QStringLiteral("total")));
         if (!_loads.isCurrent(ticket)) co_return;
         _total = total.value_or(fornecedores.size());
@@ -52,5 +53,5 @@ QCoro::Task<> FornecedoresProvider::inativarFornecedor(qint64 id) {
 QCoro::Task<QJsonObject> FornecedoresProvider::excluirFornecedor(qint64 id) {
     const QJsonObject answer = co_await _api->del(ApiConfig::fornecedorById(id));
     co_await carregarFornecedores();
-    co_return answer.value(QStringLiteral("data")).toObject();
+    co_return envelope::objectIfAny(answer).value_or(QJsonObject());
 }

@@ -1,6 +1,7 @@
 #include "providers/servicos_provider.h"
 
 #include "config/api_config.h"
+#include "helpers/envelope.h"
 #include "helpers/json_readers.h"
 #include "helpers/list_total.h"
 #include "providers/running_load.h"
@@ -33,8 +34,7 @@ QCoro::Task<> ServicosProvider::carregarServicos(std::optional<QString> ativo) {
         try {
             const QJsonObject answer = co_await _api->get(ApiConfig::servicos(), query);
             if (_loads.isCurrent(ticket)) {
-                _servicos = json::readRecords<Servico>(answer.value(QStringLiteral("data")),
-                                                       QStringLiteral("servicos"));
+                _servicos = envelope::records<Servico>(answer, QStringLiteral("servicos"));
                 _total = int(paginationTotal(answer).value_or(_servicos.size()));
             }
         } catch (const std::exception &e) {
@@ -71,5 +71,5 @@ QCoro::Task<bool> ServicosProvider::inativarServico(qint64 id) {
 QCoro::Task<QJsonObject> ServicosProvider::excluirServico(qint64 id) {
     const QJsonObject answer = co_await _api->del(ApiConfig::servicoById(id));
     co_await carregarServicos();
-    co_return answer.value(QStringLiteral("data")).toObject();
+    co_return envelope::objectIfAny(answer).value_or(QJsonObject());
 }
