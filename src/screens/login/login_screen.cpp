@@ -9,7 +9,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"
 #include "services/auth_service.h"

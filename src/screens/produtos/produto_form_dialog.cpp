@@ -1,6 +1,6 @@
 #include "screens/produtos/produto_form_dialog.h"
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
 #include "helpers/money.h"
