@@ -39,4 +39,9 @@ std::optional<QJsonObject> objectIfAny(const QJsonObject &answer) {
     return value.toObject();
 }
 
+std::optional<QJsonObject> objectOrAnswer(const QJsonObject &answer) {
+    if (!answer.contains(kData)) return answer;
+    return objectIfAny(answer);
+}
+
 } // namespace envelope

@@ -30,6 +30,10 @@ std::optional<QJsonObject> objectOrNull(const QJsonObject &answer, const QString
 // it sent back).
 std::optional<QJsonObject> objectIfAny(const QJsonObject &answer);
 
+// For a server that may answer without the envelope: "data" when the answer has it (an object, or none for
+// anything else), otherwise the whole answer.
+std::optional<QJsonObject> objectOrAnswer(const QJsonObject &answer);
+
 // The list under "data", each element read by T::fromJson.
 template <typename T> QList<T> records(const QJsonObject &answer, const QString &what) {
     return json::readRecords<T>(data(answer), what);

@@ -3,26 +3,8 @@
 #include "config/api_config.h"
 #include "helpers/envelope.h"
 #include "helpers/json_readers.h"
+#include "providers/running_load.h"
 #include "services/api_client.h"
-
-namespace {
-
-// Counts a load as running for isLoading() until the scope ends, however it ends.
-class RunningLoad {
-public:
-    explicit RunningLoad(int &counter)
-        : _counter(counter) {
-        ++_counter;
-    }
-    ~RunningLoad() { --_counter; }
-    RunningLoad(const RunningLoad &) = delete;
-    RunningLoad &operator=(const RunningLoad &) = delete;
-
-private:
-    int &_counter;
-};
-
-} // namespace
 
 DevolucoesProvider::DevolucoesProvider(ApiClient *api, QObject *parent)
     : QObject(parent)

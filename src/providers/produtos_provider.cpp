@@ -106,8 +106,7 @@ QCoro::Task<QList<ComboItemInfo>> ProdutosProvider::carregarComboItens(qint64 pr
 QCoro::Task<std::optional<QJsonObject>> ProdutosProvider::carregarEmitente() {
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::emitente());
-        if (!answer.contains(QStringLiteral("data"))) co_return answer;
-        co_return envelope::objectIfAny(answer);
+        co_return envelope::objectOrAnswer(answer);
     } catch (const std::exception &) {
         // Without the issuer the header shows the program's name.
     }

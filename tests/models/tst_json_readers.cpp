@@ -325,6 +325,9 @@ private slots:
             if (item) QCOMPARE(item->n, qint64(3));
         }
         QCOMPARE(envelope::objectIfAny(a).has_value(), objectIfAny);
+        // Only an answer without "data" at all stands for itself.
+        QCOMPARE(envelope::objectOrAnswer(a),
+                 a.contains("data") ? envelope::objectIfAny(a) : std::optional(a));
     }
 };
 
