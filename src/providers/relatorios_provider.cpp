@@ -1,17 +1,10 @@
 #include "providers/relatorios_provider.h"
 
 #include "config/api_config.h"
-#include "helpers/json_readers.h"
+#include "helpers/envelope.h"
 #include "services/api_client.h"
 
 namespace {
-
-const QString kData = QStringLiteral("data");
-
-// The rows of an answer's "data"; a "data" that is no list of objects fails like the request.
-template <typename T> QList<T> linhasDe(const QJsonObject &answer, const QString &nome) {
-    return json::readRecords<T>(answer.value(kData), nome);
-}
 
 QueryParams queryDe(const FiltroComissoes &filtro) {
     QueryParams query;
@@ -53,11 +46,11 @@ QCoro::Task<> RelatoriosProvider::carregarDadosGraficos(QString dataInicio, QStr
     if (_graficos.isCurrent(ticket)) {
         if (!falhou) {
             try {
-                auto novoDiario = linhasDe<ResumoDiario>(respostas[0], QStringLiteral("resumo-diario"));
+                auto novoDiario = envelope::records<ResumoDiario>(respostas[0], QStringLiteral("resumo-diario"));
                 auto novasFormas =
-                    linhasDe<VendaPorForma>(respostas[1], QStringLiteral("por-forma-pagamento"));
+                    envelope::records<VendaPorForma>(respostas[1], QStringLiteral("por-forma-pagamento"));
                 auto novasCategorias =
-                    linhasDe<ReceitaCategoria>(respostas[2], QStringLiteral("receita-por-categoria"));
+                    envelope::records<ReceitaCategoria>(respostas[2], QStringLiteral("receita-por-categoria"));
                 _resumoDiario = std::move(novoDiario);
                 _vendasPorFormaPagamento = std::move(novasFormas);
                 _receitaPorCategoria = std::move(novasCategorias);
@@ -79,7 +72,7 @@ QCoro::Task<> RelatoriosProvider::carregarComissoes(FiltroComissoes filtro) {
     query.append(queryDe(filtro));
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::comissoes(), query);
-        auto linhas = linhasDe<Comissao>(answer, QStringLiteral("comissoes"));
+        auto linhas = envelope::records<Comissao>(answer, QStringLiteral("comissoes"));
         if (_comissoesLoads.isCurrent(ticket)) _comissoes = std::move(linhas);
     } catch (const std::exception &) {
         // Quiet: the previous rows stay.
@@ -98,7 +91,7 @@ QCoro::Task<> RelatoriosProvider::carregarResumoComissoes(FiltroComissoes filtro
     if (!filtros.isEmpty()) query = filtros;
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::comissoesResumo(), query);
-        auto linhas = linhasDe<ResumoComissao>(answer, QStringLiteral("comissoes/resumo"));
+        auto linhas = envelope::records<ResumoComissao>(answer, QStringLiteral("comissoes/resumo"));
         if (_resumoLoads.isCurrent(ticket)) _resumoComissoes = std::move(linhas);
     } catch (const std::exception &) {
         // Quiet: the previous rows stay.

@@ -4,7 +4,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "config/api_config.h"
 #include "helpers/formatting.h"
 #include "memory_credential_store.h"

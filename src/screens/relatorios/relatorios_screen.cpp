@@ -1,6 +1,6 @@
 #include "screens/relatorios/relatorios_screen.h"
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "helpers/cents.h"
 #include "providers/auth_provider.h"
 #include "providers/estoque_provider.h"

@@ -1,6 +1,6 @@
 #include "screens/relatorios/secao_comissoes.h"
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "helpers/formatting.h"
 #include "providers/configuracoes_provider.h"
 #include "providers/relatorios_provider.h"

@@ -1,6 +1,6 @@
 #include "screens/relatorios/secao_produtos.h"
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "helpers/formatting.h"
 #include "providers/estoque_provider.h"
 #include "providers/produtos_provider.h"

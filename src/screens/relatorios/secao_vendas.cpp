@@ -1,6 +1,6 @@
 #include "screens/relatorios/secao_vendas.h"
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "helpers/cents.h"
 #include "helpers/formatting.h"
 #include "providers/relatorios_provider.h"
