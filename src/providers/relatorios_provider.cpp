@@ -46,11 +46,12 @@ QCoro::Task<> RelatoriosProvider::carregarDadosGraficos(QString dataInicio, QStr
     if (_graficos.isCurrent(ticket)) {
         if (!falhou) {
             try {
-                auto novoDiario = envelope::records<ResumoDiario>(respostas[0], QStringLiteral("resumo-diario"));
+                auto novoDiario =
+                    envelope::records<ResumoDiario>(respostas[0], QStringLiteral("resumo-diario"));
                 auto novasFormas =
                     envelope::records<VendaPorForma>(respostas[1], QStringLiteral("por-forma-pagamento"));
-                auto novasCategorias =
-                    envelope::records<ReceitaCategoria>(respostas[2], QStringLiteral("receita-por-categoria"));
+                auto novasCategorias = envelope::records<ReceitaCategoria>(
+                    respostas[2], QStringLiteral("receita-por-categoria"));
                 _resumoDiario = std::move(novoDiario);
                 _vendasPorFormaPagamento = std::move(novasFormas);
                 _receitaPorCategoria = std::move(novasCategorias);

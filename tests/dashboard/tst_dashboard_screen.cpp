@@ -4,8 +4,8 @@
 #include <QStackedWidget>
 #include <QTest>
 
-#include "context/app_context.h"
 #include "config/api_config.h"
+#include "context/app_context.h"
 #include "helpers/formatting.h"
 #include "memory_credential_store.h"
 #include "providers/produtos_provider.h"

@@ -152,7 +152,8 @@ private slots:
         QCOMPARE(vendas->card(3)->valor(), formatMoney(4.5));
         QCOMPARE(coluna(vendas->tabela(), 0), QStringList({"0003", "0002", "0001"}));
         QCOMPARE(coluna(vendas->tabela(), 1), QStringList({"orcamento", "cancelada", "finalizada"}));
-        QCOMPARE(vendas->tabela()->index(1, 1).data(Qt::ForegroundRole).value<QBrush>().color(), AppTheme::danger());
+        QCOMPARE(vendas->tabela()->index(1, 1).data(Qt::ForegroundRole).value<QBrush>().color(),
+                 AppTheme::danger());
         QCOMPARE(vendas->tabela()->index(0, 4).data().toString(),
                  kAgora.addDays(-10).toString(QStringLiteral("dd/MM/yyyy HH:mm")));
         // Everyone who opens the reports sees the sales charts.
@@ -187,7 +188,8 @@ private slots:
         QVERIFY(screen->findChild<QLabel *>() != nullptr);
         bool vazio = false;
         for (QLabel *l : screen->vendas()->findChildren<QLabel *>())
-            vazio = vazio || (l->isVisible() && l->text() == QStringLiteral("Nenhuma venda no periodo selecionado"));
+            vazio = vazio ||
+                    (l->isVisible() && l->text() == QStringLiteral("Nenhuma venda no periodo selecionado"));
         QVERIFY(vazio);
     }
 
@@ -293,7 +295,8 @@ private slots:
         // The rows shown as the server sent them.
         server().overrideRoute(
             GET, kResumo,
-            DevOverride::json(200, dados({linha(R"({"vendedor_nome":"Ana","total_vendas":3,"total_vendido":600,
+            DevOverride::json(200,
+                              dados({linha(R"({"vendedor_nome":"Ana","total_vendas":3,"total_vendido":600,
                                                   "percentual_medio":2.5,"total_comissao":42})")})));
         server().overrideRoute(
             GET, kComissoes,
@@ -310,7 +313,8 @@ private slots:
         QCOMPARE(coluna(secao->detalhe(), 3), QStringList({"10.0%"}));
         QCOMPARE(coluna(secao->detalhe(), 6), QStringList({"ontem"}));
         QVERIFY(secao->detalhe()->index(0, 4).data(Qt::FontRole).value<QFont>().strikeOut());
-        QCOMPARE(secao->detalhe()->index(0, 5).data(Qt::ForegroundRole).value<QBrush>().color(), AppTheme::danger());
+        QCOMPARE(secao->detalhe()->index(0, 5).data(Qt::ForegroundRole).value<QBrush>().color(),
+                 AppTheme::danger());
     }
 
     // Cost, margin and revenue are for administrators; every other role sees quantities.
@@ -326,8 +330,9 @@ private slots:
         entrarComo(papel);
         server().overrideRoute(
             GET, QStringLiteral("/api/produtos/ranking/geral"),
-            DevOverride::json(200, dados({linha(R"({"descricao":"Cafe","total_quantidade":3.5,"total_faturamento":62.65})"),
-                                          linha(R"({"descricao":"Arroz","total_quantidade":2})")})));
+            DevOverride::json(
+                200, dados({linha(R"({"descricao":"Cafe","total_quantidade":3.5,"total_faturamento":62.65})"),
+                            linha(R"({"descricao":"Arroz","total_quantidade":2})")})));
         mostrar();
         escolher(QStringLiteral("Produtos"));
         SecaoProdutos *secao = screen->produtos();
@@ -337,8 +342,8 @@ private slots:
         QCOMPARE(detalhada->isColumnHidden(5), !admin); // Margem
         buttonNamed(secao, QStringLiteral("Ranking Geral"))->click();
         QCOMPARE(secao->aba(), int(SecaoProdutos::RankingGeral));
-        QCOMPARE(secao->cardDoGrafico()->titulo(),
-                 admin ? QStringLiteral("Top Produtos por Faturamento") : QStringLiteral("Top Produtos por Quantidade"));
+        QCOMPARE(secao->cardDoGrafico()->titulo(), admin ? QStringLiteral("Top Produtos por Faturamento")
+                                                         : QStringLiteral("Top Produtos por Quantidade"));
         QCOMPARE(secao->grafico()->barras().first().valor, admin ? 62.65 : 3.5);
         QCOMPARE(secao->tabela(SecaoProdutos::RankingGeral)->isColumnHidden(3), !admin);
         QCOMPARE(coluna(secao->modelo(SecaoProdutos::RankingGeral), 0), QStringList({"1", "2"}));
@@ -367,12 +372,16 @@ private slots:
         entrarComo("gerente");
         QJsonArray abaixo;
         for (int i = 1; i <= 12; ++i)
-            abaixo.append(QJsonObject{{"descricao", QStringLiteral("Item %1").arg(i)}, {"estoque_atual", 1}, {"estoque_minimo", 5}});
-        server().overrideRoute(GET, QStringLiteral("/api/estoque/abaixo-minimo"), DevOverride::json(200, dados(abaixo)));
+            abaixo.append(QJsonObject{{"descricao", QStringLiteral("Item %1").arg(i)},
+                                      {"estoque_atual", 1},
+                                      {"estoque_minimo", 5}});
+        server().overrideRoute(GET, QStringLiteral("/api/estoque/abaixo-minimo"),
+                               DevOverride::json(200, dados(abaixo)));
         server().overrideRoute(
             GET, QStringLiteral("/api/estoque/posicao"),
-            DevOverride::json(200, dados({linha(R"({"descricao":"A","estoque_atual":2.7,"preco_venda":10})"),
-                                          linha(R"({"descricao":"B","estoque_atual":1.5,"preco_venda":4})")})));
+            DevOverride::json(200,
+                              dados({linha(R"({"descricao":"A","estoque_atual":2.7,"preco_venda":10})"),
+                                     linha(R"({"descricao":"B","estoque_atual":1.5,"preco_venda":4})")})));
         mostrar();
         escolher(QStringLiteral("Estoque"));
         SecaoEstoque *secao = screen->estoque();
@@ -385,7 +394,8 @@ private slots:
         QCOMPARE(secao->abaixoDoMinimo()->rowCount(), 12);
         QVERIFY(secao->cardDoGrafico()->isVisibleTo(secao));
 
-        server().overrideRoute(GET, QStringLiteral("/api/estoque/abaixo-minimo"), DevOverride::json(200, dados({})));
+        server().overrideRoute(GET, QStringLiteral("/api/estoque/abaixo-minimo"),
+                               DevOverride::json(200, dados({})));
         buttonNamed(screen.get(), QStringLiteral("Atualizar"))->click();
         esperar();
         QCOMPARE(secao->card(2)->valor(), QStringLiteral("0"));
@@ -396,9 +406,11 @@ private slots:
         entrarComo("gerente");
         server().overrideRoute(
             GET, kHistorico,
-            DevOverride::json(200, dados({linha(R"({"criado_em":"2025-03-07 14:05:09","tipo":"entrada","ocorrencia":"ajuste",
+            DevOverride::json(
+                200,
+                dados({linha(R"({"criado_em":"2025-03-07 14:05:09","tipo":"entrada","ocorrencia":"ajuste",
                                                   "quantidade":3,"produto_descricao":"Cafe"})"),
-                                          linha(R"({"criado_em":"data que nao existe","tipo":"saida","quantidade":1.5})")})));
+                       linha(R"({"criado_em":"data que nao existe","tipo":"saida","quantidade":1.5})")})));
         mostrar();
         escolher(QStringLiteral("Estoque"));
         SecaoEstoque *secao = screen->estoque();
@@ -435,10 +447,14 @@ private slots:
     void printing_data() {
         QTest::addColumn<QString>("secao");
         QTest::addColumn<QString>("texto");
-        QTest::newRow("sales") << "Vendas" << "Periodo: Ultimos 30 dias";
-        QTest::newRow("products") << "Produtos" << "Listagem Atual";
-        QTest::newRow("stock") << "Estoque" << "Posicao atual";
-        QTest::newRow("commissions") << "Comissoes" << "Relatorio de Comissoes";
+        QTest::newRow("sales") << "Vendas"
+                               << "Periodo: Ultimos 30 dias";
+        QTest::newRow("products") << "Produtos"
+                                  << "Listagem Atual";
+        QTest::newRow("stock") << "Estoque"
+                               << "Posicao atual";
+        QTest::newRow("commissions") << "Comissoes"
+                                     << "Relatorio de Comissoes";
     }
     void printing() {
         QFETCH(QString, secao);
@@ -464,8 +480,9 @@ private slots:
     // A stock value that is no number fails the document: the message says so and the print button returns.
     void aStockValueThatIsTextFailsThePrint() {
         entrarComo("gerente");
-        server().overrideRoute(GET, QStringLiteral("/api/estoque/posicao"),
-                               DevOverride::json(200, dados({linha(R"({"descricao":"A","estoque_atual":"2,7"})")})));
+        server().overrideRoute(
+            GET, QStringLiteral("/api/estoque/posicao"),
+            DevOverride::json(200, dados({linha(R"({"descricao":"A","estoque_atual":"2,7"})")})));
         mostrar();
         escolher(QStringLiteral("Estoque"));
         PrintService::setOutputFile(pasta.filePath(QStringLiteral("nada.pdf")));
