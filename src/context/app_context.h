@@ -13,9 +13,10 @@ class CredentialStore;
 class AuthProvider;
 class ThemeProvider;
 
-// The shared objects every screen reads. The client and the session objects exist from the start and the
-// theme at once; every other provider is created with the client on first request and then lives as long
-// as the context. A test builds a fresh context against its own backend.
+// The shared objects every screen reads. The client (at the server address saved in the local settings)
+// and the session objects exist from the start and the theme at once; every other provider is created with
+// the client on first request and then lives as long as the context. A test builds a fresh context against
+// its own backend.
 class AppContext : public QObject {
     Q_OBJECT
 public:

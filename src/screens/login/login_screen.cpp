@@ -17,6 +17,7 @@
 #include "helpers/wait_for_signal.h"
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"
+#include "services/api_client.h"
 #include "services/primeiro_acesso.h"
 #include "theme/app_theme.h"
 #include "widgets/brand_row.h"
@@ -248,7 +249,8 @@ QCoro::Task<> LoginScreen::_checkPrimeiroAcesso() {
     auto *manager = new QNetworkAccessManager(&_context);
     manager->setProxy(QNetworkProxy::NoProxy);
     QPointer<QNetworkAccessManager> managerGuard(manager);
-    QNetworkReply *reply = manager->get(QNetworkRequest(QUrl(ApiConfig::primeiroAcesso())));
+    QNetworkReply *reply =
+        manager->get(QNetworkRequest(QUrl(_context.api().config().address(ApiConfig::primeiroAcesso()))));
     QPointer<QNetworkReply> guard(reply);
     const bool finished = co_await waitForSignal(reply, &QNetworkReply::finished, primeiroAcessoTimeout);
 
