@@ -401,7 +401,7 @@ void VendasScreen::_acionar(int row, int acao) {
 
 QCoro::Task<> VendasScreen::_novoOrcamento() {
     // The dialog shows its success in this window itself.
-    co_await runDialog(new NovoOrcamentoDialog(_provider, _context.api(), this));
+    co_await runDialog(new NovoOrcamentoDialog(_provider, this));
 }
 
 QCoro::Task<> VendasScreen::_abrirDetalhe(Venda venda) {
