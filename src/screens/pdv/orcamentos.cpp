@@ -10,6 +10,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/icon_label.h"
 #include "widgets/list_body.h"
+#include "widgets/request_dialog.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/still_shown.h"
@@ -60,11 +61,9 @@ EscolherOrcamentoDialog::EscolherOrcamentoDialog(PdvProvider &provider, QWidget 
     , _provider(provider) {
     setWindowTitle(QStringLiteral("Escolher Orcamento"));
     setFixedWidth(520);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(12);
+    QVBoxLayout *layout = DialogKit::column(this, 12);
     layout->addLayout(
-        dialogHeader(this, QStringLiteral("request_quote"), QStringLiteral("Escolher Orcamento")));
+        DialogKit::headerRow(this, QStringLiteral("request_quote"), QStringLiteral("Escolher Orcamento")));
     layout->addWidget(ThemeKit::divider(this));
 
     _corpo = new ListBody(this, 32);
@@ -244,10 +243,11 @@ QCoro::Task<> salvarOrcamento(QWidget *screen, PdvProvider &provider) {
     // Named first: g++ 12 destroys a braced temporary inside co_await twice.
     ConfirmDialog::Pergunta pergunta{QStringLiteral("Salvar Orcamento"), texto, QStringLiteral("Salvar")};
     pergunta.icone = QStringLiteral("save");
-    const auto sim = co_await ConfirmDialog::perguntar(screen, pergunta);
-    if (!self || sim != true) co_return;
-    const RegistroDocumento registro = co_await provider.salvarOrcamento();
-    if (!self || !registro.enviado) co_return;
+    auto salvar = [&provider] { return provider.salvarOrcamento(); };
+    const std::optional<RegistroDocumento> resposta =
+        co_await ConfirmDialog::confirmarEExecutar(screen, pergunta, std::move(salvar));
+    if (!self || !resposta || !resposta->enviado) co_return;
+    const RegistroDocumento &registro = *resposta;
     if (registro.registrado) {
         const QString numero = registro.documento ? numeroDe(*registro.documento) : QString();
         SnackBar::show(screen,
