@@ -1,6 +1,6 @@
 #include "widgets/form_dialog.h"
 
-#include "services/api_exception.h"
+#include "helpers/failure_text.h"
 #include "widgets/theme_kit.h"
 
 #include <QGuiApplication>

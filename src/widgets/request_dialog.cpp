@@ -1,6 +1,6 @@
 #include "widgets/request_dialog.h"
 
-#include "services/api_exception.h"
+#include "helpers/failure_text.h"
 #include "theme/app_theme.h"
 #include "widgets/busy_button.h"
 #include "widgets/icons.h"

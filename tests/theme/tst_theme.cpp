@@ -39,7 +39,7 @@ class TestTheme : public QObject {
 
         explicit Stored(const QJsonObject &values) {
             api.setTimeouts(3s, 3s);
-            QCoro::waitFor(ApiConfig::setServerUrl(backend.url()));
+            QCoro::waitFor(api.config().setServerUrl(backend.url()));
             QJsonArray entries;
             qint64 id = 1;
             for (auto it = values.begin(); it != values.end(); ++it)

@@ -2,11 +2,11 @@
 
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
+#include "printing/print_service.h"
 #include "providers/caixas_provider.h"
 #include "providers/configuracoes_provider.h"
 #include "screens/caixas/caixa_rules.h"
 #include "services/fechamento_receipt_service.h"
-#include "services/printing/print_service.h"
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
 #include "widgets/busy_button.h"
@@ -63,10 +63,11 @@ QPushButton *campoData(QWidget *parent) {
 } // namespace
 
 FechamentoDialog::FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvider &configuracoes,
-                                   qint64 caixaId, QWidget *parent)
+                                   PrintService &printService, qint64 caixaId, QWidget *parent)
     : RequestDialog(parent)
     , _provider(provider)
     , _configuracoes(configuracoes)
+    , _printService(printService)
     , _caixaId(caixaId) {
     setWindowTitle(QStringLiteral("Fechamento de Caixa"));
     setFixedSize(600, 680);
@@ -388,7 +389,7 @@ QCoro::Task<bool> FechamentoDialog::_imprimirFechamento() {
             nome, formatMoney, inicio, formatDate(_dataFim), p.vendasJson, p.movimentosJson, p.totalEntradas,
             p.totalSaidas, p.saldoEsperado, largura);
         if (!stillShown(self)) co_return false;
-        co_return co_await PrintService::printPdf(pdf, QStringLiteral("Fechamento ") + nome + u' ' + inicio,
+        co_return co_await _printService.printPdf(pdf, QStringLiteral("Fechamento ") + nome + u' ' + inicio,
                                                   this);
     } catch (const std::exception &) {
         // Building or printing the receipt shows no message.

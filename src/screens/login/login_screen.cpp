@@ -238,7 +238,7 @@ void LoginScreen::_applyTheme() {
 
 QCoro::Task<> LoginScreen::_checkPrimeiroAcesso() {
     QPointer self(this);
-    const bool primeiro = co_await _context.authService().verificarPrimeiroAcesso(primeiroAcessoTimeout);
+    const bool primeiro = co_await _context.authService().verificarPrimeiroAcesso();
     if (!self) co_return;
     _primeiroAcesso = primeiro;
     _primeiroAcessoChecked = true;

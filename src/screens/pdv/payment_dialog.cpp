@@ -122,6 +122,7 @@ PaymentDialog::PaymentDialog(AppContext &context, qint64 caixaId, QWidget *paren
     , _clientes(context.provider<ClientesProvider>())
     , _auth(context.auth())
     , _configuracoes(context.provider<ConfiguracoesProvider>())
+    , _printService(context.printService())
     , _caixaId(caixaId) {
     setWindowTitle(QStringLiteral("Finalizar Venda"));
     setFixedWidth(560);
@@ -607,8 +608,9 @@ void PaymentDialog::succeeded() {
     QWidget *host = parentWidget();
     const pdv::VendaConcluida concluida = *_concluida;
     const QString impressao = _impressaoCupom;
+    PrintService &printService = _printService;
     accept();
-    if (host) pdv::concluirVenda(host, concluida, impressao);
+    if (host) pdv::concluirVenda(host, concluida, impressao, printService);
 }
 
 void PaymentDialog::busyChanged(bool busy) {

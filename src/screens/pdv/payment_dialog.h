@@ -13,6 +13,7 @@
 #include <optional>
 
 class AppContext;
+class PrintService;
 class AuthProvider;
 class ClientesProvider;
 class ConfiguracoesProvider;
@@ -92,6 +93,7 @@ private:
     ClientesProvider &_clientes;
     AuthProvider &_auth;
     ConfiguracoesProvider &_configuracoes;
+    PrintService &_printService;
     qint64 _caixaId;
 
     pagamento::Pagamentos _pagamentos;

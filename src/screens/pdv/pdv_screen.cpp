@@ -346,7 +346,7 @@ void PdvScreen::_showConsultarPreco() {
 }
 
 void PdvScreen::_showBalanca() {
-    mostrarBalanca(this, _context.provider<ConfiguracoesProvider>(), _provider, ScaleService::instance());
+    mostrarBalanca(this, _context.provider<ConfiguracoesProvider>(), _provider, _context.scale());
 }
 
 void PdvScreen::_showTrocaDevolucao() {

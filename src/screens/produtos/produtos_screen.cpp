@@ -181,7 +181,8 @@ void ProdutosScreen::_buildTopBar(QBoxLayout *barra) {
 
 QWidget *ProdutosScreen::_buildPrintButton() {
     return new produtos_screen::ProdutosImpressao(
-        _provider, _context.auth(), [this] { return _categoriaSelecionada; }, _direita);
+        _provider, _context.auth(), _context.printService(), [this] { return _categoriaSelecionada; },
+        _direita);
 }
 
 QWidget *ProdutosScreen::_buildBatchMenu() {

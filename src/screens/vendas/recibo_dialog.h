@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QString>
 
+class PrintService;
 class ReceiptPreviewWidget;
 
 // "Recibo - Venda #": the receipt of a past sale built again, without the shop's heading, for the
@@ -12,7 +13,7 @@ class ReciboDialog : public QDialog {
     Q_OBJECT
 public:
     ReciboDialog(const QJsonObject &venda, const QString &numero, const QString &operador, int larguraMm,
-                 QWidget *parent = nullptr);
+                 PrintService &printService, QWidget *parent = nullptr);
 
     ReceiptPreviewWidget *preview() const { return _preview; }
 

@@ -422,7 +422,8 @@ QCoro::Task<> VendasScreen::_imprimirRecibo(Venda venda) {
     const int largura = _context.provider<ConfiguracoesProvider>()
                             .getConfig(QStringLiteral("largura_cupom"), QStringLiteral("80"))
                             .toInt(&ok);
-    co_await runDialog(new ReciboDialog(*documento, venda.numero, operador, ok ? largura : 80, this));
+    co_await runDialog(new ReciboDialog(*documento, venda.numero, operador, ok ? largura : 80,
+                                        _context.printService(), this));
 }
 
 QCoro::Task<> VendasScreen::_converterOrcamento(Venda venda) {
