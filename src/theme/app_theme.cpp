@@ -136,6 +136,27 @@ QString AppTheme::cssColor(const QColor &color) {
         .arg(color.alpha());
 }
 
+QColor AppTheme::onVariant(Style::Variant variant) {
+    switch (variant) {
+    case Style::Variant::Filled:
+    case Style::Variant::Danger:
+    case Style::Variant::Success:
+    case Style::Variant::Warning:
+    case Style::Variant::Prominent:
+        return onPrimary();
+    default:
+        return textPrimary();
+    }
+}
+
+QString AppTheme::cssColor(const QColor &color, double alpha) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(QString::number(alpha * color.alphaF(), 'f', 3));
+}
+
 QPalette AppTheme::palette() {
     QPalette p;
     const QColor white(Qt::white);

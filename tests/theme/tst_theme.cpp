@@ -1,6 +1,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
@@ -283,6 +284,52 @@ private slots:
                      qPrintable(Style::name(variant)));
         QVERIFY(sheet.contains(QStringLiteral("QFrame[card=\"true\"]")));
         QVERIFY(sheet.contains(QStringLiteral("QLineEdit[error=\"true\"]")));
+    }
+
+    // The controls of one purpose and the surfaces: each value has its rule.
+    void everyVariantAndSurfaceHasARule() {
+        const QString sheet = AppTheme::styleSheet();
+        for (const Style::Variant variant : Style::allVariants)
+            QVERIFY2(sheet.contains(QStringLiteral("[variant=\"%1\"]").arg(Style::name(variant))),
+                     qPrintable(Style::name(variant)));
+        for (const Style::Surface surface : Style::allSurfaces)
+            QVERIFY2(sheet.contains(QStringLiteral("[surface=\"%1\"]").arg(Style::name(surface))),
+                     qPrintable(Style::name(surface)));
+    }
+
+    // A tone set on a shown message reaches the labels inside it, whose colour the sheet gives by the tone
+    // of their parent; back to no tone, the neutral look returns.
+    void aToneReachesTheLabelsOfAShownSurface() {
+        qApp->setStyleSheet(AppTheme::styleSheet());
+        QFrame snack;
+        Style::set(&snack, Style::Surface::Snack);
+        auto *text = new QLabel(QStringLiteral("Venda finalizada"), &snack);
+        snack.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&snack));
+        QCOMPARE(text->palette().color(QPalette::WindowText), AppTheme::textPrimary());
+        Style::set(&snack, Style::Tone::Success);
+        QCOMPARE(text->palette().color(QPalette::WindowText), AppTheme::onPrimary());
+        Style::set(&snack, Style::Tone::Warning);
+        QCOMPARE(text->palette().color(QPalette::WindowText), AppTheme::onWarning());
+        Style::clearTone(&snack);
+        QCOMPARE(text->palette().color(QPalette::WindowText), AppTheme::textPrimary());
+        qApp->setStyleSheet(QString());
+    }
+
+    // A chosen option is outlined thicker: its size follows at once, so a row of options does not keep the
+    // height of the unchosen look.
+    void aSelectedOptionTakesItsSizeAtOnce() {
+        qApp->setStyleSheet(AppTheme::styleSheet());
+        QPushButton option(QStringLiteral("R$ Valor"));
+        Style::set(&option, Style::Variant::Option);
+        option.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&option));
+        const int plain = option.sizeHint().height();
+        Style::setSelected(&option, true);
+        QCOMPARE(option.sizeHint().height(), plain + 2);
+        Style::setSelected(&option, false);
+        QCOMPARE(option.sizeHint().height(), plain);
+        qApp->setStyleSheet(QString());
     }
 
     // A dropdown of a few choices opens as a list of all of them below its field, not a short scrolled

@@ -1,7 +1,6 @@
 #include "screens/pdv/choice_row.h"
 
-#include "theme/app_theme.h"
-#include "widgets/theme_kit.h"
+#include "theme/style_names.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -17,23 +16,12 @@ ChoiceRow::ChoiceRow(const QString &accessibleName, QWidget *parent)
     setAccessibleName(accessibleName);
     _layout->setContentsMargins(12, 8, 12, 8);
     _layout->setSpacing(12);
-    _restyle();
+    Style::set(this, Style::Surface::Choice);
 }
 
 void ChoiceRow::setMarked(bool marked) {
     _marked = marked;
-    _restyle();
-}
-
-void ChoiceRow::_restyle() {
-    const QString base =
-        _marked ? ThemeKit::rgba(AppTheme::primaryColor(), 0.12) : QStringLiteral("transparent");
-    setStyleSheet(QStringLiteral("#choiceRow { background: %1; border-radius: 6px; }"
-                                 " #choiceRow:hover { background: %2; }"
-                                 " #choiceRow:focus { background: %2; border: 1px solid %3; }"
-                                 " #choiceRow QLabel { background: transparent; }")
-                      .arg(base, AppTheme::cssColor(AppTheme::surfaceAlt()),
-                           AppTheme::cssColor(AppTheme::primaryColor())));
+    Style::setSelected(this, marked);
 }
 
 void ChoiceRow::mouseReleaseEvent(QMouseEvent *event) {

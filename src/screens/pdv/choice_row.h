@@ -24,8 +24,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void _restyle();
-
     QHBoxLayout *_layout;
     bool _marked = false;
 };

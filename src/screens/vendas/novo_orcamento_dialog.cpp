@@ -61,11 +61,7 @@ QPushButton *linhaDeResultado(const QString &icone, std::function<QColor()> cor,
     linha->setFixedHeight(kAlturaResultado);
     ThemeKit::dialogButton(linha);
     linha->setAccessibleName(descricao);
-    linha->setStyleSheet(
-        QStringLiteral("#resultadoBusca { text-align: left; background: transparent; border: none;"
-                       " border-bottom: 1px solid %1; border-radius: 0; padding: 0; }"
-                       "#resultadoBusca:hover { background: %2; }")
-            .arg(AppTheme::border().name(), ThemeKit::rgba(AppTheme::primaryColor(), 0.08)));
+    Style::set(linha, Style::Variant::Row);
     auto *layout = new QHBoxLayout(linha);
     layout->setContentsMargins(10, 4, 10, 4);
     layout->setSpacing(10);
@@ -86,8 +82,7 @@ LinhaWidget::LinhaWidget(const OrcamentoItem &item, QWidget *parent)
     setObjectName(QStringLiteral("linhaOrcamento"));
     // A thin divider under each line.
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("#linhaOrcamento { border-bottom: 1px solid %1; }").arg(AppTheme::border().name()));
+    Style::set(this, Style::Surface::RuleBelow);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 6, 4, 6);
     layout->setSpacing(8);
