@@ -1,6 +1,6 @@
 #include "screens/vendas/vendas_screen.h"
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "helpers/cents.h"
 #include "helpers/formatting.h"
 #include "providers/auth_provider.h"
@@ -401,7 +401,7 @@ void VendasScreen::_acionar(int row, int acao) {
 
 QCoro::Task<> VendasScreen::_novoOrcamento() {
     // The dialog shows its success in this window itself.
-    co_await runDialog(new NovoOrcamentoDialog(_provider, _context.api(), this));
+    co_await runDialog(new NovoOrcamentoDialog(_provider, this));
 }
 
 QCoro::Task<> VendasScreen::_abrirDetalhe(Venda venda) {
