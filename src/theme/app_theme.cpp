@@ -1,5 +1,7 @@
 #include "theme/app_theme.h"
 
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <cmath>
 
@@ -68,42 +70,55 @@ QRgb scaleLightness(QRgb color, double factor, double max) {
     return fromHsl(hsl);
 }
 
-QColor pick(QRgb dark, QRgb light) {
-    return QColor::fromRgba(AppTheme::isDark ? dark : light);
+constexpr QRgb darkBackground = 0xFF0D1117;
+constexpr QRgb lightBackground = 0xFFF5F6FA;
+
+QColor pick(const ThemeLook &look, QRgb dark, QRgb light) {
+    return QColor::fromRgba(look.dark ? dark : light);
 }
 
 } // namespace
 
-QColor AppTheme::primaryColor() {
-    return QColor::fromRgba(_primaryColor);
-}
-QColor AppTheme::accent() {
-    return QColor::fromRgba(scaleLightness(_primaryColor, 1.15, 0.85));
-}
-QColor AppTheme::primaryDark() {
-    return QColor::fromRgba(scaleLightness(_primaryColor, 0.55, 1.0));
+ThemeLook AppTheme::current() {
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) return {};
+    // Our palettes put the background in Window and the primary colour in Highlight; any other palette is
+    // the toolkit's own, before a look was applied.
+    const QPalette palette = QGuiApplication::palette();
+    const QRgb window = palette.color(QPalette::Window).rgba();
+    if (window != darkBackground && window != lightBackground) return {};
+    return {window == darkBackground, palette.color(QPalette::Highlight).rgba()};
 }
 
-QColor AppTheme::background() {
-    return pick(0xFF0D1117, 0xFFF5F6FA);
+QColor AppTheme::primaryColor(const ThemeLook &look) {
+    return QColor::fromRgba(look.primary);
 }
-QColor AppTheme::surface() {
-    return pick(0xFF161B22, 0xFFFFFFFF);
+QColor AppTheme::accent(const ThemeLook &look) {
+    return QColor::fromRgba(scaleLightness(look.primary, 1.15, 0.85));
 }
-QColor AppTheme::surfaceAlt() {
-    return pick(0xFF222D3D, 0xFFF1F5F9);
+QColor AppTheme::primaryDark(const ThemeLook &look) {
+    return QColor::fromRgba(scaleLightness(look.primary, 0.55, 1.0));
 }
-QColor AppTheme::border() {
-    return pick(0xFF30363D, 0xFFE2E8F0);
+
+QColor AppTheme::background(const ThemeLook &look) {
+    return pick(look, darkBackground, lightBackground);
 }
-QColor AppTheme::textPrimary() {
-    return pick(0xFFE6EDF3, 0xFF1A1A2E);
+QColor AppTheme::surface(const ThemeLook &look) {
+    return pick(look, 0xFF161B22, 0xFFFFFFFF);
 }
-QColor AppTheme::textSecondary() {
-    return pick(0xFF8B949E, 0xFF64748B);
+QColor AppTheme::surfaceAlt(const ThemeLook &look) {
+    return pick(look, 0xFF222D3D, 0xFFF1F5F9);
 }
-QColor AppTheme::textMuted() {
-    return pick(0xFF6E7681, 0xFF94A3B8);
+QColor AppTheme::border(const ThemeLook &look) {
+    return pick(look, 0xFF30363D, 0xFFE2E8F0);
+}
+QColor AppTheme::textPrimary(const ThemeLook &look) {
+    return pick(look, 0xFFE6EDF3, 0xFF1A1A2E);
+}
+QColor AppTheme::textSecondary(const ThemeLook &look) {
+    return pick(look, 0xFF8B949E, 0xFF64748B);
+}
+QColor AppTheme::textMuted(const ThemeLook &look) {
+    return pick(look, 0xFF6E7681, 0xFF94A3B8);
 }
 
 std::optional<QRgb> AppTheme::_hexToColor(const QString &text) {
@@ -136,7 +151,7 @@ QString AppTheme::cssColor(const QColor &color) {
         .arg(color.alpha());
 }
 
-QColor AppTheme::onVariant(Style::Variant variant) {
+QColor AppTheme::onVariant(Style::Variant variant, const ThemeLook &look) {
     switch (variant) {
     case Style::Variant::Filled:
     case Style::Variant::Danger:
@@ -145,7 +160,7 @@ QColor AppTheme::onVariant(Style::Variant variant) {
     case Style::Variant::Prominent:
         return onPrimary();
     default:
-        return textPrimary();
+        return textPrimary(look);
     }
 }
 
@@ -157,38 +172,38 @@ QString AppTheme::cssColor(const QColor &color, double alpha) {
         .arg(QString::number(alpha * color.alphaF(), 'f', 3));
 }
 
-QPalette AppTheme::palette() {
+QPalette AppTheme::palette(const ThemeLook &look) {
     QPalette p;
     const QColor white(Qt::white);
-    p.setColor(QPalette::Window, background());
-    p.setColor(QPalette::WindowText, textPrimary());
-    p.setColor(QPalette::Base, surfaceAlt());
-    p.setColor(QPalette::AlternateBase, surface());
-    p.setColor(QPalette::Text, textPrimary());
-    p.setColor(QPalette::PlaceholderText, textSecondary());
-    p.setColor(QPalette::Button, surface());
-    p.setColor(QPalette::ButtonText, textPrimary());
+    p.setColor(QPalette::Window, background(look));
+    p.setColor(QPalette::WindowText, textPrimary(look));
+    p.setColor(QPalette::Base, surfaceAlt(look));
+    p.setColor(QPalette::AlternateBase, surface(look));
+    p.setColor(QPalette::Text, textPrimary(look));
+    p.setColor(QPalette::PlaceholderText, textSecondary(look));
+    p.setColor(QPalette::Button, surface(look));
+    p.setColor(QPalette::ButtonText, textPrimary(look));
     p.setColor(QPalette::BrightText, white);
-    p.setColor(QPalette::Highlight, primaryColor());
+    p.setColor(QPalette::Highlight, primaryColor(look));
     p.setColor(QPalette::HighlightedText, white);
-    p.setColor(QPalette::ToolTipBase, surface());
-    p.setColor(QPalette::ToolTipText, textPrimary());
-    p.setColor(QPalette::Link, accent());
-    p.setColor(QPalette::LinkVisited, accent());
-    p.setColor(QPalette::Light, surfaceAlt());
-    p.setColor(QPalette::Midlight, surfaceAlt());
-    p.setColor(QPalette::Mid, border());
-    p.setColor(QPalette::Dark, border());
-    p.setColor(QPalette::Shadow, background());
+    p.setColor(QPalette::ToolTipBase, surface(look));
+    p.setColor(QPalette::ToolTipText, textPrimary(look));
+    p.setColor(QPalette::Link, accent(look));
+    p.setColor(QPalette::LinkVisited, accent(look));
+    p.setColor(QPalette::Light, surfaceAlt(look));
+    p.setColor(QPalette::Midlight, surfaceAlt(look));
+    p.setColor(QPalette::Mid, border(look));
+    p.setColor(QPalette::Dark, border(look));
+    p.setColor(QPalette::Shadow, background(look));
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, textMuted());
+        p.setColor(QPalette::Disabled, role, textMuted(look));
     return p;
 }
 
-ToolkitTheme AppTheme::darkTheme() {
+ToolkitTheme AppTheme::toolkitTheme(const ThemeLook &look) {
     ToolkitTheme theme;
-    theme.palette = palette();
-    theme.styleSheet = styleSheet();
+    theme.palette = palette(look);
+    theme.styleSheet = styleSheet(look);
     theme.font = QFont(QStringLiteral("Segoe UI"));
     theme.font.setPixelSize(14);
     return theme;

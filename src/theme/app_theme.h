@@ -18,8 +18,17 @@ struct ToolkitTheme {
     QFont font;
 };
 
-// The colour tokens every screen paints with. Mode-dependent tokens follow `isDark`; the primary colour
-// and its derived shades follow `_primaryColor`. Only ThemeProvider writes them.
+// The two choices a look is made of; every colour token derives from them.
+struct ThemeLook {
+    bool dark = true;
+    QRgb primary = 0xFF1565C0;
+    bool operator==(const ThemeLook &) const = default;
+};
+
+// The colour tokens every screen paints with. Mode-dependent tokens follow the look's mode; the primary
+// colour and its derived shades follow its primary colour. A token asked without a look reads the look in
+// force: the application's palette, which ThemeProvider's look sets, is its only owner, so nothing here keeps
+// a copy that could disagree with what the toolkit paints.
 //
 // Widgets pick up the look through the style sheet by the dynamic properties of theme/style_names.h, set
 // before they are shown (Style::set): cards, button variants, inputs in error, label tones and the text
@@ -28,22 +37,23 @@ class AppTheme {
 public:
     AppTheme() = delete;
 
-    static inline bool isDark = true;
-    static inline QRgb _primaryColor = 0xFF1565C0;
+    // The look of the application's palette; the house look (dark, blue) until a look of ours is applied.
+    static ThemeLook current();
+    static bool isDark() { return current().dark; }
 
-    static QColor primaryColor();
+    static QColor primaryColor(const ThemeLook &look = current());
     // The primary colour with its HSL lightness times 1.15, at most 0.85.
-    static QColor accent();
+    static QColor accent(const ThemeLook &look = current());
     // The primary colour with its HSL lightness times 0.55.
-    static QColor primaryDark();
+    static QColor primaryDark(const ThemeLook &look = current());
 
-    static QColor background();
-    static QColor surface();
-    static QColor surfaceAlt();
-    static QColor border();
-    static QColor textPrimary();
-    static QColor textSecondary();
-    static QColor textMuted();
+    static QColor background(const ThemeLook &look = current());
+    static QColor surface(const ThemeLook &look = current());
+    static QColor surfaceAlt(const ThemeLook &look = current());
+    static QColor border(const ThemeLook &look = current());
+    static QColor textPrimary(const ThemeLook &look = current());
+    static QColor textSecondary(const ThemeLook &look = current());
+    static QColor textMuted(const ThemeLook &look = current());
 
     static QColor danger() { return QColor::fromRgba(0xFFEF4444); }
     static QColor success() { return QColor::fromRgba(0xFF22C55E); }
@@ -51,7 +61,7 @@ public:
     // Text and icons over the primary colour and the filled colours (danger, success).
     static QColor onPrimary() { return QColor::fromRgba(0xFFFFFFFF); }
     // Text and icons on a push button of a variant: white on the filled ones.
-    static QColor onVariant(Style::Variant variant);
+    static QColor onVariant(Style::Variant variant, const ThemeLook &look = current());
     // Text over the warning amber.
     static QColor onWarning() { return QColor::fromRgba(0xFF1A1A1A); }
     // What darkens a picture or the window behind an overlay; used with an alpha.
@@ -83,10 +93,10 @@ public:
     // How far a list table's cells and headings keep their text from the column's edges.
     static constexpr int listCellInset = 12;
 
-    // A new toolkit look for the current dark flag and primary colour (used for both modes).
-    static ToolkitTheme darkTheme();
-    static QPalette palette();
-    static QString styleSheet();
+    // The toolkit look of a look: its palette (which carries the look for current()), sheet and font.
+    static ToolkitTheme toolkitTheme(const ThemeLook &look);
+    static QPalette palette(const ThemeLook &look = current());
+    static QString styleSheet(const ThemeLook &look = current());
 
     // A colour as a style-sheet value, alpha included.
     static QString cssColor(const QColor &color);

@@ -70,7 +70,7 @@ std::optional<QString> linhaDeAtacado(const Produto &p) {
 
 QColor corDaCategoria(const QString &nome) {
     const int matiz = int(qHash(nome) % 360);
-    return QColor::fromHsl(matiz, 150, AppTheme::isDark ? 170 : 95);
+    return QColor::fromHsl(matiz, 150, AppTheme::isDark() ? 170 : 95);
 }
 
 } // namespace produtos_grid
