@@ -73,8 +73,8 @@ QRgb scaleLightness(QRgb color, double factor, double max) {
 constexpr QRgb darkBackground = 0xFF0D1117;
 constexpr QRgb lightBackground = 0xFFF5F6FA;
 
-QColor pick(const ThemeLook &look, QRgb dark, QRgb light) {
-    return QColor::fromRgba(look.dark ? dark : light);
+QColor pick(bool isDark, QRgb dark, QRgb light) {
+    return QColor::fromRgba(isDark ? dark : light);
 }
 
 } // namespace
@@ -89,36 +89,33 @@ ThemeLook AppTheme::current() {
     return {window == darkBackground, palette.color(QPalette::Highlight).rgba()};
 }
 
-QColor AppTheme::primaryColor(const ThemeLook &look) {
-    return QColor::fromRgba(look.primary);
+QColor ThemeLook::accent() const {
+    return QColor::fromRgba(scaleLightness(primary, 1.15, 0.85));
 }
-QColor AppTheme::accent(const ThemeLook &look) {
-    return QColor::fromRgba(scaleLightness(look.primary, 1.15, 0.85));
-}
-QColor AppTheme::primaryDark(const ThemeLook &look) {
-    return QColor::fromRgba(scaleLightness(look.primary, 0.55, 1.0));
+QColor ThemeLook::primaryDark() const {
+    return QColor::fromRgba(scaleLightness(primary, 0.55, 1.0));
 }
 
-QColor AppTheme::background(const ThemeLook &look) {
-    return pick(look, darkBackground, lightBackground);
+QColor ThemeLook::background() const {
+    return pick(dark, darkBackground, lightBackground);
 }
-QColor AppTheme::surface(const ThemeLook &look) {
-    return pick(look, 0xFF161B22, 0xFFFFFFFF);
+QColor ThemeLook::surface() const {
+    return pick(dark, 0xFF161B22, 0xFFFFFFFF);
 }
-QColor AppTheme::surfaceAlt(const ThemeLook &look) {
-    return pick(look, 0xFF222D3D, 0xFFF1F5F9);
+QColor ThemeLook::surfaceAlt() const {
+    return pick(dark, 0xFF222D3D, 0xFFF1F5F9);
 }
-QColor AppTheme::border(const ThemeLook &look) {
-    return pick(look, 0xFF30363D, 0xFFE2E8F0);
+QColor ThemeLook::border() const {
+    return pick(dark, 0xFF30363D, 0xFFE2E8F0);
 }
-QColor AppTheme::textPrimary(const ThemeLook &look) {
-    return pick(look, 0xFFE6EDF3, 0xFF1A1A2E);
+QColor ThemeLook::textPrimary() const {
+    return pick(dark, 0xFFE6EDF3, 0xFF1A1A2E);
 }
-QColor AppTheme::textSecondary(const ThemeLook &look) {
-    return pick(look, 0xFF8B949E, 0xFF64748B);
+QColor ThemeLook::textSecondary() const {
+    return pick(dark, 0xFF8B949E, 0xFF64748B);
 }
-QColor AppTheme::textMuted(const ThemeLook &look) {
-    return pick(look, 0xFF6E7681, 0xFF94A3B8);
+QColor ThemeLook::textMuted() const {
+    return pick(dark, 0xFF6E7681, 0xFF94A3B8);
 }
 
 std::optional<QRgb> AppTheme::_hexToColor(const QString &text) {
@@ -151,7 +148,7 @@ QString AppTheme::cssColor(const QColor &color) {
         .arg(color.alpha());
 }
 
-QColor AppTheme::onVariant(Style::Variant variant, const ThemeLook &look) {
+QColor AppTheme::onVariant(Style::Variant variant) {
     switch (variant) {
     case Style::Variant::Filled:
     case Style::Variant::Danger:
@@ -160,7 +157,7 @@ QColor AppTheme::onVariant(Style::Variant variant, const ThemeLook &look) {
     case Style::Variant::Prominent:
         return onPrimary();
     default:
-        return textPrimary(look);
+        return textPrimary();
     }
 }
 
@@ -175,28 +172,28 @@ QString AppTheme::cssColor(const QColor &color, double alpha) {
 QPalette AppTheme::palette(const ThemeLook &look) {
     QPalette p;
     const QColor white(Qt::white);
-    p.setColor(QPalette::Window, background(look));
-    p.setColor(QPalette::WindowText, textPrimary(look));
-    p.setColor(QPalette::Base, surfaceAlt(look));
-    p.setColor(QPalette::AlternateBase, surface(look));
-    p.setColor(QPalette::Text, textPrimary(look));
-    p.setColor(QPalette::PlaceholderText, textSecondary(look));
-    p.setColor(QPalette::Button, surface(look));
-    p.setColor(QPalette::ButtonText, textPrimary(look));
+    p.setColor(QPalette::Window, look.background());
+    p.setColor(QPalette::WindowText, look.textPrimary());
+    p.setColor(QPalette::Base, look.surfaceAlt());
+    p.setColor(QPalette::AlternateBase, look.surface());
+    p.setColor(QPalette::Text, look.textPrimary());
+    p.setColor(QPalette::PlaceholderText, look.textSecondary());
+    p.setColor(QPalette::Button, look.surface());
+    p.setColor(QPalette::ButtonText, look.textPrimary());
     p.setColor(QPalette::BrightText, white);
-    p.setColor(QPalette::Highlight, primaryColor(look));
+    p.setColor(QPalette::Highlight, look.primaryColor());
     p.setColor(QPalette::HighlightedText, white);
-    p.setColor(QPalette::ToolTipBase, surface(look));
-    p.setColor(QPalette::ToolTipText, textPrimary(look));
-    p.setColor(QPalette::Link, accent(look));
-    p.setColor(QPalette::LinkVisited, accent(look));
-    p.setColor(QPalette::Light, surfaceAlt(look));
-    p.setColor(QPalette::Midlight, surfaceAlt(look));
-    p.setColor(QPalette::Mid, border(look));
-    p.setColor(QPalette::Dark, border(look));
-    p.setColor(QPalette::Shadow, background(look));
+    p.setColor(QPalette::ToolTipBase, look.surface());
+    p.setColor(QPalette::ToolTipText, look.textPrimary());
+    p.setColor(QPalette::Link, look.accent());
+    p.setColor(QPalette::LinkVisited, look.accent());
+    p.setColor(QPalette::Light, look.surfaceAlt());
+    p.setColor(QPalette::Midlight, look.surfaceAlt());
+    p.setColor(QPalette::Mid, look.border());
+    p.setColor(QPalette::Dark, look.border());
+    p.setColor(QPalette::Shadow, look.background());
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, textMuted(look));
+        p.setColor(QPalette::Disabled, role, look.textMuted());
     return p;
 }
 

@@ -18,17 +18,30 @@ struct ToolkitTheme {
     QFont font;
 };
 
-// The two choices a look is made of; every colour token derives from them.
+// The two choices a look is made of, and the colour tokens that derive from them.
 struct ThemeLook {
     bool dark = true;
     QRgb primary = 0xFF1565C0;
     bool operator==(const ThemeLook &) const = default;
+
+    QColor primaryColor() const { return QColor::fromRgba(primary); }
+    // The primary colour with its HSL lightness times 1.15, at most 0.85.
+    QColor accent() const;
+    // The primary colour with its HSL lightness times 0.55.
+    QColor primaryDark() const;
+
+    QColor background() const;
+    QColor surface() const;
+    QColor surfaceAlt() const;
+    QColor border() const;
+    QColor textPrimary() const;
+    QColor textSecondary() const;
+    QColor textMuted() const;
 };
 
-// The colour tokens every screen paints with. Mode-dependent tokens follow the look's mode; the primary
-// colour and its derived shades follow its primary colour. A token asked without a look reads the look in
-// force: the application's palette, which ThemeProvider's look sets, is its only owner, so nothing here keeps
-// a copy that could disagree with what the toolkit paints.
+// The colour tokens every screen paints with, of the look in force. That look lives in the application's
+// palette, which ThemeProvider's toolkit look sets: it is the only owner, so nothing here keeps a copy that
+// could disagree with what the toolkit paints.
 //
 // Widgets pick up the look through the style sheet by the dynamic properties of theme/style_names.h, set
 // before they are shown (Style::set): cards, button variants, inputs in error, label tones and the text
@@ -41,19 +54,17 @@ public:
     static ThemeLook current();
     static bool isDark() { return current().dark; }
 
-    static QColor primaryColor(const ThemeLook &look = current());
-    // The primary colour with its HSL lightness times 1.15, at most 0.85.
-    static QColor accent(const ThemeLook &look = current());
-    // The primary colour with its HSL lightness times 0.55.
-    static QColor primaryDark(const ThemeLook &look = current());
+    static QColor primaryColor() { return current().primaryColor(); }
+    static QColor accent() { return current().accent(); }
+    static QColor primaryDark() { return current().primaryDark(); }
 
-    static QColor background(const ThemeLook &look = current());
-    static QColor surface(const ThemeLook &look = current());
-    static QColor surfaceAlt(const ThemeLook &look = current());
-    static QColor border(const ThemeLook &look = current());
-    static QColor textPrimary(const ThemeLook &look = current());
-    static QColor textSecondary(const ThemeLook &look = current());
-    static QColor textMuted(const ThemeLook &look = current());
+    static QColor background() { return current().background(); }
+    static QColor surface() { return current().surface(); }
+    static QColor surfaceAlt() { return current().surfaceAlt(); }
+    static QColor border() { return current().border(); }
+    static QColor textPrimary() { return current().textPrimary(); }
+    static QColor textSecondary() { return current().textSecondary(); }
+    static QColor textMuted() { return current().textMuted(); }
 
     static QColor danger() { return QColor::fromRgba(0xFFEF4444); }
     static QColor success() { return QColor::fromRgba(0xFF22C55E); }
@@ -61,7 +72,7 @@ public:
     // Text and icons over the primary colour and the filled colours (danger, success).
     static QColor onPrimary() { return QColor::fromRgba(0xFFFFFFFF); }
     // Text and icons on a push button of a variant: white on the filled ones.
-    static QColor onVariant(Style::Variant variant, const ThemeLook &look = current());
+    static QColor onVariant(Style::Variant variant);
     // Text over the warning amber.
     static QColor onWarning() { return QColor::fromRgba(0xFF1A1A1A); }
     // What darkens a picture or the window behind an overlay; used with an alpha.

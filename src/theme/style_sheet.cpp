@@ -64,21 +64,21 @@ QString labelSurface(Style::Surface value, const char *state = "") {
 } // namespace
 
 QString AppTheme::styleSheet(const ThemeLook &look) {
-    const QString primary = cssColor(primaryColor(look));
-    const QString accentC = cssColor(accent(look));
-    const QString darkC = cssColor(primaryDark(look));
-    const QString bg = cssColor(background(look));
-    const QString surf = cssColor(surface(look));
-    const QString alt = cssColor(surfaceAlt(look));
-    const QString line = cssColor(border(look));
-    const QString text = cssColor(textPrimary(look));
-    const QString secondary = cssColor(textSecondary(look));
-    const QString muted = cssColor(textMuted(look));
+    const QString primary = cssColor(look.primaryColor());
+    const QString accentC = cssColor(look.accent());
+    const QString darkC = cssColor(look.primaryDark());
+    const QString bg = cssColor(look.background());
+    const QString surf = cssColor(look.surface());
+    const QString alt = cssColor(look.surfaceAlt());
+    const QString line = cssColor(look.border());
+    const QString text = cssColor(look.textPrimary());
+    const QString secondary = cssColor(look.textSecondary());
+    const QString muted = cssColor(look.textMuted());
     const QString dangerC = cssColor(danger());
     const QString successC = cssColor(success());
     const QString warningC = cssColor(warning());
     const QString onPrimaryC = cssColor(onPrimary());
-    QColor hover = primaryColor(look);
+    QColor hover = look.primaryColor();
     hover.setAlpha(30);
     const QString highlight = cssColor(hover);
 
@@ -157,10 +157,10 @@ QString AppTheme::styleSheet(const ThemeLook &look) {
     rule(QStringLiteral("QComboBox::down-arrow, QDateEdit::down-arrow, QDateTimeEdit::down-arrow, "
                         "QSpinBox::down-arrow, QDoubleSpinBox::down-arrow"),
          QStringLiteral("image: url(%1); width: 10px; height: 6px;")
-             .arg(arrowImage(textSecondary(look), false)));
+             .arg(arrowImage(look.textSecondary(), false)));
     rule(QStringLiteral("QSpinBox::up-arrow, QDoubleSpinBox::up-arrow"),
          QStringLiteral("image: url(%1); width: 10px; height: 6px;")
-             .arg(arrowImage(textSecondary(look), true)));
+             .arg(arrowImage(look.textSecondary(), true)));
     rule(QStringLiteral("QSpinBox::up-button, QSpinBox::down-button, QDoubleSpinBox::up-button, "
                         "QDoubleSpinBox::down-button"),
          QStringLiteral("border: none; background: transparent; width: 20px;"));
@@ -277,26 +277,26 @@ QString AppTheme::styleSheet(const ThemeLook &look) {
              .arg(primary, onPrimaryC));
     rule(button(Style::Variant::Prominent, ":hover"), QStringLiteral("background: %1;").arg(accentC));
     rule(button(Style::Variant::Prominent, ":disabled"),
-         QStringLiteral("background: %1;").arg(cssColor(primaryColor(look), 0.6)));
+         QStringLiteral("background: %1;").arg(cssColor(look.primaryColor(), 0.6)));
     rule(button(Style::Variant::Option),
          QStringLiteral("background: transparent; color: %1; border: 1px solid %2;").arg(secondary, line));
     rule(button(Style::Variant::Option, "[selected=\"true\"]"),
          QStringLiteral("background: %1; color: %2; border: 2px solid %3;")
-             .arg(cssColor(primaryColor(look), 0.15), text, primary));
+             .arg(cssColor(look.primaryColor(), 0.15), text, primary));
     rule(button(Style::Variant::Chip),
          QStringLiteral("border: 1px solid %1; background: transparent; color: %2; border-radius: 16px;"
                         " padding: 5px 14px;")
              .arg(line, secondary));
     rule(button(Style::Variant::Chip, ":checked"),
          QStringLiteral("border: 1px solid %1; background: %2; color: %3;")
-             .arg(primary, cssColor(primaryColor(look), 0.15), accentC));
+             .arg(primary, cssColor(look.primaryColor(), 0.15), accentC));
     rule(
         button(Style::Variant::Row),
         QStringLiteral("text-align: left; background: transparent; border: none; border-bottom: 1px solid %1;"
                        " border-radius: 0; padding: 0;")
             .arg(line));
     rule(button(Style::Variant::Row, ":hover"),
-         QStringLiteral("background: %1;").arg(cssColor(primaryColor(look), 0.08)));
+         QStringLiteral("background: %1;").arg(cssColor(look.primaryColor(), 0.08)));
     rule(
         button(Style::Variant::Field),
         QStringLiteral("text-align: left; padding: 8px 12px; background: %1; color: %2; border: 1px solid %3;"
@@ -310,14 +310,14 @@ QString AppTheme::styleSheet(const ThemeLook &look) {
             .arg(alt, line, secondary));
     rule(toolButton(Style::Variant::Tile, ":checked"),
          QStringLiteral("background: %1; border: 2px solid %2; color: %3;")
-             .arg(cssColor(primaryColor(look), 0.15), primary, text));
+             .arg(cssColor(look.primaryColor(), 0.15), primary, text));
     rule(toolButton(Style::Variant::Tile, ":hover") + QStringLiteral(", ") +
              toolButton(Style::Variant::Tile, ":focus"),
          QStringLiteral("border: 2px solid %1;").arg(primary));
     rule(toolButton(Style::Variant::Tile, ":disabled"),
          QStringLiteral("background: %1; color: %2; border: 1px solid %3;")
-             .arg(cssColor(surfaceAlt(look), 0.4), cssColor(textSecondary(look), 0.4),
-                  cssColor(border(look), 0.4)));
+             .arg(cssColor(look.surfaceAlt(), 0.4), cssColor(look.textSecondary(), 0.4),
+                  cssColor(look.border(), 0.4)));
     rule(toolButton(Style::Variant::Icon), QStringLiteral("border: none; border-radius: 6px; padding: 6px;"));
     rule(toolButton(Style::Variant::OnPrimary),
          QStringLiteral("border: none; border-radius: 8px; background: transparent;"));
@@ -372,7 +372,7 @@ QString AppTheme::styleSheet(const ThemeLook &look) {
          QStringLiteral("background: %1; border: 1px solid %2; border-radius: 10px;").arg(surf, line));
     rule(onSurface("*", Style::Surface::Info),
          QStringLiteral("background: %1; border: 1px solid %2; border-radius: 8px;")
-             .arg(cssColor(accent(look), 0.10), cssColor(accent(look), 0.30)));
+             .arg(cssColor(look.accent(), 0.10), cssColor(look.accent(), 0.30)));
     QColor dangerFill = danger();
     dangerFill.setAlphaF(0.12f);
     rule(onSurface("*", Style::Surface::DangerTint),
@@ -380,7 +380,7 @@ QString AppTheme::styleSheet(const ThemeLook &look) {
              .arg(cssColor(dangerFill), dangerC));
     rule(onSurface("QListView", Style::Surface::Popup),
          QStringLiteral("background: %1; border: 1px solid %2; border-radius: 8px;").arg(surf, primary));
-    QColor codeFill = accent(look);
+    QColor codeFill = look.accent();
     codeFill.setAlpha(30);
     rule(labelSurface(Style::Surface::Code),
          QStringLiteral(
@@ -401,11 +401,11 @@ QString AppTheme::styleSheet(const ThemeLook &look) {
     rule(onSurface("*", Style::Surface::MenuEntry), QStringLiteral("border-radius: 4px;"));
     rule(onSurface("*", Style::Surface::MenuEntry, ":hover") + QStringLiteral(", ") +
              onSurface("*", Style::Surface::MenuEntry, ":focus"),
-         QStringLiteral("background: %1;").arg(cssColor(textPrimary(look), 0.08)));
+         QStringLiteral("background: %1;").arg(cssColor(look.textPrimary(), 0.08)));
     rule(onSurface("*", Style::Surface::Choice),
          QStringLiteral("background: transparent; border-radius: 6px;"));
     rule(onSurface("*", Style::Surface::Choice, "[selected=\"true\"]"),
-         QStringLiteral("background: %1;").arg(cssColor(primaryColor(look), 0.12)));
+         QStringLiteral("background: %1;").arg(cssColor(look.primaryColor(), 0.12)));
     rule(onSurface("*", Style::Surface::Choice, ":hover"), QStringLiteral("background: %1;").arg(alt));
     rule(onSurface("*", Style::Surface::Choice, ":focus"),
          QStringLiteral("background: %1; border: 1px solid %2;").arg(alt, primary));

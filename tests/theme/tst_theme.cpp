@@ -97,17 +97,17 @@ private slots:
 
         // A light primary colour: the accent stops at lightness 0.85.
         const ThemeLook light{true, 0xFFBBDEFB};
-        QVERIFY(lightnessOf(AppTheme::primaryColor(light)) > 0.74);
-        QVERIFY(qAbs(lightnessOf(AppTheme::accent(light)) - 0.85) <= 1.0 / 255);
+        QVERIFY(lightnessOf(light.primaryColor()) > 0.74);
+        QVERIFY(qAbs(lightnessOf(light.accent()) - 0.85) <= 1.0 / 255);
 
         // The alpha is kept.
         const ThemeLook halfTransparent{true, 0x801565C0};
-        QCOMPARE(AppTheme::accent(halfTransparent).rgba(), 0x801874DDu);
-        QCOMPARE(AppTheme::primaryDark(halfTransparent).rgba(), 0x800C386Au);
+        QCOMPARE(halfTransparent.accent().rgba(), 0x801874DDu);
+        QCOMPARE(halfTransparent.primaryDark().rgba(), 0x800C386Au);
 
         // Greys have no hue: the shades stay grey.
         const ThemeLook grey{true, 0xFF808080};
-        QCOMPARE(AppTheme::primaryDark(grey).red(), AppTheme::primaryDark(grey).blue());
+        QCOMPARE(grey.primaryDark().red(), grey.primaryDark().blue());
     }
 
     void loadsTheStoredLook_data() {
