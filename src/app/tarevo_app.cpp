@@ -291,7 +291,7 @@ QWidget *TarevoApp::_buildServerOfflineScreen() {
                                Style::TextStyle::BodyMedium, Style::Tone::Secondary, cardWidget);
         text->setAlignment(Qt::AlignHCenter);
         card->addWidget(text);
-        retry = new QPushButton(Icons::icon(QStringLiteral("refresh"), Qt::white, 18),
+        retry = new QPushButton(Icons::icon(QStringLiteral("refresh"), AppTheme::onPrimary(), 18),
                                 QStringLiteral("Tentar Agora"), cardWidget);
         connect(retry, &QPushButton::clicked, this, [this]() {
             _stopAutoRetry();
@@ -315,19 +315,14 @@ QWidget *TarevoApp::_buildServerOfflineScreen() {
         address->setObjectName(QStringLiteral("serverAddress"));
         address->setAlignment(Qt::AlignCenter);
         address->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        QColor tint = AppTheme::accent();
-        tint.setAlpha(30);
-        address->setStyleSheet(
-            QStringLiteral("QLabel#serverAddress { color: %1; background: %2; border: 1px solid %1;"
-                           " border-radius: 6px; padding: 6px 12px; font-family: monospace; }")
-                .arg(AppTheme::cssColor(AppTheme::accent()), AppTheme::cssColor(tint)));
+        Style::set(address, Style::Surface::Code);
         card->addWidget(address, 0, Qt::AlignHCenter);
         auto *hint = makeLabel(
             QStringLiteral("Verifique se o servidor esta ligado e o servico TarevoBackend esta rodando."),
             Style::TextStyle::BodySmall, cardWidget);
         hint->setAlignment(Qt::AlignHCenter);
         card->addWidget(hint);
-        retry = new QPushButton(Icons::icon(QStringLiteral("refresh"), Qt::white, 18),
+        retry = new QPushButton(Icons::icon(QStringLiteral("refresh"), AppTheme::onPrimary(), 18),
                                 QStringLiteral("Tentar Novamente"), cardWidget);
         connect(retry, &QPushButton::clicked, this, [this]() { _checkSetup(); });
     }

@@ -32,9 +32,7 @@ QHBoxLayout *RequestDialog::buttonRow(const Buttons &buttons) {
     _cancel = new QPushButton(buttons.cancel, this);
     Style::set(_cancel, Style::Variant::Outlined);
     _confirm = new BusyButton(buttons.confirm, this);
-    const bool filled =
-        buttons.variant != Style::Variant::Outlined && buttons.variant != Style::Variant::Text;
-    const QColor onButton = filled ? QColor(Qt::white) : AppTheme::textPrimary();
+    const QColor onButton = AppTheme::onVariant(buttons.variant);
     if (!buttons.icon.isEmpty()) _confirm->setIcon(Icons::icon(buttons.icon, onButton, 18));
     _confirm->setBusyText(buttons.busyText);
     _confirm->setSpinnerColor(onButton);

@@ -51,11 +51,7 @@ QPushButton *campoData(QWidget *parent) {
     auto *b = new QPushButton(parent);
     b->setIcon(Icons::icon(QStringLiteral("calendar_today"), AppTheme::textSecondary(), 18));
     b->setLayoutDirection(Qt::RightToLeft);
-    b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; background: %1;"
-                                    " color: %2; border: 1px solid %3; border-radius: 6px; }"
-                                    "QPushButton:disabled { color: %4; }")
-                         .arg(AppTheme::surfaceAlt().name(), AppTheme::textPrimary().name(),
-                              AppTheme::border().name(), AppTheme::textMuted().name()));
+    Style::set(b, Style::Variant::Field);
     ThemeKit::dialogButton(b);
     return b;
 }
@@ -218,16 +214,13 @@ void FechamentoDialog::_refreshDiferenca() {
     if (!contado || !_previa) {
         // The same width stays taken, so the field does not jump.
         _diferencaBox->clear();
-        _diferencaBox->setStyleSheet(QStringLiteral("background: transparent;"));
+        ThemeKit::tintedText(_diferencaBox, std::nullopt);
         return;
     }
     const Diferenca d = _diferenca(*contado, _previa->saldoEsperado);
     const QColor cor = d.conferido ? AppTheme::success() : AppTheme::danger();
     _diferencaBox->setText(d.texto);
-    _diferencaBox->setStyleSheet(
-        QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
-                       " font-weight: 600; padding: 6px;")
-            .arg(ThemeKit::rgba(cor, 0.12), cor.name(), ThemeKit::rgba(cor, 0.5)));
+    ThemeKit::tintedText(_diferencaBox, cor);
 }
 
 void FechamentoDialog::_rebuildPreview() {

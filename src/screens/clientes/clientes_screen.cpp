@@ -50,7 +50,7 @@ QFont seminegrito() {
 
 QFont menor() {
     QFont f;
-    f.setPixelSize(12);
+    f.setPixelSize(AppTheme::pixelSize(Style::TextStyle::BodySmall));
     return f;
 }
 

@@ -175,7 +175,6 @@ QWidget *DevolucoesScreen::_buildFilters() {
     auto *separador = new QFrame(linha);
     separador->setFrameShape(QFrame::VLine);
     separador->setFixedHeight(24);
-    separador->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::border().name()));
     row->addSpacing(4);
     row->addWidget(separador);
     row->addSpacing(4);

@@ -165,7 +165,7 @@ QWidget *NovaDevolucaoDialog::_buildBusca() {
     row->addWidget(_numero, 1);
     _buscar = new BusyButton(QStringLiteral("Buscar"), linha);
     _buscar->setBusyText(QString());
-    _buscar->setSpinnerColor(Qt::white);
+    _buscar->setSpinnerColor(AppTheme::onPrimary());
     _buscar->setMinimumWidth(96);
     ThemeKit::dialogButton(_buscar);
     row->addWidget(_buscar);
@@ -248,7 +248,7 @@ QWidget *NovaDevolucaoDialog::_buildVenda() {
 
     _registrar = new BusyButton(QStringLiteral("Registrar Devolução"), _secaoVenda);
     _registrar->setBusyText(QString());
-    _registrar->setSpinnerColor(Qt::white);
+    _registrar->setSpinnerColor(AppTheme::onPrimary());
     _registrar->setFixedHeight(44);
     ThemeKit::dialogButton(_registrar);
     layout->addWidget(_registrar);

@@ -35,11 +35,10 @@ namespace {
 QLabel *successMark(QWidget *parent) {
     auto *mark = new QLabel(parent);
     mark->setObjectName(QStringLiteral("successMark"));
-    mark->setFixedSize(72, 72);
+    mark->setFixedSize(AppTheme::successMarkSize, AppTheme::successMarkSize);
     mark->setAlignment(Qt::AlignCenter);
-    mark->setPixmap(Icons::pixmap(QStringLiteral("check"), Qt::white, 44));
-    mark->setStyleSheet(QStringLiteral("#successMark { background: %1; border-radius: 36px; }")
-                            .arg(AppTheme::success().name()));
+    mark->setPixmap(Icons::pixmap(QStringLiteral("check"), AppTheme::onPrimary(), 44));
+    Style::set(mark, Style::Surface::SuccessDisc);
     return mark;
 }
 

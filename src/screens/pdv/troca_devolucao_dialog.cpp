@@ -114,7 +114,7 @@ public:
         painter->setBrush(marcado ? cor : QColor(Qt::transparent));
         painter->drawRoundedRect(caixa.adjusted(1, 1, -1, -1), 4, 4);
         if (marcado) {
-            painter->setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->setPen(QPen(AppTheme::onPrimary(), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter->drawPolyline(QPolygonF({QPointF(4.5, 9.5), QPointF(7.8, 12.8), QPointF(13.5, 6)}));
         }
         painter->restore();
@@ -158,11 +158,7 @@ QPushButton *linhaEncontrada(const QJsonObject &venda, QWidget *parent) {
     linha->setFixedHeight(kAlturaEncontrada);
     ThemeKit::dialogButton(linha);
     linha->setAccessibleName(QStringLiteral("#") + numero);
-    linha->setStyleSheet(
-        QStringLiteral("#vendaEncontrada { text-align: left; background: transparent; border: none;"
-                       " border-bottom: 1px solid %1; border-radius: 0; padding: 0; }"
-                       "#vendaEncontrada:hover { background: %2; }")
-            .arg(AppTheme::border().name(), ThemeKit::rgba(AppTheme::primaryColor(), 0.08)));
+    Style::set(linha, Style::Variant::Row);
     auto *layout = new QHBoxLayout(linha);
     layout->setContentsMargins(12, 6, 12, 6);
     layout->setSpacing(10);
@@ -314,6 +310,7 @@ QWidget *TrocaDevolucaoDialog::_buildBuscaVenda() {
         b->setCheckable(true);
         b->setCursor(Qt::PointingHandCursor);
         ThemeKit::dialogButton(b);
+        Style::set(b, Style::Variant::Chip);
         return b;
     };
     _chipNumero = chip(QStringLiteral("receipt"), QStringLiteral("Por numero"));
@@ -340,9 +337,9 @@ QWidget *TrocaDevolucaoDialog::_buildBuscaVenda() {
     _campos->setFixedHeight(_numero->sizeHint().height());
     linha->addWidget(_campos, 1);
     _buscar = new BusyButton(QStringLiteral("Buscar"), busca);
-    _buscar->setIcon(Icons::icon(QStringLiteral("search"), Qt::white, 18));
+    _buscar->setIcon(Icons::icon(QStringLiteral("search"), AppTheme::onPrimary(), 18));
     _buscar->setBusyText(QString());
-    _buscar->setSpinnerColor(Qt::white);
+    _buscar->setSpinnerColor(AppTheme::onPrimary());
     ThemeKit::dialogButton(_buscar);
     _buscar->setAccessibleName(QStringLiteral("Buscar"));
     linha->addWidget(_buscar);
@@ -361,9 +358,7 @@ QWidget *TrocaDevolucaoDialog::_buildBuscaVenda() {
 
     _listaEncontradas = new QFrame(busca);
     _listaEncontradas->setObjectName(QStringLiteral("listaEncontradas"));
-    _listaEncontradas->setStyleSheet(
-        QStringLiteral("#listaEncontradas { border: 1px solid %1; border-radius: 8px; }")
-            .arg(AppTheme::border().name()));
+    Style::set(_listaEncontradas, Style::Surface::Outline);
     auto *listaLayout = new QVBoxLayout(_listaEncontradas);
     listaLayout->setContentsMargins(0, 8, 0, 0);
     listaLayout->setSpacing(4);
@@ -686,11 +681,6 @@ void TrocaDevolucaoDialog::_refresh() {
         const QColor cor = escolhido ? AppTheme::primaryColor() : AppTheme::textSecondary();
         chip->setChecked(escolhido);
         chip->setIcon(Icons::icon(icone, cor, 18));
-        chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; background: %2; color: %3;"
-                                           " border-radius: 16px; padding: 5px 14px; }")
-                                .arg(escolhido ? cor.name() : AppTheme::border().name(),
-                                     escolhido ? ThemeKit::rgba(cor, 0.15) : QStringLiteral("transparent"),
-                                     escolhido ? AppTheme::accent().name() : cor.name()));
     };
     destaque(_chipNumero, QStringLiteral("receipt"), !_porValor);
     destaque(_chipValor, QStringLiteral("attach_money"), _porValor);

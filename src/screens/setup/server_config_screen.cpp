@@ -100,7 +100,7 @@ void ServerConfigScreen::_build() {
     auto *saveLayout = new QHBoxLayout(_saveButton);
     saveLayout->setContentsMargins(0, 0, 0, 0);
     _saveSpinner = new Spinner(20, _saveButton);
-    _saveSpinner->setColor(QColor(Qt::white));
+    _saveSpinner->setColor(AppTheme::onPrimary());
     _saveSpinner->setLineWidth(2);
     saveLayout->addWidget(_saveSpinner, 0, Qt::AlignCenter);
     card->addWidget(_saveButton);
