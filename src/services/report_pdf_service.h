@@ -1,12 +1,12 @@
 #pragma once
 
+#include "models/emitente.h"
 #include "models/produto.h"
 #include "services/pdf/pdf_blocks.h"
 
 #include <QByteArray>
 #include <QCoroTask>
 #include <QDateTime>
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -25,7 +25,7 @@ struct ProdutoColuna {
 struct ProdutoListReport {
     std::optional<QString> nomeCategoria; // none or empty: every category
     QList<ProdutoColuna> colunas;         // in print order; empty prints "descricao" alone
-    std::optional<QJsonObject> emitente;  // the issuer record, for the header
+    std::optional<Emitente> emitente;     // the issuer record, for the header
     bool paisagem = false;                // A4 landscape, else portrait
     QList<Produto> produtos;              // in print order
 };
@@ -61,7 +61,7 @@ private:
     static pdf::TableStyle _tableStyle(bool compact);
     // A quantity: whole numbers without decimals, anything else with three (2.5 prints 2.500).
     static QString _formatQtd(double value);
-    static pdf::BlockPtr _buildProdutoListHeader(const std::optional<QJsonObject> &emitente,
+    static pdf::BlockPtr _buildProdutoListHeader(const std::optional<Emitente> &emitente,
                                                  const std::optional<QString> &nomeCategoria,
                                                  const QDateTime &geradoEm);
 };

@@ -52,15 +52,14 @@ private:
 
 } // namespace
 
-ReceiptPreviewWidget::ReceiptPreviewWidget(QJsonObject venda, QString operador,
-                                           std::optional<QJsonObject> emitente, int larguraMm,
-                                           QWidget *parent)
+ReceiptPreviewWidget::ReceiptPreviewWidget(VendaDocumento venda, QString operador,
+                                           std::optional<Emitente> emitente, int larguraMm, QWidget *parent)
     : ReceiptPreviewWidget(std::move(venda), std::move(operador), std::move(emitente), larguraMm, Options(),
                            parent) {}
 
-ReceiptPreviewWidget::ReceiptPreviewWidget(QJsonObject venda, QString operador,
-                                           std::optional<QJsonObject> emitente, int larguraMm,
-                                           Options options, QWidget *parent)
+ReceiptPreviewWidget::ReceiptPreviewWidget(VendaDocumento venda, QString operador,
+                                           std::optional<Emitente> emitente, int larguraMm, Options options,
+                                           QWidget *parent)
     : QWidget(parent)
     , _venda(std::move(venda))
     , _operador(std::move(operador))

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "models/emitente.h"
+#include "models/venda_documento.h"
 #include "theme/app_theme.h"
 
 #include <QByteArray>
 #include <QCoroTask>
 #include <QImage>
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -33,9 +34,9 @@ public:
         QColor (*printColor)() = &AppTheme::primaryColor;
     };
 
-    ReceiptPreviewWidget(QJsonObject venda, QString operador, std::optional<QJsonObject> emitente,
+    ReceiptPreviewWidget(VendaDocumento venda, QString operador, std::optional<Emitente> emitente,
                          int larguraMm, QWidget *parent = nullptr);
-    ReceiptPreviewWidget(QJsonObject venda, QString operador, std::optional<QJsonObject> emitente,
+    ReceiptPreviewWidget(VendaDocumento venda, QString operador, std::optional<Emitente> emitente,
                          int larguraMm, Options options, QWidget *parent = nullptr);
 
     bool isLoading() const { return _loading; }
@@ -48,9 +49,9 @@ private:
     QCoro::Task<> _print();
     void _refresh();
 
-    QJsonObject _venda;
+    VendaDocumento _venda;
     QString _operador;
-    std::optional<QJsonObject> _emitente;
+    std::optional<Emitente> _emitente;
     int _larguraMm;
     Options _options;
 

@@ -6,7 +6,6 @@
 #include "screens/pdv/sale_completion.h"
 #include "widgets/request_dialog.h"
 
-#include <QJsonObject>
 #include <QList>
 
 #include <optional>
@@ -44,7 +43,7 @@ public:
     double troco() const { return _troco; }
     int parcelas() const { return _parcelas; }
     const std::optional<Cliente> &clienteSelecionado() const { return _clienteSelecionado; }
-    const std::optional<QJsonObject> &limiteInfo() const { return _limiteInfo; }
+    const std::optional<LimiteCrediario> &limiteInfo() const { return _limiteInfo; }
     const QList<Cliente> &clientesEncontrados() const { return _clientesEncontrados; }
     bool isBuscandoClientes() const { return _buscandoClientes; }
     bool isVerificandoLimite() const { return _verificandoLimite; }
@@ -98,7 +97,7 @@ private:
     int _parcelas = 1;
     QList<Cliente> _clientesEncontrados;
     std::optional<Cliente> _clienteSelecionado;
-    std::optional<QJsonObject> _limiteInfo;
+    std::optional<LimiteCrediario> _limiteInfo;
     bool _buscandoClientes = false;
     bool _verificandoLimite = false;
     LoadSequence _buscas;

@@ -2,7 +2,6 @@
 
 #include "helpers/cents.h"
 #include "helpers/formatting.h"
-#include "helpers/json_readers.h"
 #include "screens/pdv/payment_rules.h"
 #include "screens/pdv/pdv_dialog_kit.h"
 #include "services/api_exception.h"
@@ -54,7 +53,7 @@ ReceiptPreviewDialog::ReceiptPreviewDialog(const VendaConcluida &concluida, QWid
     layout->setSpacing(8);
     layout->addLayout(dialogHeader(this, QStringLiteral("receipt_long"), QStringLiteral("Cupom da Venda")));
     layout->addWidget(ThemeKit::divider(this));
-    _preview = new ReceiptPreviewWidget(concluida.venda.value_or(QJsonObject()), concluida.operador,
+    _preview = new ReceiptPreviewWidget(concluida.venda.value_or(VendaDocumento()), concluida.operador,
                                         concluida.emitente, concluida.larguraMm, this);
     layout->addWidget(_preview, 1);
 }
@@ -75,7 +74,7 @@ SaleSuccessDialog::SaleSuccessDialog(VendaConcluida concluida, bool oferecerCupo
     titulo->setAlignment(Qt::AlignCenter);
     layout->addWidget(titulo);
 
-    const double total = json::readDouble(_concluida.venda.value_or(QJsonObject()), QStringLiteral("total"));
+    const double total = _concluida.venda ? _concluida.venda->total : 0.0;
     auto *totalLabel =
         ThemeKit::label(QStringLiteral("Total: ") + formatMoney(total), Style::TextStyle::TitleMedium, this);
     totalLabel->setObjectName(QStringLiteral("totalVenda"));

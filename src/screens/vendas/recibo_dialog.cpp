@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-ReciboDialog::ReciboDialog(const QJsonObject &venda, const QString &numero, const QString &operador,
+ReciboDialog::ReciboDialog(const VendaDocumento &venda, const QString &numero, const QString &operador,
                            int larguraMm, QWidget *parent)
     : QDialog(parent) {
     const QString titulo = QStringLiteral("Recibo - Venda #") + numero;

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QDialog>
-#include <QJsonObject>
 #include <QString>
+
+struct VendaDocumento;
 
 class ReceiptPreviewWidget;
 
@@ -11,7 +12,7 @@ class ReceiptPreviewWidget;
 class ReciboDialog : public QDialog {
     Q_OBJECT
 public:
-    ReciboDialog(const QJsonObject &venda, const QString &numero, const QString &operador, int larguraMm,
+    ReciboDialog(const VendaDocumento &venda, const QString &numero, const QString &operador, int larguraMm,
                  QWidget *parent = nullptr);
 
     ReceiptPreviewWidget *preview() const { return _preview; }
