@@ -227,10 +227,11 @@ QCoro::Task<> salvarOrcamento(QWidget *screen, PdvProvider &provider) {
     // Named first: g++ 12 destroys a braced temporary inside co_await twice.
     ConfirmDialog::Pergunta pergunta{QStringLiteral("Salvar Orcamento"), texto, QStringLiteral("Salvar")};
     pergunta.icone = QStringLiteral("save");
-    const auto sim = co_await ConfirmDialog::perguntar(screen, pergunta);
-    if (!self || sim != true) co_return;
-    const RegistroDocumento registro = co_await provider.salvarOrcamento();
-    if (!self || !registro.enviado) co_return;
+    auto salvar = [&provider] { return provider.salvarOrcamento(); };
+    const std::optional<RegistroDocumento> resposta =
+        co_await ConfirmDialog::confirmarEExecutar(screen, pergunta, std::move(salvar));
+    if (!self || !resposta || !resposta->enviado) co_return;
+    const RegistroDocumento &registro = *resposta;
     if (registro.registrado) {
         const QString numero = registro.documento ? registro.documento->numero : QString();
         SnackBar::show(screen,
