@@ -7,14 +7,14 @@
 #include "helpers/load_sequence.h"
 #include "models/venda_documento.h"
 #include "providers/pdv_answers.h"
+#include "widgets/record_table_model.h"
 
 #include <optional>
 
 class PdvProvider;
 class QLabel;
-class QScrollArea;
 class ListBody;
-class QVBoxLayout;
+class PickList;
 class QWidget;
 
 // Quotes at the checkout: the cart saved as a quote, and a pending quote loaded back into the cart.
@@ -29,7 +29,7 @@ public:
     // The chosen quote's details, once the dialog has closed with them.
     const std::optional<VendaDocumento> &detalhes() const { return _detalhes; }
 
-    const QList<OrcamentoPendente> &orcamentos() const { return _orcamentos; }
+    const QList<OrcamentoPendente> &orcamentos() const { return _modelo->rows(); }
     bool isLoading() const { return _loading; }
     bool isLoadingDetalhes() const { return _carregandoDetalhes; }
     const std::optional<QString> &error() const { return _error; }
@@ -40,7 +40,6 @@ private:
     void _refresh();
 
     PdvProvider &_provider;
-    QList<OrcamentoPendente> _orcamentos;
     bool _loading = true;
     bool _carregandoDetalhes = false;
     std::optional<QString> _error;
@@ -49,8 +48,8 @@ private:
 
     ListBody *_corpo;
     QLabel *_erro;
-    QVBoxLayout *_linhas;
-    QScrollArea *_scroll;
+    RecordTableModel<OrcamentoPendente> *_modelo;
+    PickList *_lista;
     QWidget *_carregandoItens;
 };
 
