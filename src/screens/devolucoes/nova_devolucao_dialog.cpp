@@ -304,6 +304,9 @@ void NovaDevolucaoDialog::_mostrarVenda() {
     for (int i = 0; i < linhas.size(); ++i) {
         auto *linha = new LinhaWidget(linhas.at(i), _linhasLayout->parentWidget());
         _linhasLayout->addWidget(linha);
+        // Shown at once rather than on the layout's next pass, so that it takes a click as soon as it is
+        // there.
+        linha->show();
         _linhas.append(linha);
         connect(linha, &LinhaWidget::alternado, this, [this, i] { _toggleItem(i); });
         connect(linha, &LinhaWidget::quantidadeDigitada, this, [this, i](const QString &texto) {
