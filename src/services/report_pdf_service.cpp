@@ -1,6 +1,7 @@
 #include "services/report_pdf_service.h"
 
 #include "helpers/formatting.h"
+#include "helpers/json_readers.h"
 #include "services/pdf/pdf_document.h"
 
 #include <QHash>

@@ -21,6 +21,7 @@
 #include "models/conta_pagar.h"
 #include "models/conta_receber.h"
 #include "models/crediario_parcela.h"
+#include "models/devolucao.h"
 #include "models/emitente.h"
 #include "models/fornecedor.h"
 #include "models/ordem_servico.h"
@@ -84,7 +85,7 @@ void readEveryRecord(const QJsonValue &value) {
     readAll<Caixa, CaixaMovimento, Categoria, Cliente, Compra, CompraItem, Configuracao, ConsignacaoItem,
             ConsignacaoAcerto, Consignacao, ContaPagar, ContaReceber, CrediarioParcela, Fornecedor,
             OrdemServico, ComboItemInfo, Produto, Servico, Usuario, Venda, VendaItem, VendaPagamento,
-            VendaDocumento, Emitente>(value);
+            VendaDocumento, Emitente, Devolucao, DevolucaoItem>(value);
 }
 
 // The value readers on each member of an object.
