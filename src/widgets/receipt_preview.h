@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/emitente.h"
+#include "models/venda_documento.h"
 #include "theme/app_theme.h"
 
 #include <QByteArray>

@@ -40,8 +40,8 @@ QJsonObject venda(double total) {
 }
 
 VendaConcluida concluida(std::optional<QJsonObject> v, double troco = 0, int largura = 80) {
-    return {std::move(v), QStringLiteral("Pedro Santos"),
-            QJsonObject{{"nome_fantasia", "Mercadinho Boa Vista"}}, largura, troco};
+    return {v ? std::optional(VendaDocumento::fromJson(*v)) : std::nullopt, QStringLiteral("Pedro Santos"),
+            Emitente::fromJson(QJsonObject{{"nome_fantasia", "Mercadinho Boa Vista"}}), largura, troco};
 }
 
 } // namespace

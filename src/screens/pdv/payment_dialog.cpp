@@ -193,8 +193,7 @@ double PaymentDialog::_total() const {
 }
 
 std::optional<LimiteCrediario> PaymentDialog::_limite() const {
-    if (!_limiteInfo) return std::nullopt;
-    return LimiteCrediario::fromJson(*_limiteInfo);
+    return _limiteInfo;
 }
 
 bool PaymentDialog::_crediarioValido() const {
@@ -513,7 +512,7 @@ QCoro::Task<> PaymentDialog::_selecionarCliente(Cliente cliente) {
     _refresh();
 
     QPointer<PaymentDialog> self(this);
-    const std::optional<QJsonObject> limite = co_await _provider.verificarLimiteCrediario(id);
+    const std::optional<LimiteCrediario> limite = co_await _provider.verificarLimiteCrediario(id);
     if (!stillShown(self)) co_return;
     // The answer counts only for the customer still chosen.
     if (!_clienteSelecionado || _clienteSelecionado->id != id) co_return;

@@ -56,7 +56,7 @@ ReceiptPreviewDialog::ReceiptPreviewDialog(const VendaConcluida &concluida, Prin
         DialogKit::headerRow(this, QStringLiteral("receipt_long"), QStringLiteral("Cupom da Venda")));
     layout->addWidget(ThemeKit::divider(this));
     _preview = new ReceiptPreviewWidget(
-        [venda = concluida.venda.value_or(QJsonObject()), operador = concluida.operador,
+        [venda = concluida.venda.value_or(VendaDocumento()), operador = concluida.operador,
          emitente = concluida.emitente, largura = concluida.larguraMm] {
             return ReceiptService::generateReceipt(operador, largura, venda, emitente);
         },
@@ -82,7 +82,7 @@ SaleSuccessDialog::SaleSuccessDialog(VendaConcluida concluida, bool oferecerCupo
     titulo->setAlignment(Qt::AlignCenter);
     layout->addWidget(titulo);
 
-    const double total = json::readDouble(_concluida.venda.value_or(QJsonObject()), QStringLiteral("total"));
+    const double total = _concluida.venda ? _concluida.venda->total : 0.0;
     auto *totalLabel =
         ThemeKit::label(QStringLiteral("Total: ") + formatMoney(total), Style::TextStyle::TitleMedium, this);
     totalLabel->setObjectName(QStringLiteral("totalVenda"));

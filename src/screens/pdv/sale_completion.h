@@ -4,7 +4,6 @@
 #include <QCoroTask>
 #include <QDialog>
 #include <QImage>
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -29,9 +28,9 @@ using ::ReceiptPreviewWidget;
 struct VendaConcluida {
     // The recorded sale as the server answered it; none when the answer carried no document, which
     // leaves nothing to print.
-    std::optional<QJsonObject> venda;
+    std::optional<VendaDocumento> venda;
     QString operador;
-    std::optional<QJsonObject> emitente;
+    std::optional<Emitente> emitente;
     int larguraMm = 80;
     // The change the payment dialog showed.
     double troco = 0;

@@ -132,13 +132,8 @@ public:
     }
 };
 
-QString textoDe(const QJsonObject &o, const char *chave) {
-    const QJsonValue v = o.value(QLatin1String(chave));
-    return v.isUndefined() || v.isNull() ? QString() : json::textOf(v);
-}
-
-QString clienteOuConsumidor(const QJsonObject &o) {
-    const QString cliente = textoDe(o, "cliente_nome");
+QString clienteOuConsumidor(const std::optional<QString> &clienteNome) {
+    const QString cliente = clienteNome.value_or(QString());
     return cliente.isEmpty() ? QStringLiteral("Consumidor") : cliente;
 }
 
@@ -150,8 +145,8 @@ QFrame *caixaTingida(const QString &nome, const QColor &cor, QWidget *parent) {
 }
 
 // One sale that matched the amount: a tap loads it by its number.
-QPushButton *linhaEncontrada(const QJsonObject &venda, QWidget *parent) {
-    const QString numero = textoDe(venda, "numero");
+QPushButton *linhaEncontrada(const VendaEncontrada &venda, QWidget *parent) {
+    const QString &numero = venda.numero;
     auto *linha = new QPushButton(parent);
     linha->setObjectName(QStringLiteral("vendaEncontrada"));
     linha->setCursor(Qt::PointingHandCursor);
@@ -166,18 +161,15 @@ QPushButton *linhaEncontrada(const QJsonObject &venda, QWidget *parent) {
     auto *textos = new QVBoxLayout;
     textos->setSpacing(2);
     textos->addWidget(ThemeKit::label(QStringLiteral("#") + numero, Style::TextStyle::TitleSmall, linha));
-    const QString itens = venda.contains(QStringLiteral("qtd_itens")) && !venda.value("qtd_itens").isNull()
-                              ? textoDe(venda, "qtd_itens")
-                              : QStringLiteral("?");
-    textos->addWidget(ThemeKit::label(
-        devolucao::dataComoEscrita(textoDe(venda, "criado_em"), QStringLiteral("dd/MM/yy HH:mm")) +
-            QStringLiteral("  •  ") + clienteOuConsumidor(venda) + QStringLiteral("  •  ") + itens +
-            QStringLiteral(" itens"),
-        Style::TextStyle::BodySmall, Style::Tone::Secondary, linha));
+    const QString itens = venda.qtdItens.value_or(QStringLiteral("?"));
+    textos->addWidget(
+        ThemeKit::label(devolucao::dataComoEscrita(venda.criadoEm, QStringLiteral("dd/MM/yy HH:mm")) +
+                            QStringLiteral("  •  ") + clienteOuConsumidor(venda.clienteNome) +
+                            QStringLiteral("  •  ") + itens + QStringLiteral(" itens"),
+                        Style::TextStyle::BodySmall, Style::Tone::Secondary, linha));
     layout->addLayout(textos, 1);
-    QLabel *valor =
-        ThemeKit::label(formatMoney(json::parseDouble(venda.value(QStringLiteral("valor_total")))),
-                        Style::TextStyle::TitleSmall, Style::Tone::Success, linha);
+    QLabel *valor = ThemeKit::label(formatMoney(venda.valorTotal), Style::TextStyle::TitleSmall,
+                                    Style::Tone::Success, linha);
     layout->addWidget(valor);
     layout->addWidget(new IconLabel(QStringLiteral("chevron_right"), 20, &AppTheme::textMuted, linha));
     return linha;
@@ -553,7 +545,7 @@ QCoro::Task<bool> TrocaDevolucaoDialog::_carregarVenda(QString numero) {
     const auto ticket = _buscas.start();
     QPointer<TrocaDevolucaoDialog> self(this);
     DevolucoesProvider &provider = _provider;
-    const std::optional<QJsonObject> venda = co_await provider.buscarVenda(numero);
+    const std::optional<VendaDocumento> venda = co_await provider.buscarVenda(numero);
     if (!stillShown(self) || !_buscas.isCurrent(ticket)) co_return false;
     _loading = false;
     if (!venda) {
@@ -562,9 +554,8 @@ QCoro::Task<bool> TrocaDevolucaoDialog::_carregarVenda(QString numero) {
         co_return false;
     }
     QList<ItemDevolucao> itens;
-    const QJsonValue linhas = venda->value(QStringLiteral("itens"));
-    for (const QJsonValue &linha : linhas.toArray())
-        itens.append(ItemDevolucao::fromJson(linha.toObject()));
+    for (const VendaItem &linha : venda->itens)
+        itens.append(ItemDevolucao::daLinha(linha));
     _venda = venda;
     _model->setRows(itens);
     _refresh();
@@ -582,7 +573,7 @@ QCoro::Task<> TrocaDevolucaoDialog::_buscarPorValor() {
     const auto ticket = _buscas.start();
     QPointer<TrocaDevolucaoDialog> self(this);
     DevolucoesProvider &provider = _provider;
-    const std::optional<QList<QJsonObject>> vendas = co_await provider.buscarVendasPorValor(*valor);
+    const std::optional<QList<VendaEncontrada>> vendas = co_await provider.buscarVendasPorValor(*valor);
     if (!stillShown(self) || !_buscas.isCurrent(ticket)) co_return;
     _loading = false;
     if (!vendas || vendas->isEmpty()) {
@@ -591,7 +582,7 @@ QCoro::Task<> TrocaDevolucaoDialog::_buscarPorValor() {
         co_return;
     }
     if (vendas->size() == 1) {
-        co_await _carregarVenda(textoDe(vendas->first(), "numero"));
+        co_await _carregarVenda(vendas->first().numero);
         co_return;
     }
     _encontradas = *vendas;
@@ -611,9 +602,9 @@ void TrocaDevolucaoDialog::_mostrarEncontradas() {
     if (!_encontradas) return;
     _tituloEncontradas->setText(QString::number(_encontradas->size()) +
                                 QStringLiteral(" vendas encontradas — selecione:"));
-    for (const QJsonObject &venda : *_encontradas) {
+    for (const VendaEncontrada &venda : *_encontradas) {
         QPushButton *linha = linhaEncontrada(venda, _linhasEncontradas->parentWidget());
-        const QString numero = textoDe(venda, "numero");
+        const QString numero = venda.numero;
         connect(linha, &QPushButton::clicked, this, [this, numero] {
             if (!isBusy()) _carregarVenda(numero);
         });
@@ -695,12 +686,11 @@ void TrocaDevolucaoDialog::_refresh() {
     _vendaCarregada->setVisible(_venda.has_value());
     _rodape->setVisible(_venda.has_value());
     if (_venda) {
-        const QString numero = textoDe(*_venda, "numero");
-        _vendaTitulo->setText(QStringLiteral("Venda #") + numero);
+        _vendaTitulo->setText(QStringLiteral("Venda #") + _venda->numero);
         _vendaDetalhe->setText(
-            devolucao::dataComoEscrita(textoDe(*_venda, "criado_em"), QStringLiteral("dd/MM/yyyy HH:mm")) +
-            QStringLiteral("  •  ") + clienteOuConsumidor(*_venda));
-        _vendaTotal->setText(formatMoney(json::parseDouble(_venda->value(QStringLiteral("total")))));
+            devolucao::dataComoEscrita(_venda->criadoEm, QStringLiteral("dd/MM/yyyy HH:mm")) +
+            QStringLiteral("  •  ") + clienteOuConsumidor(_venda->clienteNome));
+        _vendaTotal->setText(formatMoney(_venda->total));
         _tabela->setFixedHeight(_tabela->horizontalHeader()->height() + 2 +
                                 kAlturaLinha * std::max(1, _model->rowCount()));
     }
@@ -727,20 +717,19 @@ std::optional<QString> TrocaDevolucaoDialog::refusal() {
 QCoro::Task<RequestDialog::Outcome> TrocaDevolucaoDialog::send() {
     _erro.reset();
     _refresh();
-    const QJsonObject documento = devolucao::documento(json::parseInt(_venda->value(QStringLiteral("id"))),
-                                                       _tipo, _motivoEscolhido(), _forma, _model->rows())
-                                      .toJson();
+    const QJsonObject documento =
+        devolucao::documento(_venda->id.value_or(0), _tipo, _motivoEscolhido(), _forma, _model->rows())
+            .toJson();
     QPointer<TrocaDevolucaoDialog> self(this);
     DevolucoesProvider &provider = _provider;
     const DevolucaoResultado resultado = co_await provider.criarDevolucao(documento);
     if (resultado) {
         // Recorded also without a "data" answer: then the text goes without the number it lacks.
         QString texto = QStringLiteral("Devolucao processada");
-        if (resultado.data) {
-            const QString id = textoDe(*resultado.data, "id");
+        if (resultado.devolucao) {
+            const QString &id = resultado.devolucao->idTexto;
             if (!id.isEmpty()) texto = QStringLiteral("Devolucao #%1 processada").arg(id);
-            texto += QStringLiteral(" — ") +
-                     formatMoney(json::parseDouble(resultado.data->value(QStringLiteral("valor_total"))));
+            texto += QStringLiteral(" — ") + formatMoney(resultado.devolucao->valorTotal);
         }
         if (stillShown(self)) self->_mensagemSucesso = texto;
         co_return Outcome::success();
@@ -752,7 +741,7 @@ QCoro::Task<RequestDialog::Outcome> TrocaDevolucaoDialog::send() {
 }
 
 QCoro::Task<> TrocaDevolucaoDialog::_recarregarAposFalha(QString erro) {
-    const QString numero = _venda ? textoDe(*_venda, "numero") : QString();
+    const QString numero = _venda ? _venda->numero : QString();
     if (numero.isEmpty()) {
         _erro = erro;
         _refresh();

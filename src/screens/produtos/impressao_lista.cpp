@@ -221,7 +221,7 @@ QCoro::Task<> ProdutosImpressao::_gerarEImprimirLista(std::optional<qint64> cate
         QList<Produto> produtos = co_await provider.buscarTodosParaImpressao(categoriaId);
         if (!self) co_return;
 
-        std::optional<QJsonObject> emitente = co_await provider.carregarEmitente();
+        std::optional<Emitente> emitente = co_await provider.carregarEmitente();
         if (!self) co_return;
 
         // A named local: g++ 12 destroys a braced temporary inside a co_await twice.

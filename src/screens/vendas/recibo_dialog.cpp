@@ -11,7 +11,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-ReciboDialog::ReciboDialog(const QJsonObject &venda, const QString &numero, const QString &operador,
+ReciboDialog::ReciboDialog(const VendaDocumento &venda, const QString &numero, const QString &operador,
                            int larguraMm, PrintService &printService, QWidget *parent)
     : QDialog(parent) {
     const QString titulo = QStringLiteral("Recibo - Venda #") + numero;

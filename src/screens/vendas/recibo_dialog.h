@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QDialog>
-#include <QJsonObject>
 #include <QString>
 
 class PrintService;
+struct VendaDocumento;
 class ReceiptPreviewWidget;
 
 // "Recibo - Venda #": the receipt of a past sale built again, without the shop's heading, for the
@@ -12,7 +12,7 @@ class ReceiptPreviewWidget;
 class ReciboDialog : public QDialog {
     Q_OBJECT
 public:
-    ReciboDialog(const QJsonObject &venda, const QString &numero, const QString &operador, int larguraMm,
+    ReciboDialog(const VendaDocumento &venda, const QString &numero, const QString &operador, int larguraMm,
                  PrintService &printService, QWidget *parent = nullptr);
 
     ReceiptPreviewWidget *preview() const { return _preview; }
