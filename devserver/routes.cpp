@@ -10,6 +10,7 @@ void registerAllRoutes(DevServer &server) {
     registerEstoqueRoutes(server);
     registerVendaRoutes(server);
     registerClienteRoutes(server);
+    registerCompraRoutes(server);
     registerServicoRoutes(server);
     registerOrdemServicoRoutes(server);
     registerDevolucaoRoutes(server);

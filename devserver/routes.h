@@ -33,6 +33,8 @@ void registerCaixaRoutes(DevServer &server);
 // Sales and quotes, the store-credit position of a customer and the cash drawer.
 void registerVendaRoutes(DevServer &server);
 void registerClienteRoutes(DevServer &server);
+// Suppliers' writes and deletion, purchases with their stock movements, and the NF-e import.
+void registerCompraRoutes(DevServer &server);
 void registerServicoRoutes(DevServer &server);
 void registerOrdemServicoRoutes(DevServer &server);
 
