@@ -24,12 +24,12 @@ QCoro::Task<Compra> ComprasProvider::obterCompra(qint64 id) {
     co_return *compra;
 }
 
-QCoro::Task<> ComprasProvider::criarCompra(QJsonObject body) {
-    co_await _lista.write(_api->post(ApiConfig::compras(), body));
+QCoro::Task<> ComprasProvider::criarCompra(CompraDraft compra) {
+    co_await _lista.write(_api->post(ApiConfig::compras(), compra.toJson()));
 }
 
-QCoro::Task<> ComprasProvider::atualizarCompra(qint64 id, QJsonObject body) {
-    co_await _lista.write(_api->put(ApiConfig::compraById(id), body));
+QCoro::Task<> ComprasProvider::atualizarCompra(qint64 id, CompraDraft compra) {
+    co_await _lista.write(_api->put(ApiConfig::compraById(id), compra.toJson()));
 }
 
 QCoro::Task<> ComprasProvider::excluirCompra(qint64 id) {

@@ -31,8 +31,8 @@ public:
     QCoro::Task<> carregarCompras();
     // The whole purchase with its items; changes nothing here.
     QCoro::Task<Compra> obterCompra(qint64 id);
-    QCoro::Task<> criarCompra(QJsonObject body);
-    QCoro::Task<> atualizarCompra(qint64 id, QJsonObject body);
+    QCoro::Task<> criarCompra(CompraDraft compra);
+    QCoro::Task<> atualizarCompra(qint64 id, CompraDraft compra);
     QCoro::Task<> excluirCompra(qint64 id);
     // Sends the whole text of an NF-e for the server to read; answers the answer's "data" object as sent
     // (empty when it sent none). No reload.

@@ -566,7 +566,7 @@ std::optional<QString> CompraFormDialog::refusal() {
 QCoro::Task<RequestDialog::Outcome> CompraFormDialog::send() {
     ComprasProvider &provider = _comprasProvider;
     const std::optional<qint64> id = _compra ? std::optional(_compra->id) : std::nullopt;
-    const QJsonObject body = draft().toJson();
-    if (id) co_return co_await saving(provider.atualizarCompra(*id, body));
-    co_return co_await saving(provider.criarCompra(body));
+    CompraDraft compra = draft();
+    if (id) co_return co_await saving(provider.atualizarCompra(*id, std::move(compra)));
+    co_return co_await saving(provider.criarCompra(std::move(compra)));
 }

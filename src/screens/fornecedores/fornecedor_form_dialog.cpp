@@ -77,7 +77,7 @@ FornecedorDraft FornecedorFormDialog::draft() const {
 QCoro::Task<RequestDialog::Outcome> FornecedorFormDialog::send() {
     FornecedoresProvider &provider = _provider;
     const std::optional<qint64> id = recordId();
-    const QJsonObject body = corpo();
-    if (id) co_return co_await saving(provider.atualizarFornecedor(*id, body));
-    co_return co_await saving(provider.criarFornecedor(body));
+    FornecedorDraft fornecedor = draft();
+    if (id) co_return co_await saving(provider.atualizarFornecedor(*id, std::move(fornecedor)));
+    co_return co_await saving(provider.criarFornecedor(std::move(fornecedor)));
 }

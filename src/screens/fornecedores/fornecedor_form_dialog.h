@@ -3,8 +3,6 @@
 #include "models/fornecedor.h"
 #include "widgets/form_dialog.h"
 
-#include <QJsonObject>
-
 #include <optional>
 
 class EstadoCombo;
@@ -22,8 +20,6 @@ public:
                          QWidget *parent = nullptr);
 
     FornecedorDraft draft() const override;
-    // The request body of the fields as they stand.
-    QJsonObject corpo() const { return draft().toJson(); }
 
 protected:
     QCoro::Task<Outcome> send() override;
