@@ -334,6 +334,10 @@ private slots:
     void importTheSampleAndSave() {
         showScreen();
         const double arroz = estoque(server(), 1);
+        const auto daCompra = [](const QJsonObject &m) {
+            return m.value("ocorrencia").toString() == QLatin1String("compra");
+        };
+        const qsizetype compraAntes = server().store().find("estoque_movimentos", daCompra).size();
         const QString caminho = arquivo(QStringLiteral("exemplo.xml"), notaDeExemplo());
         FileDialogs::AnswerOverride escolha(
             [&](const FileDialogs::Request &) { return std::optional(caminho); });
@@ -380,10 +384,8 @@ private slots:
                  (QJsonObject{{"produto_id", 2}, {"quantidade", 2.5}, {"preco_unitario", 5.2}}));
         QTRY_COMPARE(screen->modelo()->rowCount(), 2);
         QCOMPARE(estoque(server(), 1), arroz + 10);
-        const auto movimentos = server().store().find("estoque_movimentos", [](const QJsonObject &m) {
-            return m.value("ocorrencia").toString() == QLatin1String("compra");
-        });
-        QCOMPARE(movimentos.size(), 3);
+        const auto movimentos = server().store().find("estoque_movimentos", daCompra);
+        QCOMPARE(movimentos.size(), compraAntes + 3);
 
         screen->_confirmarExclusao(screen->modelo()->record(0));
         ConfirmDialog *pergunta = nullptr;

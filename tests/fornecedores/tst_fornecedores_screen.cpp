@@ -212,7 +212,7 @@ private slots:
              {"Nome Fantasia", "CNPJ", "Inscricao Estadual", "Inscricao Municipal", "Telefone", "Email",
               "Contato", "CEP", "Endereco", "Numero", "Bairro", "Cidade"})
             QTest::keyClicks(campo(form, QLatin1String(rotulo)), QStringLiteral("  "));
-        QTest::keyClicks(campo<QPlainTextEdit>(form, "Observacoes"), QStringLiteral(" \n "));
+        campo<QPlainTextEdit>(form, "Observacoes")->setPlainText(QStringLiteral(" \n "));
         const qsizetype before = loads().size();
         buttonNamed(form, QStringLiteral("Salvar"))->click();
         QTRY_VERIFY(!form);

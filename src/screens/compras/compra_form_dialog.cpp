@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStandardItemModel>
@@ -255,16 +256,12 @@ void CompraFormDialog::_buildCampos(QVBoxLayout *into) {
     _contadorChave->setAlignment(Qt::AlignRight);
     direita->addWidget(_contadorChave);
     // Typing stops at 44 characters; a longer key that an import or an edit set stays whole (a maximum
-    // length on the field would cut it).
-    connect(_chaveNfeCtrl, &QLineEdit::textEdited, this, [this](const QString &texto) {
-        if (texto.size() > kLimiteChave && texto.size() > _chaveAnterior.size()) {
-            const int cursor = _chaveNfeCtrl->cursorPosition() - int(texto.size() - _chaveAnterior.size());
-            _chaveNfeCtrl->setText(_chaveAnterior);
-            _chaveNfeCtrl->setCursorPosition(std::max(0, cursor));
-        }
-    });
+    // length on the field would cut it, a validator leaves text set by the form alone).
+    _chaveNfeCtrl->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^.{0,%1}$").arg(kLimiteChave),
+                                                           QRegularExpression::DotMatchesEverythingOption),
+                                        _chaveNfeCtrl));
     connect(_chaveNfeCtrl, &QLineEdit::textChanged, this, [this](const QString &texto) {
-        _chaveAnterior = texto;
         _contadorChave->setText(QStringLiteral("%1/%2").arg(texto.size()).arg(kLimiteChave));
     });
     _contadorChave->setText(QStringLiteral("0/%1").arg(kLimiteChave));

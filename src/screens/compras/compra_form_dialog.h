@@ -144,7 +144,6 @@ private:
     bool _pronto = false;
     int _naoEncontrados = 0;
     int _criados = 0;
-    QString _chaveAnterior;
 
     QStandardItemModel *_modeloProdutos;
     QWidget *_conteudo = nullptr;
