@@ -203,14 +203,16 @@ std::variant<QJsonObject, DevResponse> lerCompra(DevServer &s, const QJsonObject
     return compra;
 }
 
-// Moves the stock of every item of a purchase: in when it is recorded, out when it is undone.
-void moverEstoque(DevServer &s, const QJsonObject &compra, const QString &tipo, const QString &observacao) {
+// Moves the stock of every item of a purchase under an occurrence: in when it is recorded ("compra"), out
+// when it is deleted ("exclusao_compra"), out and in again when it is changed ("ajuste_compra").
+void moverEstoque(DevServer &s, const QJsonObject &compra, const QString &tipo, const QString &ocorrencia,
+                  const QString &observacao) {
     for (const QJsonValue &v : compra.value(QStringLiteral("itens")).toArray()) {
         const QJsonObject item = v.toObject();
         const double quantidade = item.value(QStringLiteral("quantidade")).toDouble();
         if (quantidade <= 0) continue;
         registrarMovimentoEstoque(s, item.value(QStringLiteral("produto_id")).toInteger(), tipo, quantidade,
-                                  kCompra, observacao);
+                                  ocorrencia, observacao);
     }
 }
 
@@ -233,7 +235,8 @@ DevResponse criarCompra(DevServer &s, const DevRequest &r) {
     auto lida = lerCompra(s, r.json());
     if (auto *erro = std::get_if<DevResponse>(&lida)) return *erro;
     const QJsonObject compra = s.store().create(kCompras, std::get<QJsonObject>(lida));
-    moverEstoque(s, compra, QStringLiteral("entrada"), QStringLiteral("Compra #%1").arg(idOf(compra)));
+    moverEstoque(s, compra, QStringLiteral("entrada"), kCompra,
+                 QStringLiteral("Compra #%1").arg(idOf(compra)));
     return DevResponse::data(publica(s.store(), compra, true), 201);
 }
 
@@ -243,16 +246,17 @@ DevResponse atualizarCompra(DevServer &s, const DevRequest &r) {
     auto lida = lerCompra(s, r.json());
     if (auto *erro = std::get_if<DevResponse>(&lida)) return *erro;
     const QString observacao = QStringLiteral("Compra #%1 alterada").arg(r.argId());
-    moverEstoque(s, *antiga, QStringLiteral("saida"), observacao);
+    moverEstoque(s, *antiga, QStringLiteral("saida"), QStringLiteral("ajuste_compra"), observacao);
     const QJsonObject compra = *s.store().update(kCompras, r.argId(), std::get<QJsonObject>(lida));
-    moverEstoque(s, compra, QStringLiteral("entrada"), observacao);
+    moverEstoque(s, compra, QStringLiteral("entrada"), QStringLiteral("ajuste_compra"), observacao);
     return DevResponse::data(publica(s.store(), compra, true));
 }
 
 DevResponse excluirCompra(DevServer &s, const DevRequest &r) {
     const auto compra = s.store().get(kCompras, r.argId());
     if (!compra) return compraNaoEncontrada();
-    moverEstoque(s, *compra, QStringLiteral("saida"), QStringLiteral("Compra #%1 excluida").arg(r.argId()));
+    moverEstoque(s, *compra, QStringLiteral("saida"), QStringLiteral("exclusao_compra"),
+                 QStringLiteral("Compra #%1 excluida").arg(r.argId()));
     s.store().remove(kCompras, r.argId());
     return DevResponse::data(QJsonObject{{QStringLiteral("message"), QStringLiteral("Compra excluida")}});
 }
