@@ -48,7 +48,8 @@ struct Loja {
         server.loadSeed();
         seedProdutos(server, 500);
         const quint16 port = server.listen();
-        QCoro::waitFor(ApiConfig::setServerUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+        ApiConfig endereco; // saved, where the clients created below read it
+        QCoro::waitFor(endereco.setServerUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
         context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
         janela.resize(1280, 800);
         janela.show();
