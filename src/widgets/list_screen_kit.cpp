@@ -1,7 +1,7 @@
 #include "widgets/list_screen_kit.h"
 
-#include "models/exclusao.h"
 #include "helpers/failure_text.h"
+#include "models/exclusao.h"
 #include "theme/app_theme.h"
 #include "widgets/icons.h"
 #include "widgets/snack_bar.h"
