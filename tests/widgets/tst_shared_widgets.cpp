@@ -12,6 +12,7 @@
 #include "widgets/icon_actions_delegate.h"
 #include "widgets/list_body.h"
 #include "widgets/money_field.h"
+#include "widgets/page_host.h"
 #include "widgets/pick_list.h"
 #include "widgets/record_table_model.h"
 #include "widgets/snack_bar.h"
@@ -20,6 +21,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QHBoxLayout>
+#include <QPointer>
 
 #include <memory>
 
@@ -308,6 +310,45 @@ private slots:
         QCOMPARE(corpo.currentWidget(), esperada[int(pagina)]);
         if (pagina == ListBody::Pagina::Erro)
             QCOMPARE(falha->text(), QStringLiteral("Erro: Banco indisponivel"));
+    }
+
+    // Each choice builds its page afresh and the page left goes away with whatever was typed in it.
+    void pageHostKeepsOnlyThePageShown() {
+        QWidget janela;
+        QList<int> construidas;
+        auto *host = new PageHost(
+            [&construidas](int indice) -> QWidget * {
+                construidas << indice;
+                return indice < 0 ? nullptr : new QLineEdit(QString::number(indice));
+            },
+            &janela);
+        QSignalSpy trocas(host, &PageHost::paginaTrocada);
+        QCOMPARE(host->indice(), -1);
+        QVERIFY(!host->pagina());
+
+        host->mostrar(0);
+        QPointer<QLineEdit> primeira = qobject_cast<QLineEdit *>(host->pagina());
+        QVERIFY(primeira);
+        QCOMPARE(primeira->parentWidget(), host);
+        primeira->setText(QStringLiteral("digitado"));
+
+        host->mostrar(1);
+        QCOMPARE(host->indice(), 1);
+        QCOMPARE(qobject_cast<QLineEdit *>(host->pagina())->text(), QStringLiteral("1"));
+        QVERIFY(primeira && primeira->isHidden()); // off the screen at once, deleted once back in the loop
+        QTRY_VERIFY_WITH_TIMEOUT(!primeira, 2000);
+
+        host->mostrar(0);
+        QCOMPARE(qobject_cast<QLineEdit *>(host->pagina())->text(), QStringLiteral("0"));
+        QCOMPARE(construidas, (QList<int>{0, 1, 0}));
+
+        // A factory that has nothing for an index leaves the host empty.
+        QPointer<QWidget> ultima = host->pagina();
+        host->mostrar(-1);
+        QVERIFY(!host->pagina());
+        QTRY_VERIFY_WITH_TIMEOUT(!ultima, 2000);
+        QCOMPARE(trocas.count(), 4);
+        QCOMPARE(trocas.last().at(0).toInt(), -1);
     }
 };
 
