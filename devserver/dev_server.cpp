@@ -149,6 +149,47 @@ void DevStore::replaceAll(const QString &collection, const QJsonArray &records) 
     _nextId.remove(collection);
 }
 
+QJsonObject DevStore::snapshot() const {
+    QJsonObject colecoes;
+    for (auto it = _collections.cbegin(); it != _collections.cend(); ++it) {
+        QJsonArray records;
+        for (const QJsonObject &record : it.value())
+            records.append(record);
+        colecoes.insert(it.key(), records);
+    }
+    QJsonObject singletons;
+    for (auto it = _singletons.cbegin(); it != _singletons.cend(); ++it)
+        singletons.insert(it.key(), it.value());
+    return {{QStringLiteral("colecoes"), colecoes}, {QStringLiteral("singletons"), singletons}};
+}
+
+bool DevStore::restoreSnapshot(const QJsonObject &snapshot) {
+    const QJsonValue colecoes = snapshot.value(QStringLiteral("colecoes"));
+    const QJsonValue singletons = snapshot.value(QStringLiteral("singletons"));
+    if (!colecoes.isObject() || !singletons.isObject()) return false;
+    QHash<QString, QList<QJsonObject>> collections;
+    const QJsonObject porNome = colecoes.toObject();
+    for (auto it = porNome.begin(); it != porNome.end(); ++it) {
+        if (!it.value().isArray()) return false;
+        QList<QJsonObject> records;
+        for (const QJsonValue &record : it.value().toArray()) {
+            if (!record.isObject()) return false;
+            records.append(record.toObject());
+        }
+        collections.insert(it.key(), records);
+    }
+    QHash<QString, QJsonObject> restored;
+    const QJsonObject unicos = singletons.toObject();
+    for (auto it = unicos.begin(); it != unicos.end(); ++it) {
+        if (!it.value().isObject()) return false;
+        restored.insert(it.key(), it.value().toObject());
+    }
+    _collections = std::move(collections);
+    _singletons = std::move(restored);
+    _nextId.clear();
+    return true;
+}
+
 QList<QJsonObject> DevStore::find(const QString &collection,
                                   const std::function<bool(const QJsonObject &)> &match) const {
     QList<QJsonObject> out;

@@ -79,6 +79,11 @@ public:
     // over text fields, and paging by limit/offset or page/per_page. Answers the page and the total.
     std::pair<QJsonArray, qint64> list(const QString &collection, const QUrlQuery &query) const;
 
+    // Every collection and singleton as one object ({"colecoes": {name: [records]}, "singletons": {...}}),
+    // and the store replaced by such an object (false, the store untouched, when it is not one).
+    QJsonObject snapshot() const;
+    bool restoreSnapshot(const QJsonObject &snapshot);
+
     QJsonObject singleton(const QString &name) const { return _singletons.value(name); }
     void setSingleton(const QString &name, const QJsonObject &value) { _singletons.insert(name, value); }
 

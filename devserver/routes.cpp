@@ -4,6 +4,7 @@ void registerAllRoutes(DevServer &server) {
     registerCoreRoutes(server);
     registerAuthRoutes(server);
     registerConfigRoutes(server);
+    registerBackupRoutes(server);
     registerCaixaRoutes(server);
     registerProdutoRoutes(server);
     registerProdutoLoteRoutes(server);

@@ -17,6 +17,9 @@ void prepareSeed(DevServer &server);
 void registerCoreRoutes(DevServer &server);
 void registerAuthRoutes(DevServer &server);
 void registerConfigRoutes(DevServer &server);
+// The whole store as a text dump (GET /backup/gerar) and back from such a dump (POST /backup/restaurar),
+// for administrators only.
+void registerBackupRoutes(DevServer &server);
 
 // Users' passwords are kept only as a salted PBKDF2 hash ("senha_hash", "senha_salt"): set one with
 // setUserPassword (it also drops a plain "senha"), check one with userPasswordMatches, and strip both with

@@ -2,24 +2,36 @@
 
 #include "helpers/json_readers.h"
 
-Emitente Emitente::fromJson(const QJsonObject &json) {
-    const auto texto = [&json](const char *chave) {
-        return json::readOptionalText(json, QLatin1String(chave));
+const QList<Emitente::Campo> &Emitente::campos() {
+    static const QList<Campo> lista{
+        {QStringLiteral("razao_social"), &Emitente::razaoSocial},
+        {QStringLiteral("nome_fantasia"), &Emitente::nomeFantasia},
+        {QStringLiteral("cnpj"), &Emitente::cnpj},
+        {QStringLiteral("inscricao_estadual"), &Emitente::inscricaoEstadual},
+        {QStringLiteral("inscricao_municipal"), &Emitente::inscricaoMunicipal},
+        {QStringLiteral("endereco"), &Emitente::endereco},
+        {QStringLiteral("numero"), &Emitente::numero},
+        {QStringLiteral("complemento"), &Emitente::complemento},
+        {QStringLiteral("bairro"), &Emitente::bairro},
+        {QStringLiteral("cidade"), &Emitente::cidade},
+        {QStringLiteral("estado"), &Emitente::estado},
+        {QStringLiteral("cep"), &Emitente::cep},
+        {QStringLiteral("telefone"), &Emitente::telefone},
+        {QStringLiteral("email"), &Emitente::email},
     };
+    return lista;
+}
+
+Emitente Emitente::fromJson(const QJsonObject &json) {
     Emitente e;
-    e.razaoSocial = texto("razao_social");
-    e.nomeFantasia = texto("nome_fantasia");
-    e.cnpj = texto("cnpj");
-    e.inscricaoEstadual = texto("inscricao_estadual");
-    e.inscricaoMunicipal = texto("inscricao_municipal");
-    e.endereco = texto("endereco");
-    e.numero = texto("numero");
-    e.complemento = texto("complemento");
-    e.bairro = texto("bairro");
-    e.cidade = texto("cidade");
-    e.estado = texto("estado");
-    e.cep = texto("cep");
-    e.telefone = texto("telefone");
-    e.email = texto("email");
+    for (const Campo &campo : campos())
+        e.*campo.membro = json::readOptionalText(json, campo.chave);
     return e;
+}
+
+QJsonObject Emitente::toJson() const {
+    QJsonObject o;
+    for (const Campo &campo : campos())
+        o.insert(campo.chave, (this->*campo.membro).value_or(QString()));
+    return o;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -23,6 +24,15 @@ struct Emitente {
     std::optional<QString> telefone;
     std::optional<QString> email;
 
+    // The fourteen keys in the order the company form shows them, each with its member.
+    struct Campo {
+        QString chave;
+        std::optional<QString> Emitente::*membro;
+    };
+    static const QList<Campo> &campos();
+
     static Emitente fromJson(const QJsonObject &json);
+    // All fourteen keys, each as text: a missing value is sent as the empty text, never left out.
+    QJsonObject toJson() const;
     bool operator==(const Emitente &) const = default;
 };

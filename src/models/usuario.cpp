@@ -2,36 +2,45 @@
 
 #include "helpers/json_readers.h"
 
-#include <array>
-#include <utility>
-
-namespace {
-
-// The seventeen permission flags in their one order.
-const std::array<std::pair<const char *, bool Usuario::*>, 17> &permissionFields() {
-    static const std::array<std::pair<const char *, bool Usuario::*>, 17> fields{{
-        {"perm_pdv", &Usuario::permPdv},
-        {"perm_produtos", &Usuario::permProdutos},
-        {"perm_estoque", &Usuario::permEstoque},
-        {"perm_vendas", &Usuario::permVendas},
-        {"perm_compras", &Usuario::permCompras},
-        {"perm_clientes", &Usuario::permClientes},
-        {"perm_fornecedores", &Usuario::permFornecedores},
-        {"perm_categorias", &Usuario::permCategorias},
-        {"perm_caixa", &Usuario::permCaixa},
-        {"perm_contas_receber", &Usuario::permContasReceber},
-        {"perm_contas_pagar", &Usuario::permContasPagar},
-        {"perm_crediario", &Usuario::permCrediario},
-        {"perm_servicos", &Usuario::permServicos},
-        {"perm_ordens_servico", &Usuario::permOrdensServico},
-        {"perm_devolucoes", &Usuario::permDevolucoes},
-        {"perm_consignacoes", &Usuario::permConsignacoes},
-        {"perm_relatorios", &Usuario::permRelatorios},
-    }};
-    return fields;
+const QList<Usuario::Permissao> &Usuario::permissoes() {
+    static const QList<Permissao> lista{
+        {QStringLiteral("perm_pdv"), QStringLiteral("PDV"), QStringLiteral("PDV"), QStringLiteral("PDV"),
+         &Usuario::permPdv, true},
+        {QStringLiteral("perm_produtos"), QStringLiteral("Produtos"), QStringLiteral("Prod"),
+         QStringLiteral("Produtos"), &Usuario::permProdutos, false},
+        {QStringLiteral("perm_estoque"), QStringLiteral("Estoque"), QStringLiteral("Est"),
+         QStringLiteral("Estoque"), &Usuario::permEstoque, false},
+        {QStringLiteral("perm_vendas"), QStringLiteral("Vendas"), QStringLiteral("Vend"),
+         QStringLiteral("Vendas"), &Usuario::permVendas, false},
+        {QStringLiteral("perm_compras"), QStringLiteral("Compras"), QStringLiteral("Comp"),
+         QStringLiteral("Compras"), &Usuario::permCompras, false},
+        {QStringLiteral("perm_clientes"), QStringLiteral("Clientes"), QStringLiteral("Cli"),
+         QStringLiteral("Clientes"), &Usuario::permClientes, true},
+        {QStringLiteral("perm_fornecedores"), QStringLiteral("Fornecedores"), QStringLiteral("Forn"),
+         QStringLiteral("Fornecedores"), &Usuario::permFornecedores, false},
+        {QStringLiteral("perm_categorias"), QStringLiteral("Categorias"), QStringLiteral("Cat"),
+         QStringLiteral("Categorias"), &Usuario::permCategorias, false},
+        {QStringLiteral("perm_caixa"), QStringLiteral("Caixas"), QStringLiteral("Cx"),
+         QStringLiteral("Caixas"), &Usuario::permCaixa, false},
+        {QStringLiteral("perm_contas_receber"), QStringLiteral("Contas a Receber"), QStringLiteral("CR"),
+         QStringLiteral("Contas a Receber"), &Usuario::permContasReceber, false},
+        {QStringLiteral("perm_contas_pagar"), QStringLiteral("Contas a Pagar"), QStringLiteral("CP"),
+         QStringLiteral("Contas a Pagar"), &Usuario::permContasPagar, false},
+        {QStringLiteral("perm_crediario"), QStringLiteral("Crediario"), QStringLiteral("Cred"),
+         QStringLiteral("Crediario"), &Usuario::permCrediario, false},
+        {QStringLiteral("perm_servicos"), QStringLiteral("Servicos"), QStringLiteral("Serv"),
+         QStringLiteral("Servicos"), &Usuario::permServicos, false},
+        {QStringLiteral("perm_ordens_servico"), QStringLiteral("Ordens de Servico"), QStringLiteral("OS"),
+         QStringLiteral("Ordens de Servico"), &Usuario::permOrdensServico, false},
+        {QStringLiteral("perm_devolucoes"), QStringLiteral("Trocas e Devolucoes"), QStringLiteral("Dev"),
+         QStringLiteral("Devolucoes"), &Usuario::permDevolucoes, false},
+        {QStringLiteral("perm_consignacoes"), QStringLiteral("Consignacoes"), QStringLiteral("Cons"),
+         QStringLiteral("Consignacoes"), &Usuario::permConsignacoes, false},
+        {QStringLiteral("perm_relatorios"), QStringLiteral("Relatorios"), QStringLiteral("Rel"),
+         QStringLiteral("Relatorios"), &Usuario::permRelatorios, false},
+    };
+    return lista;
 }
-
-} // namespace
 
 bool Usuario::_parseBool(const QJsonValue &value) {
     return json::parseBool(value);
@@ -44,8 +53,8 @@ Usuario Usuario::fromJson(const QJsonObject &json) {
     u.nome = json::readText(json, QStringLiteral("nome"));
     u.papel = json::readText(json, QStringLiteral("papel"), QStringLiteral("operador"));
     u.maxDesconto = json::readDouble(json, QStringLiteral("max_desconto"));
-    for (const auto &[key, field] : permissionFields())
-        u.*field = _parseBool(json.value(QLatin1String(key)));
+    for (const Permissao &p : permissoes())
+        u.*p.campo = _parseBool(json.value(p.chave));
     u.comissaoPercentual = json::readOptionalDouble(json, QStringLiteral("comissao_percentual"));
     u.ativo = _parseBool(json.value(QStringLiteral("ativo")));
     u.autoLogin = _parseBool(json.value(QStringLiteral("auto_login")));
@@ -58,11 +67,29 @@ QJsonObject Usuario::toJson() const {
     o.insert(QStringLiteral("nome"), nome);
     o.insert(QStringLiteral("papel"), papel);
     o.insert(QStringLiteral("max_desconto"), maxDesconto);
-    for (const auto &[key, field] : permissionFields())
-        o.insert(QLatin1String(key), this->*field);
+    for (const Permissao &p : permissoes())
+        o.insert(p.chave, this->*p.campo);
     o.insert(QStringLiteral("comissao_percentual"),
              comissaoPercentual ? QJsonValue(*comissaoPercentual) : QJsonValue(QJsonValue::Null));
     o.insert(QStringLiteral("ativo"), ativo);
     o.insert(QStringLiteral("auto_login"), autoLogin);
+    return o;
+}
+
+QJsonObject UsuarioDraft::toJson() const {
+    QJsonObject o;
+    o.insert(QStringLiteral("nome"), nome.trimmed());
+    o.insert(QStringLiteral("login"), login.trimmed());
+    o.insert(QStringLiteral("papel"), papel);
+    const QList<Usuario::Permissao> &lista = Usuario::permissoes();
+    for (qsizetype i = 0; i < lista.size(); ++i)
+        o.insert(lista[i].chave, permissoes.value(i, false));
+    o.insert(QStringLiteral("max_desconto"), maxDesconto);
+    o.insert(QStringLiteral("ativo"), ativo);
+    o.insert(QStringLiteral("comissao_percentual"),
+             comissaoPercentual ? QJsonValue(*comissaoPercentual) : QJsonValue(QJsonValue::Null));
+    // Trimmed as the sign-in trims what is typed there, so the user can sign in with it; a blank one is no
+    // password at all.
+    if (senha && !senha->trimmed().isEmpty()) o.insert(QStringLiteral("senha"), senha->trimmed());
     return o;
 }

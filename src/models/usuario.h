@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -36,10 +37,38 @@ struct Usuario {
     bool ativo = false;
     bool autoLogin = false;
 
+    // One of the seventeen module rights, in the one order the table, the form and the body use.
+    struct Permissao {
+        QString chave;  // the server's key
+        QString rotulo; // the form's check box
+        QString codigo; // the short code of the users' table
+        QString nome;   // the full name of the table's tooltip
+        bool Usuario::*campo;
+        bool novoUsuario; // ticked for a new user
+    };
+    static const QList<Permissao> &permissoes();
+
     static Usuario fromJson(const QJsonObject &json);
     // Every field but the id; the flags as booleans and an absent commission as null.
     QJsonObject toJson() const;
 
     // True for the boolean true, the number 1 and the text "1"; false for anything else.
     static bool _parseBool(const QJsonValue &value);
+};
+
+// A user as the settings' form hands it back: the body of the create or update request. Texts are sent
+// trimmed; the password only when one was typed that is not blank (an edit without one keeps the stored
+// password).
+struct UsuarioDraft {
+    QString nome;
+    QString login;
+    QString papel;
+    QList<bool> permissoes; // in Usuario::permissoes() order
+    double maxDesconto = 0.0;
+    bool ativo = true;
+    std::optional<double> comissaoPercentual;
+    std::optional<QString> senha;
+
+    // Never "auto_login", which belongs to the sign-in.
+    QJsonObject toJson() const;
 };

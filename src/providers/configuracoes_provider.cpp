@@ -17,19 +17,26 @@ QString ConfiguracoesProvider::getConfig(const QString &chave, const QString &pa
 QCoro::Task<> ConfiguracoesProvider::carregarConfigs() {
     const auto ticket = _configLoads.start();
     _isLoading = true;
+    ++_configsEmCurso;
     _error.reset();
     emit changed();
+    bool carregou = false;
     try {
         // Named first: g++ 12 can destroy a temporary of a co_await expression twice.
         std::optional<QueryParams> semFiltro = QueryParams{};
         const QJsonObject answer = co_await _api->get(ApiConfig::configuracoes(), std::move(semFiltro));
         QList<Configuracao> loaded = envelope::records<Configuracao>(answer, QStringLiteral("configuracoes"));
-        if (_configLoads.isCurrent(ticket)) _configuracoes = std::move(loaded);
+        if (_configLoads.isCurrent(ticket)) {
+            _configuracoes = std::move(loaded);
+            carregou = true;
+        }
     } catch (const std::exception &e) {
         if (_configLoads.isCurrent(ticket)) _error = failureText(e);
     }
+    --_configsEmCurso;
     _isLoading = false;
     emit changed();
+    if (carregou) emit configsCarregadas();
 }
 
 QCoro::Task<> ConfiguracoesProvider::salvarConfig(QString chave, QString valor) {
@@ -67,4 +74,26 @@ QCoro::Task<> ConfiguracoesProvider::criarUsuario(QJsonObject dados) {
 QCoro::Task<> ConfiguracoesProvider::atualizarUsuario(qint64 id, QJsonObject dados) {
     co_await _api->put(ApiConfig::usuarioById(id), dados);
     co_await carregarUsuarios();
+}
+
+QCoro::Task<> ConfiguracoesProvider::salvarUsuario(std::optional<qint64> id, UsuarioDraft usuario) {
+    QJsonObject body = usuario.toJson();
+    if (id)
+        co_await atualizarUsuario(*id, std::move(body));
+    else
+        co_await criarUsuario(std::move(body));
+}
+
+QCoro::Task<> ConfiguracoesProvider::inativarUsuario(qint64 id) {
+    QJsonObject body{{QStringLiteral("ativo"), false}};
+    co_await atualizarUsuario(id, std::move(body));
+}
+
+QCoro::Task<Emitente> ConfiguracoesProvider::buscarEmitente() {
+    const QJsonObject answer = co_await _api->get(ApiConfig::emitente());
+    co_return envelope::recordOrNull<Emitente>(answer, QStringLiteral("emitente")).value_or(Emitente{});
+}
+
+QCoro::Task<> ConfiguracoesProvider::salvarEmitente(Emitente emitente) {
+    co_await _api->put(ApiConfig::emitente(), emitente.toJson());
 }

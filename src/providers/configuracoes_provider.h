@@ -10,6 +10,7 @@
 
 #include "helpers/load_sequence.h"
 #include "models/configuracao.h"
+#include "models/emitente.h"
 #include "models/usuario.h"
 
 class ApiClient;
@@ -25,6 +26,8 @@ public:
     const QList<Usuario> &usuarios() const { return _usuarios; }
     // Shared by both loads.
     bool isLoading() const { return _isLoading; }
+    // A load of the configuration entries is under way (the shared flag above also follows the users').
+    bool isLoadingConfigs() const { return _configsEmCurso > 0; }
     const std::optional<QString> &error() const { return _error; }
 
     // The value of the first entry with exactly this key; the default when there is none or it has no value.
@@ -40,15 +43,28 @@ public:
     QCoro::Task<QList<Usuario>> listarUsuarios();
     QCoro::Task<> criarUsuario(QJsonObject dados);
     QCoro::Task<> atualizarUsuario(qint64 id, QJsonObject dados);
+    // The settings' user form: creates the user (no id) or updates the one with the id, from its draft.
+    QCoro::Task<> salvarUsuario(std::optional<qint64> id, UsuarioDraft usuario);
+    // A user is never removed: it is marked inactive ({"ativo": false}) and the list reloads.
+    QCoro::Task<> inativarUsuario(qint64 id);
+
+    // The company as issuer, kept by no one: the settings read it when their company page opens. A "data"
+    // of null is an issuer with every field empty; any failure reaches the caller.
+    QCoro::Task<Emitente> buscarEmitente();
+    // Writes all fourteen keys; a failure reaches the caller. Nothing is reloaded.
+    QCoro::Task<> salvarEmitente(Emitente emitente);
 
 signals:
     void changed();
+    // A load of the configuration entries succeeded (after changed()).
+    void configsCarregadas();
 
 private:
     ApiClient *_api;
     QList<Configuracao> _configuracoes;
     QList<Usuario> _usuarios;
     bool _isLoading = false;
+    int _configsEmCurso = 0;
     std::optional<QString> _error;
     LoadSequence _configLoads;
     LoadSequence _usuarioLoads;

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 #include "models/cart_item.h"
@@ -117,6 +118,11 @@ public:
     // Whether the server accepts this login and password as an administrator's. Refused credentials
     // never sign out the user at the checkout, and the password goes nowhere but into the request.
     QCoro::Task<bool> validarAdmin(QString login, QString senha);
+    // validarAdmin as the administrator dialog's check.
+    std::function<QCoro::Task<bool>(QString, QString)> verificacaoAdmin() {
+        return
+            [this](QString login, QString senha) { return validarAdmin(std::move(login), std::move(senha)); };
+    }
 
 signals:
     void changed();

@@ -14,7 +14,14 @@ double clampOpacity(double value) {
 } // namespace
 
 ThemeProvider::ThemeProvider(QObject *parent)
-    : QObject(parent) {}
+    : QObject(parent)
+    , _escritas(new OrderedWrites(this)) {}
+
+QCoro::Task<> ThemeProvider::_salvar(ConfiguracoesProvider &configuracoes, QString chave, QString valor) {
+    // Named first: g++ 12 destroys a temporary of a co_await expression twice.
+    auto escrever = [&configuracoes, chave, valor] { return configuracoes.salvarConfig(chave, valor); };
+    co_await _escritas->run(chave, std::move(escrever));
+}
 
 ToolkitTheme ThemeProvider::theme() const {
     return AppTheme::toolkitTheme({_isDark, _primaryColor});
@@ -49,34 +56,34 @@ void ThemeProvider::carregarConfigs(const ConfiguracoesProvider &configuracoes) 
 QCoro::Task<> ThemeProvider::toggleTheme(ConfiguracoesProvider &configuracoes) {
     _isDark = !_isDark;
     emit changed();
-    co_await configuracoes.salvarConfig(QStringLiteral("tema_modo"),
-                                        _isDark ? QStringLiteral("dark") : QStringLiteral("light"));
+    co_await _salvar(configuracoes, QStringLiteral("tema_modo"),
+                     _isDark ? QStringLiteral("dark") : QStringLiteral("light"));
 }
 
 QCoro::Task<> ThemeProvider::setPrimaryColor(QColor color, ConfiguracoesProvider &configuracoes) {
     _primaryColor = color.rgba();
     emit changed();
-    co_await configuracoes.salvarConfig(QStringLiteral("tema_cor_primaria"),
-                                        AppTheme::_colorToHex(_primaryColor));
+    co_await _salvar(configuracoes, QStringLiteral("tema_cor_primaria"),
+                     AppTheme::_colorToHex(_primaryColor));
 }
 
 QCoro::Task<> ThemeProvider::setLogoPath(std::optional<QString> path, ConfiguracoesProvider &configuracoes) {
     _logoPath = path;
     emit changed();
-    co_await configuracoes.salvarConfig(QStringLiteral("logo_path"), path.value_or(QString()));
+    co_await _salvar(configuracoes, QStringLiteral("logo_path"), path.value_or(QString()));
 }
 
 QCoro::Task<> ThemeProvider::setShowWatermark(bool show, ConfiguracoesProvider &configuracoes) {
     _showWatermark = show;
     emit changed();
-    co_await configuracoes.salvarConfig(QStringLiteral("pdv_mostrar_watermark"),
-                                        show ? QStringLiteral("1") : QStringLiteral("0"));
+    co_await _salvar(configuracoes, QStringLiteral("pdv_mostrar_watermark"),
+                     show ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 QCoro::Task<> ThemeProvider::setWatermarkOpacity(double opacity, ConfiguracoesProvider &configuracoes) {
     _watermarkOpacity = clampOpacity(opacity);
     emit changed();
     // Numbers stored on the server are written with a point, whatever the display locale.
-    co_await configuracoes.salvarConfig(QStringLiteral("pdv_watermark_opacidade"),
-                                        QString::number(_watermarkOpacity, 'f', 2));
+    co_await _salvar(configuracoes, QStringLiteral("pdv_watermark_opacidade"),
+                     QString::number(_watermarkOpacity, 'f', 2));
 }

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "helpers/ordered_writes.h"
 #include "theme/app_theme.h"
 
 class ConfiguracoesProvider;
@@ -33,7 +34,8 @@ public:
     void carregarConfigs(const ConfiguracoesProvider &configuracoes);
 
     // Each setter changes the value, notifies, then saves its key; a failed save reaches the caller and
-    // the changed value stays in force.
+    // the changed value stays in force. Saves of one key go out in the order of the changes, each after the
+    // previous one has ended, so the server keeps the last value even when an earlier answer is slow.
     QCoro::Task<> toggleTheme(ConfiguracoesProvider &configuracoes);
     QCoro::Task<> setPrimaryColor(QColor color, ConfiguracoesProvider &configuracoes);
     QCoro::Task<> setLogoPath(std::optional<QString> path, ConfiguracoesProvider &configuracoes);
@@ -48,6 +50,9 @@ signals:
     void changed();
 
 private:
+    QCoro::Task<> _salvar(ConfiguracoesProvider &configuracoes, QString chave, QString valor);
+
+    OrderedWrites *_escritas;
     bool _isDark = true;
     QRgb _primaryColor = 0xFF1565C0;
     std::optional<QString> _logoPath;

@@ -123,7 +123,7 @@ QCoro::Task<ApiClient::Answer> ApiClient::_send(QNetworkReply *reply, std::chron
     if (!finished) {
         // A late answer is dropped, not cancelled: the reply cleans itself up whenever it ends.
         connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-        throw ApiException(QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."));
+        throw ApiTimeoutException();
     }
     reply->deleteLater();
 

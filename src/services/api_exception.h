@@ -9,3 +9,10 @@ public:
 
     QString toString() const { return message(); }
 };
+
+// The server did not answer within the request's time-out. It may still be working on the request: the
+// caller of a long write says so rather than inviting a second try at once.
+class ApiTimeoutException : public ApiException {
+public:
+    ApiTimeoutException();
+};

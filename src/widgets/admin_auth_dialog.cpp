@@ -1,6 +1,5 @@
-#include "screens/pdv/admin_auth_dialog.h"
+#include "widgets/admin_auth_dialog.h"
 
-#include "providers/pdv_provider.h"
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
 #include "widgets/icons.h"
@@ -12,19 +11,27 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-AdminAuthDialog::AdminAuthDialog(PdvProvider &provider, QWidget *parent, const QString &motivo)
+AdminAuthDialog::Opcoes AdminAuthDialog::paraBackup() {
+    return {.motivo = QStringLiteral("Para acessar o backup, informe as credenciais de um administrador."),
+            .confirmar = QStringLiteral("Confirmar"),
+            .dispensavel = false,
+            .enterNoLoginAvanca = true};
+}
+
+AdminAuthDialog::AdminAuthDialog(Verificacao verificar, QWidget *parent, Opcoes opcoes)
     : RequestDialog(parent)
-    , _provider(provider) {
+    , _verificar(std::move(verificar)) {
     setWindowTitle(QStringLiteral("Autorizacao do Administrador"));
     setModal(true);
     setFixedWidth(420);
-    // Dismissible like any small question: Esc or the close button answer "not authorised".
-    setClosing(Closing::Free);
+    // A small question is dismissible (Esc or the close button answer "not authorised"); the backup's
+    // stays until "Cancelar" or a successful check.
+    setClosing(opcoes.dispensavel ? Closing::Free : Closing::ByOpener);
 
     QVBoxLayout *layout = DialogKit::column(this, 12);
     layout->addWidget(ThemeKit::titleRow(QStringLiteral("lock"), &AppTheme::warning,
                                          QStringLiteral("Autorizacao do Administrador"), this));
-    auto *texto = ThemeKit::label(motivo, Style::TextStyle::BodyMedium, Style::Tone::Secondary, this);
+    auto *texto = ThemeKit::label(opcoes.motivo, Style::TextStyle::BodyMedium, Style::Tone::Secondary, this);
     texto->setWordWrap(true);
     layout->addWidget(texto);
 
@@ -42,11 +49,15 @@ AdminAuthDialog::AdminAuthDialog(PdvProvider &provider, QWidget *parent, const Q
     DialogKit::addField(layout, QStringLiteral("Senha"), _senha);
 
     addFailureLine(layout);
-    layout->addLayout(buttonRow({.confirm = QStringLiteral("Autorizar"), .busyText = QString()}));
+    layout->addLayout(buttonRow({.confirm = opcoes.confirmar, .busyText = QString()}));
 
-    // Enter in either field does what "Autorizar" does (nothing while a check runs).
-    for (QLineEdit *campo : {_login, _senha})
-        connect(campo, &QLineEdit::returnPressed, this, [this] { submit(); });
+    // Enter in the password does what the confirming button does (nothing while a check runs); in the
+    // login it does the same, or moves on to the password.
+    connect(_senha, &QLineEdit::returnPressed, this, [this] { submit(); });
+    if (opcoes.enterNoLoginAvanca)
+        connect(_login, &QLineEdit::returnPressed, this, [this] { _senha->setFocus(Qt::TabFocusReason); });
+    else
+        connect(_login, &QLineEdit::returnPressed, this, [this] { submit(); });
     _login->setFocus(Qt::OtherFocusReason);
 }
 
@@ -57,10 +68,9 @@ std::optional<QString> AdminAuthDialog::refusal() {
 }
 
 QCoro::Task<RequestDialog::Outcome> AdminAuthDialog::send() {
-    PdvProvider &provider = _provider;
-    const QString login = _login->text().trimmed();
-    const QString senha = _senha->text().trimmed();
-    const bool autorizado = co_await provider.validarAdmin(login, senha);
+    // Read before the wait: the dialog may be gone when the answer comes.
+    const Verificacao verificar = _verificar;
+    const bool autorizado = co_await verificar(_login->text().trimmed(), _senha->text().trimmed());
     co_return autorizado ? Outcome::success()
                          : Outcome::failure(QStringLiteral("Login ou senha de administrador invalidos"));
 }
@@ -71,8 +81,8 @@ void AdminAuthDialog::done(int result) {
     RequestDialog::done(result);
 }
 
-QCoro::Task<bool> AdminAuthDialog::autorizar(PdvProvider &provider, QWidget *parent, QString motivo) {
-    QPointer<AdminAuthDialog> dialogo = new AdminAuthDialog(provider, parent, motivo);
+QCoro::Task<bool> AdminAuthDialog::autorizar(Verificacao verificar, QWidget *parent, Opcoes opcoes) {
+    QPointer<AdminAuthDialog> dialogo = new AdminAuthDialog(std::move(verificar), parent, std::move(opcoes));
     const int resposta = co_await awaitDialog(dialogo);
     if (dialogo) dialogo->deleteLater();
     co_return resposta == QDialog::Accepted;

@@ -12,13 +12,13 @@
 
 #include "pdv_fixture.h"
 #include "screens/caixas/abrir_caixa_dialog.h"
-#include "screens/pdv/admin_auth_dialog.h"
 #include "screens/pdv/pdv_dialogs.h"
 #include "screens/pdv/pdv_screen.h"
 #include "screens/pdv/widgets/pdv_cart_table.h"
 #include "screens/pdv/widgets/pdv_control_panel.h"
 #include "screens/pdv/widgets/pdv_footer.h"
 #include "screens/pdv/widgets/pdv_header.h"
+#include "widgets/admin_auth_dialog.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/record_table_model.h"
 

@@ -8,7 +8,6 @@
 
 #include "pdv_fixture.h"
 #include "printing/print_service.h"
-#include "screens/pdv/admin_auth_dialog.h"
 #include "screens/pdv/consultar_preco_dialog.h"
 #include "screens/pdv/discount_dialog.h"
 #include "screens/pdv/informar_dialogs.h"
@@ -18,6 +17,7 @@
 #include "screens/pdv/pdv_screen.h"
 #include "screens/pdv/sale_completion.h"
 #include "screens/pdv/widgets/pdv_control_panel.h"
+#include "widgets/admin_auth_dialog.h"
 #include "widgets/confirm_dialog.h"
 
 namespace {

@@ -10,7 +10,6 @@
 #include "providers/pdv_provider.h"
 #include "providers/theme_provider.h"
 #include "screens/caixas/abrir_caixa_dialog.h"
-#include "screens/pdv/admin_auth_dialog.h"
 #include "screens/pdv/balanca_fluxo.h"
 #include "screens/pdv/consultar_preco_dialog.h"
 #include "screens/pdv/discount_dialog.h"
@@ -26,6 +25,7 @@
 #include "services/image_cache.h"
 #include "services/scale_service.h"
 #include "theme/app_theme.h"
+#include "widgets/admin_auth_dialog.h"
 #include "widgets/await_dialog.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/snack_bar.h"
@@ -286,7 +286,8 @@ QCoro::Task<> PdvScreen::_deleteLastItem() {
     }
     QPointer self(this);
     PdvProvider &provider = _provider;
-    const bool autorizado = co_await AdminAuthDialog::autorizar(provider, this);
+    AdminAuthDialog::Verificacao verificar = provider.verificacaoAdmin();
+    const bool autorizado = co_await AdminAuthDialog::autorizar(std::move(verificar), this);
     // The provider ignores an index no longer in the cart.
     if (!autorizado || !stillShown(self)) co_return;
     provider.removerItem(indice);
@@ -377,7 +378,7 @@ void PdvScreen::_showDiscountDialog() {
                                           "credenciais de um administrador.")
                                .arg(QLocale().toString(operador.maxDesconto));
     const auto autorizar = [&provider, motivo](QWidget *sobre) {
-        return AdminAuthDialog::autorizar(provider, sobre, motivo);
+        return AdminAuthDialog::autorizar(provider.verificacaoAdmin(), sobre, {.motivo = motivo});
     };
     mostrar(new DiscountDialog(_provider, operador, autorizar, this));
 }

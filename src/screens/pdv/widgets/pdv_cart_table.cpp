@@ -4,10 +4,10 @@
 #include "providers/auth_provider.h"
 #include "providers/pdv_provider.h"
 #include "providers/theme_provider.h"
-#include "screens/pdv/admin_auth_dialog.h"
 #include "screens/pdv/widgets/pdv_style.h"
 #include "services/image_cache.h"
 #include "theme/app_theme.h"
+#include "widgets/admin_auth_dialog.h"
 #include "widgets/icons.h"
 #include "widgets/record_table_model.h"
 #include "widgets/still_shown.h"
@@ -256,7 +256,8 @@ QCoro::Task<> PdvCartTable::_tentarRemoverItem(int index) {
     }
     QPointer<PdvCartTable> self(this);
     PdvProvider &provider = _provider;
-    const bool autorizado = co_await AdminAuthDialog::autorizar(provider, this);
+    AdminAuthDialog::Verificacao verificar = provider.verificacaoAdmin();
+    const bool autorizado = co_await AdminAuthDialog::autorizar(std::move(verificar), this);
     if (!autorizado || !stillShown(self)) co_return;
     provider.removerItem(index);
 }
