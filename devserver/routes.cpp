@@ -13,8 +13,10 @@ void registerAllRoutes(DevServer &server) {
     registerServicoRoutes(server);
     registerOrdemServicoRoutes(server);
     registerDevolucaoRoutes(server);
+    registerFinanceiroRoutes(server);
 }
 
 void prepareSeed(DevServer &server) {
     prepareUserPasswords(server);
+    prepareFinanceiroSeed(server);
 }
