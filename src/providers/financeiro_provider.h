@@ -3,6 +3,7 @@
 #include "models/conta_draft.h"
 #include "providers/financeiro_answers.h"
 #include "providers/record_list.h"
+#include "services/api_client.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -12,8 +13,6 @@
 
 #include <chrono>
 #include <optional>
-
-class ApiClient;
 
 // What the payables, receivables and store-credit providers share: the first 50 rows under the search text
 // and one of two filters (a status, or a due window: "hoje", "atrasado", "semana"), the totals beside them,
@@ -163,8 +162,6 @@ protected:
 private:
     RotasConta _conta;
 };
-
-#include "services/api_client.h"
 
 template <typename T> QCoro::Task<> FinanceiroLista<T>::quitar(qint64 id, QString forma, QDate data) {
     const QJsonObject corpo = corpoQuitacao(forma, data);

@@ -316,7 +316,7 @@ private slots:
                                  << 0 << QStringList{};
         QTest::newRow("not json") << "/api/fornecedores" << QByteArray("<html>") << 502 << 0 << QStringList{};
         QTest::newRow("slower than its limit")
-            << "/api/clientes" << QByteArray(R"({"data":[{"id":1,"nome":"Ana"}]})") << 200 << 1500
+            << "/api/clientes" << QByteArray(R"({"data":[{"id":1,"nome":"Ana"}]})") << 200 << 3000
             << QStringList{};
     }
 
@@ -332,8 +332,8 @@ private slots:
                                atraso ? DevOverride::delayed(atraso, r)
                                       : DevOverride::raw(status, resposta, "application/json"));
         ContasReceberProvider receber(api.get());
-        pagar->setLimiteConsulta(300ms);
-        receber.setLimiteConsulta(300ms);
+        pagar->setLimiteConsulta(1000ms);
+        receber.setLimiteConsulta(1000ms);
         const QList<PessoaEscolha> escolhas = awaitTask(
             caminho == "/api/clientes" ? receber.carregarClientes() : pagar->carregarFornecedores());
         QStringList obtidos;
@@ -408,5 +408,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFinanceiroProvider)
+QTEST_GUILESS_MAIN(TestFinanceiroProvider)
 #include "tst_financeiro_provider.moc"

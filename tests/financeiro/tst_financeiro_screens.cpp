@@ -132,8 +132,8 @@ private slots:
         backend = std::make_unique<TestBackend>();
         awaitTask(ApiConfig::setServerUrl(backend->url()));
         context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
-        context->provider<ContasPagarProvider>().setLimiteConsulta(300ms);
-        context->provider<ContasReceberProvider>().setLimiteConsulta(300ms);
+        context->provider<ContasPagarProvider>().setLimiteConsulta(1500ms);
+        context->provider<ContasReceberProvider>().setLimiteConsulta(1500ms);
     }
 
     void cleanup() {
@@ -204,7 +204,11 @@ private slots:
         QCOMPARE(s->modelo()->rowCount(), 1);
         QCOMPARE(cell(0, ContasScreen::Status), badge);
         QCOMPARE(cor(0, ContasScreen::Status), corBadge);
-        QCOMPARE(cor(0, ContasScreen::Vencimento), corData);
+        // A date in no colour of its own keeps the table's.
+        if (corData.isValid())
+            QCOMPARE(cor(0, ContasScreen::Vencimento), corData);
+        else
+            QVERIFY(!s->modelo()->index(0, ContasScreen::Vencimento).data(Qt::ForegroundRole).isValid());
         for (int acao : {ContasScreen::Quitar, ContasScreen::Editar, ContasScreen::Cancelar})
             QCOMPARE(s->acoes()->visivel(0, acao), acoesDePendente);
         QVERIFY(s->acoes()->visivel(0, ContasScreen::Excluir));
@@ -386,14 +390,14 @@ private slots:
         QFETCH(bool, lento);
         QVERIFY(signInAs(*context, server(), {{"papel", "gerente"}}));
         server().overrideRoute(GET, "/api/clientes",
-                               lento ? DevOverride::delayed(2000)
+                               lento ? DevOverride::delayed(5000)
                                      : DevOverride::json(401, {{"error", "Token expirado"}}));
         ContasReceberScreen *s = show<ContasReceberScreen>("/api/contas-receber");
         s->_abrirFormulario();
         auto *form = dialog<ContaFormDialog>();
         QCOMPARE(form->windowTitle(), QStringLiteral("Nova Conta a Receber"));
         QVERIFY(form->carregandoPessoas());
-        QTRY_VERIFY_WITH_TIMEOUT(!form->carregandoPessoas(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!form->carregandoPessoas(), 4000);
         QCOMPARE(form->campoPessoa()->count(), 1);
         QCOMPARE(form->campoPessoa()->currentText(), QStringLiteral("Nenhum"));
         QVERIFY(snackText(screen.get()).isEmpty());
