@@ -97,7 +97,7 @@ FilterChipGroup::FilterChipGroup(QObject *parent)
     setExclusive(true);
 }
 
-FilterChip *FilterChipGroup::addChip(const QString &rotulo, const QString &valor, QBoxLayout *row,
+FilterChip *FilterChipGroup::addChip(const QString &rotulo, const QString &valor, QLayout *row,
                                      QWidget *owner, std::function<QColor()> cor) {
     auto *chip = new FilterChip(rotulo, owner);
     if (cor) chip->setCor(std::move(cor));
@@ -115,8 +115,11 @@ FilterChip *FilterChipGroup::addChip(const QString &rotulo, const QString &valor
 }
 
 void FilterChipGroup::select(const QString &valor) {
+    // An exclusive group never lets its checked button go: it is released for the change.
     _selecionando = true;
+    setExclusive(false);
     for (QAbstractButton *chip : buttons())
         chip->setChecked(chip->property("valor").toString() == valor);
+    setExclusive(true);
     _selecionando = false;
 }
