@@ -9,7 +9,8 @@ void TwoLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
                             const QModelIndex &index) const {
     QStyleOptionViewItem opcao = option;
     initStyleOption(&opcao, index);
-    const QString texto = opcao.text;
+    // The model's own text: the option's has its line breaks turned into line separators.
+    const QString texto = index.data(Qt::DisplayRole).toString();
     const qsizetype quebra = texto.indexOf(QLatin1Char('\n'));
     if (quebra < 0) {
         QStyledItemDelegate::paint(painter, option, index);

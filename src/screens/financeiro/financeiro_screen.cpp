@@ -4,11 +4,13 @@
 #include "theme/app_theme.h"
 #include "theme/style_names.h"
 #include "widgets/filter_chip.h"
+#include "widgets/flow_layout.h"
 #include "widgets/icons.h"
 #include "widgets/list_body.h"
 #include "widgets/stat_card.h"
 #include "widgets/theme_kit.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +25,8 @@ namespace {
 const QString kTodas;
 const QString kStatus = QStringLiteral("status:");
 const QString kVencimento = QStringLiteral("vencimento:");
+// Below this width a card of four cannot show an amount in the thousands whole.
+constexpr int kLarguraDeQuatroCartoes = 1000;
 
 } // namespace
 
@@ -94,25 +98,44 @@ QWidget *FinanceiroScreen::_buildTopBar() {
 
 QWidget *FinanceiroScreen::_buildStatCards() {
     auto *cartoes = new QWidget(this);
-    auto *row = new QHBoxLayout(cartoes);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+    _grade = new QGridLayout(cartoes);
+    _grade->setContentsMargins(0, 0, 0, 0);
+    _grade->setSpacing(16);
     for (const Cartao &c : _config.cartoes) {
         auto *card = new StatCard(c.rotulo, c.icone, c.cor, cartoes);
         card->setSubtitulo(c.subtitulo(FinanceiroTotais{}));
         _cartoes.append(card);
-        row->addWidget(card, 1);
     }
+    _arrumarCartoes(4);
     return cartoes;
+}
+
+void FinanceiroScreen::_arrumarCartoes(int colunas) {
+    if (_colunasDeCartoes == colunas) return;
+    _colunasDeCartoes = colunas;
+    for (StatCard *card : _cartoes)
+        _grade->removeWidget(card);
+    for (qsizetype i = 0; i < _cartoes.size(); ++i)
+        _grade->addWidget(_cartoes[i], int(i) / colunas, int(i) % colunas);
+    for (int c = 0; c < 4; ++c)
+        _grade->setColumnStretch(c, c < colunas ? 1 : 0);
+}
+
+void FinanceiroScreen::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    // The amounts stay whole: on a narrow window the four cards stand two by two.
+    _arrumarCartoes(width() < kLarguraDeQuatroCartoes ? 2 : 4);
 }
 
 QWidget *FinanceiroScreen::_buildChips() {
     auto *linha = new QWidget(this);
-    auto *row = new QHBoxLayout(linha);
+    // On a narrow window the chips wrap onto a second line rather than widen the screen.
+    auto *row = new FlowLayout(linha, 8);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    row->addWidget(ThemeKit::label(QStringLiteral("Filtrar:"), Style::TextStyle::BodyMedium,
-                                   Style::Tone::Secondary, linha));
+    QLabel *rotulo = ThemeKit::label(QStringLiteral("Filtrar:"), Style::TextStyle::BodyMedium,
+                                     Style::Tone::Secondary, linha);
+    rotulo->setMinimumHeight(32);
+    row->addWidget(rotulo);
     _chips = new FilterChipGroup(this);
     const std::function<QColor()> accent = &AppTheme::accent;
     _chips->addChip(QStringLiteral("Todas"), kTodas, row, linha, accent);
@@ -125,7 +148,6 @@ QWidget *FinanceiroScreen::_buildChips() {
                     accent);
     _chips->addChip(_config.chipQuitadas, kStatus + _config.statusQuitado, row, linha, &AppTheme::success);
     _chips->addChip(QStringLiteral("Canceladas"), kStatus + QStringLiteral("cancelado"), row, linha, accent);
-    row->addStretch(1);
     connect(_chips, &FilterChipGroup::chosen, this, [this](const QString &valor) {
         if (valor.startsWith(kStatus))
             _setStatusFiltro(valor.mid(kStatus.size()));

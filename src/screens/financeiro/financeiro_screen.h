@@ -13,6 +13,7 @@
 
 class FilterChipGroup;
 class FinanceiroProvider;
+class QGridLayout;
 class ListBody;
 class QLineEdit;
 class QPushButton;
@@ -76,8 +77,10 @@ protected:
     // The "new" button.
     virtual void novo() {}
     void _refresh();
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void _arrumarCartoes(int colunas);
     QWidget *_buildTopBar();
     QWidget *_buildStatCards();
     QWidget *_buildChips();
@@ -87,6 +90,8 @@ private:
     Clock _relogio = systemClock();
     QLineEdit *_busca = nullptr;
     QList<StatCard *> _cartoes;
+    QGridLayout *_grade = nullptr;
+    int _colunasDeCartoes = 0;
     FilterChipGroup *_chips = nullptr;
     ListBody *_corpo = nullptr;
     QTableView *_tabela = nullptr;
