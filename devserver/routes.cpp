@@ -11,6 +11,7 @@ void registerAllRoutes(DevServer &server) {
     registerVendaRoutes(server);
     registerRelatorioRoutes(server);
     registerClienteRoutes(server);
+    registerCompraRoutes(server);
     registerServicoRoutes(server);
     registerOrdemServicoRoutes(server);
     registerDevolucaoRoutes(server);

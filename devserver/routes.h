@@ -36,6 +36,8 @@ void registerVendaRoutes(DevServer &server);
 // sellers' commissions.
 void registerRelatorioRoutes(DevServer &server);
 void registerClienteRoutes(DevServer &server);
+// Suppliers' writes and deletion, purchases with their stock movements, and the NF-e import.
+void registerCompraRoutes(DevServer &server);
 void registerServicoRoutes(DevServer &server);
 void registerOrdemServicoRoutes(DevServer &server);
 

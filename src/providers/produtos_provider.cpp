@@ -103,10 +103,11 @@ QCoro::Task<QList<ComboItemInfo>> ProdutosProvider::carregarComboItens(qint64 pr
     co_return envelope::records<ComboItemInfo>(answer, QStringLiteral("combo_itens"));
 }
 
-QCoro::Task<std::optional<QJsonObject>> ProdutosProvider::carregarEmitente() {
+QCoro::Task<std::optional<Emitente>> ProdutosProvider::carregarEmitente() {
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::emitente());
-        co_return envelope::objectOrAnswer(answer);
+        if (const std::optional<QJsonObject> emitente = envelope::objectOrAnswer(answer))
+            co_return Emitente::fromJson(*emitente);
     } catch (const std::exception &) {
         // Without the issuer the header shows the program's name.
     }
@@ -138,7 +139,8 @@ QCoro::Task<std::optional<qint64>> ProdutosProvider::criarCategoria(QString nome
     co_return id;
 }
 
-QCoro::Task<std::optional<qint64>> ProdutosProvider::criarProduto(QJsonObject body) {
+QCoro::Task<std::optional<qint64>> ProdutosProvider::criarProduto(ProdutoDraft produto) {
+    const QJsonObject body = produto.toJson();
     const QJsonObject answer = co_await _api->post(ApiConfig::produtos(), body);
     // The product is stored whatever else the answer holds; only its id is needed here.
     std::optional<qint64> id;
@@ -150,7 +152,8 @@ QCoro::Task<std::optional<qint64>> ProdutosProvider::criarProduto(QJsonObject bo
     co_return id;
 }
 
-QCoro::Task<> ProdutosProvider::atualizarProduto(qint64 id, QJsonObject body) {
+QCoro::Task<> ProdutosProvider::atualizarProduto(qint64 id, ProdutoDraft produto) {
+    const QJsonObject body = produto.toJson();
     co_await _api->put(ApiConfig::produtoById(id), body);
     co_await carregarProdutos();
 }

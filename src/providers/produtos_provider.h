@@ -10,6 +10,7 @@
 
 #include "helpers/load_sequence.h"
 #include "models/categoria.h"
+#include "models/emitente.h"
 #include "models/produto.h"
 #include "services/api_client.h"
 
@@ -57,7 +58,7 @@ public:
     QCoro::Task<QList<ComboItemInfo>> carregarComboItens(qint64 produtoId);
     // The issuer record for the printed list's header: the answer's "data", or the whole answer when it has
     // no "data", when that is an object; none otherwise, and none on any failure (never thrown).
-    QCoro::Task<std::optional<QJsonObject>> carregarEmitente();
+    QCoro::Task<std::optional<Emitente>> carregarEmitente();
     // The products a combo's component search offers for a text as typed: at most 20, in the server's order,
     // before the caller leaves out those that cannot be components.
     QCoro::Task<QList<Produto>> buscarComponentes(QString texto);
@@ -67,8 +68,8 @@ public:
     QCoro::Task<std::optional<qint64>> criarCategoria(QString nome);
 
     // The new product's id; none when the server stored it without sending the record back.
-    QCoro::Task<std::optional<qint64>> criarProduto(QJsonObject body);
-    QCoro::Task<> atualizarProduto(qint64 id, QJsonObject body);
+    QCoro::Task<std::optional<qint64>> criarProduto(ProdutoDraft produto);
+    QCoro::Task<> atualizarProduto(qint64 id, ProdutoDraft produto);
     // The whole answer: "message" and "inativado" stand at its top level.
     QCoro::Task<QJsonObject> excluirProduto(qint64 id);
     QCoro::Task<> inativarProduto(qint64 id);

@@ -22,13 +22,6 @@ const QByteArray kJsonUtf8 = "application/json; charset=utf-8";
 const QByteArray kTextUtf8 = "text/plain; charset=utf-8";
 const QString kFalhaDeComunicacao = QStringLiteral("Falha de comunicacao com o servidor.");
 
-QUrl parseAddress(const QString &url) {
-    QUrl parsed(url, QUrl::StrictMode);
-    if (!parsed.isValid())
-        throw std::invalid_argument(QStringLiteral("Endereco invalido: %1").arg(url).toStdString());
-    return parsed;
-}
-
 // Transport failures that mean the server could not be reached at all.
 bool isSocketFailure(QNetworkReply::NetworkError error) {
     switch (error) {
@@ -63,7 +56,8 @@ bool isTransportFailure(QNetworkReply::NetworkError error) {
 
 ApiClient::ApiClient(QObject *parent)
     : QObject(parent)
-    , _manager(new QNetworkAccessManager(this)) {
+    , _manager(new QNetworkAccessManager(this))
+    , _config(ApiConfig::savedServerUrl()) {
     // The server is on the local network: never route it through a system proxy.
     _manager->setProxy(QNetworkProxy::NoProxy);
 }
@@ -97,8 +91,16 @@ QByteArray ApiClient::encodeQueryComponent(const QString &text) {
     return out;
 }
 
+QUrl ApiClient::_address(const QString &url) const {
+    const QString address = _config.address(url);
+    QUrl parsed(address, QUrl::StrictMode);
+    if (!parsed.isValid())
+        throw std::invalid_argument(QStringLiteral("Endereco invalido: %1").arg(address).toStdString());
+    return parsed;
+}
+
 QNetworkRequest ApiClient::_request(const QString &url, const QByteArray &contentType) const {
-    QNetworkRequest request(parseAddress(url));
+    QNetworkRequest request(_address(url));
     if (!contentType.isEmpty()) request.setRawHeader("Content-Type", contentType);
     if (_token) request.setRawHeader("Authorization", "Bearer " + _token->toUtf8());
     // Failures are mapped by status, so no redirect is followed silently.
@@ -180,8 +182,8 @@ QCoro::Task<QJsonObject> ApiClient::_sendJson(QString verb, QString url, std::op
     co_return result;
 }
 
-QString ApiClient::_withQuery(QString url, const QueryParams &queryParams) {
-    QUrl parsed = parseAddress(url);
+QString ApiClient::_withQuery(QString url, const QueryParams &queryParams) const {
+    QUrl parsed = _address(url);
     QByteArray query;
     for (const auto &[key, value] : queryParams) {
         if (!query.isEmpty()) query.append('&');

@@ -1,10 +1,4 @@
 #include "services/api_exception.h"
 
 ApiException::ApiException(QString message)
-    : _message(std::move(message))
-    , _utf8(_message.toUtf8()) {}
-
-QString failureText(const std::exception &e) {
-    if (const auto *api = dynamic_cast<const ApiException *>(&e)) return api->message();
-    return QString::fromUtf8(e.what());
-}
+    : MessageException(std::move(message)) {}

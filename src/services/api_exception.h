@@ -1,21 +1,11 @@
 #pragma once
 
-#include <QString>
-#include <exception>
+#include "helpers/failure_text.h"
 
 // The one failure type of the server layer. Its message is ready to show to the user as it stands.
-class ApiException : public std::exception {
+class ApiException : public MessageException {
 public:
     explicit ApiException(QString message);
 
-    const QString &message() const noexcept { return _message; }
-    QString toString() const { return _message; }
-    const char *what() const noexcept override { return _utf8.constData(); }
-
-private:
-    QString _message;
-    QByteArray _utf8;
+    QString toString() const { return message(); }
 };
-
-// The text of any failure caught as std::exception: an ApiException's own message, or what() otherwise.
-QString failureText(const std::exception &e);

@@ -83,6 +83,18 @@ void StatCard::setValor(const QString &valor) {
     _valor->setText(valor);
     setAccessibleDescription(valor);
     _cortarTextos();
+    updateGeometry();
+}
+
+int StatCard::larguraNatural() const {
+    _valor->ensurePolished();
+    _titulo->ensurePolished();
+    const int textos = std::max(_valor->fontMetrics().horizontalAdvance(_valorTexto),
+                                _titulo->fontMetrics().horizontalAdvance(_tituloTexto));
+    const QMargins margens = layout()->contentsMargins();
+    const int bordas = margens.left() + margens.right() + 2 * frameWidth();
+    if (_aspecto == Aspecto::Empilhado) return std::max(kLarguraEmpilhado, bordas + textos);
+    return bordas + _tile->width() + layout()->spacing() + textos;
 }
 
 QString StatCard::valor() const {
@@ -141,9 +153,8 @@ void StatCard::_aplicarCor() {
     if (cor == _corAplicada) return;
     _corAplicada = cor;
     _tile->setPixmap(Icons::pixmap(_icone, cor, kIconSize));
-    _tile->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 8px;").arg(ThemeKit::rgba(cor, 0.15)));
-    _valor->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(cor.name()));
+    ThemeKit::tintBadge(_tile, cor);
+    ThemeKit::tint(_valor, cor, true);
 }
 
 void StatCard::changeEvent(QEvent *event) {

@@ -12,16 +12,17 @@
 #include "helpers/formatting.h"
 #include "memory_credential_store.h"
 #include "pdf_text.h"
+#include "printing/print_service.h"
 #include "providers/estoque_provider.h"
 #include "providers/relatorios_provider.h"
 #include "providers/vendas_provider.h"
+#include "screens/relatorios/relatorios_kit.h"
 #include "screens/relatorios/relatorios_screen.h"
 #include "screens/relatorios/secao_comissoes.h"
 #include "screens/relatorios/secao_estoque.h"
 #include "screens/relatorios/secao_produtos.h"
 #include "screens/relatorios/secao_vendas.h"
 #include "screens/relatorios/seletor_de_periodo.h"
-#include "services/printing/print_service.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
 #include "widget_helpers.h"
@@ -125,7 +126,7 @@ private slots:
     void init() {
         settings = std::make_unique<TempSettings>();
         backend = std::make_unique<TestBackend>();
-        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        saveServerUrl(backend->url());
         context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
     }
     void cleanup() {
@@ -133,7 +134,6 @@ private slots:
         context.reset();
         backend.reset();
         settings.reset();
-        PrintService::setOutputFile({});
     }
 
     // The screen opens on the sales of the last 30 days: cancelled sales and quotes count like the others.
@@ -466,7 +466,7 @@ private slots:
         QVERIFY2(documento->all().contains(texto), qPrintable(documento->all().left(300)));
 
         const QString arquivo = pasta.filePath(secao + QStringLiteral(".pdf"));
-        PrintService::setOutputFile(arquivo);
+        context->printService().setOutputFile(arquivo);
         buttonNamed(screen.get(), QStringLiteral("Imprimir Relatorio"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(!screen->gerandoPdf(), 10000);
         QFile file(arquivo);
@@ -478,6 +478,43 @@ private slots:
     }
 
     // A stock value that is no number fails the document: the message says so and the print button returns.
+    // A section's cards share one row while every value and title shows whole; narrower, they stand in two
+    // rows, then one under another; a longer amount lays them out again.
+    void cardsWrapWhenNarrow_data() {
+        QTest::addColumn<int>("largura");
+        QTest::addColumn<int>("colunas");
+        QTest::newRow("wide") << 1400 << 4;
+        QTest::newRow("two rows") << 700 << 2;
+        QTest::newRow("one under another") << 300 << 1;
+    }
+    void cardsWrapWhenNarrow() {
+        QFETCH(int, largura);
+        QFETCH(int, colunas);
+        relatorios::LinhaDeCartoes linha({{"Total Vendas", "payments", [] { return AppTheme::success(); }},
+                                          {"Qtd Vendas", "receipt_long", [] { return AppTheme::accent(); }},
+                                          {"Ticket Medio", "trending_up", [] { return AppTheme::warning(); }},
+                                          {"Total Descontos", "sell", [] { return AppTheme::danger(); }}},
+                                         nullptr);
+        for (StatCard *card : linha.cartoes())
+            card->setValor(formatMoney(12345.67));
+        linha.resize(largura, 200);
+        linha.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&linha));
+        QTRY_COMPARE_WITH_TIMEOUT(linha.colunas(), colunas, 2000);
+        for (StatCard *card : linha.cartoes())
+            QTRY_VERIFY_WITH_TIMEOUT(card->width() >= card->larguraNatural(), 2000);
+
+        if (colunas != 4) return;
+        // Room for the four cards as they stand, not for a much longer amount in one of them.
+        int natural = 0;
+        for (StatCard *card : linha.cartoes())
+            natural = std::max(natural, card->larguraNatural());
+        linha.resize(4 * natural + 3 * 16 + 8, 200);
+        QTRY_COMPARE_WITH_TIMEOUT(linha.colunas(), 4, 2000);
+        linha.cartoes().first()->setValor(formatMoney(123456789.5));
+        QTRY_COMPARE_WITH_TIMEOUT(linha.colunas(), 2, 2000);
+    }
+
     void aStockValueThatIsTextFailsThePrint() {
         entrarComo("gerente");
         server().overrideRoute(
@@ -485,7 +522,7 @@ private slots:
             DevOverride::json(200, dados({linha(R"({"descricao":"A","estoque_atual":"2,7"})")})));
         mostrar();
         escolher(QStringLiteral("Estoque"));
-        PrintService::setOutputFile(pasta.filePath(QStringLiteral("nada.pdf")));
+        context->printService().setOutputFile(pasta.filePath(QStringLiteral("nada.pdf")));
         buttonNamed(screen.get(), QStringLiteral("Imprimir Relatorio"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(!screen->gerandoPdf(), 10000);
         QVERIFY2(snackText(screen.get()).startsWith(QStringLiteral("Erro ao gerar relatorio: ")),

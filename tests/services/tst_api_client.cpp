@@ -239,6 +239,33 @@ private slots:
         QCOMPARE(r.queryValue(QStringLiteral("busca")), QStringLiteral("a&b=c/ç#?+"));
     }
 
+    void pathsGoToTheAddressHeldWhenSent_data() {
+        QTest::addColumn<bool>("withQuery");
+        QTest::newRow("plain") << false;
+        QTest::newRow("with query") << true;
+    }
+
+    void pathsGoToTheAddressHeldWhenSent() {
+        // A path on the server (an endpoint's) is completed with the client's address at each request.
+        QFETCH(bool, withQuery);
+        TestBackend other(false);
+        const auto send = [&] {
+            const QString path = ApiConfig::vendaById(7);
+            return withQuery ? api->get(path, QueryParams{{QStringLiteral("x"), QStringLiteral("1")}})
+                             : api->get(path);
+        };
+        api->config() = ApiConfig(backend->url());
+        (void)failureOf(send()); // no such sale: only where the request went matters
+        api->config() = ApiConfig(other.url());
+        (void)failureOf(send()); // no such sale: only where the request went matters
+        for (TestBackend *server : {backend.get(), &other}) {
+            const QList<DevRequest> sent =
+                (*server)->requestsTo(QStringLiteral("GET"), QStringLiteral("/api/vendas/7"));
+            QCOMPARE(sent.size(), 1);
+            QCOMPARE(sent.first().query, withQuery ? QStringLiteral("x=1") : QString());
+        }
+    }
+
     void transportFailures() {
         // A port that nobody listens on.
         QTcpServer probe;

@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QTest>
 
+#include "config/api_config.h"
 #include "context/app_context.h"
 #include "providers/auth_provider.h"
 #include "routes.h"
@@ -24,6 +25,11 @@ TempSettings::TempSettings() {
 
 TempSettings::~TempSettings() {
     QSettings().clear();
+}
+
+void saveServerUrl(const QString &url) {
+    ApiConfig config;
+    awaitTask(config.setServerUrl(url));
 }
 
 bool signInAs(AppContext &context, DevServer &server, QJsonObject user) {

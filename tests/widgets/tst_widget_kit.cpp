@@ -13,6 +13,7 @@
 #include <QToolButton>
 
 #include "config/api_config.h"
+#include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/image_cache.h"
 #include "test_support.h"
@@ -507,6 +508,29 @@ private slots:
         const auto inteira = awaitTask(cache.imagem(url));
         QVERIFY(inteira);
         QCOMPARE(inteira->size(), QSize(300, 200));
+    }
+
+    void cacheCompletesServerPathsWithTheClientsAddress() {
+        TempSettings settings;
+        TestBackend backend;
+        ApiClient api;
+        api.config() = ApiConfig(backend.url());
+        api.setToken(QStringLiteral("segredo"));
+        ImageCache cache(&api);
+        hospedar(backend.server(), QStringLiteral("2-1.jpg"), jpeg({30, 20}, Qt::green));
+        const QString path = ApiConfig::uploadUrl(QStringLiteral("uploads/produtos/2-1.jpg"));
+        const auto inteira = awaitTask(cache.imagem(path));
+        QVERIFY(inteira);
+        QCOMPARE(inteira->size(), QSize(30, 20));
+        QSignalSpy pronta(&cache, &ImageCache::miniaturaPronta);
+        QVERIFY(!cache.miniatura(path, 10));
+        QTRY_COMPARE(pronta.count(), 1);
+        QVERIFY(cache.miniatura(path, 10));
+        const auto pedidos =
+            backend->requestsTo(QStringLiteral("GET"), QStringLiteral("/uploads/produtos/2-1.jpg"));
+        QCOMPARE(pedidos.size(), 2);
+        for (const DevRequest &pedido : pedidos)
+            QVERIFY(pedido.header("authorization").isEmpty()); // the client's token stays with the client
     }
 
     void cacheRemembersFailures() {
