@@ -84,7 +84,8 @@ struct Banco {
         QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
         server.listen(0);
-        QCoro::waitFor(ApiConfig::setServerUrl(server.baseUrl()));
+        ApiConfig endereco;
+        QCoro::waitFor(endereco.setServerUrl(server.baseUrl()));
         context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
         screen = std::make_unique<ContasPagarScreen>(*context);
         screen->resize(1280, 760);
