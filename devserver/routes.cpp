@@ -16,8 +16,10 @@ void registerAllRoutes(DevServer &server) {
     registerOrdemServicoRoutes(server);
     registerDevolucaoRoutes(server);
     registerConsignacaoRoutes(server);
+    registerFinanceiroRoutes(server);
 }
 
 void prepareSeed(DevServer &server) {
     prepareUserPasswords(server);
+    prepareFinanceiroSeed(server);
 }
