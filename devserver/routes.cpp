@@ -16,8 +16,11 @@ void registerAllRoutes(DevServer &server) {
     registerServicoRoutes(server);
     registerOrdemServicoRoutes(server);
     registerDevolucaoRoutes(server);
+    registerConsignacaoRoutes(server);
+    registerFinanceiroRoutes(server);
 }
 
 void prepareSeed(DevServer &server) {
     prepareUserPasswords(server);
+    prepareFinanceiroSeed(server);
 }

@@ -168,32 +168,41 @@ QJsonObject ApiClient::_handleResponse(const Answer &answer, const std::optional
 }
 
 QCoro::Task<QJsonObject> ApiClient::_sendJson(QString verb, QString url, std::optional<QByteArray> body,
-                                              QByteArray contentType, bool signOutOn401) {
+                                              QByteArray contentType, bool signOutOn401,
+                                              std::optional<std::chrono::milliseconds> timeout) {
     if (_closing) throw ApiException(kFalhaDeComunicacao);
     const QNetworkRequest request = _request(url, contentType);
     QNetworkReply *reply = body ? _manager->sendCustomRequest(request, verb.toLatin1(), *body)
                                 : _manager->sendCustomRequest(request, verb.toLatin1());
     const std::optional<QString> sentWith = _token;
-    const Answer answer = co_await _send(reply, _timeout);
+    const Answer answer = co_await _send(reply, timeout.value_or(_timeout));
     const std::optional<QJsonObject> parsed = co_await _parse(answer);
     // A refusal of a token already replaced (a sign-in came meanwhile) must not end the newer session.
     QJsonObject result = _handleResponse(answer, parsed, signOutOn401 && sentWith == _token);
     co_return result;
 }
 
-QCoro::Task<QJsonObject> ApiClient::get(QString url, std::optional<QueryParams> queryParams) {
-    if (queryParams) {
-        QUrl parsed = _address(url);
-        QByteArray query;
-        for (const auto &[key, value] : *queryParams) {
-            if (!query.isEmpty()) query.append('&');
-            query.append(encodeQueryComponent(key));
-            if (!value.isEmpty()) query.append('=').append(encodeQueryComponent(value));
-        }
-        parsed.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
-        url = parsed.toString(QUrl::FullyEncoded);
+QString ApiClient::_withQuery(QString url, const QueryParams &queryParams) const {
+    QUrl parsed = _address(url);
+    QByteArray query;
+    for (const auto &[key, value] : queryParams) {
+        if (!query.isEmpty()) query.append('&');
+        query.append(encodeQueryComponent(key));
+        if (!value.isEmpty()) query.append('=').append(encodeQueryComponent(value));
     }
+    parsed.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+    return parsed.toString(QUrl::FullyEncoded);
+}
+
+QCoro::Task<QJsonObject> ApiClient::get(QString url, std::optional<QueryParams> queryParams) {
+    if (queryParams) url = _withQuery(std::move(url), *queryParams);
     co_return co_await _sendJson(QStringLiteral("GET"), url, std::nullopt, kJson);
+}
+
+QCoro::Task<QJsonObject> ApiClient::getWithoutSignOut(QString url, std::optional<QueryParams> queryParams,
+                                                      std::chrono::milliseconds limit) {
+    if (queryParams) url = _withQuery(std::move(url), *queryParams);
+    co_return co_await _sendJson(QStringLiteral("GET"), url, std::nullopt, kJson, false, limit);
 }
 
 QCoro::Task<QJsonObject> ApiClient::post(QString url, std::optional<QJsonObject> body) {

@@ -56,6 +56,10 @@ public:
     void setOnUnauthorized(std::function<void()> callback) { _onUnauthorized = std::move(callback); }
 
     QCoro::Task<QJsonObject> get(QString url, std::optional<QueryParams> queryParams = std::nullopt);
+    // A look-up beside the user's work (a form's choices): a 401 leaves the session alone, and the wait ends
+    // after `limit` instead of the client's own time-out ("Tempo de conexao esgotado...").
+    QCoro::Task<QJsonObject> getWithoutSignOut(QString url, std::optional<QueryParams> queryParams,
+                                               std::chrono::milliseconds limit);
     QCoro::Task<QJsonObject> post(QString url, std::optional<QJsonObject> body = std::nullopt);
     // A POST whose 401 refuses the credentials in its body (someone else's, typed for a check) rather
     // than ending the signed-in session: the unauthorised-answer callback is not run for it.
@@ -88,7 +92,9 @@ private:
     QNetworkRequest _request(const QString &url, const QByteArray &contentType) const;
     QCoro::Task<Answer> _send(QNetworkReply *reply, std::chrono::milliseconds timeout);
     QCoro::Task<QJsonObject> _sendJson(QString verb, QString url, std::optional<QByteArray> body,
-                                       QByteArray contentType, bool signOutOn401 = true);
+                                       QByteArray contentType, bool signOutOn401 = true,
+                                       std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+    QString _withQuery(QString url, const QueryParams &queryParams) const;
     // The answer's body as JSON, or none when it is no JSON. A large body is decoded on a worker thread,
     // so that a list of tens of thousands of rows never holds the window still.
     QCoro::Task<std::optional<QJsonObject>> _parse(Answer answer);

@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -400,6 +401,38 @@ private slots:
         if (replaced) api->setToken(QStringLiteral("novo"));
         QVERIFY(!awaitTask(std::move(asking)));
         QCOMPARE(unauthorized, callbacks);
+    }
+
+    // A form's look-up: its 401 leaves the session alone, it gives up at its own limit while the client's
+    // time-out is far longer, and it carries the token and the query as any GET does.
+    void aLookUpNeitherSignsOutNorWaitsPastItsLimit() {
+        api->setToken(QStringLiteral("tok"));
+        const QString consulta = QStringLiteral("/api/consulta");
+        const QueryParams limite{{QStringLiteral("limit"), QStringLiteral("500")}};
+        backend->server().overrideRoute(
+            QStringLiteral("GET"), consulta,
+            DevOverride::json(401, {{QStringLiteral("error"), QStringLiteral("x")}}));
+        QVERIFY(failureOf(api->getWithoutSignOut(url(consulta), limite, 2s)));
+        QCOMPARE(unauthorized, 0);
+        const DevRequest &r = backend->server().requests().last();
+        QCOMPARE(r.query, QStringLiteral("limit=500"));
+        QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok"));
+
+        backend->server().clearOverrides();
+        backend->server().overrideRoute(QStringLiteral("GET"), consulta, DevOverride::silent());
+        QElapsedTimer relogio;
+        relogio.start();
+        QCOMPARE(failureOf(api->getWithoutSignOut(url(consulta), std::nullopt, 300ms)),
+                 QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."));
+        QVERIFY2(relogio.elapsed() < 5000, qPrintable(QString::number(relogio.elapsed())));
+
+        // The same 401 through an ordinary GET still ends the session.
+        backend->server().clearOverrides();
+        backend->server().overrideRoute(
+            QStringLiteral("GET"), consulta,
+            DevOverride::json(401, {{QStringLiteral("error"), QStringLiteral("x")}}));
+        QVERIFY(failureOf(api->get(url(consulta))));
+        QCOMPARE(unauthorized, 1);
     }
 
     // A client that goes away with requests under way ends each of them at once, with a failure and
