@@ -1,12 +1,14 @@
 #include "providers/pdv_provider.h"
 
 #include "config/api_config.h"
+#include "helpers/cents.h"
 #include "helpers/json_readers.h"
 #include "services/api_client.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 // The checkout's debug log ("tarevo.pdv"); QT_LOGGING_RULES can silence it.
@@ -39,19 +41,20 @@ PdvProvider::PdvProvider(ApiClient *api, QObject *parent)
 // ---------------------------------------------------------------- totals
 
 double PdvProvider::subtotal() const {
-    double soma = 0.0;
-    for (const CartItem &item : _itens)
-        soma += item.subtotal();
-    return soma;
+    return Cents::sum(_itens, &CartItem::subtotal).amount();
 }
 
 double PdvProvider::descontoValor() const {
-    return _descontoPercentual ? subtotal() * (_desconto / 100.0) : _desconto;
+    if (!_descontoPercentual) return _desconto;
+    // Of the lines as they are, so the document carries the very amount the percentage makes.
+    double linhas = 0.0;
+    for (const CartItem &item : _itens)
+        linhas += item.subtotal();
+    return linhas * (_desconto / 100.0);
 }
 
 double PdvProvider::total() const {
-    const double valor = subtotal() - descontoValor();
-    return valor < 0 ? 0.0 : valor;
+    return std::max(Cents(), Cents::of(subtotal()) - Cents::of(descontoValor())).amount();
 }
 
 qint64 PdvProvider::totalItens() const {

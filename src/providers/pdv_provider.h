@@ -54,10 +54,12 @@ public:
     const std::optional<qint64> &vendedorId() const { return _vendedorId; }
     const std::optional<QString> &vendedorNome() const { return _vendedorNome; }
 
-    // --- Totals (computed on each read, no rounding)
+    // --- Totals (computed on each read)
+    // The lines' subtotals, each in whole cents, summed as cents: what the till shows adds up.
     double subtotal() const;
+    // The discount as an amount: the amount given, or a percentage of the lines as they are (unrounded).
     double descontoValor() const;
-    // Never below 0.
+    // The subtotal less the discount, in whole cents; never below 0.
     double total() const;
     // A fractional line counts 1; any other its quantity cut to a whole number.
     qint64 totalItens() const;
