@@ -69,10 +69,6 @@ QHBoxLayout *linha(std::initializer_list<std::pair<QWidget *, int>> blocos) {
     return l;
 }
 
-QString duasCasas(double valor) {
-    return QString::number(valor, 'f', 2);
-}
-
 } // namespace
 
 ProdutoFormDialog::ProdutoFormDialog(AppContext &context, std::optional<Produto> produto, QWidget *parent)
@@ -210,10 +206,14 @@ void ProdutoFormDialog::_buildFormFields(QGridLayout *grade) {
     // 6. Prices, and the margin for an administrator.
     auto *precos = new QHBoxLayout;
     precos->setSpacing(12);
+    // The cost keeps the decimals it was stored with (4.567 stays 4.567); prices asked for are in cents.
+    const int casasCusto = editando ? casasParaEditar(p.precoCusto) : CurrencyInputFormatter::kCasasDinheiro;
     QLineEdit *custo = numero(Campo::PrecoCusto, QStringLiteral("precoCusto"),
-                              editando ? duasCasas(p.precoCusto) : QString(), new CurrencyInputFormatter);
-    QLineEdit *venda = numero(Campo::PrecoVenda, QStringLiteral("precoVenda"),
-                              editando ? duasCasas(p.precoVenda) : QString(), new CurrencyInputFormatter);
+                              editando ? textoParaCampo(p.precoCusto, casasCusto) : QString(),
+                              new CurrencyInputFormatter(casasCusto, nullptr));
+    QLineEdit *venda =
+        numero(Campo::PrecoVenda, QStringLiteral("precoVenda"),
+               editando ? textoParaCampo(p.precoVenda) : QString(), new CurrencyInputFormatter);
     if (_admin) {
         precos->addWidget(
             bloco(_custoObrigatorio ? QStringLiteral("Preco Custo *") : QStringLiteral("Preco Custo"), custo,
@@ -246,7 +246,7 @@ void ProdutoFormDialog::_buildFormFields(QGridLayout *grade) {
 
     // 7. Wholesale.
     QLineEdit *atacado = numero(Campo::PrecoAtacado, QStringLiteral("precoAtacado"),
-                                p.precoAtacado ? duasCasas(*p.precoAtacado) : QString(),
+                                p.precoAtacado ? textoParaCampo(*p.precoAtacado) : QString(),
                                 new CurrencyInputFormatter, QStringLiteral("Opcional"));
     QLineEdit *qtd = numero(Campo::QtdMinimaAtacado, QStringLiteral("qtdMinimaAtacado"),
                             p.qtdMinimaAtacado ? QString::number(*p.qtdMinimaAtacado) : QString(),
