@@ -118,15 +118,53 @@ QCoro::Task<std::optional<QList<QJsonObject>>> DevolucoesProvider::buscarVendasP
 
 QCoro::Task<DevolucaoResultado> DevolucoesProvider::criarDevolucao(QJsonObject documento) {
     DevolucaoResultado resultado;
+    const QDateTime inicio = EnvioIncerto::agora();
     try {
         const QJsonObject answer = co_await _api->post(ApiConfig::devolucoes(), documento);
         resultado.registrada = true;
         // Recorded whatever "data" holds; only an object is handed back.
         if (const QJsonValue data = answer.value(kData); data.isObject()) resultado.data = data.toObject();
     } catch (const std::exception &e) {
+        if (outcomeUnknown(e)) resultado.incerta = EnvioIncerto{documento, Cents(), inicio, failureText(e)};
         _falhou(e, true);
         co_return resultado;
     }
     co_await carregarDevolucoes();
     co_return resultado;
+}
+
+QCoro::Task<Verificacao> DevolucoesProvider::verificarDevolucao(EnvioIncerto envio) {
+    std::optional<QJsonObject> achada;
+    try {
+        const QueryParams query{{QStringLiteral("page"), QStringLiteral("1")},
+                                {QStringLiteral("per_page"), QString::number(porPagina)},
+                                {QStringLiteral("venda_id"),
+                                 QString::number(json::readInt(envio.corpo, QStringLiteral("venda_id")))}};
+        const QJsonObject answer = co_await _api->get(ApiConfig::devolucoes(), query);
+        const QJsonValue data = answer.value(kData);
+        const QList<QJsonObject> linhas = data.isUndefined() || data.isNull()
+                                              ? QList<QJsonObject>()
+                                              : json::objectsOf(data, QStringLiteral("devolucoes"));
+        for (const QJsonObject &linha : linhas) {
+            if (!envio_incerto::devolucaoCandidata(linha, envio)) continue;
+            QJsonObject devolucao = linha;
+            if (!linha.value(QStringLiteral("itens")).isArray()) {
+                // The list leaves the items out: the details carry them.
+                const auto id = json::readOptionalInt(linha, QStringLiteral("id"));
+                if (!id) continue;
+                const QJsonObject detalhes = co_await _api->get(ApiConfig::devolucaoById(*id));
+                devolucao = detalhes.value(kData).toObject();
+            }
+            if (envio_incerto::mesmaDevolucao(devolucao, envio.corpo)) {
+                achada = devolucao;
+                break;
+            }
+        }
+    } catch (const std::exception &e) {
+        _falhou(e, true);
+        co_return Verificacao{};
+    }
+    if (!achada) co_return Verificacao{Verificacao::Resultado::NaoRegistrado, std::nullopt};
+    co_await carregarDevolucoes();
+    co_return Verificacao{Verificacao::Resultado::Registrado, std::move(achada)};
 }

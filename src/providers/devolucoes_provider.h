@@ -1,6 +1,7 @@
 #pragma once
 
 #include "helpers/load_sequence.h"
+#include "services/envio_incerto.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -18,6 +19,9 @@ class ApiClient;
 struct DevolucaoResultado {
     bool registrada = false;
     std::optional<QJsonObject> data;
+    // It went out and no answer came: the server may have recorded it. Never sent again before
+    // verificarDevolucao() says it is not there.
+    std::optional<EnvioIncerto> incerta;
 
     explicit operator bool() const { return registrada; }
 };
@@ -60,6 +64,11 @@ public:
     QCoro::Task<std::optional<QList<QJsonObject>>> buscarVendasPorValor(double valor);
     // Records the return document, then reloads the list under the present filters.
     QCoro::Task<DevolucaoResultado> criarDevolucao(QJsonObject documento);
+    // Looks for a return whose answer never came among its sale's returns, newest first: recorded at or
+    // after its first try, of its type, refund and reason, bringing back the same quantity of each
+    // product. Found, the list is reloaded as after a recorded return; a failed search keeps its text in
+    // error().
+    QCoro::Task<Verificacao> verificarDevolucao(EnvioIncerto envio);
 
 signals:
     void changed();

@@ -110,6 +110,8 @@ void PdvProvider::limparCarrinho() {
     _vendedorId.reset();
     _vendedorNome.reset();
     _erro.reset();
+    _incerto.reset();
+    _primeiroEnvio.reset();
     emit linesReset();
     emit changed();
 }
@@ -267,7 +269,7 @@ QJsonArray PdvProvider::_itensJson() const {
 QCoro::Task<RegistroDocumento> PdvProvider::finalizarVenda(qint64 caixaId, QList<QJsonObject> pagamentos,
                                                            std::optional<double> valorRecebido,
                                                            std::optional<int> crediarioParcelas) {
-    if (_itens.isEmpty() || _carregando) co_return RegistroDocumento{};
+    if (!_podeEnviar()) co_return RegistroDocumento{};
     QJsonArray listaPagamentos;
     bool temCrediario = false;
     for (const QJsonObject &p : pagamentos) {
@@ -290,7 +292,7 @@ QCoro::Task<RegistroDocumento> PdvProvider::finalizarVenda(qint64 caixaId, QList
 }
 
 QCoro::Task<RegistroDocumento> PdvProvider::salvarOrcamento() {
-    if (_itens.isEmpty() || _carregando) co_return RegistroDocumento{};
+    if (!_podeEnviar()) co_return RegistroDocumento{};
     QJsonObject body;
     body.insert(QStringLiteral("tipo"), QStringLiteral("Orcamento"));
     body.insert(QStringLiteral("desconto_valor"), descontoValor());
@@ -300,12 +302,19 @@ QCoro::Task<RegistroDocumento> PdvProvider::salvarOrcamento() {
     co_return co_await _registrar(std::move(body));
 }
 
+bool PdvProvider::_podeEnviar() const {
+    // A document whose answer never came is looked for first: sent again blindly, it could be recorded twice.
+    return !_itens.isEmpty() && !_carregando && !_incerto && !_verificando;
+}
+
 QCoro::Task<RegistroDocumento> PdvProvider::_registrar(QJsonObject body) {
     _carregando = true;
     _erro.reset();
     emit changed();
     RegistroDocumento resultado;
     resultado.enviado = true;
+    const Cents totalEnviado = Cents::of(total());
+    const QDateTime inicio = EnvioIncerto::agora();
     QJsonObject answer;
     QPointer self(this);
     try {
@@ -314,6 +323,11 @@ QCoro::Task<RegistroDocumento> PdvProvider::_registrar(QJsonObject body) {
         if (!self) co_return resultado;
         _erro = failureText(e);
         _carregando = false;
+        if (outcomeUnknown(e)) {
+            resultado.incerto = true;
+            if (!_primeiroEnvio) _primeiroEnvio = inicio;
+            _incerto = EnvioIncerto{body, totalEnviado, *_primeiroEnvio, *_erro};
+        }
         emit changed();
         co_return resultado;
     }
@@ -325,6 +339,67 @@ QCoro::Task<RegistroDocumento> PdvProvider::_registrar(QJsonObject body) {
     _carregando = false;
     limparCarrinho();
     co_return resultado;
+}
+
+QCoro::Task<Verificacao> PdvProvider::verificarEnvioIncerto() {
+    if (!_incerto || _verificando) co_return Verificacao{};
+    _verificando = true;
+    _erro.reset();
+    emit changed();
+    const EnvioIncerto envio = *_incerto;
+    QPointer self(this);
+    std::optional<QJsonObject> achado;
+    try {
+        achado = co_await _procurar(envio);
+    } catch (const std::exception &e) {
+        if (!self) co_return Verificacao{};
+        _verificando = false;
+        _erro = failureText(e);
+        emit changed();
+        co_return Verificacao{};
+    }
+    if (!self) co_return Verificacao{};
+    _verificando = false;
+    if (achado) {
+        // Recorded once: settled as a success would have been.
+        limparCarrinho();
+        co_return Verificacao{Verificacao::Resultado::Registrado, std::move(achado)};
+    }
+    _incerto.reset();
+    emit changed();
+    co_return Verificacao{Verificacao::Resultado::NaoRegistrado, std::nullopt};
+}
+
+QCoro::Task<std::optional<QJsonObject>> PdvProvider::_procurar(EnvioIncerto envio) {
+    const QString tipo = json::readText(envio.corpo, QStringLiteral("tipo"));
+    QueryParams query{{QStringLiteral("tipo"), tipo}};
+    if (envio.corpo.contains(QStringLiteral("caixa_id")))
+        query.append(
+            {QStringLiteral("caixa_id"), json::textOf(envio.corpo.value(QStringLiteral("caixa_id")))});
+    query.append({QStringLiteral("data_inicio"), envio.desde.date().toString(Qt::ISODate)});
+    query.append({QStringLiteral("data_fim"),
+                  QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(" 23:59:59")});
+    query.append({QStringLiteral("limit"), QStringLiteral("50")});
+    query.append({QStringLiteral("offset"), QStringLiteral("0")});
+    const QJsonObject answer = co_await _api->get(ApiConfig::vendas(), query);
+    const QJsonValue data = answer.value(kData);
+    const QList<QJsonObject> linhas = data.isUndefined() || data.isNull()
+                                          ? QList<QJsonObject>()
+                                          : json::objectsOf(data, QStringLiteral("vendas"));
+    // Newest first: the one sent is near the top.
+    for (const QJsonObject &linha : linhas) {
+        if (!envio_incerto::vendaCandidata(linha, envio)) continue;
+        QJsonObject documento = linha;
+        if (!envio_incerto::temConteudo(linha, envio.corpo)) {
+            // The list leaves the lines out: the details carry them.
+            const auto id = json::readOptionalInt(linha, QStringLiteral("id"));
+            if (!id) continue;
+            const QJsonObject detalhes = co_await _api->get(ApiConfig::vendaById(*id));
+            documento = detalhes.value(kData).toObject();
+        }
+        if (envio_incerto::mesmaVenda(documento, envio.corpo)) co_return documento;
+    }
+    co_return std::nullopt;
 }
 
 // ---------------------------------------------------------------- drawer and administrator check

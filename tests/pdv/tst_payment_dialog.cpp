@@ -2,6 +2,7 @@
 
 #include "screens/pdv/payment_dialog.h"
 #include "screens/pdv/sale_completion.h"
+#include "services/api_client.h"
 #include "widgets/busy_button.h"
 
 #include <QJsonArray>
@@ -410,6 +411,92 @@ private slots:
         QCOMPARE(vendas().size(), 1);
         QCOMPARE(f->server().requestsTo(POST, kGaveta).size(), 1);
         QVERIFY(shownDialog<pdv::SaleSuccessDialog>(f->window.get()));
+    }
+
+    // A sale whose answer never came is recorded once: the dialog says it could not confirm it and looks for
+    // it among the register's sales of the day; found, it completes (drawer, change, receipt); not found, the
+    // cashier confirms again.
+    void saleWithoutAnswer_data() {
+        QTest::addColumn<QString>("falha");
+        QTest::addColumn<bool>("registrou");
+        QTest::newRow("answered late, recorded") << "tarde" << true;
+        QTest::newRow("failed before recording") << "caiu" << false;
+    }
+    void saleWithoutAnswer() {
+        QFETCH(QString, falha);
+        QFETCH(bool, registrou);
+        f->context->api().setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+        unansweredOnce(f->server(), POST, kVendas, falha == u"tarde");
+        f->carrinho(100);
+        abrir();
+        pagar(QStringLiteral("Dinheiro"), QStringLiteral("100"));
+        recebido()->selectAll();
+        QTest::keyClicks(recebido(), QStringLiteral("150"));
+        CLICAR(dialog, QStringLiteral("Confirmar Pagamento"));
+        QTRY_VERIFY(!dialog->isBusy());
+        QVERIFY2(dialog->aviso().startsWith(
+                     QStringLiteral("Nao foi possivel confirmar se a venda foi registrada")),
+                 qPrintable(dialog->aviso()));
+        QVERIFY(!f->pdv().isEmpty()); // the cart stays
+        QVERIFY(f->server().requestsTo(POST, kGaveta).isEmpty());
+        QCOMPARE(dialog->focusWidget(), dialog->findChild<BusyButton *>());
+        QCOMPARE(dialog->findChild<BusyButton *>()->text(), QStringLiteral("Verificar Venda"));
+        QVERIFY(!buttonNamed(dialog, QStringLiteral("Remover Dinheiro"))->isEnabled());
+
+        // Enter on it looks for the sale; nothing is sent again.
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+        if (registrou) {
+            QTRY_VERIFY(!dialog);
+            auto *sucesso = shownDialog<pdv::SaleSuccessDialog>(f->window.get());
+            QVERIFY(sucesso);
+            QVERIFY(textos(sucesso).contains("Total: R$ 100,00"));
+            QVERIFY(textos(sucesso).contains("Troco: R$ 50,00"));
+            QVERIFY(buttonNamed(sucesso, "Ver Cupom"));
+        } else {
+            QTRY_COMPARE(
+                dialog->aviso(),
+                QStringLiteral("A venda nao foi registrada. Confirme o pagamento para enviar de novo."));
+            confirmarEsperar();
+        }
+        QCOMPARE(vendas().size(), registrou ? 1 : 2);
+        QCOMPARE(f->server().requestsTo(POST, kGaveta).size(), 1);
+        QVERIFY(f->pdv().isEmpty());
+        const auto registradas = f->server().store().find("vendas", [](const QJsonObject &v) {
+            return v["caixa_id"].toInteger() == kCaixaAberto && v["total"].toDouble() == 100.0;
+        });
+        QCOMPARE(registradas.size(), 1);
+        QCOMPARE(registradas.first()["valor_recebido"].toDouble(), 150.0);
+    }
+
+    // Closed over a sale whose answer never came, the dialog opens again over it: what was sent, the warning
+    // and the search.
+    void reopenedOverASaleWithoutAnswer() {
+        f->context->api().setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+        DevOverride mudo = DevOverride::silent();
+        mudo.once = true;
+        f->server().overrideRoute(POST, kVendas, mudo);
+        f->carrinho(100);
+        abrir();
+        pagar(QStringLiteral("Dinheiro"), QStringLiteral("40"));
+        pagar(QStringLiteral("Pix"), QStringLiteral("60"));
+        recebido()->selectAll();
+        QTest::keyClicks(recebido(), QStringLiteral("50"));
+        CLICAR(dialog, QStringLiteral("Confirmar Pagamento"));
+        QTRY_VERIFY(!dialog->aviso().isEmpty());
+        dialog->reject();
+        QTRY_VERIFY(!dialog);
+
+        abrir();
+        QVERIFY(dialog->aviso().contains(QStringLiteral("Tempo de conexao esgotado")));
+        QCOMPARE(dialog->pagamentos().entradas().size(), 2);
+        QCOMPARE(recebido()->text(), QStringLiteral("50.00"));
+        QCOMPARE(troco(), QStringLiteral("Troco: R$ 10,00"));
+        CLICAR(dialog, QStringLiteral("Verificar Venda"));
+        QTRY_VERIFY(dialog->aviso().startsWith(QStringLiteral("A venda nao foi registrada")));
+        confirmarEsperar();
+        QCOMPARE(vendas().size(), 2);
+        QCOMPARE(vendas().last().json().value("valor_recebido"), QJsonValue(50.0));
+        QVERIFY(textos(shownDialog<pdv::SaleSuccessDialog>(f->window.get())).contains("Troco: R$ 10,00"));
     }
 
     // The drawer is asked for only after a recorded sale; a refusal keeps everything for another try.

@@ -26,6 +26,12 @@ TempSettings::~TempSettings() {
     QSettings().clear();
 }
 
+void unansweredOnce(DevServer &server, const QString &method, const QString &path, bool recorded) {
+    DevOverride unanswered = recorded ? DevOverride::delayed(1500) : DevOverride::dropped(false);
+    unanswered.once = true;
+    server.overrideRoute(method, path, unanswered);
+}
+
 bool signInAs(AppContext &context, DevServer &server, QJsonObject user) {
     static int serial = 0;
     if (!user.contains(QStringLiteral("login")))
