@@ -183,6 +183,54 @@ private slots:
         QVERIFY(buttonNamed(sucesso, "Ver Cupom"));
     }
 
+    // What the cashier types in the cash received is what counts: the refill of an emptied field gives way to
+    // the next keys, a selection to what is typed over it, and a quick amount adds to what was typed.
+    void cashReceivedTyping_data() {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<QString>("mostrado");
+        QTest::addColumn<QString>("trocoMostrado");
+        QTest::addColumn<double>("enviado");
+        QTest::newRow("cleared key by key, then 150") << "apagar"
+                                                      << "150"
+                                                      << "Troco: R$ 50,00" << 150.0;
+        QTest::newRow("cleared at once, then 150") << "limpar"
+                                                   << "150"
+                                                   << "Troco: R$ 50,00" << 150.0;
+        QTest::newRow("selected, then 150") << "selecionar"
+                                            << "150"
+                                            << "Troco: R$ 50,00" << 150.0;
+        QTest::newRow("150 typed, then R$ 50") << "rapido"
+                                               << "200.00"
+                                               << "Troco: R$ 100,00" << 200.0;
+    }
+    void cashReceivedTyping() {
+        QFETCH(QString, modo);
+        QFETCH(QString, mostrado);
+        QFETCH(QString, trocoMostrado);
+        QFETCH(double, enviado);
+        f->carrinho(100);
+        abrir();
+        pagar(QStringLiteral("Dinheiro"), QStringLiteral("100"));
+        QLineEdit *campo = recebido();
+        QCOMPARE(campo->text(), QStringLiteral("100.00"));
+        if (modo == u"apagar") {
+            campo->end(false);
+            for (int i = 0; i < 6; ++i)
+                QTest::keyClick(campo, Qt::Key_Backspace);
+        } else if (modo == u"limpar") {
+            campo->selectAll();
+            QTest::keyClick(campo, Qt::Key_Delete);
+        } else {
+            campo->selectAll();
+        }
+        QTest::keyClicks(campo, QStringLiteral("150"));
+        if (modo == u"rapido") CLICAR(dialog, QStringLiteral("R$ 50"));
+        QCOMPARE(campo->text(), mostrado);
+        QCOMPARE(troco(), trocoMostrado);
+        confirmarEsperar();
+        QCOMPARE(vendas().first().json().value("valor_recebido"), QJsonValue(enviado));
+    }
+
     // A cash sale with the keyboard alone: the space bar on the first method, Tab to "Adicionar", the cash
     // received typed over the amount and Enter.
     void keyboardOnlyCashSale() {
@@ -257,6 +305,19 @@ private slots:
         QVERIFY(!body.contains("valor_recebido"));
         // No cash, no drawer.
         QVERIFY(f->server().requestsTo(POST, kGaveta).isEmpty());
+    }
+
+    // The store-credit customer search sends "busca" exactly as typed: a blank at either end is kept.
+    void customerSearchAsTyped() {
+        f->carrinho(50);
+        abrir();
+        CLICAR(dialog, QStringLiteral("Crediario"));
+        QTest::keyClicks(campo(dialog, QStringLiteral("Buscar cliente")), QStringLiteral(" Maria "));
+        const auto ultimaBusca = [this] {
+            const auto buscas = f->server().requestsTo(GET, QStringLiteral("/api/clientes"));
+            return buscas.isEmpty() ? QString() : buscas.last().queryValue("busca");
+        };
+        QTRY_COMPARE(ultimaBusca(), QStringLiteral(" Maria "));
     }
 
     void storeCreditWithinTheLimit() {

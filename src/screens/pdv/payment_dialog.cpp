@@ -875,10 +875,12 @@ void PaymentDialog::_refreshDinheiro() {
     _dinheiroSection->setVisible(visivel);
     if (!visivel) return;
     const Cents dinheiro = _pagamentos.dinheiro();
-    // Never left empty: an empty field is the cash total.
+    // Never left empty: an empty field is the cash total, selected, so that what the cashier types next
+    // replaces it instead of running on after it.
     if (_valorRecebidoController->text().isEmpty()) {
         const QSignalBlocker block(_valorRecebidoController);
         _valorRecebidoController->setText(textoDecimal(dinheiro));
+        _valorRecebidoController->selectAll();
         _calcularTroco();
     }
     _recebidoTitulo->setText(QStringLiteral("Valor Recebido (Dinheiro: ") + formatMoney(dinheiro.amount()) +
