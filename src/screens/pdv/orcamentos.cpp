@@ -263,9 +263,9 @@ QCoro::Task<Apurado> verificarOrcamento(QWidget *screen, PdvProvider &provider) 
     const QString falha = provider.envioIncerto() ? provider.envioIncerto()->falha : QString();
     ConfirmDialog::Pergunta pergunta{
         QStringLiteral("Orcamento nao confirmado"),
-        QStringLiteral("Nao foi possivel confirmar se o orcamento foi salvo") +
-            (falha.isEmpty() ? QString() : QStringLiteral(" (") + falha + QStringLiteral(")")) +
-            QStringLiteral(".\nVerifique antes de salvar de novo."),
+        QStringLiteral("Nao foi possivel confirmar se o orcamento foi salvo.\n") +
+            (falha.isEmpty() ? QString() : falha + QStringLiteral("\n")) +
+            QStringLiteral("Verifique antes de salvar de novo."),
         QStringLiteral("Verificar"), ConfirmDialog::Tom::Aviso, QStringLiteral("Fechar")};
     pergunta.icone = QStringLiteral("warning");
     const auto sim = co_await ConfirmDialog::perguntar(screen, std::move(pergunta));

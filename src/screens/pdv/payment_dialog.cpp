@@ -705,18 +705,23 @@ QString PaymentDialog::aviso() const {
 }
 
 void PaymentDialog::_refreshAviso() {
-    const QString falha =
-        _avisoFalha.isEmpty() ? QString() : QStringLiteral(" (") + _avisoFalha + QStringLiteral(")");
+    // What happened, the failure met, and what to do next, one line each.
+    const auto linhas = [this](const QString &primeira, const QString &ultima) {
+        QStringList texto{primeira};
+        if (!_avisoFalha.isEmpty()) texto << _avisoFalha;
+        texto << ultima;
+        return texto.join(u'\n');
+    };
     switch (_aviso) {
     case Aviso::Nenhum:
         break;
     case Aviso::Incerto:
-        _avisoTexto->setText(QStringLiteral("Nao foi possivel confirmar se a venda foi registrada") + falha +
-                             QStringLiteral(". Verifique antes de enviar de novo."));
+        _avisoTexto->setText(linhas(QStringLiteral("Nao foi possivel confirmar se a venda foi registrada."),
+                                    QStringLiteral("Verifique antes de enviar de novo.")));
         break;
     case Aviso::VerificacaoFalhou:
-        _avisoTexto->setText(QStringLiteral("Nao foi possivel verificar a venda") + falha +
-                             QStringLiteral(". Tente verificar de novo."));
+        _avisoTexto->setText(linhas(QStringLiteral("Nao foi possivel verificar a venda."),
+                                    QStringLiteral("Tente verificar de novo.")));
         break;
     case Aviso::NaoRegistrada:
         _avisoTexto->setText(

@@ -761,8 +761,8 @@ QCoro::Task<RequestDialog::Outcome> TrocaDevolucaoDialog::send() {
                 _incerta.reset();
                 _erro = QStringLiteral("A devolucao nao foi registrada. Confirme para enviar de novo.");
             } else {
-                _erro = QStringLiteral("Nao foi possivel verificar a devolucao (") +
-                        provider.error().value_or(QString()) + QStringLiteral("). Tente verificar de novo.");
+                _erro = QStringLiteral("Nao foi possivel verificar a devolucao.\n") +
+                        provider.error().value_or(QString()) + QStringLiteral("\nTente verificar de novo.");
             }
             _refresh();
             co_return Outcome::failure();
@@ -783,8 +783,8 @@ QCoro::Task<RequestDialog::Outcome> TrocaDevolucaoDialog::send() {
             else
                 _primeiroEnvio = envio.desde;
             _incerta = envio;
-            _erro = QStringLiteral("Nao foi possivel confirmar se a devolucao foi registrada (") +
-                    envio.falha + QStringLiteral("). Verifique antes de enviar de novo.");
+            _erro = QStringLiteral("Nao foi possivel confirmar se a devolucao foi registrada.\n") +
+                    envio.falha + QStringLiteral("\nVerifique antes de enviar de novo.");
             _refresh();
             co_return Outcome::failure();
         }
