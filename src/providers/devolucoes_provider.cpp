@@ -1,37 +1,10 @@
 #include "providers/devolucoes_provider.h"
 
 #include "config/api_config.h"
+#include "helpers/envelope.h"
 #include "helpers/json_readers.h"
+#include "providers/running_load.h"
 #include "services/api_client.h"
-
-namespace {
-
-const QString kData = QStringLiteral("data");
-
-// "data" that must be an object or null: none for null (or absent), a FormatException otherwise.
-std::optional<QJsonObject> objectOrNull(const QJsonObject &answer, const QString &what) {
-    const QJsonValue data = answer.value(kData);
-    if (data.isNull() || data.isUndefined()) return std::nullopt;
-    if (!data.isObject()) throw FormatException(QStringLiteral("Resposta invalida em \"%1\"").arg(what));
-    return data.toObject();
-}
-
-// Counts a load as running for isLoading() until the scope ends, however it ends.
-class RunningLoad {
-public:
-    explicit RunningLoad(int &counter)
-        : _counter(counter) {
-        ++_counter;
-    }
-    ~RunningLoad() { --_counter; }
-    RunningLoad(const RunningLoad &) = delete;
-    RunningLoad &operator=(const RunningLoad &) = delete;
-
-private:
-    int &_counter;
-};
-
-} // namespace
 
 DevolucoesProvider::DevolucoesProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
@@ -54,7 +27,7 @@ QCoro::Task<> DevolucoesProvider::carregarDevolucoes() {
         if (_status) query.append({QStringLiteral("status"), *_status});
         try {
             const QJsonObject answer = co_await _api->get(ApiConfig::devolucoes(), query);
-            QList<QJsonObject> rows = json::objectsOf(answer.value(kData), QStringLiteral("devolucoes"));
+            QList<QJsonObject> rows = envelope::objects(answer, QStringLiteral("devolucoes"));
             const std::optional<qint64> total = json::readOptionalInt(answer, QStringLiteral("total"));
             if (_loads.isCurrent(ticket)) {
                 _total = int(total.value_or(rows.size()));
@@ -89,7 +62,7 @@ void DevolucoesProvider::limparFiltros() {
 QCoro::Task<std::optional<QJsonObject>> DevolucoesProvider::obterDevolucao(qint64 id) {
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::devolucaoById(id));
-        co_return objectOrNull(answer, QStringLiteral("devolucao"));
+        co_return envelope::objectOrNull(answer, QStringLiteral("devolucao"));
     } catch (const std::exception &e) {
         _falhou(e, true);
     }
@@ -99,7 +72,7 @@ QCoro::Task<std::optional<QJsonObject>> DevolucoesProvider::obterDevolucao(qint6
 QCoro::Task<std::optional<QJsonObject>> DevolucoesProvider::buscarVenda(QString numero) {
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::devolucaoBuscarVenda(numero));
-        co_return objectOrNull(answer, QStringLiteral("venda"));
+        co_return envelope::objectOrNull(answer, QStringLiteral("venda"));
     } catch (const std::exception &e) {
         _falhou(e, false);
     }
@@ -109,7 +82,7 @@ QCoro::Task<std::optional<QJsonObject>> DevolucoesProvider::buscarVenda(QString 
 QCoro::Task<std::optional<QList<QJsonObject>>> DevolucoesProvider::buscarVendasPorValor(double valor) {
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::devolucaoBuscarVendasPorValor(valor));
-        co_return json::objectsOf(answer.value(kData), QStringLiteral("vendas"));
+        co_return envelope::objects(answer, QStringLiteral("vendas"));
     } catch (const std::exception &e) {
         _falhou(e, false);
     }
@@ -123,7 +96,7 @@ QCoro::Task<DevolucaoResultado> DevolucoesProvider::criarDevolucao(QJsonObject d
         const QJsonObject answer = co_await _api->post(ApiConfig::devolucoes(), documento);
         resultado.registrada = true;
         // Recorded whatever "data" holds; only an object is handed back.
-        if (const QJsonValue data = answer.value(kData); data.isObject()) resultado.data = data.toObject();
+        resultado.data = envelope::objectIfAny(answer);
     } catch (const std::exception &e) {
         if (outcomeUnknown(e)) resultado.incerta = EnvioIncerto{documento, Cents(), inicio, failureText(e)};
         _falhou(e, true);
@@ -141,10 +114,7 @@ QCoro::Task<Verificacao> DevolucoesProvider::verificarDevolucao(EnvioIncerto env
                                 {QStringLiteral("venda_id"),
                                  QString::number(json::readInt(envio.corpo, QStringLiteral("venda_id")))}};
         const QJsonObject answer = co_await _api->get(ApiConfig::devolucoes(), query);
-        const QJsonValue data = answer.value(kData);
-        const QList<QJsonObject> linhas = data.isUndefined() || data.isNull()
-                                              ? QList<QJsonObject>()
-                                              : json::objectsOf(data, QStringLiteral("devolucoes"));
+        const QList<QJsonObject> linhas = envelope::objectsOrEmpty(answer, QStringLiteral("devolucoes"));
         for (const QJsonObject &linha : linhas) {
             if (!envio_incerto::devolucaoCandidata(linha, envio)) continue;
             QJsonObject devolucao = linha;
@@ -153,7 +123,7 @@ QCoro::Task<Verificacao> DevolucoesProvider::verificarDevolucao(EnvioIncerto env
                 const auto id = json::readOptionalInt(linha, QStringLiteral("id"));
                 if (!id) continue;
                 const QJsonObject detalhes = co_await _api->get(ApiConfig::devolucaoById(*id));
-                devolucao = detalhes.value(kData).toObject();
+                devolucao = envelope::objectIfAny(detalhes).value_or(QJsonObject());
             }
             if (envio_incerto::mesmaDevolucao(devolucao, envio.corpo)) {
                 achada = devolucao;

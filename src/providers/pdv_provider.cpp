@@ -2,6 +2,7 @@
 
 #include "config/api_config.h"
 #include "helpers/cents.h"
+#include "helpers/envelope.h"
 #include "helpers/json_readers.h"
 #include "services/api_client.h"
 
@@ -15,8 +16,6 @@
 Q_LOGGING_CATEGORY(lcPdv, "tarevo.pdv")
 
 namespace {
-
-const QString kData = QStringLiteral("data");
 
 bool ausente(const QJsonValue &value) {
     return value.isUndefined() || value.isNull();
@@ -192,7 +191,7 @@ QCoro::Task<QList<Produto>> PdvProvider::buscarProdutos(QString busca) {
                                 {QStringLiteral("ativo"), QStringLiteral("1")}};
         const QJsonObject answer = co_await _api->get(ApiConfig::produtos(), query);
         if (!self) co_return QList<Produto>{};
-        QList<Produto> produtos = json::readRecords<Produto>(answer.value(kData), QStringLiteral("produtos"));
+        QList<Produto> produtos = envelope::records<Produto>(answer, QStringLiteral("produtos"));
         qCDebug(lcPdv).noquote()
             << QStringLiteral("[PDV] buscarProdutos retornou %1 resultados").arg(produtos.size());
         co_return produtos;
@@ -212,10 +211,7 @@ QCoro::Task<std::optional<Produto>> PdvProvider::_buscarPorCodigo(QString url) {
     QPointer self(this);
     try {
         const QJsonObject answer = co_await _api->get(url);
-        const QJsonValue data = answer.value(kData);
-        if (ausente(data)) co_return std::nullopt;
-        if (!data.isObject()) throw FormatException(QStringLiteral("Resposta invalida em \"produto\""));
-        co_return Produto::fromJson(data.toObject());
+        co_return envelope::recordOrNull<Produto>(answer, QStringLiteral("produto"));
     } catch (const std::exception &e) {
         if (self) _erro = failureText(e);
     }
@@ -234,9 +230,9 @@ QCoro::Task<> PdvProvider::carregarEmitente() {
     QPointer self(this);
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::emitente());
-        const QJsonValue data = answer.value(kData);
-        if (!self || !data.isObject()) co_return;
-        _emitente = data.toObject();
+        std::optional<QJsonObject> emitente = envelope::objectIfAny(answer);
+        if (!self || !emitente) co_return;
+        _emitente = std::move(emitente);
         emit changed();
     } catch (const std::exception &) {
         // The receipt's header keeps the issuer loaded before, if any.
@@ -247,10 +243,7 @@ QCoro::Task<std::optional<QJsonObject>> PdvProvider::verificarLimiteCrediario(qi
     QPointer self(this);
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::crediarioLimiteCliente(clienteId));
-        const QJsonValue data = answer.value(kData);
-        if (ausente(data)) co_return std::nullopt;
-        if (!data.isObject()) throw FormatException(QStringLiteral("Resposta invalida em \"limite\""));
-        co_return data.toObject();
+        co_return envelope::objectOrNull(answer, QStringLiteral("limite"));
     } catch (const std::exception &e) {
         if (self) _erro = failureText(e);
     }
@@ -258,6 +251,20 @@ QCoro::Task<std::optional<QJsonObject>> PdvProvider::verificarLimiteCrediario(qi
 }
 
 // ---------------------------------------------------------------- documents
+
+QCoro::Task<QList<QJsonObject>> PdvProvider::carregarOrcamentosPendentes() {
+    const QueryParams query{{QStringLiteral("tipo"), QStringLiteral("Orcamento")},
+                            {QStringLiteral("status"), QStringLiteral("orcamento")},
+                            {QStringLiteral("limit"), QStringLiteral("50")},
+                            {QStringLiteral("offset"), QStringLiteral("0")}};
+    const QJsonObject answer = co_await _api->get(ApiConfig::vendas(), query);
+    co_return envelope::objectsOrEmpty(answer, QStringLiteral("orcamentos"));
+}
+
+QCoro::Task<std::optional<QJsonObject>> PdvProvider::carregarOrcamento(qint64 id) {
+    const QJsonObject answer = co_await _api->get(ApiConfig::vendaById(id));
+    co_return envelope::objectIfAny(answer);
+}
 
 QJsonArray PdvProvider::_itensJson() const {
     QJsonArray itens;
@@ -334,7 +341,7 @@ QCoro::Task<RegistroDocumento> PdvProvider::_registrar(QJsonObject body) {
     // Any 2xx answer means the server recorded the document, whatever "data" holds: a sale must never be
     // offered again for payment once it was recorded.
     resultado.registrado = true;
-    if (const QJsonValue data = answer.value(kData); data.isObject()) resultado.documento = data.toObject();
+    resultado.documento = envelope::objectIfAny(answer);
     if (!self) co_return resultado;
     _carregando = false;
     limparCarrinho();
@@ -382,10 +389,7 @@ QCoro::Task<std::optional<QJsonObject>> PdvProvider::_procurar(EnvioIncerto envi
     query.append({QStringLiteral("limit"), QStringLiteral("50")});
     query.append({QStringLiteral("offset"), QStringLiteral("0")});
     const QJsonObject answer = co_await _api->get(ApiConfig::vendas(), query);
-    const QJsonValue data = answer.value(kData);
-    const QList<QJsonObject> linhas = data.isUndefined() || data.isNull()
-                                          ? QList<QJsonObject>()
-                                          : json::objectsOf(data, QStringLiteral("vendas"));
+    const QList<QJsonObject> linhas = envelope::objectsOrEmpty(answer, QStringLiteral("vendas"));
     // Newest first: the one sent is near the top.
     for (const QJsonObject &linha : linhas) {
         if (!envio_incerto::vendaCandidata(linha, envio)) continue;
@@ -395,7 +399,7 @@ QCoro::Task<std::optional<QJsonObject>> PdvProvider::_procurar(EnvioIncerto envi
             const auto id = json::readOptionalInt(linha, QStringLiteral("id"));
             if (!id) continue;
             const QJsonObject detalhes = co_await _api->get(ApiConfig::vendaById(*id));
-            documento = detalhes.value(kData).toObject();
+            documento = envelope::objectIfAny(detalhes).value_or(QJsonObject());
         }
         if (envio_incerto::mesmaVenda(documento, envio.corpo)) co_return documento;
     }

@@ -3,8 +3,8 @@
 #include <QTest>
 #include <QUrlQuery>
 
-#include "app/app_context.h"
 #include "config/api_config.h"
+#include "context/app_context.h"
 #include "memory_credential_store.h"
 #include "pdv_seed.h"
 #include "providers/auth_provider.h"

@@ -1,5 +1,5 @@
-#include "app/app_context.h"
 #include "config/api_config.h"
+#include "context/app_context.h"
 #include "memory_credential_store.h"
 #include "models/cart_item.h"
 #include "models/produto.h"

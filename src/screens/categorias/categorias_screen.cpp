@@ -1,6 +1,6 @@
 #include "screens/categorias/categorias_screen.h"
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "providers/categorias_provider.h"
 #include "services/api_exception.h"
 #include "theme/app_theme.h"
@@ -185,11 +185,10 @@ QCoro::Task<> CategoriasScreen::_confirmarExclusao(Categoria categoria) {
                        "ficarao sem categoria.")
             .arg(categoria.nome),
         QStringLiteral("Excluir"), ConfirmDialog::Tom::Perigo};
-    // Named first: g++ 12 destroys a temporary of a co_await expression twice.
-    const auto sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
-    if (!stillShown(self) || sim != true) co_return;
+    auto excluir = [provider, id = categoria.id] { return provider->excluirCategoria(id); };
     try {
-        co_await provider->excluirCategoria(categoria.id);
+        // Named first: g++ 12 destroys a temporary of a co_await expression twice.
+        co_await ConfirmDialog::confirmarEExecutar(this, std::move(pergunta), std::move(excluir));
     } catch (const std::exception &e) {
         if (stillShown(self)) SnackBar::show(self, QStringLiteral("Erro ao excluir: ") + failureText(e));
     }

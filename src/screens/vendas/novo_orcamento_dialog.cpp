@@ -2,11 +2,11 @@
 
 #include "helpers/formatting.h"
 #include "providers/vendas_provider.h"
-#include "services/catalogo_busca.h"
 #include "theme/app_theme.h"
 #include "widgets/busy_button.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
+#include "widgets/list_body.h"
 #include "widgets/spinner.h"
 #include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
@@ -21,7 +21,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -149,10 +148,9 @@ void LinhaWidget::resizeEvent(QResizeEvent *event) {
 
 using namespace novo_orcamento;
 
-NovoOrcamentoDialog::NovoOrcamentoDialog(VendasProvider &provider, ApiClient &api, QWidget *parent)
+NovoOrcamentoDialog::NovoOrcamentoDialog(VendasProvider &provider, QWidget *parent)
     : RequestDialog(parent)
-    , _provider(provider)
-    , _api(api) {
+    , _provider(provider) {
     setWindowTitle(QStringLiteral("Novo Orcamento"));
     // Never taller than the screen: its middle scrolls.
     const QScreen *tela = parent ? parent->screen() : QGuiApplication::primaryScreen();
@@ -205,11 +203,11 @@ NovoOrcamentoDialog::NovoOrcamentoDialog(VendasProvider &provider, ApiClient &ap
     titulo->addWidget(_contagem);
     corpo->addLayout(titulo);
 
-    _corpoLinhas = new QStackedWidget(this);
+    _corpoLinhas = new ListBody(this);
     QLabel *vazio = ThemeKit::label(QStringLiteral("Busque e adicione produtos ou servicos acima"),
                                     Style::TextStyle::BodyMedium, Style::Tone::Muted, _corpoLinhas);
     vazio->setAlignment(Qt::AlignCenter);
-    _corpoLinhas->addWidget(vazio);
+    _corpoLinhas->setVazia(vazio);
     auto *rolagem = new QScrollArea(_corpoLinhas);
     rolagem->setWidgetResizable(true);
     rolagem->setFrameShape(QFrame::NoFrame);
@@ -220,7 +218,7 @@ NovoOrcamentoDialog::NovoOrcamentoDialog(VendasProvider &provider, ApiClient &ap
     _linhasLayout->setSpacing(0);
     _linhasLayout->addStretch(1);
     rolagem->setWidget(lista);
-    _corpoLinhas->addWidget(rolagem);
+    _corpoLinhas->setLista(rolagem);
     corpo->addWidget(_corpoLinhas, 1);
 
     corpo->addWidget(ThemeKit::divider(this));
@@ -277,10 +275,10 @@ QCoro::Task<> NovoOrcamentoDialog::_buscar(QString texto) {
     const auto ticket = _buscas.start();
     _setBuscando(true);
     QPointer<NovoOrcamentoDialog> self(this);
-    ApiClient &api = _api;
+    VendasProvider &provider = _provider;
     CatalogoResultados resultados;
     try {
-        resultados = co_await buscarProdutosEServicos(api, busca);
+        resultados = co_await provider.buscarItensOrcamento(busca);
     } catch (const std::exception &) {
         // A failed search shows no results and no message; the user can type again.
         resultados = {};
@@ -391,7 +389,7 @@ void NovoOrcamentoDialog::_limparBusca() {
 void NovoOrcamentoDialog::_depoisDeMudar() {
     _contagem->setText(Orcamento::contagem(int(_orcamento.itens().size())));
     _total->setText(formatMoney(_orcamento.total()));
-    _corpoLinhas->setCurrentIndex(_orcamento.isEmpty() ? 0 : 1);
+    _corpoLinhas->mostrar(false, std::nullopt, _orcamento.isEmpty());
     busyChanged(isBusy());
 }
 
