@@ -105,7 +105,8 @@ bool vendaCandidata(const QJsonObject &registrada, const EnvioIncerto &envio) {
     const QString tipo = json::readText(envio.corpo, QStringLiteral("tipo"));
     if (json::readText(registrada, QStringLiteral("tipo"), QStringLiteral("Venda")) != tipo) return false;
     // A weighed line's fraction of a cent may round either way on the server.
-    if ((Cents::of(json::readDouble(registrada, QStringLiteral("total"))) - envio.total).abs() > Cents::fromCents(1))
+    if ((Cents::of(json::readDouble(registrada, QStringLiteral("total"))) - envio.total).abs() >
+        Cents::fromCents(1))
         return false;
     return mesmoSeDito(registrada, envio.corpo, QStringLiteral("caixa_id")) &&
            mesmoSeDito(registrada, envio.corpo, QStringLiteral("cliente_id"));
