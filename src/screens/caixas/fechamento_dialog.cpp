@@ -80,9 +80,7 @@ FechamentoDialog::FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvid
     outer->addWidget(_stack);
 
     auto *pagina = new QWidget(_stack);
-    auto *layout = new QVBoxLayout(pagina);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(12);
+    QVBoxLayout *layout = DialogKit::column(pagina, 12);
 
     auto *titulo = new QHBoxLayout;
     titulo->addWidget(ThemeKit::titleRow(QStringLiteral("lock"), &AppTheme::primaryColor,

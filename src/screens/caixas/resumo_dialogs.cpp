@@ -46,9 +46,7 @@ ResumoDialog::ResumoDialog(CaixasProvider &provider, QWidget *parent)
     setModal(true);
     setWindowTitle(QStringLiteral("Resumo do Caixa"));
     setFixedWidth(380);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(14);
+    QVBoxLayout *layout = DialogKit::column(this, 14);
     auto *titulo = ThemeKit::label(QStringLiteral("Resumo do Caixa"), Style::TextStyle::TitleLarge, this);
     layout->addWidget(titulo);
     _entradas = totalRow(layout, this, QStringLiteral("arrow_upward"), AppTheme::success(),
@@ -89,9 +87,7 @@ HistoricoFechamentosDialog::HistoricoFechamentosDialog(CaixasProvider &provider,
     setModal(true);
     setWindowTitle(QStringLiteral("Historico de Fechamentos"));
     setFixedSize(700, 500);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(12);
+    QVBoxLayout *layout = DialogKit::column(this, 12);
     layout->addWidget(ThemeKit::titleRow(QStringLiteral("history"), &AppTheme::primaryColor,
                                          QStringLiteral("Historico de Fechamentos"), this));
 

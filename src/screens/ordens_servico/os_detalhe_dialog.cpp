@@ -14,6 +14,7 @@
 #include "widgets/icons.h"
 #include "widgets/list_body.h"
 #include "widgets/pill_badge.h"
+#include "widgets/request_dialog.h"
 #include "widgets/snack_bar.h"
 #include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
@@ -166,9 +167,7 @@ void OsDetalheDialog::_buildContent() {
 
     auto *conteudo = new QWidget(_paginas);
     conteudo->setObjectName(QStringLiteral("osConteudo"));
-    auto *layout = new QVBoxLayout(conteudo);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(14);
+    QVBoxLayout *layout = DialogKit::column(conteudo, 14);
 
     // Header: number, status, close.
     auto *cabecalho = new QHBoxLayout;
