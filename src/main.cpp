@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QCoroTask>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
@@ -8,7 +7,6 @@
 #include <QWidget>
 
 #include "app/tarevo_app.h"
-#include "config/api_config.h"
 #include "context/app_context.h"
 
 int main(int argc, char *argv[]) {
@@ -38,10 +36,8 @@ int main(int argc, char *argv[]) {
         window.activateWindow();
     });
 
-    // The server's address must be known before the client and the session restore exist.
-    QCoro::waitFor(ApiConfig::load());
-
-    // The client, the session objects (whose restore starts now) and every shared provider.
+    // The client with the saved server address, the session objects (whose restore starts now) and every
+    // shared provider.
     AppContext context;
 
     auto *root = new TarevoApp(context, &window);

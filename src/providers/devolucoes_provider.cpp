@@ -27,7 +27,7 @@ QCoro::Task<> DevolucoesProvider::carregarDevolucoes() {
         if (_status) query.append({QStringLiteral("status"), *_status});
         try {
             const QJsonObject answer = co_await _api->get(ApiConfig::devolucoes(), query);
-            QList<QJsonObject> rows = envelope::objects(answer, QStringLiteral("devolucoes"));
+            QList<Devolucao> rows = envelope::records<Devolucao>(answer, QStringLiteral("devolucoes"));
             const std::optional<qint64> total = json::readOptionalInt(answer, QStringLiteral("total"));
             if (_loads.isCurrent(ticket)) {
                 _total = int(total.value_or(rows.size()));
@@ -59,30 +59,30 @@ void DevolucoesProvider::limparFiltros() {
     carregarDevolucoes();
 }
 
-QCoro::Task<std::optional<QJsonObject>> DevolucoesProvider::obterDevolucao(qint64 id) {
+QCoro::Task<std::optional<Devolucao>> DevolucoesProvider::obterDevolucao(qint64 id) {
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::devolucaoById(id));
-        co_return envelope::objectOrNull(answer, QStringLiteral("devolucao"));
+        co_return envelope::recordOrNull<Devolucao>(answer, QStringLiteral("devolucao"));
     } catch (const std::exception &e) {
         _falhou(e, true);
     }
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QJsonObject>> DevolucoesProvider::buscarVenda(QString numero) {
+QCoro::Task<std::optional<VendaDocumento>> DevolucoesProvider::buscarVenda(QString numero) {
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::devolucaoBuscarVenda(numero));
-        co_return envelope::objectOrNull(answer, QStringLiteral("venda"));
+        co_return envelope::recordOrNull<VendaDocumento>(answer, QStringLiteral("venda"));
     } catch (const std::exception &e) {
         _falhou(e, false);
     }
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QList<QJsonObject>>> DevolucoesProvider::buscarVendasPorValor(double valor) {
+QCoro::Task<std::optional<QList<VendaEncontrada>>> DevolucoesProvider::buscarVendasPorValor(double valor) {
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::devolucaoBuscarVendasPorValor(valor));
-        co_return envelope::objects(answer, QStringLiteral("vendas"));
+        co_return envelope::records<VendaEncontrada>(answer, QStringLiteral("vendas"));
     } catch (const std::exception &e) {
         _falhou(e, false);
     }
@@ -96,7 +96,8 @@ QCoro::Task<DevolucaoResultado> DevolucoesProvider::criarDevolucao(QJsonObject d
         const QJsonObject answer = co_await _api->post(ApiConfig::devolucoes(), documento);
         resultado.registrada = true;
         // Recorded whatever "data" holds; only an object is handed back.
-        resultado.data = envelope::objectIfAny(answer);
+        if (const std::optional<QJsonObject> devolucao = envelope::objectIfAny(answer))
+            resultado.devolucao = Devolucao::fromJson(*devolucao);
     } catch (const std::exception &e) {
         if (outcomeUnknown(e)) resultado.incerta = EnvioIncerto{documento, Cents(), inicio, failureText(e)};
         _falhou(e, true);

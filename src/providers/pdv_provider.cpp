@@ -15,23 +15,7 @@
 // The checkout's debug log ("tarevo.pdv"); QT_LOGGING_RULES can silence it.
 Q_LOGGING_CATEGORY(lcPdv, "tarevo.pdv")
 
-namespace {
-
-bool ausente(const QJsonValue &value) {
-    return value.isUndefined() || value.isNull();
-}
-
-// The wholesale minimum of a stored quote's item: a whole number, or 1 when its text is none.
-qint64 minimoDoOrcamento(const QJsonValue &value) {
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        if (std::isfinite(number) && number == std::floor(number)) return static_cast<qint64>(number);
-        return 1;
-    }
-    return json::parseWholeText(json::textOf(value).trimmed()).value_or(1);
-}
-
-} // namespace
+namespace {} // namespace
 
 PdvProvider::PdvProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
@@ -146,25 +130,21 @@ void PdvProvider::limparVendedor() {
 }
 
 void PdvProvider::importarOrcamento(std::optional<qint64> clienteId, std::optional<QString> clienteNome,
-                                    const QJsonArray &itens, double descontoValor) {
+                                    const QList<VendaItem> &itens, double descontoValor) {
     _itens.clear();
-    for (const QJsonValue &value : itens) {
-        const QJsonObject o = value.toObject();
-        if (ausente(o.value(QStringLiteral("produto_id")))) continue;
+    for (const VendaItem &linha : itens) {
+        if (!linha.produtoId) continue;
         CartItem item;
-        item.unidade = json::readText(o, QStringLiteral("unidade"), QStringLiteral("un"));
-        item.quantidade = json::readDouble(o, QStringLiteral("quantidade"));
+        item.unidade = linha.unidade.value_or(QStringLiteral("un"));
+        item.quantidade = linha.quantidade;
         // The quote keeps quantities in the base unit; the line counts in the small unit again.
         if (item.isSubUnidade()) item.quantidade *= item.fatorConversao();
-        item.produtoId = json::readInt(o, QStringLiteral("produto_id"));
-        item.descricao = json::readOptionalText(o, QStringLiteral("produto_descricao"))
-                             .value_or(json::readText(o, QStringLiteral("descricao")));
+        item.produtoId = *linha.produtoId;
+        item.descricao = linha.descricaoOu(linha.descricao);
         // The price the quote recorded, wholesale where its line was wholesale.
-        item.precoVenda = json::readDouble(o, QStringLiteral("preco_unitario"));
-        const QJsonValue atacado = o.value(QStringLiteral("preco_atacado"));
-        if (!ausente(atacado)) item.precoAtacado = json::parseDouble(atacado);
-        const QJsonValue minimo = o.value(QStringLiteral("qtd_minima_atacado"));
-        if (!ausente(minimo)) item.qtdMinimaAtacado = minimoDoOrcamento(minimo);
+        item.precoVenda = linha.precoUnitario;
+        item.precoAtacado = linha.precoAtacado;
+        item.qtdMinimaAtacado = linha.qtdMinimaAtacado;
         _itens.append(item);
     }
     _desconto = descontoValor;
@@ -230,20 +210,20 @@ QCoro::Task<> PdvProvider::carregarEmitente() {
     QPointer self(this);
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::emitente());
-        std::optional<QJsonObject> emitente = envelope::objectIfAny(answer);
+        const std::optional<QJsonObject> emitente = envelope::objectIfAny(answer);
         if (!self || !emitente) co_return;
-        _emitente = std::move(emitente);
+        _emitente = Emitente::fromJson(*emitente);
         emit changed();
     } catch (const std::exception &) {
         // The receipt's header keeps the issuer loaded before, if any.
     }
 }
 
-QCoro::Task<std::optional<QJsonObject>> PdvProvider::verificarLimiteCrediario(qint64 clienteId) {
+QCoro::Task<std::optional<LimiteCrediario>> PdvProvider::verificarLimiteCrediario(qint64 clienteId) {
     QPointer self(this);
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::crediarioLimiteCliente(clienteId));
-        co_return envelope::objectOrNull(answer, QStringLiteral("limite"));
+        co_return envelope::recordOrNull<LimiteCrediario>(answer, QStringLiteral("limite"));
     } catch (const std::exception &e) {
         if (self) _erro = failureText(e);
     }
@@ -252,18 +232,20 @@ QCoro::Task<std::optional<QJsonObject>> PdvProvider::verificarLimiteCrediario(qi
 
 // ---------------------------------------------------------------- documents
 
-QCoro::Task<QList<QJsonObject>> PdvProvider::carregarOrcamentosPendentes() {
+QCoro::Task<QList<OrcamentoPendente>> PdvProvider::carregarOrcamentosPendentes() {
     const QueryParams query{{QStringLiteral("tipo"), QStringLiteral("Orcamento")},
                             {QStringLiteral("status"), QStringLiteral("orcamento")},
                             {QStringLiteral("limit"), QStringLiteral("50")},
                             {QStringLiteral("offset"), QStringLiteral("0")}};
     const QJsonObject answer = co_await _api->get(ApiConfig::vendas(), query);
-    co_return envelope::objectsOrEmpty(answer, QStringLiteral("orcamentos"));
+    co_return envelope::recordsOrEmpty<OrcamentoPendente>(answer, QStringLiteral("orcamentos"));
 }
 
-QCoro::Task<std::optional<QJsonObject>> PdvProvider::carregarOrcamento(qint64 id) {
+QCoro::Task<std::optional<VendaDocumento>> PdvProvider::carregarOrcamento(qint64 id) {
     const QJsonObject answer = co_await _api->get(ApiConfig::vendaById(id));
-    co_return envelope::objectIfAny(answer);
+    const std::optional<QJsonObject> orcamento = envelope::objectIfAny(answer);
+    if (!orcamento) co_return std::nullopt;
+    co_return VendaDocumento::fromJson(*orcamento);
 }
 
 QJsonArray PdvProvider::_itensJson() const {
@@ -341,7 +323,8 @@ QCoro::Task<RegistroDocumento> PdvProvider::_registrar(QJsonObject body) {
     // Any 2xx answer means the server recorded the document, whatever "data" holds: a sale must never be
     // offered again for payment once it was recorded.
     resultado.registrado = true;
-    resultado.documento = envelope::objectIfAny(answer);
+    if (const std::optional<QJsonObject> documento = envelope::objectIfAny(answer))
+        resultado.documento = VendaDocumento::fromJson(*documento);
     if (!self) co_return resultado;
     _carregando = false;
     limparCarrinho();

@@ -10,7 +10,10 @@
 #include <optional>
 
 #include "models/cart_item.h"
+#include "models/emitente.h"
 #include "models/produto.h"
+#include "models/venda_documento.h"
+#include "providers/pdv_answers.h"
 #include "services/envio_incerto.h"
 
 class ApiClient;
@@ -24,8 +27,8 @@ struct RegistroDocumento {
     bool enviado = false;
     // It went out and no answer came: the server may have recorded it. See envioIncerto().
     bool incerto = false;
-    // The recorded document, when the answer carried one ("numero", the items for the receipt, ...).
-    std::optional<QJsonObject> documento;
+    // The recorded document, when the answer carried one (its number, the items for the receipt, ...).
+    std::optional<VendaDocumento> documento;
 
     explicit operator bool() const { return registrado; }
 };
@@ -52,7 +55,7 @@ public:
     const std::optional<Produto> &ultimoProduto() const { return _ultimoProduto; }
     const std::optional<QString> &erro() const { return _erro; }
     bool carregando() const { return _carregando; }
-    const std::optional<QJsonObject> &emitente() const { return _emitente; }
+    const std::optional<Emitente> &emitente() const { return _emitente; }
     const std::optional<qint64> &clienteId() const { return _clienteId; }
     const std::optional<QString> &clienteNome() const { return _clienteNome; }
     const std::optional<qint64> &vendedorId() const { return _vendedorId; }
@@ -96,8 +99,8 @@ public:
     QCoro::Task<std::optional<Produto>> buscarProdutoPorCodigoInterno(QString codigo);
     // A failure keeps the record held before.
     QCoro::Task<> carregarEmitente();
-    // The customer's credit position as the server sends it; none on failure (its text in erro()).
-    QCoro::Task<std::optional<QJsonObject>> verificarLimiteCrediario(qint64 clienteId);
+    // The customer's credit position; none on failure (its text in erro()).
+    QCoro::Task<std::optional<LimiteCrediario>> verificarLimiteCrediario(qint64 clienteId);
 
     // Records the cart as a sale on a register. The payment entries travel unchanged ({"forma_pagamento",
     // "valor"}); the cash received only when given; the instalments only beside a "crediario" entry.
@@ -113,16 +116,16 @@ public:
     // again. A failed search leaves it unknown, with the failure's text in erro().
     QCoro::Task<Verificacao> verificarEnvioIncerto();
 
-    // The pending quotes a cart can be loaded from (the first 50, in the server's order), each as the server
-    // sent it; an answer without "data" lists none. Failures reach the caller.
-    QCoro::Task<QList<QJsonObject>> carregarOrcamentosPendentes();
+    // The pending quotes a cart can be loaded from (the first 50, in the server's order); an answer without
+    // "data" lists none. Failures reach the caller.
+    QCoro::Task<QList<OrcamentoPendente>> carregarOrcamentosPendentes();
     // One stored quote whole; none when the answer holds no object under "data". Failures reach the caller.
-    QCoro::Task<std::optional<QJsonObject>> carregarOrcamento(qint64 id);
+    QCoro::Task<std::optional<VendaDocumento>> carregarOrcamento(qint64 id);
 
-    // Replaces the lines with a stored quote's items and its discount amount. A quote without customer
-    // keeps the customer chosen before; the seller always stays.
+    // Replaces the lines with a stored quote's items (a line without a product is left out) and its discount
+    // amount. A quote without customer keeps the customer chosen before; the seller always stays.
     void importarOrcamento(std::optional<qint64> clienteId, std::optional<QString> clienteNome,
-                           const QJsonArray &itens, double descontoValor);
+                           const QList<VendaItem> &itens, double descontoValor);
 
     // --- Requests of the checkout's devices and checks
     // Asks the server to open the cash drawer; only success or failure counts.
@@ -154,7 +157,7 @@ private:
     std::optional<Produto> _ultimoProduto;
     std::optional<QString> _erro;
     bool _carregando = false;
-    std::optional<QJsonObject> _emitente;
+    std::optional<Emitente> _emitente;
     std::optional<qint64> _clienteId;
     std::optional<QString> _clienteNome;
     std::optional<qint64> _vendedorId;

@@ -24,13 +24,6 @@ const QByteArray kJsonUtf8 = "application/json; charset=utf-8";
 const QByteArray kTextUtf8 = "text/plain; charset=utf-8";
 const QString kFalhaDeComunicacao = QStringLiteral("Falha de comunicacao com o servidor.");
 
-QUrl parseAddress(const QString &url) {
-    QUrl parsed(url, QUrl::StrictMode);
-    if (!parsed.isValid())
-        throw std::invalid_argument(QStringLiteral("Endereco invalido: %1").arg(url).toStdString());
-    return parsed;
-}
-
 // Transport failures that mean the server could not be reached at all.
 bool isSocketFailure(QNetworkReply::NetworkError error) {
     switch (error) {
@@ -114,7 +107,8 @@ bool notRepeatable(const QString &verb) {
 
 ApiClient::ApiClient(QObject *parent)
     : QObject(parent)
-    , _manager(new QNetworkAccessManager(this)) {
+    , _manager(new QNetworkAccessManager(this))
+    , _config(ApiConfig::savedServerUrl()) {
     // The server is on the local network: never route it through a system proxy.
     _manager->setProxy(QNetworkProxy::NoProxy);
 }
@@ -148,8 +142,16 @@ QByteArray ApiClient::encodeQueryComponent(const QString &text) {
     return out;
 }
 
+QUrl ApiClient::_address(const QString &url) const {
+    const QString address = _config.address(url);
+    QUrl parsed(address, QUrl::StrictMode);
+    if (!parsed.isValid())
+        throw std::invalid_argument(QStringLiteral("Endereco invalido: %1").arg(address).toStdString());
+    return parsed;
+}
+
 QNetworkRequest ApiClient::_request(const QString &url, const QByteArray &contentType) const {
-    QNetworkRequest request(parseAddress(url));
+    QNetworkRequest request(_address(url));
     if (!contentType.isEmpty()) request.setRawHeader("Content-Type", contentType);
     if (_token) request.setRawHeader("Authorization", "Bearer " + _token->toUtf8());
     // Failures are mapped by status, so no redirect is followed silently.
@@ -224,7 +226,8 @@ QJsonObject ApiClient::_handleResponse(const Answer &answer, const std::optional
 }
 
 QCoro::Task<QJsonObject> ApiClient::_sendJson(QString verb, QString url, std::optional<QByteArray> body,
-                                              QByteArray contentType, bool signOutOn401) {
+                                              QByteArray contentType, bool signOutOn401,
+                                              std::optional<std::chrono::milliseconds> timeout) {
     if (_closing) throw ApiException(kFalhaDeComunicacao, ApiException::Delivery::NotSent);
     QNetworkRequest request = _request(url, contentType);
     QNetworkReply *reply = nullptr;
@@ -239,26 +242,34 @@ QCoro::Task<QJsonObject> ApiClient::_sendJson(QString verb, QString url, std::op
                      : _manager->sendCustomRequest(request, verb.toLatin1());
     }
     const std::optional<QString> sentWith = _token;
-    const Answer answer = co_await _send(reply, _timeout);
+    const Answer answer = co_await _send(reply, timeout.value_or(_timeout));
     const std::optional<QJsonObject> parsed = co_await _parse(answer);
     // A refusal of a token already replaced (a sign-in came meanwhile) must not end the newer session.
     QJsonObject result = _handleResponse(answer, parsed, signOutOn401 && sentWith == _token);
     co_return result;
 }
 
-QCoro::Task<QJsonObject> ApiClient::get(QString url, std::optional<QueryParams> queryParams) {
-    if (queryParams) {
-        QUrl parsed = parseAddress(url);
-        QByteArray query;
-        for (const auto &[key, value] : *queryParams) {
-            if (!query.isEmpty()) query.append('&');
-            query.append(encodeQueryComponent(key));
-            if (!value.isEmpty()) query.append('=').append(encodeQueryComponent(value));
-        }
-        parsed.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
-        url = parsed.toString(QUrl::FullyEncoded);
+QString ApiClient::_withQuery(QString url, const QueryParams &queryParams) const {
+    QUrl parsed = _address(url);
+    QByteArray query;
+    for (const auto &[key, value] : queryParams) {
+        if (!query.isEmpty()) query.append('&');
+        query.append(encodeQueryComponent(key));
+        if (!value.isEmpty()) query.append('=').append(encodeQueryComponent(value));
     }
+    parsed.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+    return parsed.toString(QUrl::FullyEncoded);
+}
+
+QCoro::Task<QJsonObject> ApiClient::get(QString url, std::optional<QueryParams> queryParams) {
+    if (queryParams) url = _withQuery(std::move(url), *queryParams);
     co_return co_await _sendJson(QStringLiteral("GET"), url, std::nullopt, kJson);
+}
+
+QCoro::Task<QJsonObject> ApiClient::getWithoutSignOut(QString url, std::optional<QueryParams> queryParams,
+                                                      std::chrono::milliseconds limit) {
+    if (queryParams) url = _withQuery(std::move(url), *queryParams);
+    co_return co_await _sendJson(QStringLiteral("GET"), url, std::nullopt, kJson, false, limit);
 }
 
 QCoro::Task<QJsonObject> ApiClient::post(QString url, std::optional<QJsonObject> body) {

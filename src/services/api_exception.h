@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QString>
-#include <exception>
+#include "helpers/failure_text.h"
 
 // The one failure type of the server layer. Its message is ready to show to the user as it stands.
-class ApiException : public std::exception {
+class ApiException : public MessageException {
 public:
     // What became of the request: whether the server may have carried it out.
     enum class Delivery {
@@ -20,19 +19,12 @@ public:
 
     explicit ApiException(QString message, Delivery delivery = Delivery::Answered);
 
-    const QString &message() const noexcept { return _message; }
     Delivery delivery() const noexcept { return _delivery; }
-    QString toString() const { return _message; }
-    const char *what() const noexcept override { return _utf8.constData(); }
+    QString toString() const { return message(); }
 
 private:
-    QString _message;
-    QByteArray _utf8;
     Delivery _delivery;
 };
-
-// The text of any failure caught as std::exception: an ApiException's own message, or what() otherwise.
-QString failureText(const std::exception &e);
 
 // Whether the request that failed may have been carried out all the same: sent, but never answered.
 bool outcomeUnknown(const std::exception &e);

@@ -5,6 +5,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -100,4 +102,56 @@ bool IconActionsDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
     QToolTip::showText(event->globalPos(), _acoes[acao].dica, view->viewport(),
                        areaDaAcao(option.rect, posicaoDe(index.row(), acao)));
     return true;
+}
+
+namespace {
+
+// Opens the current row's actions on Enter, Space or the menu key.
+class TecladoDasAcoes : public QObject {
+public:
+    TecladoDasAcoes(IconActionsDelegate *delegate, QAbstractItemView *tabela)
+        : QObject(tabela)
+        , _delegate(delegate)
+        , _tabela(tabela) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int tecla = static_cast<QKeyEvent *>(event)->key();
+        if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter && tecla != Qt::Key_Space &&
+            tecla != Qt::Key_Menu)
+            return false;
+        QModelIndex atual = _tabela->currentIndex();
+        if (!atual.isValid() && _tabela->model() && _tabela->model()->rowCount() > 0)
+            atual = _tabela->model()->index(0, 0);
+        if (!atual.isValid()) return false;
+        const QRect celula = _tabela->visualRect(atual);
+        _delegate->abrirMenu(atual.row(), _tabela, _tabela->viewport()->mapToGlobal(celula.bottomLeft()));
+        return true;
+    }
+
+private:
+    IconActionsDelegate *_delegate;
+    QAbstractItemView *_tabela;
+};
+
+} // namespace
+
+void IconActionsDelegate::ofereceTeclado(QAbstractItemView *tabela) {
+    tabela->setFocusPolicy(Qt::StrongFocus);
+    tabela->installEventFilter(new TecladoDasAcoes(this, tabela));
+}
+
+QMenu *IconActionsDelegate::abrirMenu(int row, QWidget *parent, const QPoint &onde) {
+    auto *menu = new QMenu(parent);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("acoesDaLinha"));
+    for (int acao = 0; acao < _acoes.size(); ++acao) {
+        if (!visivel(row, acao)) continue;
+        QAction *item =
+            menu->addAction(Icons::icon(_acoes[acao].icone, _acoes[acao].cor(), 18), _acoes[acao].dica);
+        connect(item, &QAction::triggered, this, [this, row, acao] { emit acionada(row, acao); });
+    }
+    menu->popup(onde);
+    return menu;
 }

@@ -16,6 +16,8 @@
 //                                               return AppTheme::danger(); }}}, table);
 //   table->setItemDelegateForColumn(3, acoes);
 //   connect(acoes, &IconActionsDelegate::acionada, this, [](int row, int acao) { ... });
+class QMenu;
+
 class IconActionsDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
@@ -43,6 +45,13 @@ public:
     void setArranjo(Arranjo arranjo) { _arranjo = arranjo; }
     // The position of an offered action in a row's cell, or -1 when the row does not offer it.
     int posicaoDe(int row, int acao) const;
+
+    // The actions from the keyboard too: the table takes the focus, the arrows move its current row, and
+    // Enter, Space or the menu key open a menu of that row's actions, whose entries assistive technology
+    // reads and triggers. Call once the table is prepared.
+    void ofereceTeclado(QAbstractItemView *tabela);
+    // The menu of a row's offered actions (choosing one emits acionada), opened at `onde`.
+    QMenu *abrirMenu(int row, QWidget *parent, const QPoint &onde);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+
 class QTableView;
 
 // The look of a back-office list: read-only rows without selection or grid, one line each (long texts end
@@ -10,5 +12,10 @@ namespace ListTable {
 void prepare(QTableView *table, int rowHeight);
 // The same rows and behaviour, with cells and headings as the style draws them (no room added).
 void prepareRows(QTableView *table, int rowHeight);
+
+// The view's font half-bold (the name that leads a row), for RecordColumn::font.
+QFont semiBoldFont();
+// The view's font at a smaller pixel size (details beside the main text), for RecordColumn::font.
+QFont smallFont(int pixelSize);
 
 } // namespace ListTable

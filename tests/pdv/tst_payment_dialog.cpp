@@ -448,7 +448,7 @@ private slots:
         f->server().overrideRoute(GET, QStringLiteral("/api/crediario/cliente/4/limite"), depois);
         awaitTask(f->pdv().verificarLimiteCrediario(4));
         QCOMPARE(f->server().requestsTo(GET, QStringLiteral("/api/crediario/cliente/1/limite")).size(), 1);
-        QCOMPARE(dialog->limiteInfo()->value("bloqueado"), QJsonValue(true));
+        QVERIFY(dialog->limiteInfo()->bloqueado);
         QVERIFY(textos(dialog).contains("Cliente bloqueado - parcelas em atraso"));
         QVERIFY(!buttonNamed(dialog, QStringLiteral("Confirmar Crediario")));
     }

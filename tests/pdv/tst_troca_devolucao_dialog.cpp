@@ -96,7 +96,7 @@ private slots:
     void init() {
         settings = std::make_unique<TempSettings>();
         backend = std::make_unique<TestBackend>();
-        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        saveServerUrl(backend->url());
         api = std::make_unique<ApiClient>();
         provider = std::make_unique<DevolucoesProvider>(api.get());
         venda = registrarVenda(*api, {{1, 2, 27.9}, {13, 2.5, 6.98}}, {{"cliente_id", 3}});
@@ -163,7 +163,7 @@ private slots:
     void oneMatchLoadsAtOnceTwoShowTheList() {
         buscarValor(QStringLiteral("73,25"));
         QVERIFY(dialog->venda());
-        QCOMPARE(dialog->venda()->value("numero").toString(), venda["numero"].toString());
+        QCOMPARE(dialog->venda()->numero, venda["numero"].toString());
         QVERIFY(!buttonNamed(dialog, QStringLiteral("#") + venda["numero"].toString()));
 
         const QJsonObject outra = registrarVenda(*api, {{1, 2, 27.9}, {13, 2.5, 6.98}});
@@ -174,7 +174,7 @@ private slots:
         QVERIFY(escolha);
         escolha->click();
         QTRY_VERIFY(dialog->venda());
-        QCOMPARE(dialog->venda()->value("id").toInteger(), outra["id"].toInteger());
+        QCOMPARE(dialog->venda()->id, std::optional(outra["id"].toInteger()));
         QVERIFY(!buttonNamed(dialog, QStringLiteral("#") + venda["numero"].toString())); // the list is gone
     }
 
@@ -441,10 +441,10 @@ private slots:
         numero->setText(venda["numero"].toString());
         QTest::keyClick(numero, Qt::Key_Return);
         buscarNumero(outra["numero"].toString());
-        QCOMPARE(dialog->venda()->value("id").toInteger(), outra["id"].toInteger());
+        QCOMPARE(dialog->venda()->id, std::optional(outra["id"].toInteger()));
         // The provider keeps the late failure's text once it has arrived; the dialog drops the answer.
         QTRY_COMPARE(provider->error(), std::optional<QString>(QStringLiteral("Atrasada")));
-        QCOMPARE(dialog->venda()->value("id").toInteger(), outra["id"].toInteger());
+        QCOMPARE(dialog->venda()->id, std::optional(outra["id"].toInteger()));
         QVERIFY(textoErro().isEmpty());
         QVERIFY(!dialog->isLoading());
     }

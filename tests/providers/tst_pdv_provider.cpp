@@ -37,6 +37,14 @@ QJsonObject pagamento(const QString &forma, double valor) {
     return {{"forma_pagamento", forma}, {"valor", valor}};
 }
 
+// A quote's lines as the quote document reads them.
+QList<VendaItem> linhas(const QJsonArray &itens) {
+    QList<VendaItem> lidas;
+    for (const QJsonValue &item : itens)
+        lidas.append(VendaItem::fromJson(item.toObject()));
+    return lidas;
+}
+
 } // namespace
 
 // The sale in progress: the cart's rules and totals, and what reaches the stand-in backend.
@@ -60,7 +68,7 @@ private slots:
     void init() {
         settings = std::make_unique<TempSettings>();
         backend = std::make_unique<TestBackend>();
-        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        saveServerUrl(backend->url());
         api = std::make_unique<ApiClient>();
         pdv = std::make_unique<PdvProvider>(api.get());
         pdv_seed::presuntoEmGramas(server());
@@ -230,7 +238,7 @@ private slots:
         QFETCH(QJsonObject, item);
         pdv->adicionarProduto(produto(99, "un", 1.0));
         pdv->setVendedor(2, QStringLiteral("Carla"));
-        pdv->importarOrcamento(std::nullopt, std::nullopt, QJsonArray{item}, 3.5);
+        pdv->importarOrcamento(std::nullopt, std::nullopt, linhas(QJsonArray{item}), 3.5);
         QCOMPARE(pdv->quantidadeLinhas(), 1);
         const CartItem linha = pdv->item(0);
         QTEST(linha.unidade, "unidade");
@@ -255,12 +263,12 @@ private slots:
                                QJsonObject{{"produto_id", QJsonValue::Null}, {"quantidade", 1}},
                                QJsonObject{{"produto_id", 1}, {"quantidade", 1}},
                                QJsonObject{{"produto_id", 1}, {"quantidade", 2}}};
-        pdv->importarOrcamento(std::nullopt, std::nullopt, itens, 0);
+        pdv->importarOrcamento(std::nullopt, std::nullopt, linhas(itens), 0);
         // Two items of one product stay two lines.
         QCOMPARE(pdv->quantidadeLinhas(), 2);
         QCOMPARE(pdv->clienteId(), std::optional<qint64>(4));
 
-        pdv->importarOrcamento(1, QStringLiteral("Maria"), itens, 0);
+        pdv->importarOrcamento(1, QStringLiteral("Maria"), linhas(itens), 0);
         QCOMPARE(pdv->clienteId(), std::optional<qint64>(1));
         QCOMPARE(pdv->clienteNome(), std::optional<QString>(QStringLiteral("Maria")));
     }
@@ -357,12 +365,12 @@ private slots:
 
     void emitenteQueFalhaMantemOAnterior() {
         awaitTask(pdv->carregarEmitente());
-        const QJsonObject antes = pdv->emitente().value();
-        QVERIFY(!antes.isEmpty());
+        const Emitente antes = pdv->emitente().value();
+        QVERIFY(antes != Emitente());
         server().overrideRoute(GET, "/api/emitente", DevOverride::json(500, {{"error", "x"}}));
         QSignalSpy changed(pdv.get(), &PdvProvider::changed);
         awaitTask(pdv->carregarEmitente());
-        QCOMPARE(pdv->emitente(), std::optional<QJsonObject>(antes));
+        QCOMPARE(pdv->emitente(), std::optional<Emitente>(antes));
         QCOMPARE(changed.count(), 0);
         QVERIFY(!pdv->erro());
     }
@@ -370,8 +378,8 @@ private slots:
     void limiteDeCrediario() {
         const auto limite = awaitTask(pdv->verificarLimiteCrediario(1));
         QVERIFY(limite);
-        QCOMPARE(limite->value("limite_credito").toDouble(), 500.0);
-        QCOMPARE(limite->value("limite_disponivel").toDouble(), 500.0);
+        QCOMPARE(limite->limiteCredito, 500.0);
+        QCOMPARE(limite->limiteDisponivel, 500.0);
         QVERIFY(!awaitTask(pdv->verificarLimiteCrediario(999)));
         QCOMPARE(pdv->erro(), std::optional<QString>(QStringLiteral("Cliente nao encontrado")));
     }
@@ -388,7 +396,7 @@ private slots:
             awaitTask(pdv->finalizarVenda(3, {pagamento("pix", total)}, std::nullopt, 3));
         QVERIFY(r.registrado);
         QVERIFY(r.documento);
-        QCOMPARE(r.documento->value("tipo").toString(), QStringLiteral("Venda"));
+        QCOMPARE(r.documento->tipo, QStringLiteral("Venda"));
 
         const QJsonObject body = ultimoCorpo(kVendas);
         QCOMPARE(body.keys(), (QStringList{"caixa_id", "desconto_valor", "itens", "pagamentos", "tipo"}));
@@ -437,7 +445,7 @@ private slots:
         pdv->setVendedor(3, QStringLiteral("Pedro Santos"));
         const RegistroDocumento r = awaitTask(pdv->salvarOrcamento());
         QVERIFY(r.registrado);
-        QVERIFY(!r.documento->value("numero").toString().isEmpty());
+        QVERIFY(!r.documento->numero.isEmpty());
         const QJsonObject body = ultimoCorpo(kVendas);
         QCOMPARE(body.keys(), (QStringList{"desconto_valor", "itens", "tipo", "vendedor_id"}));
         QCOMPARE(body.value("tipo").toString(), QStringLiteral("Orcamento"));

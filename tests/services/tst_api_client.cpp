@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -238,6 +239,33 @@ private slots:
         QCOMPARE(r.queryValue(QStringLiteral("busca")), QStringLiteral("a&b=c/ç#?+"));
     }
 
+    void pathsGoToTheAddressHeldWhenSent_data() {
+        QTest::addColumn<bool>("withQuery");
+        QTest::newRow("plain") << false;
+        QTest::newRow("with query") << true;
+    }
+
+    void pathsGoToTheAddressHeldWhenSent() {
+        // A path on the server (an endpoint's) is completed with the client's address at each request.
+        QFETCH(bool, withQuery);
+        TestBackend other(false);
+        const auto send = [&] {
+            const QString path = ApiConfig::vendaById(7);
+            return withQuery ? api->get(path, QueryParams{{QStringLiteral("x"), QStringLiteral("1")}})
+                             : api->get(path);
+        };
+        api->config() = ApiConfig(backend->url());
+        (void)failureOf(send()); // no such sale: only where the request went matters
+        api->config() = ApiConfig(other.url());
+        (void)failureOf(send()); // no such sale: only where the request went matters
+        for (TestBackend *server : {backend.get(), &other}) {
+            const QList<DevRequest> sent =
+                (*server)->requestsTo(QStringLiteral("GET"), QStringLiteral("/api/vendas/7"));
+            QCOMPARE(sent.size(), 1);
+            QCOMPARE(sent.first().query, withQuery ? QStringLiteral("x=1") : QString());
+        }
+    }
+
     void transportFailures() {
         // A port that nobody listens on.
         QTcpServer probe;
@@ -424,6 +452,38 @@ private slots:
         if (replaced) api->setToken(QStringLiteral("novo"));
         QVERIFY(!awaitTask(std::move(asking)));
         QCOMPARE(unauthorized, callbacks);
+    }
+
+    // A form's look-up: its 401 leaves the session alone, it gives up at its own limit while the client's
+    // time-out is far longer, and it carries the token and the query as any GET does.
+    void aLookUpNeitherSignsOutNorWaitsPastItsLimit() {
+        api->setToken(QStringLiteral("tok"));
+        const QString consulta = QStringLiteral("/api/consulta");
+        const QueryParams limite{{QStringLiteral("limit"), QStringLiteral("500")}};
+        backend->server().overrideRoute(
+            QStringLiteral("GET"), consulta,
+            DevOverride::json(401, {{QStringLiteral("error"), QStringLiteral("x")}}));
+        QVERIFY(failureOf(api->getWithoutSignOut(url(consulta), limite, 2s)));
+        QCOMPARE(unauthorized, 0);
+        const DevRequest &r = backend->server().requests().last();
+        QCOMPARE(r.query, QStringLiteral("limit=500"));
+        QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok"));
+
+        backend->server().clearOverrides();
+        backend->server().overrideRoute(QStringLiteral("GET"), consulta, DevOverride::silent());
+        QElapsedTimer relogio;
+        relogio.start();
+        QCOMPARE(failureOf(api->getWithoutSignOut(url(consulta), std::nullopt, 300ms)),
+                 QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."));
+        QVERIFY2(relogio.elapsed() < 5000, qPrintable(QString::number(relogio.elapsed())));
+
+        // The same 401 through an ordinary GET still ends the session.
+        backend->server().clearOverrides();
+        backend->server().overrideRoute(
+            QStringLiteral("GET"), consulta,
+            DevOverride::json(401, {{QStringLiteral("error"), QStringLiteral("x")}}));
+        QVERIFY(failureOf(api->get(url(consulta))));
+        QCOMPARE(unauthorized, 1);
     }
 
     // A client that goes away with requests under way ends each of them at once, with a failure and

@@ -38,6 +38,10 @@ private:
     QTemporaryDir _dir;
 };
 
+// Saves `url` as the server's address in the local settings, where every client created afterwards reads
+// it.
+void saveServerUrl(const QString &url);
+
 class AppContext;
 
 // Adds `user` to the stand-in backend (a login of its own unless it names one) with a password, and signs it

@@ -56,8 +56,8 @@ class TestMoneyFields : public QObject {
         if (qual == u"lancamento") return new caixas_screen::LancamentoDialog(caixas, 1, pai);
         if (qual == u"transferencia") return new caixas_screen::TransferenciaDialog(caixas, 1, pai);
         if (qual == u"fechamento")
-            return new caixas_screen::FechamentoDialog(caixas, context->provider<ConfiguracoesProvider>(), 3,
-                                                       pai);
+            return new caixas_screen::FechamentoDialog(caixas, context->provider<ConfiguracoesProvider>(),
+                                                       context->printService(), 3, pai);
         if (qual == u"pagamento") return new PaymentDialog(*context, 3, pai);
         if (qual == u"desconto") return new DiscountDialog(pdv, {QStringLiteral("admin"), 0}, {}, pai);
         if (qual == u"produto") return new ProdutoFormDialog(*context, std::nullopt, pai);
@@ -81,7 +81,7 @@ private slots:
     void init() {
         settings = std::make_unique<TempSettings>();
         backend = std::make_unique<TestBackend>();
-        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        saveServerUrl(backend->url());
         context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
         QVERIFY(signInAs(*context, backend->server(), QJsonObject{{"papel", "admin"}, {"nome", "Ana"}}));
         backend->server().store().update(QStringLiteral("produtos"), 3, {{"preco_custo", 4.567}});

@@ -1,7 +1,6 @@
 #include "screens/pdv/orcamentos.h"
 
 #include "helpers/formatting.h"
-#include "helpers/json_readers.h"
 #include "providers/pdv_provider.h"
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
@@ -16,7 +15,6 @@
 #include "widgets/theme_kit.h"
 
 #include <QHBoxLayout>
-#include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -41,20 +39,12 @@ QLabel *cell(const QString &text, int width, Style::TextStyle style, QWidget *pa
     return label;
 }
 
-QString dataOrcamento(const QJsonObject &orcamento) {
-    const QJsonValue criadoEm = orcamento.value(QStringLiteral("criado_em"));
-    if (criadoEm.isUndefined() || criadoEm.isNull()) return QStringLiteral("-");
-    const auto quando = json::parseIso8601(json::textOf(criadoEm));
-    return quando ? formatDateTime(*quando) : QStringLiteral("-");
+QString dataOrcamento(const OrcamentoPendente &orcamento) {
+    return orcamento.criadoEm ? formatDateTime(*orcamento.criadoEm) : QStringLiteral("-");
 }
 
-QString numeroDe(const QJsonObject &obj) {
-    return json::readText(obj, QStringLiteral("numero"));
-}
-
-QString numeroOuTraco(const QJsonObject &obj) {
-    const QString numero = numeroDe(obj);
-    return numero.isEmpty() ? QStringLiteral("-") : numero;
+QString numeroOuTraco(const OrcamentoPendente &orcamento) {
+    return orcamento.numero.isEmpty() ? QStringLiteral("-") : orcamento.numero;
 }
 
 } // namespace
@@ -109,23 +99,23 @@ EscolherOrcamentoDialog::EscolherOrcamentoDialog(PdvProvider &provider, QWidget 
         cell(QStringLiteral("Total"), 0, Style::TextStyle::LabelMedium, lista, Qt::AlignRight), 1);
     cabecalho->addSpacing(32);
     listaLayout->addLayout(cabecalho);
-    _modelo = new RecordTableModel<QJsonObject>(
+    _modelo = new RecordTableModel<OrcamentoPendente>(
         {{.header = QStringLiteral("Orcamento"),
-          .text = [](const QJsonObject &o) { return QStringLiteral("Orcamento ") + numeroOuTraco(o); }}},
+          .text =
+              [](const OrcamentoPendente &o) { return QStringLiteral("Orcamento ") + numeroOuTraco(o); }}},
         this);
     _lista = new PickList(
         _modelo,
         [this](QHBoxLayout *linha, int i) {
-            const QJsonObject &o = _modelo->record(i);
+            const OrcamentoPendente &o = _modelo->record(i);
             QWidget *row = linha->parentWidget();
             QLabel *numeroLabel = cell(numeroOuTraco(o), kNumero, Style::TextStyle::TitleSmall, row);
             Style::set(numeroLabel, Style::Tone::Primary);
             linha->addWidget(numeroLabel);
             linha->addWidget(cell(dataOrcamento(o), kData, Style::TextStyle::BodyMedium, row));
-            linha->addWidget(cell(QString::number(_parseInt(o.value(QStringLiteral("total_itens")))), kItens,
-                                  Style::TextStyle::BodyMedium, row, Qt::AlignRight));
-            QLabel *total = cell(formatMoney(json::readDouble(o, QStringLiteral("total"))), 0,
-                                 Style::TextStyle::TitleSmall, row, Qt::AlignRight);
+            linha->addWidget(cell(QString::number(o.totalItens), kItens, Style::TextStyle::BodyMedium, row,
+                                  Qt::AlignRight));
+            QLabel *total = cell(formatMoney(o.total), 0, Style::TextStyle::TitleSmall, row, Qt::AlignRight);
             Style::set(total, Style::Tone::Success);
             linha->addWidget(total, 1);
             linha->addWidget(new IconLabel(QStringLiteral("chevron_right"), 20, &AppTheme::textMuted, row));
@@ -158,11 +148,6 @@ EscolherOrcamentoDialog::EscolherOrcamentoDialog(PdvProvider &provider, QWidget 
     _carregar();
 }
 
-qint64 EscolherOrcamentoDialog::_parseInt(const QJsonValue &value) {
-    if (value.isUndefined() || value.isNull()) return 0;
-    return json::parseWholeText(json::textOf(value)).value_or(0);
-}
-
 QCoro::Task<> EscolherOrcamentoDialog::_carregar() {
     const auto carga = _cargas.start();
     _loading = true;
@@ -170,9 +155,9 @@ QCoro::Task<> EscolherOrcamentoDialog::_carregar() {
     _refresh();
 
     QPointer<EscolherOrcamentoDialog> self(this);
-    std::optional<QList<QJsonObject>> lista;
+    std::optional<QList<OrcamentoPendente>> lista;
     try {
-        QList<QJsonObject> pendentes = co_await _provider.carregarOrcamentosPendentes();
+        QList<OrcamentoPendente> pendentes = co_await _provider.carregarOrcamentosPendentes();
         if (!stillShown(self) || !_cargas.isCurrent(carga)) co_return;
         lista = std::move(pendentes);
     } catch (const std::exception &) {
@@ -186,21 +171,19 @@ QCoro::Task<> EscolherOrcamentoDialog::_carregar() {
     _refresh();
 }
 
-QCoro::Task<> EscolherOrcamentoDialog::_selecionar(QJsonObject orcamento) {
-    const QJsonValue idValue = orcamento.value(QStringLiteral("id"));
-    if (idValue.isUndefined() || _carregandoDetalhes) co_return;
+QCoro::Task<> EscolherOrcamentoDialog::_selecionar(OrcamentoPendente orcamento) {
+    if (!orcamento.comId || _carregandoDetalhes) co_return;
     _carregandoDetalhes = true;
     _refresh();
 
     QPointer<EscolherOrcamentoDialog> self(this);
-    std::optional<QJsonObject> detalhes;
+    std::optional<VendaDocumento> detalhes;
     try {
-        const auto id = json::parseWholeText(json::textOf(idValue));
-        if (!id) throw std::invalid_argument("id");
-        std::optional<QJsonObject> orcamento = co_await _provider.carregarOrcamento(*id);
+        if (!orcamento.id) throw std::invalid_argument("id");
+        std::optional<VendaDocumento> documento = co_await _provider.carregarOrcamento(*orcamento.id);
         if (!stillShown(self)) co_return;
         // A 2xx answer without a quote in it is no quote: the failure path, never an endless wait.
-        detalhes = std::move(orcamento);
+        detalhes = std::move(documento);
     } catch (const std::exception &) {
         if (!stillShown(self)) co_return;
     }
@@ -228,8 +211,8 @@ void EscolherOrcamentoDialog::_refresh() {
 namespace {
 
 // "Orcamento 15 salvo", for the quote as the server keeps it.
-void avisarSalvo(QWidget *screen, const std::optional<QJsonObject> &orcamento) {
-    const QString numero = orcamento ? numeroDe(*orcamento) : QString();
+void avisarSalvo(QWidget *screen, const std::optional<VendaDocumento> &orcamento) {
+    const QString numero = orcamento ? orcamento->numero : QString();
     SnackBar::show(screen,
                    numero.isEmpty() ? QStringLiteral("Orcamento salvo")
                                     : QStringLiteral("Orcamento ") + numero + QStringLiteral(" salvo"),
@@ -257,7 +240,7 @@ QCoro::Task<Apurado> verificarOrcamento(QWidget *screen, PdvProvider &provider) 
     const Verificacao &v = *resposta;
     switch (v.resultado) {
     case Verificacao::Resultado::Registrado:
-        avisarSalvo(screen, v.documento);
+        avisarSalvo(screen, v.documento ? std::optional(VendaDocumento::fromJson(*v.documento)) : std::nullopt);
         co_return Apurado::Salvo;
     case Verificacao::Resultado::NaoRegistrado:
         SnackBar::show(screen, QStringLiteral("O orcamento nao foi salvo. Pode salvar de novo."),
@@ -313,13 +296,9 @@ QCoro::Task<> escolherOrcamento(QWidget *screen, PdvProvider &provider) {
     QPointer<EscolherOrcamentoDialog> dialog = new EscolherOrcamentoDialog(provider, screen);
     co_await awaitDialog(dialog);
     if (!self || !dialog) co_return;
-    const std::optional<QJsonObject> detalhes = dialog->detalhes();
+    const std::optional<VendaDocumento> detalhes = dialog->detalhes();
     delete dialog.data();
-    if (!detalhes) co_return;
-
-    const QJsonValue itensValue = detalhes->value(QStringLiteral("itens"));
-    const QJsonArray itens = itensValue.isArray() ? itensValue.toArray() : QJsonArray();
-    if (itens.isEmpty()) co_return;
+    if (!detalhes || detalhes->itens.isEmpty()) co_return;
     if (!provider.isEmpty()) {
         const ConfirmDialog::Pergunta pergunta{
             QStringLiteral("Substituir carrinho?"),
@@ -328,15 +307,9 @@ QCoro::Task<> escolherOrcamento(QWidget *screen, PdvProvider &provider) {
         const auto sim = co_await ConfirmDialog::perguntar(screen, pergunta);
         if (!self || sim != true) co_return;
     }
-    const QJsonValue clienteValue = detalhes->value(QStringLiteral("cliente_id"));
-    std::optional<qint64> clienteId;
-    if (!clienteValue.isUndefined() && !clienteValue.isNull())
-        clienteId = json::parseWholeText(json::textOf(clienteValue));
-    const std::optional<QString> clienteNome =
-        json::readOptionalText(*detalhes, QStringLiteral("cliente_nome"));
-    provider.importarOrcamento(clienteId, clienteNome, itens,
-                               json::readDouble(*detalhes, QStringLiteral("desconto_valor")));
-    const QString numero = numeroDe(*detalhes);
+    provider.importarOrcamento(detalhes->clienteId, detalhes->clienteNome, detalhes->itens,
+                               detalhes->descontoValor);
+    const QString &numero = detalhes->numero;
     SnackBar::show(screen,
                    numero.isEmpty() ? QStringLiteral("Orcamento importado")
                                     : QStringLiteral("Orcamento ") + numero + QStringLiteral(" importado"),

@@ -58,26 +58,13 @@ QToolButton *metodoButton(const Metodo &m, QWidget *parent) {
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setFixedHeight(76);
     button->setFocusPolicy(Qt::StrongFocus);
+    Style::set(button, Style::Variant::Tile);
     return button;
 }
 
 void marcarMetodo(QToolButton *button, const QString &icone, bool escolhido, bool habilitado) {
     button->setChecked(escolhido);
     button->setEnabled(habilitado);
-    const QColor primaria = AppTheme::primaryColor();
-    const QString texto = AppTheme::cssColor(escolhido ? AppTheme::textPrimary() : AppTheme::textSecondary());
-    const QString fundo =
-        escolhido ? ThemeKit::rgba(primaria, 0.15) : AppTheme::cssColor(AppTheme::surfaceAlt());
-    const QString borda = escolhido ? QStringLiteral("2px solid ") + AppTheme::cssColor(primaria)
-                                    : QStringLiteral("1px solid ") + AppTheme::cssColor(AppTheme::border());
-    button->setStyleSheet(
-        QStringLiteral("QToolButton { background: %1; border: %2; border-radius: 8px; color: %3;"
-                       " font-size: 14px; font-weight: 600; padding: 6px; }"
-                       " QToolButton:hover, QToolButton:focus { border: 2px solid %4; }"
-                       " QToolButton:disabled { background: %5; color: %6; border: 1px solid %7; }")
-            .arg(fundo, borda, texto, AppTheme::cssColor(primaria))
-            .arg(ThemeKit::rgba(AppTheme::surfaceAlt(), 0.4), ThemeKit::rgba(AppTheme::textSecondary(), 0.4),
-                 ThemeKit::rgba(AppTheme::border(), 0.4)));
     QColor cor = escolhido ? AppTheme::accent() : AppTheme::textSecondary();
     if (!habilitado) cor.setAlphaF(0.4);
     button->setIcon(Icons::icon(icone, cor, 26));
@@ -89,22 +76,27 @@ void marcarEscolha(QPushButton *button, bool escolhido) {
     Style::set(button, escolhido ? Style::Variant::Filled : Style::Variant::Outlined);
 }
 
+// A small text in the plain text colour, of a given weight.
+QLabel *pequeno(const QString &texto, QFont::Weight peso, QWidget *parent) {
+    auto *label = new QLabel(texto, parent);
+    QFont fonte = label->font();
+    fonte.setPixelSize(AppTheme::pixelSize(Style::TextStyle::BodySmall));
+    fonte.setWeight(peso);
+    label->setFont(fonte);
+    return label;
+}
+
 // "Limite de credito" ... "R$ 500,00": one line of the credit position.
-QWidget *limiteRow(const QString &rotulo, double valor, std::optional<QColor> cor, bool negrito,
+QWidget *limiteRow(const QString &rotulo, double valor, std::optional<Style::Tone> tom, bool negrito,
                    QWidget *parent) {
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *label = new QLabel(rotulo, row);
-    auto *value = new QLabel(formatMoney(valor), row);
+    auto *label = pequeno(rotulo, negrito ? QFont::DemiBold : QFont::Normal, row);
+    auto *value = pequeno(formatMoney(valor), negrito ? QFont::Bold : QFont::Medium, row);
     value->setObjectName(QStringLiteral("valor"));
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: %1; background: transparent;")
-                             .arg(negrito ? 600 : 400));
-    value->setStyleSheet(
-        QStringLiteral("font-size: 12px; font-weight: %1; background: transparent; color: %2;")
-            .arg(negrito ? 700 : 500)
-            .arg(AppTheme::cssColor(cor.value_or(AppTheme::textPrimary()))));
+    if (tom) Style::set(value, *tom);
     layout->addWidget(label, 1);
     layout->addWidget(value);
     return row;
@@ -122,6 +114,7 @@ PaymentDialog::PaymentDialog(AppContext &context, qint64 caixaId, QWidget *paren
     , _clientes(context.provider<ClientesProvider>())
     , _auth(context.auth())
     , _configuracoes(context.provider<ConfiguracoesProvider>())
+    , _printService(context.printService())
     , _caixaId(caixaId) {
     setWindowTitle(QStringLiteral("Finalizar Venda"));
     setFixedWidth(560);
@@ -219,8 +212,7 @@ double PaymentDialog::_total() const {
 }
 
 std::optional<LimiteCrediario> PaymentDialog::_limite() const {
-    if (!_limiteInfo) return std::nullopt;
-    return LimiteCrediario::fromJson(*_limiteInfo);
+    return _limiteInfo;
 }
 
 bool PaymentDialog::_crediarioValido() const {
@@ -346,9 +338,7 @@ QWidget *PaymentDialog::_buildCrediarioSection() {
     // A bordered box under the field.
     _clientesLista->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     _clientesLista->setMaximumHeight(150);
-    _clientesLista->setStyleSheet(
-        QStringLiteral("#clientesEncontrados { border: 1px solid %1; border-radius: 6px; }")
-            .arg(AppTheme::cssColor(AppTheme::border())));
+    Style::set(_clientesLista, Style::Surface::FieldOutline);
     _clientesLista->setMargens(QMargins(2, 2, 2, 2));
     _clientesLista->setEspacamento(0);
     _clientesLista->setAltura(150, PickList::Janela::Ajustar);
@@ -541,7 +531,7 @@ QCoro::Task<> PaymentDialog::_selecionarCliente(Cliente cliente) {
     _refresh();
 
     QPointer<PaymentDialog> self(this);
-    const std::optional<QJsonObject> limite = co_await _provider.verificarLimiteCrediario(id);
+    const std::optional<LimiteCrediario> limite = co_await _provider.verificarLimiteCrediario(id);
     if (!stillShown(self)) co_return;
     // The answer counts only for the customer still chosen.
     if (!_clienteSelecionado || _clienteSelecionado->id != id) co_return;
@@ -602,7 +592,7 @@ QCoro::Task<RequestDialog::Outcome> PaymentDialog::send() {
     PdvProvider &provider = _provider;
 
     QPointer<PaymentDialog> self(this);
-    std::optional<QJsonObject> venda;
+    std::optional<VendaDocumento> venda;
     if (verificar) {
         // The sale may be recorded already: it is looked for, never sent again blindly.
         const Verificacao v = co_await provider.verificarEnvioIncerto();
@@ -613,7 +603,7 @@ QCoro::Task<RequestDialog::Outcome> PaymentDialog::send() {
             _avisoFalha = provider.erro().value_or(QString());
             co_return Outcome::failure();
         }
-        venda = v.documento;
+        if (v.documento) venda = VendaDocumento::fromJson(*v.documento);
     } else {
         const RegistroDocumento registro =
             co_await provider.finalizarVenda(_caixaId, _pagamentos.toJson(), c.valorRecebido, c.parcelas);
@@ -650,8 +640,9 @@ void PaymentDialog::succeeded() {
     QWidget *host = parentWidget();
     const pdv::VendaConcluida concluida = *_concluida;
     const QString impressao = _impressaoCupom;
+    PrintService &printService = _printService;
     accept();
-    if (host) pdv::concluirVenda(host, concluida, impressao);
+    if (host) pdv::concluirVenda(host, concluida, impressao, printService);
 }
 
 void PaymentDialog::busyChanged(bool busy) {
@@ -848,9 +839,9 @@ void PaymentDialog::_refreshCrediario() {
             _limiteLayout->addWidget(limiteRow(QStringLiteral("Limite de credito"), limite->limiteCredito,
                                                std::nullopt, false, _limiteBox));
             _limiteLayout->addWidget(limiteRow(QStringLiteral("Saldo devedor"), limite->saldoDevedor,
-                                               AppTheme::warning(), false, _limiteBox));
+                                               Style::Tone::Warning, false, _limiteBox));
             _limiteLayout->addWidget(limiteRow(QStringLiteral("Disponivel"), limite->limiteDisponivel,
-                                               AppTheme::success(), true, _limiteBox));
+                                               Style::Tone::Success, true, _limiteBox));
         }
     }
 

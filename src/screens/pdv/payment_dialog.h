@@ -7,12 +7,12 @@
 #include "widgets/record_table_model.h"
 #include "widgets/request_dialog.h"
 
-#include <QJsonObject>
 #include <QList>
 
 #include <optional>
 
 class AppContext;
+class PrintService;
 class AuthProvider;
 class ClientesProvider;
 class ConfiguracoesProvider;
@@ -51,7 +51,7 @@ public:
     double troco() const { return _troco; }
     int parcelas() const { return _parcelas; }
     const std::optional<Cliente> &clienteSelecionado() const { return _clienteSelecionado; }
-    const std::optional<QJsonObject> &limiteInfo() const { return _limiteInfo; }
+    const std::optional<LimiteCrediario> &limiteInfo() const { return _limiteInfo; }
     const QList<Cliente> &clientesEncontrados() const { return _clientesEncontrados->rows(); }
     bool isBuscandoClientes() const { return _buscandoClientes; }
     bool isVerificandoLimite() const { return _verificandoLimite; }
@@ -101,6 +101,7 @@ private:
     ClientesProvider &_clientes;
     AuthProvider &_auth;
     ConfiguracoesProvider &_configuracoes;
+    PrintService &_printService;
     qint64 _caixaId;
 
     pagamento::Pagamentos _pagamentos;
@@ -108,7 +109,7 @@ private:
     double _troco = 0;
     int _parcelas = 1;
     std::optional<Cliente> _clienteSelecionado;
-    std::optional<QJsonObject> _limiteInfo;
+    std::optional<LimiteCrediario> _limiteInfo;
     bool _buscandoClientes = false;
     bool _verificandoLimite = false;
     LoadSequence _buscas;

@@ -71,7 +71,7 @@ PdvScreen::PdvScreen(AppContext &context, std::function<void()> onExit, QWidget 
     , _onExit(std::move(onExit)) {
     setObjectName(QStringLiteral("pdvScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#pdvScreen { background: %1; }").arg(AppTheme::background().name()));
+    Style::set(this, Style::Surface::Page);
     setFocusPolicy(Qt::StrongFocus);
 
     auto *layout = new QVBoxLayout(this);
@@ -353,7 +353,7 @@ void PdvScreen::_showConsultarPreco() {
 }
 
 void PdvScreen::_showBalanca() {
-    mostrarBalanca(this, _context.provider<ConfiguracoesProvider>(), _provider, ScaleService::instance());
+    mostrarBalanca(this, _context.provider<ConfiguracoesProvider>(), _provider, _context.scale());
 }
 
 void PdvScreen::_showTrocaDevolucao() {

@@ -2,12 +2,13 @@
 
 #include "helpers/load_sequence.h"
 #include "models/devolucao_documento.h"
+#include "models/venda_documento.h"
+#include "providers/devolucoes_answers.h"
 #include "screens/pdv/item_devolucao.h"
 #include "services/envio_incerto.h"
 #include "widgets/record_table_model.h"
 #include "widgets/request_dialog.h"
 
-#include <QJsonObject>
 #include <QList>
 
 #include <optional>
@@ -52,7 +53,7 @@ public:
     // The state the dialog shows, for its opener's tests.
     bool isLoading() const { return _loading; }
     const std::optional<QString> &erro() const { return _erro; }
-    const std::optional<QJsonObject> &venda() const { return _venda; }
+    const std::optional<VendaDocumento> &venda() const { return _venda; }
     const QList<ItemDevolucao> &itens() const { return _model->rows(); }
     // A return sent whose answer never came, until it is found or not.
     bool isIncerta() const { return _incerta.has_value(); }
@@ -92,8 +93,8 @@ private:
     bool _porValor = false;
     bool _loading = false;
     std::optional<QString> _erro;
-    std::optional<QJsonObject> _venda;
-    std::optional<QList<QJsonObject>> _encontradas;
+    std::optional<VendaDocumento> _venda;
+    std::optional<QList<VendaEncontrada>> _encontradas;
     QString _tipo = DevolucaoDocumento::tipoDevolucao;
     QString _forma = QStringLiteral("dinheiro");
     // The newest search decides what is shown; an older answer that comes later is dropped.
