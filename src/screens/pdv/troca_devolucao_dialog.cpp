@@ -751,8 +751,7 @@ QCoro::Task<RequestDialog::Outcome> TrocaDevolucaoDialog::send() {
         if (v.documento) resultado.devolucao = Devolucao::fromJson(*v.documento);
     } else {
         const QJsonObject documento =
-            devolucao::documento(_venda->id.value_or(0), _tipo,
-                                 _motivoEscolhido(), _forma, _model->rows())
+            devolucao::documento(_venda->id.value_or(0), _tipo, _motivoEscolhido(), _forma, _model->rows())
                 .toJson();
         resultado = co_await provider.criarDevolucao(documento);
         if (resultado.incerta) {
