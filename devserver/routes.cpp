@@ -15,6 +15,7 @@ void registerAllRoutes(DevServer &server) {
     registerServicoRoutes(server);
     registerOrdemServicoRoutes(server);
     registerDevolucaoRoutes(server);
+    registerConsignacaoRoutes(server);
     registerFinanceiroRoutes(server);
 }
 

@@ -68,6 +68,10 @@ void registerProdutoLoteRoutes(DevServer &server);
 // Returns and exchanges of recorded sales: quantities returned per sale line, stock back, cash refunds.
 void registerDevolucaoRoutes(DevServer &server);
 
+// Consignments out to resellers and in from suppliers: creation, settlement, cancelling, the warranty
+// look-up of their sales and the per-seller report.
+void registerConsignacaoRoutes(DevServer &server);
+
 // Payables, receivables and the store-credit instalments' list, totals and payment.
 void registerFinanceiroRoutes(DevServer &server);
 // Seeded accounts due a number of days from today get their dates.
