@@ -60,13 +60,6 @@ struct Sessao {
     }
 };
 
-void esperarAte(const std::function<bool()> &pronto) {
-    QElapsedTimer limite;
-    limite.start();
-    while (!pronto() && limite.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-}
-
 } // namespace
 
 // One change of the primary colour (or, with range(0) = 1, of the mode): the theme's value changed, the

@@ -78,13 +78,6 @@ struct Sessao {
     }
 };
 
-void esperarAte(const std::function<bool()> &pronto) {
-    QElapsedTimer limite;
-    limite.start();
-    while (!pronto() && limite.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-}
-
 } // namespace
 
 // range(0): rows. The sales report of that many sales, and the commissions report of that many commissions.

@@ -6,6 +6,7 @@
 
 #include "dev_server.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -105,6 +106,14 @@ template <typename T> Bloqueio maiorBloqueio(QCoro::Task<T> task) {
     if (!done) loop.exec();
     medir();
     return maior;
+}
+
+// Turns the event loop until `pronto` holds, for at most 20 s.
+inline void esperarAte(const std::function<bool()> &pronto) {
+    QElapsedTimer limite;
+    limite.start();
+    while (!pronto() && limite.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
 }
 
 // The process's resident memory, in KiB.

@@ -118,12 +118,12 @@ QCoro::Task<> BackupProvider::restaurarBackup(Perguntas perguntas) {
         co_await _api->postRaw(ApiConfig::backupRestaurar(), std::move(texto));
         if (!self) co_return;
         _successMessage = QStringLiteral("Backup restaurado com sucesso!");
-    } catch (const ApiTimeoutException &) {
-        if (!self) co_return;
-        _error = QStringLiteral("Erro ao restaurar backup: ") + kRestaurando;
     } catch (const std::exception &e) {
         if (!self) co_return;
-        _error = QStringLiteral("Erro ao restaurar backup: ") + failureText(e);
+        // Sent and never answered: the server may be restoring still, and a second restore now would run
+        // over it.
+        _error = QStringLiteral("Erro ao restaurar backup: ") +
+                 (outcomeUnknown(e) ? kRestaurando : failureText(e));
     }
     _terminar();
 }

@@ -104,14 +104,11 @@ BackupTab::BackupTab(BackupProvider &provider, QWidget *parent)
     backup->addWidget(_gerar, 0, Qt::AlignLeft);
 
     QVBoxLayout *restaurar = SettingsKit::addCard(coluna);
-    ThemeKit::outlineBox(
-        restaurar->parentWidget(), AppTheme::surface(),
-        [] {
-            QColor c = AppTheme::danger();
-            c.setAlphaF(0.3);
-            return c;
-        }(),
-        1, 12);
+    // Framed in red rather than drawn as a card: what it does cannot be undone.
+    QWidget *cartaoRestaurar = restaurar->parentWidget();
+    cartaoRestaurar->setObjectName(QStringLiteral("cartaoRestaurar"));
+    Style::setCard(cartaoRestaurar, false);
+    ThemeKit::tintBox(cartaoRestaurar, AppTheme::danger(), 12, 0.0, 0.3);
     auto *tituloRestaurar = new QHBoxLayout;
     tituloRestaurar->addWidget(icone(QStringLiteral("restore"), AppTheme::danger(), 24, conteudo));
     tituloRestaurar->addWidget(
