@@ -12,6 +12,7 @@
 #include "routes.h"
 #include "screens/estoque/estoque_screen.h"
 #include "services/api_client.h"
+#include "servidor_em_thread.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,40 +29,6 @@
 #include <QCoroTask>
 
 namespace {
-
-// The stand-in backend with a large catalogue on its own thread, for the life of the benchmark.
-class Servidor {
-public:
-    explicit Servidor(int produtos) {
-        auto *contexto = new QObject;
-        contexto->moveToThread(&_thread);
-        QObject::connect(&_thread, &QThread::finished, contexto, &QObject::deleteLater);
-        _thread.start();
-        QMetaObject::invokeMethod(
-            contexto,
-            [this, produtos] {
-                _server = std::make_unique<DevServer>();
-                _server->loadSeed();
-                seedProdutos(*_server, produtos);
-                _port = _server->listen();
-            },
-            Qt::BlockingQueuedConnection);
-        _contexto = contexto;
-    }
-    ~Servidor() {
-        QMetaObject::invokeMethod(
-            _contexto, [this] { _server.reset(); }, Qt::BlockingQueuedConnection);
-        _thread.quit();
-        _thread.wait();
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(_port); }
-
-private:
-    QThread _thread;
-    QObject *_contexto = nullptr;
-    std::unique_ptr<DevServer> _server;
-    quint16 _port = 0;
-};
 
 // The CPU time of the calling thread, in microseconds: what the window's thread itself worked, whatever
 // else the machine runs.
@@ -113,7 +80,7 @@ template <typename T> Bloqueio maiorBloqueio(QCoro::Task<T> task) {
 static void BM_PosicaoDeEstoque(benchmark::State &state) {
     const int produtos = int(state.range(0));
     // One product in 23 of the large catalogue is inactive and stays out of the position.
-    Servidor servidor(produtos * 23 / 22 + 1);
+    ServidorEmThread servidor(produtos * 23 / 22 + 1);
     QCoro::waitFor(ApiConfig::setServerUrl(servidor.url()));
     ApiClient api;
     EstoqueProvider provider(&api);
@@ -132,7 +99,7 @@ static void BM_PosicaoDeEstoque(benchmark::State &state) {
 // is on screen, first into an empty table and then over the rows already shown.
 static void BM_PosicaoNaTela(benchmark::State &state) {
     const int produtos = int(state.range(0));
-    Servidor servidor(produtos * 23 / 22 + 1);
+    ServidorEmThread servidor(produtos * 23 / 22 + 1);
     QTemporaryDir pasta;
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, pasta.path());

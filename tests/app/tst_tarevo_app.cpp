@@ -163,10 +163,10 @@ private slots:
 
         TarevoApp::Options opts = options(installation);
         if (configured)
-            QCoro::waitFor(ApiConfig::setServerUrl(url));
+            awaitTask(ApiConfig::setServerUrl(url));
         else
             opts.localServerUrl = url; // the server's machine stores its own address without asking
-        QCoro::waitFor(ApiConfig::load());
+        awaitTask(ApiConfig::load());
 
         AppContext context;
         // The probe carries no credentials even when the client holds some.
@@ -217,7 +217,7 @@ private slots:
         TempSettings settings;
         TestBackend backend;
         Installation installation(false, false);
-        QCoro::waitFor(ApiConfig::setServerUrl(backend.url()));
+        awaitTask(ApiConfig::setServerUrl(backend.url()));
         AppContext context;
         TarevoApp app(context, options(installation));
         QTRY_COMPARE(app.setupState(), std::optional(TarevoApp::ready));
@@ -228,7 +228,7 @@ private slots:
         TempSettings settings;
         TestBackend backend;
         Installation installation(false, false);
-        QCoro::waitFor(ApiConfig::setServerUrl(backend.url()));
+        awaitTask(ApiConfig::setServerUrl(backend.url()));
         auto vault = std::make_shared<MemoryCredentialStore::Vault>();
         vault->hold(); // the store never answers in this test
 
@@ -265,7 +265,7 @@ private slots:
         TempSettings settings;
         TestBackend backend;
         Installation installation(true, true);
-        QCoro::waitFor(ApiConfig::setServerUrl(backend.url()));
+        awaitTask(ApiConfig::setServerUrl(backend.url()));
         backend->overrideRoute("GET", "/api/health", DevOverride::json(503, {}));
 
         AppContext context;
@@ -290,7 +290,7 @@ private slots:
         TempSettings settings;
         TestBackend backend;
         Installation installation(true, true);
-        QCoro::waitFor(ApiConfig::setServerUrl(backend.url()));
+        awaitTask(ApiConfig::setServerUrl(backend.url()));
         backend->overrideRoute("GET", "/api/health", DevOverride::json(503, {}));
 
         AppContext context;
@@ -327,7 +327,7 @@ private slots:
         TempSettings settings;
         TestBackend backend;
         Installation installation(true, false);
-        QCoro::waitFor(ApiConfig::setServerUrl(backend.url()));
+        awaitTask(ApiConfig::setServerUrl(backend.url()));
         backend->overrideRoute("GET", "/api/health", DevOverride::json(503, {}));
         AppContext context;
         TarevoApp app(context, options(installation));
@@ -346,7 +346,7 @@ private slots:
         TempSettings settings;
         TestBackend backend;
         Installation installation(false, false);
-        QCoro::waitFor(ApiConfig::setServerUrl(backend.url()));
+        awaitTask(ApiConfig::setServerUrl(backend.url()));
         backend->overrideRoute("GET", "/api/health", DevOverride::json(503, {}));
         AppContext context;
         TarevoApp app(context, options(installation));
@@ -375,7 +375,7 @@ private slots:
         QFETCH(QStringList, lines);
         TempSettings settings;
         Installation installation(false, false);
-        QCoro::waitFor(ApiConfig::setServerUrl(closedPortUrl()));
+        awaitTask(ApiConfig::setServerUrl(closedPortUrl()));
         AppContext context;
         TarevoApp::Options opts = options(installation);
         opts.localIps = [ips] { return ips; };
@@ -393,7 +393,7 @@ private slots:
         TempSettings settings;
         TestBackend backend;
         Installation installation(false, false);
-        QCoro::waitFor(ApiConfig::load());
+        awaitTask(ApiConfig::load());
         backend->overrideRoute("GET", "/api/health", DevOverride::json(404, {{"error", "nao encontrado"}}));
         AppContext context;
         TarevoApp app(context, options(installation));
@@ -416,7 +416,7 @@ private slots:
         TempSettings settings;
         TestBackend backend;
         Installation installation(false, false);
-        QCoro::waitFor(ApiConfig::setServerUrl(backend.url()));
+        awaitTask(ApiConfig::setServerUrl(backend.url()));
         AppContext context;
         TarevoApp app(context, options(installation));
         QCOMPARE(qApp->palette().color(QPalette::Window), QColor::fromRgba(0xFF0D1117));
@@ -425,7 +425,7 @@ private slots:
         backend->store().update("configuracoes", 4, {{"valor", "#2e7d32"}});
         ConfiguracoesProvider &configs = context.provider<ConfiguracoesProvider>();
         context.api().setTimeouts(2s, 2s);
-        QCoro::waitFor(configs.carregarConfigs());
+        awaitTask(configs.carregarConfigs());
         context.theme().carregarConfigs(configs);
 
         QCOMPARE(qApp->palette().color(QPalette::Window), QColor::fromRgba(0xFFF5F6FA));

@@ -1,5 +1,6 @@
 #include "services/pdf/pdf_document.h"
 #include "services/printing/print_service.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -50,15 +51,6 @@ bool hasDarkPixel(const QImage &image, const QRect &area) {
     return false;
 }
 
-QCoro::Task<QString> failureOfPrint(QByteArray bytes) {
-    try {
-        co_await PrintService::printPdf(bytes);
-    } catch (const std::exception &e) {
-        co_return QString::fromUtf8(e.what());
-    }
-    co_return QString();
-}
-
 QPrintDialog *visiblePrintDialog() {
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *dialog = qobject_cast<QPrintDialog *>(w); dialog && dialog->isVisible()) return dialog;
@@ -86,7 +78,7 @@ void TestPrintService::printsEveryPageToTheOutputFile() {
     QTemporaryDir dir;
     const QString out = dir.filePath("impresso.pdf");
     PrintService::setOutputFile(out);
-    QVERIFY(QCoro::waitFor(PrintService::printPdf(twoPages(), "Fechamento Caixa 1 05/03/2024")));
+    QVERIFY(awaitTask(PrintService::printPdf(twoPages(), "Fechamento Caixa 1 05/03/2024")));
 
     Loaded printed(readFile(out));
     QCOMPARE(printed.doc.pageCount(), 2);
@@ -104,7 +96,7 @@ void TestPrintService::printsEveryPageToTheOutputFile() {
 void TestPrintService::defaultJobName() {
     QTemporaryDir dir;
     PrintService::setOutputFile(dir.filePath("sem_nome.pdf"));
-    QVERIFY(QCoro::waitFor(PrintService::printPdf(receipt())));
+    QVERIFY(awaitTask(PrintService::printPdf(receipt())));
     Loaded printed(readFile(dir.filePath("sem_nome.pdf")));
     QCOMPARE(printed.doc.metaData(QPdfDocument::MetaDataField::Title).toString(),
              PrintService::defaultJobName);
@@ -115,7 +107,7 @@ void TestPrintService::receiptKeepsItsPageSize() {
     QTemporaryDir dir;
     PrintService::setOutputFile(dir.filePath("cupom.pdf"));
     const QByteArray bytes = receipt();
-    QVERIFY(QCoro::waitFor(PrintService::printPdf(bytes, "Cupom")));
+    QVERIFY(awaitTask(PrintService::printPdf(bytes, "Cupom")));
     Loaded original(bytes), printed(readFile(dir.filePath("cupom.pdf")));
     QCOMPARE(printed.doc.pageCount(), 1);
     // The printer's page box holds whole points.
@@ -126,7 +118,8 @@ void TestPrintService::receiptKeepsItsPageSize() {
 void TestPrintService::invalidDocumentFails() {
     QTemporaryDir dir;
     PrintService::setOutputFile(dir.filePath("nada.pdf"));
-    QCOMPARE(QCoro::waitFor(failureOfPrint("isto nao e um PDF")), "Documento PDF invalido");
+    QCOMPARE(failureOf(PrintService::printPdf("isto nao e um PDF")),
+             std::optional<QString>("Documento PDF invalido"));
     QVERIFY(!QFile::exists(dir.filePath("nada.pdf")));
 }
 
@@ -172,7 +165,7 @@ void TestPrintService::cancelledDialogAnswersFalse() {
     QVERIFY(!task.isReady());
     visiblePrintDialog()->reject();
     QTRY_VERIFY(task.isReady());
-    QCOMPARE(QCoro::waitFor(task), false);
+    QCOMPARE(awaitTask(std::move(task)), false);
 }
 
 void TestPrintService::dialogGoneWithItsParentAnswersFalse() {
@@ -184,7 +177,7 @@ void TestPrintService::dialogGoneWithItsParentAnswersFalse() {
     parent.reset();
     QVERIFY(!dialog);
     QTRY_VERIFY(task.isReady());
-    QCOMPARE(QCoro::waitFor(task), false);
+    QCOMPARE(awaitTask(std::move(task)), false);
 }
 
 QTEST_MAIN(TestPrintService)

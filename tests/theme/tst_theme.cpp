@@ -39,13 +39,13 @@ class TestTheme : public QObject {
 
         explicit Stored(const QJsonObject &values) {
             api.setTimeouts(3s, 3s);
-            QCoro::waitFor(ApiConfig::setServerUrl(backend.url()));
+            awaitTask(ApiConfig::setServerUrl(backend.url()));
             QJsonArray entries;
             qint64 id = 1;
             for (auto it = values.begin(); it != values.end(); ++it)
                 entries.append(QJsonObject{{"id", id++}, {"chave", it.key()}, {"valor", it.value()}});
             backend->store().replaceAll("configuracoes", entries);
-            QCoro::waitFor(configuracoes.carregarConfigs());
+            awaitTask(configuracoes.carregarConfigs());
         }
         QJsonObject lastWrite(const QString &key) const {
             const auto puts =

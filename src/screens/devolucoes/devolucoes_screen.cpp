@@ -40,6 +40,9 @@ constexpr Qt::Alignment kDireita = Qt::AlignRight | Qt::AlignVCenter;
 
 QList<RecordColumn<Linha>> colunas() {
     const auto motivo = [](const Linha &l) { return texto(l.dados, "motivo", QStringLiteral("-")); };
+    const auto data = [](const Linha &l) {
+        return DevolucoesFormato::dataHora(l.dados.value(QStringLiteral("data_devolucao")));
+    };
     // Long names are cut to keep the table within the window; the whole name shows on hover.
     const auto cliente = [](const Linha &l) { return texto(l.dados, "cliente_nome", QStringLiteral("-")); };
     return {
@@ -64,6 +67,10 @@ QList<RecordColumn<Linha>> colunas() {
                  return DevolucoesFormato::restituicaoBadge(texto(l.dados, "forma_restituicao")).texto;
              },
          .foreground = [](const Linha &) { return AppTheme::textSecondary(); },
+         .toolTip =
+             [](const Linha &l) {
+                 return DevolucoesFormato::restituicaoBadge(texto(l.dados, "forma_restituicao")).texto;
+             },
          .decoration =
              [](const Linha &l) {
                  return Icons::icon(
@@ -75,11 +82,7 @@ QList<RecordColumn<Linha>> colunas() {
              [](const Linha &l) { return DevolucoesFormato::statusBadge(texto(l.dados, "status")).texto; },
          .foreground =
              [](const Linha &l) { return DevolucoesFormato::statusBadge(texto(l.dados, "status")).cor; }},
-        {.header = QStringLiteral("Data"),
-         .text =
-             [](const Linha &l) {
-                 return DevolucoesFormato::dataHora(l.dados.value(QStringLiteral("data_devolucao")));
-             }},
+        {.header = QStringLiteral("Data"), .text = data, .toolTip = data},
         {.header = QStringLiteral("Ações"), .text = [](const Linha &) { return QString(); }},
     };
 }
@@ -201,19 +204,21 @@ QWidget *DevolucoesScreen::_buildTable() {
     _tabela->setObjectName(QStringLiteral("tabelaDevolucoes"));
     _tabela->setModel(_modelo);
     ListTable::prepareRows(_tabela, 40);
-    _tabela->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    _tabela->horizontalHeader()->setStretchLastSection(true);
     _tabela->setItemDelegateForColumn(ColunaTipo, new ChipDelegate(_tabela));
     _tabela->setItemDelegateForColumn(ColunaStatus, new ChipDelegate(_tabela));
     auto *acoes = new IconActionsDelegate(
         {{QStringLiteral("visibility"), QStringLiteral("Ver detalhes"), &AppTheme::accent}}, _tabela);
     _tabela->setItemDelegateForColumn(ColunaAcoes, acoes);
-    // Room for the texts and badges, and no more: the actions stay in view beside the menu in a
-    // 1280-wide window.
-    const int larguras[] = {52, 64, 96, 110, 130, 96, 112, 96, 132, 44};
-    for (int c = 0; c < int(std::size(larguras)); ++c)
-        _tabela->setColumnWidth(c, larguras[c]);
+    // Room for the texts and badges, and no more: the actions stay in view beside the menu in a 1024-wide
+    // window, the customer and the reason taking what is left, the refund form and the date giving way first
+    // (whole on hover).
+    using ListTable::Coluna;
+    ListTable::setColumnWidths(_tabela,
+                               {Coluna::fixa(40), Coluna::fixa(52), Coluna::fixa(92), Coluna::estica(60),
+                                Coluna::estica(60), Coluna::fixa(84), Coluna::encolhe(112, 64),
+                                Coluna::fixa(92), Coluna::encolhe(124, 80), Coluna::fixa(48)});
     _area->setLista(_tabela);
+    acoes->nomearNasLinhas(_modelo);
     connect(acoes, &IconActionsDelegate::acionada, this, [this](int row, int) {
         if (row >= 0 && row < _modelo->rowCount()) _showDetalhes(_modelo->record(row).id);
     });

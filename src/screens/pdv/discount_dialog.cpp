@@ -6,6 +6,7 @@
 #include "providers/pdv_provider.h"
 #include "screens/pdv/pdv_dialog_kit.h"
 #include "theme/app_theme.h"
+#include "widgets/accessible_choice.h"
 #include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
 
@@ -25,6 +26,7 @@ namespace {
 QPushButton *opcao(const QString &texto, QWidget *parent) {
     auto *button = new QPushButton(texto, parent);
     button->setCheckable(true);
+    AccessibleChoice::enable(button, AccessibleChoice::Kind::OneOfMany);
     ThemeKit::dialogButton(button);
     button->setMinimumHeight(44);
     return button;
