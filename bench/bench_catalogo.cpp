@@ -4,8 +4,8 @@
 // a 12-megapixel photo is shrunk and encoded within 300 ms; memory stays flat while paging through 5,000
 // products with pictures (the thumbnails are cached within a bound).
 
-#include "app/app_context.h"
 #include "config/api_config.h"
+#include "context/app_context.h"
 #include "dev_server.h"
 #include "providers/produtos_provider.h"
 #include "routes.h"

@@ -4,8 +4,8 @@
 //
 // The stand-in backend runs on a thread of its own, so that only the client's work is measured.
 
-#include "app/app_context.h"
 #include "config/api_config.h"
+#include "context/app_context.h"
 #include "dev_server.h"
 #include "memory_credential_store.h"
 #include "providers/estoque_provider.h"

@@ -4,8 +4,8 @@
 // then closed with Escape and the next opening follows.
 // Goal: the payment dialog open <= 50 ms after F9.
 
-#include "app/app_context.h"
 #include "config/api_config.h"
+#include "context/app_context.h"
 #include "dev_server.h"
 #include "providers/caixas_provider.h"
 #include "providers/configuracoes_provider.h"

@@ -8,8 +8,8 @@
 // Goals: client work <= 16 ms p95 (one frame); end to end <= 1.3x the bare round trip; no scan lost or
 // reordered; adding a line to a 500-line cart <= 16 ms.
 
-#include "app/app_context.h"
 #include "config/api_config.h"
+#include "context/app_context.h"
 #include "dev_server.h"
 #include "providers/caixas_provider.h"
 #include "providers/pdv_provider.h"

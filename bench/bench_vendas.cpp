@@ -5,8 +5,8 @@
 //
 // The stand-in backend runs in-process and answers the history with the 5,000 documents at once.
 
-#include "app/app_context.h"
 #include "config/api_config.h"
+#include "context/app_context.h"
 #include "dev_server.h"
 #include "memory_credential_store.h"
 #include "providers/vendas_provider.h"

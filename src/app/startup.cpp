@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "app/app_context.h"
 #include "app/tarevo_app.h"
 #include "config/api_config.h"
+#include "context/app_context.h"
 
 struct Startup::Parts {
     QTranslator qtTranslator;

@@ -12,9 +12,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/app_context.h"
 #include "app/application_theme.h"
 #include "config/api_config.h"
+#include "context/app_context.h"
 #include "helpers/local_ips.h"
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"

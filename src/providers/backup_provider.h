@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QJsonObject>
-#include <QList>
 #include <QObject>
 #include <QString>
 

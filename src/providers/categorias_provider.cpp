@@ -6,47 +6,31 @@
 
 CategoriasProvider::CategoriasProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
-    , _api(api) {}
+    , _api(api)
+    , _lista(
+          api, QStringLiteral("categorias"), ListCount::None, [this] { emit changed(); },
+          [this] { return carregarCategorias(); }) {}
 
 QCoro::Task<> CategoriasProvider::carregarCategorias() {
-    const LoadSequence::Ticket ticket = _loads.start();
-    _isLoading = true;
-    _error.reset();
-    emit changed();
-    try {
-        const QJsonObject answer = co_await _api->get(ApiConfig::categorias());
-        QList<Categoria> categorias =
-            json::readRecords<Categoria>(answer.value(QStringLiteral("data")), QStringLiteral("categorias"));
-        if (!_loads.isCurrent(ticket)) co_return;
-        _categorias = std::move(categorias);
-    } catch (const std::exception &e) {
-        if (!_loads.isCurrent(ticket)) co_return;
-        _error = failureText(e);
-    }
-    _isLoading = false;
-    emit changed();
+    co_await _lista.load(ApiConfig::categorias());
 }
 
 QCoro::Task<std::optional<Categoria>> CategoriasProvider::criarCategoria(QJsonObject body) {
-    const QJsonObject answer = co_await _api->post(ApiConfig::categorias(), body);
-    std::optional<Categoria> criada;
+    const QJsonObject answer = co_await _lista.write(_api->post(ApiConfig::categorias(), body));
     if (const QJsonValue data = answer.value(QStringLiteral("data")); data.isObject()) {
         try {
-            criada = Categoria::fromJson(data.toObject());
+            co_return Categoria::fromJson(data.toObject());
         } catch (const FormatException &) {
             // Stored all the same: the reload shows it.
         }
     }
-    co_await carregarCategorias();
-    co_return criada;
+    co_return std::nullopt;
 }
 
 QCoro::Task<> CategoriasProvider::atualizarCategoria(qint64 id, QJsonObject body) {
-    co_await _api->put(ApiConfig::categoriaById(id), body);
-    co_await carregarCategorias();
+    co_await _lista.write(_api->put(ApiConfig::categoriaById(id), body));
 }
 
 QCoro::Task<> CategoriasProvider::excluirCategoria(qint64 id) {
-    co_await _api->del(ApiConfig::categoriaById(id));
-    co_await carregarCategorias();
+    co_await _lista.write(_api->del(ApiConfig::categoriaById(id)));
 }

@@ -8,8 +8,8 @@
 
 #include <optional>
 
-#include "helpers/load_sequence.h"
 #include "models/categoria.h"
+#include "providers/record_list.h"
 
 class ApiClient;
 
@@ -20,9 +20,9 @@ class CategoriasProvider : public QObject {
 public:
     explicit CategoriasProvider(ApiClient *api, QObject *parent = nullptr);
 
-    const QList<Categoria> &categorias() const { return _categorias; }
-    bool isLoading() const { return _isLoading; }
-    const std::optional<QString> &error() const { return _error; }
+    const QList<Categoria> &categorias() const { return _lista.rows(); }
+    bool isLoading() const { return _lista.isLoading(); }
+    const std::optional<QString> &error() const { return _lista.error(); }
 
     QCoro::Task<> carregarCategorias();
     // The body is {"nome": name}. Answers the created category, or none when the server stored it without
@@ -36,8 +36,5 @@ signals:
 
 private:
     ApiClient *_api;
-    QList<Categoria> _categorias;
-    bool _isLoading = false;
-    std::optional<QString> _error;
-    LoadSequence _loads;
+    RecordList<Categoria> _lista;
 };

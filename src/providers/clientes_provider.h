@@ -1,7 +1,7 @@
 #pragma once
 
-#include "helpers/load_sequence.h"
 #include "models/cliente.h"
+#include "providers/record_list.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -25,14 +25,14 @@ public:
 
     explicit ClientesProvider(ApiClient *api, QObject *parent = nullptr);
 
-    const QList<Cliente> &clientes() const { return _clientes; }
+    const QList<Cliente> &clientes() const { return _lista.rows(); }
     // The server's count for the search, or the number of customers loaded when it sent none.
-    int total() const { return _total; }
+    int total() const { return int(_lista.total()); }
     // Only the first page is ever asked for.
-    int page() const { return 1; }
+    int page() const { return _lista.page(); }
     // True while any load runs.
-    bool isLoading() const { return _loadsRunning > 0; }
-    const std::optional<QString> &error() const { return _error; }
+    bool isLoading() const { return _lista.isLoading(); }
+    const std::optional<QString> &error() const { return _lista.error(); }
 
     // Sent as typed (blanks kept) with every load, whoever runs it; an empty text counts as none.
     const std::optional<QString> &busca() const { return _busca; }
@@ -50,11 +50,7 @@ signals:
 
 private:
     ApiClient *_api;
-    QList<Cliente> _clientes;
-    int _total = 0;
-    int _loadsRunning = 0;
-    std::optional<QString> _error;
     std::optional<QString> _busca;
     // An older answer never replaces a newer one (a search pressed while another still runs).
-    LoadSequence _loads;
+    RecordList<Cliente> _lista;
 };

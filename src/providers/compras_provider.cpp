@@ -2,4 +2,5 @@
 
 ComprasProvider::ComprasProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
-    , _api(api) {}
+    , _api(api)
+    , _lista(api, QStringLiteral("compras"), ListCount::Total, [this] { emit changed(); }) {}

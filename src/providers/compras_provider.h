@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QJsonObject>
+#include "models/compra.h"
+#include "providers/record_list.h"
+
 #include <QList>
 #include <QObject>
-#include <QString>
 
 class ApiClient;
 
@@ -13,16 +14,14 @@ class ComprasProvider : public QObject {
 public:
     explicit ComprasProvider(ApiClient *api, QObject *parent = nullptr);
 
-    const QList<QJsonObject> &compras() const { return _compras; }
-    int total() const { return _total; }
-    bool isLoading() const { return _isLoading; }
+    const QList<Compra> &compras() const { return _lista.rows(); }
+    int total() const { return int(_lista.total()); }
+    bool isLoading() const { return _lista.isLoading(); }
 
 signals:
     void changed();
 
 private:
     ApiClient *_api;
-    QList<QJsonObject> _compras;
-    int _total = 0;
-    bool _isLoading = false;
+    RecordList<Compra> _lista;
 };

@@ -2,4 +2,5 @@
 
 ConsignacoesProvider::ConsignacoesProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
-    , _api(api) {}
+    , _api(api)
+    , _lista(api, QStringLiteral("consignacoes"), ListCount::Pagination, [this] { emit changed(); }) {}

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QJsonObject>
+#include "models/consignacao.h"
+#include "providers/record_list.h"
+
 #include <QList>
 #include <QObject>
-#include <QString>
 
 class ApiClient;
 
@@ -13,18 +14,15 @@ class ConsignacoesProvider : public QObject {
 public:
     explicit ConsignacoesProvider(ApiClient *api, QObject *parent = nullptr);
 
-    const QList<QJsonObject> &consignacoes() const { return _consignacoes; }
-    int total() const { return _total; }
-    int page() const { return _page; }
-    bool isLoading() const { return _isLoading; }
+    const QList<Consignacao> &consignacoes() const { return _lista.rows(); }
+    int total() const { return int(_lista.total()); }
+    int page() const { return _lista.page(); }
+    bool isLoading() const { return _lista.isLoading(); }
 
 signals:
     void changed();
 
 private:
     ApiClient *_api;
-    QList<QJsonObject> _consignacoes;
-    int _total = 0;
-    int _page = 1;
-    bool _isLoading = false;
+    RecordList<Consignacao> _lista;
 };

@@ -2,4 +2,5 @@
 
 ContasReceberProvider::ContasReceberProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
-    , _api(api) {}
+    , _api(api)
+    , _lista(api, QStringLiteral("contas"), ListCount::None, [this] { emit changed(); }) {}

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QJsonObject>
+#include "models/conta_receber.h"
+#include "providers/record_list.h"
+
 #include <QList>
 #include <QObject>
-#include <QString>
 
 class ApiClient;
 
@@ -13,16 +14,14 @@ class ContasReceberProvider : public QObject {
 public:
     explicit ContasReceberProvider(ApiClient *api, QObject *parent = nullptr);
 
-    const QList<QJsonObject> &contas() const { return _contas; }
-    int page() const { return _page; }
-    bool isLoading() const { return _isLoading; }
+    const QList<ContaReceber> &contas() const { return _lista.rows(); }
+    int page() const { return _lista.page(); }
+    bool isLoading() const { return _lista.isLoading(); }
 
 signals:
     void changed();
 
 private:
     ApiClient *_api;
-    QList<QJsonObject> _contas;
-    int _page = 1;
-    bool _isLoading = false;
+    RecordList<ContaReceber> _lista;
 };

@@ -2,4 +2,5 @@
 
 CrediarioProvider::CrediarioProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
-    , _api(api) {}
+    , _api(api)
+    , _lista(api, QStringLiteral("parcelas"), ListCount::None, [this] { emit changed(); }) {}

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QJsonObject>
+#include "models/crediario_parcela.h"
+#include "providers/record_list.h"
+
 #include <QList>
 #include <QObject>
-#include <QString>
 
 class ApiClient;
 
@@ -13,16 +14,14 @@ class CrediarioProvider : public QObject {
 public:
     explicit CrediarioProvider(ApiClient *api, QObject *parent = nullptr);
 
-    const QList<QJsonObject> &parcelas() const { return _parcelas; }
-    int page() const { return _page; }
-    bool isLoading() const { return _isLoading; }
+    const QList<CrediarioParcela> &parcelas() const { return _lista.rows(); }
+    int page() const { return _lista.page(); }
+    bool isLoading() const { return _lista.isLoading(); }
 
 signals:
     void changed();
 
 private:
     ApiClient *_api;
-    QList<QJsonObject> _parcelas;
-    int _page = 1;
-    bool _isLoading = false;
+    RecordList<CrediarioParcela> _lista;
 };

@@ -2,6 +2,7 @@
 
 #include "config/api_config.h"
 #include "helpers/json_readers.h"
+#include "providers/running_load.h"
 #include "services/api_client.h"
 
 namespace {
@@ -15,21 +16,6 @@ std::optional<QJsonObject> objectOrNull(const QJsonObject &answer, const QString
     if (!data.isObject()) throw FormatException(QStringLiteral("Resposta invalida em \"%1\"").arg(what));
     return data.toObject();
 }
-
-// Counts a load as running for isLoading() until the scope ends, however it ends.
-class RunningLoad {
-public:
-    explicit RunningLoad(int &counter)
-        : _counter(counter) {
-        ++_counter;
-    }
-    ~RunningLoad() { --_counter; }
-    RunningLoad(const RunningLoad &) = delete;
-    RunningLoad &operator=(const RunningLoad &) = delete;
-
-private:
-    int &_counter;
-};
 
 } // namespace
 

@@ -8,8 +8,8 @@
 
 #include <optional>
 
-#include "helpers/load_sequence.h"
 #include "models/fornecedor.h"
+#include "providers/record_list.h"
 
 class ApiClient;
 
@@ -21,11 +21,11 @@ class FornecedoresProvider : public QObject {
 public:
     explicit FornecedoresProvider(ApiClient *api, QObject *parent = nullptr);
 
-    const QList<Fornecedor> &fornecedores() const { return _fornecedores; }
-    qint64 total() const { return _total; }
-    int page() const { return _page; }
-    bool isLoading() const { return _isLoading; }
-    const std::optional<QString> &error() const { return _error; }
+    const QList<Fornecedor> &fornecedores() const { return _lista.rows(); }
+    qint64 total() const { return _lista.total(); }
+    int page() const { return _lista.page(); }
+    bool isLoading() const { return _lista.isLoading(); }
+    const std::optional<QString> &error() const { return _lista.error(); }
 
     // Sent as "busca" exactly as stored when not empty.
     const std::optional<QString> &busca() const { return _busca; }
@@ -44,11 +44,6 @@ signals:
 
 private:
     ApiClient *_api;
-    QList<Fornecedor> _fornecedores;
-    qint64 _total = 0;
-    int _page = 1;
-    bool _isLoading = false;
-    std::optional<QString> _error;
     std::optional<QString> _busca;
-    LoadSequence _loads;
+    RecordList<Fornecedor> _lista;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "helpers/load_sequence.h"
 #include "models/servico.h"
+#include "providers/record_list.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -26,11 +26,11 @@ public:
 
     explicit ServicosProvider(ApiClient *api, QObject *parent = nullptr);
 
-    const QList<Servico> &servicos() const { return _servicos; }
+    const QList<Servico> &servicos() const { return _lista.rows(); }
     // The server's count for the filters ("total" of "pagination"), or the number loaded without one.
-    int total() const { return _total; }
-    bool isLoading() const { return _loadsRunning > 0; }
-    const std::optional<QString> &error() const { return _error; }
+    int total() const { return int(_lista.total()); }
+    bool isLoading() const { return _lista.isLoading(); }
+    const std::optional<QString> &error() const { return _lista.error(); }
 
     // Sent as typed (blanks kept) when not empty.
     const std::optional<QString> &busca() const { return _busca; }
@@ -55,15 +55,8 @@ signals:
     void changed();
 
 private:
-    // Sends one write; on success reloads and answers true, on failure keeps its text and answers false.
-    QCoro::Task<bool> _escrever(QCoro::Task<QJsonObject> request);
-
     ApiClient *_api;
-    QList<Servico> _servicos;
-    int _total = 0;
-    int _loadsRunning = 0;
-    std::optional<QString> _error;
     std::optional<QString> _busca;
     std::optional<QString> _ativo;
-    LoadSequence _loads;
+    RecordList<Servico> _lista;
 };

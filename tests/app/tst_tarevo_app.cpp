@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/app_context.h"
 #include "app/tarevo_app.h"
 #include "config/api_config.h"
+#include "context/app_context.h"
 #include "memory_credential_store.h"
 #include "providers/auth_provider.h"
 #include "providers/configuracoes_provider.h"

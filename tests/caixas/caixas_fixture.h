@@ -4,8 +4,8 @@
 #include <QDialog>
 #include <QTest>
 
-#include "app/app_context.h"
 #include "config/api_config.h"
+#include "context/app_context.h"
 #include "memory_credential_store.h"
 #include "providers/caixas_provider.h"
 #include "test_support.h"

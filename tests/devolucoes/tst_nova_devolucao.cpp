@@ -8,8 +8,8 @@
 #include <QScreen>
 #include <QTest>
 
-#include "app/app_context.h"
 #include "config/api_config.h"
+#include "context/app_context.h"
 #include "helpers/json_readers.h"
 #include "memory_credential_store.h"
 #include "providers/devolucoes_provider.h"

@@ -7,8 +7,8 @@
 #include <QTableView>
 #include <QTest>
 
-#include "app/app_context.h"
 #include "config/api_config.h"
+#include "context/app_context.h"
 #include "memory_credential_store.h"
 #include "providers/estoque_provider.h"
 #include "providers/produtos_provider.h"

@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/app_context.h"
 #include "config/api_config.h"
+#include "context/app_context.h"
 #include "helpers/json_readers.h"
 #include "memory_credential_store.h"
 #include "providers/clientes_provider.h"

@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "app/app_context.h"
 #include "config/api_config.h"
+#include "context/app_context.h"
 #include "memory_credential_store.h"
 #include "models/produto.h"
 #include "providers/configuracoes_provider.h"

@@ -2,8 +2,8 @@
 
 #include <QTest>
 
-#include "app/app_context.h"
 #include "config/api_config.h"
+#include "context/app_context.h"
 #include "memory_credential_store.h"
 #include "providers/produtos_provider.h"
 #include "routes.h"

@@ -81,6 +81,28 @@ private slots:
         QVERIFY(!provider->isLoading());
     }
 
+    // The rows are read whole before they replace the list; a count that is no whole number still fails
+    // the load, after the new rows were kept, and leaves the previous count.
+    void unreadableCountKeepsTheNewRows() {
+        awaitTask(provider->carregarFornecedores());
+        QCOMPARE(provider->total(), 3);
+        server().overrideRoute(GET, FORNECEDORES,
+                               DevOverride::raw(200,
+                                                R"({"data":[{"id":9,"razao_social":"Nova"}],"total":"x"})",
+                                                "application/json"));
+        awaitTask(provider->carregarFornecedores());
+        QVERIFY(provider->error());
+        QCOMPARE(provider->fornecedores().size(), 1);
+        QCOMPARE(provider->total(), 3);
+
+        server().overrideRoute(
+            GET, FORNECEDORES,
+            DevOverride::raw(200, R"({"data":[{"id":9},5],"total":2})", "application/json"));
+        awaitTask(provider->carregarFornecedores());
+        QVERIFY(provider->error());
+        QCOMPARE(provider->fornecedores().size(), 1); // a row that is no record keeps the list as it was
+    }
+
     void writesReload() {
         awaitTask(provider->criarFornecedor(QJsonObject{{"razao_social", "Acme Ltda"}}));
         QCOMPARE(provider->fornecedores().size(), 4);

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/app_context.h"
 #include "config/api_config.h"
+#include "context/app_context.h"
 #include "providers/auth_provider.h"
 #include "services/api_client.h"
 #include "services/auth_service.h"

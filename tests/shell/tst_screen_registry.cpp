@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "app/app_context.h"
 #include "config/api_config.h"
+#include "context/app_context.h"
 #include "memory_credential_store.h"
 #include "screens/caixas/caixas_screen.h"
 #include "screens/dashboard/dashboard_screen.h"

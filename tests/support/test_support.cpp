@@ -4,7 +4,7 @@
 #include <QSettings>
 #include <QTest>
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "providers/auth_provider.h"
 #include "routes.h"
 

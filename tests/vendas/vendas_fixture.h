@@ -4,8 +4,8 @@
 #include <QTableView>
 #include <QTest>
 
-#include "app/app_context.h"
 #include "config/api_config.h"
+#include "context/app_context.h"
 #include "memory_credential_store.h"
 #include "providers/vendas_provider.h"
 #include "screens/vendas/vendas_screen.h"

@@ -1,6 +1,6 @@
 #include "screens/caixas/caixas_screen.h"
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "helpers/formatting.h"
 #include "providers/caixas_provider.h"
 #include "providers/configuracoes_provider.h"

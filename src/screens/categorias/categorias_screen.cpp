@@ -1,6 +1,6 @@
 #include "screens/categorias/categorias_screen.h"
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "providers/categorias_provider.h"
 #include "services/api_exception.h"
 #include "theme/app_theme.h"

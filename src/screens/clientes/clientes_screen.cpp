@@ -1,6 +1,6 @@
 #include "screens/clientes/clientes_screen.h"
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "helpers/json_readers.h"
 #include "providers/clientes_provider.h"
 #include "screens/clientes/cliente_form_dialog.h"

@@ -1,6 +1,6 @@
 #include "screens/devolucoes/devolucoes_screen.h"
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "helpers/cents.h"
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"

@@ -12,8 +12,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/app_context.h"
 #include "config/api_config.h"
+#include "context/app_context.h"
 #include "helpers/wait_for_signal.h"
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"

@@ -1,6 +1,6 @@
 #include "screens/ordens_servico/ordens_servico_screen.h"
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "helpers/formatting.h"
 #include "providers/clientes_provider.h"
 #include "providers/ordens_servico_provider.h"

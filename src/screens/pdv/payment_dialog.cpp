@@ -1,7 +1,7 @@
 #include "screens/pdv/payment_dialog.h"
 
-#include "app/app_context.h"
 #include "config/api_config.h"
+#include "context/app_context.h"
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
 #include "helpers/money.h"

@@ -1,6 +1,6 @@
 #include "screens/pdv/pdv_screen.h"
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "helpers/json_readers.h"
 #include "providers/auth_provider.h"
 #include "providers/caixas_provider.h"

@@ -1,6 +1,6 @@
 #include "screens/produtos/produtos_screen.h"
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "helpers/json_readers.h"
 #include "providers/fornecedores_provider.h"
 #include "providers/produtos_provider.h"

@@ -1,6 +1,6 @@
 #include "screens/servicos/servicos_screen.h"
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
 #include "providers/servicos_provider.h"

@@ -4,7 +4,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "providers/auth_provider.h"
 #include "providers/configuracoes_provider.h"
 #include "providers/menu_entries.h"

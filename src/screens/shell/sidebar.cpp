@@ -12,7 +12,7 @@
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"
 #include "screens/shell/screen_registry.h"

@@ -1,6 +1,6 @@
 #include "screens/vendas/vendas_screen.h"
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "helpers/cents.h"
 #include "helpers/formatting.h"
 #include "providers/auth_provider.h"

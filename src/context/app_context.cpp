@@ -1,4 +1,4 @@
-#include "app/app_context.h"
+#include "context/app_context.h"
 
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"

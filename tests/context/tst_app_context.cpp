@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "app/app_context.h"
+#include "context/app_context.h"
 #include "providers/caixas_provider.h"
 #include "providers/vendas_provider.h"
 #include "services/api_client.h"
