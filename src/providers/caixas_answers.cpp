@@ -1,5 +1,6 @@
 #include "providers/caixas_answers.h"
 
+#include "helpers/envelope.h"
 #include "helpers/json_readers.h"
 
 namespace {
@@ -54,9 +55,9 @@ FechamentoRegistrado FechamentoRegistrado::fromJson(const QJsonObject &json) {
 }
 
 std::optional<QString> importadosDe(const QJsonObject &answer) {
-    const QJsonValue data = answer.value(QStringLiteral("data"));
-    if (!data.isObject()) return std::nullopt;
-    const QJsonValue importados = data.toObject().value(QStringLiteral("importados"));
+    const std::optional<QJsonObject> data = envelope::objectIfAny(answer);
+    if (!data) return std::nullopt;
+    const QJsonValue importados = data->value(QStringLiteral("importados"));
     if (importados.isUndefined() || importados.isNull()) return std::nullopt;
     return json::textOf(importados);
 }

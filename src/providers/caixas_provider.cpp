@@ -1,24 +1,11 @@
 #include "providers/caixas_provider.h"
 
 #include "config/api_config.h"
+#include "helpers/envelope.h"
 #include "helpers/json_readers.h"
 #include "providers/running_load.h"
 #include "services/api_client.h"
 #include "services/extrato_import_service.h"
-
-namespace {
-
-const QString kData = QStringLiteral("data");
-
-// "data" that must be an object or null: none for null (or absent), a FormatException otherwise.
-std::optional<QJsonObject> objectOrNull(const QJsonObject &answer, const QString &what) {
-    const QJsonValue data = answer.value(kData);
-    if (data.isNull() || data.isUndefined()) return std::nullopt;
-    if (!data.isObject()) throw FormatException(QStringLiteral("Resposta invalida em \"%1\"").arg(what));
-    return data.toObject();
-}
-
-} // namespace
 
 CaixasProvider::CaixasProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
@@ -37,7 +24,7 @@ QCoro::Task<> CaixasProvider::carregarCaixas() {
         emit changed();
         try {
             const QJsonObject answer = co_await _api->get(ApiConfig::caixas());
-            QList<Caixa> caixas = json::readRecords<Caixa>(answer.value(kData), QStringLiteral("caixas"));
+            QList<Caixa> caixas = envelope::records<Caixa>(answer, QStringLiteral("caixas"));
             if (_caixasLoads.isCurrent(ticket)) {
                 std::optional<Caixa> selecao;
                 if (_caixaSelecionada) {
@@ -77,7 +64,7 @@ QCoro::Task<> CaixasProvider::carregarMovimentos(std::optional<qint64> caixaId) 
         try {
             const QJsonObject answer = co_await _api->get(ApiConfig::caixaMovimentos(), query);
             QList<CaixaMovimento> movimentos =
-                json::readRecords<CaixaMovimento>(answer.value(kData), QStringLiteral("movimentos"));
+                envelope::records<CaixaMovimento>(answer, QStringLiteral("movimentos"));
             if (_movimentosLoads.isCurrent(ticket)) _movimentos = std::move(movimentos);
         } catch (const std::exception &e) {
             if (_movimentosLoads.isCurrent(ticket)) _error = failureText(e);
@@ -91,7 +78,7 @@ QCoro::Task<> CaixasProvider::carregarResumo(qint64 caixaId) {
     _error.reset();
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::caixaResumo(caixaId));
-        std::optional<QJsonObject> resumo = objectOrNull(answer, QStringLiteral("resumo"));
+        std::optional<QJsonObject> resumo = envelope::objectOrNull(answer, QStringLiteral("resumo"));
         if (!_resumoLoads.isCurrent(ticket)) co_return;
         _resumo = std::move(resumo);
         emit changed();
@@ -166,7 +153,7 @@ QCoro::Task<std::optional<QJsonObject>> CaixasProvider::carregarFechamento(qint6
                             {QStringLiteral("data_fim"), dataFim}};
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::caixaFechamento(caixaId), query);
-        co_return objectOrNull(answer, QStringLiteral("fechamento"));
+        co_return envelope::objectOrNull(answer, QStringLiteral("fechamento"));
     } catch (const std::exception &e) {
         _falhou(e);
     }
@@ -176,10 +163,9 @@ QCoro::Task<std::optional<QJsonObject>> CaixasProvider::carregarFechamento(qint6
 QCoro::Task<std::optional<QJsonArray>> CaixasProvider::carregarFechamentos(qint64 caixaId) {
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::caixaFechamentos(caixaId));
-        const QJsonValue data = answer.value(kData);
-        if (data.isNull() || data.isUndefined()) co_return std::nullopt;
+        if (envelope::semDados(answer)) co_return std::nullopt;
         QJsonArray fechamentos;
-        for (const QJsonObject &f : json::objectsOf(data, QStringLiteral("fechamentos")))
+        for (const QJsonObject &f : envelope::objects(answer, QStringLiteral("fechamentos")))
             fechamentos.append(f);
         co_return fechamentos;
     } catch (const std::exception &e) {
@@ -200,7 +186,7 @@ QCoro::Task<FechamentoResultado> CaixasProvider::fecharCaixa(qint64 caixaId, QSt
         const QJsonObject answer = co_await _api->post(ApiConfig::caixaFechar(caixaId), body);
         resultado.registrado = true;
         // The closing is recorded whatever "data" holds; only an object is handed back.
-        if (const QJsonValue data = answer.value(kData); data.isObject()) resultado.data = data.toObject();
+        resultado.data = envelope::objectIfAny(answer);
     } catch (const std::exception &e) {
         _falhou(e);
         co_return resultado;

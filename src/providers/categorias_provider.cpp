@@ -1,6 +1,7 @@
 #include "providers/categorias_provider.h"
 
 #include "config/api_config.h"
+#include "helpers/envelope.h"
 #include "helpers/json_readers.h"
 #include "services/api_client.h"
 
@@ -17,9 +18,9 @@ QCoro::Task<> CategoriasProvider::carregarCategorias() {
 
 QCoro::Task<std::optional<Categoria>> CategoriasProvider::criarCategoria(QJsonObject body) {
     const QJsonObject answer = co_await _lista.write(_api->post(ApiConfig::categorias(), body));
-    if (const QJsonValue data = answer.value(QStringLiteral("data")); data.isObject()) {
+    if (const std::optional<QJsonObject> data = envelope::objectIfAny(answer)) {
         try {
-            co_return Categoria::fromJson(data.toObject());
+            co_return Categoria::fromJson(*data);
         } catch (const FormatException &) {
             // Stored all the same: the reload shows it.
         }

@@ -1,6 +1,7 @@
 #include "providers/clientes_provider.h"
 
 #include "config/api_config.h"
+#include "helpers/envelope.h"
 #include "services/api_client.h"
 
 ClientesProvider::ClientesProvider(ApiClient *api, QObject *parent)
@@ -31,5 +32,12 @@ QCoro::Task<> ClientesProvider::inativarCliente(qint64 id) {
 
 QCoro::Task<QJsonObject> ClientesProvider::excluirCliente(qint64 id) {
     const QJsonObject answer = co_await _lista.write(_api->del(ApiConfig::clienteById(id)));
-    co_return answer.value(QStringLiteral("data")).toObject();
+    co_return envelope::objectIfAny(answer).value_or(QJsonObject());
+}
+
+QCoro::Task<QList<Cliente>> ClientesProvider::buscarClientes(QString busca, bool apenasAtivos) {
+    QueryParams query{{QStringLiteral("busca"), busca}};
+    if (apenasAtivos) query.append({QStringLiteral("ativo"), QStringLiteral("1")});
+    const QJsonObject answer = co_await _api->get(ApiConfig::clientes(), query);
+    co_return envelope::recordsOrEmpty<Cliente>(answer, QStringLiteral("clientes"));
 }

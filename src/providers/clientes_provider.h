@@ -45,6 +45,11 @@ public:
     // The "data" object of the answer; empty when the server accepted the deletion without one.
     QCoro::Task<QJsonObject> excluirCliente(qint64 id);
 
+    // A look-up for a picker, apart from the loaded page: the customers whose name, CPF or CNPJ matches the
+    // text as given (no page size), only the active ones when asked, in the server's order. An answer without
+    // "data" finds none; any other failure reaches the caller.
+    QCoro::Task<QList<Cliente>> buscarClientes(QString busca, bool apenasAtivos);
+
 signals:
     void changed();
 

@@ -1,28 +1,8 @@
 #include "providers/configuracoes_provider.h"
 
-#include <QJsonArray>
-
-#include <stdexcept>
-
 #include "config/api_config.h"
+#include "helpers/envelope.h"
 #include "services/api_client.h"
-
-namespace {
-
-// The answer's "data" must be a list of objects; anything else fails the whole load.
-template <typename T> QList<T> readList(const QJsonObject &answer) {
-    const QJsonValue data = answer.value(QStringLiteral("data"));
-    if (!data.isArray()) throw std::runtime_error("Resposta invalida do servidor: lista esperada.");
-    QList<T> records;
-    for (const QJsonValue &element : data.toArray()) {
-        if (!element.isObject())
-            throw std::runtime_error("Resposta invalida do servidor: registro invalido na lista.");
-        records.append(T::fromJson(element.toObject()));
-    }
-    return records;
-}
-
-} // namespace
 
 ConfiguracoesProvider::ConfiguracoesProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
@@ -43,7 +23,7 @@ QCoro::Task<> ConfiguracoesProvider::carregarConfigs() {
         // Named first: g++ 12 can destroy a temporary of a co_await expression twice.
         std::optional<QueryParams> semFiltro = QueryParams{};
         const QJsonObject answer = co_await _api->get(ApiConfig::configuracoes(), std::move(semFiltro));
-        QList<Configuracao> loaded = readList<Configuracao>(answer);
+        QList<Configuracao> loaded = envelope::records<Configuracao>(answer, QStringLiteral("configuracoes"));
         if (_configLoads.isCurrent(ticket)) _configuracoes = std::move(loaded);
     } catch (const std::exception &e) {
         if (_configLoads.isCurrent(ticket)) _error = failureText(e);
@@ -65,13 +45,18 @@ QCoro::Task<> ConfiguracoesProvider::carregarUsuarios() {
     emit changed();
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::usuarios());
-        QList<Usuario> loaded = readList<Usuario>(answer);
+        QList<Usuario> loaded = envelope::records<Usuario>(answer, QStringLiteral("usuarios"));
         if (_usuarioLoads.isCurrent(ticket)) _usuarios = std::move(loaded);
     } catch (const std::exception &e) {
         if (_usuarioLoads.isCurrent(ticket)) _error = failureText(e);
     }
     _isLoading = false;
     emit changed();
+}
+
+QCoro::Task<QList<Usuario>> ConfiguracoesProvider::listarUsuarios() {
+    const QJsonObject answer = co_await _api->get(ApiConfig::usuarios());
+    co_return envelope::recordsOrEmpty<Usuario>(answer, QStringLiteral("usuarios"));
 }
 
 QCoro::Task<> ConfiguracoesProvider::criarUsuario(QJsonObject dados) {

@@ -35,6 +35,9 @@ public:
     QCoro::Task<> salvarConfig(QString chave, QString valor);
 
     QCoro::Task<> carregarUsuarios();
+    // The users as the server lists them, without keeping them (a picker's own list): an answer without
+    // "data" lists none; any failure reaches the caller.
+    QCoro::Task<QList<Usuario>> listarUsuarios();
     QCoro::Task<> criarUsuario(QJsonObject dados);
     QCoro::Task<> atualizarUsuario(qint64 id, QJsonObject dados);
 

@@ -1,23 +1,10 @@
 #include "providers/devolucoes_provider.h"
 
 #include "config/api_config.h"
+#include "helpers/envelope.h"
 #include "helpers/json_readers.h"
 #include "providers/running_load.h"
 #include "services/api_client.h"
-
-namespace {
-
-const QString kData = QStringLiteral("data");
-
-// "data" that must be an object or null: none for null (or absent), a FormatException otherwise.
-std::optional<QJsonObject> objectOrNull(const QJsonObject &answer, const QString &what) {
-    const QJsonValue data = answer.value(kData);
-    if (data.isNull() || data.isUndefined()) return std::nullopt;
-    if (!data.isObject()) throw FormatException(QStringLiteral("Resposta invalida em \"%1\"").arg(what));
-    return data.toObject();
-}
-
-} // namespace
 
 DevolucoesProvider::DevolucoesProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
@@ -40,7 +27,7 @@ QCoro::Task<> DevolucoesProvider::carregarDevolucoes() {
         if (_status) query.append({QStringLiteral("status"), *_status});
         try {
             const QJsonObject answer = co_await _api->get(ApiConfig::devolucoes(), query);
-            QList<QJsonObject> rows = json::objectsOf(answer.value(kData), QStringLiteral("devolucoes"));
+            QList<QJsonObject> rows = envelope::objects(answer, QStringLiteral("devolucoes"));
             const std::optional<qint64> total = json::readOptionalInt(answer, QStringLiteral("total"));
             if (_loads.isCurrent(ticket)) {
                 _total = int(total.value_or(rows.size()));
@@ -75,7 +62,7 @@ void DevolucoesProvider::limparFiltros() {
 QCoro::Task<std::optional<QJsonObject>> DevolucoesProvider::obterDevolucao(qint64 id) {
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::devolucaoById(id));
-        co_return objectOrNull(answer, QStringLiteral("devolucao"));
+        co_return envelope::objectOrNull(answer, QStringLiteral("devolucao"));
     } catch (const std::exception &e) {
         _falhou(e, true);
     }
@@ -85,7 +72,7 @@ QCoro::Task<std::optional<QJsonObject>> DevolucoesProvider::obterDevolucao(qint6
 QCoro::Task<std::optional<QJsonObject>> DevolucoesProvider::buscarVenda(QString numero) {
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::devolucaoBuscarVenda(numero));
-        co_return objectOrNull(answer, QStringLiteral("venda"));
+        co_return envelope::objectOrNull(answer, QStringLiteral("venda"));
     } catch (const std::exception &e) {
         _falhou(e, false);
     }
@@ -95,7 +82,7 @@ QCoro::Task<std::optional<QJsonObject>> DevolucoesProvider::buscarVenda(QString 
 QCoro::Task<std::optional<QList<QJsonObject>>> DevolucoesProvider::buscarVendasPorValor(double valor) {
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::devolucaoBuscarVendasPorValor(valor));
-        co_return json::objectsOf(answer.value(kData), QStringLiteral("vendas"));
+        co_return envelope::objects(answer, QStringLiteral("vendas"));
     } catch (const std::exception &e) {
         _falhou(e, false);
     }
@@ -108,7 +95,7 @@ QCoro::Task<DevolucaoResultado> DevolucoesProvider::criarDevolucao(QJsonObject d
         const QJsonObject answer = co_await _api->post(ApiConfig::devolucoes(), documento);
         resultado.registrada = true;
         // Recorded whatever "data" holds; only an object is handed back.
-        if (const QJsonValue data = answer.value(kData); data.isObject()) resultado.data = data.toObject();
+        resultado.data = envelope::objectIfAny(answer);
     } catch (const std::exception &e) {
         _falhou(e, true);
         co_return resultado;

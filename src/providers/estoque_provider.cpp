@@ -1,6 +1,7 @@
 #include "providers/estoque_provider.h"
 
 #include "config/api_config.h"
+#include "helpers/envelope.h"
 #include "helpers/json_readers.h"
 #include "services/api_client.h"
 
@@ -62,7 +63,7 @@ QCoro::Task<> EstoqueProvider::_carregar(QString url, std::optional<QueryParams>
     QList<QJsonObject> anterior;
     try {
         const QJsonObject answer = co_await _api->get(url, query);
-        const QJsonValue data = answer.value(QStringLiteral("data"));
+        const QJsonValue data = envelope::data(answer);
         Linhas linhas;
         if (data.isArray() && data.toArray().size() >= kLinhasNoLugar)
             linhas = co_await QtConcurrent::run(lerLinhas, data, nome);

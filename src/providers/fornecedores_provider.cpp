@@ -1,6 +1,7 @@
 #include "providers/fornecedores_provider.h"
 
 #include "config/api_config.h"
+#include "helpers/envelope.h"
 #include "services/api_client.h"
 
 FornecedoresProvider::FornecedoresProvider(ApiClient *api, QObject *parent)
@@ -31,5 +32,5 @@ QCoro::Task<> FornecedoresProvider::inativarFornecedor(qint64 id) {
 
 QCoro::Task<QJsonObject> FornecedoresProvider::excluirFornecedor(qint64 id) {
     const QJsonObject answer = co_await _lista.write(_api->del(ApiConfig::fornecedorById(id)));
-    co_return answer.value(QStringLiteral("data")).toObject();
+    co_return envelope::objectIfAny(answer).value_or(QJsonObject());
 }

@@ -1,24 +1,13 @@
 #include "providers/ordens_servico_provider.h"
 
 #include "config/api_config.h"
+#include "helpers/envelope.h"
 #include "helpers/json_readers.h"
 #include "helpers/list_total.h"
 #include "providers/running_load.h"
 #include "services/api_client.h"
 
 #include <QDateTime>
-
-namespace {
-
-const QString kData = QStringLiteral("data");
-
-std::optional<QJsonObject> dataObject(const QJsonObject &answer) {
-    const QJsonValue data = answer.value(kData);
-    if (!data.isObject()) return std::nullopt;
-    return data.toObject();
-}
-
-} // namespace
 
 OrdensServicoProvider::OrdensServicoProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
@@ -73,7 +62,7 @@ QCoro::Task<> OrdensServicoProvider::carregarOrdens() {
             const QJsonObject answer = co_await _api->get(ApiConfig::ordensServico(), query);
             if (_loads.isCurrent(ticket)) {
                 QList<OrdemServico> ordens =
-                    json::readRecords<OrdemServico>(answer.value(kData), QStringLiteral("ordens de servico"));
+                    envelope::records<OrdemServico>(answer, QStringLiteral("ordens de servico"));
                 const int carregadas = int(ordens.size());
                 _ordens = std::move(ordens);
                 _total = int(paginationTotal(answer).value_or(carregadas));
@@ -97,13 +86,13 @@ QCoro::Task<std::optional<QJsonObject>> OrdensServicoProvider::_enviar(QCoro::Ta
 
 OsEscrita OrdensServicoProvider::_escrita(const std::optional<QJsonObject> &answer) {
     if (!answer) return {};
-    return OsEscrita{true, dataObject(*answer)};
+    return OsEscrita{true, envelope::objectIfAny(*answer)};
 }
 
 QCoro::Task<std::optional<QJsonObject>> OrdensServicoProvider::obterOrdem(qint64 id) {
     const std::optional<QJsonObject> answer = co_await _enviar(_api->get(ApiConfig::ordemServicoById(id)));
     if (!answer) co_return std::nullopt;
-    co_return dataObject(*answer);
+    co_return envelope::objectIfAny(*answer);
 }
 
 QCoro::Task<OsEscrita> OrdensServicoProvider::criarOrdem(QJsonObject body) {

@@ -1,6 +1,7 @@
 #include "providers/pdv_provider.h"
 
 #include "config/api_config.h"
+#include "helpers/envelope.h"
 #include "helpers/json_readers.h"
 #include "services/api_client.h"
 
@@ -13,8 +14,6 @@
 Q_LOGGING_CATEGORY(lcPdv, "tarevo.pdv")
 
 namespace {
-
-const QString kData = QStringLiteral("data");
 
 bool ausente(const QJsonValue &value) {
     return value.isUndefined() || value.isNull();
@@ -187,7 +186,7 @@ QCoro::Task<QList<Produto>> PdvProvider::buscarProdutos(QString busca) {
                                 {QStringLiteral("ativo"), QStringLiteral("1")}};
         const QJsonObject answer = co_await _api->get(ApiConfig::produtos(), query);
         if (!self) co_return QList<Produto>{};
-        QList<Produto> produtos = json::readRecords<Produto>(answer.value(kData), QStringLiteral("produtos"));
+        QList<Produto> produtos = envelope::records<Produto>(answer, QStringLiteral("produtos"));
         qCDebug(lcPdv).noquote()
             << QStringLiteral("[PDV] buscarProdutos retornou %1 resultados").arg(produtos.size());
         co_return produtos;
@@ -207,10 +206,7 @@ QCoro::Task<std::optional<Produto>> PdvProvider::_buscarPorCodigo(QString url) {
     QPointer self(this);
     try {
         const QJsonObject answer = co_await _api->get(url);
-        const QJsonValue data = answer.value(kData);
-        if (ausente(data)) co_return std::nullopt;
-        if (!data.isObject()) throw FormatException(QStringLiteral("Resposta invalida em \"produto\""));
-        co_return Produto::fromJson(data.toObject());
+        co_return envelope::recordOrNull<Produto>(answer, QStringLiteral("produto"));
     } catch (const std::exception &e) {
         if (self) _erro = failureText(e);
     }
@@ -229,9 +225,9 @@ QCoro::Task<> PdvProvider::carregarEmitente() {
     QPointer self(this);
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::emitente());
-        const QJsonValue data = answer.value(kData);
-        if (!self || !data.isObject()) co_return;
-        _emitente = data.toObject();
+        std::optional<QJsonObject> emitente = envelope::objectIfAny(answer);
+        if (!self || !emitente) co_return;
+        _emitente = std::move(emitente);
         emit changed();
     } catch (const std::exception &) {
         // The receipt's header keeps the issuer loaded before, if any.
@@ -242,10 +238,7 @@ QCoro::Task<std::optional<QJsonObject>> PdvProvider::verificarLimiteCrediario(qi
     QPointer self(this);
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::crediarioLimiteCliente(clienteId));
-        const QJsonValue data = answer.value(kData);
-        if (ausente(data)) co_return std::nullopt;
-        if (!data.isObject()) throw FormatException(QStringLiteral("Resposta invalida em \"limite\""));
-        co_return data.toObject();
+        co_return envelope::objectOrNull(answer, QStringLiteral("limite"));
     } catch (const std::exception &e) {
         if (self) _erro = failureText(e);
     }
@@ -253,6 +246,20 @@ QCoro::Task<std::optional<QJsonObject>> PdvProvider::verificarLimiteCrediario(qi
 }
 
 // ---------------------------------------------------------------- documents
+
+QCoro::Task<QList<QJsonObject>> PdvProvider::carregarOrcamentosPendentes() {
+    const QueryParams query{{QStringLiteral("tipo"), QStringLiteral("Orcamento")},
+                            {QStringLiteral("status"), QStringLiteral("orcamento")},
+                            {QStringLiteral("limit"), QStringLiteral("50")},
+                            {QStringLiteral("offset"), QStringLiteral("0")}};
+    const QJsonObject answer = co_await _api->get(ApiConfig::vendas(), query);
+    co_return envelope::objectsOrEmpty(answer, QStringLiteral("orcamentos"));
+}
+
+QCoro::Task<std::optional<QJsonObject>> PdvProvider::carregarOrcamento(qint64 id) {
+    const QJsonObject answer = co_await _api->get(ApiConfig::vendaById(id));
+    co_return envelope::objectIfAny(answer);
+}
 
 QJsonArray PdvProvider::_itensJson() const {
     QJsonArray itens;
@@ -317,7 +324,7 @@ QCoro::Task<RegistroDocumento> PdvProvider::_registrar(QJsonObject body) {
     // Any 2xx answer means the server recorded the document, whatever "data" holds: a sale must never be
     // offered again for payment once it was recorded.
     resultado.registrado = true;
-    if (const QJsonValue data = answer.value(kData); data.isObject()) resultado.documento = data.toObject();
+    resultado.documento = envelope::objectIfAny(answer);
     if (!self) co_return resultado;
     _carregando = false;
     limparCarrinho();

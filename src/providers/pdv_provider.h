@@ -97,6 +97,12 @@ public:
     // Records the cart as a quote; the same rules as finalizarVenda.
     QCoro::Task<RegistroDocumento> salvarOrcamento();
 
+    // The pending quotes a cart can be loaded from (the first 50, in the server's order), each as the server
+    // sent it; an answer without "data" lists none. Failures reach the caller.
+    QCoro::Task<QList<QJsonObject>> carregarOrcamentosPendentes();
+    // One stored quote whole; none when the answer holds no object under "data". Failures reach the caller.
+    QCoro::Task<std::optional<QJsonObject>> carregarOrcamento(qint64 id);
+
     // Replaces the lines with a stored quote's items and its discount amount. A quote without customer
     // keeps the customer chosen before; the seller always stays.
     void importarOrcamento(std::optional<qint64> clienteId, std::optional<QString> clienteNome,

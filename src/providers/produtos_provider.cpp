@@ -6,15 +6,10 @@
 #include <stdexcept>
 
 #include "config/api_config.h"
+#include "helpers/envelope.h"
 #include "helpers/json_readers.h"
 #include "helpers/list_total.h"
 #include "services/produto_csv.h"
-
-namespace {
-
-const QString kData = QStringLiteral("data");
-
-} // namespace
 
 ProdutosProvider::ProdutosProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
@@ -31,7 +26,7 @@ QueryParams ProdutosProvider::_paramsBase(int page, int perPage) const {
 QCoro::Task<ProdutosProvider::Pagina> ProdutosProvider::_buscarPagina(int page, int perPage) {
     const QJsonObject answer = co_await _api->get(ApiConfig::produtos(), _paramsBase(page, perPage));
     Pagina pagina;
-    pagina.produtos = json::readRecords<Produto>(answer.value(kData), QStringLiteral("produtos"));
+    pagina.produtos = envelope::records<Produto>(answer, QStringLiteral("produtos"));
     pagina.total = listTotal(answer.value(QStringLiteral("total")));
     co_return pagina;
 }
@@ -87,15 +82,14 @@ QCoro::Task<QList<Produto>> ProdutosProvider::buscarTodosParaImpressao(std::opti
                       {QStringLiteral("per_page"), QStringLiteral("100000")}};
     if (categoriaId) query.append({QStringLiteral("categoria_id"), QString::number(*categoriaId)});
     const QJsonObject answer = co_await _api->get(ApiConfig::produtos(), query);
-    co_return json::readRecords<Produto>(answer.value(kData), QStringLiteral("produtos"));
+    co_return envelope::records<Produto>(answer, QStringLiteral("produtos"));
 }
 
 QCoro::Task<> ProdutosProvider::carregarCategorias() {
     const LoadSequence::Ticket ticket = _categoriaLoads.start();
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::categorias());
-        QList<Categoria> categorias =
-            json::readRecords<Categoria>(answer.value(kData), QStringLiteral("categorias"));
+        QList<Categoria> categorias = envelope::records<Categoria>(answer, QStringLiteral("categorias"));
         if (!_categoriaLoads.isCurrent(ticket)) co_return;
         _categorias = std::move(categorias);
         emit changed();
@@ -106,15 +100,50 @@ QCoro::Task<> ProdutosProvider::carregarCategorias() {
 
 QCoro::Task<QList<ComboItemInfo>> ProdutosProvider::carregarComboItens(qint64 produtoId) {
     const QJsonObject answer = co_await _api->get(ApiConfig::produtoComboItens(produtoId));
-    co_return json::readRecords<ComboItemInfo>(answer.value(kData), QStringLiteral("combo_itens"));
+    co_return envelope::records<ComboItemInfo>(answer, QStringLiteral("combo_itens"));
+}
+
+QCoro::Task<std::optional<QJsonObject>> ProdutosProvider::carregarEmitente() {
+    try {
+        const QJsonObject answer = co_await _api->get(ApiConfig::emitente());
+        co_return envelope::objectOrAnswer(answer);
+    } catch (const std::exception &) {
+        // Without the issuer the header shows the program's name.
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<QList<Produto>> ProdutosProvider::buscarComponentes(QString texto) {
+    const QueryParams query{{QStringLiteral("busca"), texto},
+                            {QStringLiteral("limit"), QStringLiteral("20")}};
+    const QJsonObject answer = co_await _api->get(ApiConfig::produtos(), query);
+    co_return envelope::records<Produto>(answer, QStringLiteral("produtos"));
+}
+
+QCoro::Task<std::optional<qint64>> ProdutosProvider::criarCategoria(QString nome) {
+    const QJsonObject body{{QStringLiteral("nome"), nome}};
+    const QJsonObject answer = co_await _api->post(ApiConfig::categorias(), body);
+    std::optional<qint64> id;
+    const QJsonValue valor =
+        envelope::objectIfAny(answer).value_or(QJsonObject()).value(QStringLiteral("id"));
+    if (valor.isDouble() || valor.isString()) {
+        const qint64 lido = json::parseInt(valor);
+        if (lido > 0) id = lido;
+    }
+    co_await carregarCategorias();
+    // Created without its id in the answer: the reloaded list knows it by its name.
+    if (!id)
+        for (const Categoria &c : std::as_const(_categorias))
+            if (c.nome.compare(nome, Qt::CaseInsensitive) == 0) id = c.id;
+    co_return id;
 }
 
 QCoro::Task<std::optional<qint64>> ProdutosProvider::criarProduto(QJsonObject body) {
     const QJsonObject answer = co_await _api->post(ApiConfig::produtos(), body);
     // The product is stored whatever else the answer holds; only its id is needed here.
     std::optional<qint64> id;
-    if (const QJsonValue data = answer.value(kData); data.isObject()) {
-        const qint64 lido = json::readInt(data.toObject(), QStringLiteral("id"));
+    if (const std::optional<QJsonObject> data = envelope::objectIfAny(answer)) {
+        const qint64 lido = json::readInt(*data, QStringLiteral("id"));
         if (lido > 0) id = lido;
     }
     co_await carregarProdutos();
@@ -150,9 +179,7 @@ QCoro::Task<std::optional<QJsonObject>> ProdutosProvider::importarCSV(QList<QJso
     const QJsonObject answer = co_await _api->postJson(ApiConfig::produtosImportar(), lista);
     co_await carregarProdutos();
     // The server took the rows; an answer without its counts must not invite sending them twice.
-    const QJsonValue data = answer.value(kData);
-    if (!data.isObject()) co_return std::nullopt;
-    co_return data.toObject();
+    co_return envelope::objectIfAny(answer);
 }
 
 QCoro::Task<QString> ProdutosProvider::gerarModeloCSV(QString caminho) {
@@ -180,7 +207,7 @@ QCoro::Task<QJsonObject> ProdutosProvider::batchEstoqueMinimo(int estoqueMinimo)
 QCoro::Task<QList<QJsonObject>> ProdutosProvider::rankingGeral() {
     const QueryParams query{{QStringLiteral("limit"), QStringLiteral("20")}};
     const QJsonObject answer = co_await _api->get(ApiConfig::produtosRankingGeral(), query);
-    co_return json::objectsOf(answer.value(kData), QStringLiteral("ranking"));
+    co_return envelope::objects(answer, QStringLiteral("ranking"));
 }
 
 QCoro::Task<QList<QJsonObject>> ProdutosProvider::rankingPorData(QString dataInicio, QString dataFim) {
@@ -188,5 +215,5 @@ QCoro::Task<QList<QJsonObject>> ProdutosProvider::rankingPorData(QString dataIni
                             {QStringLiteral("data_fim"), dataFim},
                             {QStringLiteral("limit"), QStringLiteral("20")}};
     const QJsonObject answer = co_await _api->get(ApiConfig::produtosRankingPorData(), query);
-    co_return json::objectsOf(answer.value(kData), QStringLiteral("ranking"));
+    co_return envelope::objects(answer, QStringLiteral("ranking"));
 }

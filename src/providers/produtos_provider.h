@@ -27,9 +27,6 @@ public:
 
     explicit ProdutosProvider(ApiClient *api, QObject *parent = nullptr);
 
-    // The shared client: the printed list and the combo search send their own requests through it.
-    ApiClient &api() const { return *_api; }
-
     const QList<Produto> &produtos() const { return _produtos; }
     const QList<Categoria> &categorias() const { return _categorias; }
     qint64 total() const { return _total; }
@@ -58,6 +55,16 @@ public:
     QCoro::Task<QList<Produto>> buscarTodosParaImpressao(std::optional<qint64> categoriaId);
     QCoro::Task<> carregarCategorias();
     QCoro::Task<QList<ComboItemInfo>> carregarComboItens(qint64 produtoId);
+    // The issuer record for the printed list's header: the answer's "data", or the whole answer when it has
+    // no "data", when that is an object; none otherwise, and none on any failure (never thrown).
+    QCoro::Task<std::optional<QJsonObject>> carregarEmitente();
+    // The products a combo's component search offers for a text as typed: at most 20, in the server's order,
+    // before the caller leaves out those that cannot be components.
+    QCoro::Task<QList<Produto>> buscarComponentes(QString texto);
+    // The product form's quick category: creates it, then reloads the categories here. Answers its id: the
+    // one the answer sends when above 0, else that of the reloaded category of the same name (ignoring case);
+    // none when neither tells it.
+    QCoro::Task<std::optional<qint64>> criarCategoria(QString nome);
 
     // The new product's id; none when the server stored it without sending the record back.
     QCoro::Task<std::optional<qint64>> criarProduto(QJsonObject body);

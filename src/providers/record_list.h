@@ -1,6 +1,6 @@
 #pragma once
 
-#include "helpers/json_readers.h"
+#include "helpers/envelope.h"
 #include "helpers/load_sequence.h"
 #include "providers/running_load.h"
 
@@ -124,7 +124,7 @@ public:
             notify();
             try {
                 const QJsonObject answer = co_await fetch(std::move(url), std::move(query));
-                QList<T> rows = json::readRecords<T>(answer.value(QStringLiteral("data")), _what);
+                QList<T> rows = envelope::records<T>(answer, _what);
                 if (_loads.isCurrent(ticket)) {
                     _rows = std::move(rows);
                     _total = countOf(answer).value_or(_rows.size());

@@ -1,6 +1,7 @@
 #include "providers/servicos_provider.h"
 
 #include "config/api_config.h"
+#include "helpers/envelope.h"
 #include "services/api_client.h"
 
 ServicosProvider::ServicosProvider(ApiClient *api, QObject *parent)
@@ -42,5 +43,5 @@ QCoro::Task<bool> ServicosProvider::inativarServico(qint64 id) {
 
 QCoro::Task<QJsonObject> ServicosProvider::excluirServico(qint64 id) {
     const QJsonObject answer = co_await _lista.write(_api->del(ApiConfig::servicoById(id)));
-    co_return answer.value(QStringLiteral("data")).toObject();
+    co_return envelope::objectIfAny(answer).value_or(QJsonObject());
 }

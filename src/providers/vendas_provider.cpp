@@ -1,24 +1,11 @@
 #include "providers/vendas_provider.h"
 
 #include "config/api_config.h"
+#include "helpers/envelope.h"
 #include "helpers/json_readers.h"
 #include "helpers/list_total.h"
 #include "providers/running_load.h"
 #include "services/api_client.h"
-
-namespace {
-
-const QString kData = QStringLiteral("data");
-
-// "data" that must be an object or null: none for null (or absent), a FormatException otherwise.
-std::optional<QJsonObject> objectOrNull(const QJsonObject &answer, const QString &what) {
-    const QJsonValue data = answer.value(kData);
-    if (data.isNull() || data.isUndefined()) return std::nullopt;
-    if (!data.isObject()) throw FormatException(QStringLiteral("Resposta invalida em \"%1\"").arg(what));
-    return data.toObject();
-}
-
-} // namespace
 
 VendasProvider::VendasProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
@@ -65,8 +52,8 @@ QCoro::Task<> VendasProvider::carregarVendas() {
         try {
             const QJsonObject answer = co_await _api->get(ApiConfig::vendas(), query);
             // Everything is read before anything is replaced: a malformed answer changes nothing.
-            QList<Venda> rows = filtrarPorNumero(
-                json::readRecords<Venda>(answer.value(kData), QStringLiteral("vendas")), busca);
+            QList<Venda> rows =
+                filtrarPorNumero(envelope::records<Venda>(answer, QStringLiteral("vendas")), busca);
             const std::optional<qint64> total = listTotal(answer.value(QStringLiteral("total")));
             if (_loads.isCurrent(ticket)) {
                 _total = int(total.value_or(rows.size()));
@@ -82,7 +69,7 @@ QCoro::Task<> VendasProvider::carregarVendas() {
 QCoro::Task<std::optional<QJsonObject>> VendasProvider::obterVenda(qint64 id) {
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::vendaById(id));
-        co_return objectOrNull(answer, QStringLiteral("venda"));
+        co_return envelope::objectOrNull(answer, QStringLiteral("venda"));
     } catch (const std::exception &e) {
         _falhou(e);
     }
@@ -107,6 +94,10 @@ QCoro::Task<VendaEscrita> VendasProvider::criarOrcamento(QJsonArray itens) {
     return _escrever(ApiConfig::vendas(), body);
 }
 
+QCoro::Task<CatalogoResultados> VendasProvider::buscarItensOrcamento(QString texto) {
+    return buscarProdutosEServicos(*_api, std::move(texto));
+}
+
 QCoro::Task<VendaEscrita> VendasProvider::converterOrcamento(qint64 id, QString formaPagamento,
                                                              double valorRecebido) {
     const QJsonObject body{{QStringLiteral("forma_pagamento"), formaPagamento},
@@ -120,7 +111,7 @@ QCoro::Task<VendaEscrita> VendasProvider::_escrever(QString url, QJsonObject bod
         const QJsonObject answer = co_await _api->post(url, body);
         escrita.registrada = true;
         // Recorded whatever "data" holds; only an object is handed back.
-        if (const QJsonValue data = answer.value(kData); data.isObject()) escrita.data = data.toObject();
+        escrita.data = envelope::objectIfAny(answer);
     } catch (const std::exception &e) {
         _falhou(e);
         co_return escrita;

@@ -2,6 +2,7 @@
 
 #include "helpers/load_sequence.h"
 #include "models/venda.h"
+#include "services/catalogo_busca.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -70,6 +71,9 @@ public:
     // Records a quote of these item objects ("produto_id" or "servico_id", "quantidade",
     // "preco_unitario"), then reloads.
     QCoro::Task<VendaEscrita> criarOrcamento(QJsonArray itens);
+    // The active products and services a new quote can take for a text (trimmed by the caller), searched
+    // together; any failure reaches the caller and the history is left alone.
+    QCoro::Task<CatalogoResultados> buscarItensOrcamento(QString texto);
     // Turns a quote into a sale paid by that method, then reloads.
     QCoro::Task<VendaEscrita> converterOrcamento(qint64 id, QString formaPagamento, double valorRecebido);
 

@@ -1,16 +1,22 @@
 #include "services/auth_service.h"
 
 #include <QJsonValue>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QSettings>
 
 #include <cmath>
 
 #include "config/api_config.h"
+#include "helpers/envelope.h"
 #include "helpers/format_exception.h"
 #include "helpers/wait_at_most.h"
+#include "helpers/wait_for_signal.h"
 #include "services/api_client.h"
 #include "services/credential_store.h"
+#include "services/primeiro_acesso.h"
 
 namespace {
 
@@ -73,7 +79,7 @@ QCoro::Task<QJsonObject> AuthService::login(QString login, QString senha) {
     if (!self) co_return QJsonObject();
 
     // The whole answer is checked before anything is kept, so a malformed one leaves no token behind.
-    const QJsonValue dataValue = answer.value(QStringLiteral("data"));
+    const QJsonValue dataValue = envelope::data(answer);
     if (!dataValue.isObject()) throw formatFailure("data");
     const QJsonObject data = dataValue.toObject();
     const QJsonValue token = data.value(QStringLiteral("token"));
@@ -209,4 +215,23 @@ QCoro::Task<> AuthService::_save() {
         break;
     }
     _saving = false;
+}
+
+QCoro::Task<bool> AuthService::verificarPrimeiroAcesso(std::chrono::milliseconds timeout) {
+    if (!_semCredenciais) {
+        _semCredenciais = new QNetworkAccessManager(this);
+        // The server is on the local network: never route it through a system proxy.
+        _semCredenciais->setProxy(QNetworkProxy::NoProxy);
+    }
+    QNetworkReply *reply = _semCredenciais->get(QNetworkRequest(QUrl(ApiConfig::primeiroAcesso())));
+    // Released only after the wait, so that the waiting coroutine always resumes.
+    QPointer<QNetworkReply> guard(reply);
+    const bool finished = co_await waitForSignal(reply, &QNetworkReply::finished, timeout);
+    if (!guard) co_return false;
+    bool primeiro = false;
+    if (finished && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200)
+        primeiro = primeiroAcessoDe(reply->readAll());
+    if (!finished) reply->abort();
+    reply->deleteLater();
+    co_return primeiro;
 }

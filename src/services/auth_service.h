@@ -14,6 +14,7 @@
 
 class ApiClient;
 class CredentialStore;
+class QNetworkAccessManager;
 class QJsonValue;
 
 // The seventeen permission flags, always handled in this order. The local setting of each is "user_" + key.
@@ -62,6 +63,10 @@ public:
     // The user rebuilt from the local settings, or none without a saved id and name.
     QCoro::Task<std::optional<QJsonObject>> getSavedUser();
 
+    // Whether the server is waiting for its first access (the sign-in screen's hint): a GET without
+    // credentials, waiting at most `timeout`; anything but a 200 whose "data" says so in time is no.
+    QCoro::Task<bool> verificarPrimeiroAcesso(std::chrono::milliseconds timeout);
+
     // True while the store has not yet caught up with the last sign-in or sign-out.
     bool isSavingSession() const { return _saving; }
 
@@ -79,6 +84,8 @@ private:
     static bool _toBool(const QJsonValue &value) { return permissionFlagValue(value); }
 
     ApiClient *_api;
+    // The requests sent without the client's token and headers.
+    QNetworkAccessManager *_semCredenciais = nullptr;
     std::unique_ptr<CredentialStore> _credentials;
     std::chrono::milliseconds _storeWait;
     // Counts sign-ins, so that a slow sign-out can tell that it would end a newer session.

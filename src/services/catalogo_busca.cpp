@@ -1,7 +1,7 @@
 #include "services/catalogo_busca.h"
 
 #include "config/api_config.h"
-#include "helpers/json_readers.h"
+#include "helpers/envelope.h"
 #include "services/api_client.h"
 
 QCoro::Task<CatalogoResultados> buscarProdutosEServicos(ApiClient &api, QString texto) {
@@ -25,9 +25,7 @@ QCoro::Task<CatalogoResultados> buscarProdutosEServicos(ApiClient &api, QString 
     }
     if (falha) std::rethrow_exception(falha);
     CatalogoResultados resultados;
-    resultados.produtos = json::readRecords<Produto>(respostaProdutos.value(QStringLiteral("data")),
-                                                     QStringLiteral("produtos"));
-    resultados.servicos = json::readRecords<Servico>(respostaServicos.value(QStringLiteral("data")),
-                                                     QStringLiteral("servicos"));
+    resultados.produtos = envelope::records<Produto>(respostaProdutos, QStringLiteral("produtos"));
+    resultados.servicos = envelope::records<Servico>(respostaServicos, QStringLiteral("servicos"));
     co_return resultados;
 }

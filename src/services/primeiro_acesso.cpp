@@ -1,12 +1,14 @@
 #include "services/primeiro_acesso.h"
 
+#include "helpers/envelope.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
 bool primeiroAcessoDe(const QByteArray &corpo) {
     const QJsonDocument document = QJsonDocument::fromJson(corpo);
-    const QJsonValue data = document.object().value(QStringLiteral("data"));
-    if (!document.isObject() || !data.isObject()) return false;
-    const QJsonValue flag = data.toObject().value(QStringLiteral("primeiro_acesso"));
+    const std::optional<QJsonObject> data = envelope::objectIfAny(document.object());
+    if (!document.isObject() || !data) return false;
+    const QJsonValue flag = data->value(QStringLiteral("primeiro_acesso"));
     return flag.isBool() && flag.toBool();
 }

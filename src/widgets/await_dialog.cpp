@@ -6,31 +6,16 @@
 
 #include <memory>
 
-namespace {
+DialogAnswer::DialogAnswer(QDialog *dialog) {
+    connect(dialog, &QDialog::finished, this, &DialogAnswer::answer);
+    connect(dialog, &QObject::destroyed, this, [this] { answer(QDialog::Rejected); });
+}
 
-// Answers once: the dialog's result, or Rejected when the dialog goes away first.
-class DialogAnswer : public QObject {
-    Q_OBJECT
-public:
-    explicit DialogAnswer(QDialog *dialog) {
-        connect(dialog, &QDialog::finished, this, &DialogAnswer::_answer);
-        connect(dialog, &QObject::destroyed, this, [this] { _answer(QDialog::Rejected); });
-    }
-
-signals:
-    void answered(int result);
-
-private:
-    void _answer(int result) {
-        if (_done) return;
-        _done = true;
-        emit answered(result);
-    }
-
-    bool _done = false;
-};
-
-} // namespace
+void DialogAnswer::answer(int result) {
+    if (_done) return;
+    _done = true;
+    emit answered(result);
+}
 
 QCoro::Task<int> awaitDialog(QDialog *dialog) {
     auto answer = std::make_unique<DialogAnswer>(dialog);
@@ -45,5 +30,3 @@ QCoro::Task<int> runDialog(QDialog *dialog) {
     if (d) d->deleteLater();
     co_return answer;
 }
-
-#include "await_dialog.moc"

@@ -2,10 +2,14 @@
 
 #include <QCoroTask>
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
+#include <exception>
 #include <optional>
+#include <type_traits>
 
+class BusyButton;
 class QPushButton;
 
 // A question before an operation: a title, a message and two buttons, the cancelling one first. It answers
@@ -16,6 +20,17 @@ class QPushButton;
 //                                                             QStringLiteral("Excluir"),
 //                                                             ConfirmDialog::Tom::Perigo});
 //   if (!self || sim != true) co_return;
+//
+// A question that guards a request stays open after a yes and turns busy (the confirming button spins, the
+// other waits, Escape and the window's close button do nothing) until the request's answer arrives, so the
+// user sees it run and cannot send it twice; confirmarEExecutar does that:
+//   ClientesProvider &provider = _provider;                  // the operation touches no member of the screen
+//   auto excluir = [&provider, id = cliente.id] { return provider.excluirCliente(id); };
+//   const std::optional<QJsonObject> resposta =              // none: not confirmed
+//       co_await ConfirmDialog::confirmarEExecutar(this, std::move(pergunta), std::move(excluir));
+//   if (!self || !resposta) co_return;
+// The operation's failure reaches the caller once the question has closed. An operation answering nothing
+// (QCoro::Task<>) makes confirmarEExecutar answer whether it ran.
 class ConfirmDialog : public QDialog {
     Q_OBJECT
 public:
@@ -37,13 +52,71 @@ public:
     // Shows the dialog over `parent` (modal, without a nested event loop) and answers as above.
     static QCoro::Task<std::optional<bool>> perguntar(QWidget *parent, Pergunta pergunta);
 
-    QPushButton *botaoConfirmar() const { return _confirmar; }
+    // What an operation of confirmarEExecutar answers, and what confirmarEExecutar answers for it.
+    template <typename Operacao> using ValorDe = typename std::invoke_result_t<Operacao>::value_type;
+    template <typename Operacao>
+    using RespostaDe =
+        std::conditional_t<std::is_void_v<ValorDe<Operacao>>, bool, std::optional<ValorDe<Operacao>>>;
+
+    // Asks; only after a yes calls `operacao` (which answers a QCoro::Task) and waits for it with the
+    // question open and busy, then closes the question. Answers none (false) without a yes, else what the
+    // operation answered (true). The operation must not need the caller to be still shown: it may outlive
+    // the question and its opener.
+    template <typename Operacao>
+    static QCoro::Task<RespostaDe<Operacao>> confirmarEExecutar(QWidget *parent, Pergunta pergunta,
+                                                                Operacao operacao);
+
+    QPushButton *botaoConfirmar() const;
     QPushButton *botaoCancelar() const { return _cancelar; }
+    // Set while a confirmed operation runs.
+    bool isOcupado() const { return _ocupado; }
 
     // The result codes behind the answer.
     static constexpr int respostaNao = 2;
 
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    // Asks; after a yes answers the dialog, still open and now busy (the caller closes it with _encerrar);
+    // null for any other answer, the dialog already gone.
+    static QCoro::Task<QPointer<ConfirmDialog>> _perguntarEManter(QWidget *parent, Pergunta pergunta);
+    // Ends the busy state and closes the dialog, when it is still there.
+    static void _encerrar(QPointer<ConfirmDialog> dialog);
+    void _setOcupado(bool ocupado);
+
     QPushButton *_cancelar;
-    QPushButton *_confirmar;
+    BusyButton *_confirmar;
+    bool _ocupado = false;
+    // After a yes the dialog stays open and announces it (confirmado) instead of closing.
+    bool _manterAoConfirmar = false;
+
+signals:
+    void confirmado();
 };
+
+template <typename Operacao>
+QCoro::Task<ConfirmDialog::RespostaDe<Operacao>>
+ConfirmDialog::confirmarEExecutar(QWidget *parent, Pergunta pergunta, Operacao operacao) {
+    using Valor = ValorDe<Operacao>;
+    QPointer<ConfirmDialog> dialog = co_await _perguntarEManter(parent, std::move(pergunta));
+    if (!dialog) co_return RespostaDe<Operacao>{};
+    std::exception_ptr falha;
+    std::conditional_t<std::is_void_v<Valor>, bool, std::optional<Valor>> resposta{};
+    try {
+        if constexpr (std::is_void_v<Valor>) {
+            co_await operacao();
+            resposta = true;
+        } else {
+            resposta = co_await operacao();
+        }
+    } catch (...) {
+        falha = std::current_exception();
+    }
+    _encerrar(dialog);
+    if (falha) std::rethrow_exception(falha);
+    co_return resposta;
+}

@@ -444,6 +444,23 @@ private slots:
         QCOMPARE(int(loads().size()), kind == int(SnackBar::Kind::Failure) ? before : before + 1);
     }
 
+    // The question stays open and busy while the deletion runs, so it cannot be sent twice.
+    void confirmationWaitsForTheAnswer() {
+        showScreen();
+        server().overrideRoute("DELETE", kPath + "/3", DevOverride::delayed(300));
+        screen->_confirmarExclusao(screen->modelo()->record(rowOf("Ana Beatriz Lima")));
+        QPointer<ConfirmDialog> pergunta = confirmation();
+        pergunta->botaoConfirmar()->click();
+        QTRY_COMPARE(server().requestsTo("DELETE", kPath + "/3").size(), 1);
+        QVERIFY(pergunta && pergunta->isVisible() && pergunta->isOcupado());
+        QVERIFY(!pergunta->botaoCancelar()->isEnabled());
+        QVERIFY(snackText(screen.get()).isEmpty());
+        pergunta->botaoConfirmar()->click();
+        QTRY_VERIFY(!pergunta);
+        QCOMPARE(snackText(screen.get()), QStringLiteral("Cliente possui historico e foi inativado"));
+        QCOMPARE(server().requestsTo("DELETE", kPath + "/3").size(), 1);
+    }
+
     void leavingDuringADeletionShowsNothing() {
         showScreen();
         server().overrideRoute("DELETE", kPath + "/3", DevOverride::delayed(200));

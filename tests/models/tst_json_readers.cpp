@@ -1,3 +1,4 @@
+#include "helpers/envelope.h"
 #include "helpers/json_readers.h"
 
 #include <QJsonDocument>
@@ -16,6 +17,12 @@ QJsonObject withValue(const QString &literal) {
 }
 
 const QString V = QStringLiteral("v");
+
+// A record of one number, "n".
+struct Item {
+    qint64 n = 0;
+    static Item fromJson(const QJsonObject &o) { return {readInt(o, QStringLiteral("n"))}; }
+};
 
 } // namespace
 
@@ -265,10 +272,6 @@ private slots:
         QTest::newRow("null element") << R"([{"n": 1}, null])" << -2;
     }
     void nestedLists() {
-        struct Item {
-            qint64 n = 0;
-            static Item fromJson(const QJsonObject &o) { return {readInt(o, QStringLiteral("n"))}; }
-        };
         QFETCH(QString, literal);
         QFETCH(int, count);
         const QJsonObject o = withValue(literal);
@@ -281,6 +284,50 @@ private slots:
         QCOMPARE(optional.has_value(), count >= 0);
         QCOMPARE(readList<Item>(o, V).size(), qMax(count, 0));
         if (count == 2) QCOMPARE(optional->at(1).n, qint64(2));
+    }
+
+    // The answer envelope: "data" as a list (strict, or empty when absent) and as an object (strict, or none
+    // when it is anything else).
+    void envelopeData_data() {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<int>("list");        // -1: the strict list reader fails
+        QTest::addColumn<int>("listOrEmpty"); // -1: fails
+        QTest::addColumn<int>("object");      // 0: none, 1: an object, -1: fails
+        QTest::addColumn<bool>("objectIfAny");
+        QTest::newRow("absent") << "{}" << -1 << 0 << 0 << false;
+        QTest::newRow("null") << R"({"data": null})" << -1 << 0 << 0 << false;
+        QTest::newRow("list") << R"({"data": [{"n": 1}, {"n": 2}]})" << 2 << 2 << -1 << false;
+        QTest::newRow("list with a number") << R"({"data": [{"n": 1}, 2]})" << -1 << -1 << -1 << false;
+        QTest::newRow("object") << R"({"data": {"n": 3}})" << -1 << -1 << 1 << true;
+        QTest::newRow("text") << R"({"data": "x"})" << -1 << -1 << -1 << false;
+    }
+    void envelopeData() {
+        QFETCH(QString, answer);
+        QFETCH(int, list);
+        QFETCH(int, listOrEmpty);
+        QFETCH(int, object);
+        QFETCH(bool, objectIfAny);
+        const QJsonObject a = QJsonDocument::fromJson(answer.toUtf8()).object();
+        const QString what = QStringLiteral("itens");
+        if (list < 0)
+            QVERIFY_THROWS_EXCEPTION(FormatException, envelope::records<Item>(a, what));
+        else
+            QCOMPARE(envelope::records<Item>(a, what).size(), list);
+        if (listOrEmpty < 0)
+            QVERIFY_THROWS_EXCEPTION(FormatException, envelope::objectsOrEmpty(a, what));
+        else
+            QCOMPARE(envelope::recordsOrEmpty<Item>(a, what).size(), listOrEmpty);
+        if (object < 0) {
+            QVERIFY_THROWS_EXCEPTION(FormatException, envelope::recordOrNull<Item>(a, what));
+        } else {
+            const std::optional<Item> item = envelope::recordOrNull<Item>(a, what);
+            QCOMPARE(item.has_value(), object == 1);
+            if (item) QCOMPARE(item->n, qint64(3));
+        }
+        QCOMPARE(envelope::objectIfAny(a).has_value(), objectIfAny);
+        // Only an answer without "data" at all stands for itself.
+        QCOMPARE(envelope::objectOrAnswer(a),
+                 a.contains("data") ? envelope::objectIfAny(a) : std::optional(a));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "models/conta_pagar.h"
 #include "models/conta_receber.h"
 #include "models/crediario_parcela.h"
+#include "models/exclusao.h"
 #include "models/fornecedor.h"
 #include "models/ordem_servico.h"
 #include "models/produto.h"
@@ -336,6 +337,31 @@ private slots:
             literal.isEmpty() ? QByteArray("{}") : QStringLiteral("{\"ativo\": %1}").arg(literal).toUtf8();
         QCOMPARE(Servico::fromJson(object(json)).ativo, servico);
         QCOMPARE(Fornecedor::fromJson(object(json)).ativo, fornecedor);
+    }
+
+    // What a deletion came to: the screen shows the server's message, or its own text, in amber when the
+    // record was only deactivated.
+    void exclusao_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("inativado");
+        QTest::newRow("only deactivated")
+            << QByteArray(R"({"message":"Possui vendas","inativado":true})") << "Possui vendas" << true;
+        QTest::newRow("flag as one") << QByteArray(R"({"inativado":1})") << "Removido" << true;
+        QTest::newRow("flag as text one") << QByteArray(R"({"inativado":"1"})") << "Removido" << true;
+        QTest::newRow("flag false") << QByteArray(R"({"message":"Excluido","inativado":false})") << "Excluido"
+                                    << false;
+        QTest::newRow("message null") << QByteArray(R"({"message":null})") << "Removido" << false;
+        QTest::newRow("message a number") << QByteArray(R"({"message":12})") << "12" << false;
+        QTest::newRow("empty answer") << QByteArray("{}") << "Removido" << false;
+    }
+    void exclusao() {
+        QFETCH(QByteArray, json);
+        QFETCH(QString, texto);
+        QFETCH(bool, inativado);
+        const Exclusao e = Exclusao::fromJson(object(json.constData()));
+        QCOMPARE(e.texto(QStringLiteral("Removido")), texto);
+        QCOMPARE(e.inativado, inativado);
     }
 
     void compraItens() {

@@ -1,5 +1,6 @@
 #include "pdv_dialogs_fixture.h"
 
+#include "providers/clientes_provider.h"
 #include "screens/pdv/consultar_preco_dialog.h"
 #include "screens/pdv/informar_dialogs.h"
 
@@ -99,7 +100,8 @@ private slots:
     // ---- customer
 
     void customerSearch() {
-        QPointer<InformarClienteDialog> d = abrir<InformarClienteDialog>(f->pdv(), f->context->api());
+        QPointer<InformarClienteDialog> d =
+            abrir<InformarClienteDialog>(f->pdv(), f->context->provider<ClientesProvider>());
         QLineEdit *busca = campo(d, QStringLiteral("Buscar cliente"));
         QTest::keyClick(busca, ' ');
         QTest::keyClick(busca, 'M');
@@ -128,7 +130,8 @@ private slots:
 
     void customerBannerAndRemoval() {
         f->pdv().setCliente(4, QStringLiteral("Padaria Sol Nascente ME"));
-        QPointer<InformarClienteDialog> d = abrir<InformarClienteDialog>(f->pdv(), f->context->api());
+        QPointer<InformarClienteDialog> d =
+            abrir<InformarClienteDialog>(f->pdv(), f->context->provider<ClientesProvider>());
         QVERIFY(textos(d).contains("Cliente atual: Padaria Sol Nascente ME"));
         CLICAR(d, QStringLiteral("Remover"));
         QTRY_VERIFY(!d);
@@ -138,7 +141,8 @@ private slots:
     void customerSearchFails() {
         f->server().overrideRoute(GET, QStringLiteral("/api/clientes"),
                                   DevOverride::json(500, QJsonObject{{"error", "falhou"}}));
-        QPointer<InformarClienteDialog> d = abrir<InformarClienteDialog>(f->pdv(), f->context->api());
+        QPointer<InformarClienteDialog> d =
+            abrir<InformarClienteDialog>(f->pdv(), f->context->provider<ClientesProvider>());
         campo(d, QStringLiteral("Buscar cliente"))->setText(QStringLiteral("Maria"));
         QTRY_VERIFY(!d->isLoading());
         QCOMPARE(d->error(), std::optional<QString>("Erro ao buscar clientes"));
@@ -152,7 +156,8 @@ private slots:
     }
 
     void lateCustomerAnswerOfAnEarlierText() {
-        QPointer<InformarClienteDialog> d = abrir<InformarClienteDialog>(f->pdv(), f->context->api());
+        QPointer<InformarClienteDialog> d =
+            abrir<InformarClienteDialog>(f->pdv(), f->context->provider<ClientesProvider>());
         DevOverride lento = DevOverride::delayed(400);
         lento.once = true;
         f->server().overrideRoute(GET, QStringLiteral("/api/clientes"), lento);
@@ -170,7 +175,8 @@ private slots:
 
     void sellers() {
         f->pdv().setVendedor(2, QStringLiteral("Carla Mendes"));
-        QPointer<InformarVendedorDialog> d = abrir<InformarVendedorDialog>(f->pdv(), f->context->api());
+        QPointer<InformarVendedorDialog> d =
+            abrir<InformarVendedorDialog>(f->pdv(), f->context->provider<ConfiguracoesProvider>());
         QTRY_VERIFY(!d->isLoading());
         QVERIFY(textos(d).contains("Vendedor: Carla Mendes"));
         QStringList nomes;
@@ -186,7 +192,7 @@ private slots:
         QCOMPARE(f->pdv().vendedorId(), std::optional<qint64>(4));
         QCOMPARE(f->pdv().vendedorNome(), std::optional<QString>("Juliana Rocha"));
 
-        d = abrir<InformarVendedorDialog>(f->pdv(), f->context->api());
+        d = abrir<InformarVendedorDialog>(f->pdv(), f->context->provider<ConfiguracoesProvider>());
         QTRY_VERIFY(!d->isLoading());
         CLICAR(d, QStringLiteral("Remover"));
         QTRY_VERIFY(!d);
@@ -217,7 +223,8 @@ private slots:
         DevOverride falha = DevOverride::json(500, QJsonObject{{"error", "falhou"}});
         falha.once = true;
         f->server().overrideRoute(GET, QStringLiteral("/api/configuracoes/usuarios"), falha);
-        QPointer<InformarVendedorDialog> d = abrir<InformarVendedorDialog>(f->pdv(), f->context->api());
+        QPointer<InformarVendedorDialog> d =
+            abrir<InformarVendedorDialog>(f->pdv(), f->context->provider<ConfiguracoesProvider>());
         QTRY_VERIFY(!d->isLoading());
         QVERIFY(textos(d).contains("Erro ao carregar vendedores"));
         CLICAR(d, QStringLiteral("Tentar novamente"));
@@ -231,7 +238,8 @@ private slots:
         for (const QJsonValue &u : f->server().store().all("usuarios"))
             f->server().store().update("usuarios", u.toObject().value("id").toInteger(),
                                        QJsonObject{{"ativo", 0}});
-        QPointer<InformarVendedorDialog> d = abrir<InformarVendedorDialog>(f->pdv(), f->context->api());
+        QPointer<InformarVendedorDialog> d =
+            abrir<InformarVendedorDialog>(f->pdv(), f->context->provider<ConfiguracoesProvider>());
         QTRY_VERIFY(!d->isLoading());
         QVERIFY(textos(d).contains("Nenhum usuario ativo encontrado"));
     }

@@ -35,7 +35,7 @@ private slots:
     void cleanup() { f.reset(); }
 
     void listOfPendingQuotes() {
-        QPointer<EscolherOrcamentoDialog> d = new EscolherOrcamentoDialog(f->context->api(), f->window.get());
+        QPointer<EscolherOrcamentoDialog> d = new EscolherOrcamentoDialog(f->pdv(), f->window.get());
         d->setAttribute(Qt::WA_DeleteOnClose);
         d->open();
         QVERIFY(d->isLoading());
@@ -76,7 +76,7 @@ private slots:
             GET, "/api/vendas",
             DevOverride::json(
                 200, QJsonObject{{"data", QJsonArray{QJsonDocument::fromJson(json.toUtf8()).object()}}}));
-        QPointer<EscolherOrcamentoDialog> d = new EscolherOrcamentoDialog(f->context->api(), f->window.get());
+        QPointer<EscolherOrcamentoDialog> d = new EscolherOrcamentoDialog(f->pdv(), f->window.get());
         d->open();
         QTRY_VERIFY(!d->isLoading());
         const QStringList t = textos(d);
@@ -102,7 +102,7 @@ private slots:
         DevOverride o = DevOverride::raw(status, body, "application/json");
         o.once = true;
         f->server().overrideRoute(GET, "/api/vendas", o);
-        QPointer<EscolherOrcamentoDialog> d = new EscolherOrcamentoDialog(f->context->api(), f->window.get());
+        QPointer<EscolherOrcamentoDialog> d = new EscolherOrcamentoDialog(f->pdv(), f->window.get());
         d->open();
         QTRY_VERIFY(!d->isLoading());
         QVERIFY2(textos(d).contains(texto), qPrintable(textos(d).join('|')));
@@ -126,7 +126,7 @@ private slots:
         QFETCH(int, status);
         QFETCH(QByteArray, body);
         f->server().overrideRoute(GET, "/api/vendas/1", DevOverride::raw(status, body, "application/json"));
-        QPointer<EscolherOrcamentoDialog> d = new EscolherOrcamentoDialog(f->context->api(), f->window.get());
+        QPointer<EscolherOrcamentoDialog> d = new EscolherOrcamentoDialog(f->pdv(), f->window.get());
         d->open();
         QTRY_VERIFY(!d->isLoading());
         CLICAR(d, QStringLiteral("Orcamento 1"));
@@ -141,7 +141,7 @@ private slots:
 
     void loadIntoAnEmptyCart() {
         f->pdv().setVendedor(4, QStringLiteral("Juliana Rocha"));
-        auto fluxo = pdv::escolherOrcamento(f->window.get(), f->pdv(), f->context->api());
+        auto fluxo = pdv::escolherOrcamento(f->window.get(), f->pdv());
         QPointer<EscolherOrcamentoDialog> d = escolher();
         QVERIFY(d);
         QTRY_VERIFY(!d->isLoading());
@@ -168,7 +168,7 @@ private slots:
         QFETCH(bool, confirma);
         f->pdv().adicionarProduto(f->produto(3));
         f->pdv().setCliente(2, QStringLiteral("Joao Carlos Pereira"));
-        auto fluxo = pdv::escolherOrcamento(f->window.get(), f->pdv(), f->context->api());
+        auto fluxo = pdv::escolherOrcamento(f->window.get(), f->pdv());
         QPointer<EscolherOrcamentoDialog> d = escolher();
         QVERIFY(d);
         QTRY_VERIFY(!d->isLoading());
@@ -191,7 +191,7 @@ private slots:
     void quoteWithoutItemsChangesNothing() {
         f->server().store().update("vendas", 2, QJsonObject{{"itens", QJsonArray()}});
         f->pdv().adicionarProduto(f->produto(3));
-        auto fluxo = pdv::escolherOrcamento(f->window.get(), f->pdv(), f->context->api());
+        auto fluxo = pdv::escolherOrcamento(f->window.get(), f->pdv());
         QPointer<EscolherOrcamentoDialog> d = escolher();
         QVERIFY(d);
         QTRY_VERIFY(!d->isLoading());

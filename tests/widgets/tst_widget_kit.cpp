@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "config/api_config.h"
+#include "services/api_exception.h"
 #include "services/image_cache.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
@@ -21,11 +22,13 @@
 #include "widgets/pill_badge.h"
 #include "widgets/stat_card.h"
 
+#include <QCoroSignal>
 #include <QCoroTimer>
 
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(std::optional<bool>)
+Q_DECLARE_METATYPE(std::optional<int>)
 Q_DECLARE_METATYPE(std::optional<DateRange>)
 
 namespace {
@@ -57,6 +60,23 @@ QCoro::Task<std::optional<QImage>> depois(std::chrono::milliseconds espera, std:
     co_await timer;
     co_return imagem;
 }
+
+// An operation that runs until the test opens the gate, then answers 7 or fails.
+class Portao : public QObject {
+    Q_OBJECT
+public:
+    int chamadas = 0;
+
+    QCoro::Task<int> operar(bool falhar) {
+        ++chamadas;
+        co_await qCoro(this, &Portao::aberto);
+        if (falhar) throw ApiException(QStringLiteral("Sem conexao"));
+        co_return 7;
+    }
+
+signals:
+    void aberto();
+};
 
 } // namespace
 
@@ -160,6 +180,77 @@ private slots:
         if (acao == "escape") QTest::keyClick(dialog, Qt::Key_Escape);
         if (acao == "fechar janela") janela.reset();
         QCOMPARE(awaitTask(std::move(tarefa)), resposta);
+    }
+
+    // A question that guards an operation stays open and busy until the operation's answer, which it then
+    // hands over; without a yes the operation never starts.
+    void confirmationThatRuns_data() {
+        QTest::addColumn<QString>("acao");
+        QTest::addColumn<bool>("falhar");
+        QTest::addColumn<int>("chamadas");
+        QTest::addColumn<std::optional<int>>("resposta");
+        QTest::addColumn<QString>("falha");
+        QTest::newRow("yes") << "confirmar" << false << 1 << std::optional<int>(7) << QString();
+        QTest::newRow("the operation fails")
+            << "confirmar" << true << 1 << std::optional<int>() << "Sem conexao";
+        QTest::newRow("opener goes away meanwhile")
+            << "confirmar e fechar janela" << false << 1 << std::optional<int>(7) << QString();
+        QTest::newRow("no") << "cancelar" << false << 0 << std::optional<int>() << QString();
+        QTest::newRow("escape") << "escape" << false << 0 << std::optional<int>() << QString();
+    }
+
+    void confirmationThatRuns() {
+        QFETCH(QString, acao);
+        QFETCH(bool, falhar);
+        QFETCH(int, chamadas);
+        QFETCH(std::optional<int>, resposta);
+        QFETCH(QString, falha);
+        auto janela = std::make_unique<QWidget>();
+        janela->show();
+        Portao portao;
+        auto operacao = [&portao, falhar] { return portao.operar(falhar); };
+        auto tarefa = ConfirmDialog::confirmarEExecutar(
+            janela.get(),
+            {QStringLiteral("Excluir Produto"), QStringLiteral("Deseja excluir \"Arroz\"?"),
+             QStringLiteral("Excluir"), ConfirmDialog::Tom::Perigo},
+            std::move(operacao));
+        QPointer<ConfirmDialog> dialog = janela->findChild<ConfirmDialog *>();
+        QVERIFY(dialog && dialog->isVisible());
+        if (acao == "cancelar") QTest::mouseClick(dialog->botaoCancelar(), Qt::LeftButton);
+        if (acao == "escape") QTest::keyClick(dialog, Qt::Key_Escape);
+        if (acao.startsWith("confirmar")) {
+            // Keyboard and accessibility reach the confirming button as a click does.
+            dialog->botaoConfirmar()->setFocus();
+            QTest::keyClick(dialog->botaoConfirmar(), Qt::Key_Space);
+            QTRY_COMPARE_WITH_TIMEOUT(portao.chamadas, 1, 2000);
+            QVERIFY(dialog->isVisible());
+            QVERIFY(dialog->isOcupado());
+            QVERIFY(!dialog->botaoConfirmar()->isEnabled());
+            QVERIFY(!dialog->botaoCancelar()->isEnabled());
+            QCOMPARE(dialog->botaoConfirmar()->text(), QStringLiteral("Excluir"));
+            // Neither a second confirmation, Escape nor the window's close button ends the wait.
+            dialog->botaoConfirmar()->click();
+            QTest::keyClick(dialog, Qt::Key_Escape);
+            dialog->close();
+            QVERIFY(dialog->isVisible());
+            if (acao.endsWith("fechar janela")) {
+                janela.reset();
+                QVERIFY(!dialog);
+            }
+            emit portao.aberto();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog || !dialog->isVisible(), 2000);
+        std::optional<int> obtida;
+        QString obtidaFalha;
+        try {
+            obtida = awaitTask(std::move(tarefa));
+        } catch (const std::exception &e) {
+            obtidaFalha = failureText(e);
+        }
+        QCOMPARE(obtida, resposta);
+        QCOMPARE(obtidaFalha, falha);
+        QCOMPARE(portao.chamadas, chamadas);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog, 2000); // disposed of
     }
 
     void dateRangeDefaultsFollowTheClock() {

@@ -184,11 +184,10 @@ QCoro::Task<> CategoriasScreen::_confirmarExclusao(Categoria categoria) {
                        "ficarao sem categoria.")
             .arg(categoria.nome),
         QStringLiteral("Excluir"), ConfirmDialog::Tom::Perigo};
-    // Named first: g++ 12 destroys a temporary of a co_await expression twice.
-    const auto sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
-    if (!stillShown(self) || sim != true) co_return;
+    auto excluir = [provider, id = categoria.id] { return provider->excluirCategoria(id); };
     try {
-        co_await provider->excluirCategoria(categoria.id);
+        // Named first: g++ 12 destroys a temporary of a co_await expression twice.
+        co_await ConfirmDialog::confirmarEExecutar(this, std::move(pergunta), std::move(excluir));
     } catch (const std::exception &e) {
         if (stillShown(self)) SnackBar::show(self, QStringLiteral("Erro ao excluir: ") + failureText(e));
     }

@@ -1,7 +1,7 @@
 #include "screens/clientes/clientes_screen.h"
 
 #include "context/app_context.h"
-#include "helpers/json_readers.h"
+#include "models/exclusao.h"
 #include "providers/clientes_provider.h"
 #include "screens/clientes/cliente_form_dialog.h"
 #include "services/api_exception.h"
@@ -241,19 +241,20 @@ QCoro::Task<> ClientesScreen::_confirmarInativacao(Cliente cliente) {
         QStringLiteral("Deseja inativar \"%1\"? Ele some das telas, mas o historico e preservado.")
             .arg(cliente.nome),
         QStringLiteral("Inativar"), ConfirmDialog::Tom::Aviso};
-    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
-    if (!self || sim != true) co_return;
     ClientesProvider &provider = _provider;
+    auto inativar = [&provider, id = cliente.id] { return provider.inativarCliente(id); };
+    bool inativado = false;
     std::optional<QString> falha;
     try {
-        co_await provider.inativarCliente(cliente.id);
+        inativado =
+            co_await ConfirmDialog::confirmarEExecutar(this, std::move(pergunta), std::move(inativar));
     } catch (const std::exception &e) {
         falha = failureText(e);
     }
     if (!self) co_return;
     if (falha)
         SnackBar::show(this, QStringLiteral("Erro ao inativar: ") + *falha, SnackBar::Kind::Failure);
-    else
+    else if (inativado)
         SnackBar::show(this, QStringLiteral("Cliente inativado"), SnackBar::Kind::Success);
 }
 
@@ -266,13 +267,12 @@ QCoro::Task<> ClientesScreen::_confirmarExclusao(Cliente cliente) {
                        "apenas inativado, para preservar o historico.")
             .arg(cliente.nome),
         QStringLiteral("Excluir"), ConfirmDialog::Tom::Perigo};
-    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
-    if (!self || sim != true) co_return;
     ClientesProvider &provider = _provider;
-    QJsonObject resposta;
+    auto excluir = [&provider, id = cliente.id] { return provider.excluirCliente(id); };
+    std::optional<QJsonObject> resposta;
     std::optional<QString> falha;
     try {
-        resposta = co_await provider.excluirCliente(cliente.id);
+        resposta = co_await ConfirmDialog::confirmarEExecutar(this, std::move(pergunta), std::move(excluir));
     } catch (const std::exception &e) {
         falha = failureText(e);
     }
@@ -281,11 +281,9 @@ QCoro::Task<> ClientesScreen::_confirmarExclusao(Cliente cliente) {
         SnackBar::show(this, QStringLiteral("Erro ao excluir: ") + *falha, SnackBar::Kind::Failure);
         co_return;
     }
+    if (!resposta) co_return;
     // Any accepted deletion is a success; the server may only have deactivated a customer with history.
-    const QJsonValue mensagem = resposta.value(QStringLiteral("message"));
-    const bool inativado = json::parseBool(resposta.value(QStringLiteral("inativado")));
-    SnackBar::show(this,
-                   mensagem.isUndefined() || mensagem.isNull() ? QStringLiteral("Cliente removido")
-                                                               : json::textOf(mensagem),
-                   inativado ? SnackBar::Kind::Warning : SnackBar::Kind::Success);
+    const Exclusao exclusao = Exclusao::fromJson(*resposta);
+    SnackBar::show(this, exclusao.texto(QStringLiteral("Cliente removido")),
+                   exclusao.inativado ? SnackBar::Kind::Warning : SnackBar::Kind::Success);
 }

@@ -5,19 +5,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "config/api_config.h"
 #include "context/app_context.h"
-#include "helpers/wait_for_signal.h"
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"
-#include "services/primeiro_acesso.h"
+#include "services/auth_service.h"
 #include "theme/app_theme.h"
 #include "widgets/brand_row.h"
 #include "widgets/busy_button.h"
@@ -243,20 +238,7 @@ void LoginScreen::_applyTheme() {
 
 QCoro::Task<> LoginScreen::_checkPrimeiroAcesso() {
     QPointer self(this);
-    // A plain request without the client: no token, no headers. Its manager outlives the screen until the
-    // answer or the time-out, so a screen that goes away never leaves the request waiting.
-    auto *manager = new QNetworkAccessManager(&_context);
-    manager->setProxy(QNetworkProxy::NoProxy);
-    QPointer<QNetworkAccessManager> managerGuard(manager);
-    QNetworkReply *reply = manager->get(QNetworkRequest(QUrl(ApiConfig::primeiroAcesso())));
-    QPointer<QNetworkReply> guard(reply);
-    const bool finished = co_await waitForSignal(reply, &QNetworkReply::finished, primeiroAcessoTimeout);
-
-    bool primeiro = false;
-    if (finished && guard && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200) {
-        primeiro = primeiroAcessoDe(reply->readAll());
-    }
-    if (managerGuard) managerGuard->deleteLater();
+    const bool primeiro = co_await _context.authService().verificarPrimeiroAcesso(primeiroAcessoTimeout);
     if (!self) co_return;
     _primeiroAcesso = primeiro;
     _primeiroAcessoChecked = true;

@@ -299,11 +299,12 @@ QCoro::Task<> OrdensServicoScreen::_confirmarCancelamento(OrdemServico ordem) {
     ConfirmDialog::Pergunta pergunta{
         QStringLiteral("Cancelar OS"), QStringLiteral("Deseja cancelar a OS #%1?").arg(ordem.numero),
         QStringLiteral("Sim, Cancelar"), ConfirmDialog::Tom::Perigo, QStringLiteral("Nao")};
-    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
-    if (!self || sim != true) co_return;
-    const bool ok = co_await _provider.cancelarOrdem(ordem.id);
-    if (!self) co_return;
-    if (ok)
+    OrdensServicoProvider &provider = _provider;
+    auto cancelar = [&provider, id = ordem.id] { return provider.cancelarOrdem(id); };
+    const std::optional<bool> ok =
+        co_await ConfirmDialog::confirmarEExecutar(this, std::move(pergunta), std::move(cancelar));
+    if (!self || !ok) co_return;
+    if (*ok)
         SnackBar::show(this, QStringLiteral("OS cancelada"), SnackBar::Kind::Success);
     else
         SnackBar::show(this, QStringLiteral("Erro ao cancelar OS"), SnackBar::Kind::Failure);

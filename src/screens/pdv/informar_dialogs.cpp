@@ -1,11 +1,10 @@
 #include "screens/pdv/informar_dialogs.h"
 
-#include "config/api_config.h"
-#include "helpers/json_readers.h"
+#include "providers/clientes_provider.h"
+#include "providers/configuracoes_provider.h"
 #include "providers/pdv_provider.h"
 #include "screens/pdv/choice_row.h"
 #include "screens/pdv/pdv_dialog_kit.h"
-#include "services/api_client.h"
 #include "theme/app_theme.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
@@ -74,10 +73,11 @@ QScrollArea *scrollingList(QWidget *parent, QVBoxLayout **rows) {
 
 // ---- customer ---------------------------------------------------------------------------------------
 
-InformarClienteDialog::InformarClienteDialog(PdvProvider &provider, ApiClient &api, QWidget *parent)
+InformarClienteDialog::InformarClienteDialog(PdvProvider &provider, ClientesProvider &clientes,
+                                             QWidget *parent)
     : QDialog(parent)
     , _provider(provider)
-    , _api(api) {
+    , _clientes(clientes) {
     setWindowTitle(QStringLiteral("Informar Cliente"));
     setFixedWidth(480);
     auto *layout = new QVBoxLayout(this);
@@ -130,12 +130,9 @@ QCoro::Task<> InformarClienteDialog::_buscar(QString texto) {
     QPointer<InformarClienteDialog> self(this);
     std::optional<QList<Cliente>> achados;
     try {
-        const QueryParams query{{QStringLiteral("busca"), termo},
-                                {QStringLiteral("ativo"), QStringLiteral("1")}};
-        const QJsonObject answer = co_await _api.get(ApiConfig::clientes(), query);
+        QList<Cliente> lista = co_await _clientes.buscarClientes(termo, true);
         if (!stillShown(self)) co_return;
-        achados =
-            json::readRecords<Cliente>(answer.value(QStringLiteral("data")), QStringLiteral("clientes"));
+        achados = std::move(lista);
     } catch (const std::exception &) {
         if (!stillShown(self)) co_return;
     }
@@ -196,10 +193,11 @@ void InformarClienteDialog::_refresh() {
 
 // ---- seller -------------------------------------------------------------------------------------------
 
-InformarVendedorDialog::InformarVendedorDialog(PdvProvider &provider, ApiClient &api, QWidget *parent)
+InformarVendedorDialog::InformarVendedorDialog(PdvProvider &provider, ConfiguracoesProvider &configuracoes,
+                                               QWidget *parent)
     : QDialog(parent)
     , _provider(provider)
-    , _api(api) {
+    , _configuracoes(configuracoes) {
     setWindowTitle(QStringLiteral("Informar Vendedor"));
     setFixedWidth(440);
     auto *layout = new QVBoxLayout(this);
@@ -262,13 +260,11 @@ QCoro::Task<> InformarVendedorDialog::_carregar() {
     QPointer<InformarVendedorDialog> self(this);
     std::optional<QList<Usuario>> ativos;
     try {
-        const QJsonObject answer = co_await _api.get(ApiConfig::usuarios());
+        const QList<Usuario> usuarios = co_await _configuracoes.listarUsuarios();
         if (!stillShown(self) || !_cargas.isCurrent(carga)) co_return;
-        const QJsonValue data = answer.value(QStringLiteral("data"));
         ativos.emplace();
-        if (!data.isUndefined() && !data.isNull())
-            for (const Usuario &u : json::readRecords<Usuario>(data, QStringLiteral("usuarios")))
-                if (u.ativo) ativos->append(u);
+        for (const Usuario &u : usuarios)
+            if (u.ativo) ativos->append(u);
     } catch (const std::exception &) {
         if (!stillShown(self) || !_cargas.isCurrent(carga)) co_return;
         ativos.reset();

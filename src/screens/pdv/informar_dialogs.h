@@ -10,7 +10,8 @@
 
 #include <optional>
 
-class ApiClient;
+class ClientesProvider;
+class ConfiguracoesProvider;
 class PdvProvider;
 class QLabel;
 class QLineEdit;
@@ -30,7 +31,7 @@ class ChoiceBanner;
 class InformarClienteDialog : public QDialog {
     Q_OBJECT
 public:
-    InformarClienteDialog(PdvProvider &provider, ApiClient &api, QWidget *parent = nullptr);
+    InformarClienteDialog(PdvProvider &provider, ClientesProvider &clientes, QWidget *parent = nullptr);
 
     const QList<Cliente> &results() const { return _results; }
     bool isLoading() const { return _loading; }
@@ -44,7 +45,7 @@ private:
     void _refreshBanner();
 
     PdvProvider &_provider;
-    ApiClient &_api;
+    ClientesProvider &_clientes;
     QList<Cliente> _results;
     bool _loading = false;
     std::optional<QString> _error;
@@ -62,7 +63,8 @@ private:
 class InformarVendedorDialog : public QDialog {
     Q_OBJECT
 public:
-    InformarVendedorDialog(PdvProvider &provider, ApiClient &api, QWidget *parent = nullptr);
+    InformarVendedorDialog(PdvProvider &provider, ConfiguracoesProvider &configuracoes,
+                           QWidget *parent = nullptr);
 
     const QList<Usuario> &usuarios() const { return _usuarios; }
     bool isLoading() const { return _loading; }
@@ -79,7 +81,7 @@ private:
     void _refreshBanner();
 
     PdvProvider &_provider;
-    ApiClient &_api;
+    ConfiguracoesProvider &_configuracoes;
     QList<Usuario> _usuarios;
     bool _loading = true;
     std::optional<QString> _error;

@@ -1,12 +1,10 @@
 #include "screens/pdv/orcamentos.h"
 
-#include "config/api_config.h"
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
 #include "providers/pdv_provider.h"
 #include "screens/pdv/choice_row.h"
 #include "screens/pdv/pdv_dialog_kit.h"
-#include "services/api_client.h"
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
 #include "widgets/confirm_dialog.h"
@@ -57,9 +55,9 @@ QString numeroDe(const QJsonObject &obj) {
 
 } // namespace
 
-EscolherOrcamentoDialog::EscolherOrcamentoDialog(ApiClient &api, QWidget *parent)
+EscolherOrcamentoDialog::EscolherOrcamentoDialog(PdvProvider &provider, QWidget *parent)
     : QDialog(parent)
-    , _api(api) {
+    , _provider(provider) {
     setWindowTitle(QStringLiteral("Escolher Orcamento"));
     setFixedWidth(520);
     auto *layout = new QVBoxLayout(this);
@@ -160,15 +158,9 @@ QCoro::Task<> EscolherOrcamentoDialog::_carregar() {
     QPointer<EscolherOrcamentoDialog> self(this);
     std::optional<QList<QJsonObject>> lista;
     try {
-        const QueryParams query{{QStringLiteral("tipo"), QStringLiteral("Orcamento")},
-                                {QStringLiteral("status"), QStringLiteral("orcamento")},
-                                {QStringLiteral("limit"), QStringLiteral("50")},
-                                {QStringLiteral("offset"), QStringLiteral("0")}};
-        const QJsonObject answer = co_await _api.get(ApiConfig::vendas(), query);
+        QList<QJsonObject> pendentes = co_await _provider.carregarOrcamentosPendentes();
         if (!stillShown(self) || !_cargas.isCurrent(carga)) co_return;
-        const QJsonValue data = answer.value(QStringLiteral("data"));
-        lista = data.isUndefined() || data.isNull() ? QList<QJsonObject>()
-                                                    : json::objectsOf(data, QStringLiteral("orcamentos"));
+        lista = std::move(pendentes);
     } catch (const std::exception &) {
         if (!stillShown(self) || !_cargas.isCurrent(carga)) co_return;
     }
@@ -191,11 +183,10 @@ QCoro::Task<> EscolherOrcamentoDialog::_selecionar(QJsonObject orcamento) {
     try {
         const auto id = json::parseWholeText(json::textOf(idValue));
         if (!id) throw std::invalid_argument("id");
-        const QJsonObject answer = co_await _api.get(ApiConfig::vendaById(*id));
+        std::optional<QJsonObject> orcamento = co_await _provider.carregarOrcamento(*id);
         if (!stillShown(self)) co_return;
         // A 2xx answer without a quote in it is no quote: the failure path, never an endless wait.
-        const QJsonValue data = answer.value(QStringLiteral("data"));
-        if (data.isObject()) detalhes = data.toObject();
+        detalhes = std::move(orcamento);
     } catch (const std::exception &) {
         if (!stillShown(self)) co_return;
     }
@@ -253,10 +244,11 @@ QCoro::Task<> salvarOrcamento(QWidget *screen, PdvProvider &provider) {
     // Named first: g++ 12 destroys a braced temporary inside co_await twice.
     ConfirmDialog::Pergunta pergunta{QStringLiteral("Salvar Orcamento"), texto, QStringLiteral("Salvar")};
     pergunta.icone = QStringLiteral("save");
-    const auto sim = co_await ConfirmDialog::perguntar(screen, pergunta);
-    if (!self || sim != true) co_return;
-    const RegistroDocumento registro = co_await provider.salvarOrcamento();
-    if (!self || !registro.enviado) co_return;
+    auto salvar = [&provider] { return provider.salvarOrcamento(); };
+    const std::optional<RegistroDocumento> resposta =
+        co_await ConfirmDialog::confirmarEExecutar(screen, pergunta, std::move(salvar));
+    if (!self || !resposta || !resposta->enviado) co_return;
+    const RegistroDocumento &registro = *resposta;
     if (registro.registrado) {
         const QString numero = registro.documento ? numeroDe(*registro.documento) : QString();
         SnackBar::show(screen,
@@ -270,9 +262,9 @@ QCoro::Task<> salvarOrcamento(QWidget *screen, PdvProvider &provider) {
                    SnackBar::Kind::Failure, 3000, QStringLiteral("warning"));
 }
 
-QCoro::Task<> escolherOrcamento(QWidget *screen, PdvProvider &provider, ApiClient &api) {
+QCoro::Task<> escolherOrcamento(QWidget *screen, PdvProvider &provider) {
     QPointer<QWidget> self(screen);
-    QPointer<EscolherOrcamentoDialog> dialog = new EscolherOrcamentoDialog(api, screen);
+    QPointer<EscolherOrcamentoDialog> dialog = new EscolherOrcamentoDialog(provider, screen);
     co_await awaitDialog(dialog);
     if (!self || !dialog) co_return;
     const std::optional<QJsonObject> detalhes = dialog->detalhes();

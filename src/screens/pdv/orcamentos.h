@@ -9,7 +9,6 @@
 
 #include <optional>
 
-class ApiClient;
 class PdvProvider;
 class QLabel;
 class QScrollArea;
@@ -24,7 +23,7 @@ namespace pdv {
 class EscolherOrcamentoDialog : public QDialog {
     Q_OBJECT
 public:
-    EscolherOrcamentoDialog(ApiClient &api, QWidget *parent = nullptr);
+    explicit EscolherOrcamentoDialog(PdvProvider &provider, QWidget *parent = nullptr);
 
     // The chosen quote's details, once the dialog has closed with them.
     const std::optional<QJsonObject> &detalhes() const { return _detalhes; }
@@ -42,7 +41,7 @@ private:
     QCoro::Task<> _selecionar(QJsonObject orcamento);
     void _refresh();
 
-    ApiClient &_api;
+    PdvProvider &_provider;
     QList<QJsonObject> _orcamentos;
     bool _loading = true;
     bool _carregandoDetalhes = false;
@@ -60,6 +59,6 @@ private:
 // F7 and the panel's "Salvar Orcamento": after a confirmation, the cart becomes a quote.
 QCoro::Task<> salvarOrcamento(QWidget *screen, PdvProvider &provider);
 // F8: a pending quote replaces the cart (after a question when the cart has lines).
-QCoro::Task<> escolherOrcamento(QWidget *screen, PdvProvider &provider, ApiClient &api);
+QCoro::Task<> escolherOrcamento(QWidget *screen, PdvProvider &provider);
 
 } // namespace pdv

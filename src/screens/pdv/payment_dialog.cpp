@@ -1,16 +1,15 @@
 #include "screens/pdv/payment_dialog.h"
 
-#include "config/api_config.h"
 #include "context/app_context.h"
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
 #include "helpers/money.h"
 #include "providers/auth_provider.h"
+#include "providers/clientes_provider.h"
 #include "providers/configuracoes_provider.h"
 #include "providers/pdv_provider.h"
 #include "screens/pdv/choice_row.h"
 #include "screens/pdv/pdv_dialog_kit.h"
-#include "services/api_client.h"
 #include "theme/app_theme.h"
 #include "widgets/accessible_choice.h"
 #include "widgets/busy_button.h"
@@ -121,7 +120,7 @@ QLabel *heading(const QString &text, QWidget *parent) {
 PaymentDialog::PaymentDialog(AppContext &context, qint64 caixaId, QWidget *parent)
     : RequestDialog(parent)
     , _provider(context.provider<PdvProvider>())
-    , _api(context.api())
+    , _clientes(context.provider<ClientesProvider>())
     , _auth(context.auth())
     , _configuracoes(context.provider<ConfiguracoesProvider>())
     , _caixaId(caixaId) {
@@ -486,14 +485,11 @@ QCoro::Task<> PaymentDialog::_buscarClientes(QString texto) {
     _buscandoClientes = true;
     _refreshCrediario();
     QPointer<PaymentDialog> self(this);
-    std::optional<QList<QJsonObject>> achados;
+    std::optional<QList<Cliente>> achados;
     try {
-        const QueryParams query{{QStringLiteral("busca"), texto}};
-        const QJsonObject answer = co_await _api.get(ApiConfig::clientes(), query);
+        QList<Cliente> lista = co_await _clientes.buscarClientes(texto, false);
         if (!stillShown(self)) co_return;
-        const QJsonValue data = answer.value(QStringLiteral("data"));
-        achados = data.isUndefined() || data.isNull() ? QList<QJsonObject>()
-                                                      : json::objectsOf(data, QStringLiteral("clientes"));
+        achados = std::move(lista);
     } catch (const std::exception &) {
         if (!stillShown(self)) co_return;
     }
@@ -505,10 +501,9 @@ QCoro::Task<> PaymentDialog::_buscarClientes(QString texto) {
     _ajustarAltura();
 }
 
-QCoro::Task<> PaymentDialog::_selecionarCliente(QJsonObject cliente) {
-    const QJsonValue idValue = cliente.value(QStringLiteral("id"));
-    const qint64 id = json::parseWholeText(json::textOf(idValue)).value_or(0);
-    const QString nome = json::readText(cliente, QStringLiteral("nome"));
+QCoro::Task<> PaymentDialog::_selecionarCliente(Cliente cliente) {
+    const qint64 id = cliente.id;
+    const QString nome = cliente.nome;
     _buscas.invalidate();
     _clienteSelecionado = cliente;
     _clienteController->setText(nome);
@@ -523,7 +518,7 @@ QCoro::Task<> PaymentDialog::_selecionarCliente(QJsonObject cliente) {
     const std::optional<QJsonObject> limite = co_await _provider.verificarLimiteCrediario(id);
     if (!stillShown(self)) co_return;
     // The answer counts only for the customer still chosen.
-    if (!_clienteSelecionado || _clienteSelecionado->value(QStringLiteral("id")) != idValue) co_return;
+    if (!_clienteSelecionado || _clienteSelecionado->id != id) co_return;
     _limiteInfo = limite;
     _verificandoLimite = false;
     _refresh();
@@ -720,16 +715,17 @@ void PaymentDialog::_refreshCrediario() {
     _buscaBox->setVisible(!escolhido);
     _buscaSpinner->setVisible(_buscandoClientes);
     pdv::clearLayout(_clientesLayout);
-    for (const QJsonObject &cliente : std::as_const(_clientesEncontrados)) {
-        const QString nome = json::readText(cliente, QStringLiteral("nome"));
+    for (const Cliente &cliente : std::as_const(_clientesEncontrados)) {
+        const QString &nome = cliente.nome;
         auto *linha = new ChoiceRow(nome, _clientesLista->widget());
         linha->rowLayout()->addWidget(
             new IconLabel(QStringLiteral("person"), 18, &AppTheme::textSecondary, linha));
         auto *textos = new QVBoxLayout;
         textos->setSpacing(0);
         textos->addWidget(ThemeKit::label(nome, Style::TextStyle::BodyMedium, linha));
-        if (const auto doc = json::readOptionalText(cliente, QStringLiteral("cpf_cnpj")))
-            textos->addWidget(ThemeKit::label(*doc, Style::TextStyle::BodySmall, Style::Tone::Muted, linha));
+        if (cliente.cpfCnpj)
+            textos->addWidget(
+                ThemeKit::label(*cliente.cpfCnpj, Style::TextStyle::BodySmall, Style::Tone::Muted, linha));
         linha->rowLayout()->addLayout(textos, 1);
         connect(linha, &ChoiceRow::activated, this, [this, cliente] { _selecionarCliente(cliente); });
         _clientesLayout->addWidget(linha);
@@ -739,7 +735,7 @@ void PaymentDialog::_refreshCrediario() {
     if (_clientesLista->isVisibleTo(this)) pdv::fitToContent(_clientesLista, 150);
 
     _clienteBox->setVisible(escolhido);
-    if (escolhido) _clienteNome->setText(json::readText(*_clienteSelecionado, QStringLiteral("nome")));
+    if (escolhido) _clienteNome->setText(_clienteSelecionado->nome);
     _limiteSpinner->setVisible(_verificandoLimite);
 
     pdv::clearLayout(_limiteLayout);

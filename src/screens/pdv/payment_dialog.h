@@ -1,6 +1,7 @@
 #pragma once
 
 #include "helpers/load_sequence.h"
+#include "models/cliente.h"
 #include "screens/pdv/payment_rules.h"
 #include "screens/pdv/sale_completion.h"
 #include "widgets/request_dialog.h"
@@ -11,8 +12,8 @@
 #include <optional>
 
 class AppContext;
-class ApiClient;
 class AuthProvider;
+class ClientesProvider;
 class ConfiguracoesProvider;
 class MoneyField;
 class PdvProvider;
@@ -42,9 +43,9 @@ public:
     // The change of the current entries and cash received.
     double troco() const { return _troco; }
     int parcelas() const { return _parcelas; }
-    const std::optional<QJsonObject> &clienteSelecionado() const { return _clienteSelecionado; }
+    const std::optional<Cliente> &clienteSelecionado() const { return _clienteSelecionado; }
     const std::optional<QJsonObject> &limiteInfo() const { return _limiteInfo; }
-    const QList<QJsonObject> &clientesEncontrados() const { return _clientesEncontrados; }
+    const QList<Cliente> &clientesEncontrados() const { return _clientesEncontrados; }
     bool isBuscandoClientes() const { return _buscandoClientes; }
     bool isVerificandoLimite() const { return _verificandoLimite; }
 
@@ -66,7 +67,7 @@ private:
     void _calcularTroco();
     void _addValorRapido(int valor);
     QCoro::Task<> _buscarClientes(QString texto);
-    QCoro::Task<> _selecionarCliente(QJsonObject cliente);
+    QCoro::Task<> _selecionarCliente(Cliente cliente);
     void _limparCliente();
     void _confirmarCrediario();
 
@@ -86,7 +87,7 @@ private:
     QWidget *_buildCrediarioSection();
 
     PdvProvider &_provider;
-    ApiClient &_api;
+    ClientesProvider &_clientes;
     AuthProvider &_auth;
     ConfiguracoesProvider &_configuracoes;
     qint64 _caixaId;
@@ -95,8 +96,8 @@ private:
     std::optional<QString> _formaSelecionada;
     double _troco = 0;
     int _parcelas = 1;
-    QList<QJsonObject> _clientesEncontrados;
-    std::optional<QJsonObject> _clienteSelecionado;
+    QList<Cliente> _clientesEncontrados;
+    std::optional<Cliente> _clienteSelecionado;
     std::optional<QJsonObject> _limiteInfo;
     bool _buscandoClientes = false;
     bool _verificandoLimite = false;

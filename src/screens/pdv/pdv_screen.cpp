@@ -4,6 +4,7 @@
 #include "helpers/json_readers.h"
 #include "providers/auth_provider.h"
 #include "providers/caixas_provider.h"
+#include "providers/clientes_provider.h"
 #include "providers/configuracoes_provider.h"
 #include "providers/devolucoes_provider.h"
 #include "providers/pdv_provider.h"
@@ -358,7 +359,7 @@ void PdvScreen::_salvarOrcamento() {
 }
 
 void PdvScreen::_showEscolherOrcamento() {
-    pdv::escolherOrcamento(this, _provider, _context.api());
+    pdv::escolherOrcamento(this, _provider);
 }
 
 void PdvScreen::_abrirPaymentDialog(qint64 caixaId) {
@@ -382,9 +383,9 @@ void PdvScreen::_showDiscountDialog() {
 }
 
 void PdvScreen::_showInformarCliente() {
-    mostrar(new pdv::InformarClienteDialog(_provider, _context.api(), this));
+    mostrar(new pdv::InformarClienteDialog(_provider, _context.provider<ClientesProvider>(), this));
 }
 
 void PdvScreen::_showInformarVendedor() {
-    mostrar(new pdv::InformarVendedorDialog(_provider, _context.api(), this));
+    mostrar(new pdv::InformarVendedorDialog(_provider, _context.provider<ConfiguracoesProvider>(), this));
 }

@@ -1,10 +1,8 @@
 #include "screens/produtos/combo_componentes.h"
 
-#include "config/api_config.h"
 #include "helpers/formatting.h"
-#include "helpers/json_readers.h"
 #include "helpers/money.h"
-#include "services/api_client.h"
+#include "providers/produtos_provider.h"
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
 #include "widgets/icon_label.h"
@@ -34,9 +32,10 @@ QString linhaDoResultado(const Produto &p) {
 
 // ---------------------------------------------------------------- the search
 
-BuscaComponenteDialog::BuscaComponenteDialog(ApiClient &api, QList<qint64> excluidos, QWidget *parent)
+BuscaComponenteDialog::BuscaComponenteDialog(ProdutosProvider &provider, QList<qint64> excluidos,
+                                             QWidget *parent)
     : QDialog(parent)
-    , _api(api)
+    , _provider(provider)
     , _excluidos(std::move(excluidos))
     , _campo(new QLineEdit(this))
     , _lista(new QListView(this))
@@ -106,14 +105,10 @@ void BuscaComponenteDialog::escolher(int row) {
 QCoro::Task<> BuscaComponenteDialog::_buscar(QString texto) {
     const LoadSequence::Ticket ticket = _buscas.start();
     QPointer self(this);
-    ApiClient &api = _api;
-    const QueryParams query{{QStringLiteral("busca"), texto},
-                            {QStringLiteral("limit"), QStringLiteral("20")}};
+    ProdutosProvider &provider = _provider;
     QList<Produto> produtos;
     try {
-        const QJsonObject answer = co_await api.get(ApiConfig::produtos(), query);
-        produtos =
-            json::readRecords<Produto>(answer.value(QStringLiteral("data")), QStringLiteral("produtos"));
+        produtos = co_await provider.buscarComponentes(texto);
     } catch (const std::exception &) {
         co_return; // the results stay as they were
     }
@@ -128,9 +123,10 @@ QCoro::Task<> BuscaComponenteDialog::_buscar(QString texto) {
 
 // ---------------------------------------------------------------- the section
 
-ComboComponentes::ComboComponentes(ApiClient &api, std::optional<qint64> produtoId, QWidget *parent)
+ComboComponentes::ComboComponentes(ProdutosProvider &provider, std::optional<qint64> produtoId,
+                                   QWidget *parent)
     : QFrame(parent)
-    , _api(api)
+    , _provider(provider)
     , _produtoId(produtoId) {
     setObjectName(QStringLiteral("comboComponentes"));
     auto *layout = new QVBoxLayout(this);
@@ -303,7 +299,7 @@ QCoro::Task<> ComboComponentes::_adicionarComponente() {
         excluidos.append(c.produtoId);
     if (_produtoId) excluidos.append(*_produtoId);
     QPointer self(this);
-    QPointer<BuscaComponenteDialog> dialog = new BuscaComponenteDialog(_api, excluidos, window());
+    QPointer<BuscaComponenteDialog> dialog = new BuscaComponenteDialog(_provider, excluidos, window());
     const int resposta = co_await awaitDialog(dialog);
     std::optional<Produto> escolhido;
     if (dialog) {

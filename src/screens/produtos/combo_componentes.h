@@ -11,7 +11,7 @@
 
 #include <optional>
 
-class ApiClient;
+class ProdutosProvider;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -23,7 +23,7 @@ class QVBoxLayout;
 class BuscaComponenteDialog : public QDialog {
     Q_OBJECT
 public:
-    BuscaComponenteDialog(ApiClient &api, QList<qint64> excluidos, QWidget *parent = nullptr);
+    BuscaComponenteDialog(ProdutosProvider &provider, QList<qint64> excluidos, QWidget *parent = nullptr);
 
     // The product clicked; none until then.
     const std::optional<Produto> &escolhido() const { return _escolhido; }
@@ -35,7 +35,7 @@ public:
 private:
     QCoro::Task<> _buscar(QString texto);
 
-    ApiClient &_api;
+    ProdutosProvider &_provider;
     QList<qint64> _excluidos;
     QLineEdit *_campo;
     QListView *_lista;
@@ -52,7 +52,7 @@ class ComboComponentes : public QFrame {
     Q_OBJECT
 public:
     // `produtoId`: the edited product, never offered as its own component (none for a new product).
-    ComboComponentes(ApiClient &api, std::optional<qint64> produtoId, QWidget *parent = nullptr);
+    ComboComponentes(ProdutosProvider &provider, std::optional<qint64> produtoId, QWidget *parent = nullptr);
 
     bool isCombo() const { return _isCombo; }
     void setCombo(bool combo);
@@ -81,7 +81,7 @@ private:
     void _reconstruirLinhas();
     void _atualizarTotais();
 
-    ApiClient &_api;
+    ProdutosProvider &_provider;
     std::optional<qint64> _produtoId;
     bool _isCombo = false;
     QList<produto_form::ComboComponente> _componentes;

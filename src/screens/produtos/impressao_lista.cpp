@@ -1,9 +1,7 @@
 #include "screens/produtos/impressao_lista.h"
 
-#include "config/api_config.h"
 #include "providers/auth_provider.h"
 #include "providers/produtos_provider.h"
-#include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/printing/print_service.h"
 #include "theme/app_theme.h"
@@ -221,16 +219,7 @@ QCoro::Task<> ProdutosImpressao::_gerarEImprimirLista(std::optional<qint64> cate
         QList<Produto> produtos = co_await provider.buscarTodosParaImpressao(categoriaId);
         if (!self) co_return;
 
-        std::optional<QJsonObject> emitente;
-        try {
-            const QJsonObject answer = co_await provider.api().get(ApiConfig::emitente());
-            const QJsonValue data = answer.contains(QStringLiteral("data"))
-                                        ? answer.value(QStringLiteral("data"))
-                                        : QJsonValue(answer);
-            if (data.isObject()) emitente = data.toObject();
-        } catch (const std::exception &) {
-            // Without the issuer the header shows the program's name.
-        }
+        std::optional<QJsonObject> emitente = co_await provider.carregarEmitente();
         if (!self) co_return;
 
         // A named local: g++ 12 destroys a braced temporary inside a co_await twice.

@@ -1,6 +1,5 @@
 #include "screens/produtos/produto_form_dialog.h"
 
-#include "config/api_config.h"
 #include "context/app_context.h"
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
@@ -11,7 +10,6 @@
 #include "providers/produtos_provider.h"
 #include "screens/produtos/combo_componentes.h"
 #include "screens/produtos/imagem_produto_area.h"
-#include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/image_cache.h"
 #include "services/produto_imagem_service.h"
@@ -196,8 +194,7 @@ void ProdutoFormDialog::_buildFormFields(QGridLayout *grade) {
     _preencherFornecedores();
 
     // 5. Combo.
-    _combo =
-        new ComboComponentes(_provider.api(), editando ? std::optional<qint64>(p.id) : std::nullopt, pai);
+    _combo = new ComboComponentes(_provider, editando ? std::optional<qint64>(p.id) : std::nullopt, pai);
     if (editando && p.isCombo) {
         QList<produto_form::ComboComponente> componentes;
         for (const ComboItemInfo &info : p.comboItens.value_or(QList<ComboItemInfo>()))
@@ -562,22 +559,9 @@ QCoro::Task<RequestDialog::Outcome> NovaCategoriaDialog::send() {
     QPointer self(this);
     std::optional<qint64> id;
     try {
-        const QJsonObject body{{QStringLiteral("nome"), nome}};
-        const QJsonObject answer = co_await provider.api().post(ApiConfig::categorias(), body);
-        const QJsonObject data = answer.value(QStringLiteral("data")).toObject();
-        const QJsonValue valor = data.value(QStringLiteral("id"));
-        if (valor.isDouble() || valor.isString()) {
-            const qint64 lido = json::parseInt(valor);
-            if (lido > 0) id = lido;
-        }
-        co_await provider.carregarCategorias();
+        id = co_await provider.criarCategoria(nome);
     } catch (const std::exception &e) {
         co_return Outcome::failure(QStringLiteral("Erro ao criar categoria: ") + failureText(e));
-    }
-    // Created without its id in the answer: the reloaded list knows it by its name.
-    if (!id) {
-        for (const Categoria &c : provider.categorias())
-            if (c.nome.compare(nome, Qt::CaseInsensitive) == 0) id = c.id;
     }
     if (self) self->_novaId = id;
     co_return Outcome::success();

@@ -1,7 +1,7 @@
 #include "screens/produtos/produtos_screen.h"
 
 #include "context/app_context.h"
-#include "helpers/json_readers.h"
+#include "models/exclusao.h"
 #include "providers/fornecedores_provider.h"
 #include "providers/produtos_provider.h"
 #include "screens/produtos/impressao_lista.h"
@@ -352,18 +352,20 @@ QCoro::Task<> ProdutosScreen::_confirmarInativacao(Produto produto) {
         QStringLiteral("Deseja inativar \"%1\"? Ele some das telas, mas o historico e preservado.")
             .arg(produto.descricao),
         QStringLiteral("Inativar"), ConfirmDialog::Tom::Aviso};
-    // Named first: g++ 12 destroys a temporary of a co_await expression twice.
-    const auto sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
-    if (!stillShown(self) || sim != true) co_return;
+    auto inativar = [provider, id = produto.id] { return provider->inativarProduto(id); };
+    bool inativado = false;
     try {
-        co_await provider->inativarProduto(produto.id);
+        // Named first: g++ 12 destroys a temporary of a co_await expression twice.
+        inativado =
+            co_await ConfirmDialog::confirmarEExecutar(this, std::move(pergunta), std::move(inativar));
     } catch (const std::exception &e) {
         if (stillShown(self))
             SnackBar::show(self, QStringLiteral("Erro ao inativar: ") + failureText(e),
                            SnackBar::Kind::Failure);
         co_return;
     }
-    if (stillShown(self)) SnackBar::show(self, QStringLiteral("Produto inativado"), SnackBar::Kind::Success);
+    if (inativado && stillShown(self))
+        SnackBar::show(self, QStringLiteral("Produto inativado"), SnackBar::Kind::Success);
 }
 
 QCoro::Task<> ProdutosScreen::_confirmarExclusao(Produto produto) {
@@ -375,22 +377,20 @@ QCoro::Task<> ProdutosScreen::_confirmarExclusao(Produto produto) {
                        "apenas inativado, para preservar o historico.")
             .arg(produto.descricao),
         QStringLiteral("Excluir"), ConfirmDialog::Tom::Perigo};
-    // Named first: g++ 12 destroys a temporary of a co_await expression twice.
-    const auto sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
-    if (!stillShown(self) || sim != true) co_return;
-    QJsonObject resposta;
+    auto excluir = [provider, id = produto.id] { return provider->excluirProduto(id); };
+    std::optional<QJsonObject> resposta;
     try {
-        resposta = co_await provider->excluirProduto(produto.id);
+        // Named first: g++ 12 destroys a temporary of a co_await expression twice.
+        resposta = co_await ConfirmDialog::confirmarEExecutar(this, std::move(pergunta), std::move(excluir));
     } catch (const std::exception &e) {
         if (stillShown(self))
             SnackBar::show(self, QStringLiteral("Erro ao excluir: ") + failureText(e),
                            SnackBar::Kind::Failure);
         co_return;
     }
-    if (!stillShown(self)) co_return;
-    const QJsonValue mensagem = resposta.value(QStringLiteral("message"));
-    const bool inativado = resposta.value(QStringLiteral("inativado")).toBool(false);
-    const QString texto = mensagem.isUndefined() || mensagem.isNull() ? QStringLiteral("Produto removido")
-                                                                      : json::textOf(mensagem);
-    SnackBar::show(self, texto, inativado ? SnackBar::Kind::Warning : SnackBar::Kind::Success);
+    if (!resposta || !stillShown(self)) co_return;
+    // The answer carries its message and flag at its top level.
+    const Exclusao exclusao = Exclusao::fromJson(*resposta);
+    SnackBar::show(self, exclusao.texto(QStringLiteral("Produto removido")),
+                   exclusao.inativado ? SnackBar::Kind::Warning : SnackBar::Kind::Success);
 }

@@ -2,7 +2,7 @@
 
 #include "context/app_context.h"
 #include "helpers/formatting.h"
-#include "helpers/json_readers.h"
+#include "models/exclusao.h"
 #include "providers/servicos_provider.h"
 #include "screens/servicos/servico_form_dialog.h"
 #include "services/api_exception.h"
@@ -266,11 +266,12 @@ QCoro::Task<> ServicosScreen::_confirmarInativacao(Servico servico) {
         QStringLiteral("Inativar Servico"),
         QStringLiteral("Deseja inativar o servico \"%1\"?").arg(servico.descricao),
         QStringLiteral("Inativar"), ConfirmDialog::Tom::Aviso};
-    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
-    if (!self || sim != true) co_return;
-    const bool ok = co_await _provider.inativarServico(servico.id);
-    if (!self) co_return;
-    if (ok)
+    ServicosProvider &provider = _provider;
+    auto inativar = [&provider, id = servico.id] { return provider.inativarServico(id); };
+    const std::optional<bool> ok =
+        co_await ConfirmDialog::confirmarEExecutar(this, std::move(pergunta), std::move(inativar));
+    if (!self || !ok) co_return;
+    if (*ok)
         SnackBar::show(this, QStringLiteral("Servico inativado"), SnackBar::Kind::Success);
     else
         SnackBar::show(this, QStringLiteral("Erro ao inativar servico"), SnackBar::Kind::Failure);
@@ -286,13 +287,12 @@ QCoro::Task<> ServicosScreen::_confirmarExclusao(Servico servico) {
             "ele sera apenas inativado, para preservar o historico.")
             .arg(servico.descricao),
         QStringLiteral("Excluir"), ConfirmDialog::Tom::Perigo};
-    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
-    if (!self || sim != true) co_return;
     ServicosProvider &provider = _provider;
-    QJsonObject resposta;
+    auto excluir = [&provider, id = servico.id] { return provider.excluirServico(id); };
+    std::optional<QJsonObject> resposta;
     std::optional<QString> falha;
     try {
-        resposta = co_await provider.excluirServico(servico.id);
+        resposta = co_await ConfirmDialog::confirmarEExecutar(this, std::move(pergunta), std::move(excluir));
     } catch (const std::exception &e) {
         falha = failureText(e);
     }
@@ -301,10 +301,8 @@ QCoro::Task<> ServicosScreen::_confirmarExclusao(Servico servico) {
         SnackBar::show(this, QStringLiteral("Erro ao excluir: ") + *falha, SnackBar::Kind::Failure);
         co_return;
     }
-    const QJsonValue mensagem = resposta.value(QStringLiteral("message"));
-    const bool inativado = json::parseBool(resposta.value(QStringLiteral("inativado")));
-    SnackBar::show(this,
-                   mensagem.isUndefined() || mensagem.isNull() ? QStringLiteral("Servico removido")
-                                                               : json::textOf(mensagem),
-                   inativado ? SnackBar::Kind::Warning : SnackBar::Kind::Success);
+    if (!resposta) co_return;
+    const Exclusao exclusao = Exclusao::fromJson(*resposta);
+    SnackBar::show(this, exclusao.texto(QStringLiteral("Servico removido")),
+                   exclusao.inativado ? SnackBar::Kind::Warning : SnackBar::Kind::Success);
 }

@@ -2,7 +2,6 @@
 
 #include "helpers/formatting.h"
 #include "providers/vendas_provider.h"
-#include "services/catalogo_busca.h"
 #include "theme/app_theme.h"
 #include "widgets/busy_button.h"
 #include "widgets/icon_label.h"
@@ -149,10 +148,9 @@ void LinhaWidget::resizeEvent(QResizeEvent *event) {
 
 using namespace novo_orcamento;
 
-NovoOrcamentoDialog::NovoOrcamentoDialog(VendasProvider &provider, ApiClient &api, QWidget *parent)
+NovoOrcamentoDialog::NovoOrcamentoDialog(VendasProvider &provider, QWidget *parent)
     : RequestDialog(parent)
-    , _provider(provider)
-    , _api(api) {
+    , _provider(provider) {
     setWindowTitle(QStringLiteral("Novo Orcamento"));
     // Never taller than the screen: its middle scrolls.
     const QScreen *tela = parent ? parent->screen() : QGuiApplication::primaryScreen();
@@ -277,10 +275,10 @@ QCoro::Task<> NovoOrcamentoDialog::_buscar(QString texto) {
     const auto ticket = _buscas.start();
     _setBuscando(true);
     QPointer<NovoOrcamentoDialog> self(this);
-    ApiClient &api = _api;
+    VendasProvider &provider = _provider;
     CatalogoResultados resultados;
     try {
-        resultados = co_await buscarProdutosEServicos(api, busca);
+        resultados = co_await provider.buscarItensOrcamento(busca);
     } catch (const std::exception &) {
         // A failed search shows no results and no message; the user can type again.
         resultados = {};

@@ -8,7 +8,6 @@
 #include <QList>
 #include <QScrollArea>
 
-class ApiClient;
 class QLabel;
 class QLineEdit;
 class QStackedWidget;
@@ -50,7 +49,7 @@ protected:
 class NovoOrcamentoDialog : public RequestDialog {
     Q_OBJECT
 public:
-    NovoOrcamentoDialog(VendasProvider &provider, ApiClient &api, QWidget *parent = nullptr);
+    explicit NovoOrcamentoDialog(VendasProvider &provider, QWidget *parent = nullptr);
 
     const Orcamento &orcamento() const { return _orcamento; }
     const QList<Produto> &produtosEncontrados() const { return _produtos; }
@@ -85,7 +84,6 @@ private:
     int _posicaoDe(const novo_orcamento::LinhaWidget *linha) const;
 
     VendasProvider &_provider;
-    ApiClient &_api;
     Orcamento _orcamento;
     QList<Produto> _produtos;
     QList<Servico> _servicos;

@@ -405,7 +405,7 @@ void VendasScreen::_acionar(int row, int acao) {
 
 QCoro::Task<> VendasScreen::_novoOrcamento() {
     // The dialog shows its success in this window itself.
-    co_await runDialog(new NovoOrcamentoDialog(_provider, _context.api(), this));
+    co_await runDialog(new NovoOrcamentoDialog(_provider, this));
 }
 
 QCoro::Task<> VendasScreen::_abrirDetalhe(Venda venda) {
@@ -443,11 +443,11 @@ QCoro::Task<> VendasScreen::_cancelarVenda(Venda venda) {
     const ConfirmDialog::Pergunta pergunta{QStringLiteral("Cancelar Venda"), mensagem,
                                            QStringLiteral("Cancelar Venda"), ConfirmDialog::Tom::Perigo,
                                            QStringLiteral("Voltar")};
-    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, pergunta);
-    if (!self || sim != true || !isVisible()) co_return;
     VendasProvider &provider = _provider;
-    const bool cancelada = co_await provider.cancelarVenda(venda.id);
-    if (!self || !isVisible()) co_return;
-    SnackBar::show(this, cancelada ? QStringLiteral("Venda cancelada com sucesso")
-                                   : QStringLiteral("Erro ao cancelar venda"));
+    auto cancelar = [&provider, id = venda.id] { return provider.cancelarVenda(id); };
+    const std::optional<bool> cancelada =
+        co_await ConfirmDialog::confirmarEExecutar(this, pergunta, std::move(cancelar));
+    if (!self || !cancelada || !isVisible()) co_return;
+    SnackBar::show(this, *cancelada ? QStringLiteral("Venda cancelada com sucesso")
+                                    : QStringLiteral("Erro ao cancelar venda"));
 }
