@@ -213,6 +213,11 @@ QJsonValue optionalToJson(const std::optional<QString> &value) {
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }
 
+QJsonValue trimmedOrNull(const QString &text) {
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(trimmed);
+}
+
 QJsonValue optionalToJson(const std::optional<qint64> &value) {
     return value ? QJsonValue(*value) : QJsonValue(QJsonValue::Null);
 }

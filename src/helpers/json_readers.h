@@ -99,5 +99,7 @@ template <typename T> QList<T> readList(const QJsonObject &obj, const QString &k
 QJsonValue optionalToJson(const std::optional<QString> &value);
 QJsonValue optionalToJson(const std::optional<qint64> &value);
 QJsonValue optionalToJson(const std::optional<double> &value);
+// A text as a form sends it: trimmed, and null when nothing is left.
+QJsonValue trimmedOrNull(const QString &text);
 
 } // namespace json

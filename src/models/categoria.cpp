@@ -17,3 +17,7 @@ QJsonObject Categoria::toJson() const {
     o.insert(QStringLiteral("ativo"), ativo);
     return o;
 }
+
+QJsonObject CategoriaDraft::toJson() const {
+    return QJsonObject{{QStringLiteral("nome"), nome.trimmed()}};
+}

@@ -13,11 +13,7 @@ ServicosProvider::ServicosProvider(ApiClient *api, QObject *parent)
 
 QJsonObject ServicosProvider::corpo(const QString &descricao, double preco, double comissaoFixa,
                                     const QString &outrosDados, bool ativo) {
-    return QJsonObject{{QStringLiteral("descricao"), descricao.trimmed()},
-                       {QStringLiteral("preco"), preco},
-                       {QStringLiteral("comissao_fixa"), comissaoFixa},
-                       {QStringLiteral("outros_dados"), outrosDados.trimmed()},
-                       {QStringLiteral("ativo"), ativo}};
+    return ServicoDraft{descricao, preco, comissaoFixa, outrosDados, ativo}.toJson();
 }
 
 QCoro::Task<> ServicosProvider::carregarServicos(std::optional<QString> ativo) {

@@ -5,6 +5,7 @@
 #include "widgets/await_dialog.h"
 #include "widgets/busy_button.h"
 #include "widgets/icon_label.h"
+#include "widgets/request_dialog.h"
 #include "widgets/theme_kit.h"
 
 #include <QCloseEvent>
@@ -28,9 +29,7 @@ ConfirmDialog::ConfirmDialog(const Pergunta &pergunta, QWidget *parent)
     setMinimumWidth(380);
     setMaximumWidth(520);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(16);
+    QVBoxLayout *layout = DialogKit::column(this, 16);
     QLabel *titulo = ThemeKit::label(pergunta.titulo, Style::TextStyle::TitleLarge, this);
     titulo->setObjectName(QStringLiteral("dialogTitle"));
     if (pergunta.icone.isEmpty()) {

@@ -30,7 +30,8 @@ void ListBody::_trocar(Pagina pagina, QWidget *widget) {
     QWidget *antiga = this->widget(int(pagina));
     insertWidget(int(pagina), widget);
     removeWidget(antiga);
-    delete antiga;
+    // Later: a page may be replaced from a slot of one of its own controls (a body rebuilt by its button).
+    antiga->deleteLater();
     if (atual) setCurrentIndex(int(pagina));
 }
 

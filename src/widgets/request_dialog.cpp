@@ -153,9 +153,9 @@ void RequestDialog::closeEvent(QCloseEvent *event) {
 
 namespace DialogKit {
 
-QVBoxLayout *column(QDialog *dialog, int spacing) {
+QVBoxLayout *column(QWidget *dialog, int spacing) {
     auto *layout = new QVBoxLayout(dialog);
-    layout->setContentsMargins(24, 20, 24, 20);
+    layout->setContentsMargins(margins);
     layout->setSpacing(spacing);
     return layout;
 }
@@ -176,17 +176,22 @@ QPlainTextEdit *addNotesField(QVBoxLayout *layout, const QString &label, QWidget
     return addField(layout, label, notes);
 }
 
+QToolButton *closeButton(QWidget *parent) {
+    auto *button = new QToolButton(parent);
+    button->setIcon(Icons::icon(QStringLiteral("close"), AppTheme::textSecondary(), 20));
+    button->setIconSize(QSize(20, 20));
+    button->setAutoRaise(true);
+    button->setToolTip(QStringLiteral("Fechar"));
+    button->setAccessibleName(QStringLiteral("Fechar"));
+    return button;
+}
+
 QHBoxLayout *headerRow(QDialog *dialog, const QString &icon, const QString &title) {
     auto *row = new QHBoxLayout;
     row->setSpacing(8);
     row->addWidget(ThemeKit::titleRow(icon, &AppTheme::primaryColor, title, dialog), 1);
-    auto *close = new QToolButton(dialog);
-    close->setIcon(Icons::icon(QStringLiteral("close"), AppTheme::textSecondary(), 20));
-    close->setIconSize(QSize(20, 20));
-    close->setAutoRaise(true);
+    QToolButton *close = closeButton(dialog);
     close->setFocusPolicy(Qt::NoFocus);
-    close->setToolTip(QStringLiteral("Fechar"));
-    close->setAccessibleName(QStringLiteral("Fechar"));
     row->addWidget(close);
     QObject::connect(close, &QToolButton::clicked, dialog, &QDialog::reject);
     return row;

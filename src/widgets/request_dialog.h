@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QDialog>
+#include <QMargins>
 #include <QPointer>
 
 #include <optional>
@@ -15,6 +16,7 @@ class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
+class QToolButton;
 class QVBoxLayout;
 
 // The base of every dialog that sends a request. It keeps the busy flag (the confirming BusyButton turns,
@@ -139,14 +141,19 @@ private:
 // Rows and fields that dialogs repeat.
 namespace DialogKit {
 
-// The dialog's column with the usual margins.
-QVBoxLayout *column(QDialog *dialog, int spacing = 10);
+// The room around a dialog's content.
+inline constexpr QMargins margins{24, 20, 24, 20};
+// The dialog's column (or the column of one page of it) with the usual margins.
+QVBoxLayout *column(QWidget *dialog, int spacing = 10);
 // A field under its label (the field's buddy and accessible name); answers the field.
 template <typename F> F *addField(QVBoxLayout *layout, const QString &label, F *field);
 MoneyField *addMoneyField(QVBoxLayout *layout, const QString &label, QWidget *parent);
 // Room for two lines of free text; Tab moves on.
 QPlainTextEdit *addNotesField(QVBoxLayout *layout, const QString &label, QWidget *parent);
-// A dialog's head: its icon and title, and at the right a cross ("Fechar") that rejects the dialog.
+// A cross ("Fechar" to assistive technology) that closes or clears something.
+QToolButton *closeButton(QWidget *parent);
+// A dialog's head: its icon in the primary colour and its title, and at the right a cross that rejects the
+// dialog. Esc does the same, so the cross stays out of the Tab chain, like a window's own close button.
 QHBoxLayout *headerRow(QDialog *dialog, const QString &icon, const QString &title);
 // The foot of a dialog that only shows something: one outlined button at the right that rejects it.
 QPushButton *addCloseRow(QVBoxLayout *layout, QDialog *dialog,

@@ -26,9 +26,7 @@ AbrirCaixaDialog::AbrirCaixaDialog(CaixasProvider &provider, std::function<void(
     setClosing(Closing::ByOpener);
     setFixedWidth(420);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 20);
-    layout->setSpacing(16);
+    QVBoxLayout *layout = DialogKit::column(this, 16);
 
     auto *header = new QHBoxLayout;
     header->setSpacing(12);

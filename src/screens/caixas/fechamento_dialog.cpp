@@ -12,9 +12,9 @@
 #include "widgets/busy_button.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/icons.h"
+#include "widgets/list_body.h"
 #include "widgets/money_field.h"
 #include "widgets/snack_bar.h"
-#include "widgets/spinner.h"
 #include "widgets/still_shown.h"
 #include "widgets/tabela_simples.h"
 #include "widgets/theme_kit.h"
@@ -28,7 +28,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -77,18 +76,11 @@ FechamentoDialog::FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvid
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    _stack = new QStackedWidget(this);
+    _stack = new ListBody(this);
     outer->addWidget(_stack);
 
-    auto *carregando = new QWidget(_stack);
-    auto *carregandoLayout = new QVBoxLayout(carregando);
-    carregandoLayout->addWidget(new Spinner(40, carregando), 0, Qt::AlignCenter);
-    _stack->addWidget(carregando);
-
     auto *pagina = new QWidget(_stack);
-    auto *layout = new QVBoxLayout(pagina);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(12);
+    QVBoxLayout *layout = DialogKit::column(pagina, 12);
 
     auto *titulo = new QHBoxLayout;
     titulo->addWidget(ThemeKit::titleRow(QStringLiteral("lock"), &AppTheme::primaryColor,
@@ -159,7 +151,7 @@ FechamentoDialog::FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvid
     layout->addLayout(buttonRow({.confirm = QStringLiteral("Confirmar Fechamento"),
                                  .icon = QStringLiteral("lock"),
                                  .busyText = QStringLiteral("Registrando...")}));
-    _stack->addWidget(pagina);
+    _stack->setLista(pagina);
 
     connect(_imprimir, &QToolButton::clicked, this, [this] { _imprimirFechamento(); });
     connect(_inicio, &QPushButton::clicked, this, [this] { _selecionarData(true); });
@@ -206,7 +198,7 @@ std::optional<double> FechamentoDialog::_saldoInformado() const {
 // ------------------------------------------------------------------ view
 
 void FechamentoDialog::_refresh() {
-    _stack->setCurrentIndex(_loading ? 0 : 1);
+    _stack->mostrar(_loading ? ListBody::Pagina::Carregando : ListBody::Pagina::Tabela);
     _inicio->setText(formatDate(_dataInicio));
     _fim->setText(formatDate(_dataFim));
     const bool saving = isBusy();

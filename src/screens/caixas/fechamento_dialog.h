@@ -15,7 +15,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
+class ListBody;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
@@ -77,7 +77,7 @@ private:
     std::optional<QJsonObject> _preview;
     std::optional<FechamentoPrevia> _previa; // the preview, read
 
-    QStackedWidget *_stack;
+    ListBody *_stack;
     QToolButton *_imprimir;
     QPushButton *_inicio;
     QPushButton *_fim;

@@ -5,8 +5,8 @@
 #include "providers/caixas_provider.h"
 #include "theme/app_theme.h"
 #include "widgets/icons.h"
+#include "widgets/list_body.h"
 #include "widgets/request_dialog.h"
-#include "widgets/spinner.h"
 #include "widgets/theme_kit.h"
 
 #include <QHBoxLayout>
@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -47,9 +46,7 @@ ResumoDialog::ResumoDialog(CaixasProvider &provider, QWidget *parent)
     setModal(true);
     setWindowTitle(QStringLiteral("Resumo do Caixa"));
     setFixedWidth(380);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(14);
+    QVBoxLayout *layout = DialogKit::column(this, 14);
     auto *titulo = ThemeKit::label(QStringLiteral("Resumo do Caixa"), Style::TextStyle::TitleLarge, this);
     layout->addWidget(titulo);
     _entradas = totalRow(layout, this, QStringLiteral("arrow_upward"), AppTheme::success(),
@@ -90,21 +87,15 @@ HistoricoFechamentosDialog::HistoricoFechamentosDialog(CaixasProvider &provider,
     setModal(true);
     setWindowTitle(QStringLiteral("Historico de Fechamentos"));
     setFixedSize(700, 500);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(12);
+    QVBoxLayout *layout = DialogKit::column(this, 12);
     layout->addWidget(ThemeKit::titleRow(QStringLiteral("history"), &AppTheme::primaryColor,
                                          QStringLiteral("Historico de Fechamentos"), this));
 
-    _corpo = new QStackedWidget(this);
-    auto *carregando = new QWidget(_corpo);
-    auto *carregandoLayout = new QVBoxLayout(carregando);
-    carregandoLayout->addWidget(new Spinner(36, carregando), 0, Qt::AlignCenter);
-    _corpo->addWidget(carregando);
+    _corpo = new ListBody(this, 36);
     auto *vazio = ThemeKit::label(QStringLiteral("Nenhum fechamento registrado"),
                                   Style::TextStyle::BodyMedium, Style::Tone::Muted, _corpo);
     vazio->setAlignment(Qt::AlignCenter);
-    _corpo->addWidget(vazio);
+    _corpo->setVazia(vazio);
     using Registro = FechamentoRegistrado;
     const Qt::Alignment direita = Qt::AlignRight | Qt::AlignVCenter;
     const auto dinheiro = [](const std::optional<double> &valor) {
@@ -149,7 +140,7 @@ HistoricoFechamentosDialog::HistoricoFechamentosDialog(CaixasProvider &provider,
     _tabela->setColumnWidth(1, 160);
     _tabela->setColumnWidth(2, 110);
     _tabela->setColumnWidth(3, 110);
-    _corpo->addWidget(_tabela);
+    _corpo->setLista(_tabela);
     layout->addWidget(_corpo, 1);
 
     DialogKit::addCloseRow(layout, this);
@@ -169,7 +160,7 @@ QCoro::Task<> HistoricoFechamentosDialog::_carregar() {
 }
 
 void HistoricoFechamentosDialog::_refresh() {
-    _corpo->setCurrentIndex(_loading ? 0 : (_fechamentos.isEmpty() ? 1 : 2));
+    _corpo->mostrar(_loading, std::nullopt, _fechamentos.isEmpty());
     _modelo->setRows(_fechamentos);
 }
 

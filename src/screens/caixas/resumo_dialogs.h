@@ -8,7 +8,7 @@
 
 class CaixasProvider;
 class QLabel;
-class QStackedWidget;
+class ListBody;
 class QTableView;
 
 namespace caixas_screen {
@@ -48,7 +48,7 @@ private:
     qint64 _caixaId;
     bool _loading = true;
     QList<FechamentoRegistrado> _fechamentos;
-    QStackedWidget *_corpo;
+    ListBody *_corpo;
     RecordTableModel<FechamentoRegistrado> *_modelo;
     QTableView *_tabela;
 };

@@ -195,56 +195,38 @@ QCoro::Task<> CategoriasScreen::_confirmarExclusao(Categoria categoria) {
 
 // ---------------------------------------------------------------- the form
 
+namespace {
+
+const FormLook kAparenciaCategoria{.titleGap = 14, .labelGap = 10, .footGap = 18};
+
+} // namespace
+
 CategoriaFormDialog::CategoriaFormDialog(CategoriasProvider &provider, std::optional<Categoria> categoria,
                                          QWidget *parent)
-    : RequestDialog(parent)
-    , _provider(provider)
-    , _categoria(std::move(categoria))
-    , _nomeCtrl(new QLineEdit(this)) {
+    : RecordFormDialog(
+          {.create = QStringLiteral("Nova Categoria"), .edit = QStringLiteral("Editar Categoria")},
+          std::move(categoria), parent, kAparenciaCategoria)
+    , _provider(provider) {
     setObjectName(QStringLiteral("categoriaFormDialog"));
-    const QString titulo =
-        _isEditing() ? QStringLiteral("Editar Categoria") : QStringLiteral("Nova Categoria");
-    setWindowTitle(titulo);
     setMinimumWidth(380);
-    QVBoxLayout *layout = DialogKit::column(this, 10);
-    QLabel *rotulo = ThemeKit::label(titulo, Style::TextStyle::TitleLarge, this);
-    rotulo->setObjectName(QStringLiteral("dialogTitle"));
-    layout->addWidget(rotulo);
-    layout->addSpacing(4);
+    _nomeCtrl = addText(rows(), QStringLiteral("Nome *"), record() ? record()->nome : QString());
     _nomeCtrl->setObjectName(QStringLiteral("nome"));
-    if (_categoria) _nomeCtrl->setText(_categoria->nome);
-    DialogKit::addField(layout, QStringLiteral("Nome *"), _nomeCtrl);
-    _erro = ThemeKit::label(QString(), Style::TextStyle::BodySmall, Style::Tone::Danger, this);
-    _erro->setObjectName(QStringLiteral("erroCampo"));
-    _erro->hide();
-    layout->addWidget(_erro);
-    layout->addSpacing(8);
-    layout->addLayout(buttonRow({.confirm = QStringLiteral("Salvar"), .busyText = QString()}));
+    require(_nomeCtrl);
+    _erro = errorLine(_nomeCtrl);
+    addButtons();
     // Enter saves; while a save runs the base ignores it, so one Enter never sends two requests.
     connect(_nomeCtrl, &QLineEdit::returnPressed, this, [this] { submit(); });
     _nomeCtrl->setFocus();
 }
 
-std::optional<QString> CategoriaFormDialog::refusal() {
-    const bool vazio = _nomeCtrl->text().trimmed().isEmpty();
-    _erro->setText(vazio ? QStringLiteral("Campo obrigatorio") : QString());
-    _erro->setVisible(vazio);
-    Style::setError(_nomeCtrl, vazio);
-    if (vazio) return QString();
-    return std::nullopt;
+CategoriaDraft CategoriaFormDialog::draft() const {
+    return {_nomeCtrl->text()};
 }
 
 QCoro::Task<RequestDialog::Outcome> CategoriaFormDialog::send() {
-    const QJsonObject body{{QStringLiteral("nome"), _nomeCtrl->text().trimmed()}};
     CategoriasProvider &provider = _provider;
-    const std::optional<qint64> id = _categoria ? std::optional<qint64>(_categoria->id) : std::nullopt;
-    try {
-        if (id)
-            co_await provider.atualizarCategoria(*id, body);
-        else
-            co_await provider.criarCategoria(body);
-    } catch (const std::exception &e) {
-        co_return Outcome::failure(QStringLiteral("Erro ao salvar: ") + failureText(e));
-    }
-    co_return Outcome::success();
+    const std::optional<qint64> id = recordId();
+    const QJsonObject body = draft().toJson();
+    if (id) co_return co_await saving(provider.atualizarCategoria(*id, body));
+    co_return co_await saving(provider.criarCategoria(body));
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "models/categoria.h"
+#include "widgets/form_dialog.h"
 #include "widgets/record_table_model.h"
-#include "widgets/request_dialog.h"
 
 #include <QCoroTask>
 #include <QWidget>
@@ -50,23 +50,21 @@ private:
 
 // Creates a category or renames the one it is given: one field, "Nome *"; Enter in it saves (not while a
 // save runs). Answers Accepted after a successful save.
-class CategoriaFormDialog : public RequestDialog {
+class CategoriaFormDialog : public RecordFormDialog<Categoria, CategoriaDraft> {
     Q_OBJECT
 public:
     CategoriaFormDialog(CategoriasProvider &provider, std::optional<Categoria> categoria,
                         QWidget *parent = nullptr);
 
-    bool _isEditing() const { return _categoria.has_value(); }
+    CategoriaDraft draft() const override;
     QLineEdit *nome() const { return _nomeCtrl; }
     QLabel *erro() const { return _erro; }
 
 protected:
-    std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
 
 private:
     CategoriasProvider &_provider;
-    std::optional<Categoria> _categoria;
     QLineEdit *_nomeCtrl;
     QLabel *_erro;
 };

@@ -2,18 +2,13 @@
 
 #include "helpers/money.h"
 #include "providers/clientes_provider.h"
-#include "services/api_exception.h"
 #include "widgets/theme_kit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScreen>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 const QStringList ClienteFormDialog::estados = {
@@ -27,11 +22,12 @@ const QStringList ClienteFormDialog::estados = {
 
 namespace {
 
-// A trimmed text, or null when blank.
-QJsonValue textoOuNulo(const QString &texto) {
-    const QString t = texto.trimmed();
-    return t.isEmpty() ? QJsonValue() : QJsonValue(t);
-}
+const FormLook kAparencia{.margins = QMargins(24, 24, 24, 16),
+                          .rowsMargins = QMargins(0, 0, 0, 8),
+                          .rowGap = 16,
+                          .fieldGap = 8,
+                          .sideGap = 20,
+                          .footGap = 6};
 
 // Selects the entry whose value is `valor`, adding it first when the list does not have it.
 void selecionar(QComboBox *combo, const QString &valor) {
@@ -47,85 +43,43 @@ void selecionar(QComboBox *combo, const QString &valor) {
 
 ClienteFormDialog::ClienteFormDialog(ClientesProvider &provider, std::optional<Cliente> cliente,
                                      QWidget *parent)
-    : RequestDialog(parent)
-    , _provider(provider)
-    , _cliente(std::move(cliente)) {
+    : RecordFormDialog({.create = QStringLiteral("Novo Cliente"), .edit = QStringLiteral("Editar Cliente")},
+                       std::move(cliente), parent, kAparencia)
+    , _provider(provider) {
     setObjectName(QStringLiteral("clienteFormDialog"));
-    setWindowTitle(_isEditing() ? QStringLiteral("Editar Cliente") : QStringLiteral("Novo Cliente"));
     setClosing(Closing::NotWhileBusy);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 16);
-    auto *scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(_buildForm());
-    layout->addWidget(scroll, 1);
-    QHBoxLayout *botoes = buttonRow({.confirm = QStringLiteral("Salvar"), .busyText = QString()});
-    botoes->setContentsMargins(24, 0, 24, 0);
-    layout->addLayout(botoes);
-
     setFixedWidth(780);
-    // Scrolls when the window is low.
-    const int altura = scroll->widget()->sizeHint().height() + 90;
-    const QScreen *tela = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    const int livre = tela ? tela->availableGeometry().height() - 80 : altura;
-    resize(780, std::min(altura, std::max(320, livre)));
-}
 
-QLineEdit *ClienteFormDialog::_texto(const QString &rotulo, const std::optional<QString> &valor,
-                                     QWidget *parent, QVBoxLayout *coluna) {
-    auto *campo = new QLineEdit(valor.value_or(QString()), parent);
-    coluna->addWidget(ThemeKit::fieldLabel(rotulo, campo, parent));
-    coluna->addWidget(campo);
-    coluna->addSpacing(4);
-    return campo;
-}
+    const Cliente c = record().value_or(Cliente{});
+    const QList<QVBoxLayout *> colunas = addColumns(2);
+    QVBoxLayout *esquerda = colunas[0];
+    QVBoxLayout *direita = colunas[1];
+    const auto texto = [this](QVBoxLayout *coluna, const QString &rotulo,
+                              const std::optional<QString> &valor) {
+        return addText(coluna, rotulo, valor.value_or(QString()));
+    };
 
-QWidget *ClienteFormDialog::_buildForm() {
-    auto *form = new QWidget(this);
-    auto *layout = new QVBoxLayout(form);
-    layout->setContentsMargins(24, 24, 24, 8);
-    layout->setSpacing(16);
-    layout->addWidget(ThemeKit::label(windowTitle(), Style::TextStyle::TitleLarge, form));
+    _nomeCtrl = addText(esquerda, QStringLiteral("Nome *"), c.nome);
+    _nomeCtrl->setObjectName(QStringLiteral("nome"));
+    require(_nomeCtrl);
 
-    const Cliente c = _cliente.value_or(Cliente{});
-    auto *colunas = new QHBoxLayout;
-    colunas->setSpacing(20);
-    auto *esquerda = new QVBoxLayout;
-    auto *direita = new QVBoxLayout;
-    for (QVBoxLayout *coluna : {esquerda, direita})
-        coluna->setSpacing(4);
-
-    _nomeCtrl =
-        _texto(QStringLiteral("Nome *"), _cliente ? std::optional(c.nome) : std::nullopt, form, esquerda);
-    _nomeErro = ThemeKit::label(QString(), Style::TextStyle::BodySmall, Style::Tone::Danger, form);
-    _nomeErro->setObjectName(QStringLiteral("nomeErro"));
-    _nomeErro->hide();
-    esquerda->insertWidget(esquerda->indexOf(_nomeCtrl) + 1, _nomeErro);
-
-    _tipoPessoa = new QComboBox(form);
+    _tipoPessoa = addField(esquerda, QStringLiteral("Tipo Pessoa"), new QComboBox(rowsWidget()));
     _tipoPessoa->addItem(QStringLiteral("Pessoa Fisica"), QStringLiteral("F"));
     _tipoPessoa->addItem(QStringLiteral("Pessoa Juridica"), QStringLiteral("J"));
     selecionar(_tipoPessoa, c.tipoPessoa.isEmpty() ? QStringLiteral("F") : c.tipoPessoa);
-    esquerda->addWidget(ThemeKit::fieldLabel(QStringLiteral("Tipo Pessoa"), _tipoPessoa, form));
-    esquerda->addWidget(_tipoPessoa);
-    esquerda->addSpacing(4);
 
-    _cpfCnpjCtrl = _texto(QStringLiteral("CPF/CNPJ"), c.cpfCnpj, form, esquerda);
-    _ieCtrl = _texto(QStringLiteral("Inscricao Estadual"), c.inscricaoEstadual, form, esquerda);
-    _telefoneCtrl = _texto(QStringLiteral("Telefone"), c.telefone, form, esquerda);
-    _emailCtrl = _texto(QStringLiteral("Email"), c.email, form, esquerda);
-    esquerda->addStretch(1);
+    _cpfCnpjCtrl = texto(esquerda, QStringLiteral("CPF/CNPJ"), c.cpfCnpj);
+    _ieCtrl = texto(esquerda, QStringLiteral("Inscricao Estadual"), c.inscricaoEstadual);
+    _telefoneCtrl = texto(esquerda, QStringLiteral("Telefone"), c.telefone);
+    _emailCtrl = texto(esquerda, QStringLiteral("Email"), c.email);
 
-    _cepCtrl = _texto(QStringLiteral("CEP"), c.cep, form, direita);
-    _enderecoCtrl = _texto(QStringLiteral("Endereco"), c.endereco, form, direita);
-    _numeroCtrl = _texto(QStringLiteral("Numero"), c.numero, form, direita);
-    _bairroCtrl = _texto(QStringLiteral("Bairro"), c.bairro, form, direita);
-    _cidadeCtrl = _texto(QStringLiteral("Cidade"), c.cidade, form, direita);
+    _cepCtrl = texto(direita, QStringLiteral("CEP"), c.cep);
+    _enderecoCtrl = texto(direita, QStringLiteral("Endereco"), c.endereco);
+    _numeroCtrl = texto(direita, QStringLiteral("Numero"), c.numero);
+    _bairroCtrl = texto(direita, QStringLiteral("Bairro"), c.bairro);
+    _cidadeCtrl = texto(direita, QStringLiteral("Cidade"), c.cidade);
 
-    _estado = new QComboBox(form);
+    _estado = addField(direita, QStringLiteral("Estado"), new QComboBox(rowsWidget()));
     _estado->addItem(QStringLiteral("Selecione"), QVariant());
     for (const QString &uf : estados)
         _estado->addItem(uf, uf);
@@ -133,78 +87,49 @@ QWidget *ClienteFormDialog::_buildForm() {
         selecionar(_estado, *c.estado);
     else
         _estado->setCurrentIndex(0);
-    direita->addWidget(ThemeKit::fieldLabel(QStringLiteral("Estado"), _estado, form));
-    direita->addWidget(_estado);
-    direita->addSpacing(4);
 
-    _limiteCreditoCtrl = _texto(QStringLiteral("Limite Credito"),
-                                QString::number(_cliente ? c.limiteCredito : 0.0, 'f', 2), form, direita);
+    _limiteCreditoCtrl =
+        addText(direita, QStringLiteral("Limite Credito"), QString::number(c.limiteCredito, 'f', 2));
     _limiteCreditoCtrl->setValidator(new CurrencyInputFormatter(_limiteCreditoCtrl));
 
-    _outrosDadosCtrl = new QPlainTextEdit(c.outrosDados.value_or(QString()), form);
-    _outrosDadosCtrl->setTabChangesFocus(true);
-    _outrosDadosCtrl->setFixedHeight(_outrosDadosCtrl->fontMetrics().lineSpacing() * 3 + 18);
-    direita->addWidget(
-        ThemeKit::fieldLabel(QStringLiteral("Outros Dados / Observacoes"), _outrosDadosCtrl, form));
-    direita->addWidget(_outrosDadosCtrl);
-    direita->addStretch(1);
+    _outrosDadosCtrl =
+        addNotes(direita, QStringLiteral("Outros Dados / Observacoes"), c.outrosDados.value_or(QString()), 3);
 
-    colunas->addLayout(esquerda, 1);
-    colunas->addLayout(direita, 1);
-    layout->addLayout(colunas);
-
-    _isVendedora = new QCheckBox(QStringLiteral("É vendedora (revendedora)"), form);
+    _isVendedora = new QCheckBox(QStringLiteral("É vendedora (revendedora)"), rowsWidget());
     _isVendedora->setAccessibleName(_isVendedora->text());
     _isVendedora->setChecked(c.isVendedora);
-    layout->addWidget(_isVendedora);
+    rows()->addWidget(_isVendedora);
     auto *explicacao = ThemeKit::label(QStringLiteral("Marque para ela aparecer na consignação de saída"),
-                                       Style::TextStyle::BodySmall, Style::Tone::Muted, form);
+                                       Style::TextStyle::BodySmall, Style::Tone::Muted, rowsWidget());
     explicacao->setContentsMargins(26, 0, 0, 0);
-    layout->addWidget(explicacao);
-    return form;
+    rows()->addWidget(explicacao);
+
+    addButtons();
 }
 
-QJsonObject ClienteFormDialog::corpo() const {
+ClienteDraft ClienteFormDialog::draft() const {
     const QVariant estado = _estado->currentData();
-    return QJsonObject{
-        {QStringLiteral("nome"), _nomeCtrl->text().trimmed()},
-        {QStringLiteral("tipo_pessoa"), _tipoPessoa->currentData().toString()},
-        {QStringLiteral("cpf_cnpj"), textoOuNulo(_cpfCnpjCtrl->text())},
-        {QStringLiteral("inscricao_estadual"), textoOuNulo(_ieCtrl->text())},
-        {QStringLiteral("telefone"), textoOuNulo(_telefoneCtrl->text())},
-        {QStringLiteral("email"), textoOuNulo(_emailCtrl->text())},
-        {QStringLiteral("cep"), textoOuNulo(_cepCtrl->text())},
-        {QStringLiteral("endereco"), textoOuNulo(_enderecoCtrl->text())},
-        {QStringLiteral("numero"), textoOuNulo(_numeroCtrl->text())},
-        {QStringLiteral("bairro"), textoOuNulo(_bairroCtrl->text())},
-        {QStringLiteral("cidade"), textoOuNulo(_cidadeCtrl->text())},
-        {QStringLiteral("estado"), estado.isValid() ? QJsonValue(estado.toString()) : QJsonValue()},
-        {QStringLiteral("limite_credito"), parseBrDoubleOrZero(_limiteCreditoCtrl->text())},
-        {QStringLiteral("outros_dados"), textoOuNulo(_outrosDadosCtrl->toPlainText())},
-        {QStringLiteral("is_vendedora"), _isVendedora->isChecked() ? 1 : 0}};
-}
-
-std::optional<QString> ClienteFormDialog::refusal() {
-    const bool semNome = _nomeCtrl->text().trimmed().isEmpty();
-    _nomeErro->setText(QStringLiteral("Campo obrigatorio"));
-    _nomeErro->setVisible(semNome);
-    Style::setError(_nomeCtrl, semNome);
-    if (!semNome) return std::nullopt;
-    _nomeCtrl->setFocus();
-    return QString(); // the field says what is wrong
+    return {.nome = _nomeCtrl->text(),
+            .tipoPessoa = _tipoPessoa->currentData().toString(),
+            .cpfCnpj = _cpfCnpjCtrl->text(),
+            .inscricaoEstadual = _ieCtrl->text(),
+            .telefone = _telefoneCtrl->text(),
+            .email = _emailCtrl->text(),
+            .cep = _cepCtrl->text(),
+            .endereco = _enderecoCtrl->text(),
+            .numero = _numeroCtrl->text(),
+            .bairro = _bairroCtrl->text(),
+            .cidade = _cidadeCtrl->text(),
+            .estado = estado.isValid() ? std::optional(estado.toString()) : std::nullopt,
+            .limiteCredito = parseBrDoubleOrZero(_limiteCreditoCtrl->text()),
+            .outrosDados = _outrosDadosCtrl->toPlainText(),
+            .isVendedora = _isVendedora->isChecked()};
 }
 
 QCoro::Task<RequestDialog::Outcome> ClienteFormDialog::send() {
     ClientesProvider &provider = _provider;
-    const std::optional<qint64> id = _cliente ? std::optional(_cliente->id) : std::nullopt;
+    const std::optional<qint64> id = recordId();
     const QJsonObject body = corpo();
-    try {
-        if (id)
-            co_await provider.atualizarCliente(*id, body);
-        else
-            co_await provider.criarCliente(body);
-    } catch (const std::exception &e) {
-        co_return Outcome::failure(QStringLiteral("Erro ao salvar: ") + failureText(e));
-    }
-    co_return Outcome::success();
+    if (id) co_return co_await saving(provider.atualizarCliente(*id, body));
+    co_return co_await saving(provider.criarCliente(body));
 }

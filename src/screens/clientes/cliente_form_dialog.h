@@ -1,7 +1,7 @@
 #pragma once
 
 #include "models/cliente.h"
-#include "widgets/request_dialog.h"
+#include "widgets/form_dialog.h"
 
 #include <QJsonObject>
 #include <QStringList>
@@ -11,41 +11,32 @@
 class ClientesProvider;
 class QCheckBox;
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QVBoxLayout;
 
 // Creates a customer, or edits the one given, through the customers screen's provider. Answers Accepted
 // once the customer is saved (the provider has reloaded its list by then).
 //
 // A stored value the drop-downs do not list (a state code outside the 27, a person type other than F or J)
 // stays as an extra first entry, so an edit that leaves it alone sends it back unchanged.
-class ClienteFormDialog : public RequestDialog {
+class ClienteFormDialog : public RecordFormDialog<Cliente, ClienteDraft> {
     Q_OBJECT
 public:
     static const QStringList estados;
 
     ClienteFormDialog(ClientesProvider &provider, std::optional<Cliente> cliente, QWidget *parent = nullptr);
 
-    bool _isEditing() const { return _cliente.has_value(); }
+    ClienteDraft draft() const override;
     // The request body of the fields as they stand.
-    QJsonObject corpo() const;
+    QJsonObject corpo() const { return draft().toJson(); }
 
 protected:
-    std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
 
 private:
-    QWidget *_buildForm();
-    QLineEdit *_texto(const QString &rotulo, const std::optional<QString> &valor, QWidget *parent,
-                      QVBoxLayout *coluna);
-
     ClientesProvider &_provider;
-    std::optional<Cliente> _cliente;
 
     QLineEdit *_nomeCtrl = nullptr;
-    QLabel *_nomeErro = nullptr;
     QComboBox *_tipoPessoa = nullptr;
     QLineEdit *_cpfCnpjCtrl = nullptr;
     QLineEdit *_ieCtrl = nullptr;

@@ -2,8 +2,8 @@
 
 #include "providers/clientes_provider.h"
 #include "providers/ordens_servico_provider.h"
+#include "widgets/list_body.h"
 #include "widgets/snack_bar.h"
-#include "widgets/spinner.h"
 #include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
 
@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -41,12 +40,7 @@ NovaOsDialog::NovaOsDialog(OrdensServicoProvider &ordens, ClientesProvider &clie
     layout->addWidget(ThemeKit::label(windowTitle(), Style::TextStyle::TitleLarge, this));
     layout->addSpacing(10);
 
-    _clienteArea = new QStackedWidget(this);
-    auto *carregando = new QWidget(_clienteArea);
-    auto *carregandoLayout = new QVBoxLayout(carregando);
-    carregandoLayout->setContentsMargins(0, 4, 0, 4);
-    carregandoLayout->addWidget(new Spinner(28, carregando), 0, Qt::AlignCenter);
-    _clienteArea->addWidget(carregando);
+    _clienteArea = new ListBody(this, 28);
     auto *campo = new QWidget(_clienteArea);
     auto *campoLayout = new QVBoxLayout(campo);
     campoLayout->setContentsMargins(0, 0, 0, 0);
@@ -59,7 +53,7 @@ NovaOsDialog::NovaOsDialog(OrdensServicoProvider &ordens, ClientesProvider &clie
     _clienteErro->setObjectName(QStringLiteral("clienteErro"));
     _clienteErro->hide();
     campoLayout->addWidget(_clienteErro);
-    _clienteArea->addWidget(campo);
+    _clienteArea->setLista(campo);
     _clienteArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     layout->addWidget(_clienteArea);
     layout->addSpacing(6);
@@ -96,7 +90,7 @@ QCoro::Task<> NovaOsDialog::_carregarClientes() {
     }
     _cliente->setCurrentIndex(-1);
     _carregandoClientes = false;
-    _clienteArea->setCurrentIndex(1);
+    _clienteArea->mostrar(ListBody::Pagina::Tabela);
 }
 
 std::optional<QString> NovaOsDialog::refusal() {

@@ -13,7 +13,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QStackedWidget;
+class ListBody;
 
 // Opens a service order for a customer. The customers offered are the first page the shared
 // ClientesProvider loads under the search the customers screen left there. Answers Accepted once the server
@@ -39,7 +39,7 @@ private:
     QList<std::pair<qint64, QString>> _clientes;
     bool _carregandoClientes = true;
 
-    QStackedWidget *_clienteArea = nullptr;
+    ListBody *_clienteArea = nullptr;
     QComboBox *_cliente = nullptr;
     QLabel *_clienteErro = nullptr;
     QLineEdit *_pedido = nullptr;

@@ -12,9 +12,10 @@
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
 #include "widgets/icons.h"
+#include "widgets/list_body.h"
 #include "widgets/pill_badge.h"
+#include "widgets/request_dialog.h"
 #include "widgets/snack_bar.h"
-#include "widgets/spinner.h"
 #include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
 
@@ -25,7 +26,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -132,15 +132,12 @@ OsDetalheDialog::OsDetalheDialog(qint64 ordemId, OrdensServicoProvider &ordens, 
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    _paginas = new QStackedWidget(this);
-    auto *carregando = new QWidget(_paginas);
-    auto *carregandoLayout = new QVBoxLayout(carregando);
-    carregandoLayout->addWidget(new Spinner(40, carregando), 0, Qt::AlignCenter);
-    _paginas->addWidget(carregando);
+    _paginas = new ListBody(this);
     auto *erro = ThemeKit::label(QStringLiteral("Erro ao carregar OS"), Style::TextStyle::TitleMedium,
                                  Style::Tone::Danger, _paginas);
     erro->setAlignment(Qt::AlignCenter);
-    _paginas->addWidget(erro);
+    // The page says it all: no failure text goes under it.
+    _paginas->setErro(erro, nullptr);
     layout->addWidget(_paginas);
 
     _carregarDetalhes();
@@ -159,12 +156,8 @@ QCoro::Task<> OsDetalheDialog::_carregarDetalhes() {
     // Later loads keep the order on screen until the new one arrives.
     _ordem = std::move(ordem);
     _carregando = false;
-    if (_ordem) {
-        _buildContent();
-        _paginas->setCurrentWidget(_conteudo);
-    } else {
-        _paginas->setCurrentIndex(1);
-    }
+    if (_ordem) _buildContent();
+    _paginas->mostrar(_ordem ? ListBody::Pagina::Tabela : ListBody::Pagina::Erro);
 }
 
 void OsDetalheDialog::_buildContent() {
@@ -174,9 +167,7 @@ void OsDetalheDialog::_buildContent() {
 
     auto *conteudo = new QWidget(_paginas);
     conteudo->setObjectName(QStringLiteral("osConteudo"));
-    auto *layout = new QVBoxLayout(conteudo);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(14);
+    QVBoxLayout *layout = DialogKit::column(conteudo, 14);
 
     // Header: number, status, close.
     auto *cabecalho = new QHBoxLayout;
@@ -272,13 +263,8 @@ void OsDetalheDialog::_buildContent() {
     rolagem->setWidget(corpo);
     layout->addWidget(rolagem, 1);
 
-    QWidget *anterior = _conteudo;
-    _conteudo = conteudo;
-    _paginas->addWidget(conteudo);
-    if (anterior) {
-        _paginas->removeWidget(anterior);
-        anterior->deleteLater();
-    }
+    // The page it replaces goes later: its own buttons may have asked for this one.
+    _paginas->setLista(conteudo);
 }
 
 void OsDetalheDialog::_addItens(QVBoxLayout *layout, bool servicos, bool podeMudar) {

@@ -10,7 +10,7 @@
 
 class OrdensServicoProvider;
 class ProdutosProvider;
-class QStackedWidget;
+class ListBody;
 class QVBoxLayout;
 class ServicosProvider;
 
@@ -48,6 +48,5 @@ private:
     bool _carregando = true;
     LoadSequence _cargas; // item changes reload in turn: only the newest answer is shown
 
-    QStackedWidget *_paginas = nullptr;
-    QWidget *_conteudo = nullptr;
+    ListBody *_paginas = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "services/scale_service.h"
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
+#include "widgets/request_dialog.h"
 #include "widgets/snack_bar.h"
 #include "widgets/theme_kit.h"
 
@@ -28,9 +29,7 @@ QDialog *avisoSemBalanca(QWidget *tela) {
     aviso->setWindowTitle(QStringLiteral("Balanca"));
     aviso->setModal(true);
     aviso->setMinimumWidth(420);
-    auto *layout = new QVBoxLayout(aviso);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(14);
+    QVBoxLayout *layout = DialogKit::column(aviso, 14);
     layout->addWidget(ThemeKit::titleRow(QStringLiteral("scale"), &AppTheme::primaryColor,
                                          QStringLiteral("Balanca"), aviso));
     auto *texto = ThemeKit::label(QStringLiteral("Nenhuma balanca configurada.\n"

@@ -5,6 +5,7 @@
 #include "screens/pdv/pdv_dialog_kit.h"
 #include "theme/app_theme.h"
 #include "widgets/icons.h"
+#include "widgets/request_dialog.h"
 #include "widgets/spinner.h"
 #include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
@@ -22,10 +23,9 @@ ConsultarPrecoDialog::ConsultarPrecoDialog(PdvProvider &provider, QWidget *paren
     , _provider(provider) {
     setWindowTitle(QStringLiteral("Consultar Preco"));
     setFixedWidth(480);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(12);
-    layout->addLayout(dialogHeader(this, QStringLiteral("search"), QStringLiteral("Consultar Preco")));
+    QVBoxLayout *layout = DialogKit::column(this, 12);
+    layout->addLayout(
+        DialogKit::headerRow(this, QStringLiteral("search"), QStringLiteral("Consultar Preco")));
 
     _campo = new QLineEdit(this);
     _campo->setPlaceholderText(QStringLiteral("Codigo de barras ou nome do produto"));

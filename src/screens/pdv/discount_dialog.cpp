@@ -4,9 +4,9 @@
 #include "helpers/formatting.h"
 #include "helpers/money.h"
 #include "providers/pdv_provider.h"
-#include "screens/pdv/pdv_dialog_kit.h"
 #include "theme/app_theme.h"
 #include "widgets/accessible_choice.h"
+#include "widgets/request_dialog.h"
 #include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
 
@@ -55,10 +55,9 @@ DiscountDialog::DiscountDialog(PdvProvider &provider, Operador operador, Autoriz
     , _autorizar(std::move(autorizar)) {
     setWindowTitle(QStringLiteral("Aplicar Desconto"));
     setFixedWidth(420);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(14);
-    layout->addLayout(pdv::dialogHeader(this, QStringLiteral("percent"), QStringLiteral("Aplicar Desconto")));
+    QVBoxLayout *layout = DialogKit::column(this, 14);
+    layout->addLayout(
+        DialogKit::headerRow(this, QStringLiteral("percent"), QStringLiteral("Aplicar Desconto")));
 
     _subtotal = ThemeKit::label(QString(), Style::TextStyle::TitleMedium, Style::Tone::Secondary, this);
     _subtotal->setObjectName(QStringLiteral("subtotal"));

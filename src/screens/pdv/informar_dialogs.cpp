@@ -9,6 +9,7 @@
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
 #include "widgets/list_body.h"
+#include "widgets/request_dialog.h"
 #include "widgets/spinner.h"
 #include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
@@ -80,10 +81,9 @@ InformarClienteDialog::InformarClienteDialog(PdvProvider &provider, ClientesProv
     , _clientes(clientes) {
     setWindowTitle(QStringLiteral("Informar Cliente"));
     setFixedWidth(480);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(12);
-    layout->addLayout(dialogHeader(this, QStringLiteral("person"), QStringLiteral("Informar Cliente")));
+    QVBoxLayout *layout = DialogKit::column(this, 12);
+    layout->addLayout(
+        DialogKit::headerRow(this, QStringLiteral("person"), QStringLiteral("Informar Cliente")));
     _banner = new ChoiceBanner(QStringLiteral("Cliente atual: "), this);
     layout->addWidget(_banner);
     layout->addWidget(ThemeKit::divider(this));
@@ -200,10 +200,9 @@ InformarVendedorDialog::InformarVendedorDialog(PdvProvider &provider, Configurac
     , _configuracoes(configuracoes) {
     setWindowTitle(QStringLiteral("Informar Vendedor"));
     setFixedWidth(440);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(12);
-    layout->addLayout(dialogHeader(this, QStringLiteral("badge"), QStringLiteral("Informar Vendedor")));
+    QVBoxLayout *layout = DialogKit::column(this, 12);
+    layout->addLayout(
+        DialogKit::headerRow(this, QStringLiteral("badge"), QStringLiteral("Informar Vendedor")));
     _banner = new ChoiceBanner(QStringLiteral("Vendedor: "), this);
     layout->addWidget(_banner);
     layout->addWidget(ThemeKit::divider(this));

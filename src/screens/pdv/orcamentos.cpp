@@ -10,6 +10,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/icon_label.h"
 #include "widgets/list_body.h"
+#include "widgets/request_dialog.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/still_shown.h"
@@ -60,11 +61,9 @@ EscolherOrcamentoDialog::EscolherOrcamentoDialog(PdvProvider &provider, QWidget 
     , _provider(provider) {
     setWindowTitle(QStringLiteral("Escolher Orcamento"));
     setFixedWidth(520);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(12);
+    QVBoxLayout *layout = DialogKit::column(this, 12);
     layout->addLayout(
-        dialogHeader(this, QStringLiteral("request_quote"), QStringLiteral("Escolher Orcamento")));
+        DialogKit::headerRow(this, QStringLiteral("request_quote"), QStringLiteral("Escolher Orcamento")));
     layout->addWidget(ThemeKit::divider(this));
 
     _corpo = new ListBody(this, 32);

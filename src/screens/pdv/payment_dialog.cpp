@@ -16,6 +16,7 @@
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
 #include "widgets/money_field.h"
+#include "widgets/request_dialog.h"
 #include "widgets/spinner.h"
 #include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
@@ -128,11 +129,9 @@ PaymentDialog::PaymentDialog(AppContext &context, qint64 caixaId, QWidget *paren
     setFixedWidth(560);
     setClosing(Closing::NotWhileBusy);
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(24, 20, 24, 20);
-    outer->setSpacing(12);
+    QVBoxLayout *outer = DialogKit::column(this, 12);
     outer->addLayout(
-        pdv::dialogHeader(this, QStringLiteral("point_of_sale"), QStringLiteral("Finalizar Venda")));
+        DialogKit::headerRow(this, QStringLiteral("point_of_sale"), QStringLiteral("Finalizar Venda")));
 
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -340,7 +339,7 @@ QWidget *PaymentDialog::_buildCrediarioSection() {
     _clienteNome = ThemeKit::label(QString(), Style::TextStyle::TitleSmall, _clienteBox);
     _clienteNome->setObjectName(QStringLiteral("clienteNome"));
     clienteLayout->addWidget(_clienteNome, 1);
-    QToolButton *limpar = pdv::closeButton(_clienteBox);
+    QToolButton *limpar = DialogKit::closeButton(_clienteBox);
     limpar->setToolTip(QStringLiteral("Remover cliente"));
     limpar->setAccessibleName(QStringLiteral("Remover cliente"));
     clienteLayout->addWidget(limpar);
@@ -675,7 +674,7 @@ void PaymentDialog::_refreshEntradas() {
                           1);
         layout->addWidget(ThemeKit::label(formatMoney(entradas[i].valor), Style::TextStyle::TitleSmall,
                                           Style::Tone::Success, row));
-        QToolButton *remover = pdv::closeButton(row);
+        QToolButton *remover = DialogKit::closeButton(row);
         remover->setIconSize(QSize(16, 16));
         remover->setToolTip(QStringLiteral("Remover pagamento"));
         remover->setAccessibleName(QStringLiteral("Remover ") + _formaLabel(entradas[i].forma));

@@ -3,7 +3,7 @@
 #include "helpers/money.h"
 #include "theme/app_theme.h"
 #include "widgets/icon_label.h"
-#include "widgets/icons.h"
+#include "widgets/request_dialog.h"
 #include "widgets/theme_kit.h"
 
 #include <QHBoxLayout>
@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 // ---------------------------------------------------------------- quantity
@@ -32,9 +31,7 @@ QuantidadeDialog::QuantidadeDialog(const CartItem &item, QWidget *parent)
     setWindowTitle(QStringLiteral("Alterar Quantidade"));
     setModal(true);
     setFixedWidth(380);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(12);
+    QVBoxLayout *layout = DialogKit::column(this, 12);
     layout->addWidget(
         ThemeKit::label(QStringLiteral("Alterar Quantidade"), Style::TextStyle::HeadlineSmall, this));
     auto *descricao = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, Style::Tone::Secondary, this);
@@ -114,21 +111,9 @@ AtalhosDialog::AtalhosDialog(QWidget *parent)
     setWindowTitle(QStringLiteral("Atalhos de Teclado"));
     setModal(true);
     setFixedWidth(460);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 18, 24, 20);
-    layout->setSpacing(10);
-
-    auto *topo = new QHBoxLayout;
-    topo->addWidget(ThemeKit::titleRow(QStringLiteral("keyboard"), &AppTheme::primaryColor,
-                                       QStringLiteral("Atalhos de Teclado"), this),
-                    1);
-    auto *fechar = new QToolButton(this);
-    fechar->setIcon(Icons::icon(QStringLiteral("close"), AppTheme::textSecondary(), 20));
-    fechar->setToolTip(QStringLiteral("Fechar"));
-    fechar->setAccessibleName(QStringLiteral("Fechar"));
-    fechar->setAutoRaise(true);
-    topo->addWidget(fechar);
-    layout->addLayout(topo);
+    QVBoxLayout *layout = DialogKit::column(this, 10);
+    layout->addLayout(
+        DialogKit::headerRow(this, QStringLiteral("keyboard"), QStringLiteral("Atalhos de Teclado")));
     layout->addWidget(ThemeKit::divider(this));
 
     for (const ShortcutHelpRow &linha : linhas()) {
@@ -171,7 +156,6 @@ AtalhosDialog::AtalhosDialog(QWidget *parent)
     dica->addWidget(texto, 1);
     layout->addLayout(dica);
 
-    connect(fechar, &QToolButton::clicked, this, &QDialog::reject);
     connect(desconto, &QPushButton::clicked, this, [this] {
         _acao = AcaoRapida::Desconto;
         accept();

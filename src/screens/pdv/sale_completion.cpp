@@ -4,7 +4,6 @@
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
 #include "screens/pdv/payment_rules.h"
-#include "screens/pdv/pdv_dialog_kit.h"
 #include "services/api_exception.h"
 #include "services/printing/print_service.h"
 #include "services/receipt_service.h"
@@ -12,6 +11,7 @@
 #include "theme/style_names.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
+#include "widgets/request_dialog.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/theme_kit.h"
@@ -52,7 +52,8 @@ ReceiptPreviewDialog::ReceiptPreviewDialog(const VendaConcluida &concluida, QWid
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 12, 16, 12);
     layout->setSpacing(8);
-    layout->addLayout(dialogHeader(this, QStringLiteral("receipt_long"), QStringLiteral("Cupom da Venda")));
+    layout->addLayout(
+        DialogKit::headerRow(this, QStringLiteral("receipt_long"), QStringLiteral("Cupom da Venda")));
     layout->addWidget(ThemeKit::divider(this));
     _preview = new ReceiptPreviewWidget(concluida.venda.value_or(QJsonObject()), concluida.operador,
                                         concluida.emitente, concluida.larguraMm, this);

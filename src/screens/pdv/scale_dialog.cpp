@@ -4,6 +4,7 @@
 #include "theme/app_theme.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
+#include "widgets/request_dialog.h"
 #include "widgets/spinner.h"
 #include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
@@ -34,9 +35,7 @@ ScaleDialog::ScaleDialog(bool useSimulator, ScaleService &service, QWidget *pare
     setWindowTitle(titulo);
     setModal(true);
     setFixedWidth(350);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 20);
-    layout->setSpacing(14);
+    QVBoxLayout *layout = DialogKit::column(this, 14);
 
     // The title row of a narrow dialog: the title one step smaller than usual, so that the badge fits.
     auto *header = new QHBoxLayout;

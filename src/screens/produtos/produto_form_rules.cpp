@@ -40,11 +40,6 @@ Numero lerInteiro(const QString &texto) {
     return n;
 }
 
-QJsonValue textoOuNull(const QString &texto) {
-    const QString t = texto.trimmed();
-    return t.isEmpty() ? QJsonValue() : QJsonValue(t);
-}
-
 QJsonValue idOuNull(const std::optional<qint64> &id) {
     return id ? QJsonValue(*id) : QJsonValue();
 }
@@ -126,15 +121,15 @@ QHash<Campo, QString> validar(const Campos &campos) {
 QJsonObject corpo(const Campos &campos) {
     QJsonObject body;
     body.insert(QStringLiteral("descricao"), campos.descricao.trimmed());
-    body.insert(QStringLiteral("codigo_barras"), textoOuNull(campos.codigoBarras));
-    body.insert(QStringLiteral("codigo_interno"), textoOuNull(campos.codigoInterno));
-    body.insert(QStringLiteral("detalhes"), textoOuNull(campos.detalhes));
+    body.insert(QStringLiteral("codigo_barras"), json::trimmedOrNull(campos.codigoBarras));
+    body.insert(QStringLiteral("codigo_interno"), json::trimmedOrNull(campos.codigoInterno));
+    body.insert(QStringLiteral("detalhes"), json::trimmedOrNull(campos.detalhes));
     body.insert(QStringLiteral("categoria_id"), idOuNull(campos.categoriaId));
-    body.insert(QStringLiteral("ncm_code"), textoOuNull(campos.ncm));
-    body.insert(QStringLiteral("tributacao"), textoOuNull(campos.tributacao));
+    body.insert(QStringLiteral("ncm_code"), json::trimmedOrNull(campos.ncm));
+    body.insert(QStringLiteral("tributacao"), json::trimmedOrNull(campos.tributacao));
     body.insert(QStringLiteral("fornecedor_id"), idOuNull(campos.fornecedorId));
     body.insert(QStringLiteral("unidade"), campos.unidade);
-    body.insert(QStringLiteral("tamanho"), textoOuNull(campos.tamanho));
+    body.insert(QStringLiteral("tamanho"), json::trimmedOrNull(campos.tamanho));
     const double custo = campos.custoVisivel ? lerDecimal(campos.precoCusto).valor.value_or(0.0)
                                              : campos.custoGuardado.value_or(0.0);
     body.insert(QStringLiteral("preco_custo"), custo);

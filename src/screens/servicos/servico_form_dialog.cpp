@@ -5,118 +5,74 @@
 #include "widgets/money_field.h"
 #include "widgets/snack_bar.h"
 #include "widgets/still_shown.h"
-#include "widgets/theme_kit.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace {
 
-QLabel *erroDeCampo(QWidget *parent) {
-    QLabel *l = ThemeKit::label(QString(), Style::TextStyle::BodySmall, Style::Tone::Danger, parent);
-    l->hide();
-    return l;
-}
+const FormLook kAparencia{.margins = QMargins(24, 24, 24, 24), .labelGap = 6, .footGap = 20};
 
-void mostrarErro(QLabel *rotulo, QWidget *campo, const std::optional<QString> &erro) {
-    rotulo->setText(erro.value_or(QString()));
-    rotulo->setVisible(erro.has_value());
-    Style::setError(campo, erro.has_value());
+QString duasCasas(double valor) {
+    return QString::number(valor, 'f', 2);
 }
 
 } // namespace
 
 ServicoFormDialog::ServicoFormDialog(ServicosProvider &provider, std::optional<Servico> servico,
                                      QWidget *parent)
-    : RequestDialog(parent)
-    , _provider(provider)
-    , _servico(std::move(servico)) {
+    : RecordFormDialog({.create = QStringLiteral("Novo Servico"), .edit = QStringLiteral("Editar Servico")},
+                       std::move(servico), parent, kAparencia)
+    , _provider(provider) {
     setObjectName(QStringLiteral("servicoFormDialog"));
-    setWindowTitle(_isEditing() ? QStringLiteral("Editar Servico") : QStringLiteral("Novo Servico"));
     setClosing(Closing::NotWhileBusy);
     setFixedWidth(500);
+    const std::optional<Servico> &s = record();
 
-    QVBoxLayout *layout = DialogKit::column(this, 6);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->addWidget(ThemeKit::label(windowTitle(), Style::TextStyle::TitleLarge, this));
-    layout->addSpacing(10);
+    _descricaoCtrl = addText(rows(), QStringLiteral("Descricao *"), s ? s->descricao : QString());
+    require(_descricaoCtrl, QStringLiteral("Obrigatorio"));
 
-    _descricaoCtrl = DialogKit::addField(layout, QStringLiteral("Descricao *"),
-                                         new QLineEdit(_servico ? _servico->descricao : QString(), this));
-    _descricaoErro = erroDeCampo(this);
-    layout->addWidget(_descricaoErro);
-    layout->addSpacing(6);
+    QHBoxLayout *valores = addRow();
+    _precoCtrl = addField(valores, QStringLiteral("Preco *"), new MoneyField(rowsWidget()), 1);
+    if (s) _precoCtrl->setText(duasCasas(s->preco));
+    addCheck(_precoCtrl, [preco = _precoCtrl]() -> std::optional<QString> {
+        if (preco->text().isEmpty()) return QStringLiteral("Obrigatorio");
+        const std::optional<double> valor = parseBrDouble(preco->text());
+        if (!valor || *valor < 0) return QStringLiteral("Valor invalido");
+        return std::nullopt;
+    });
+    _comissaoCtrl = addField(valores, QStringLiteral("Comissao Fixa"), new MoneyField(rowsWidget()), 1);
+    _comissaoCtrl->setText(duasCasas(s ? s->comissaoFixa : 0.0));
 
-    auto *valores = new QHBoxLayout;
-    valores->setSpacing(16);
-    auto *precoColuna = new QVBoxLayout;
-    precoColuna->setSpacing(6);
-    _precoCtrl = DialogKit::addMoneyField(precoColuna, QStringLiteral("Preco *"), this);
-    if (_servico) _precoCtrl->setText(QString::number(_servico->preco, 'f', 2));
-    _precoErro = erroDeCampo(this);
-    precoColuna->addWidget(_precoErro);
-    precoColuna->addStretch(1);
-    auto *comissaoColuna = new QVBoxLayout;
-    comissaoColuna->setSpacing(6);
-    _comissaoCtrl = DialogKit::addMoneyField(comissaoColuna, QStringLiteral("Comissao Fixa"), this);
-    _comissaoCtrl->setText(QString::number(_servico ? _servico->comissaoFixa : 0.0, 'f', 2));
-    comissaoColuna->addStretch(1);
-    valores->addLayout(precoColuna, 1);
-    valores->addLayout(comissaoColuna, 1);
-    layout->addLayout(valores);
-    layout->addSpacing(6);
-
-    _outrosDadosCtrl =
-        new QPlainTextEdit(_servico ? _servico->outrosDados.value_or(QString()) : QString(), this);
-    _outrosDadosCtrl->setTabChangesFocus(true);
-    _outrosDadosCtrl->setFixedHeight(_outrosDadosCtrl->fontMetrics().lineSpacing() * 3 + 18);
-    DialogKit::addField(layout, QStringLiteral("Outros dados"), _outrosDadosCtrl);
+    _outrosDadosCtrl = addNotes(rows(), QStringLiteral("Outros dados"),
+                                s ? s->outrosDados.value_or(QString()) : QString(), 3);
 
     if (_isEditing()) {
-        layout->addSpacing(6);
-        _ativo = new QCheckBox(QStringLiteral("Ativo"), this);
+        _ativo = new QCheckBox(QStringLiteral("Ativo"), rowsWidget());
         _ativo->setAccessibleName(_ativo->text());
-        _ativo->setChecked(_servico->ativo);
-        layout->addWidget(_ativo);
+        _ativo->setChecked(s->ativo);
+        rows()->addWidget(_ativo);
     }
 
-    layout->addSpacing(14);
-    layout->addLayout(buttonRow({.confirm = _isEditing() ? QStringLiteral("Salvar") : QStringLiteral("Criar"),
-                                 .busyText = QString()}));
+    addButtons(_isEditing() ? QStringLiteral("Salvar") : QStringLiteral("Criar"));
     submitOnEnter(_precoCtrl);
     submitOnEnter(_comissaoCtrl);
 }
 
-QJsonObject ServicoFormDialog::corpo() const {
-    return ServicosProvider::corpo(_descricaoCtrl->text(), parseBrDoubleOrZero(_precoCtrl->text()),
-                                   parseBrDoubleOrZero(_comissaoCtrl->text()),
-                                   _outrosDadosCtrl->toPlainText(), _ativo ? _ativo->isChecked() : true);
-}
-
-std::optional<QString> ServicoFormDialog::refusal() {
-    std::optional<QString> erroDescricao;
-    if (_descricaoCtrl->text().trimmed().isEmpty()) erroDescricao = QStringLiteral("Obrigatorio");
-    std::optional<QString> erroPreco;
-    if (_precoCtrl->text().isEmpty()) {
-        erroPreco = QStringLiteral("Obrigatorio");
-    } else if (const std::optional<double> preco = parseBrDouble(_precoCtrl->text()); !preco || *preco < 0) {
-        erroPreco = QStringLiteral("Valor invalido");
-    }
-    mostrarErro(_descricaoErro, _descricaoCtrl, erroDescricao);
-    mostrarErro(_precoErro, _precoCtrl, erroPreco);
-    if (!erroDescricao && !erroPreco) return std::nullopt;
-    return QString(); // the fields say what is wrong
+ServicoDraft ServicoFormDialog::draft() const {
+    return {_descricaoCtrl->text(), parseBrDoubleOrZero(_precoCtrl->text()),
+            parseBrDoubleOrZero(_comissaoCtrl->text()), _outrosDadosCtrl->toPlainText(),
+            _ativo ? _ativo->isChecked() : true};
 }
 
 QCoro::Task<RequestDialog::Outcome> ServicoFormDialog::send() {
     QPointer<ServicoFormDialog> self(this);
     ServicosProvider &provider = _provider;
-    const std::optional<qint64> id = _servico ? std::optional(_servico->id) : std::nullopt;
-    const QJsonObject body = corpo();
+    const std::optional<qint64> id = recordId();
+    const QJsonObject body = draft().toJson();
     bool ok = false;
     if (id)
         ok = co_await provider.atualizarServico(*id, body);

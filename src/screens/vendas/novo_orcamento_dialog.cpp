@@ -6,6 +6,7 @@
 #include "widgets/busy_button.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
+#include "widgets/list_body.h"
 #include "widgets/spinner.h"
 #include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
@@ -20,7 +21,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSignalBlocker>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -203,11 +203,11 @@ NovoOrcamentoDialog::NovoOrcamentoDialog(VendasProvider &provider, QWidget *pare
     titulo->addWidget(_contagem);
     corpo->addLayout(titulo);
 
-    _corpoLinhas = new QStackedWidget(this);
+    _corpoLinhas = new ListBody(this);
     QLabel *vazio = ThemeKit::label(QStringLiteral("Busque e adicione produtos ou servicos acima"),
                                     Style::TextStyle::BodyMedium, Style::Tone::Muted, _corpoLinhas);
     vazio->setAlignment(Qt::AlignCenter);
-    _corpoLinhas->addWidget(vazio);
+    _corpoLinhas->setVazia(vazio);
     auto *rolagem = new QScrollArea(_corpoLinhas);
     rolagem->setWidgetResizable(true);
     rolagem->setFrameShape(QFrame::NoFrame);
@@ -218,7 +218,7 @@ NovoOrcamentoDialog::NovoOrcamentoDialog(VendasProvider &provider, QWidget *pare
     _linhasLayout->setSpacing(0);
     _linhasLayout->addStretch(1);
     rolagem->setWidget(lista);
-    _corpoLinhas->addWidget(rolagem);
+    _corpoLinhas->setLista(rolagem);
     corpo->addWidget(_corpoLinhas, 1);
 
     corpo->addWidget(ThemeKit::divider(this));
@@ -389,7 +389,7 @@ void NovoOrcamentoDialog::_limparBusca() {
 void NovoOrcamentoDialog::_depoisDeMudar() {
     _contagem->setText(Orcamento::contagem(int(_orcamento.itens().size())));
     _total->setText(formatMoney(_orcamento.total()));
-    _corpoLinhas->setCurrentIndex(_orcamento.isEmpty() ? 0 : 1);
+    _corpoLinhas->mostrar(false, std::nullopt, _orcamento.isEmpty());
     busyChanged(isBusy());
 }
 

@@ -10,7 +10,7 @@
 
 class QLabel;
 class QLineEdit;
-class QStackedWidget;
+class ListBody;
 class QVBoxLayout;
 class Spinner;
 class VendasProvider;
@@ -96,7 +96,7 @@ private:
     QScrollArea *_resultados;
     QVBoxLayout *_linhasResultado;
     QLabel *_contagem;
-    QStackedWidget *_corpoLinhas;
+    ListBody *_corpoLinhas;
     QVBoxLayout *_linhasLayout;
     QList<novo_orcamento::LinhaWidget *> _linhas;
     QLabel *_total;
