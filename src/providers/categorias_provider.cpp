@@ -16,8 +16,8 @@ QCoro::Task<> CategoriasProvider::carregarCategorias() {
     co_await _lista.load(ApiConfig::categorias());
 }
 
-QCoro::Task<std::optional<Categoria>> CategoriasProvider::criarCategoria(QJsonObject body) {
-    const QJsonObject answer = co_await _lista.write(_api->post(ApiConfig::categorias(), body));
+QCoro::Task<std::optional<Categoria>> CategoriasProvider::criarCategoria(CategoriaDraft categoria) {
+    const QJsonObject answer = co_await _lista.write(_api->post(ApiConfig::categorias(), categoria.toJson()));
     if (const std::optional<QJsonObject> data = envelope::objectIfAny(answer)) {
         try {
             co_return Categoria::fromJson(*data);
@@ -28,8 +28,8 @@ QCoro::Task<std::optional<Categoria>> CategoriasProvider::criarCategoria(QJsonOb
     co_return std::nullopt;
 }
 
-QCoro::Task<> CategoriasProvider::atualizarCategoria(qint64 id, QJsonObject body) {
-    co_await _lista.write(_api->put(ApiConfig::categoriaById(id), body));
+QCoro::Task<> CategoriasProvider::atualizarCategoria(qint64 id, CategoriaDraft categoria) {
+    co_await _lista.write(_api->put(ApiConfig::categoriaById(id), categoria.toJson()));
 }
 
 QCoro::Task<> CategoriasProvider::excluirCategoria(qint64 id) {

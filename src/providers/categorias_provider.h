@@ -25,10 +25,10 @@ public:
     const std::optional<QString> &error() const { return _lista.error(); }
 
     QCoro::Task<> carregarCategorias();
-    // The body is {"nome": name}. Answers the created category, or none when the server stored it without
-    // sending a readable record back (still a success: the list is reloaded all the same).
-    QCoro::Task<std::optional<Categoria>> criarCategoria(QJsonObject body);
-    QCoro::Task<> atualizarCategoria(qint64 id, QJsonObject body);
+    // Answers the created category, or none when the server stored it without sending a readable record
+    // back (still a success: the list is reloaded all the same).
+    QCoro::Task<std::optional<Categoria>> criarCategoria(CategoriaDraft categoria);
+    QCoro::Task<> atualizarCategoria(qint64 id, CategoriaDraft categoria);
     QCoro::Task<> excluirCategoria(qint64 id);
 
 signals:

@@ -18,12 +18,12 @@ QCoro::Task<> ClientesProvider::carregarClientes() {
     co_await _lista.load(ApiConfig::clientes(), query);
 }
 
-QCoro::Task<> ClientesProvider::criarCliente(QJsonObject body) {
-    co_await _lista.write(_api->post(ApiConfig::clientes(), body));
+QCoro::Task<> ClientesProvider::criarCliente(ClienteDraft cliente) {
+    co_await _lista.write(_api->post(ApiConfig::clientes(), cliente.toJson()));
 }
 
-QCoro::Task<> ClientesProvider::atualizarCliente(qint64 id, QJsonObject body) {
-    co_await _lista.write(_api->put(ApiConfig::clienteById(id), body));
+QCoro::Task<> ClientesProvider::atualizarCliente(qint64 id, ClienteDraft cliente) {
+    co_await _lista.write(_api->put(ApiConfig::clienteById(id), cliente.toJson()));
 }
 
 QCoro::Task<> ClientesProvider::inativarCliente(qint64 id) {

@@ -39,8 +39,8 @@ public:
     void setBusca(std::optional<QString> busca) { _busca = std::move(busca); }
 
     QCoro::Task<> carregarClientes();
-    QCoro::Task<> criarCliente(QJsonObject body);
-    QCoro::Task<> atualizarCliente(qint64 id, QJsonObject body);
+    QCoro::Task<> criarCliente(ClienteDraft cliente);
+    QCoro::Task<> atualizarCliente(qint64 id, ClienteDraft cliente);
     QCoro::Task<> inativarCliente(qint64 id);
     // The "data" object of the answer; empty when the server accepted the deletion without one.
     QCoro::Task<QJsonObject> excluirCliente(qint64 id);

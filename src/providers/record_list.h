@@ -39,8 +39,8 @@ using QueryParams = QList<std::pair<QString, QString>>;
 //   QCoro::Task<> FornecedoresProvider::criarFornecedor(QJsonObject body) {
 //       co_await _lista.write(_api->post(ApiConfig::fornecedores(), body));   // a failure reaches the caller
 //   }
-//   QCoro::Task<bool> ServicosProvider::criarServico(QJsonObject body) {         // a failure becomes error()
-//       co_return co_await _lista.writeKeepingFailure(_api->post(ApiConfig::servicos(), body));
+//   QCoro::Task<bool> ServicosProvider::criarServico(ServicoDraft servico) {     // a failure becomes error()
+//       co_return co_await _lista.writeKeepingFailure(_api->post(ApiConfig::servicos(), servico.toJson()));
 //   }
 //
 // A load never fails towards its caller: it notifies at its start and at its end, and a failure (the

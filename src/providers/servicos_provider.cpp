@@ -11,11 +11,6 @@ ServicosProvider::ServicosProvider(ApiClient *api, QObject *parent)
           api, QStringLiteral("servicos"), ListCount::Pagination, [this] { emit changed(); },
           [this] { return carregarServicos(); }) {}
 
-QJsonObject ServicosProvider::corpo(const QString &descricao, double preco, double comissaoFixa,
-                                    const QString &outrosDados, bool ativo) {
-    return ServicoDraft{descricao, preco, comissaoFixa, outrosDados, ativo}.toJson();
-}
-
 QCoro::Task<> ServicosProvider::carregarServicos(std::optional<QString> ativo) {
     if (ativo) _ativo = std::move(ativo);
     QueryParams query{{QStringLiteral("per_page"), QString::number(pageSize)},
@@ -25,12 +20,12 @@ QCoro::Task<> ServicosProvider::carregarServicos(std::optional<QString> ativo) {
     co_await _lista.load(ApiConfig::servicos(), query);
 }
 
-QCoro::Task<bool> ServicosProvider::criarServico(QJsonObject body) {
-    co_return co_await _lista.writeKeepingFailure(_api->post(ApiConfig::servicos(), body));
+QCoro::Task<bool> ServicosProvider::criarServico(ServicoDraft servico) {
+    co_return co_await _lista.writeKeepingFailure(_api->post(ApiConfig::servicos(), servico.toJson()));
 }
 
-QCoro::Task<bool> ServicosProvider::atualizarServico(qint64 id, QJsonObject body) {
-    co_return co_await _lista.writeKeepingFailure(_api->put(ApiConfig::servicoById(id), body));
+QCoro::Task<bool> ServicosProvider::atualizarServico(qint64 id, ServicoDraft servico) {
+    co_return co_await _lista.writeKeepingFailure(_api->put(ApiConfig::servicoById(id), servico.toJson()));
 }
 
 QCoro::Task<bool> ServicosProvider::inativarServico(qint64 id) {

@@ -41,15 +41,11 @@ public:
 
     // A given `ativo` replaces the activity filter first; without one the filter stays as it is.
     QCoro::Task<> carregarServicos(std::optional<QString> ativo = std::nullopt);
-    QCoro::Task<bool> criarServico(QJsonObject body);
-    QCoro::Task<bool> atualizarServico(qint64 id, QJsonObject body);
+    QCoro::Task<bool> criarServico(ServicoDraft servico);
+    QCoro::Task<bool> atualizarServico(qint64 id, ServicoDraft servico);
     QCoro::Task<bool> inativarServico(qint64 id);
     // The "data" object of the answer; empty when the server accepted the deletion without one.
     QCoro::Task<QJsonObject> excluirServico(qint64 id);
-
-    // The body of a service as the form sends it.
-    static QJsonObject corpo(const QString &descricao, double preco, double comissaoFixa,
-                             const QString &outrosDados, bool ativo);
 
 signals:
     void changed();

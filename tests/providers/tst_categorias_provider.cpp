@@ -68,14 +68,14 @@ private slots:
 
     void createRenameDelete() {
         const QJsonObject body{{"nome", "Congelados"}};
-        const auto criada = awaitTask(provider->criarCategoria(body));
+        const auto criada = awaitTask(provider->criarCategoria({"Congelados"}));
         QVERIFY(criada);
         QCOMPARE(criada->nome, QStringLiteral("Congelados"));
         QVERIFY(criada->ativo);
         QCOMPARE(provider->categorias().last().id, criada->id);
         QCOMPARE(server().requestsTo(POST, CATEGORIAS).first().json(), body);
 
-        awaitTask(provider->atualizarCategoria(criada->id, QJsonObject{{"nome", "Frios"}}));
+        awaitTask(provider->atualizarCategoria(criada->id, {"Frios"}));
         QCOMPARE(provider->categorias().last().nome, QStringLiteral("Frios"));
         QCOMPARE(server()
                      .requestsTo(QStringLiteral("PUT"), QStringLiteral("/api/categorias/%1").arg(criada->id))
@@ -102,10 +102,8 @@ private slots:
     void refusedWritesReachTheCaller() {
         QFETCH(QString, nome);
         QFETCH(QString, erro);
-        QCOMPARE(failureOf(provider->criarCategoria(QJsonObject{{"nome", nome}})),
-                 std::optional<QString>(erro));
-        QCOMPARE(failureOf(provider->atualizarCategoria(2, QJsonObject{{"nome", nome}})),
-                 std::optional<QString>(erro));
+        QCOMPARE(failureOf(provider->criarCategoria({nome})), std::optional<QString>(erro));
+        QCOMPARE(failureOf(provider->atualizarCategoria(2, {nome})), std::optional<QString>(erro));
         QVERIFY(server().requestsTo(GET, CATEGORIAS).isEmpty()); // no reload after a failure
     }
 
@@ -119,7 +117,7 @@ private slots:
     void creationAcceptedWithoutRecordIsASuccess() {
         QFETCH(QByteArray, body);
         server().overrideRoute(POST, CATEGORIAS, DevOverride::raw(201, body, "application/json"));
-        const auto criada = awaitTask(provider->criarCategoria(QJsonObject{{"nome", "Doces"}}));
+        const auto criada = awaitTask(provider->criarCategoria({"Doces"}));
         QVERIFY(!criada);
         QCOMPARE(server().requestsTo(GET, CATEGORIAS).size(), 1);
     }

@@ -16,12 +16,8 @@ QJsonObject clienteJson(qint64 id, const QString &nome, const QString &tipo) {
     return {{"id", id}, {"nome", nome}, {"tipo_pessoa", tipo}, {"ativo", 1}};
 }
 
-QJsonObject novoCliente(const QString &nome, const QString &documento = QString()) {
-    return {{"nome", nome},
-            {"tipo_pessoa", "F"},
-            {"cpf_cnpj", documento.isEmpty() ? QJsonValue() : QJsonValue(documento)},
-            {"limite_credito", 0},
-            {"is_vendedora", 0}};
+ClienteDraft novoCliente(const QString &nome, const QString &documento = QString()) {
+    return {.nome = nome, .cpfCnpj = documento};
 }
 
 } // namespace
@@ -180,14 +176,15 @@ private slots:
 
     void createSendsTheBodyAndReloads() {
         provider->setBusca(QStringLiteral("Oficina"));
-        QJsonObject body = novoCliente(QStringLiteral("Oficina do Ze"), QStringLiteral("12.345.678/0001-99"));
-        body.insert("tipo_pessoa", "J");
-        body.insert("estado", "XX");
-        body.insert("limite_credito", 250.0);
-        QVERIFY(!failureOf(provider->criarCliente(body)));
+        ClienteDraft cliente =
+            novoCliente(QStringLiteral("Oficina do Ze"), QStringLiteral("12.345.678/0001-99"));
+        cliente.tipoPessoa = QStringLiteral("J");
+        cliente.estado = QStringLiteral("XX");
+        cliente.limiteCredito = 250.0;
+        QVERIFY(!failureOf(provider->criarCliente(cliente)));
         const auto posts = server().requestsTo(QStringLiteral("POST"), kPath);
         QCOMPARE(posts.size(), 1);
-        QCOMPARE(posts.first().json(), body);
+        QCOMPARE(posts.first().json(), cliente.toJson());
         // Reloaded under the search the provider holds.
         QCOMPARE(loads().size(), 1);
         QCOMPARE(loads().first().queryValue("busca"), QStringLiteral("Oficina"));
@@ -231,12 +228,13 @@ private slots:
     }
 
     void updateAndDeactivate() {
-        QJsonObject body = novoCliente(QStringLiteral("Maria A. Souza"), QStringLiteral("123.456.789-09"));
-        body.insert("limite_credito", 650.5);
-        QVERIFY(!failureOf(provider->atualizarCliente(1, body)));
+        ClienteDraft cliente =
+            novoCliente(QStringLiteral("Maria A. Souza"), QStringLiteral("123.456.789-09"));
+        cliente.limiteCredito = 650.5;
+        QVERIFY(!failureOf(provider->atualizarCliente(1, cliente)));
         const auto puts = server().requestsTo(QStringLiteral("PUT"), kPath + "/1");
         QCOMPARE(puts.size(), 1);
-        QCOMPARE(puts.first().json(), body);
+        QCOMPARE(puts.first().json(), cliente.toJson());
         QCOMPARE(loads().size(), 1);
 
         QVERIFY(!failureOf(provider->inativarCliente(1)));
@@ -267,7 +265,11 @@ private slots:
         // Every seeded customer has a service order; a new one has none.
         qint64 id = 1;
         if (!withHistory)
-            id = server().store().create("clientes", novoCliente("Sem historico")).value("id").toInteger();
+            id = server()
+                     .store()
+                     .create("clientes", novoCliente("Sem historico").toJson())
+                     .value("id")
+                     .toInteger();
         const QJsonObject data = awaitTask(provider->excluirCliente(id));
         QCOMPARE(data.value("message").toString(), message);
         QCOMPARE(data.value("inativado").toBool(), inativado);

@@ -162,13 +162,12 @@ private slots:
         QFETCH(int, operation);
         QFETCH(QString, method);
         QFETCH(QString, path);
-        const QJsonObject body = ServicosProvider::corpo(QStringLiteral("  Instalacao  "), 120.0, 12.5,
-                                                         QStringLiteral("  "), true);
+        const ServicoDraft servico{QStringLiteral("  Instalacao  "), 120.0, 12.5, QStringLiteral("  "), true};
         bool ok = false;
         if (operation == 0)
-            ok = awaitTask(provider->criarServico(body));
+            ok = awaitTask(provider->criarServico(servico));
         else if (operation == 1)
-            ok = awaitTask(provider->atualizarServico(2, body));
+            ok = awaitTask(provider->atualizarServico(2, servico));
         else
             ok = awaitTask(provider->inativarServico(2));
         QVERIFY(ok);
@@ -192,8 +191,8 @@ private slots:
     void refusedWriteKeepsItsTextAndAnswersFalse() {
         awaitTask(provider->carregarServicos());
         QSignalSpy changed(provider.get(), &ServicosProvider::changed);
-        const QJsonObject body = ServicosProvider::corpo("X", -1.0, 0.0, QString(), true);
-        QVERIFY(!awaitTask(provider->criarServico(body)));
+        const ServicoDraft servico{"X", -1.0, 0.0, QString(), true};
+        QVERIFY(!awaitTask(provider->criarServico(servico)));
         QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("Preco invalido")));
         QCOMPARE(changed.count(), 1);
         QCOMPARE(loads().size(), 1); // no reload

@@ -226,7 +226,7 @@ CategoriaDraft CategoriaFormDialog::draft() const {
 QCoro::Task<RequestDialog::Outcome> CategoriaFormDialog::send() {
     CategoriasProvider &provider = _provider;
     const std::optional<qint64> id = recordId();
-    const QJsonObject body = draft().toJson();
-    if (id) co_return co_await saving(provider.atualizarCategoria(*id, body));
-    co_return co_await saving(provider.criarCategoria(body));
+    CategoriaDraft categoria = draft();
+    if (id) co_return co_await saving(provider.atualizarCategoria(*id, std::move(categoria)));
+    co_return co_await saving(provider.criarCategoria(std::move(categoria)));
 }

@@ -129,7 +129,7 @@ ClienteDraft ClienteFormDialog::draft() const {
 QCoro::Task<RequestDialog::Outcome> ClienteFormDialog::send() {
     ClientesProvider &provider = _provider;
     const std::optional<qint64> id = recordId();
-    const QJsonObject body = corpo();
-    if (id) co_return co_await saving(provider.atualizarCliente(*id, body));
-    co_return co_await saving(provider.criarCliente(body));
+    ClienteDraft cliente = draft();
+    if (id) co_return co_await saving(provider.atualizarCliente(*id, std::move(cliente)));
+    co_return co_await saving(provider.criarCliente(std::move(cliente)));
 }

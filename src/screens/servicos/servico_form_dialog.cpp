@@ -72,12 +72,12 @@ QCoro::Task<RequestDialog::Outcome> ServicoFormDialog::send() {
     QPointer<ServicoFormDialog> self(this);
     ServicosProvider &provider = _provider;
     const std::optional<qint64> id = recordId();
-    const QJsonObject body = draft().toJson();
+    ServicoDraft servico = draft();
     bool ok = false;
     if (id)
-        ok = co_await provider.atualizarServico(*id, body);
+        ok = co_await provider.atualizarServico(*id, std::move(servico));
     else
-        ok = co_await provider.criarServico(body);
+        ok = co_await provider.criarServico(std::move(servico));
     if (ok) co_return Outcome::success();
     // On red, while the dialog stays open with the entries.
     if (stillShown(self))
