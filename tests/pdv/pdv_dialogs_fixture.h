@@ -14,9 +14,9 @@
 #include "models/produto.h"
 #include "providers/configuracoes_provider.h"
 #include "providers/pdv_provider.h"
-#include "screens/pdv/choice_row.h"
 #include "test_support.h"
 #include "widget_helpers.h"
+#include "widgets/choice_row.h"
 #include "widgets/snack_bar.h"
 
 #include <memory>

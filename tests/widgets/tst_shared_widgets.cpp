@@ -21,18 +21,144 @@
 #include "widgets/list_body.h"
 #include "widgets/list_table.h"
 #include "widgets/money_field.h"
+#include "widgets/pick_list.h"
 #include "widgets/record_table_model.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/tipo_toggle.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QHBoxLayout>
+
 #include <memory>
+
+namespace {
+
+struct Pessoa {
+    qint64 id = 0;
+    QString nome;
+};
+
+// A list of people whose rows show the name and a marker of the chosen one.
+struct ListaDePessoas {
+    RecordTableModel<Pessoa> *modelo;
+    PickList *lista;
+
+    explicit ListaDePessoas(QWidget *parent, PickList::Escolha escolha = PickList::Escolha::Linhas) {
+        modelo = new RecordTableModel<Pessoa>(
+            {{.header = QStringLiteral("Nome"), .text = [](const Pessoa &p) { return p.nome; }}}, parent);
+        modelo->setRowKey(&Pessoa::id);
+        auto *m = modelo;
+        lista = new PickList(
+            modelo,
+            [m](QHBoxLayout *linha, int i) {
+                linha->addWidget(new QLabel(m->record(i).nome, linha->parentWidget()));
+            },
+            parent, escolha);
+    }
+    QStringList nomes() const {
+        QStringList out;
+        for (QWidget *linha : lista->linhas())
+            out << linha->accessibleName();
+        return out;
+    }
+};
+
+} // namespace
 
 // The shared widgets the screens build on: messages, waiting for dialogs, busy buttons, money fields.
 class TestSharedWidgets : public QObject {
     Q_OBJECT
 
 private slots:
+    // The rows follow the model change by change, each named by the first column.
+    void pickListFollowsItsModel() {
+        QWidget janela;
+        auto *layout = new QVBoxLayout(&janela);
+        ListaDePessoas p(&janela);
+        layout->addWidget(p.lista);
+        janela.show();
+        QVERIFY(p.lista->linhas().isEmpty());
+        p.modelo->setRows({{1, "Ana"}, {2, "Bruno"}, {3, "Carla"}});
+        QCOMPARE(p.nomes(), (QStringList{"Ana", "Bruno", "Carla"}));
+        for (QWidget *linha : p.lista->linhas())
+            QVERIFY(linha->isVisible()); // at once, not on the next turn of the event loop
+        QPointer<QWidget> bruno = p.lista->linha(1);
+        p.modelo->setRows({{1, "Ana"}, {3, "Carla Souza"}, {4, "Davi"}});
+        QCOMPARE(p.nomes(), (QStringList{"Ana", "Carla Souza", "Davi"}));
+        QTRY_VERIFY(!bruno); // gone, later
+        QVERIFY(p.lista->findChild<QLabel *>() != nullptr);
+        QStringList textos;
+        for (QWidget *linha : p.lista->linhas())
+            textos << linha->findChild<QLabel *>()->text();
+        QCOMPARE(textos, p.nomes());
+        p.modelo->clear();
+        QVERIFY(p.lista->linhas().isEmpty());
+    }
+
+    // Mouse, keyboard and the accessibility press action choose a row alike; the arrows move between rows.
+    void pickListChoosing_data() {
+        QTest::addColumn<QString>("como");
+        QTest::newRow("click") << "click";
+        QTest::newRow("enter") << "enter";
+        QTest::newRow("space") << "space";
+        QTest::newRow("press action") << "acessivel";
+    }
+
+    void pickListChoosing() {
+        QFETCH(QString, como);
+        QWidget janela;
+        auto *layout = new QVBoxLayout(&janela);
+        ListaDePessoas p(&janela);
+        layout->addWidget(p.lista);
+        janela.show();
+        p.modelo->setRows({{1, "Ana"}, {2, "Bruno"}});
+        QSignalSpy escolhas(p.lista, &PickList::escolhida);
+        QWidget *ana = p.lista->linha(0);
+        ana->setFocus();
+        QTest::keyClick(ana, Qt::Key_Down);
+        QWidget *bruno = p.lista->linha(1);
+        QCOMPARE(janela.focusWidget(), bruno);
+        if (como == "click") QTest::mouseClick(bruno, Qt::LeftButton);
+        if (como == "enter") QTest::keyClick(bruno, Qt::Key_Return);
+        if (como == "space") QTest::keyClick(bruno, Qt::Key_Space);
+        if (como == "acessivel") {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(bruno);
+            QVERIFY(iface && iface->actionInterface());
+            QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Bruno"));
+            iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+        // The press action animates the click before it lands.
+        QTRY_COMPARE_WITH_TIMEOUT(escolhas.count(), 1, 2000);
+        QCOMPARE(escolhas.first().first().toInt(), 1);
+        // A choice under way: no row answers.
+        p.lista->setLinhasHabilitadas(false);
+        QTest::mouseClick(bruno, Qt::LeftButton);
+        QCOMPARE(escolhas.count(), 1);
+    }
+
+    // A list that only shows: plain rows, out of the keyboard's way; the height follows the rows up to its
+    // limit.
+    void pickListThatOnlyShows() {
+        QWidget janela;
+        auto *layout = new QVBoxLayout(&janela);
+        ListaDePessoas p(&janela, PickList::Escolha::Nenhuma);
+        p.lista->setAlturaDaLinha(30);
+        p.lista->setEspacamento(0);
+        p.lista->setAltura(100, PickList::Janela::Manter);
+        layout->addWidget(p.lista);
+        janela.show();
+        p.modelo->setRows({{1, "Ana"}, {2, "Bruno"}});
+        p.lista->ajustar();
+        QCOMPARE(p.lista->height(), 60);
+        QVERIFY(!qobject_cast<ChoiceRow *>(p.lista->linha(0)));
+        QCOMPARE(p.lista->linha(0)->focusPolicy(), Qt::NoFocus);
+        p.modelo->setRows({{1, "Ana"}, {2, "Bruno"}, {3, "Carla"}, {4, "Davi"}});
+        p.lista->ajustar();
+        QCOMPARE(p.lista->height(), 100);
+    }
+
     void snackBarShowsInTheOpenersWindow() {
         QWidget window;
         window.resize(800, 500);

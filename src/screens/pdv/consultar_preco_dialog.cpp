@@ -2,9 +2,9 @@
 
 #include "helpers/formatting.h"
 #include "providers/pdv_provider.h"
-#include "screens/pdv/pdv_dialog_kit.h"
 #include "theme/app_theme.h"
 #include "widgets/icons.h"
+#include "widgets/pick_list.h"
 #include "widgets/request_dialog.h"
 #include "widgets/spinner.h"
 #include "widgets/still_shown.h"
@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace pdv {
@@ -37,17 +36,29 @@ ConsultarPrecoDialog::ConsultarPrecoDialog(PdvProvider &provider, QWidget *paren
     _spinner = new Spinner(28, this);
     layout->addWidget(_spinner, 0, Qt::AlignHCenter);
 
-    _lista = new QScrollArea(this);
-    _lista->setWidgetResizable(true);
-    // The controls inside take the keyboard, not the area around them.
-    _lista->setFocusPolicy(Qt::NoFocus);
-    _lista->setFrameShape(QFrame::NoFrame);
-    _lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *conteudo = new QWidget(_lista);
-    _linhas = new QVBoxLayout(conteudo);
-    _linhas->setContentsMargins(0, 0, 0, 0);
-    _linhas->setSpacing(2);
-    _lista->setWidget(conteudo);
+    _modelo = new RecordTableModel<Produto>(
+        {{.header = QStringLiteral("Produto"), .text = [](const Produto &p) { return p.descricao; }}}, this);
+    // Only a look-up: nothing to choose.
+    _lista = new PickList(
+        _modelo,
+        [this](QHBoxLayout *linha, int i) {
+            const Produto &p = _modelo->record(i);
+            QWidget *row = linha->parentWidget();
+            auto *textos = new QVBoxLayout;
+            textos->setSpacing(2);
+            textos->addWidget(ThemeKit::label(p.descricao, Style::TextStyle::BodyMedium, row));
+            if (p.codigoBarras && !p.codigoBarras->isEmpty())
+                textos->addWidget(
+                    ThemeKit::label(*p.codigoBarras, Style::TextStyle::BodySmall, Style::Tone::Muted, row));
+            linha->addLayout(textos, 1);
+            auto *preco = ThemeKit::label(formatMoney(p.precoVenda), Style::TextStyle::TitleMedium,
+                                          Style::Tone::Success, row);
+            preco->setObjectName(QStringLiteral("preco"));
+            linha->addWidget(preco);
+        },
+        this, PickList::Escolha::Nenhuma);
+    _lista->setMargensDaLinha(QMargins(8, 6, 8, 6));
+    _lista->setAltura(240, PickList::Janela::Ajustar);
     layout->addWidget(_lista);
 
     auto *dica = ThemeKit::label(
@@ -69,7 +80,7 @@ QCoro::Task<> ConsultarPrecoDialog::_buscar(QString texto) {
     const QString termo = texto.trimmed();
     const quint64 busca = ++_ultimaBusca;
     if (termo.isEmpty()) {
-        _results.clear();
+        _modelo->clear();
         _busy = false;
         _refresh();
         co_return;
@@ -88,38 +99,15 @@ QCoro::Task<> ConsultarPrecoDialog::_buscar(QString texto) {
         if (!stillShown(self)) co_return;
     }
     // An answer belongs to the text it was asked for: a field changed meanwhile keeps what it shows.
-    if (_campo->text().trimmed() == termo) _results = std::move(achados);
+    if (_campo->text().trimmed() == termo) _modelo->setRows(std::move(achados));
     if (busca == _ultimaBusca) _busy = false;
     _refresh();
 }
 
 void ConsultarPrecoDialog::_refresh() {
     _spinner->setVisible(_busy);
-    _lista->setVisible(!_busy && !_results.isEmpty());
-    clearLayout(_linhas);
-    if (_busy) return;
-    QWidget *conteudo = _lista->widget();
-    for (const Produto &p : std::as_const(_results)) {
-        auto *linha = new QWidget(conteudo);
-        linha->setAccessibleName(p.descricao);
-        auto *row = new QHBoxLayout(linha);
-        row->setContentsMargins(8, 6, 8, 6);
-        auto *textos = new QVBoxLayout;
-        textos->setSpacing(2);
-        textos->addWidget(ThemeKit::label(p.descricao, Style::TextStyle::BodyMedium, linha));
-        if (p.codigoBarras && !p.codigoBarras->isEmpty())
-            textos->addWidget(
-                ThemeKit::label(*p.codigoBarras, Style::TextStyle::BodySmall, Style::Tone::Muted, linha));
-        row->addLayout(textos, 1);
-        auto *preco = ThemeKit::label(formatMoney(p.precoVenda), Style::TextStyle::TitleMedium,
-                                      Style::Tone::Success, linha);
-        preco->setObjectName(QStringLiteral("preco"));
-        row->addWidget(preco);
-        _linhas->addWidget(linha);
-    }
-    _linhas->addStretch(1);
-    showAdded(conteudo);
-    fitToContent(_lista, 240);
+    _lista->setVisible(!_busy && !_modelo->rows().isEmpty());
+    if (!_busy) _lista->ajustar();
 }
 
 } // namespace pdv

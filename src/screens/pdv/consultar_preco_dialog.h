@@ -5,11 +5,11 @@
 #include <QList>
 
 #include "models/produto.h"
+#include "widgets/record_table_model.h"
 
 class PdvProvider;
+class PickList;
 class QLineEdit;
-class QScrollArea;
-class QVBoxLayout;
 class Spinner;
 
 namespace pdv {
@@ -21,7 +21,7 @@ class ConsultarPrecoDialog : public QDialog {
 public:
     explicit ConsultarPrecoDialog(PdvProvider &provider, QWidget *parent = nullptr);
 
-    const QList<Produto> &results() const { return _results; }
+    const QList<Produto> &results() const { return _modelo->rows(); }
     bool isBusy() const { return _busy; }
 
 private:
@@ -29,7 +29,6 @@ private:
     void _refresh();
 
     PdvProvider &_provider;
-    QList<Produto> _results;
     bool _busy = false;
     // The look-up whose answer is awaited last; earlier ones only fill the list while the field still
     // holds their text.
@@ -37,8 +36,8 @@ private:
 
     QLineEdit *_campo;
     Spinner *_spinner;
-    QScrollArea *_lista;
-    QVBoxLayout *_linhas;
+    RecordTableModel<Produto> *_modelo;
+    PickList *_lista;
 };
 
 } // namespace pdv

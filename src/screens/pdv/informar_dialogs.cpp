@@ -3,12 +3,11 @@
 #include "providers/clientes_provider.h"
 #include "providers/configuracoes_provider.h"
 #include "providers/pdv_provider.h"
-#include "screens/pdv/choice_row.h"
-#include "screens/pdv/pdv_dialog_kit.h"
 #include "theme/app_theme.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
 #include "widgets/list_body.h"
+#include "widgets/pick_list.h"
 #include "widgets/request_dialog.h"
 #include "widgets/spinner.h"
 #include "widgets/still_shown.h"
@@ -19,7 +18,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace pdv {
@@ -53,25 +51,6 @@ private:
     QLabel *_texto;
 };
 
-namespace {
-
-QScrollArea *scrollingList(QWidget *parent, QVBoxLayout **rows) {
-    auto *lista = new QScrollArea(parent);
-    lista->setWidgetResizable(true);
-    // The controls inside take the keyboard, not the area around them.
-    lista->setFocusPolicy(Qt::NoFocus);
-    lista->setFrameShape(QFrame::NoFrame);
-    lista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *conteudo = new QWidget(lista);
-    *rows = new QVBoxLayout(conteudo);
-    (*rows)->setContentsMargins(0, 0, 0, 0);
-    (*rows)->setSpacing(2);
-    lista->setWidget(conteudo);
-    return lista;
-}
-
-} // namespace
-
 // ---- customer ---------------------------------------------------------------------------------------
 
 InformarClienteDialog::InformarClienteDialog(PdvProvider &provider, ClientesProvider &clientes,
@@ -99,10 +78,25 @@ InformarClienteDialog::InformarClienteDialog(PdvProvider &provider, ClientesProv
     layout->addWidget(_erro);
     _spinner = new Spinner(28, this);
     layout->addWidget(_spinner, 0, Qt::AlignHCenter);
-    _lista = scrollingList(this, &_linhas);
+    _modelo = new RecordTableModel<Cliente>(
+        {{.header = QStringLiteral("Nome"), .text = [](const Cliente &c) { return c.nome; }}}, this);
+    _lista = new PickList(
+        _modelo,
+        [this](QHBoxLayout *linha, int i) {
+            const Cliente &cliente = _modelo->record(i);
+            const bool temDocumento = cliente.cpfCnpj && !cliente.cpfCnpj->isEmpty();
+            PickList::preencher(linha, {.icone = QStringLiteral("person"),
+                                        .cor = &AppTheme::textSecondary,
+                                        .titulo = cliente.nome,
+                                        .detalhe = temDocumento ? cliente.cpfCnpj : std::nullopt,
+                                        .iconeFinal = QStringLiteral("chevron_right")});
+        },
+        this);
+    _lista->setAltura(300, PickList::Janela::Ajustar);
     layout->addWidget(_lista);
 
     connect(_banner->remover, &QPushButton::clicked, this, [this] { _limparCliente(); });
+    connect(_lista, &PickList::escolhida, this, [this](int i) { _selecionarCliente(_modelo->record(i)); });
     connect(_campo, &QLineEdit::returnPressed, this, [this] { _buscar(_campo->text()); });
     connect(_campo, &QLineEdit::textChanged, this, [this](const QString &texto) {
         if (texto.size() >= 2) _buscar(texto);
@@ -117,7 +111,7 @@ QCoro::Task<> InformarClienteDialog::_buscar(QString texto) {
     const QString termo = texto.trimmed();
     if (termo.size() < 2) {
         _buscas.invalidate();
-        _results.clear();
+        _modelo->clear();
         _loading = false;
         _refresh();
         co_return;
@@ -140,7 +134,7 @@ QCoro::Task<> InformarClienteDialog::_buscar(QString texto) {
     const bool atual = _campo->text().trimmed() == termo;
     if (atual) {
         if (achados)
-            _results = std::move(*achados);
+            _modelo->setRows(std::move(*achados));
         else
             _error = QStringLiteral("Erro ao buscar clientes");
     }
@@ -166,29 +160,8 @@ void InformarClienteDialog::_refresh() {
     _erro->setText(_error.value_or(QString()));
     _erro->setVisible(_error.has_value());
     _spinner->setVisible(_loading);
-    _lista->setVisible(!_loading && !_results.isEmpty());
-    clearLayout(_linhas);
-    if (_loading) return;
-    QWidget *conteudo = _lista->widget();
-    for (const Cliente &cliente : std::as_const(_results)) {
-        auto *linha = new ChoiceRow(cliente.nome, conteudo);
-        linha->rowLayout()->addWidget(
-            new IconLabel(QStringLiteral("person"), 20, &AppTheme::textSecondary, linha));
-        auto *textos = new QVBoxLayout;
-        textos->setSpacing(2);
-        textos->addWidget(ThemeKit::label(cliente.nome, Style::TextStyle::BodyMedium, linha));
-        if (cliente.cpfCnpj && !cliente.cpfCnpj->isEmpty())
-            textos->addWidget(
-                ThemeKit::label(*cliente.cpfCnpj, Style::TextStyle::BodySmall, Style::Tone::Muted, linha));
-        linha->rowLayout()->addLayout(textos, 1);
-        linha->rowLayout()->addWidget(
-            new IconLabel(QStringLiteral("chevron_right"), 20, &AppTheme::textMuted, linha));
-        connect(linha, &ChoiceRow::activated, this, [this, cliente] { _selecionarCliente(cliente); });
-        _linhas->addWidget(linha);
-    }
-    _linhas->addStretch(1);
-    showAdded(conteudo);
-    fitToContent(_lista, 300);
+    _lista->setVisible(!_loading && !_modelo->rows().isEmpty());
+    if (!_loading) _lista->ajustar();
 }
 
 // ---- seller -------------------------------------------------------------------------------------------
@@ -224,7 +197,28 @@ InformarVendedorDialog::InformarVendedorDialog(PdvProvider &provider, Configurac
     vazio->setAlignment(Qt::AlignCenter);
     _corpo->setVazia(vazio);
 
-    _corpo->setLista(scrollingList(_corpo, &_linhas));
+    _modelo = new RecordTableModel<Usuario>(
+        {{.header = QStringLiteral("Nome"), .text = [](const Usuario &u) { return u.nome; }}}, this);
+    _lista = new PickList(
+        _modelo,
+        [this](QHBoxLayout *linha, int i) {
+            const Usuario &u = _modelo->record(i);
+            QWidget *row = linha->parentWidget();
+            const bool escolhido = _provider.vendedorId() == u.id;
+            linha->addWidget(new IconLabel(
+                escolhido ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"),
+                20, escolhido ? std::function<QColor()>(&AppTheme::primaryColor) : &AppTheme::textMuted,
+                row));
+            linha->addWidget(
+                ThemeKit::label(u.nome,
+                                escolhido ? Style::TextStyle::TitleSmall : Style::TextStyle::BodyMedium, row),
+                1);
+            linha->addWidget(ThemeKit::chip(_formatPapel(u.papel), AppTheme::primaryColor(), row));
+        },
+        _corpo);
+    _lista->setMarcada([this](int i) { return _provider.vendedorId() == _modelo->record(i).id; });
+    _lista->setAltura(320, PickList::Janela::Ajustar);
+    _corpo->setLista(_lista);
     layout->addWidget(_corpo);
 
     auto *dica = ThemeKit::label(QStringLiteral("Vincule um vendedor para controle de comissao."),
@@ -233,8 +227,11 @@ InformarVendedorDialog::InformarVendedorDialog(PdvProvider &provider, Configurac
 
     connect(_banner->remover, &QPushButton::clicked, this, [this] { _limpar(); });
     connect(tentar, &QPushButton::clicked, this, [this] { _carregar(); });
+    connect(_lista, &PickList::escolhida, this, [this](int i) { _selecionar(_modelo->record(i)); });
     connect(&_provider, &PdvProvider::changed, this, [this] {
         _refreshBanner();
+        // The chosen seller shows in the rows.
+        _modelo->refreshAll();
         _refresh();
     });
     _refreshBanner();
@@ -270,7 +267,7 @@ QCoro::Task<> InformarVendedorDialog::_carregar() {
     }
     _loading = false;
     if (ativos)
-        _usuarios = std::move(*ativos);
+        _modelo->setRows(std::move(*ativos));
     else
         _error = QStringLiteral("Erro ao carregar vendedores");
     _refresh();
@@ -291,27 +288,8 @@ void InformarVendedorDialog::_refreshBanner() {
 }
 
 void InformarVendedorDialog::_refresh() {
-    if (_corpo->mostrar(_loading, _error, _usuarios.isEmpty()) != ListBody::Pagina::Tabela) return;
-    clearLayout(_linhas);
-    QWidget *conteudo = _linhas->parentWidget();
-    const std::optional<qint64> atual = _provider.vendedorId();
-    for (const Usuario &u : std::as_const(_usuarios)) {
-        const bool escolhido = atual && *atual == u.id;
-        auto *linha = new ChoiceRow(u.nome, conteudo);
-        linha->setMarked(escolhido);
-        linha->rowLayout()->addWidget(new IconLabel(
-            escolhido ? QStringLiteral("radio_button_checked") : QStringLiteral("radio_button_unchecked"), 20,
-            escolhido ? std::function<QColor()>(&AppTheme::primaryColor) : &AppTheme::textMuted, linha));
-        auto *nome = ThemeKit::label(
-            u.nome, escolhido ? Style::TextStyle::TitleSmall : Style::TextStyle::BodyMedium, linha);
-        linha->rowLayout()->addWidget(nome, 1);
-        linha->rowLayout()->addWidget(ThemeKit::chip(_formatPapel(u.papel), AppTheme::primaryColor(), linha));
-        connect(linha, &ChoiceRow::activated, this, [this, u] { _selecionar(u); });
-        _linhas->addWidget(linha);
-    }
-    _linhas->addStretch(1);
-    showAdded(conteudo);
-    fitToContent(qobject_cast<QScrollArea *>(_corpo->currentWidget()), 320);
+    if (_corpo->mostrar(_loading, _error, _modelo->rows().isEmpty()) != ListBody::Pagina::Tabela) return;
+    _lista->ajustar();
 }
 
 } // namespace pdv

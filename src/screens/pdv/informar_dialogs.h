@@ -7,6 +7,7 @@
 #include "helpers/load_sequence.h"
 #include "models/cliente.h"
 #include "models/usuario.h"
+#include "widgets/record_table_model.h"
 
 #include <optional>
 
@@ -16,9 +17,8 @@ class PdvProvider;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollArea;
 class ListBody;
-class QVBoxLayout;
+class PickList;
 class QWidget;
 class Spinner;
 
@@ -33,7 +33,7 @@ class InformarClienteDialog : public QDialog {
 public:
     InformarClienteDialog(PdvProvider &provider, ClientesProvider &clientes, QWidget *parent = nullptr);
 
-    const QList<Cliente> &results() const { return _results; }
+    const QList<Cliente> &results() const { return _modelo->rows(); }
     bool isLoading() const { return _loading; }
     const std::optional<QString> &error() const { return _error; }
 
@@ -46,7 +46,6 @@ private:
 
     PdvProvider &_provider;
     ClientesProvider &_clientes;
-    QList<Cliente> _results;
     bool _loading = false;
     std::optional<QString> _error;
     LoadSequence _buscas;
@@ -55,8 +54,8 @@ private:
     QLineEdit *_campo;
     QLabel *_erro;
     Spinner *_spinner;
-    QScrollArea *_lista;
-    QVBoxLayout *_linhas;
+    RecordTableModel<Cliente> *_modelo;
+    PickList *_lista;
 };
 
 // Who made the sale: one of the system's active users.
@@ -66,7 +65,7 @@ public:
     InformarVendedorDialog(PdvProvider &provider, ConfiguracoesProvider &configuracoes,
                            QWidget *parent = nullptr);
 
-    const QList<Usuario> &usuarios() const { return _usuarios; }
+    const QList<Usuario> &usuarios() const { return _modelo->rows(); }
     bool isLoading() const { return _loading; }
     const std::optional<QString> &error() const { return _error; }
 
@@ -82,7 +81,6 @@ private:
 
     PdvProvider &_provider;
     ConfiguracoesProvider &_configuracoes;
-    QList<Usuario> _usuarios;
     bool _loading = true;
     std::optional<QString> _error;
     LoadSequence _cargas;
@@ -90,7 +88,8 @@ private:
     ChoiceBanner *_banner;
     ListBody *_corpo;
     QLabel *_erro;
-    QVBoxLayout *_linhas;
+    RecordTableModel<Usuario> *_modelo;
+    PickList *_lista;
 };
 
 } // namespace pdv

@@ -3,13 +3,12 @@
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
 #include "providers/pdv_provider.h"
-#include "screens/pdv/choice_row.h"
-#include "screens/pdv/pdv_dialog_kit.h"
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/icon_label.h"
 #include "widgets/list_body.h"
+#include "widgets/pick_list.h"
 #include "widgets/request_dialog.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
@@ -21,7 +20,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <stdexcept>
@@ -52,6 +50,11 @@ QString dataOrcamento(const QJsonObject &orcamento) {
 
 QString numeroDe(const QJsonObject &obj) {
     return json::readText(obj, QStringLiteral("numero"));
+}
+
+QString numeroOuTraco(const QJsonObject &obj) {
+    const QString numero = numeroDe(obj);
+    return numero.isEmpty() ? QStringLiteral("-") : numero;
 }
 
 } // namespace
@@ -106,19 +109,30 @@ EscolherOrcamentoDialog::EscolherOrcamentoDialog(PdvProvider &provider, QWidget 
         cell(QStringLiteral("Total"), 0, Style::TextStyle::LabelMedium, lista, Qt::AlignRight), 1);
     cabecalho->addSpacing(32);
     listaLayout->addLayout(cabecalho);
-    auto *scroll = new QScrollArea(lista);
-    scroll->setWidgetResizable(true);
-    // The controls inside take the keyboard, not the area around them.
-    scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *linhas = new QWidget(scroll);
-    _linhas = new QVBoxLayout(linhas);
-    _linhas->setContentsMargins(0, 0, 0, 0);
-    _linhas->setSpacing(2);
-    scroll->setWidget(linhas);
-    listaLayout->addWidget(scroll);
-    _scroll = scroll;
+    _modelo = new RecordTableModel<QJsonObject>(
+        {{.header = QStringLiteral("Orcamento"),
+          .text = [](const QJsonObject &o) { return QStringLiteral("Orcamento ") + numeroOuTraco(o); }}},
+        this);
+    _lista = new PickList(
+        _modelo,
+        [this](QHBoxLayout *linha, int i) {
+            const QJsonObject &o = _modelo->record(i);
+            QWidget *row = linha->parentWidget();
+            QLabel *numeroLabel = cell(numeroOuTraco(o), kNumero, Style::TextStyle::TitleSmall, row);
+            Style::set(numeroLabel, Style::Tone::Primary);
+            linha->addWidget(numeroLabel);
+            linha->addWidget(cell(dataOrcamento(o), kData, Style::TextStyle::BodyMedium, row));
+            linha->addWidget(cell(QString::number(_parseInt(o.value(QStringLiteral("total_itens")))), kItens,
+                                  Style::TextStyle::BodyMedium, row, Qt::AlignRight));
+            QLabel *total = cell(formatMoney(json::readDouble(o, QStringLiteral("total"))), 0,
+                                 Style::TextStyle::TitleSmall, row, Qt::AlignRight);
+            Style::set(total, Style::Tone::Success);
+            linha->addWidget(total, 1);
+            linha->addWidget(new IconLabel(QStringLiteral("chevron_right"), 20, &AppTheme::textMuted, row));
+        },
+        lista);
+    _lista->setAltura(360, PickList::Janela::Ajustar);
+    listaLayout->addWidget(_lista);
     _corpo->setLista(lista);
     layout->addWidget(_corpo);
 
@@ -139,6 +153,7 @@ EscolherOrcamentoDialog::EscolherOrcamentoDialog(PdvProvider &provider, QWidget 
     layout->addWidget(dica);
 
     connect(tentar, &QPushButton::clicked, this, [this] { _carregar(); });
+    connect(_lista, &PickList::escolhida, this, [this](int i) { _selecionar(_modelo->record(i)); });
     _refresh();
     _carregar();
 }
@@ -165,7 +180,7 @@ QCoro::Task<> EscolherOrcamentoDialog::_carregar() {
     }
     _loading = false;
     if (lista)
-        _orcamentos = std::move(*lista);
+        _modelo->setRows(std::move(*lista));
     else
         _error = QStringLiteral("Erro ao carregar orcamentos");
     _refresh();
@@ -201,36 +216,13 @@ QCoro::Task<> EscolherOrcamentoDialog::_selecionar(QJsonObject orcamento) {
 
 void EscolherOrcamentoDialog::_refresh() {
     _carregandoItens->setVisible(_carregandoDetalhes);
-    const bool primeiraVez = _linhas->count() == 0 || _corpo->pagina() != ListBody::Pagina::Tabela;
-    if (_corpo->mostrar(_loading, _error, _orcamentos.isEmpty()) != ListBody::Pagina::Tabela) return;
-    clearLayout(_linhas);
-    QWidget *conteudo = _linhas->parentWidget();
-    ChoiceRow *primeira = nullptr;
-    for (const QJsonObject &o : std::as_const(_orcamentos)) {
-        const QString numero = numeroDe(o).isEmpty() ? QStringLiteral("-") : numeroDe(o);
-        auto *linha = new ChoiceRow(QStringLiteral("Orcamento ") + numero, conteudo);
-        linha->setEnabled(!_carregandoDetalhes);
-        QHBoxLayout *row = linha->rowLayout();
-        QLabel *numeroLabel = cell(numero, kNumero, Style::TextStyle::TitleSmall, linha);
-        Style::set(numeroLabel, Style::Tone::Primary);
-        row->addWidget(numeroLabel);
-        row->addWidget(cell(dataOrcamento(o), kData, Style::TextStyle::BodyMedium, linha));
-        row->addWidget(cell(QString::number(_parseInt(o.value(QStringLiteral("total_itens")))), kItens,
-                            Style::TextStyle::BodyMedium, linha, Qt::AlignRight));
-        QLabel *total = cell(formatMoney(json::readDouble(o, QStringLiteral("total"))), 0,
-                             Style::TextStyle::TitleSmall, linha, Qt::AlignRight);
-        Style::set(total, Style::Tone::Success);
-        row->addWidget(total, 1);
-        row->addWidget(new IconLabel(QStringLiteral("chevron_right"), 20, &AppTheme::textMuted, linha));
-        connect(linha, &ChoiceRow::activated, this, [this, o] { _selecionar(o); });
-        _linhas->addWidget(linha);
-        if (!primeira) primeira = linha;
-    }
-    _linhas->addStretch(1);
-    showAdded(conteudo);
-    fitToContent(_scroll, 360);
+    const bool primeiraVez = _corpo->pagina() != ListBody::Pagina::Tabela;
+    if (_corpo->mostrar(_loading, _error, _modelo->rows().isEmpty()) != ListBody::Pagina::Tabela) return;
+    _lista->setLinhasHabilitadas(!_carregandoDetalhes);
+    _lista->ajustar();
     // The keyboard goes straight to the list: arrows to move, Enter to import.
-    if (primeiraVez && primeira) primeira->setFocus();
+    if (primeiraVez)
+        if (QWidget *primeira = _lista->linha(0)) primeira->setFocus();
 }
 
 QCoro::Task<> salvarOrcamento(QWidget *screen, PdvProvider &provider) {

@@ -6,14 +6,14 @@
 #include <QList>
 
 #include "helpers/load_sequence.h"
+#include "widgets/record_table_model.h"
 
 #include <optional>
 
 class PdvProvider;
 class QLabel;
-class QScrollArea;
 class ListBody;
-class QVBoxLayout;
+class PickList;
 class QWidget;
 
 // Quotes at the checkout: the cart saved as a quote, and a pending quote loaded back into the cart.
@@ -28,7 +28,7 @@ public:
     // The chosen quote's details, once the dialog has closed with them.
     const std::optional<QJsonObject> &detalhes() const { return _detalhes; }
 
-    const QList<QJsonObject> &orcamentos() const { return _orcamentos; }
+    const QList<QJsonObject> &orcamentos() const { return _modelo->rows(); }
     bool isLoading() const { return _loading; }
     bool isLoadingDetalhes() const { return _carregandoDetalhes; }
     const std::optional<QString> &error() const { return _error; }
@@ -42,7 +42,6 @@ private:
     void _refresh();
 
     PdvProvider &_provider;
-    QList<QJsonObject> _orcamentos;
     bool _loading = true;
     bool _carregandoDetalhes = false;
     std::optional<QString> _error;
@@ -51,8 +50,8 @@ private:
 
     ListBody *_corpo;
     QLabel *_erro;
-    QVBoxLayout *_linhas;
-    QScrollArea *_scroll;
+    RecordTableModel<QJsonObject> *_modelo;
+    PickList *_lista;
     QWidget *_carregandoItens;
 };
 

@@ -8,7 +8,6 @@
 #include "providers/clientes_provider.h"
 #include "providers/configuracoes_provider.h"
 #include "providers/pdv_provider.h"
-#include "screens/pdv/choice_row.h"
 #include "screens/pdv/pdv_dialog_kit.h"
 #include "theme/app_theme.h"
 #include "widgets/accessible_choice.h"
@@ -16,6 +15,7 @@
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
 #include "widgets/money_field.h"
+#include "widgets/pick_list.h"
 #include "widgets/request_dialog.h"
 #include "widgets/spinner.h"
 #include "widgets/still_shown.h"
@@ -311,21 +311,32 @@ QWidget *PaymentDialog::_buildCrediarioSection() {
     _buscaSpinner = new Spinner(18, _buscaBox);
     campo->addWidget(_buscaSpinner);
     buscaLayout->addLayout(campo);
-    _clientesLista = new QScrollArea(_buscaBox);
+    _clientesEncontrados = new RecordTableModel<Cliente>(
+        {{.header = QStringLiteral("Nome"), .text = [](const Cliente &c) { return c.nome; }}}, this);
+    _clientesLista = new PickList(
+        _clientesEncontrados,
+        [this](QHBoxLayout *linha, int i) {
+            const Cliente &cliente = _clientesEncontrados->record(i);
+            PickList::preencher(linha, {.icone = QStringLiteral("person"),
+                                        .cor = &AppTheme::textSecondary,
+                                        .titulo = cliente.nome,
+                                        .detalhe = cliente.cpfCnpj,
+                                        .tamanhoIcone = 18,
+                                        .espacoDoDetalhe = 0});
+        },
+        _buscaBox);
     _clientesLista->setObjectName(QStringLiteral("clientesEncontrados"));
-    _clientesLista->setWidgetResizable(true);
-    // The controls inside take the keyboard, not the area around them.
-    _clientesLista->setFocusPolicy(Qt::NoFocus);
-    _clientesLista->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A bordered box under the field.
+    _clientesLista->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     _clientesLista->setMaximumHeight(150);
     _clientesLista->setStyleSheet(
         QStringLiteral("#clientesEncontrados { border: 1px solid %1; border-radius: 6px; }")
             .arg(AppTheme::cssColor(AppTheme::border())));
-    auto *linhas = new QWidget(_clientesLista);
-    _clientesLayout = new QVBoxLayout(linhas);
-    _clientesLayout->setContentsMargins(2, 2, 2, 2);
-    _clientesLayout->setSpacing(0);
-    _clientesLista->setWidget(linhas);
+    _clientesLista->setMargens(QMargins(2, 2, 2, 2));
+    _clientesLista->setEspacamento(0);
+    _clientesLista->setAltura(150, PickList::Janela::Ajustar);
+    connect(_clientesLista, &PickList::escolhida, this,
+            [this](int i) { _selecionarCliente(_clientesEncontrados->record(i)); });
     buscaLayout->addWidget(_clientesLista);
     layout->addWidget(_buscaBox);
 
@@ -474,7 +485,7 @@ void PaymentDialog::_addValorRapido(int valor) {
 QCoro::Task<> PaymentDialog::_buscarClientes(QString texto) {
     if (texto.size() < 2) {
         _buscas.invalidate();
-        _clientesEncontrados.clear();
+        _clientesEncontrados->clear();
         _buscandoClientes = false;
         _refreshCrediario();
         _ajustarAltura();
@@ -494,7 +505,7 @@ QCoro::Task<> PaymentDialog::_buscarClientes(QString texto) {
     }
     // An answer belongs to the text it was asked for; a customer chosen meanwhile ends the search.
     if (achados && !_clienteSelecionado && _clienteController->text() == texto)
-        _clientesEncontrados = std::move(*achados);
+        _clientesEncontrados->setRows(std::move(*achados));
     if (_buscas.isCurrent(busca)) _buscandoClientes = false;
     _refreshCrediario();
     _ajustarAltura();
@@ -506,7 +517,7 @@ QCoro::Task<> PaymentDialog::_selecionarCliente(Cliente cliente) {
     _buscas.invalidate();
     _clienteSelecionado = cliente;
     _clienteController->setText(nome);
-    _clientesEncontrados.clear();
+    _clientesEncontrados->clear();
     _buscandoClientes = false;
     _limiteInfo.reset();
     _verificandoLimite = true;
@@ -534,7 +545,7 @@ void PaymentDialog::_limparCliente() {
     _limiteInfo.reset();
     _verificandoLimite = false;
     _clienteController->clear();
-    _clientesEncontrados.clear();
+    _clientesEncontrados->clear();
     _refresh();
     _clienteController->setFocus();
 }
@@ -713,25 +724,8 @@ void PaymentDialog::_refreshCrediario() {
     const bool escolhido = _clienteSelecionado.has_value();
     _buscaBox->setVisible(!escolhido);
     _buscaSpinner->setVisible(_buscandoClientes);
-    pdv::clearLayout(_clientesLayout);
-    for (const Cliente &cliente : std::as_const(_clientesEncontrados)) {
-        const QString &nome = cliente.nome;
-        auto *linha = new ChoiceRow(nome, _clientesLista->widget());
-        linha->rowLayout()->addWidget(
-            new IconLabel(QStringLiteral("person"), 18, &AppTheme::textSecondary, linha));
-        auto *textos = new QVBoxLayout;
-        textos->setSpacing(0);
-        textos->addWidget(ThemeKit::label(nome, Style::TextStyle::BodyMedium, linha));
-        if (cliente.cpfCnpj)
-            textos->addWidget(
-                ThemeKit::label(*cliente.cpfCnpj, Style::TextStyle::BodySmall, Style::Tone::Muted, linha));
-        linha->rowLayout()->addLayout(textos, 1);
-        connect(linha, &ChoiceRow::activated, this, [this, cliente] { _selecionarCliente(cliente); });
-        _clientesLayout->addWidget(linha);
-    }
-    pdv::showAdded(_clientesLista->widget());
-    _clientesLista->setVisible(!escolhido && !_clientesEncontrados.isEmpty());
-    if (_clientesLista->isVisibleTo(this)) pdv::fitToContent(_clientesLista, 150);
+    _clientesLista->setVisible(!escolhido && !_clientesEncontrados->rows().isEmpty());
+    if (_clientesLista->isVisibleTo(this)) _clientesLista->ajustar();
 
     _clienteBox->setVisible(escolhido);
     if (escolhido) _clienteNome->setText(_clienteSelecionado->nome);

@@ -4,6 +4,7 @@
 #include "models/cliente.h"
 #include "screens/pdv/payment_rules.h"
 #include "screens/pdv/sale_completion.h"
+#include "widgets/record_table_model.h"
 #include "widgets/request_dialog.h"
 
 #include <QJsonObject>
@@ -17,6 +18,7 @@ class ClientesProvider;
 class ConfiguracoesProvider;
 class MoneyField;
 class PdvProvider;
+class PickList;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -45,7 +47,7 @@ public:
     int parcelas() const { return _parcelas; }
     const std::optional<Cliente> &clienteSelecionado() const { return _clienteSelecionado; }
     const std::optional<QJsonObject> &limiteInfo() const { return _limiteInfo; }
-    const QList<Cliente> &clientesEncontrados() const { return _clientesEncontrados; }
+    const QList<Cliente> &clientesEncontrados() const { return _clientesEncontrados->rows(); }
     bool isBuscandoClientes() const { return _buscandoClientes; }
     bool isVerificandoLimite() const { return _verificandoLimite; }
 
@@ -96,7 +98,6 @@ private:
     std::optional<QString> _formaSelecionada;
     double _troco = 0;
     int _parcelas = 1;
-    QList<Cliente> _clientesEncontrados;
     std::optional<Cliente> _clienteSelecionado;
     std::optional<QJsonObject> _limiteInfo;
     bool _buscandoClientes = false;
@@ -121,8 +122,8 @@ private:
     QWidget *_buscaBox;
     QLineEdit *_clienteController;
     Spinner *_buscaSpinner;
-    QScrollArea *_clientesLista;
-    QVBoxLayout *_clientesLayout;
+    RecordTableModel<Cliente> *_clientesEncontrados;
+    PickList *_clientesLista;
     QWidget *_clienteBox;
     QLabel *_clienteNome;
     Spinner *_limiteSpinner;

@@ -2,10 +2,7 @@
 
 #include <QLayout>
 #include <QLayoutItem>
-#include <QScrollArea>
 #include <QWidget>
-
-#include <algorithm>
 
 namespace pdv {
 
@@ -24,14 +21,6 @@ void clearLayout(QLayout *layout) {
 void showAdded(QWidget *container) {
     for (QWidget *child : container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
         if (!child->testAttribute(Qt::WA_WState_ExplicitShowHide)) child->show();
-}
-
-void fitToContent(QScrollArea *list, int maxHeight) {
-    QWidget *content = list->widget();
-    content->adjustSize();
-    const int frame = 2 * list->frameWidth();
-    list->setFixedHeight(std::min(content->sizeHint().height() + frame, maxHeight));
-    if (QWidget *dialog = list->window()) dialog->adjustSize();
 }
 
 } // namespace pdv

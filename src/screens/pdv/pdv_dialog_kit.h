@@ -1,7 +1,6 @@
 #pragma once
 
 class QLayout;
-class QScrollArea;
 class QWidget;
 
 // Small pieces the checkout's dialogs share.
@@ -12,7 +11,5 @@ void clearLayout(QLayout *layout);
 // Shows at once the rows just added to a container already on screen (a layout would show them only on the
 // next turn of the event loop), so that what the data says is on screen as soon as it is set.
 void showAdded(QWidget *container);
-// A scrolling list as tall as its rows, up to maxHeight, and its dialog resized to what it now holds.
-void fitToContent(QScrollArea *list, int maxHeight);
 
 } // namespace pdv

@@ -7,6 +7,7 @@
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
 #include "widgets/list_body.h"
+#include "widgets/pick_list.h"
 #include "widgets/spinner.h"
 #include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
@@ -19,7 +20,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -51,31 +51,25 @@ std::function<QColor()> corDoIcone(bool produto) {
                    : std::function<QColor()>(&AppTheme::accent);
 }
 
-// A result of the search: a tap adds it to the quote.
-QPushButton *linhaDeResultado(const QString &icone, std::function<QColor()> cor, const QString &descricao,
-                              const QString &detalhe, QWidget *parent) {
-    auto *linha = new QPushButton(parent);
-    linha->setObjectName(QStringLiteral("resultadoBusca"));
-    linha->setCursor(Qt::PointingHandCursor);
-    linha->setFixedHeight(kAlturaResultado);
-    ThemeKit::dialogButton(linha);
-    linha->setAccessibleName(descricao);
-    linha->setStyleSheet(
-        QStringLiteral("#resultadoBusca { text-align: left; background: transparent; border: none;"
-                       " border-bottom: 1px solid %1; border-radius: 0; padding: 0; }"
-                       "#resultadoBusca:hover { background: %2; }")
-            .arg(AppTheme::border().name(), ThemeKit::rgba(AppTheme::primaryColor(), 0.08)));
-    auto *layout = new QHBoxLayout(linha);
-    layout->setContentsMargins(10, 4, 10, 4);
-    layout->setSpacing(10);
-    layout->addWidget(new IconLabel(icone, 20, std::move(cor), linha));
-    auto *textos = new QVBoxLayout;
-    textos->setSpacing(0);
-    textos->addWidget(ThemeKit::label(descricao, Style::TextStyle::BodyMedium, linha));
-    textos->addWidget(ThemeKit::label(detalhe, Style::TextStyle::BodySmall, Style::Tone::Muted, linha));
-    layout->addLayout(textos, 1);
-    layout->addWidget(new IconLabel(QStringLiteral("add_circle_outline"), 20, &AppTheme::accent, linha));
-    return linha;
+// A result of the search, which a tap adds to the quote: its icon, description and detail.
+void linhaDeResultado(QHBoxLayout *linha, const Encontrado &encontrado) {
+    const bool produto = encontrado.produto.has_value();
+    QString detalhe;
+    if (produto) {
+        const Produto &p = *encontrado.produto;
+        detalhe = p.codigoBarras.value_or(p.codigoInterno.value_or(QString())) + QStringLiteral(" - ") +
+                  formatMoney(p.precoVenda);
+    } else {
+        detalhe = QStringLiteral("Servico - ") + formatMoney(encontrado.servico->preco);
+    }
+    linha->setSpacing(10);
+    PickList::preencher(linha, {.icone = produto ? QStringLiteral("inventory_2") : QStringLiteral("build"),
+                                .cor = corDoIcone(produto),
+                                .titulo = encontrado.descricao(),
+                                .detalhe = detalhe,
+                                .iconeFinal = QStringLiteral("add_circle_outline"),
+                                .corFinal = &AppTheme::accent,
+                                .espacoDoDetalhe = 0});
 }
 
 } // namespace
@@ -180,18 +174,30 @@ NovoOrcamentoDialog::NovoOrcamentoDialog(VendasProvider &provider, QWidget *pare
     linhaBusca->addWidget(_buscandoSpinner);
     corpo->addLayout(linhaBusca);
 
-    _resultados = new QScrollArea(this);
+    _encontrados = new RecordTableModel<Encontrado>(
+        {{.header = QStringLiteral("Descricao"), .text = [](const Encontrado &e) { return e.descricao(); }}},
+        this);
+    _resultados = new PickList(
+        _encontrados, [this](QHBoxLayout *linha, int i) { linhaDeResultado(linha, _encontrados->record(i)); },
+        this);
     _resultados->setObjectName(QStringLiteral("resultados"));
-    _resultados->setWidgetResizable(true);
-    _resultados->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A card of rows divided by lines.
+    _resultados->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     Style::setCard(_resultados);
-    auto *conteudo = new QWidget(_resultados);
-    _linhasResultado = new QVBoxLayout(conteudo);
-    _linhasResultado->setContentsMargins(0, 0, 0, 0);
-    _linhasResultado->setSpacing(0);
-    _resultados->setWidget(conteudo);
+    _resultados->setAparencia(ChoiceRow::Aparencia::Divisoria);
+    _resultados->setMargensDaLinha(QMargins(10, 4, 10, 4));
+    _resultados->setAlturaDaLinha(kAlturaResultado);
+    _resultados->setEspacamento(0);
+    _resultados->setAltura(kAlturaResultados, PickList::Janela::Manter);
     _resultados->hide();
     corpo->addWidget(_resultados);
+    connect(_resultados, &PickList::escolhida, this, [this](int i) {
+        const Encontrado encontrado = _encontrados->record(i);
+        if (encontrado.produto)
+            _adicionarProduto(*encontrado.produto);
+        else
+            _adicionarServico(*encontrado.servico);
+    });
 
     auto *titulo = new QHBoxLayout;
     titulo->addWidget(
@@ -250,10 +256,7 @@ QWidget *NovoOrcamentoDialog::_buildHeader() {
 }
 
 QList<QWidget *> NovoOrcamentoDialog::linhasDeResultado() const {
-    QList<QWidget *> linhas;
-    for (int i = 0; i < _linhasResultado->count(); ++i)
-        if (QWidget *w = _linhasResultado->itemAt(i)->widget()) linhas.append(w);
-    return linhas;
+    return _resultados->linhas();
 }
 
 void NovoOrcamentoDialog::_setBuscando(bool buscando) {
@@ -291,33 +294,16 @@ QCoro::Task<> NovoOrcamentoDialog::_buscar(QString texto) {
 }
 
 void NovoOrcamentoDialog::_mostrarResultados() {
-    // The row that was clicked may be the one emitting: it goes once its signal is done.
-    for (QWidget *linha : linhasDeResultado()) {
-        _linhasResultado->removeWidget(linha);
-        linha->hide();
-        linha->deleteLater();
-    }
-    QWidget *conteudo = _resultados->widget();
-    for (const Produto &produto : _produtos) {
-        const QString codigo = produto.codigoBarras.value_or(produto.codigoInterno.value_or(QString()));
-        QPushButton *linha =
-            linhaDeResultado(QStringLiteral("inventory_2"), &AppTheme::primaryColor, produto.descricao,
-                             codigo + QStringLiteral(" - ") + formatMoney(produto.precoVenda), conteudo);
-        connect(linha, &QPushButton::clicked, this, [this, produto] { _adicionarProduto(produto); });
-        _linhasResultado->addWidget(linha);
-    }
-    for (const Servico &servico : _servicos) {
-        QPushButton *linha =
-            linhaDeResultado(QStringLiteral("build"), &AppTheme::accent, servico.descricao,
-                             QStringLiteral("Servico - ") + formatMoney(servico.preco), conteudo);
-        connect(linha, &QPushButton::clicked, this, [this, servico] { _adicionarServico(servico); });
-        _linhasResultado->addWidget(linha);
-    }
+    QList<Encontrado> encontrados;
+    for (const Produto &produto : std::as_const(_produtos))
+        encontrados.append({produto, std::nullopt});
+    for (const Servico &servico : std::as_const(_servicos))
+        encontrados.append({std::nullopt, servico});
+    // A row that was clicked may be the one emitting: the list lets it go once its signal is done.
+    _encontrados->setRows(std::move(encontrados));
     // As tall as its rows, up to its limit; beyond it, it scrolls.
-    const int linhas = int(_produtos.size() + _servicos.size());
-    _resultados->setFixedHeight(
-        std::min(kAlturaResultados, linhas * kAlturaResultado + 2 * _resultados->frameWidth()));
-    _resultados->setVisible(linhas > 0);
+    _resultados->ajustar();
+    _resultados->setVisible(!_encontrados->rows().isEmpty());
 }
 
 void NovoOrcamentoDialog::_adicionarProduto(const Produto &produto) {

@@ -2,11 +2,14 @@
 
 #include "helpers/load_sequence.h"
 #include "screens/vendas/orcamento.h"
+#include "widgets/pick_list.h"
+#include "widgets/record_table_model.h"
 #include "widgets/request_dialog.h"
 
 #include <QCoroTask>
 #include <QList>
-#include <QScrollArea>
+
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -16,6 +19,14 @@ class Spinner;
 class VendasProvider;
 
 namespace novo_orcamento {
+
+// A result of the search: a product or a service.
+struct Encontrado {
+    std::optional<Produto> produto;
+    std::optional<Servico> servico;
+
+    const QString &descricao() const { return produto ? produto->descricao : servico->descricao; }
+};
 
 // One line of the quote on screen: its icon, description, unit price and quantity, the minus and plus
 // buttons, the subtotal and the delete button.
@@ -93,8 +104,8 @@ private:
 
     QLineEdit *_busca;
     Spinner *_buscandoSpinner;
-    QScrollArea *_resultados;
-    QVBoxLayout *_linhasResultado;
+    RecordTableModel<novo_orcamento::Encontrado> *_encontrados;
+    PickList *_resultados;
     QLabel *_contagem;
     ListBody *_corpoLinhas;
     QVBoxLayout *_linhasLayout;

@@ -1,22 +1,24 @@
-#include "screens/pdv/choice_row.h"
+#include "widgets/choice_row.h"
 
 #include "theme/app_theme.h"
 #include "widgets/theme_kit.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMouseEvent>
 
-ChoiceRow::ChoiceRow(const QString &accessibleName, QWidget *parent)
-    : QFrame(parent)
-    , _layout(new QHBoxLayout(this)) {
+ChoiceRow::ChoiceRow(const QString &accessibleName, QWidget *parent, Aparencia aparencia)
+    : QAbstractButton(parent)
+    , _layout(new QHBoxLayout(this))
+    , _aparencia(aparencia) {
     setObjectName(QStringLiteral("choiceRow"));
+    // The style sheet paints the background and the divider; the row paints nothing of its own.
     setAttribute(Qt::WA_StyledBackground);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(accessibleName);
     _layout->setContentsMargins(12, 8, 12, 8);
     _layout->setSpacing(12);
+    connect(this, &QAbstractButton::clicked, this, &ChoiceRow::activated);
     _restyle();
 }
 
@@ -26,6 +28,14 @@ void ChoiceRow::setMarked(bool marked) {
 }
 
 void ChoiceRow::_restyle() {
+    if (_aparencia == Aparencia::Divisoria) {
+        setStyleSheet(QStringLiteral("#choiceRow { background: transparent; border: none;"
+                                     " border-bottom: 1px solid %1; border-radius: 0; }"
+                                     " #choiceRow:hover, #choiceRow:focus { background: %2; }"
+                                     " #choiceRow QLabel { background: transparent; }")
+                          .arg(AppTheme::border().name(), ThemeKit::rgba(AppTheme::primaryColor(), 0.08)));
+        return;
+    }
     const QString base =
         _marked ? ThemeKit::rgba(AppTheme::primaryColor(), 0.12) : QStringLiteral("transparent");
     setStyleSheet(QStringLiteral("#choiceRow { background: %1; border-radius: 6px; }"
@@ -36,20 +46,13 @@ void ChoiceRow::_restyle() {
                            AppTheme::cssColor(AppTheme::primaryColor())));
 }
 
-void ChoiceRow::mouseReleaseEvent(QMouseEvent *event) {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-        emit activated();
-        return;
-    }
-    QFrame::mouseReleaseEvent(event);
-}
+void ChoiceRow::paintEvent(QPaintEvent *) {}
 
 void ChoiceRow::keyPressEvent(QKeyEvent *event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-    case Qt::Key_Space:
-        if (!event->isAutoRepeat()) emit activated();
+        if (!event->isAutoRepeat()) click();
         return;
     case Qt::Key_Down:
         focusNextChild();
@@ -58,6 +61,7 @@ void ChoiceRow::keyPressEvent(QKeyEvent *event) {
         focusPreviousChild();
         return;
     default:
-        QFrame::keyPressEvent(event);
+        // The space bar chooses as a button does: on its release.
+        QAbstractButton::keyPressEvent(event);
     }
 }
