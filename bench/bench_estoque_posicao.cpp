@@ -12,7 +12,8 @@
 #include "routes.h"
 #include "screens/estoque/estoque_screen.h"
 #include "services/api_client.h"
-#include "servidor_em_thread.h"
+
+#include "bench_support.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -28,59 +29,10 @@
 
 #include <QCoroTask>
 
-namespace {
-
-// The CPU time of the calling thread, in microseconds: what the window's thread itself worked, whatever
-// else the machine runs.
-qint64 cpuDaThread() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return qint64(ts.tv_sec) * 1000000 + ts.tv_nsec / 1000;
-}
-
-struct Bloqueio {
-    double cpuMs = 0;     // the longest stretch of work between two turns of the event loop
-    double relogioMs = 0; // the same by the wall clock (other processes of a busy machine count too)
-};
-
-// Runs the task while a 1 ms timer measures the longest time the event loop went without turning.
-template <typename T> Bloqueio maiorBloqueio(QCoro::Task<T> task) {
-    QEventLoop loop;
-    bool done = false;
-    auto runner = [&]() -> QCoro::Task<> {
-        co_await task;
-        done = true;
-        loop.quit();
-    };
-    QElapsedTimer relogio;
-    qint64 ultimoRelogio = 0;
-    qint64 ultimaCpu = cpuDaThread();
-    Bloqueio maior;
-    const auto medir = [&] {
-        const qint64 agora = relogio.nsecsElapsed();
-        const qint64 cpu = cpuDaThread();
-        maior.relogioMs = std::max(maior.relogioMs, (agora - ultimoRelogio) / 1e6);
-        maior.cpuMs = std::max(maior.cpuMs, (cpu - ultimaCpu) / 1e3);
-        ultimoRelogio = agora;
-        ultimaCpu = cpu;
-    };
-    QTimer sonda;
-    sonda.setInterval(1);
-    QObject::connect(&sonda, &QTimer::timeout, medir);
-    relogio.start();
-    sonda.start();
-    auto running = runner();
-    if (!done) loop.exec();
-    medir();
-    return maior;
-}
-
-} // namespace
-
 static void BM_PosicaoDeEstoque(benchmark::State &state) {
     const int produtos = int(state.range(0));
     // One product in 23 of the large catalogue is inactive and stays out of the position.
-    ServidorEmThread servidor(produtos * 23 / 22 + 1);
+    ServidorEmThread servidor([produtos](DevServer &s) { seedProdutos(s, produtos * 23 / 22 + 1); });
     QCoro::waitFor(ApiConfig::setServerUrl(servidor.url()));
     ApiClient api;
     EstoqueProvider provider(&api);
@@ -99,7 +51,7 @@ static void BM_PosicaoDeEstoque(benchmark::State &state) {
 // is on screen, first into an empty table and then over the rows already shown.
 static void BM_PosicaoNaTela(benchmark::State &state) {
     const int produtos = int(state.range(0));
-    ServidorEmThread servidor(produtos * 23 / 22 + 1);
+    ServidorEmThread servidor([produtos](DevServer &s) { seedProdutos(s, produtos * 23 / 22 + 1); });
     QTemporaryDir pasta;
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, pasta.path());

@@ -5,7 +5,7 @@
 // The program finds the stand-in backend, on a thread of this process, through its settings in a
 // temporary folder; nobody is signed in, so its first screen is the sign-in.
 
-#include "servidor_em_thread.h"
+#include "bench_support.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,8 @@
 #include "listing.h"
 
+#include <QDate>
+#include <QDateTime>
+
 #include <algorithm>
 
 namespace {
@@ -69,4 +72,16 @@ QList<QJsonObject> objectsOf(const QJsonArray &rows) {
     for (const QJsonValue &row : rows)
         out.append(row.toObject());
     return out;
+}
+
+std::optional<QDateTime> limiteDoPeriodo(const QString &texto, bool fim, bool *invalido) {
+    if (texto.isEmpty()) return std::nullopt;
+    if (const QDate dia = QDate::fromString(texto, Qt::ISODate); dia.isValid() && texto.size() == 10)
+        return fim ? QDateTime(dia, QTime(23, 59, 59, 999)) : QDateTime(dia, QTime(0, 0));
+    QString iso = texto;
+    if (iso.size() > 10 && iso.at(10) == QLatin1Char(' ')) iso[10] = QLatin1Char('T');
+    QDateTime valor = QDateTime::fromString(iso, Qt::ISODateWithMs);
+    if (!valor.isValid()) valor = QDateTime::fromString(iso, Qt::ISODate);
+    if (!valor.isValid()) *invalido = true;
+    return valor;
 }

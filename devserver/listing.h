@@ -6,6 +6,10 @@
 #include <QString>
 #include <QUrlQuery>
 
+#include <optional>
+
+class QDateTime;
+
 // Helpers for the list routes that order their rows before paging them (DevStore::list keeps insertion
 // order).
 
@@ -23,3 +27,8 @@ QJsonObject paginationOf(qint64 total, const QUrlQuery &query);
 QString folded(const QString &text);
 
 QList<QJsonObject> objectsOf(const QJsonArray &rows);
+
+// A bound of a listed period ("data_inicio", "data_fim"): a date and time as given ("2024-03-31 23:59:59" or
+// with a "T"); a date alone is the start of that day, or the whole day when it ends the period. None for an
+// empty text; an unreadable one sets *invalido.
+std::optional<QDateTime> limiteDoPeriodo(const QString &texto, bool fim, bool *invalido);

@@ -9,6 +9,7 @@ void registerAllRoutes(DevServer &server) {
     registerProdutoLoteRoutes(server);
     registerEstoqueRoutes(server);
     registerVendaRoutes(server);
+    registerRelatorioRoutes(server);
     registerClienteRoutes(server);
     registerServicoRoutes(server);
     registerOrdemServicoRoutes(server);

@@ -32,6 +32,9 @@ void prepareUserPasswords(DevServer &server);
 void registerCaixaRoutes(DevServer &server);
 // Sales and quotes, the store-credit position of a customer and the cash drawer.
 void registerVendaRoutes(DevServer &server);
+// The reports' figures computed from the stored sales: daily, per payment method and per category, and the
+// sellers' commissions.
+void registerRelatorioRoutes(DevServer &server);
 void registerClienteRoutes(DevServer &server);
 void registerServicoRoutes(DevServer &server);
 void registerOrdemServicoRoutes(DevServer &server);

@@ -351,20 +351,6 @@ DevResponse registrar(DevServer &s, const DevRequest &r) {
     return DevResponse::data(registro, 201);
 }
 
-// A bound of the listed period: a date and time as given ("2024-03-31 23:59:59" or with a "T"); a date
-// alone is the start of that day, or the whole day when it ends the period.
-std::optional<QDateTime> limiteDoPeriodo(const QString &texto, bool fim, bool *invalido) {
-    if (texto.isEmpty()) return std::nullopt;
-    if (const QDate dia = QDate::fromString(texto, Qt::ISODate); dia.isValid() && texto.size() == 10)
-        return fim ? QDateTime(dia, QTime(23, 59, 59, 999)) : QDateTime(dia, QTime(0, 0));
-    QString iso = texto;
-    if (iso.size() > 10 && iso.at(10) == QLatin1Char(' ')) iso[10] = QLatin1Char('T');
-    QDateTime valor = QDateTime::fromString(iso, Qt::ISODateWithMs);
-    if (!valor.isValid()) valor = QDateTime::fromString(iso, Qt::ISODate);
-    if (!valor.isValid()) *invalido = true;
-    return valor;
-}
-
 // Sales and quotes, newest first, by "tipo", "status" and the period "data_inicio".."data_fim" (both
 // included); "limit"/"offset" page them and "total" counts every match.
 DevResponse listar(DevServer &s, const DevRequest &r) {

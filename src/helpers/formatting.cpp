@@ -41,6 +41,13 @@ std::optional<QString> formatDateTimeAsWritten(const QString &iso) {
     return QStringLiteral("%1/%2/%3 %4:%5").arg(m.captured(3), m.captured(2), m.captured(1), hora, minuto);
 }
 
+std::optional<QString> formatServerDateTime(const QString &iso) {
+    // The reader keeps a zoned instant in UTC and an unzoned one as written: either prints as it is held.
+    const auto quando = json::parseIso8601(iso);
+    if (!quando) return std::nullopt;
+    return quando->toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+}
+
 QString formatQuantidade(double value) {
     if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e15) {
         // -0.0 is a whole number too, and shows as "0".

@@ -4,6 +4,7 @@
 #include "helpers/json_readers.h"
 #include "services/pdf/pdf_document.h"
 
+#include <QHash>
 #include <QPainter>
 
 #include <cmath>
@@ -15,12 +16,15 @@ using namespace pdf;
 const QString kProduto = QStringLiteral("Tarevo PDV");
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy HH:mm");
 constexpr qreal kListMargin = 28;
+constexpr qreal kReportMargin = 40;
+constexpr qreal kSectionGap = 16;
 
 const QColor kGrey757575(0x75, 0x75, 0x75);
 const QColor kGrey616161(0x61, 0x61, 0x61);
 const QColor kGrey9E9E9E(0x9E, 0x9E, 0x9E);
 const QColor kRuleHeader(0xBD, 0xBD, 0xBD);
 const QColor kRuleFooter(0xE0, 0xE0, 0xE0);
+const QColor kTitleFill(0xF5, 0xF5, 0xF5);
 
 // A horizontal rule of the given thickness centred in a band 1 pt high.
 BlockPtr rule(qreal thickness, const QColor &color) {
@@ -77,6 +81,39 @@ private:
     static inline const TextStyle kLabel{8, false, kGrey757575};
     static constexpr qreal kGap = 2;
     QList<Item> _items;
+};
+
+// A section's title: the text on a box as wide as the text and its padding, with a bar along its left
+// edge. A text wider than the page is cut at the page's width.
+class SectionTitleBlock : public Block {
+public:
+    explicit SectionTitleBlock(QString text)
+        : _text(std::move(text)) {}
+
+    qreal height(const Metrics &, qreal) const override {
+        return kPadding.top() + Metrics::lineHeight(kStyle) + kPadding.bottom();
+    }
+    void paint(QPainter &p, const Metrics &m, const QRectF &rect) const override {
+        const qreal inner = kBar + kPadding.left() + kPadding.right();
+        const qreal width = std::min(rect.width(), inner + m.width(_text, kStyle));
+        const QRectF box(rect.left(), rect.top(), width, height(m, rect.width()));
+        p.fillRect(box, kTitleFill);
+        p.fillRect(QRectF(box.left(), box.top(), kBar, box.height()), kGrey616161);
+        p.save();
+        p.setClipRect(box);
+        p.setFont(m.font(kStyle));
+        p.setPen(kStyle.color);
+        p.drawText(QPointF(box.left() + kBar + kPadding.left(),
+                           box.top() + kPadding.top() + Metrics::ascent(kStyle)),
+                   _text);
+        p.restore();
+    }
+
+private:
+    static inline const TextStyle kStyle{11, true};
+    static inline const QMarginsF kPadding{8, 4, 8, 4};
+    static constexpr qreal kBar = 3;
+    QString _text;
 };
 
 QString textOrEmpty(const std::optional<QString> &value) {
@@ -258,5 +295,253 @@ QByteArray ReportPdfService::buildProdutoListReport(const ProdutoListReport &rep
     if (comEstoque)
         resumo << SummaryItem{QStringLiteral("Estoque total"), _formatQtd(estoqueMilesimos / 1000.0)};
     doc.add(_buildSummaryRow(resumo));
+    return doc.toPdf();
+}
+
+// ---- the reports' frame -------------------------------------------------------------------------
+
+BlockPtr ReportPdfService::_buildPageHeader(const QString &title, const QString &subtitle,
+                                            const QDateTime &geradoEm) {
+    return column({ends(title, TextStyle{16, true}, kProduto, TextStyle{10, false, kGrey757575}), spacer(2),
+                   ends(subtitle, TextStyle{9, false, kGrey616161},
+                        QStringLiteral("Gerado em: ") + geradoEm.toString(kDateFormat),
+                        TextStyle{8, false, kGrey757575}),
+                   spacer(8), rule(0.5, kRuleHeader), spacer(12)});
+}
+
+BlockPtr ReportPdfService::_sectionTitle(const QString &text) {
+    return std::make_shared<SectionTitleBlock>(text);
+}
+
+Document ReportPdfService::_reportDocument(const QString &title, const QString &subtitle,
+                                           const QDateTime &geradoEm) {
+    Document doc = Document::a4(QPageLayout::Portrait,
+                                QMarginsF(kReportMargin, kReportMargin, kReportMargin, kReportMargin));
+    const BlockPtr header = _buildPageHeader(title, subtitle, geradoEm);
+    doc.setHeader([header](int, int) { return header; });
+    doc.setFooter(_buildPageFooter, 8);
+    return doc;
+}
+
+QString ReportPdfService::_formatFormaPag(const QString &codigo) {
+    static const QHash<QString, QString> labels{
+        {QStringLiteral("dinheiro"), QStringLiteral("Dinheiro")},
+        {QStringLiteral("cartao"), QStringLiteral("Cartao")},
+        {QStringLiteral("cartao_credito"), QStringLiteral("Cartao Credito")},
+        {QStringLiteral("cartao_debito"), QStringLiteral("Cartao Debito")},
+        {QStringLiteral("pix"), QStringLiteral("PIX")},
+        {QStringLiteral("crediario"), QStringLiteral("Crediario")},
+    };
+    return labels.value(codigo, codigo);
+}
+
+QString ReportPdfService::_formatData(const QString &texto) {
+    if (texto.isEmpty()) return {};
+    return formatServerDateTime(texto).value_or(texto);
+}
+
+namespace {
+
+// The text of a value of a server row; `padrao` when absent or null.
+QString textoDe(const QJsonObject &row, const char *key, const QString &padrao = {}) {
+    const QJsonValue value = row.value(QLatin1String(key));
+    return value.isUndefined() || value.isNull() ? padrao : json::textOf(value);
+}
+
+// A stock figure that must be a JSON number when present (absent or null is 0).
+double numeroEstrito(const QJsonObject &row, const char *key) {
+    const QJsonValue value = row.value(QLatin1String(key));
+    if (value.isUndefined() || value.isNull()) return 0;
+    if (!value.isDouble())
+        throw FormatException(
+            QStringLiteral("valor de \"%1\" nao numerico: %2").arg(QLatin1String(key), json::textOf(value)));
+    return value.toDouble();
+}
+
+TableColumn natural(const QString &header) {
+    return TableColumn{header, pdf::natural()};
+}
+
+TableColumn relativa(const QString &header, qreal share) {
+    return TableColumn{header, flex(share)};
+}
+
+} // namespace
+
+QCoro::Task<QByteArray> ReportPdfService::generateVendasReport(VendasReport report) {
+    co_return buildVendasReport(report, QDateTime::currentDateTime());
+}
+
+QCoro::Task<QByteArray> ReportPdfService::generateProdutosReport(ProdutosReport report) {
+    co_return buildProdutosReport(report, QDateTime::currentDateTime());
+}
+
+QCoro::Task<QByteArray> ReportPdfService::generateEstoqueReport(EstoqueReport report) {
+    co_return buildEstoqueReport(report, QDateTime::currentDateTime());
+}
+
+QCoro::Task<QByteArray> ReportPdfService::generateComissoesReport(ComissoesReport report) {
+    co_return buildComissoesReport(report, QDateTime::currentDateTime());
+}
+
+QByteArray ReportPdfService::buildVendasReport(const VendasReport &report, const QDateTime &geradoEm) {
+    Document doc = _reportDocument(QStringLiteral("Relatorio de Vendas"),
+                                   QStringLiteral("Periodo: ") + report.periodo, geradoEm);
+    doc.add(_buildSummaryRow({{QStringLiteral("Total Vendas"), formatMoney(report.valorVendas)},
+                              {QStringLiteral("Qtd Vendas"), QString::number(report.qtdVendas)},
+                              {QStringLiteral("Ticket Medio"), formatMoney(report.ticketMedio)},
+                              {QStringLiteral("Total Descontos"), formatMoney(report.totalDescontos)}}));
+    doc.add(spacer(kSectionGap));
+
+    if (!report.vendasPorFormaPagamento.isEmpty()) {
+        QList<QStringList> rows;
+        for (const VendaPorForma &v : report.vendasPorFormaPagamento)
+            rows << QStringList{_formatFormaPag(v.formaPagamento), v.quantidade, formatMoney(v.total)};
+        doc.add(_sectionTitle(QStringLiteral("Vendas por Forma de Pagamento"))).add(spacer(6));
+        doc.add(table({natural(QStringLiteral("Forma de Pagamento")), natural(QStringLiteral("Quantidade")),
+                       natural(QStringLiteral("Total"))},
+                      rows, _tableStyle(false)));
+        doc.add(spacer(kSectionGap));
+    }
+    if (!report.receitaPorCategoria.isEmpty()) {
+        QList<QStringList> rows;
+        for (const ReceitaCategoria &r : report.receitaPorCategoria)
+            rows << QStringList{r.categoria.value_or(QStringLiteral("-")), formatMoney(r.total)};
+        doc.add(_sectionTitle(QStringLiteral("Receita por Categoria"))).add(spacer(6));
+        doc.add(table({natural(QStringLiteral("Categoria")), natural(QStringLiteral("Total"))}, rows,
+                      _tableStyle(false)));
+        doc.add(spacer(kSectionGap));
+    }
+
+    doc.add(_sectionTitle(QStringLiteral("Ultimas Vendas"))).add(spacer(6));
+    if (report.vendas.isEmpty()) {
+        doc.add(text(QStringLiteral("Nenhuma venda no periodo selecionado"), TextStyle{9, false}));
+        return doc.toPdf();
+    }
+    QList<QStringList> rows;
+    rows.reserve(report.vendas.size());
+    for (const Venda &v : report.vendas)
+        rows << QStringList{v.numero, v.status, v.formaPagamento.value_or(QStringLiteral("-")),
+                            formatMoney(v.total), _formatData(v.criadoEm)};
+    doc.add(table({relativa(QStringLiteral("Numero"), 1.2), relativa(QStringLiteral("Status"), 1.2),
+                   relativa(QStringLiteral("Forma Pgto"), 1.5), relativa(QStringLiteral("Total"), 1.5),
+                   relativa(QStringLiteral("Data"), 2.0)},
+                  rows, _tableStyle(true)));
+    return doc.toPdf();
+}
+
+QByteArray ReportPdfService::buildProdutosReport(const ProdutosReport &report, const QDateTime &geradoEm) {
+    Document doc = _reportDocument(QStringLiteral("Relatorio de Produtos"), report.titulo, geradoEm);
+    if (!report.produtos.isEmpty()) {
+        QList<QStringList> rows;
+        rows.reserve(report.produtos.size());
+        for (const Produto &p : report.produtos)
+            rows << QStringList{p.descricao, p.categoriaNome.value_or(QStringLiteral("-")),
+                                formatMoney(p.precoVenda), textoDoNumero(p.estoqueAtual)};
+        doc.add(_sectionTitle(report.titulo)).add(spacer(6));
+        doc.add(table({relativa(QStringLiteral("Produto"), 3), relativa(QStringLiteral("Categoria"), 1.5),
+                       relativa(QStringLiteral("Preco Venda"), 1.5), relativa(QStringLiteral("Estoque"), 1)},
+                      rows, _tableStyle(true)));
+    }
+    if (!report.ranking.isEmpty()) {
+        QList<TableColumn> columns{natural(QStringLiteral("#")), natural(QStringLiteral("Produto")),
+                                   natural(QStringLiteral("Qtd Vendida"))};
+        if (report.isAdmin) columns << natural(QStringLiteral("Faturamento"));
+        QList<QStringList> rows;
+        for (qsizetype i = 0; i < report.ranking.size(); ++i) {
+            const RankingProduto &r = report.ranking[i];
+            QStringList cells{QString::number(i + 1), r.descricao, r.totalQuantidade};
+            if (report.isAdmin) cells << formatMoney(r.totalFaturamento);
+            rows << cells;
+        }
+        doc.add(spacer(kSectionGap));
+        doc.add(_sectionTitle(QStringLiteral("Ranking ") + report.periodoRanking)).add(spacer(6));
+        doc.add(table(columns, rows, _tableStyle(true)));
+    }
+    if (report.produtos.isEmpty() && report.ranking.isEmpty())
+        doc.add(text(QStringLiteral("Nenhum dado disponivel"), TextStyle{9, false}));
+    return doc.toPdf();
+}
+
+QByteArray ReportPdfService::buildEstoqueReport(const EstoqueReport &report, const QDateTime &geradoEm) {
+    Document doc =
+        _reportDocument(QStringLiteral("Relatorio de Estoque"), QStringLiteral("Posicao atual"), geradoEm);
+    doc.add(_buildSummaryRow(
+        {{QStringLiteral("Total Itens"), QString::number(report.totalItens)},
+         {QStringLiteral("Valor Estimado"), formatMoney(report.valorEstimado)},
+         {QStringLiteral("Abaixo do Minimo"), QString::number(report.abaixoMinimo.size())}}));
+    doc.add(spacer(kSectionGap));
+
+    if (!report.abaixoMinimo.isEmpty()) {
+        QList<QStringList> rows;
+        for (const QJsonObject &row : report.abaixoMinimo) {
+            const double atual = numeroEstrito(row, "estoque_atual");
+            const double minimo = numeroEstrito(row, "estoque_minimo");
+            rows << QStringList{textoDe(row, "descricao"), textoDoNumero(atual), textoDoNumero(minimo),
+                                textoDoNumero(std::trunc(minimo - atual))};
+        }
+        doc.add(_sectionTitle(QStringLiteral("Produtos Abaixo do Estoque Minimo"))).add(spacer(6));
+        doc.add(
+            table({relativa(QStringLiteral("Produto"), 3), relativa(QStringLiteral("Estoque Atual"), 1.2),
+                   relativa(QStringLiteral("Estoque Minimo"), 1.2), relativa(QStringLiteral("Faltam"), 1)},
+                  rows, _tableStyle(true)));
+        doc.add(spacer(kSectionGap));
+    }
+    if (!report.posicao.isEmpty()) {
+        QList<QStringList> rows;
+        rows.reserve(report.posicao.size());
+        for (const QJsonObject &row : report.posicao)
+            rows << QStringList{textoDe(row, "descricao"), textoDe(row, "estoque_atual", QStringLiteral("0")),
+                                formatMoney(json::readDouble(row, QStringLiteral("preco_venda")))};
+        doc.add(_sectionTitle(QStringLiteral("Posicao Geral de Estoque"))).add(spacer(6));
+        doc.add(table({relativa(QStringLiteral("Produto"), 3), relativa(QStringLiteral("Estoque Atual"), 1.2),
+                       relativa(QStringLiteral("Preco Venda"), 1.5)},
+                      rows, _tableStyle(true)));
+    }
+    return doc.toPdf();
+}
+
+QByteArray ReportPdfService::buildComissoesReport(const ComissoesReport &report, const QDateTime &geradoEm) {
+    QString subtitulo = QStringLiteral("Periodo: ") + report.periodo;
+    if (report.vendedorNome) subtitulo += QStringLiteral(" | Vendedor: ") + *report.vendedorNome;
+    Document doc = _reportDocument(QStringLiteral("Relatorio de Comissoes"), subtitulo, geradoEm);
+    doc.add(_buildSummaryRow(
+        {{QStringLiteral("Total Comissoes"), formatMoney(report.totalComissao)},
+         {QStringLiteral("Total Vendido"), formatMoney(report.totalVendido)},
+         {QStringLiteral("Vendas com Comissao"), QString::number(report.qtdVendasComissao)}}));
+    doc.add(spacer(kSectionGap));
+
+    if (!report.resumo.isEmpty()) {
+        QList<QStringList> rows;
+        for (const ResumoComissao &r : report.resumo)
+            rows << QStringList{r.vendedorNome, r.totalVendas, formatMoney(r.totalVendido),
+                                formatPercentual(r.percentualMedio), formatMoney(r.totalComissao)};
+        doc.add(_sectionTitle(QStringLiteral("Resumo por Vendedor"))).add(spacer(6));
+        doc.add(table({relativa(QStringLiteral("Vendedor"), 2), relativa(QStringLiteral("Vendas"), 1),
+                       relativa(QStringLiteral("Total Vendido"), 1.5), relativa(QStringLiteral("% Medio"), 1),
+                       relativa(QStringLiteral("Comissao"), 1.5)},
+                      rows, _tableStyle(true)));
+        doc.add(spacer(kSectionGap));
+    }
+    if (!report.comissoes.isEmpty()) {
+        QList<QStringList> rows;
+        rows.reserve(report.comissoes.size());
+        for (const Comissao &c : report.comissoes)
+            rows << QStringList{u'#' + c.venda,
+                                c.vendedorNome,
+                                formatMoney(c.valorVenda),
+                                formatPercentual(c.percentual),
+                                formatMoney(c.valorComissao),
+                                c.status,
+                                _formatData(c.criadoEm)};
+        doc.add(_sectionTitle(QStringLiteral("Detalhamento"))).add(spacer(6));
+        doc.add(table({relativa(QStringLiteral("Venda"), 1), relativa(QStringLiteral("Vendedor"), 1.5),
+                       relativa(QStringLiteral("Valor Venda"), 1.5), relativa(QStringLiteral("%"), 0.8),
+                       relativa(QStringLiteral("Comissao"), 1.5), relativa(QStringLiteral("Status"), 1),
+                       relativa(QStringLiteral("Data"), 1.8)},
+                      rows, _tableStyle(true)));
+    }
+    if (report.resumo.isEmpty() && report.comissoes.isEmpty())
+        doc.add(text(QStringLiteral("Nenhuma comissao no periodo selecionado"), TextStyle{9, false}));
     return doc.toPdf();
 }

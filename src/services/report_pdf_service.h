@@ -1,6 +1,8 @@
 #pragma once
 
 #include "models/produto.h"
+#include "models/venda.h"
+#include "providers/relatorios_answers.h"
 #include "services/pdf/pdf_blocks.h"
 
 #include <QByteArray>
@@ -12,6 +14,10 @@
 
 #include <functional>
 #include <optional>
+
+namespace pdf {
+class Document;
+}
 
 // One printable column of the product list.
 struct ProdutoColuna {
@@ -30,6 +36,46 @@ struct ProdutoListReport {
     QList<Produto> produtos;              // in print order
 };
 
+// The sales report: the period's figures, as the caller computed them, and the rows to list.
+struct VendasReport {
+    QString periodo; // the period's label ("Ultimos 30 dias", "01/03/2024 - 15/03/2024")
+    double valorVendas = 0;
+    qint64 qtdVendas = 0;
+    double ticketMedio = 0;
+    double totalDescontos = 0;
+    QList<VendaPorForma> vendasPorFormaPagamento;
+    QList<ReceitaCategoria> receitaPorCategoria;
+    QList<Venda> vendas; // every one is listed, in this order
+};
+
+// The products report: a listing of products and, when it has rows, a sales ranking.
+struct ProdutosReport {
+    bool isAdmin = false; // the ranking's revenue column is for administrators only
+    QList<Produto> produtos;
+    QList<RankingProduto> ranking;
+    QString periodoRanking; // "Geral" or the ranking period's label
+    QString titulo;         // the name of the products view printed
+};
+
+// The stock report: the stock rows as the server sent them and the totals the caller computed.
+struct EstoqueReport {
+    QList<QJsonObject> abaixoMinimo; // "descricao", "estoque_atual", "estoque_minimo"
+    QList<QJsonObject> posicao;      // "descricao", "estoque_atual", "preco_venda"
+    qint64 totalItens = 0;
+    double valorEstimado = 0;
+};
+
+// The commissions report.
+struct ComissoesReport {
+    QList<Comissao> comissoes;
+    QList<ResumoComissao> resumo;
+    QString periodo;
+    std::optional<QString> vendedorNome; // none: every seller
+    double totalComissao = 0;
+    double totalVendido = 0;
+    qint64 qtdVendasComissao = 0;
+};
+
 // The builder of the printed lists and reports: every operation takes data already loaded, builds one
 // PDF in memory and answers its bytes. It never talks to the server and never prints; a failure while
 // building reaches the caller.
@@ -46,6 +92,20 @@ public:
     // The same, built at once with the given generation time (tests and benchmarks).
     static QByteArray buildProdutoListReport(const ProdutoListReport &report, const QDateTime &geradoEm);
 
+    // The four reports of the reports screen, on A4 portrait with 40 pt margins, the page header (title,
+    // subtitle, generation time) and "Pagina n de m" on every page. The caller computes every total.
+    static QCoro::Task<QByteArray> generateVendasReport(VendasReport report);
+    static QCoro::Task<QByteArray> generateProdutosReport(ProdutosReport report);
+    // Fails when a below-minimum row's "estoque_atual" or "estoque_minimo" is there but is no number.
+    static QCoro::Task<QByteArray> generateEstoqueReport(EstoqueReport report);
+    static QCoro::Task<QByteArray> generateComissoesReport(ComissoesReport report);
+
+    // The same, built at once with the given generation time (tests and benchmarks).
+    static QByteArray buildVendasReport(const VendasReport &report, const QDateTime &geradoEm);
+    static QByteArray buildProdutosReport(const ProdutosReport &report, const QDateTime &geradoEm);
+    static QByteArray buildEstoqueReport(const EstoqueReport &report, const QDateTime &geradoEm);
+    static QByteArray buildComissoesReport(const ComissoesReport &report, const QDateTime &geradoEm);
+
     ReportPdfService() = delete;
 
 private:
@@ -55,7 +115,21 @@ private:
         QString value;
     };
 
+    // The header of a report's every page: the title and the product's name, the subtitle and the
+    // generation time, and a rule.
+    static pdf::BlockPtr _buildPageHeader(const QString &title, const QString &subtitle,
+                                          const QDateTime &geradoEm);
     static pdf::BlockPtr _buildPageFooter(int page, int pageCount);
+    // A section's title on a grey box as wide as its text, with a dark bar along its left edge.
+    static pdf::BlockPtr _sectionTitle(const QString &text);
+    // A4 portrait with the 40 pt margins, the page header and the footer.
+    static pdf::Document _reportDocument(const QString &title, const QString &subtitle,
+                                         const QDateTime &geradoEm);
+    // A payment method's label ("cartao_credito" is "Cartao Credito"); an unknown code as it came.
+    static QString _formatFormaPag(const QString &codigo);
+    // A date and time of the server as "dd/MM/yyyy HH:mm" as written (a text with a zone in UTC); a text
+    // that is no date as it came; empty for an empty text.
+    static QString _formatData(const QString &texto);
     static pdf::BlockPtr _buildSummaryRow(const QList<SummaryItem> &items);
     // The tables' two sizes: standard (titles 9 pt, cells 8 pt) and compact (8 pt and 7 pt).
     static pdf::TableStyle _tableStyle(bool compact);

@@ -89,7 +89,7 @@ FilterChipGroup::FilterChipGroup(QObject *parent)
     setExclusive(true);
 }
 
-FilterChip *FilterChipGroup::addChip(const QString &rotulo, const QString &valor, QBoxLayout *row,
+FilterChip *FilterChipGroup::addChip(const QString &rotulo, const QString &valor, QLayout *row,
                                      QWidget *owner) {
     auto *chip = new FilterChip(rotulo, owner);
     chip->setProperty("valor", valor);
@@ -100,6 +100,9 @@ FilterChip *FilterChipGroup::addChip(const QString &rotulo, const QString &valor
 }
 
 void FilterChipGroup::select(const QString &valor) {
+    // An exclusive group never lets its checked button go: it is released for the change.
+    setExclusive(false);
     for (QAbstractButton *chip : buttons())
         chip->setChecked(chip->property("valor").toString() == valor);
+    setExclusive(true);
 }

@@ -4,7 +4,7 @@
 #include <QButtonGroup>
 #include <QString>
 
-class QBoxLayout;
+class QLayout;
 
 // A choice among a few filters (periods, kinds, views): a rounded chip, outlined in the border colour with
 // secondary text, or, when selected, tinted with the accent and outlined in it. Checkable; a group of
@@ -38,7 +38,8 @@ public:
     explicit FilterChipGroup(QObject *parent = nullptr);
 
     // A chip for `valor`, added to `row` (its widgets' parent is `owner`).
-    FilterChip *addChip(const QString &rotulo, const QString &valor, QBoxLayout *row, QWidget *owner);
+    FilterChip *addChip(const QString &rotulo, const QString &valor, QLayout *row, QWidget *owner);
+    // Selects the chip of the value; a value without a chip selects none.
     void select(const QString &valor);
 
 signals:

@@ -46,6 +46,13 @@ inline QFont boldFont() {
     return font;
 }
 
+// The view's font in semi-bold, for RecordColumn::font.
+inline QFont demiBoldFont() {
+    QFont font;
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
 // The one table model of the program: a list of records of one type shown through column descriptions.
 // Every change reaches the views row by row (rows inserted, removed or changed), never as a reset, so a
 // view keeps its scroll position, selection and current row, and a 5,000-row list or a 500-line cart

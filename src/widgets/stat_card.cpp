@@ -1,5 +1,6 @@
 #include "widgets/stat_card.h"
 
+#include "theme/app_theme.h"
 #include "theme/style_names.h"
 #include "widgets/icons.h"
 #include "widgets/theme_kit.h"
@@ -14,51 +15,82 @@
 namespace {
 
 constexpr int kIconSize = 22;
+constexpr int kIconeEmpilhado = 20;
+constexpr int kLarguraEmpilhado = 160;
 
 } // namespace
 
-StatCard::StatCard(const QString &titulo, const QString &icone, std::function<QColor()> cor, QWidget *parent)
+StatCard::StatCard(const QString &titulo, const QString &icone, std::function<QColor()> cor, QWidget *parent,
+                   Aspecto aspecto)
     : QFrame(parent)
     , _icone(icone)
+    , _aspecto(aspecto)
     , _cor(std::move(cor))
     , _tile(new QLabel(this))
     , _valor(new QLabel(QStringLiteral("0"), this))
-    , _titulo(ThemeKit::label(titulo, Style::TextStyle::BodySmall, Style::Tone::Muted, this)) {
+    , _titulo(ThemeKit::label(titulo, Style::TextStyle::BodySmall, Style::Tone::Muted, this))
+    , _valorTexto(QStringLiteral("0"))
+    , _tituloTexto(titulo) {
     setObjectName(QStringLiteral("statCard"));
     Style::setCard(this);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-
-    _tile->setAlignment(Qt::AlignCenter);
-    _tile->setFixedSize(kIconSize + 18, kIconSize + 18);
-    Style::set(_valor, Style::TextStyle::HeadlineSmall);
     _valor->setObjectName(QStringLiteral("statValor"));
     _titulo->setObjectName(QStringLiteral("statTitulo"));
-
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(16, 12, 16, 12);
-    layout->setSpacing(14);
-    layout->addWidget(_tile);
     auto *textos = new QVBoxLayout;
     textos->setObjectName(QStringLiteral("statTextos"));
-    textos->setSpacing(0);
-    textos->addWidget(_valor);
-    textos->addWidget(_titulo);
-    layout->addLayout(textos, 1);
+
+    if (aspecto == Aspecto::Empilhado) {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setMinimumWidth(kLarguraEmpilhado);
+        Style::set(_valor, Style::TextStyle::DisplayMedium);
+        textos->setContentsMargins(20, 20, 20, 20);
+        textos->setSpacing(0);
+        textos->addWidget(_tile);
+        textos->addSpacing(8);
+        textos->addWidget(_valor);
+        textos->addSpacing(4);
+        textos->addWidget(_titulo);
+        setLayout(textos);
+    } else {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        for (QLabel *texto : {_valor, _titulo}) {
+            texto->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+            texto->setMinimumWidth(0);
+        }
+        _tile->setAlignment(Qt::AlignCenter);
+        _tile->setFixedSize(kIconSize + 18, kIconSize + 18);
+        Style::set(_valor, Style::TextStyle::HeadlineSmall);
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(16, 12, 16, 12);
+        layout->setSpacing(14);
+        layout->addWidget(_tile);
+        textos->setSpacing(0);
+        textos->addWidget(_valor);
+        textos->addWidget(_titulo);
+        layout->addLayout(textos, 1);
+    }
     setAccessibleName(titulo);
     _aplicarCor();
 }
 
+void StatCard::setCor(std::function<QColor()> cor) {
+    _cor = std::move(cor);
+    _corAplicada = QColor(1, 2, 3, 4); // no colour ever asked for: the next one is applied
+    _aplicarCor();
+}
+
 void StatCard::setValor(const QString &valor) {
+    _valorTexto = valor;
     _valor->setText(valor);
     setAccessibleDescription(valor);
+    _cortarTextos();
 }
 
 QString StatCard::valor() const {
-    return _valor->text();
+    return _valorTexto;
 }
 
 QString StatCard::titulo() const {
-    return _titulo->text();
+    return _tituloTexto;
 }
 
 void StatCard::setSubtitulo(const QString &subtitulo) {
@@ -72,25 +104,40 @@ void StatCard::setSubtitulo(const QString &subtitulo) {
         if (auto *textos = findChild<QVBoxLayout *>(QStringLiteral("statTextos")))
             textos->addWidget(_subtitulo);
     }
-    _subtitulo->setToolTip(subtitulo);
-    _cortarSubtitulo();
+    _cortarTextos();
 }
 
-void StatCard::_cortarSubtitulo() {
-    if (!_subtitulo) return;
+void StatCard::_cortarTextos() {
+    // Side by side, the card's width decides: a value, title or subtitle that does not fit ends in an
+    // ellipsis (before the first layout every text stands whole).
     const int largura = std::max(0, _titulo->width());
-    _subtitulo->setText(largura > 0
-                            ? _subtitulo->fontMetrics().elidedText(_subtituloTexto, Qt::ElideRight, largura)
-                            : _subtituloTexto);
+    const auto cortar = [largura](QLabel *label, const QString &texto) {
+        const QString cabe =
+            largura > 0 ? label->fontMetrics().elidedText(texto, Qt::ElideRight, largura) : texto;
+        label->setText(cabe);
+        label->setToolTip(cabe == texto ? QString() : texto);
+    };
+    if (_subtitulo) cortar(_subtitulo, _subtituloTexto);
+    if (_aspecto == Aspecto::Empilhado) return;
+    cortar(_valor, _valorTexto);
+    cortar(_titulo, _tituloTexto);
 }
 
 void StatCard::resizeEvent(QResizeEvent *event) {
     QFrame::resizeEvent(event);
-    _cortarSubtitulo();
+    _cortarTextos();
 }
 
 void StatCard::_aplicarCor() {
-    const QColor cor = _cor();
+    const QColor cor = _cor ? _cor() : QColor();
+    if (_aspecto == Aspecto::Empilhado) {
+        // The icon follows the muted text colour of the mode, the value its own colour or the text's.
+        // (Asked again at every change of look: the mode's colours change under an unchanged request.)
+        _corAplicada = cor;
+        _tile->setPixmap(Icons::pixmap(_icone, AppTheme::textMuted(), kIconeEmpilhado));
+        ThemeKit::tint(_valor, cor.isValid() ? cor : AppTheme::textPrimary());
+        return;
+    }
     if (cor == _corAplicada) return;
     _corAplicada = cor;
     _tile->setPixmap(Icons::pixmap(_icone, cor, kIconSize));

@@ -8,17 +8,28 @@
 
 class QLabel;
 
-// A statistic of a back-office screen: an icon on a tile of the card's colour at 15 %, and beside it the
-// value (large, bold, in the colour) above the title (muted). The colour is asked for again whenever the
+// A statistic of a back-office screen. Side by side (the lists' cards): an icon on a tile of the card's
+// colour at 15 %, and beside it the value (large, bold, in the colour) above the title (muted). Stacked (the
+// dashboard's cards, at least 160 wide): a muted icon above the value (larger, bold, in the colour, or in the
+// normal text colour when the colour is invalid) above the title. The colour is asked for again whenever the
 // application's look changes, so it follows the theme (the accent changes with the primary colour).
 //   auto *total = new StatCard(QStringLiteral("Total Produtos"), QStringLiteral("inventory_2"),
 //                              [] { return AppTheme::accent(); }, this);
 //   total->setValor(QString::number(provider.total()));
+//   auto *baixo = new StatCard(QStringLiteral("Estoque Baixo"), QStringLiteral("warning"), {}, this,
+//                              StatCard::Aspecto::Empilhado);
 class StatCard : public QFrame {
     Q_OBJECT
 public:
+    enum class Aspecto { Lado, Empilhado };
+
     StatCard(const QString &titulo, const QString &icone, std::function<QColor()> cor,
-             QWidget *parent = nullptr);
+             QWidget *parent = nullptr, Aspecto aspecto = Aspecto::Lado);
+
+    // The value's colour from now on (a stacked card's value that turns red from one item on).
+    void setCor(std::function<QColor()> cor);
+    // The colour the value is shown in now; invalid for the normal text colour.
+    QColor cor() const { return _corAplicada; }
 
     void setValor(const QString &valor);
     QString valor() const;
@@ -33,14 +44,17 @@ protected:
 
 private:
     void _aplicarCor();
-    void _cortarSubtitulo();
+    void _cortarTextos();
 
     QString _icone;
+    Aspecto _aspecto;
     std::function<QColor()> _cor;
     QColor _corAplicada;
     QLabel *_tile;
     QLabel *_valor;
     QLabel *_titulo;
     QLabel *_subtitulo = nullptr;
+    QString _valorTexto;
+    QString _tituloTexto;
     QString _subtituloTexto;
 };

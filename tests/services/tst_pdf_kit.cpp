@@ -144,6 +144,7 @@ private slots:
     void wrap_data();
     void wrap();
     void resolveWidths();
+    void naturalWidths();
 };
 
 void TestPdfKit::pageBreaksWithHeaderFooterAndNumbers() {
@@ -273,6 +274,31 @@ void TestPdfKit::resolveWidths() {
     QVERIFY(qFuzzyCompare(w[3], 64.0));
     // Fixed columns wider than the page leave nothing to the flexible ones.
     QCOMPARE(pdf::resolveWidths({fixed(100), flex(1)}, 50)[1], 0.0);
+}
+
+// Natural columns share the width in proportion to their widest line, title and padding included.
+void TestPdfKit::naturalWidths() {
+    Document doc = Document::a4(QPageLayout::Portrait, {40, 40, 40, 40});
+    TableStyle style;
+    style.header = {9, true};
+    style.body = {8};
+    style.cellPadding = {8, 4, 8, 4};
+    const QString longa = QStringLiteral("Cartao Credito Parcelado");
+    doc.add(table({{"FORMA", natural()}, {"QTD", natural()}}, {{longa, "3"}, {"PIX", "12"}}, style));
+    const auto l = load(doc);
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    const Metrics m(&writer);
+    const qreal primeira = m.width(longa, style.body) + 16;
+    const qreal segunda = m.width("QTD", style.header) + 16;
+    const qreal largura = 595.28 - 80;
+    // The second column's title starts after the first column and its own padding.
+    const qreal esperado = 40 + largura * primeira / (primeira + segunda) + 8;
+    QVERIFY2(qAbs(l->pages[0].box("QTD").left() - esperado) < 1,
+             qPrintable(QStringLiteral("%1 vs %2").arg(l->pages[0].box("QTD").left()).arg(esperado)));
 }
 
 QTEST_MAIN(TestPdfKit)

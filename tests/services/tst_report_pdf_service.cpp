@@ -1,6 +1,8 @@
 #include "services/report_pdf_service.h"
 #include "test_support.h"
 
+#include "pdf_text.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QJsonDocument>
@@ -15,29 +17,10 @@ namespace {
 
 const QDateTime kGeradoEm(QDate(2024, 3, 5), QTime(14, 7));
 
-// A document loaded back, its pages' text with no-break spaces as plain ones.
-struct Pdf {
-    std::unique_ptr<QBuffer> buffer = std::make_unique<QBuffer>();
-    std::unique_ptr<QPdfDocument> doc = std::make_unique<QPdfDocument>(nullptr);
-    QStringList pages;
-
-    QString all() const { return pages.join(u'\n'); }
-    // The box of the first occurrence of s on a page, in points from the top left corner.
-    QRectF box(int page, const QString &s) const {
-        const int at = int(pages.value(page).indexOf(s));
-        if (at < 0) return {};
-        return doc->getSelectionAtIndex(page, at, int(s.size())).boundingRectangle();
-    }
-};
+using Pdf = LoadedPdf;
 
 std::unique_ptr<Pdf> load(const QByteArray &bytes) {
-    auto pdf = std::make_unique<Pdf>();
-    pdf->buffer->setData(bytes);
-    pdf->buffer->open(QIODevice::ReadOnly);
-    pdf->doc->load(pdf->buffer.get());
-    for (int i = 0; i < pdf->doc->pageCount(); ++i)
-        pdf->pages << pdf->doc->getAllText(i).text().replace(QChar(0x00A0), u' ');
-    return pdf;
+    return loadPdf(bytes);
 }
 
 Produto produto(const QString &descricao, double estoque = 10) {

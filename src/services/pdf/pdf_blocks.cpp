@@ -454,7 +454,7 @@ public:
         }
     }
     QList<Slice> slices(const Metrics &m, qreal width) const override {
-        const QList<qreal> widths = columnWidths(width);
+        const QList<qreal> widths = columnWidths(m, width);
         QList<Slice> out;
         out.reserve(_rows.size() + 1);
         std::shared_ptr<Slice> header;
@@ -486,11 +486,27 @@ public:
     }
 
 private:
-    QList<qreal> columnWidths(qreal width) const {
+    QList<qreal> columnWidths(const Metrics &m, qreal width) const {
         QList<Width> widths;
-        for (const TableColumn &c : _columns)
-            widths << c.width;
+        for (qsizetype i = 0; i < _columns.size(); ++i) {
+            Width w = _columns[i].width;
+            if (w.natural) w = flex(naturalWidth(m, i));
+            widths << w;
+        }
         return resolveWidths(widths, width, _style.columnSpacing);
+    }
+    // The widest line of a column's cells, its title included, padding included.
+    qreal naturalWidth(const Metrics &m, qsizetype column) const {
+        const auto widestLine = [&m](const QString &text, const TextStyle &style) {
+            qreal widest = 0;
+            for (const QString &line : text.split(u'\n'))
+                widest = std::max(widest, m.width(line, style));
+            return widest;
+        };
+        qreal widest = _hasHeader ? widestLine(_headers.value(column), _style.header) : 0;
+        for (const QStringList &cells : _rows)
+            widest = std::max(widest, widestLine(cells.value(column), _style.body));
+        return widest + _style.cellPadding.left() + _style.cellPadding.right();
     }
     qreal textWidth(qreal columnWidth) const {
         return std::max<qreal>(1, columnWidth - _style.cellPadding.left() - _style.cellPadding.right());

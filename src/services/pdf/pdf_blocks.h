@@ -77,16 +77,21 @@ public:
 };
 using BlockPtr = std::shared_ptr<const Block>;
 
-// A column width: a fixed number of points, or a share of what the fixed ones leave.
+// A column width: a fixed number of points, or a share of what the fixed ones leave. In a table a column
+// may also take a share as large as its widest cell (`natural`); elsewhere that counts as one share.
 struct Width {
     qreal value = 1;
     bool fixed = false;
+    bool natural = false;
 };
 inline Width fixed(qreal points) {
     return {points, true};
 }
 inline Width flex(qreal share = 1) {
     return {share, false};
+}
+inline Width natural() {
+    return {1, false, true};
 }
 QList<qreal> resolveWidths(const QList<Width> &widths, qreal total, qreal spacing = 0);
 

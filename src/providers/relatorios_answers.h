@@ -1,0 +1,148 @@
+#pragma once
+
+#include <QDate>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The rows of the reports' answers, each kind read in one place through the shared lenient readers: the
+// sales charts and the commissions that RelatoriosProvider keeps, and the product rankings and stock rows
+// that the reports and the dashboard show. Every number read is finite; a date is kept as sent beside the
+// day it names.
+
+// One day of the daily sales summary (/vendas/resumo-diario).
+struct ResumoDiario {
+    QString data; // "data" as sent; "" when absent
+    std::optional<QDate>
+        dia; // the day the text names ("2024-05-31" or a timestamp of that day); none otherwise
+    // "total_vendas": 0 when absent or null; none when it is anything but a number.
+    std::optional<double> totalVendas = 0.0;
+
+    bool operator==(const ResumoDiario &) const = default;
+    static ResumoDiario fromJson(const QJsonObject &json);
+};
+
+// The sales of one payment method (/vendas/por-forma-pagamento).
+struct VendaPorForma {
+    QString formaPagamento;                   // the method's code; "" when absent
+    QString quantidade = QStringLiteral("0"); // the number of sales as sent
+    double total = 0;
+
+    bool operator==(const VendaPorForma &) const = default;
+    static VendaPorForma fromJson(const QJsonObject &json);
+};
+
+// The revenue of one product category (/vendas/receita-por-categoria).
+struct ReceitaCategoria {
+    std::optional<QString> categoria; // none when absent
+    double total = 0;
+
+    bool operator==(const ReceitaCategoria &) const = default;
+    static ReceitaCategoria fromJson(const QJsonObject &json);
+};
+
+// One seller's commission on one sale (/vendas/comissoes).
+struct Comissao {
+    QString venda; // "venda_numero", or "venda_id" when the number is absent, as text; "" without either
+    QString vendedorNome;
+    double valorVenda = 0;
+    double percentual = 0;
+    double valorComissao = 0;
+    QString status = QStringLiteral("ativa"); // "ativa" when absent
+    QString criadoEm;                         // as sent; "" when absent
+
+    // Only "ativa" counts; any other status is a commission that no longer stands.
+    bool ativa() const { return status == QLatin1String("ativa"); }
+
+    bool operator==(const Comissao &) const = default;
+    static Comissao fromJson(const QJsonObject &json);
+};
+
+// One seller's commissions over the period (/vendas/comissoes/resumo).
+struct ResumoComissao {
+    QString vendedorNome;
+    QString totalVendas = QStringLiteral("0"); // the number of sales as sent
+    qint64 quantidadeVendas = 0;               // the same read as a whole number (the lenient reader)
+    double totalVendido = 0;
+    double percentualMedio = 0;
+    double totalComissao = 0;
+
+    bool operator==(const ResumoComissao &) const = default;
+    static ResumoComissao fromJson(const QJsonObject &json);
+};
+
+// One product of a sales ranking (/produtos/ranking/...).
+struct RankingProduto {
+    QString descricao;
+    QString totalQuantidade = QStringLiteral("0"); // as sent
+    double totalQuantidadeValor = 0;               // the same as a number, for the chart
+    double totalFaturamento = 0;
+
+    bool operator==(const RankingProduto &) const = default;
+    static RankingProduto fromJson(const QJsonObject &json);
+};
+
+// A product below its minimum stock (the stock provider's below-minimum rows).
+struct EstoqueAbaixoMinimo {
+    QString descricao;
+    double estoqueAtual = 0; // absent counts 0
+    double estoqueMinimo = 0;
+
+    // The missing quantity, cut to a whole number towards zero.
+    qint64 faltam() const;
+
+    bool operator==(const EstoqueAbaixoMinimo &) const = default;
+    static EstoqueAbaixoMinimo fromJson(const QJsonObject &json);
+};
+
+// One stock movement of the history (the stock provider's history rows).
+struct MovimentoEstoque {
+    QString criadoEm; // as sent; "" when absent
+    std::optional<QString> produtoDescricao;
+    bool entrada = false;                     // "tipo" is "entrada"; anything else is stock out
+    QString ocorrencia;                       // the code; "" when absent
+    QString quantidade = QStringLiteral("0"); // as sent
+    std::optional<QString> usuarioNome;
+
+    bool operator==(const MovimentoEstoque &) const = default;
+    static MovimentoEstoque fromJson(const QJsonObject &json);
+};
+
+// The totals of the stock position: the items (each row's stock cut to a whole number towards zero) and the
+// estimated value (stock times sale price), absent values counting 0.
+struct TotaisEstoque {
+    qint64 totalItens = 0;
+    double valorEstimado = 0;
+
+    // Values that are not numbers count as the lenient reader reads them.
+    static TotaisEstoque de(const QList<QJsonObject> &posicao);
+    // The same for a document: a value there that is not a JSON number throws FormatException.
+    static TotaisEstoque estritos(const QList<QJsonObject> &posicao);
+};
+
+// Reads every row of a list with T::fromJson.
+template <typename T> QList<T> lerLinhas(const QList<QJsonObject> &rows) {
+    QList<T> out;
+    out.reserve(rows.size());
+    for (const QJsonObject &row : rows)
+        out.append(T::fromJson(row));
+    return out;
+}
+
+// The sums of a commission summary, over its rows.
+struct TotaisComissoes {
+    double totalComissao = 0;
+    double totalVendido = 0;
+    qint64 quantidadeVendas = 0;
+
+    static TotaisComissoes de(const QList<ResumoComissao> &resumo);
+};
+
+// A number as the server writes it in JSON: a whole one without decimals ("5"), any other in its shortest
+// form ("2.5").
+QString textoDoNumero(double value);
+
+// A percentage with one decimal and a point, then "%" ("7.0%", "12.3%"), as the reports print it.
+QString formatPercentual(double value);
