@@ -83,6 +83,18 @@ void StatCard::setValor(const QString &valor) {
     _valor->setText(valor);
     setAccessibleDescription(valor);
     _cortarTextos();
+    updateGeometry();
+}
+
+int StatCard::larguraNatural() const {
+    _valor->ensurePolished();
+    _titulo->ensurePolished();
+    const int textos = std::max(_valor->fontMetrics().horizontalAdvance(_valorTexto),
+                                _titulo->fontMetrics().horizontalAdvance(_tituloTexto));
+    const QMargins margens = layout()->contentsMargins();
+    const int bordas = margens.left() + margens.right() + 2 * frameWidth();
+    if (_aspecto == Aspecto::Empilhado) return std::max(kLarguraEmpilhado, bordas + textos);
+    return bordas + _tile->width() + layout()->spacing() + textos;
 }
 
 QString StatCard::valor() const {

@@ -33,6 +33,9 @@ public:
 
     void setValor(const QString &valor);
     QString valor() const;
+    // The width that shows the value and the title whole; a row of cards asks it to decide how many fit
+    // side by side.
+    int larguraNatural() const;
     QString titulo() const;
     // One more muted line under the title, cut with an ellipsis when it does not fit; none until set.
     void setSubtitulo(const QString &subtitulo);

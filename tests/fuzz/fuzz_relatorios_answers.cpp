@@ -101,7 +101,7 @@ void checkTotals(const QList<QJsonObject> &rows) {
         const TotaisEstoque estritos = TotaisEstoque::estritos(rows);
         FUZZ_EXPECT(todosNumeros);
         FUZZ_EXPECT(estritos.totalItens == estoque.totalItens);
-        FUZZ_EXPECT(sameCents(estritos.valorEstimado, estoque.valorEstimado));
+        FUZZ_EXPECT(estritos.valorEstimado == estoque.valorEstimado);
     } catch (const FormatException &e) {
         FUZZ_EXPECT(!todosNumeros);
         FUZZ_EXPECT(!e.message().isEmpty());

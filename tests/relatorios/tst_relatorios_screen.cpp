@@ -15,6 +15,7 @@
 #include "providers/estoque_provider.h"
 #include "providers/relatorios_provider.h"
 #include "providers/vendas_provider.h"
+#include "screens/relatorios/relatorios_kit.h"
 #include "screens/relatorios/relatorios_screen.h"
 #include "screens/relatorios/secao_comissoes.h"
 #include "screens/relatorios/secao_estoque.h"
@@ -478,6 +479,43 @@ private slots:
     }
 
     // A stock value that is no number fails the document: the message says so and the print button returns.
+    // A section's cards share one row while every value and title shows whole; narrower, they stand in two
+    // rows, then one under another; a longer amount lays them out again.
+    void cardsWrapWhenNarrow_data() {
+        QTest::addColumn<int>("largura");
+        QTest::addColumn<int>("colunas");
+        QTest::newRow("wide") << 1400 << 4;
+        QTest::newRow("two rows") << 700 << 2;
+        QTest::newRow("one under another") << 300 << 1;
+    }
+    void cardsWrapWhenNarrow() {
+        QFETCH(int, largura);
+        QFETCH(int, colunas);
+        relatorios::LinhaDeCartoes linha({{"Total Vendas", "payments", [] { return AppTheme::success(); }},
+                                          {"Qtd Vendas", "receipt_long", [] { return AppTheme::accent(); }},
+                                          {"Ticket Medio", "trending_up", [] { return AppTheme::warning(); }},
+                                          {"Total Descontos", "sell", [] { return AppTheme::danger(); }}},
+                                         nullptr);
+        for (StatCard *card : linha.cartoes())
+            card->setValor(formatMoney(12345.67));
+        linha.resize(largura, 200);
+        linha.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&linha));
+        QTRY_COMPARE_WITH_TIMEOUT(linha.colunas(), colunas, 2000);
+        for (StatCard *card : linha.cartoes())
+            QTRY_VERIFY_WITH_TIMEOUT(card->width() >= card->larguraNatural(), 2000);
+
+        if (colunas != 4) return;
+        // Room for the four cards as they stand, not for a much longer amount in one of them.
+        int natural = 0;
+        for (StatCard *card : linha.cartoes())
+            natural = std::max(natural, card->larguraNatural());
+        linha.resize(4 * natural + 3 * 16 + 8, 200);
+        QTRY_COMPARE_WITH_TIMEOUT(linha.colunas(), 4, 2000);
+        linha.cartoes().first()->setValor(formatMoney(123456789.5));
+        QTRY_COMPARE_WITH_TIMEOUT(linha.colunas(), 2, 2000);
+    }
+
     void aStockValueThatIsTextFailsThePrint() {
         entrarComo("gerente");
         server().overrideRoute(

@@ -125,6 +125,15 @@ private slots:
         QTest::newRow("bars, one below zero")
             << QList<double>{100, -30} << true << -30.0 << 115.0 << QList<double>{-25, 0, 25, 50, 75, 100};
     }
+    // Marks stay inside the axis however far apart the values are (a bar of cents beside one far below zero,
+    // where the widened step times its count rounds to below the axis' start).
+    void marksStayInsideTheAxis() {
+        const Eixo eixo = eixoDasBarras({250.00000000032014, -6.321912601088633e+37, -6.321912601129199e+37});
+        QVERIFY(eixo.fim > eixo.inicio);
+        QVERIFY(!eixo.marcas.isEmpty());
+        for (const double m : eixo.marcas)
+            QVERIFY2(m >= eixo.inicio && m < eixo.fim, qPrintable(QString::number(m)));
+    }
     void axes() {
         QFETCH(QList<double>, valores);
         QFETCH(bool, barras);

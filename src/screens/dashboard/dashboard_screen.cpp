@@ -323,6 +323,8 @@ void DashboardScreen::_mostrar() {
 void DashboardScreen::_mostrarGraficos() {
     if (!_isAdmin()) return;
     _graficos->setCurrentIndex(_relatorios.isLoadingGraficos() ? 0 : 1);
+    // Hidden behind the spinner while a load runs: drawn once its rows have come.
+    if (_relatorios.isLoadingGraficos()) return;
     _linha->setDados(graficos::pontosDiarios(_relatorios.resumoDiario()));
     _pizza->setDados(graficos::fatiasDePagamento(_relatorios.vendasPorFormaPagamento()));
 }

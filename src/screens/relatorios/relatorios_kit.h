@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 class ListBody;
+class QGridLayout;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -30,7 +31,29 @@ struct Cartao {
     const char *icone;
     std::function<QColor()> cor;
 };
-// The cards side by side, sharing the width, added to the column; answers them in order.
+// A section's cards side by side, sharing the width; in two rows, or one under another, when the width
+// cannot show every value and title whole (a narrow window, a large amount).
+class LinhaDeCartoes : public QWidget {
+    Q_OBJECT
+public:
+    LinhaDeCartoes(std::initializer_list<Cartao> cartoes, QWidget *parent);
+
+    const QList<StatCard *> &cartoes() const { return _cartoes; }
+    // How many cards stand in each row now.
+    int colunas() const { return _colunas; }
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void _organizar();
+
+    QGridLayout *_grade;
+    QList<StatCard *> _cartoes;
+    int _colunas = 0;
+};
+// The cards' row added to the column; answers the cards in order.
 QList<StatCard *> linhaDeCartoes(QVBoxLayout *coluna, QWidget *parent, std::initializer_list<Cartao> cartoes);
 // A page with only a spinner in its middle (a load that replaces what the page shows).
 QWidget *paginaDeEspera(QWidget *parent, int diametro, int margemVertical = 0);

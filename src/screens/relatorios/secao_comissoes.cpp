@@ -110,6 +110,7 @@ SecaoComissoes::SecaoComissoes(AppContext &context, Clock relogio, QWidget *pare
     _filtro = new QComboBox(conteudo);
     _filtro->setFixedWidth(200);
     auto *linhaDoFiltro = new QHBoxLayout;
+    linhaDoFiltro->setSpacing(8);
     linhaDoFiltro->addWidget(ThemeKit::fieldLabel(QStringLiteral("Vendedor"), _filtro, conteudo));
     linhaDoFiltro->addWidget(_filtro);
     linhaDoFiltro->addStretch(1);

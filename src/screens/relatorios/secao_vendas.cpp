@@ -170,6 +170,8 @@ void SecaoVendas::_mostrar() {
 
 void SecaoVendas::_mostrarGraficos() {
     _graficos->setCurrentIndex(_relatorios.isLoadingGraficos() ? 0 : 1);
+    // Hidden behind the spinner while a load runs: drawn once its rows have come.
+    if (_relatorios.isLoadingGraficos()) return;
     _linha->setDados(graficos::pontosDiarios(_relatorios.resumoDiario()));
     _pizza->setDados(graficos::fatiasDePagamento(_relatorios.vendasPorFormaPagamento()));
     QList<charts::BarraRanking> barras;

@@ -30,6 +30,7 @@ QList<double> multiplos(double inicio, double fim, double passo) {
     for (double k = std::ceil(inicio / passo); marcas.size() <= kMaisMarcas; k += 1) {
         const double v = k * passo;
         if (v >= fim) break;
+        if (v < inicio) continue;     // k * passo rounded to just below a start far below zero
         marcas << (v == 0 ? 0.0 : v); // never -0
     }
     return marcas;

@@ -183,6 +183,7 @@ PaymentPieChart::PaymentPieChart(QWidget *parent)
 }
 
 void PaymentPieChart::setDados(QList<FatiaPagamento> dados) {
+    if (dados == _dados) return;
     _dados = std::move(dados);
     _atualizar();
 }

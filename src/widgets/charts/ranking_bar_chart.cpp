@@ -101,6 +101,7 @@ RankingBarChart::RankingBarChart(Opcoes opcoes, QWidget *parent)
 
 void RankingBarChart::setDados(QList<BarraRanking> dados) {
     if (dados.size() > _opcoes.maximoBarras) dados.resize(std::max(0, _opcoes.maximoBarras));
+    if (dados == _barras) return;
     _barras = std::move(dados);
     _atualizar();
 }

@@ -23,6 +23,8 @@ SalesLineChart::SalesLineChart(QWidget *parent)
 }
 
 void SalesLineChart::setDados(QList<PontoDiario> dados) {
+    // The same rows again (a load that brought nothing new) leave the drawing as it is.
+    if (dados == _dados) return;
     _dados = std::move(dados);
     _atualizar();
 }
