@@ -138,7 +138,8 @@ QCoro::Task<std::optional<qint64>> ProdutosProvider::criarCategoria(QString nome
     co_return id;
 }
 
-QCoro::Task<std::optional<qint64>> ProdutosProvider::criarProduto(QJsonObject body) {
+QCoro::Task<std::optional<qint64>> ProdutosProvider::criarProduto(ProdutoDraft produto) {
+    const QJsonObject body = produto.toJson();
     const QJsonObject answer = co_await _api->post(ApiConfig::produtos(), body);
     // The product is stored whatever else the answer holds; only its id is needed here.
     std::optional<qint64> id;
@@ -150,7 +151,8 @@ QCoro::Task<std::optional<qint64>> ProdutosProvider::criarProduto(QJsonObject bo
     co_return id;
 }
 
-QCoro::Task<> ProdutosProvider::atualizarProduto(qint64 id, QJsonObject body) {
+QCoro::Task<> ProdutosProvider::atualizarProduto(qint64 id, ProdutoDraft produto) {
+    const QJsonObject body = produto.toJson();
     co_await _api->put(ApiConfig::produtoById(id), body);
     co_await carregarProdutos();
 }

@@ -67,8 +67,8 @@ public:
     QCoro::Task<std::optional<qint64>> criarCategoria(QString nome);
 
     // The new product's id; none when the server stored it without sending the record back.
-    QCoro::Task<std::optional<qint64>> criarProduto(QJsonObject body);
-    QCoro::Task<> atualizarProduto(qint64 id, QJsonObject body);
+    QCoro::Task<std::optional<qint64>> criarProduto(ProdutoDraft produto);
+    QCoro::Task<> atualizarProduto(qint64 id, ProdutoDraft produto);
     // The whole answer: "message" and "inativado" stand at its top level.
     QCoro::Task<QJsonObject> excluirProduto(qint64 id);
     QCoro::Task<> inativarProduto(qint64 id);

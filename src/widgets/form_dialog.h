@@ -95,6 +95,8 @@ protected:
     // The window as tall as its rows need, within its maximum height (or the screen) and never below
     // 320; the rows scroll beyond.
     void fitToContent();
+    // The height fitToContent() gives, for a form that sets its width itself.
+    int fittingHeight();
 
     // Awaits a write: success, or "Erro ao salvar: " and the failure's text. It touches no dialog.
     template <typename T> static QCoro::Task<Outcome> saving(QCoro::Task<T> write) {
@@ -112,7 +114,6 @@ protected:
 
 private:
     void addFieldBlock(QBoxLayout *into, const QString &label, QWidget *field, int stretch);
-    int fittingHeight();
     // Taller when the rows grew (a message appeared), never shorter.
     void grow();
 
@@ -132,8 +133,8 @@ private:
 //   class MarcaFormDialog : public RecordFormDialog<Marca, MarcaDraft> {
 //   public:
 //       MarcaFormDialog(MarcasProvider &provider, std::optional<Marca> marca, QWidget *parent = nullptr)
-//           : RecordFormDialog({.create = QStringLiteral("Nova Marca"), .edit = QStringLiteral("Editar
-//           Marca")},
+//           : RecordFormDialog({.create = QStringLiteral("Nova Marca"),
+//                               .edit = QStringLiteral("Editar Marca")},
 //                              std::move(marca), parent)
 //           , _provider(provider) {
 //           setFixedWidth(520);

@@ -21,10 +21,19 @@ const QString PATCH = QStringLiteral("PATCH");
 const QString DEL = QStringLiteral("DELETE");
 const QString PRODUTOS = QStringLiteral("/api/produtos");
 
-QJsonObject novoProduto(const QString &descricao, double venda = 10.0) {
+ProdutoDraft novoProduto(const QString &descricao, double venda = 10.0) {
+    return {.descricao = descricao, .precoCusto = 5.0, .precoVenda = venda, .estoqueAtual = 3.0};
+}
+
+// What the server receives for novoProduto().
+QJsonObject corpoDoNovo(const QString &descricao, double venda = 10.0) {
     return {{"descricao", descricao},
             {"codigo_barras", QJsonValue()},
             {"codigo_interno", QJsonValue()},
+            {"detalhes", QJsonValue()},
+            {"ncm_code", QJsonValue()},
+            {"tributacao", QJsonValue()},
+            {"tamanho", QJsonValue()},
             {"unidade", "un"},
             {"preco_custo", 5.0},
             {"preco_venda", venda},
@@ -282,7 +291,7 @@ private slots:
         QVERIFY(stored);
         QCOMPARE(stored->value("descricao").toString(), QStringLiteral("Pipoca Doce"));
         QCOMPARE(server().requestsTo(POST, PRODUTOS).first().json(),
-                 novoProduto(QStringLiteral("Pipoca Doce")));
+                 corpoDoNovo(QStringLiteral("Pipoca Doce")));
     }
 
     void createAcceptedWithoutRecordIsStillASuccess_data() {
@@ -342,10 +351,9 @@ private slots:
     }
 
     void comboItems() {
-        QJsonObject combo = novoProduto(QStringLiteral("Kit Cafe da Manha"), 30.0);
-        combo.insert("is_combo", true);
-        combo.insert("combo_itens", QJsonArray{QJsonObject{{"produto_id", 4}, {"quantidade", 1}},
-                                               QJsonObject{{"produto_id", 8}, {"quantidade", 2.5}}});
+        ProdutoDraft combo = novoProduto(QStringLiteral("Kit Cafe da Manha"), 30.0);
+        combo.isCombo = true;
+        combo.comboItens = {{.produtoId = 4, .quantidade = 1}, {.produtoId = 8, .quantidade = 2.5}};
         const auto id = awaitTask(provider->criarProduto(combo));
         QVERIFY(id);
         const QList<ComboItemInfo> itens = awaitTask(provider->carregarComboItens(*id));

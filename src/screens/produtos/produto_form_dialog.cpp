@@ -20,7 +20,6 @@
 #include "widgets/theme_kit.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,7 +27,6 @@
 #include <QPointer>
 #include <QRegularExpressionValidator>
 #include <QScreen>
-#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -41,30 +39,15 @@ constexpr int kLargura = 700;
 constexpr int kAltura = 680;
 constexpr int kAlturaCombo = 800;
 
-// A field under its label, with the line for its message under it.
-QWidget *bloco(const QString &rotulo, QWidget *campo, QLabel **erro = nullptr) {
-    auto *w = new QWidget(campo->parentWidget());
-    auto *layout = new QVBoxLayout(w);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(4);
-    layout->addWidget(ThemeKit::fieldLabel(rotulo, campo, w));
-    campo->setParent(w);
-    layout->addWidget(campo);
-    if (erro) {
-        *erro = ThemeKit::label(QString(), Style::TextStyle::BodySmall, Style::Tone::Danger, w);
-        (*erro)->setObjectName(QStringLiteral("erroCampo"));
-        (*erro)->hide();
-        layout->addWidget(*erro);
-    }
-    return w;
-}
-
-QHBoxLayout *linha(std::initializer_list<std::pair<QWidget *, int>> blocos) {
-    auto *l = new QHBoxLayout;
-    l->setSpacing(12);
-    for (const auto &[w, esticar] : blocos)
-        l->addWidget(w, esticar, Qt::AlignTop);
-    return l;
+// Closer than the house look: the title and the buttons 14 from the rows, fields side by side 12 apart, and
+// room beside the scroll bar and under the last row.
+FormLook aparencia() {
+    FormLook look;
+    look.rowsMargins = QMargins(0, 0, 8, 8);
+    look.titleGap = 14;
+    look.footGap = 14;
+    look.sideGap = 12;
+    return look;
 }
 
 QString duasCasas(double valor) {
@@ -74,51 +57,36 @@ QString duasCasas(double valor) {
 } // namespace
 
 ProdutoFormDialog::ProdutoFormDialog(AppContext &context, std::optional<Produto> produto, QWidget *parent)
-    : RequestDialog(parent)
+    : RecordFormDialog({.create = QStringLiteral("Novo Produto"), .edit = QStringLiteral("Editar Produto")},
+                       std::move(produto), parent, aparencia())
     , _context(context)
     , _provider(context.provider<ProdutosProvider>())
     , _fornecedoresProvider(context.provider<FornecedoresProvider>())
-    , _produto(std::move(produto))
     , _admin(context.auth().papelUsuario() == QLatin1String("admin"))
     , _custoObrigatorio(
           context.provider<ConfiguracoesProvider>().getConfig(QStringLiteral("preco_custo_obrigatorio"),
                                                               QStringLiteral("1")) == QLatin1String("1")) {
     setObjectName(QStringLiteral("produtoFormDialog"));
-    const QString titulo = _isEditing() ? QStringLiteral("Editar Produto") : QStringLiteral("Novo Produto");
-    setWindowTitle(titulo);
     // A save that is running is never left half done by Escape: its created id must come back to the form.
     setClosing(Closing::NotWhileBusy);
-    if (_produto) {
-        _categoriaId = _produto->categoriaId;
-        _fornecedorId = _produto->fornecedorId;
+    if (record()) {
+        _categoriaId = record()->categoriaId;
+        _fornecedorId = record()->fornecedorId;
     }
 
-    QVBoxLayout *layout = DialogKit::column(this, 14);
-    QLabel *rotulo = ThemeKit::label(titulo, Style::TextStyle::TitleLarge, this);
-    rotulo->setObjectName(QStringLiteral("dialogTitle"));
-    layout->addWidget(rotulo);
-
-    _rolagem = new QScrollArea(this);
-    _rolagem->setWidgetResizable(true);
-    _rolagem->setFrameShape(QFrame::NoFrame);
-    _rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *conteudo = new QWidget(_rolagem);
-    conteudo->setObjectName(QStringLiteral("produtoFormConteudo"));
-    auto *lado = new QHBoxLayout(conteudo);
-    lado->setContentsMargins(0, 0, 8, 0);
+    // The fields at the left, the picture at the right.
+    auto *lado = new QHBoxLayout;
     lado->setSpacing(20);
-    auto *formulario = new QWidget(conteudo);
-    auto *grade = new QGridLayout(formulario);
-    grade->setContentsMargins(0, 0, 0, 0);
-    _buildFormFields(grade);
-    lado->addWidget(formulario, 1);
+    rows()->addLayout(lado);
+    auto *coluna = new QVBoxLayout;
+    coluna->setSpacing(12);
+    lado->addLayout(coluna, 1);
+    _buildFormFields(coluna);
     _imagem = new ImagemProdutoArea(context.provider<ImageCache>(),
-                                    _produto ? _produto->imagemPath : std::optional<QString>(), conteudo);
+                                    record() ? record()->imagemPath : std::optional<QString>(), rowsWidget());
     lado->addWidget(_imagem, 0, Qt::AlignTop);
-    _rolagem->setWidget(conteudo);
-    layout->addWidget(_rolagem, 1);
 
-    layout->addLayout(buttonRow({.confirm = QStringLiteral("Salvar"), .busyText = QString()}));
+    addButtons();
     connect(_imagem, &ImagemProdutoArea::comprimindoAlterado, this,
             [this](bool comprimindo) { confirmButton()->setEnabled(!comprimindo && !isBusy()); });
     connect(&_provider, &ProdutosProvider::changed, this, &ProdutoFormDialog::_preencherCategorias);
@@ -127,15 +95,12 @@ ProdutoFormDialog::ProdutoFormDialog(AppContext &context, std::optional<Produto>
     // After the first frame: the suppliers, and the components of a combo whose record came without them.
     QTimer::singleShot(0, this, [this] {
         _loadFornecedores();
-        if (_combo->isCombo() && _combo->componentes().isEmpty() && _produto) _loadComboItens(_produto->id);
+        if (_combo->isCombo() && _combo->componentes().isEmpty() && record()) _loadComboItens(record()->id);
     });
 }
 
-void ProdutoFormDialog::_buildFormFields(QGridLayout *grade) {
-    QWidget *pai = grade->parentWidget();
-    auto *coluna = new QVBoxLayout;
-    coluna->setSpacing(12);
-    grade->addLayout(coluna, 0, 0);
+void ProdutoFormDialog::_buildFormFields(QVBoxLayout *coluna) {
+    QWidget *pai = rowsWidget();
     const auto texto = [this, pai](const QString &nome, const QString &valor,
                                    const QString &dica = QString()) {
         auto *e = new QLineEdit(valor, pai);
@@ -152,34 +117,33 @@ void ProdutoFormDialog::_buildFormFields(QGridLayout *grade) {
         _campos.insert(campo, e);
         return e;
     };
-    const Produto p = _produto.value_or(Produto());
+    const Produto p = record().value_or(Produto());
     const bool editando = _isEditing();
 
     // 1. Description.
-    QLineEdit *descricao = texto(QStringLiteral("descricao"), editando ? p.descricao : QString());
-    _campos.insert(Campo::Descricao, descricao);
-    coluna->addWidget(bloco(QStringLiteral("Descricao *"), descricao, &_erros[Campo::Descricao]));
+    _campos.insert(Campo::Descricao,
+                   addField(coluna, QStringLiteral("Descricao *"),
+                            texto(QStringLiteral("descricao"), editando ? p.descricao : QString())));
 
     // 2. Codes.
-    coluna->addLayout(
-        linha({{bloco(QStringLiteral("Codigo Barras"),
-                      texto(QStringLiteral("codigoBarras"), p.codigoBarras.value_or(QString()))),
-                1},
-               {bloco(QStringLiteral("Codigo Interno"),
-                      texto(QStringLiteral("codigoInterno"), p.codigoInterno.value_or(QString()))),
-                1}}));
+    QHBoxLayout *codigos = addRow(coluna);
+    addField(codigos, QStringLiteral("Codigo Barras"),
+             texto(QStringLiteral("codigoBarras"), p.codigoBarras.value_or(QString())), 1);
+    addField(codigos, QStringLiteral("Codigo Interno"),
+             texto(QStringLiteral("codigoInterno"), p.codigoInterno.value_or(QString())), 1);
 
     // 3. Category (twice as wide), unit, size.
+    QHBoxLayout *classe = addRow(coluna);
+    addField(classe, QStringLiteral("Categoria"), _buildCategoriaField(), 2);
+    _categoria->setAccessibleName(QStringLiteral("Categoria"));
     _unidade = new QComboBox(pai);
     _unidade->setObjectName(QStringLiteral("unidade"));
     _unidade->addItems(produto_form::unidades(editando ? p.unidade : QStringLiteral("un")));
     _unidade->setCurrentText(editando ? p.unidade : QStringLiteral("un"));
-    coluna->addLayout(linha(
-        {{_buildCategoriaField(), 2},
-         {bloco(QStringLiteral("Unidade"), _unidade), 1},
-         {bloco(QStringLiteral("Tamanho"), texto(QStringLiteral("tamanho"), p.tamanho.value_or(QString()),
-                                                 QStringLiteral("P, M, G, 42..."))),
-          1}}));
+    addField(classe, QStringLiteral("Unidade"), _unidade, 1);
+    addField(
+        classe, QStringLiteral("Tamanho"),
+        texto(QStringLiteral("tamanho"), p.tamanho.value_or(QString()), QStringLiteral("P, M, G, 42...")), 1);
 
     // 4. Supplier.
     _fornecedor = new QComboBox(pai);
@@ -190,7 +154,7 @@ void ProdutoFormDialog::_buildFormFields(QGridLayout *grade) {
         const QVariant id = _fornecedor->itemData(i);
         _fornecedorId = id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
     });
-    coluna->addWidget(bloco(QStringLiteral("Fornecedor"), _fornecedor));
+    addField(coluna, QStringLiteral("Fornecedor"), _fornecedor);
     _preencherFornecedores();
 
     // 5. Combo.
@@ -205,23 +169,17 @@ void ProdutoFormDialog::_buildFormFields(QGridLayout *grade) {
     coluna->addWidget(_combo);
 
     // 6. Prices, and the margin for an administrator.
-    auto *precos = new QHBoxLayout;
-    precos->setSpacing(12);
+    QHBoxLayout *precos = addRow(coluna);
     QLineEdit *custo = numero(Campo::PrecoCusto, QStringLiteral("precoCusto"),
                               editando ? duasCasas(p.precoCusto) : QString(), new CurrencyInputFormatter);
     QLineEdit *venda = numero(Campo::PrecoVenda, QStringLiteral("precoVenda"),
                               editando ? duasCasas(p.precoVenda) : QString(), new CurrencyInputFormatter);
-    if (_admin) {
-        precos->addWidget(
-            bloco(_custoObrigatorio ? QStringLiteral("Preco Custo *") : QStringLiteral("Preco Custo"), custo,
-                  &_erros[Campo::PrecoCusto]),
-            1, Qt::AlignTop);
-    } else {
-        // Somebody else never sees nor sends the cost: the field only keeps the stored one.
-        custo->hide();
-    }
-    precos->addWidget(bloco(QStringLiteral("Preco Venda *"), venda, &_erros[Campo::PrecoVenda]), 1,
-                      Qt::AlignTop);
+    if (_admin)
+        addField(precos, _custoObrigatorio ? QStringLiteral("Preco Custo *") : QStringLiteral("Preco Custo"),
+                 custo, 1);
+    else
+        custo->hide(); // somebody else never sees nor sends the cost: the field only keeps the stored one
+    addField(precos, QStringLiteral("Preco Venda *"), venda, 1);
     if (_admin) {
         auto *caixa = new QFrame(pai);
         caixa->setObjectName(QStringLiteral("margemBox"));
@@ -239,54 +197,57 @@ void ProdutoFormDialog::_buildFormFields(QGridLayout *grade) {
         connect(venda, &QLineEdit::textChanged, this, &ProdutoFormDialog::_atualizarMargem);
         _atualizarMargem();
     }
-    coluna->addLayout(precos);
 
     // 7. Wholesale.
-    QLineEdit *atacado = numero(Campo::PrecoAtacado, QStringLiteral("precoAtacado"),
-                                p.precoAtacado ? duasCasas(*p.precoAtacado) : QString(),
-                                new CurrencyInputFormatter, QStringLiteral("Opcional"));
-    QLineEdit *qtd = numero(Campo::QtdMinimaAtacado, QStringLiteral("qtdMinimaAtacado"),
-                            p.qtdMinimaAtacado ? QString::number(*p.qtdMinimaAtacado) : QString(),
-                            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*"))),
-                            QStringLiteral("Ex: 10"));
-    coluna->addLayout(
-        linha({{bloco(QStringLiteral("Preço Atacado"), atacado, &_erros[Campo::PrecoAtacado]), 1},
-               {bloco(QStringLiteral("Qtd Min. Atacado"), qtd, &_erros[Campo::QtdMinimaAtacado]), 1}}));
+    QHBoxLayout *atacado = addRow(coluna);
+    addField(atacado, QStringLiteral("Preço Atacado"),
+             numero(Campo::PrecoAtacado, QStringLiteral("precoAtacado"),
+                    p.precoAtacado ? duasCasas(*p.precoAtacado) : QString(), new CurrencyInputFormatter,
+                    QStringLiteral("Opcional")),
+             1);
+    addField(atacado, QStringLiteral("Qtd Min. Atacado"),
+             numero(Campo::QtdMinimaAtacado, QStringLiteral("qtdMinimaAtacado"),
+                    p.qtdMinimaAtacado ? QString::number(*p.qtdMinimaAtacado) : QString(),
+                    new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*"))),
+                    QStringLiteral("Ex: 10")),
+             1);
 
     // 8. Stock, only for a product that is no combo.
     const auto estoque = [] {
         return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")));
     };
-    QLineEdit *atual = numero(Campo::EstoqueAtual, QStringLiteral("estoqueAtual"),
-                              editando ? formatQuantidade(p.estoqueAtual) : QStringLiteral("0"), estoque());
-    QLineEdit *minimo = numero(Campo::EstoqueMinimo, QStringLiteral("estoqueMinimo"),
-                               editando ? formatQuantidade(p.estoqueMinimo) : QStringLiteral("0"), estoque());
     _estoques = new QWidget(pai);
-    QHBoxLayout *estoques =
-        linha({{bloco(QStringLiteral("Estoque Atual"), atual, &_erros[Campo::EstoqueAtual]), 1},
-               {bloco(QStringLiteral("Estoque Minimo"), minimo, &_erros[Campo::EstoqueMinimo]), 1}});
+    auto *estoques = new QHBoxLayout(_estoques);
     estoques->setContentsMargins(0, 0, 0, 0);
-    _estoques->setLayout(estoques);
+    estoques->setSpacing(12);
+    addField(estoques, QStringLiteral("Estoque Atual"),
+             numero(Campo::EstoqueAtual, QStringLiteral("estoqueAtual"),
+                    editando ? formatQuantidade(p.estoqueAtual) : QStringLiteral("0"), estoque()),
+             1);
+    addField(estoques, QStringLiteral("Estoque Minimo"),
+             numero(Campo::EstoqueMinimo, QStringLiteral("estoqueMinimo"),
+                    editando ? formatQuantidade(p.estoqueMinimo) : QStringLiteral("0"), estoque()),
+             1);
     coluna->addWidget(_estoques);
 
     // 9. Taxes.
-    coluna->addLayout(
-        linha({{bloco(QStringLiteral("NCM"), texto(QStringLiteral("ncm"), p.ncmCode.value_or(QString()),
-                                                   QStringLiteral("Ex: 6109.10.00"))),
-                1},
-               {bloco(QStringLiteral("Tributacao"),
-                      texto(QStringLiteral("tributacao"), p.tributacao.value_or(QString()),
-                            QStringLiteral("Info tributaria"))),
-                1}}));
+    QHBoxLayout *tributos = addRow(coluna);
+    addField(tributos, QStringLiteral("NCM"),
+             texto(QStringLiteral("ncm"), p.ncmCode.value_or(QString()), QStringLiteral("Ex: 6109.10.00")),
+             1);
+    addField(tributos, QStringLiteral("Tributacao"),
+             texto(QStringLiteral("tributacao"), p.tributacao.value_or(QString()),
+                   QStringLiteral("Info tributaria")),
+             1);
 
-    // 10. Notes.
+    // 10. Notes: two lines at least, three when there is room.
     _detalhes = new QPlainTextEdit(p.detalhes.value_or(QString()), pai);
     _detalhes->setObjectName(QStringLiteral("detalhes"));
     _detalhes->setTabChangesFocus(true);
     const int linhaAltura = _detalhes->fontMetrics().lineSpacing();
     _detalhes->setMinimumHeight(linhaAltura * 2 + 18);
     _detalhes->setMaximumHeight(linhaAltura * 3 + 18);
-    coluna->addWidget(bloco(QStringLiteral("Detalhes / Observacoes"), _detalhes));
+    addField(coluna, QStringLiteral("Detalhes / Observacoes"), _detalhes);
     coluna->addStretch(1);
 
     _estoques->setVisible(!_combo->isCombo());
@@ -297,13 +258,14 @@ void ProdutoFormDialog::_buildFormFields(QGridLayout *grade) {
 }
 
 QWidget *ProdutoFormDialog::_buildCategoriaField() {
-    _categoria = new QComboBox(this);
+    auto *campo = new QWidget(rowsWidget());
+    _categoria = new QComboBox(campo);
     _categoria->setObjectName(QStringLiteral("categoria"));
     connect(_categoria, &QComboBox::activated, this, [this](int i) {
         const QVariant id = _categoria->itemData(i);
         _categoriaId = id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt;
     });
-    auto *nova = new QToolButton(this);
+    auto *nova = new QToolButton(campo);
     nova->setObjectName(QStringLiteral("novaCategoria"));
     nova->setIcon(Icons::icon(QStringLiteral("add"), AppTheme::textPrimary(), 20));
     nova->setToolTip(QStringLiteral("Nova categoria"));
@@ -311,16 +273,13 @@ QWidget *ProdutoFormDialog::_buildCategoriaField() {
     nova->setFixedSize(34, 34);
     connect(nova, &QToolButton::clicked, this, [this] { _showNovaCategoriaDialog(); });
 
-    auto *campo = new QWidget(this);
     auto *l = new QHBoxLayout(campo);
     l->setContentsMargins(0, 0, 0, 0);
     l->setSpacing(6);
     l->addWidget(_categoria, 1);
     l->addWidget(nova);
-    QWidget *b = bloco(QStringLiteral("Categoria"), campo);
-    _categoria->setAccessibleName(QStringLiteral("Categoria"));
     _preencherCategorias();
-    return b;
+    return campo;
 }
 
 void ProdutoFormDialog::_preencherCategorias() {
@@ -334,8 +293,9 @@ void ProdutoFormDialog::_preencherCategorias() {
     }
     // A category the list does not (yet) hold stays chosen, under the name the product carries.
     if (!conhecida) {
-        const QString nome = _produto && _produto->categoriaId == _categoriaId && _produto->categoriaNome
-                                 ? *_produto->categoriaNome
+        const std::optional<Produto> &p = record();
+        const QString nome = p && p->categoriaId == _categoriaId && p->categoriaNome
+                                 ? *p->categoriaNome
                                  : QStringLiteral("Categoria %1").arg(*_categoriaId);
         _categoria->insertItem(1, nome, *_categoriaId);
     }
@@ -354,8 +314,9 @@ void ProdutoFormDialog::_preencherFornecedores() {
         conhecido = conhecido || f.id == _fornecedorId;
     }
     if (!conhecido) {
-        const QString nome = _produto && _produto->fornecedorId == _fornecedorId && _produto->fornecedorNome
-                                 ? *_produto->fornecedorNome
+        const std::optional<Produto> &p = record();
+        const QString nome = p && p->fornecedorId == _fornecedorId && p->fornecedorNome
+                                 ? *p->fornecedorNome
                                  : QStringLiteral("Fornecedor %1").arg(*_fornecedorId);
         _fornecedor->insertItem(1, nome, *_fornecedorId);
     }
@@ -418,13 +379,11 @@ void ProdutoFormDialog::_ajustarAltura() {
     // Never taller than the screen it opens on; the form scrolls instead.
     if (const QScreen *tela = screen()) altura = std::min(altura, tela->availableGeometry().height() - 40);
     setMaximumSize(kLargura, altura);
-    const int conteudo = _rolagem->widget()->sizeHint().height();
-    const int resto = sizeHint().height() - _rolagem->sizeHint().height();
-    resize(kLargura, std::min(altura, conteudo + resto + 8));
+    resize(kLargura, fittingHeight());
 }
 
 std::optional<qint64> ProdutoFormDialog::idDoProduto() const {
-    if (_produto) return _produto->id;
+    if (const std::optional<qint64> id = recordId()) return id;
     return _idCriado;
 }
 
@@ -437,8 +396,7 @@ QLineEdit *ProdutoFormDialog::campoTexto(const QString &nome) const {
 }
 
 QString ProdutoFormDialog::erro(Campo campo) const {
-    const QLabel *l = _erros.value(campo);
-    return l && !l->isHidden() ? l->text() : QString();
+    return errorOf(_campos.value(campo));
 }
 
 produto_form::Campos ProdutoFormDialog::campos() const {
@@ -464,30 +422,21 @@ produto_form::Campos ProdutoFormDialog::campos() const {
     c.componentes = _combo->componentes();
     c.custoVisivel = _admin;
     c.custoObrigatorio = _custoObrigatorio;
-    if (_produto) c.custoGuardado = _produto->precoCusto;
+    if (record()) c.custoGuardado = record()->precoCusto;
     return c;
 }
 
-void ProdutoFormDialog::_mostrarErros(const QHash<Campo, QString> &erros) {
-    for (auto it = _erros.cbegin(); it != _erros.cend(); ++it) {
-        const QString mensagem = erros.value(it.key());
-        it.value()->setText(mensagem);
-        it.value()->setVisible(!mensagem.isEmpty());
-        if (QLineEdit *e = _campos.value(it.key())) Style::setError(e, !mensagem.isEmpty());
-    }
+ProdutoDraft ProdutoFormDialog::draft() const {
+    return produto_form::draft(campos());
 }
 
-std::optional<QString> ProdutoFormDialog::refusal() {
+QList<FormDialog::FieldError> ProdutoFormDialog::fieldErrors() const {
     const QHash<Campo, QString> erros = produto_form::validar(campos());
-    _mostrarErros(erros);
-    if (erros.isEmpty()) return std::nullopt;
+    QList<FieldError> lista;
     for (const Campo c : {Campo::Descricao, Campo::PrecoCusto, Campo::PrecoVenda, Campo::PrecoAtacado,
                           Campo::QtdMinimaAtacado, Campo::EstoqueAtual, Campo::EstoqueMinimo})
-        if (erros.contains(c)) {
-            _rolagem->ensureWidgetVisible(_campos.value(c));
-            break;
-        }
-    return QString(); // the messages stand under the fields
+        if (erros.contains(c)) lista.append({_campos.value(c), erros.value(c)});
+    return lista;
 }
 
 void ProdutoFormDialog::busyChanged(bool busy) {
@@ -496,7 +445,7 @@ void ProdutoFormDialog::busyChanged(bool busy) {
 
 QCoro::Task<RequestDialog::Outcome> ProdutoFormDialog::send() {
     // Everything is read before the first wait; after it the dialog may be gone.
-    const QJsonObject body = produto_form::corpo(campos());
+    ProdutoDraft produto = draft();
     std::optional<qint64> id = idDoProduto();
     const std::optional<QByteArray> jpeg =
         _imagem->novaImagem() ? _imagem->bytes() : std::optional<QByteArray>();
@@ -504,9 +453,9 @@ QCoro::Task<RequestDialog::Outcome> ProdutoFormDialog::send() {
     QPointer self(this);
     try {
         if (id) {
-            co_await provider.atualizarProduto(*id, body);
+            co_await provider.atualizarProduto(*id, produto);
         } else {
-            id = co_await provider.criarProduto(body);
+            id = co_await provider.criarProduto(produto);
             // Kept at once: should the picture fail, "Salvar" again updates this product.
             if (self) self->_idCriado = id;
         }
@@ -520,7 +469,7 @@ QCoro::Task<RequestDialog::Outcome> ProdutoFormDialog::send() {
             co_await provider.uploadImagem(*id, ProdutoImagemService::base64(*jpeg));
         }
     } catch (const std::exception &e) {
-        co_return Outcome::failure(QStringLiteral("Erro ao salvar: ") + failureText(e));
+        co_return saveFailure(e);
     }
     co_return Outcome::success();
 }

@@ -3,7 +3,7 @@
 #include "models/fornecedor.h"
 #include "models/produto.h"
 #include "screens/produtos/produto_form_rules.h"
-#include "widgets/request_dialog.h"
+#include "widgets/form_dialog.h"
 
 #include <QHash>
 
@@ -15,11 +15,10 @@ class FornecedoresProvider;
 class ImagemProdutoArea;
 class ProdutosProvider;
 class QComboBox;
-class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QScrollArea;
+class QVBoxLayout;
 
 // The product form: creates a product, or edits the one it is given. It holds the descriptive fields, the
 // category (with a quick creation), unit, size and supplier, the combo components, the prices with the
@@ -27,17 +26,17 @@ class QScrollArea;
 // "Salvar" checks the fields, stores the product, then uploads a newly chosen picture, and closes answering
 // Accepted; Enter in a field never saves. A product created whose picture then failed to upload keeps its
 // new id: "Salvar" again updates it and retries the upload.
-class ProdutoFormDialog : public RequestDialog {
+class ProdutoFormDialog : public RecordFormDialog<Produto, ProdutoDraft> {
     Q_OBJECT
 public:
     ProdutoFormDialog(AppContext &context, std::optional<Produto> produto, QWidget *parent = nullptr);
 
-    bool _isEditing() const { return _produto.has_value(); }
     // The id the save writes to: the edited product's, or the one created by an earlier attempt.
     std::optional<qint64> idDoProduto() const;
 
-    // What the form holds now, as the save would send it.
+    // What the form holds now, as typed; the draft reads the numbers from it.
     produto_form::Campos campos() const;
+    ProdutoDraft draft() const override;
     QString _calcMargemText() const;
     // The message under a field, empty when it is fine.
     QString erro(produto_form::Campo campo) const;
@@ -56,23 +55,22 @@ public:
     QLabel *margem() const { return _margem; }
 
 protected:
-    std::optional<QString> refusal() override;
+    // The rules live in produto_form::validar.
+    QList<FieldError> fieldErrors() const override;
     QCoro::Task<Outcome> send() override;
     void busyChanged(bool busy) override;
 
 private:
-    void _buildFormFields(QGridLayout *grade);
+    void _buildFormFields(QVBoxLayout *coluna);
     QWidget *_buildCategoriaField();
     void _preencherCategorias();
     void _preencherFornecedores();
     void _atualizarMargem();
     void _ajustarAltura();
-    void _mostrarErros(const QHash<produto_form::Campo, QString> &erros);
 
     AppContext &_context;
     ProdutosProvider &_provider;
     FornecedoresProvider &_fornecedoresProvider;
-    std::optional<Produto> _produto;
     std::optional<qint64> _idCriado;
     bool _admin;
     bool _custoObrigatorio;
@@ -82,7 +80,6 @@ private:
     QList<Fornecedor> _fornecedores;
 
     QHash<produto_form::Campo, QLineEdit *> _campos;
-    QHash<produto_form::Campo, QLabel *> _erros;
     QHash<QString, QLineEdit *> _textos;
     QPlainTextEdit *_detalhes;
     QComboBox *_categoria;
@@ -92,7 +89,6 @@ private:
     QLabel *_margem = nullptr;
     ComboComponentes *_combo;
     ImagemProdutoArea *_imagem;
-    QScrollArea *_rolagem;
 };
 
 // "Nova Categoria": the quick creation of a category from the product form, straight through the client.

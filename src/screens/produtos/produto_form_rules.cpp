@@ -1,7 +1,5 @@
 #include "screens/produtos/produto_form_rules.h"
 
-#include <QJsonArray>
-
 #include "helpers/cents.h"
 #include "helpers/json_readers.h"
 #include "models/produto.h"
@@ -38,10 +36,6 @@ Numero lerInteiro(const QString &texto) {
         if (const auto inteiro = json::parseWholeText(t)) n.valor = double(*inteiro);
     }
     return n;
-}
-
-QJsonValue idOuNull(const std::optional<qint64> &id) {
-    return id ? QJsonValue(*id) : QJsonValue();
 }
 
 } // namespace
@@ -118,41 +112,36 @@ QHash<Campo, QString> validar(const Campos &campos) {
     return erros;
 }
 
-QJsonObject corpo(const Campos &campos) {
-    QJsonObject body;
-    body.insert(QStringLiteral("descricao"), campos.descricao.trimmed());
-    body.insert(QStringLiteral("codigo_barras"), json::trimmedOrNull(campos.codigoBarras));
-    body.insert(QStringLiteral("codigo_interno"), json::trimmedOrNull(campos.codigoInterno));
-    body.insert(QStringLiteral("detalhes"), json::trimmedOrNull(campos.detalhes));
-    body.insert(QStringLiteral("categoria_id"), idOuNull(campos.categoriaId));
-    body.insert(QStringLiteral("ncm_code"), json::trimmedOrNull(campos.ncm));
-    body.insert(QStringLiteral("tributacao"), json::trimmedOrNull(campos.tributacao));
-    body.insert(QStringLiteral("fornecedor_id"), idOuNull(campos.fornecedorId));
-    body.insert(QStringLiteral("unidade"), campos.unidade);
-    body.insert(QStringLiteral("tamanho"), json::trimmedOrNull(campos.tamanho));
-    const double custo = campos.custoVisivel ? lerDecimal(campos.precoCusto).valor.value_or(0.0)
-                                             : campos.custoGuardado.value_or(0.0);
-    body.insert(QStringLiteral("preco_custo"), custo);
-    body.insert(QStringLiteral("preco_venda"), lerDecimal(campos.precoVenda).valor.value_or(0.0));
-    body.insert(QStringLiteral("preco_atacado"), lerDecimal(campos.precoAtacado).valor.value_or(0.0));
-    body.insert(QStringLiteral("qtd_minima_atacado"),
-                qint64(lerInteiro(campos.qtdMinimaAtacado).valor.value_or(0)));
+ProdutoDraft draft(const Campos &campos) {
+    ProdutoDraft d;
+    d.descricao = campos.descricao;
+    d.codigoBarras = campos.codigoBarras;
+    d.codigoInterno = campos.codigoInterno;
+    d.detalhes = campos.detalhes;
+    d.categoriaId = campos.categoriaId;
+    d.ncmCode = campos.ncm;
+    d.tributacao = campos.tributacao;
+    d.fornecedorId = campos.fornecedorId;
+    d.unidade = campos.unidade;
+    d.tamanho = campos.tamanho;
+    d.precoCusto = campos.custoVisivel ? lerDecimal(campos.precoCusto).valor.value_or(0.0)
+                                       : campos.custoGuardado.value_or(0.0);
+    d.precoVenda = lerDecimal(campos.precoVenda).valor.value_or(0.0);
+    d.precoAtacado = lerDecimal(campos.precoAtacado).valor.value_or(0.0);
+    d.qtdMinimaAtacado = qint64(lerInteiro(campos.qtdMinimaAtacado).valor.value_or(0));
+    d.isCombo = campos.isCombo;
     if (campos.isCombo) {
-        body.insert(QStringLiteral("estoque_atual"), 0);
-        body.insert(QStringLiteral("estoque_minimo"), 0);
-    } else {
-        body.insert(QStringLiteral("estoque_atual"), lerEstoque(campos.estoqueAtual).valor.value_or(0.0));
-        body.insert(QStringLiteral("estoque_minimo"), lerEstoque(campos.estoqueMinimo).valor.value_or(0.0));
-    }
-    body.insert(QStringLiteral("is_combo"), campos.isCombo);
-    if (campos.isCombo) {
-        QJsonArray itens;
         for (const ComboComponente &c : campos.componentes)
-            itens.append(QJsonObject{{QStringLiteral("produto_id"), c.produtoId},
-                                     {QStringLiteral("quantidade"), c.quantidade}});
-        body.insert(QStringLiteral("combo_itens"), itens);
+            d.comboItens.append({c.produtoId, c.descricao, c.quantidade, c.precoVenda});
+    } else {
+        d.estoqueAtual = lerEstoque(campos.estoqueAtual).valor.value_or(0.0);
+        d.estoqueMinimo = lerEstoque(campos.estoqueMinimo).valor.value_or(0.0);
     }
-    return body;
+    return d;
+}
+
+QJsonObject corpo(const Campos &campos) {
+    return draft(campos).toJson();
 }
 
 } // namespace produto_form

@@ -10,9 +10,10 @@
 
 struct ComboItemInfo;
 struct Produto;
+struct ProdutoDraft;
 
 // What the product form decides without a window: the units it offers, the margin it shows, how its fields
-// are checked and the body its save sends. The dialog keeps only the widgets.
+// are checked and the draft its save sends. The dialog keeps only the widgets.
 namespace produto_form {
 
 // One component of a combo, as the form edits it.
@@ -97,7 +98,9 @@ struct Campos {
 // is no number ("1.2.3" is never sent as 0). Empty when the form may be saved.
 QHash<Campo, QString> validar(const Campos &campos);
 
-// The product body; call only when validar() found nothing.
+// The product as the save sends it; call only when validar() found nothing.
+ProdutoDraft draft(const Campos &campos);
+// Its body (the draft's toJson()).
 QJsonObject corpo(const Campos &campos);
 
 } // namespace produto_form
