@@ -1,7 +1,6 @@
 #include "app/startup.h"
 
 #include <QCoreApplication>
-#include <QCoroTask>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTimer>
@@ -10,7 +9,6 @@
 #include <QWidget>
 
 #include "app/tarevo_app.h"
-#include "config/api_config.h"
 #include "context/app_context.h"
 
 struct Startup::Parts {
@@ -45,10 +43,8 @@ Startup::Startup()
         window.activateWindow();
     });
 
-    // The server's address must be known before the client and the session restore exist.
-    QCoro::waitFor(ApiConfig::load());
-
-    // The client, the session objects (whose restore starts now) and every shared provider.
+    // The client with the saved server address, the session objects (whose restore starts now) and every
+    // shared provider.
     _parts->context = std::make_unique<AppContext>();
     layout->addWidget(new TarevoApp(*_parts->context, &window));
 }

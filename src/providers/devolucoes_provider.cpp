@@ -27,7 +27,7 @@ QCoro::Task<> DevolucoesProvider::carregarDevolucoes() {
         if (_status) query.append({QStringLiteral("status"), *_status});
         try {
             const QJsonObject answer = co_await _api->get(ApiConfig::devolucoes(), query);
-            QList<QJsonObject> rows = envelope::objects(answer, QStringLiteral("devolucoes"));
+            QList<Devolucao> rows = envelope::records<Devolucao>(answer, QStringLiteral("devolucoes"));
             const std::optional<qint64> total = json::readOptionalInt(answer, QStringLiteral("total"));
             if (_loads.isCurrent(ticket)) {
                 _total = int(total.value_or(rows.size()));
@@ -59,30 +59,30 @@ void DevolucoesProvider::limparFiltros() {
     carregarDevolucoes();
 }
 
-QCoro::Task<std::optional<QJsonObject>> DevolucoesProvider::obterDevolucao(qint64 id) {
+QCoro::Task<std::optional<Devolucao>> DevolucoesProvider::obterDevolucao(qint64 id) {
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::devolucaoById(id));
-        co_return envelope::objectOrNull(answer, QStringLiteral("devolucao"));
+        co_return envelope::recordOrNull<Devolucao>(answer, QStringLiteral("devolucao"));
     } catch (const std::exception &e) {
         _falhou(e, true);
     }
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QJsonObject>> DevolucoesProvider::buscarVenda(QString numero) {
+QCoro::Task<std::optional<VendaDocumento>> DevolucoesProvider::buscarVenda(QString numero) {
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::devolucaoBuscarVenda(numero));
-        co_return envelope::objectOrNull(answer, QStringLiteral("venda"));
+        co_return envelope::recordOrNull<VendaDocumento>(answer, QStringLiteral("venda"));
     } catch (const std::exception &e) {
         _falhou(e, false);
     }
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QList<QJsonObject>>> DevolucoesProvider::buscarVendasPorValor(double valor) {
+QCoro::Task<std::optional<QList<VendaEncontrada>>> DevolucoesProvider::buscarVendasPorValor(double valor) {
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::devolucaoBuscarVendasPorValor(valor));
-        co_return envelope::objects(answer, QStringLiteral("vendas"));
+        co_return envelope::records<VendaEncontrada>(answer, QStringLiteral("vendas"));
     } catch (const std::exception &e) {
         _falhou(e, false);
     }
@@ -91,15 +91,51 @@ QCoro::Task<std::optional<QList<QJsonObject>>> DevolucoesProvider::buscarVendasP
 
 QCoro::Task<DevolucaoResultado> DevolucoesProvider::criarDevolucao(QJsonObject documento) {
     DevolucaoResultado resultado;
+    const QDateTime inicio = EnvioIncerto::agora();
     try {
         const QJsonObject answer = co_await _api->post(ApiConfig::devolucoes(), documento);
         resultado.registrada = true;
         // Recorded whatever "data" holds; only an object is handed back.
-        resultado.data = envelope::objectIfAny(answer);
+        if (const std::optional<QJsonObject> devolucao = envelope::objectIfAny(answer))
+            resultado.devolucao = Devolucao::fromJson(*devolucao);
     } catch (const std::exception &e) {
+        if (outcomeUnknown(e)) resultado.incerta = EnvioIncerto{documento, Cents(), inicio, failureText(e)};
         _falhou(e, true);
         co_return resultado;
     }
     co_await carregarDevolucoes();
     co_return resultado;
+}
+
+QCoro::Task<Verificacao> DevolucoesProvider::verificarDevolucao(EnvioIncerto envio) {
+    std::optional<QJsonObject> achada;
+    try {
+        const QueryParams query{{QStringLiteral("page"), QStringLiteral("1")},
+                                {QStringLiteral("per_page"), QString::number(porPagina)},
+                                {QStringLiteral("venda_id"),
+                                 QString::number(json::readInt(envio.corpo, QStringLiteral("venda_id")))}};
+        const QJsonObject answer = co_await _api->get(ApiConfig::devolucoes(), query);
+        const QList<QJsonObject> linhas = envelope::objectsOrEmpty(answer, QStringLiteral("devolucoes"));
+        for (const QJsonObject &linha : linhas) {
+            if (!envio_incerto::devolucaoCandidata(linha, envio)) continue;
+            QJsonObject devolucao = linha;
+            if (!linha.value(QStringLiteral("itens")).isArray()) {
+                // The list leaves the items out: the details carry them.
+                const auto id = json::readOptionalInt(linha, QStringLiteral("id"));
+                if (!id) continue;
+                const QJsonObject detalhes = co_await _api->get(ApiConfig::devolucaoById(*id));
+                devolucao = envelope::objectIfAny(detalhes).value_or(QJsonObject());
+            }
+            if (envio_incerto::mesmaDevolucao(devolucao, envio.corpo)) {
+                achada = devolucao;
+                break;
+            }
+        }
+    } catch (const std::exception &e) {
+        _falhou(e, true);
+        co_return Verificacao{};
+    }
+    if (!achada) co_return Verificacao{Verificacao::Resultado::NaoRegistrado, std::nullopt};
+    co_await carregarDevolucoes();
+    co_return Verificacao{Verificacao::Resultado::Registrado, std::move(achada)};
 }

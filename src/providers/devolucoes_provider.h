@@ -1,6 +1,10 @@
 #pragma once
 
 #include "helpers/load_sequence.h"
+#include "models/devolucao.h"
+#include "models/venda_documento.h"
+#include "providers/devolucoes_answers.h"
+#include "services/envio_incerto.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -12,12 +16,15 @@
 
 class ApiClient;
 
-// The answer of a recorded return: whether the server recorded it, and its "data" object when it sent
-// one. A return the server accepted without a "data" object is still a recorded return, so that no one
-// is invited to record it a second time.
+// The answer of a recorded return: whether the server recorded it, and the return it sent back, if any. A
+// return the server accepted without a "data" object is still a recorded return, so that no one is invited
+// to record it a second time.
 struct DevolucaoResultado {
     bool registrada = false;
-    std::optional<QJsonObject> data;
+    std::optional<Devolucao> devolucao;
+    // It went out and no answer came: the server may have recorded it. Never sent again before
+    // verificarDevolucao() says it is not there.
+    std::optional<EnvioIncerto> incerta;
 
     explicit operator bool() const { return registrada; }
 };
@@ -34,8 +41,8 @@ public:
 
     static constexpr int porPagina = 50;
 
-    // The rows of the last successful load, as the server sent them.
-    const QList<QJsonObject> &devolucoes() const { return _devolucoes; }
+    // The rows of the last successful load.
+    const QList<Devolucao> &devolucoes() const { return _devolucoes; }
     int total() const { return _total; }
     int page() const { return _page; }
     bool isLoading() const { return _loadsRunning > 0; }
@@ -52,14 +59,19 @@ public:
     void limparFiltros();
 
     // One return with its items; none on failure or when the server sent none.
-    QCoro::Task<std::optional<QJsonObject>> obterDevolucao(qint64 id);
+    QCoro::Task<std::optional<Devolucao>> obterDevolucao(qint64 id);
     // The sale with that number (trimmed by the caller) and its lines with the quantities still
     // returnable; none when the server has none, or on failure (the error text is set, nobody notified).
-    QCoro::Task<std::optional<QJsonObject>> buscarVenda(QString numero);
+    QCoro::Task<std::optional<VendaDocumento>> buscarVenda(QString numero);
     // The sales of that amount, in the server's order (empty when none has it); none on failure.
-    QCoro::Task<std::optional<QList<QJsonObject>>> buscarVendasPorValor(double valor);
+    QCoro::Task<std::optional<QList<VendaEncontrada>>> buscarVendasPorValor(double valor);
     // Records the return document, then reloads the list under the present filters.
     QCoro::Task<DevolucaoResultado> criarDevolucao(QJsonObject documento);
+    // Looks for a return whose answer never came among its sale's returns, newest first: recorded at or
+    // after its first try, of its type, refund and reason, bringing back the same quantity of each
+    // product. Found, the list is reloaded as after a recorded return; a failed search keeps its text in
+    // error().
+    QCoro::Task<Verificacao> verificarDevolucao(EnvioIncerto envio);
 
 signals:
     void changed();
@@ -68,7 +80,7 @@ private:
     void _falhou(const std::exception &e, bool notificar);
 
     ApiClient *_api;
-    QList<QJsonObject> _devolucoes;
+    QList<Devolucao> _devolucoes;
     int _total = 0;
     int _page = 1;
     int _loadsRunning = 0;

@@ -1,6 +1,7 @@
 #include "providers/pdv_provider.h"
 
 #include "config/api_config.h"
+#include "helpers/cents.h"
 #include "helpers/envelope.h"
 #include "helpers/json_readers.h"
 #include "services/api_client.h"
@@ -8,28 +9,13 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 // The checkout's debug log ("tarevo.pdv"); QT_LOGGING_RULES can silence it.
 Q_LOGGING_CATEGORY(lcPdv, "tarevo.pdv")
 
-namespace {
-
-bool ausente(const QJsonValue &value) {
-    return value.isUndefined() || value.isNull();
-}
-
-// The wholesale minimum of a stored quote's item: a whole number, or 1 when its text is none.
-qint64 minimoDoOrcamento(const QJsonValue &value) {
-    if (value.isDouble()) {
-        const double number = value.toDouble();
-        if (std::isfinite(number) && number == std::floor(number)) return static_cast<qint64>(number);
-        return 1;
-    }
-    return json::parseWholeText(json::textOf(value).trimmed()).value_or(1);
-}
-
-} // namespace
+namespace {} // namespace
 
 PdvProvider::PdvProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
@@ -38,19 +24,20 @@ PdvProvider::PdvProvider(ApiClient *api, QObject *parent)
 // ---------------------------------------------------------------- totals
 
 double PdvProvider::subtotal() const {
-    double soma = 0.0;
-    for (const CartItem &item : _itens)
-        soma += item.subtotal();
-    return soma;
+    return Cents::sum(_itens, &CartItem::subtotal).amount();
 }
 
 double PdvProvider::descontoValor() const {
-    return _descontoPercentual ? subtotal() * (_desconto / 100.0) : _desconto;
+    if (!_descontoPercentual) return _desconto;
+    // Of the lines as they are, so the document carries the very amount the percentage makes.
+    double linhas = 0.0;
+    for (const CartItem &item : _itens)
+        linhas += item.subtotal();
+    return linhas * (_desconto / 100.0);
 }
 
 double PdvProvider::total() const {
-    const double valor = subtotal() - descontoValor();
-    return valor < 0 ? 0.0 : valor;
+    return std::max(Cents(), Cents::of(subtotal()) - Cents::of(descontoValor())).amount();
 }
 
 qint64 PdvProvider::totalItens() const {
@@ -106,6 +93,8 @@ void PdvProvider::limparCarrinho() {
     _vendedorId.reset();
     _vendedorNome.reset();
     _erro.reset();
+    _incerto.reset();
+    _primeiroEnvio.reset();
     emit linesReset();
     emit changed();
 }
@@ -141,25 +130,21 @@ void PdvProvider::limparVendedor() {
 }
 
 void PdvProvider::importarOrcamento(std::optional<qint64> clienteId, std::optional<QString> clienteNome,
-                                    const QJsonArray &itens, double descontoValor) {
+                                    const QList<VendaItem> &itens, double descontoValor) {
     _itens.clear();
-    for (const QJsonValue &value : itens) {
-        const QJsonObject o = value.toObject();
-        if (ausente(o.value(QStringLiteral("produto_id")))) continue;
+    for (const VendaItem &linha : itens) {
+        if (!linha.produtoId) continue;
         CartItem item;
-        item.unidade = json::readText(o, QStringLiteral("unidade"), QStringLiteral("un"));
-        item.quantidade = json::readDouble(o, QStringLiteral("quantidade"));
+        item.unidade = linha.unidade.value_or(QStringLiteral("un"));
+        item.quantidade = linha.quantidade;
         // The quote keeps quantities in the base unit; the line counts in the small unit again.
         if (item.isSubUnidade()) item.quantidade *= item.fatorConversao();
-        item.produtoId = json::readInt(o, QStringLiteral("produto_id"));
-        item.descricao = json::readOptionalText(o, QStringLiteral("produto_descricao"))
-                             .value_or(json::readText(o, QStringLiteral("descricao")));
+        item.produtoId = *linha.produtoId;
+        item.descricao = linha.descricaoOu(linha.descricao);
         // The price the quote recorded, wholesale where its line was wholesale.
-        item.precoVenda = json::readDouble(o, QStringLiteral("preco_unitario"));
-        const QJsonValue atacado = o.value(QStringLiteral("preco_atacado"));
-        if (!ausente(atacado)) item.precoAtacado = json::parseDouble(atacado);
-        const QJsonValue minimo = o.value(QStringLiteral("qtd_minima_atacado"));
-        if (!ausente(minimo)) item.qtdMinimaAtacado = minimoDoOrcamento(minimo);
+        item.precoVenda = linha.precoUnitario;
+        item.precoAtacado = linha.precoAtacado;
+        item.qtdMinimaAtacado = linha.qtdMinimaAtacado;
         _itens.append(item);
     }
     _desconto = descontoValor;
@@ -225,20 +210,20 @@ QCoro::Task<> PdvProvider::carregarEmitente() {
     QPointer self(this);
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::emitente());
-        std::optional<QJsonObject> emitente = envelope::objectIfAny(answer);
+        const std::optional<QJsonObject> emitente = envelope::objectIfAny(answer);
         if (!self || !emitente) co_return;
-        _emitente = std::move(emitente);
+        _emitente = Emitente::fromJson(*emitente);
         emit changed();
     } catch (const std::exception &) {
         // The receipt's header keeps the issuer loaded before, if any.
     }
 }
 
-QCoro::Task<std::optional<QJsonObject>> PdvProvider::verificarLimiteCrediario(qint64 clienteId) {
+QCoro::Task<std::optional<LimiteCrediario>> PdvProvider::verificarLimiteCrediario(qint64 clienteId) {
     QPointer self(this);
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::crediarioLimiteCliente(clienteId));
-        co_return envelope::objectOrNull(answer, QStringLiteral("limite"));
+        co_return envelope::recordOrNull<LimiteCrediario>(answer, QStringLiteral("limite"));
     } catch (const std::exception &e) {
         if (self) _erro = failureText(e);
     }
@@ -247,18 +232,20 @@ QCoro::Task<std::optional<QJsonObject>> PdvProvider::verificarLimiteCrediario(qi
 
 // ---------------------------------------------------------------- documents
 
-QCoro::Task<QList<QJsonObject>> PdvProvider::carregarOrcamentosPendentes() {
+QCoro::Task<QList<OrcamentoPendente>> PdvProvider::carregarOrcamentosPendentes() {
     const QueryParams query{{QStringLiteral("tipo"), QStringLiteral("Orcamento")},
                             {QStringLiteral("status"), QStringLiteral("orcamento")},
                             {QStringLiteral("limit"), QStringLiteral("50")},
                             {QStringLiteral("offset"), QStringLiteral("0")}};
     const QJsonObject answer = co_await _api->get(ApiConfig::vendas(), query);
-    co_return envelope::objectsOrEmpty(answer, QStringLiteral("orcamentos"));
+    co_return envelope::recordsOrEmpty<OrcamentoPendente>(answer, QStringLiteral("orcamentos"));
 }
 
-QCoro::Task<std::optional<QJsonObject>> PdvProvider::carregarOrcamento(qint64 id) {
+QCoro::Task<std::optional<VendaDocumento>> PdvProvider::carregarOrcamento(qint64 id) {
     const QJsonObject answer = co_await _api->get(ApiConfig::vendaById(id));
-    co_return envelope::objectIfAny(answer);
+    const std::optional<QJsonObject> orcamento = envelope::objectIfAny(answer);
+    if (!orcamento) co_return std::nullopt;
+    co_return VendaDocumento::fromJson(*orcamento);
 }
 
 QJsonArray PdvProvider::_itensJson() const {
@@ -271,7 +258,7 @@ QJsonArray PdvProvider::_itensJson() const {
 QCoro::Task<RegistroDocumento> PdvProvider::finalizarVenda(qint64 caixaId, QList<QJsonObject> pagamentos,
                                                            std::optional<double> valorRecebido,
                                                            std::optional<int> crediarioParcelas) {
-    if (_itens.isEmpty() || _carregando) co_return RegistroDocumento{};
+    if (!_podeEnviar()) co_return RegistroDocumento{};
     QJsonArray listaPagamentos;
     bool temCrediario = false;
     for (const QJsonObject &p : pagamentos) {
@@ -294,7 +281,7 @@ QCoro::Task<RegistroDocumento> PdvProvider::finalizarVenda(qint64 caixaId, QList
 }
 
 QCoro::Task<RegistroDocumento> PdvProvider::salvarOrcamento() {
-    if (_itens.isEmpty() || _carregando) co_return RegistroDocumento{};
+    if (!_podeEnviar()) co_return RegistroDocumento{};
     QJsonObject body;
     body.insert(QStringLiteral("tipo"), QStringLiteral("Orcamento"));
     body.insert(QStringLiteral("desconto_valor"), descontoValor());
@@ -304,12 +291,19 @@ QCoro::Task<RegistroDocumento> PdvProvider::salvarOrcamento() {
     co_return co_await _registrar(std::move(body));
 }
 
+bool PdvProvider::_podeEnviar() const {
+    // A document whose answer never came is looked for first: sent again blindly, it could be recorded twice.
+    return !_itens.isEmpty() && !_carregando && !_incerto && !_verificando;
+}
+
 QCoro::Task<RegistroDocumento> PdvProvider::_registrar(QJsonObject body) {
     _carregando = true;
     _erro.reset();
     emit changed();
     RegistroDocumento resultado;
     resultado.enviado = true;
+    const Cents totalEnviado = Cents::of(total());
+    const QDateTime inicio = EnvioIncerto::agora();
     QJsonObject answer;
     QPointer self(this);
     try {
@@ -318,17 +312,81 @@ QCoro::Task<RegistroDocumento> PdvProvider::_registrar(QJsonObject body) {
         if (!self) co_return resultado;
         _erro = failureText(e);
         _carregando = false;
+        if (outcomeUnknown(e)) {
+            resultado.incerto = true;
+            if (!_primeiroEnvio) _primeiroEnvio = inicio;
+            _incerto = EnvioIncerto{body, totalEnviado, *_primeiroEnvio, *_erro};
+        }
         emit changed();
         co_return resultado;
     }
     // Any 2xx answer means the server recorded the document, whatever "data" holds: a sale must never be
     // offered again for payment once it was recorded.
     resultado.registrado = true;
-    resultado.documento = envelope::objectIfAny(answer);
+    if (const std::optional<QJsonObject> documento = envelope::objectIfAny(answer))
+        resultado.documento = VendaDocumento::fromJson(*documento);
     if (!self) co_return resultado;
     _carregando = false;
     limparCarrinho();
     co_return resultado;
+}
+
+QCoro::Task<Verificacao> PdvProvider::verificarEnvioIncerto() {
+    if (!_incerto || _verificando) co_return Verificacao{};
+    _verificando = true;
+    _erro.reset();
+    emit changed();
+    const EnvioIncerto envio = *_incerto;
+    QPointer self(this);
+    std::optional<QJsonObject> achado;
+    try {
+        achado = co_await _procurar(envio);
+    } catch (const std::exception &e) {
+        if (!self) co_return Verificacao{};
+        _verificando = false;
+        _erro = failureText(e);
+        emit changed();
+        co_return Verificacao{};
+    }
+    if (!self) co_return Verificacao{};
+    _verificando = false;
+    if (achado) {
+        // Recorded once: settled as a success would have been.
+        limparCarrinho();
+        co_return Verificacao{Verificacao::Resultado::Registrado, std::move(achado)};
+    }
+    _incerto.reset();
+    emit changed();
+    co_return Verificacao{Verificacao::Resultado::NaoRegistrado, std::nullopt};
+}
+
+QCoro::Task<std::optional<QJsonObject>> PdvProvider::_procurar(EnvioIncerto envio) {
+    const QString tipo = json::readText(envio.corpo, QStringLiteral("tipo"));
+    QueryParams query{{QStringLiteral("tipo"), tipo}};
+    if (envio.corpo.contains(QStringLiteral("caixa_id")))
+        query.append(
+            {QStringLiteral("caixa_id"), json::textOf(envio.corpo.value(QStringLiteral("caixa_id")))});
+    query.append({QStringLiteral("data_inicio"), envio.desde.date().toString(Qt::ISODate)});
+    query.append({QStringLiteral("data_fim"),
+                  QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(" 23:59:59")});
+    query.append({QStringLiteral("limit"), QStringLiteral("50")});
+    query.append({QStringLiteral("offset"), QStringLiteral("0")});
+    const QJsonObject answer = co_await _api->get(ApiConfig::vendas(), query);
+    const QList<QJsonObject> linhas = envelope::objectsOrEmpty(answer, QStringLiteral("vendas"));
+    // Newest first: the one sent is near the top.
+    for (const QJsonObject &linha : linhas) {
+        if (!envio_incerto::vendaCandidata(linha, envio)) continue;
+        QJsonObject documento = linha;
+        if (!envio_incerto::temConteudo(linha, envio.corpo)) {
+            // The list leaves the lines out: the details carry them.
+            const auto id = json::readOptionalInt(linha, QStringLiteral("id"));
+            if (!id) continue;
+            const QJsonObject detalhes = co_await _api->get(ApiConfig::vendaById(*id));
+            documento = envelope::objectIfAny(detalhes).value_or(QJsonObject());
+        }
+        if (envio_incerto::mesmaVenda(documento, envio.corpo)) co_return documento;
+    }
+    co_return std::nullopt;
 }
 
 // ---------------------------------------------------------------- drawer and administrator check

@@ -103,10 +103,11 @@ QCoro::Task<QList<ComboItemInfo>> ProdutosProvider::carregarComboItens(qint64 pr
     co_return envelope::records<ComboItemInfo>(answer, QStringLiteral("combo_itens"));
 }
 
-QCoro::Task<std::optional<QJsonObject>> ProdutosProvider::carregarEmitente() {
+QCoro::Task<std::optional<Emitente>> ProdutosProvider::carregarEmitente() {
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::emitente());
-        co_return envelope::objectOrAnswer(answer);
+        if (const std::optional<QJsonObject> emitente = envelope::objectOrAnswer(answer))
+            co_return Emitente::fromJson(*emitente);
     } catch (const std::exception &) {
         // Without the issuer the header shows the program's name.
     }

@@ -10,6 +10,7 @@
 
 #include "helpers/load_sequence.h"
 #include "models/categoria.h"
+#include "models/emitente.h"
 #include "models/produto.h"
 #include "services/api_client.h"
 
@@ -57,7 +58,7 @@ public:
     QCoro::Task<QList<ComboItemInfo>> carregarComboItens(qint64 produtoId);
     // The issuer record for the printed list's header: the answer's "data", or the whole answer when it has
     // no "data", when that is an object; none otherwise, and none on any failure (never thrown).
-    QCoro::Task<std::optional<QJsonObject>> carregarEmitente();
+    QCoro::Task<std::optional<Emitente>> carregarEmitente();
     // The products a combo's component search offers for a text as typed: at most 20, in the server's order,
     // before the caller leaves out those that cannot be components.
     QCoro::Task<QList<Produto>> buscarComponentes(QString texto);

@@ -66,10 +66,10 @@ QCoro::Task<> VendasProvider::carregarVendas() {
     emit changed();
 }
 
-QCoro::Task<std::optional<QJsonObject>> VendasProvider::obterVenda(qint64 id) {
+QCoro::Task<std::optional<VendaDocumento>> VendasProvider::obterVenda(qint64 id) {
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::vendaById(id));
-        co_return envelope::objectOrNull(answer, QStringLiteral("venda"));
+        co_return envelope::recordOrNull<VendaDocumento>(answer, QStringLiteral("venda"));
     } catch (const std::exception &e) {
         _falhou(e);
     }

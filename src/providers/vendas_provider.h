@@ -2,6 +2,7 @@
 
 #include "helpers/load_sequence.h"
 #include "models/venda.h"
+#include "models/venda_documento.h"
 #include "services/catalogo_busca.h"
 
 #include <QCoroTask>
@@ -65,7 +66,7 @@ public:
 
     QCoro::Task<> carregarVendas();
     // One sale or quote whole (its items, payments and totals); none on failure or without "data".
-    QCoro::Task<std::optional<QJsonObject>> obterVenda(qint64 id);
+    QCoro::Task<std::optional<VendaDocumento>> obterVenda(qint64 id);
     // Cancels a sale or a quote, then reloads under the filters as they stand.
     QCoro::Task<bool> cancelarVenda(qint64 id);
     // Records a quote of these item objects ("produto_id" or "servico_id", "quantidade",

@@ -33,18 +33,6 @@ struct Styles {
         , total(narrow ? 40 : 50) {}
 };
 
-bool isAbsent(const QJsonValue &value) {
-    return value.isUndefined() || value.isNull();
-}
-
-QString text(const QJsonObject &obj, const char *key) {
-    return json::readText(obj, QLatin1String(key));
-}
-
-double number(const QJsonObject &obj, const char *key) {
-    return json::readDouble(obj, QLatin1String(key));
-}
-
 // A price column: two decimals with a point, no currency sign; rounded to the cent like the totals.
 QString decimal2(double value) {
     const Cents cents = Cents::of(value);
@@ -68,30 +56,30 @@ QString pagLabel(const QString &code) {
 }
 
 // The issuer's lines under the title: name, address, CNPJ, telephone; only those that have text.
-QList<BlockPtr> cabecalhoEmitente(const QJsonObject &emitente, const Styles &s) {
+QList<BlockPtr> cabecalhoEmitente(const Emitente &emitente, const Styles &s) {
+    const auto text = [](const std::optional<QString> &valor) { return valor.value_or(QString()); };
     QList<BlockPtr> blocks;
-    const QJsonValue fantasia = emitente.value(QStringLiteral("nome_fantasia"));
-    const QString nome = isAbsent(fantasia) ? text(emitente, "razao_social") : json::textOf(fantasia);
+    const QString nome = emitente.nomeFantasia ? *emitente.nomeFantasia : text(emitente.razaoSocial);
     if (!nome.isEmpty()) blocks << pdf::text(nome, s.title, Qt::AlignHCenter);
 
     QStringList partes;
-    const QString endereco = text(emitente, "endereco");
+    const QString endereco = text(emitente.endereco);
     if (!endereco.isEmpty()) {
-        const QString numero = text(emitente, "numero");
+        const QString numero = text(emitente.numero);
         partes << (numero.isEmpty() ? endereco : endereco + QStringLiteral(", ") + numero);
     }
-    const QString bairro = text(emitente, "bairro");
+    const QString bairro = text(emitente.bairro);
     if (!bairro.isEmpty()) partes << bairro;
-    const QString cidade = text(emitente, "cidade");
+    const QString cidade = text(emitente.cidade);
     if (!cidade.isEmpty()) {
-        const QString estado = text(emitente, "estado");
+        const QString estado = text(emitente.estado);
         partes << (estado.isEmpty() ? cidade : cidade + QStringLiteral(" - ") + estado);
     }
     if (!partes.isEmpty()) blocks << pdf::text(partes.join(QStringLiteral("  ")), s.small, Qt::AlignHCenter);
 
-    const QString cnpj = text(emitente, "cnpj");
+    const QString cnpj = text(emitente.cnpj);
     if (!cnpj.isEmpty()) blocks << pdf::text(QStringLiteral("CNPJ: ") + cnpj, s.small, Qt::AlignHCenter);
-    const QString telefone = text(emitente, "telefone");
+    const QString telefone = text(emitente.telefone);
     if (!telefone.isEmpty())
         blocks << pdf::text(QStringLiteral("Tel: ") + telefone, s.small, Qt::AlignHCenter);
     return blocks;
@@ -150,8 +138,8 @@ private:
 
 } // namespace
 
-QCoro::Task<QByteArray> ReceiptService::generateReceipt(QString operador, int larguraMm, QJsonObject venda,
-                                                        std::optional<QJsonObject> emitente) {
+QCoro::Task<QByteArray> ReceiptService::generateReceipt(QString operador, int larguraMm, VendaDocumento venda,
+                                                        std::optional<Emitente> emitente) {
     co_return _build(operador, larguraMm, venda, emitente);
 }
 
@@ -176,21 +164,17 @@ pdf::BlockPtr ReceiptService::_divider() {
     return pdf::divider({0.5, QColor::fromRgbF(0.4588, 0.4588, 0.4588), 4, 4});
 }
 
-QByteArray ReceiptService::_build(const QString &operador, int larguraMm, const QJsonObject &venda,
-                                  const std::optional<QJsonObject> &emitente) {
+QByteArray ReceiptService::_build(const QString &operador, int larguraMm, const VendaDocumento &venda,
+                                  const std::optional<Emitente> &emitente) {
     const bool narrow = larguraMm == 58;
     const Styles s(narrow);
     pdf::Document doc = pdf::Document::roll(larguraMm, narrow ? 3 : 4);
     if (doc.contentWidth() <= 0) throw std::invalid_argument("Largura de cupom invalida");
 
-    // The lists are read first, so that a malformed one fails before anything is laid out.
-    const QJsonValue itensValue = venda.value(QStringLiteral("itens"));
-    const QList<QJsonObject> itens =
-        isAbsent(itensValue) ? QList<QJsonObject>() : json::objectsOf(itensValue, QStringLiteral("itens"));
-    const QJsonValue pagamentosValue = venda.value(QStringLiteral("pagamentos"));
-    const bool semLista = isAbsent(pagamentosValue);
-    const QList<QJsonObject> pagamentos =
-        semLista ? QList<QJsonObject>() : json::objectsOf(pagamentosValue, QStringLiteral("pagamentos"));
+    // A malformed list fails before anything is laid out.
+    if (venda.listaInvalida) throw FormatException(*venda.listaInvalida);
+    const QList<VendaPagamento> &pagamentos = venda.pagamentos;
+    const auto forma = [](const std::optional<QString> &codigo) { return codigo.value_or(QString()); };
 
     // 1. Header.
     if (emitente) {
@@ -204,55 +188,55 @@ QByteArray ReceiptService::_build(const QString &operador, int larguraMm, const 
     doc.add(_divider());
     doc.add(pdf::text(QStringLiteral("CUPOM DE VENDA"), s.heading, Qt::AlignHCenter));
     doc.add(pdf::spacer(2));
-    doc.add(_infoRow(QStringLiteral("Venda #:"), text(venda, "numero"), s.body));
-    doc.add(_infoRow(QStringLiteral("Data:"), dataVenda(text(venda, "criado_em")), s.body));
+    doc.add(_infoRow(QStringLiteral("Venda #:"), venda.numero, s.body));
+    doc.add(_infoRow(QStringLiteral("Data:"), dataVenda(venda.criadoEm), s.body));
     doc.add(_infoRow(QStringLiteral("Operador:"), operador, s.body));
 
     // 4. Items.
     QList<QStringList> rows;
-    rows.reserve(itens.size());
-    for (const QJsonObject &item : itens) {
-        rows << QStringList{
-            _formatQtd(text(item, "unidade"), number(item, "quantidade")),
-            json::readText(item, QStringLiteral("produto_descricao"), QStringLiteral("Produto")),
-            decimal2(number(item, "preco_unitario")), decimal2(number(item, "total"))};
+    rows.reserve(venda.itens.size());
+    for (const VendaItem &item : venda.itens) {
+        rows << QStringList{_formatQtd(item.unidade.value_or(QString()), item.quantidade),
+                            item.descricaoOu(QStringLiteral("Produto")), decimal2(item.precoUnitario),
+                            decimal2(item.total)};
     }
     doc.add(_divider());
     doc.add(std::make_shared<ItensBlock>(rows, s));
 
     // 5. Totals.
     doc.add(_divider());
-    doc.add(_infoRow(QStringLiteral("Subtotal:"), _currencyFormat(number(venda, "subtotal")), s.body));
-    const double desconto = number(venda, "desconto_valor");
+    doc.add(_infoRow(QStringLiteral("Subtotal:"), _currencyFormat(venda.subtotal), s.body));
+    const double desconto = venda.descontoValor;
     if (desconto > 0)
         doc.add(
             _infoRow(QStringLiteral("Desconto:"), QStringLiteral("- ") + _currencyFormat(desconto), s.body));
-    doc.add(_infoRow(QStringLiteral("TOTAL:"), _currencyFormat(number(venda, "total")), s.heading));
+    doc.add(_infoRow(QStringLiteral("TOTAL:"), _currencyFormat(venda.total), s.heading));
 
     // 6. Payments.
     doc.add(_divider());
     if (pagamentos.size() >= 2) {
         doc.add(pdf::text(QStringLiteral("PAGAMENTOS:"), s.column));
         doc.add(pdf::spacer(2));
-        for (const QJsonObject &pagamento : pagamentos)
-            doc.add(_infoRow(QStringLiteral("  ") + pagLabel(text(pagamento, "forma_pagamento")),
-                             _currencyFormat(number(pagamento, "valor")), s.body));
+        for (const VendaPagamento &pagamento : pagamentos)
+            doc.add(_infoRow(QStringLiteral("  ") + pagLabel(forma(pagamento.formaPagamento)),
+                             _currencyFormat(pagamento.valor), s.body));
     } else {
-        const QString forma = pagamentos.isEmpty() ? text(venda, "forma_pagamento")
-                                                   : text(pagamentos.first(), "forma_pagamento");
-        doc.add(_infoRow(QStringLiteral("Forma Pgto:"), pagLabel(forma), s.body));
+        const QString codigo =
+            pagamentos.isEmpty() ? forma(venda.formaPagamento) : forma(pagamentos.first().formaPagamento);
+        doc.add(_infoRow(QStringLiteral("Forma Pgto:"), pagLabel(codigo), s.body));
     }
 
     // 7. Cash received and the server's change.
     const bool emDinheiro =
-        semLista ? text(venda, "forma_pagamento") == u"dinheiro"
-                 : std::any_of(pagamentos.cbegin(), pagamentos.cend(), [](const QJsonObject &pagamento) {
-                       return text(pagamento, "forma_pagamento") == u"dinheiro";
-                   });
-    const double recebido = number(venda, "valor_recebido");
+        !venda.comPagamentos
+            ? forma(venda.formaPagamento) == u"dinheiro"
+            : std::any_of(pagamentos.cbegin(), pagamentos.cend(), [](const VendaPagamento &pagamento) {
+                  return pagamento.formaPagamento.value_or(QString()) == u"dinheiro";
+              });
+    const double recebido = venda.valorRecebido;
     if (emDinheiro && recebido > 0) {
         doc.add(_infoRow(QStringLiteral("Valor Recebido:"), _currencyFormat(recebido), s.body));
-        doc.add(_infoRow(QStringLiteral("Troco:"), _currencyFormat(number(venda, "troco")), s.column));
+        doc.add(_infoRow(QStringLiteral("Troco:"), _currencyFormat(venda.troco), s.column));
     }
 
     // 8. Closing.

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "models/emitente.h"
+#include "models/venda_documento.h"
 #include "services/pdf/pdf_blocks.h"
 
 #include <QByteArray>
 #include <QCoroTask>
-#include <QJsonObject>
 #include <QString>
 
 #include <optional>
@@ -14,11 +15,9 @@
 // sales without one.
 class ReceiptService {
 public:
-    // venda: the sale as the server answers it ("numero", "criado_em", "itens", "subtotal", "desconto_valor",
-    // "total", "forma_pagamento", "pagamentos", "valor_recebido", "troco"); every key may be missing.
-    // Throws FormatException when "itens" or "pagamentos" is not a list of objects.
-    static QCoro::Task<QByteArray> generateReceipt(QString operador, int larguraMm, QJsonObject venda,
-                                                   std::optional<QJsonObject> emitente = std::nullopt);
+    // Throws FormatException when the document's "itens" or "pagamentos" was no list of objects.
+    static QCoro::Task<QByteArray> generateReceipt(QString operador, int larguraMm, VendaDocumento venda,
+                                                   std::optional<Emitente> emitente = std::nullopt);
 
     // An item's quantity as printed: weighed items in kilograms with three decimals ("0.250kg", also for
     // items sold in grams, which the server keeps in kilograms), whole quantities without decimals ("2"),
@@ -28,8 +27,8 @@ public:
     ReceiptService() = delete;
 
 private:
-    static QByteArray _build(const QString &operador, int larguraMm, const QJsonObject &venda,
-                             const std::optional<QJsonObject> &emitente);
+    static QByteArray _build(const QString &operador, int larguraMm, const VendaDocumento &venda,
+                             const std::optional<Emitente> &emitente);
     static QString _currencyFormat(double value);
     static pdf::BlockPtr _infoRow(const QString &label, const QString &value, const pdf::TextStyle &style);
     static pdf::BlockPtr _divider();

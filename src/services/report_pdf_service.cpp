@@ -120,12 +120,11 @@ QString textOrEmpty(const std::optional<QString> &value) {
     return value.value_or(QString());
 }
 
-// A value of the issuer record as text; none when the record lacks it (null counts as lacking).
-std::optional<QString> valorDoEmitente(const std::optional<QJsonObject> &emitente, const QString &key) {
+// A value of the issuer record; none when there is no record or it lacks the value.
+std::optional<QString> valorDoEmitente(const std::optional<Emitente> &emitente,
+                                       std::optional<QString> Emitente::*campo) {
     if (!emitente) return std::nullopt;
-    const QJsonValue value = emitente->value(key);
-    if (value.isUndefined() || value.isNull()) return std::nullopt;
-    return json::textOf(value);
+    return (*emitente).*campo;
 }
 
 QString juntarNaoVazios(const QStringList &partes, const QString &separador) {
@@ -209,16 +208,16 @@ TableStyle ReportPdfService::_tableStyle(bool compact) {
     return style;
 }
 
-BlockPtr ReportPdfService::_buildProdutoListHeader(const std::optional<QJsonObject> &emitente,
+BlockPtr ReportPdfService::_buildProdutoListHeader(const std::optional<Emitente> &emitente,
                                                    const std::optional<QString> &nomeCategoria,
                                                    const QDateTime &geradoEm) {
     // "nome_fantasia" wins whenever the record holds it, even empty.
-    const std::optional<QString> fantasia = valorDoEmitente(emitente, QStringLiteral("nome_fantasia"));
+    const std::optional<QString> fantasia = valorDoEmitente(emitente, &Emitente::nomeFantasia);
     const QString nome =
-        (fantasia ? *fantasia : valorDoEmitente(emitente, QStringLiteral("razao_social")).value_or(QString()))
+        (fantasia ? *fantasia : valorDoEmitente(emitente, &Emitente::razaoSocial).value_or(QString()))
             .trimmed();
-    const auto campo = [&emitente](const char *key) {
-        return valorDoEmitente(emitente, QLatin1String(key)).value_or(QString());
+    const auto campo = [&emitente](std::optional<QString> Emitente::*membro) {
+        return valorDoEmitente(emitente, membro).value_or(QString());
     };
 
     QList<BlockPtr> linhas;
@@ -227,15 +226,20 @@ BlockPtr ReportPdfService::_buildProdutoListHeader(const std::optional<QJsonObje
 
     const TextStyle detalhe{8, false, kGrey616161};
     QStringList contato;
-    if (const QString cnpj = campo("cnpj"); !cnpj.isEmpty()) contato << QStringLiteral("CNPJ: ") + cnpj;
-    if (const QString tel = campo("telefone"); !tel.isEmpty()) contato << QStringLiteral("Tel: ") + tel;
+    if (const QString cnpj = campo(&Emitente::cnpj); !cnpj.isEmpty())
+        contato << QStringLiteral("CNPJ: ") + cnpj;
+    if (const QString tel = campo(&Emitente::telefone); !tel.isEmpty())
+        contato << QStringLiteral("Tel: ") + tel;
     if (!contato.isEmpty()) linhas << spacer(1) << text(contato.join(QStringLiteral("    ")), detalhe);
 
-    if (!campo("endereco").isEmpty()) {
-        const QString rua = juntarNaoVazios({campo("endereco"), campo("numero")}, QStringLiteral(", "));
-        const QString cidade = juntarNaoVazios({campo("cidade"), campo("estado")}, QStringLiteral("/"));
+    if (!campo(&Emitente::endereco).isEmpty()) {
+        const QString rua =
+            juntarNaoVazios({campo(&Emitente::endereco), campo(&Emitente::numero)}, QStringLiteral(", "));
+        const QString cidade =
+            juntarNaoVazios({campo(&Emitente::cidade), campo(&Emitente::estado)}, QStringLiteral("/"));
         linhas << spacer(1)
-               << text(juntarNaoVazios({rua, campo("bairro"), cidade}, QStringLiteral(" - ")), detalhe);
+               << text(juntarNaoVazios({rua, campo(&Emitente::bairro), cidade}, QStringLiteral(" - ")),
+                       detalhe);
     }
 
     const QString titulo = nomeCategoria && !nomeCategoria->isEmpty()

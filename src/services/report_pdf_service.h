@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/emitente.h"
 #include "models/produto.h"
 #include "models/venda.h"
 #include "providers/relatorios_answers.h"
@@ -8,7 +9,6 @@
 #include <QByteArray>
 #include <QCoroTask>
 #include <QDateTime>
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -31,7 +31,7 @@ struct ProdutoColuna {
 struct ProdutoListReport {
     std::optional<QString> nomeCategoria; // none or empty: every category
     QList<ProdutoColuna> colunas;         // in print order; empty prints "descricao" alone
-    std::optional<QJsonObject> emitente;  // the issuer record, for the header
+    std::optional<Emitente> emitente;     // the issuer record, for the header
     bool paisagem = false;                // A4 landscape, else portrait
     QList<Produto> produtos;              // in print order
 };
@@ -135,7 +135,7 @@ private:
     static pdf::TableStyle _tableStyle(bool compact);
     // A quantity: whole numbers without decimals, anything else with three (2.5 prints 2.500).
     static QString _formatQtd(double value);
-    static pdf::BlockPtr _buildProdutoListHeader(const std::optional<QJsonObject> &emitente,
+    static pdf::BlockPtr _buildProdutoListHeader(const std::optional<Emitente> &emitente,
                                                  const std::optional<QString> &nomeCategoria,
                                                  const QDateTime &geradoEm);
 };

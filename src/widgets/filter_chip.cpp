@@ -32,6 +32,11 @@ FilterChip::FilterChip(const QString &icone, const QString &texto, QWidget *pare
     AccessibleChoice::enable(this);
 }
 
+void FilterChip::setCor(std::function<QColor()> cor) {
+    _cor = std::move(cor);
+    update();
+}
+
 QSize FilterChip::sizeHint() const {
     // Measured in the selected chip's heavier weight, so that selecting it neither clips nor moves it.
     QFont f = font();
@@ -45,7 +50,7 @@ void FilterChip::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool selected = isChecked();
-    const QColor accent = AppTheme::accent();
+    const QColor accent = _cor ? _cor() : AppTheme::accent();
     QColor fundo = selected ? accent : AppTheme::surface();
     if (selected) fundo.setAlphaF(0.15f);
     QColor borda = selected ? accent : AppTheme::border();
@@ -72,6 +77,11 @@ void FilterChip::paintEvent(QPaintEvent *) {
                      text());
 }
 
+void FilterChip::nextCheckState() {
+    _clicando = true;
+    QAbstractButton::nextCheckState();
+}
+
 void FilterChip::enterEvent(QEnterEvent *event) {
     _hover = true;
     update();
@@ -90,19 +100,28 @@ FilterChipGroup::FilterChipGroup(QObject *parent)
 }
 
 FilterChip *FilterChipGroup::addChip(const QString &rotulo, const QString &valor, QLayout *row,
-                                     QWidget *owner) {
+                                     QWidget *owner, std::function<QColor()> cor) {
     auto *chip = new FilterChip(rotulo, owner);
+    if (cor) chip->setCor(std::move(cor));
     chip->setProperty("valor", valor);
     addButton(chip);
     row->addWidget(chip);
-    connect(chip, &FilterChip::clicked, this, [this, valor] { emit chosen(valor); });
+    connect(chip, &FilterChip::clicked, this, [this, chip, valor] {
+        chip->setClicando(false);
+        emit chosen(valor);
+    });
+    connect(chip, &FilterChip::toggled, this, [this, chip, valor](bool marcado) {
+        if (marcado && !_selecionando && !chip->clicando()) emit chosen(valor);
+    });
     return chip;
 }
 
 void FilterChipGroup::select(const QString &valor) {
     // An exclusive group never lets its checked button go: it is released for the change.
+    _selecionando = true;
     setExclusive(false);
     for (QAbstractButton *chip : buttons())
         chip->setChecked(chip->property("valor").toString() == valor);
     setExclusive(true);
+    _selecionando = false;
 }

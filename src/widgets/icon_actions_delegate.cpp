@@ -92,6 +92,7 @@ void IconActionsDelegate::_listar(const QModelIndex &index, std::optional<QPoint
     if (!view || acoes.isEmpty() || coluna < 0) return;
     auto *menu = new QMenu(view);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("acoesDaLinha"));
     menu->setAccessibleName(QStringLiteral("Ações"));
     // The row may move while the list is open (a reload): the action goes to the record it was opened on.
     const QPersistentModelIndex linha(index);

@@ -21,6 +21,7 @@
 //   table->setItemDelegateForColumn(3, acoes);
 //   connect(acoes, &IconActionsDelegate::acionada, this, [](int row, int acao) { ... });
 //   acoes->nomearNasLinhas(model);
+
 class IconActionsDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:

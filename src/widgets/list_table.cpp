@@ -1,5 +1,7 @@
 #include "widgets/list_table.h"
 
+#include "theme/app_theme.h"
+
 #include <QEvent>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
@@ -9,7 +11,7 @@
 
 namespace {
 
-constexpr int kRecuo = 12;
+constexpr int kRecuo = AppTheme::listCellInset;
 
 // Keeps each cell's text 12 px from both sides of its column, so neighbouring columns stand 24 apart
 // (a right-aligned amount and the date beside it included).
@@ -101,8 +103,7 @@ void prepare(QTableView *table, int rowHeight) {
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setHighlightSections(false);
     // Headings start and end where the cells' texts do.
-    header->setStyleSheet(
-        QStringLiteral("QHeaderView::section { padding-left: %1px; padding-right: %1px; }").arg(kRecuo));
+    Style::set(header, Style::Variant::List);
 }
 
 void setColumnWidths(QTableView *table, const QList<Coluna> &colunas) {
@@ -128,3 +129,15 @@ void prepareRows(QTableView *table, int rowHeight) {
 }
 
 } // namespace ListTable
+
+QFont ListTable::semiBoldFont() {
+    QFont font;
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QFont ListTable::smallFont(int pixelSize) {
+    QFont font;
+    font.setPixelSize(pixelSize);
+    return font;
+}

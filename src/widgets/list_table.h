@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QList>
 
 class QTableView;
@@ -33,5 +34,10 @@ struct Coluna {
 // proportion, down to their minimum. So the last columns (a row's actions) stay in view in a 1024-wide
 // window.
 void setColumnWidths(QTableView *table, const QList<Coluna> &colunas);
+
+// The view's font half-bold (the name that leads a row), for RecordColumn::font.
+QFont semiBoldFont();
+// The view's font at a smaller pixel size (details beside the main text), for RecordColumn::font.
+QFont smallFont(int pixelSize);
 
 } // namespace ListTable

@@ -93,7 +93,7 @@ private slots:
     void init() {
         settings = std::make_unique<TempSettings>();
         backend = std::make_unique<TestBackend>();
-        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        saveServerUrl(backend->url());
         context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
     }
 
@@ -118,7 +118,7 @@ private slots:
 
     void readsTheLinesOfTheSale() {
         QFETCH(QJsonObject, json);
-        const LinhaDevolucao l = LinhaDevolucao::fromJson(json);
+        const LinhaDevolucao l = LinhaDevolucao::daLinha(VendaItem::fromJson(json));
         QTEST(l.produtoId, "produto");
         QTEST(l.quantidadeDisponivel, "disponivel");
     }
@@ -139,7 +139,7 @@ private slots:
     void picksAndTheirQuantities() {
         QFETCH(QString, digitado);
         NovaDevolucao estado;
-        estado.setVenda(vendaCom({linha(7, 3, 2.5, 10.0), linha(8, 1, 0, 4.0)}));
+        estado.setVenda(VendaDocumento::fromJson(vendaCom({linha(7, 3, 2.5, 10.0), linha(8, 1, 0, 4.0)})));
         const LinhaDevolucao &banana = estado.linhas().at(0);
         estado.alternar(estado.linhas().at(1)); // nothing left: never picked
         QVERIFY(!estado.escolhido(8));
@@ -153,7 +153,8 @@ private slots:
 
     void theDocument() {
         NovaDevolucao estado;
-        estado.setVenda(vendaCom({linha(7, 3, 2.5, 10.0), linha(9, 2, 2, 4.0), linha(7, 1, 1, 10.0)}, "5"));
+        estado.setVenda(VendaDocumento::fromJson(
+            vendaCom({linha(7, 3, 2.5, 10.0), linha(9, 2, 2, 4.0), linha(7, 1, 1, 10.0)}, "5")));
         QCOMPARE(estado.recusa(QString()), QStringLiteral("Selecione pelo menos um item"));
         estado.alternar(estado.linhas().at(1));
         estado.alternar(estado.linhas().at(0));
@@ -205,7 +206,7 @@ private slots:
 
     void theSalesId() {
         QFETCH(QJsonValue, id);
-        QTEST(NovaDevolucao::idDaVenda(QJsonObject{{"id", id}}), "lido");
+        QTEST(VendaDocumento::fromJson(QJsonObject{{"id", id}}).id, "lido");
     }
 
     void recordsPartOfASale() {

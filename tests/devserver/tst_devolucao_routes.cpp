@@ -39,19 +39,16 @@ class TestDevolucaoRoutes : public QObject {
         return server().store().get("produtos", produtoId)->value("estoque_atual").toDouble();
     }
     QJsonObject caixa(qint64 id) { return *server().store().get("caixas", id); }
-    QList<QJsonObject> linhasDisponiveis(const QString &numero) {
-        QList<QJsonObject> linhas;
-        if (const auto venda = awaitTask(provider->buscarVenda(numero)))
-            for (const QJsonValue &linha : venda->value("itens").toArray())
-                linhas.append(linha.toObject());
-        return linhas;
+    QList<VendaItem> linhasDisponiveis(const QString &numero) {
+        if (const auto venda = awaitTask(provider->buscarVenda(numero))) return venda->itens;
+        return {};
     }
 
 private slots:
     void init() {
         settings = std::make_unique<TempSettings>();
         backend = std::make_unique<TestBackend>();
-        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        saveServerUrl(backend->url());
         api = std::make_unique<ApiClient>();
         provider = std::make_unique<DevolucoesProvider>(api.get());
     }
@@ -69,25 +66,25 @@ private slots:
         const QString numero = venda["numero"].toString();
         const double bananas = estoque(13);
         const auto first = awaitTask(provider->criarDevolucao(documento(id, {{13, 1.25}})));
-        QVERIFY(first.data);
-        QCOMPARE(first.data->value("valor_total").toDouble(), 8.73); // 1.25 x 6.98 = 8.725
-        QCOMPARE(first.data->value("credito_gerado").toDouble(), 8.73);
-        QCOMPARE(first.data->value("status").toString(), QStringLiteral("finalizada"));
-        QCOMPARE(first.data->value("venda_numero").toString(), numero);
+        QVERIFY(first.devolucao);
+        QCOMPARE(first.devolucao->valorTotal, 8.73); // 1.25 x 6.98 = 8.725
+        QCOMPARE(first.devolucao->creditoGerado, std::optional(8.73));
+        QCOMPARE(first.devolucao->status, std::optional<QString>("finalizada"));
+        QCOMPARE(first.devolucao->vendaNumero, std::optional(numero));
         QCOMPARE(estoque(13), bananas + 1.25);
 
-        QList<QJsonObject> linhas = linhasDisponiveis(numero);
-        QCOMPARE(linhas[0]["quantidade_devolvida"].toDouble(), 1.25);
-        QCOMPARE(linhas[0]["quantidade_disponivel"].toDouble(), 1.25);
-        QCOMPARE(linhas[1]["quantidade_disponivel"].toDouble(), 3.0);
+        QList<VendaItem> linhas = linhasDisponiveis(numero);
+        QCOMPARE(linhas[0].quantidadeDevolvida, 1.25);
+        QCOMPARE(linhas[0].quantidadeDisponivel, std::optional(1.25));
+        QCOMPARE(linhas[1].quantidadeDisponivel, std::optional(3.0));
 
         // What is left can come back; more cannot, and a refusal changes nothing.
         QVERIFY(!awaitTask(provider->criarDevolucao(documento(id, {{13, 1.26}}))));
         QCOMPARE(estoque(13), bananas + 1.25);
         QVERIFY(awaitTask(provider->criarDevolucao(documento(id, {{13, 1.25}, {1, 3}}))));
         linhas = linhasDisponiveis(numero);
-        QCOMPARE(linhas[0]["quantidade_disponivel"].toDouble(), 0.0);
-        QCOMPARE(linhas[1]["quantidade_disponivel"].toDouble(), 0.0);
+        QCOMPARE(linhas[0].quantidadeDisponivel, std::optional(0.0));
+        QCOMPARE(linhas[1].quantidadeDisponivel, std::optional(0.0));
         QVERIFY(!awaitTask(provider->criarDevolucao(documento(id, {{1, 1}}))));
     }
 
@@ -96,29 +93,29 @@ private slots:
         // Without a session nobody is named.
         const auto anonima =
             awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), {{1, 0.5}})));
-        QVERIFY(anonima.data);
-        QVERIFY(!anonima.data->contains("usuario_nome"));
+        QVERIFY(anonima.devolucao);
+        QVERIFY(!anonima.devolucao->usuarioNome);
 
         const QJsonObject login = awaitTask(
             api->post(ApiConfig::login(), QJsonObject{{"login", "gerente"}, {"senha", "gerente123"}}));
         api->setToken(login["data"].toObject()["token"].toString());
         const auto assinada =
             awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), {{1, 0.5}})));
-        QVERIFY(assinada.data);
-        QCOMPARE(assinada.data->value("usuario_nome").toString(), QStringLiteral("Carla Mendes"));
-        const auto lida = awaitTask(provider->obterDevolucao(assinada.data->value("id").toInteger()));
+        QVERIFY(assinada.devolucao);
+        QCOMPARE(assinada.devolucao->usuarioNome, std::optional<QString>("Carla Mendes"));
+        const auto lida = awaitTask(provider->obterDevolucao(assinada.devolucao->id));
         QVERIFY(lida);
-        QCOMPARE(lida->value("usuario_nome").toString(), QStringLiteral("Carla Mendes"));
+        QCOMPARE(lida->usuarioNome, std::optional<QString>("Carla Mendes"));
     }
 
     void linesOfTheSameProductFillInOrder() {
         const QJsonObject venda = registrarVenda(*api, {{8, 2, 5.29}, {8, 2, 4.99}});
         const auto result = awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), {{8, 3}})));
-        QVERIFY(result.data);
-        QCOMPARE(result.data->value("valor_total").toDouble(), 15.57); // 2 x 5.29 + 1 x 4.99
-        const QList<QJsonObject> linhas = linhasDisponiveis(venda["numero"].toString());
-        QCOMPARE(linhas[0]["quantidade_disponivel"].toDouble(), 0.0);
-        QCOMPARE(linhas[1]["quantidade_disponivel"].toDouble(), 1.0);
+        QVERIFY(result.devolucao);
+        QCOMPARE(result.devolucao->valorTotal, 15.57); // 2 x 5.29 + 1 x 4.99
+        const QList<VendaItem> linhas = linhasDisponiveis(venda["numero"].toString());
+        QCOMPARE(linhas[0].quantidadeDisponivel, std::optional(0.0));
+        QCOMPARE(linhas[1].quantidadeDisponivel, std::optional(1.0));
     }
 
     // The sale travels in kilograms (0.25 for 250 g); the stock of a product sold by the gram is in grams.
@@ -164,7 +161,7 @@ private slots:
         QVERIFY(!awaitTask(provider->criarDevolucao(documento(id, {{10, 1}}, "dinheiro"))));
         QCOMPARE(provider->error(), std::optional<QString>("Nenhum caixa aberto para devolver em dinheiro"));
         QCOMPARE(estoque(10), agua);
-        QCOMPARE(linhasDisponiveis(venda["numero"].toString())[0]["quantidade_disponivel"].toDouble(), 4.0);
+        QCOMPARE(linhasDisponiveis(venda["numero"].toString())[0].quantidadeDisponivel, std::optional(4.0));
         // Store credit needs no register.
         QVERIFY(awaitTask(provider->criarDevolucao(documento(id, {{10, 1}}, "credito"))));
     }
@@ -219,8 +216,8 @@ private slots:
         provider->setTipo("troca");
         QTRY_VERIFY(!provider->isLoading());
         QCOMPARE(provider->total(), 2);
-        QVERIFY(provider->devolucoes()[0]["id"].toInteger() > provider->devolucoes()[1]["id"].toInteger());
-        QCOMPARE(provider->devolucoes()[0]["venda_numero"].toString(), venda["numero"].toString());
+        QVERIFY(provider->devolucoes()[0].id > provider->devolucoes()[1].id);
+        QCOMPARE(provider->devolucoes()[0].vendaNumero, std::optional(venda["numero"].toString()));
         provider->setStatus("pendente");
         QTRY_VERIFY(!provider->isLoading());
         QCOMPARE(provider->total(), 0);

@@ -11,6 +11,7 @@
 
 #include "fuzz_support.h"
 #include "models/devolucao_documento.h"
+#include "models/venda_documento.h"
 #include "screens/pdv/item_devolucao.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -19,8 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QJsonObject venda = document.object();
 
     QList<ItemDevolucao> itens;
-    for (const QJsonValue &linha : venda.value(QStringLiteral("itens")).toArray())
-        itens.append(ItemDevolucao::fromJson(linha.toObject()));
+    for (const VendaItem &linha : VendaDocumento::fromJson(venda).itens)
+        itens.append(ItemDevolucao::daLinha(linha));
+    FUZZ_EXPECT(itens.size() == venda.value(QStringLiteral("itens")).toArray().size());
     for (int i = 0; i < itens.size(); ++i) {
         const ItemDevolucao &item = itens[i];
         FUZZ_EXPECT(!item.selecionado);

@@ -21,12 +21,15 @@
 #include "models/conta_pagar.h"
 #include "models/conta_receber.h"
 #include "models/crediario_parcela.h"
+#include "models/devolucao.h"
+#include "models/emitente.h"
 #include "models/fornecedor.h"
 #include "models/ordem_servico.h"
 #include "models/produto.h"
 #include "models/servico.h"
 #include "models/usuario.h"
 #include "models/venda.h"
+#include "models/venda_documento.h"
 
 namespace {
 
@@ -81,7 +84,8 @@ template <typename... T> void readAll(const QJsonValue &value) {
 void readEveryRecord(const QJsonValue &value) {
     readAll<Caixa, CaixaMovimento, Categoria, Cliente, Compra, CompraItem, Configuracao, ConsignacaoItem,
             ConsignacaoAcerto, Consignacao, ContaPagar, ContaReceber, CrediarioParcela, Fornecedor,
-            OrdemServico, ComboItemInfo, Produto, Servico, Usuario, Venda>(value);
+            OrdemServico, ComboItemInfo, Produto, Servico, Usuario, Venda, VendaItem, VendaPagamento,
+            VendaDocumento, Emitente, Devolucao, DevolucaoItem>(value);
 }
 
 // The value readers on each member of an object.

@@ -26,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QString digitado = corte < 0 ? QString() : QString::fromUtf8(bytes.left(corte));
     const QJsonObject venda = QJsonDocument::fromJson(corte < 0 ? bytes : bytes.mid(corte + 1)).object();
 
+    const VendaDocumento documentoDaVenda = VendaDocumento::fromJson(venda);
     NovaDevolucao estado;
-    estado.setVenda(venda);
+    estado.setVenda(documentoDaVenda);
     FUZZ_EXPECT(estado.ordem().isEmpty());
     const QJsonValue disponiveis = venda.value(QStringLiteral("itens"));
     FUZZ_EXPECT(estado.linhas().size() == disponiveis.toArray().size());
@@ -57,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             FUZZ_EXPECT(agora == anterior || (std::isnan(agora) && std::isnan(anterior)));
     }
 
-    const std::optional<qint64> id = NovaDevolucao::idDaVenda(venda);
+    const std::optional<qint64> id = documentoDaVenda.id;
     if (id) FUZZ_EXPECT(*id > 0);
     const QJsonObject documento = estado
                                       .documento(QStringLiteral("devolucao"), QStringLiteral("Defeito"),

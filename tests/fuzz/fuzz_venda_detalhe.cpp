@@ -14,7 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size > 8192) return -1;
     const QJsonObject venda = QJsonDocument::fromJson(fuzzBytes(data, size)).object();
-    const QList<venda_detalhe::ItemDetalhe> itens = venda_detalhe::itensDe(venda);
+    const QList<venda_detalhe::ItemDetalhe> itens = venda_detalhe::itensDe(VendaDocumento::fromJson(venda));
     const QJsonValue lista = venda.value(QStringLiteral("itens"));
     FUZZ_EXPECT(itens.size() == (lista.isArray() ? lista.toArray().size() : 0));
     for (int i = 0; i < itens.size(); ++i) {
@@ -22,15 +22,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         FUZZ_EXPECT(item.posicao == i + 1);
         const QJsonValue descricao =
             lista.toArray().at(i).toObject().value(QStringLiteral("produto_descricao"));
-        if (descricao.isUndefined() || descricao.isNull()) FUZZ_EXPECT(item.descricao == QLatin1String("-"));
+        if (descricao.isUndefined() || descricao.isNull())
+            FUZZ_EXPECT(item.descricao() == QLatin1String("-"));
         // The quantity column: whole numbers plain, anything else with three decimals, read back to the gram.
-        if (std::isfinite(item.quantidade) && std::abs(item.quantidade) < 1e12) {
-            const QString shown = formatQuantidade(item.quantidade);
+        if (std::isfinite(item.item.quantidade) && std::abs(item.item.quantidade) < 1e12) {
+            const QString shown = formatQuantidade(item.item.quantidade);
             bool ok = false;
             const double back = shown.toDouble(&ok);
-            FUZZ_EXPECT_MSG(ok && std::abs(back - item.quantidade) <= 0.0005 + 1e-9, shown);
+            FUZZ_EXPECT_MSG(ok && std::abs(back - item.item.quantidade) <= 0.0005 + 1e-9, shown);
         }
-        for (const double valor : {item.precoUnitario, item.desconto, item.total})
+        for (const double valor : {item.item.precoUnitario, item.item.desconto, item.item.total})
             if (std::isfinite(valor) && std::abs(valor) < 1e12)
                 FUZZ_EXPECT_MSG(formatMoney(valor).startsWith(QStringLiteral("R$")) ||
                                     formatMoney(valor).startsWith(QStringLiteral("-R$")),

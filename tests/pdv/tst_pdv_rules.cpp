@@ -4,6 +4,7 @@
 #include "helpers/money.h"
 #include "models/configuracao.h"
 #include "models/devolucao_documento.h"
+#include "models/venda_documento.h"
 #include "screens/pdv/balanca_config.h"
 #include "screens/pdv/item_devolucao.h"
 
@@ -112,7 +113,7 @@ private slots:
                                             {"quantidade_disponivel", 0}}};
         QList<ItemDevolucao> itens;
         for (const QJsonValue &v : linhas)
-            itens.append(ItemDevolucao::fromJson(v.toObject()));
+            itens.append(ItemDevolucao::daLinha(VendaItem::fromJson(v.toObject())));
         QCOMPARE(itens[0].quantidade, 2.5);
         QCOMPARE(itens[0].precoUnitario, 6.98);
         QVERIFY(!itens[0].selecionado);

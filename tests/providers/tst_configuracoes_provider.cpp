@@ -31,7 +31,7 @@ class TestConfiguracoesProvider : public QObject {
 
         Fixture() {
             api.setTimeouts(3s, 3s);
-            awaitTask(ApiConfig::setServerUrl(backend.url()));
+            QCoro::waitFor(api.config().setServerUrl(backend.url()));
         }
         QCoro::Task<> load() { return provider.carregarConfigs(); }
     };

@@ -44,7 +44,7 @@ private slots:
     void init() {
         settings = std::make_unique<TempSettings>();
         backend = std::make_unique<TestBackend>();
-        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        saveServerUrl(backend->url());
         api = std::make_unique<ApiClient>();
         provider = std::make_unique<DevolucoesProvider>(api.get());
         venda = registrarVenda(*api, {{1, 2, 27.9}, {13, 1.5, 6.98}});
@@ -110,7 +110,7 @@ private slots:
         awaitTask(provider->carregarDevolucoes());
         QCOMPARE(provider->devolucoes().size(), 3);
         QCOMPARE(provider->total(), 3);
-        QCOMPARE(provider->devolucoes().first().value("tipo").toString(), QStringLiteral("devolucao"));
+        QCOMPARE(provider->devolucoes().first().tipo, QStringLiteral("devolucao"));
         QVERIFY(!provider->error());
     }
 
@@ -162,12 +162,12 @@ private slots:
         QSignalSpy changed(provider.get(), &DevolucoesProvider::changed);
         const auto found = awaitTask(provider->buscarVenda(numero));
         QVERIFY(found);
-        QCOMPARE(found->value("id").toInteger(), venda["id"].toInteger());
-        const QJsonArray itens = found->value("itens").toArray();
+        QCOMPARE(found->id, std::optional(venda["id"].toInteger()));
+        const QList<VendaItem> &itens = found->itens;
         QCOMPARE(itens.size(), 2);
-        QCOMPARE(itens[1]["quantidade"].toDouble(), 1.5);
-        QCOMPARE(itens[1]["quantidade_disponivel"].toDouble(), 1.5);
-        QCOMPARE(itens[1]["quantidade_devolvida"].toDouble(), 0.0);
+        QCOMPARE(itens[1].quantidade, 1.5);
+        QCOMPARE(itens[1].quantidadeDisponivel, std::optional(1.5));
+        QCOMPARE(itens[1].quantidadeDevolvida, 0.0);
         QCOMPARE(changed.count(), 0);
         QCOMPARE(server().requestsTo(GET, "/api/devolucoes/venda/" + numero).size(), 1);
     }
@@ -208,10 +208,10 @@ private slots:
         const auto found = awaitTask(provider->buscarVendasPorValor(5.0));
         QVERIFY(found);
         QCOMPARE(found->size(), 2); // the cancelled sale is not offered; the newest comes first
-        QCOMPARE(found->first().value("numero").toString(), comCliente["numero"].toString());
-        QCOMPARE(found->first().value("cliente_nome").toString(), QStringLiteral("Ana Beatriz Lima"));
-        QCOMPARE(found->first().value("qtd_itens").toInt(), 1);
-        QCOMPARE(found->first().value("valor_total").toDouble(), 5.0);
+        QCOMPARE(found->first().numero, comCliente["numero"].toString());
+        QCOMPARE(found->first().clienteNome, std::optional<QString>("Ana Beatriz Lima"));
+        QCOMPARE(found->first().qtdItens, std::optional<QString>("1"));
+        QCOMPARE(found->first().valorTotal, 5.0);
         QCOMPARE(server().requestsTo(GET, "/api/devolucoes/venda-por-valor").first().query,
                  QStringLiteral("valor=5.0"));
         const auto none = awaitTask(provider->buscarVendasPorValor(123.45));
@@ -248,8 +248,8 @@ private slots:
         const QJsonObject doc = documento(venda["id"].toInteger(), 13, 0.5);
         const DevolucaoResultado result = awaitTask(provider->criarDevolucao(doc));
         QVERIFY(result);
-        QVERIFY(result.data);
-        QCOMPARE(result.data->value("valor_total").toDouble(), 3.49);
+        QVERIFY(result.devolucao);
+        QCOMPARE(result.devolucao->valorTotal, 3.49);
         const auto posts = server().requestsTo(POST, kLista);
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts.first().json(), doc);
@@ -265,7 +265,7 @@ private slots:
         const DevolucaoResultado result =
             awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), 1, 1)));
         QVERIFY(result.registrada);
-        QVERIFY(!result.data);
+        QVERIFY(!result.devolucao);
         QCOMPARE(server().requestsTo(GET, kLista).size(), 1);
     }
 
@@ -288,11 +288,10 @@ private slots:
     void fetchesOneReturn() {
         const DevolucaoResultado result =
             awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), 1, 2)));
-        const qint64 id = result.data->value("id").toInteger();
+        const qint64 id = result.devolucao->id;
         const auto one = awaitTask(provider->obterDevolucao(id));
         QVERIFY(one);
-        QCOMPARE(one->value("itens").toArray().first()["produto_descricao"].toString(),
-                 QStringLiteral("Arroz Tipo 1 5kg"));
+        QCOMPARE(one->itens.first().produtoDescricao, std::optional<QString>("Arroz Tipo 1 5kg"));
         QSignalSpy changed(provider.get(), &DevolucoesProvider::changed);
         QVERIFY(!awaitTask(provider->obterDevolucao(9999)));
         QCOMPARE(provider->error(), std::optional<QString>("Devolucao nao encontrada"));

@@ -55,7 +55,7 @@ private slots:
     void init() {
         settings = std::make_unique<TempSettings>();
         backend = std::make_unique<TestBackend>();
-        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        saveServerUrl(backend->url());
         // Only the documents each test records.
         server().store().replaceAll("vendas", {});
         api = std::make_unique<ApiClient>();
@@ -221,8 +221,8 @@ private slots:
         const QJsonObject venda = registrarVenda(*api, {{13, 0.35, 6.98}});
         const auto documento = awaitTask(provider->obterVenda(venda["id"].toInteger()));
         QVERIFY(documento);
-        QCOMPARE(documento->value("numero"), venda["numero"]);
-        QCOMPARE(documento->value("itens").toArray().first()["quantidade"].toDouble(), 0.35);
+        QCOMPARE(documento->numero, venda["numero"].toString());
+        QCOMPARE(documento->itens.first().quantidade, 0.35);
         QVERIFY(!provider->isLoading());
     }
 

@@ -35,7 +35,9 @@ std::unique_ptr<Receipt> generate(const QJsonObject &venda, int largura = 80,
                                   std::optional<QJsonObject> emitente = std::nullopt,
                                   const QString &operador = QStringLiteral("Pedro Santos")) {
     auto r = std::make_unique<Receipt>();
-    r->bytes = awaitTask(ReceiptService::generateReceipt(operador, largura, venda, emitente));
+    r->bytes = awaitTask(ReceiptService::generateReceipt(
+        operador, largura, VendaDocumento::fromJson(venda),
+        emitente ? std::optional(Emitente::fromJson(*emitente)) : std::nullopt));
     r->buffer->setData(r->bytes);
     r->buffer->open(QIODevice::ReadOnly);
     r->doc->load(r->buffer.get());
@@ -486,7 +488,8 @@ void TestReceiptService::malformedLists() {
     QFETCH(QJsonValue, value);
     QJsonObject venda = sampleSale();
     venda[key] = value;
-    const auto failure = failureOf(ReceiptService::generateReceipt("Op", 80, venda));
+    const auto failure =
+        failureOf(ReceiptService::generateReceipt("Op", 80, VendaDocumento::fromJson(venda)));
     QVERIFY(failure);
     QVERIFY2(failure->contains(key), qPrintable(*failure));
 }

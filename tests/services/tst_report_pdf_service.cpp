@@ -51,8 +51,8 @@ std::unique_ptr<Pdf> build(ProdutoListReport report) {
     return load(ReportPdfService::buildProdutoListReport(report, kGeradoEm));
 }
 
-QJsonObject emitente(const char *json) {
-    return QJsonDocument::fromJson(json).object();
+Emitente emitente(const char *json) {
+    return Emitente::fromJson(QJsonDocument::fromJson(json).object());
 }
 
 } // namespace

@@ -34,10 +34,12 @@ class TestServerConfigScreen : public QObject {
 
     struct Screen {
         int configured = 0;
+        ApiConfig config;
         ServerConfigScreen widget;
 
         explicit Screen(QStringList ips = {})
-            : widget([this] { ++configured; }, options(std::move(ips))) {}
+            : widget(
+                  config, [this] { ++configured; }, options(std::move(ips))) {}
         static ServerConfigScreen::Options options(QStringList ips) {
             ServerConfigScreen::Options o;
             o.probeTimeout = 300ms;
@@ -129,14 +131,14 @@ private slots:
         TempSettings settings;
         TestBackend backend;
         backend->overrideRoute("GET", "/api/health", DevOverride::json(404, {{"error", "x"}}));
-        awaitTask(ApiConfig::setServerUrl(QStringLiteral("http://10.9.9.9:1")));
-        QSettings().remove("server_url");
         Screen s;
+        QCoro::waitFor(s.config.setServerUrl(QStringLiteral("http://10.9.9.9:1")));
+        QSettings().remove("server_url");
         s.type("  127.0.0.1 ", QStringLiteral(" %1 ").arg(backend->port()));
         awaitTask(s.widget._salvar());
         QCOMPARE(s.configured, 1);
         QCOMPARE(QSettings().value("server_url").toString(), backend.url());
-        QCOMPARE(ApiConfig::serverUrl(), backend.url());
+        QCOMPARE(s.config.serverUrl(), backend.url());
         QCOMPARE(backend->requestsTo("GET", "/api/health").size(), 1);
     }
 

@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QTest>
 
+#include "config/api_config.h"
 #include "context/app_context.h"
 #include "providers/auth_provider.h"
 #include "routes.h"
@@ -29,6 +30,17 @@ TempSettings::TempSettings() {
 
 TempSettings::~TempSettings() {
     QSettings().clear();
+}
+
+void unansweredOnce(DevServer &server, const QString &method, const QString &path, bool recorded) {
+    DevOverride unanswered = recorded ? DevOverride::delayed(1500) : DevOverride::dropped(false);
+    unanswered.once = true;
+    server.overrideRoute(method, path, unanswered);
+}
+
+void saveServerUrl(const QString &url) {
+    ApiConfig config;
+    awaitTask(config.setServerUrl(url));
 }
 
 bool signInAs(AppContext &context, DevServer &server, QJsonObject user) {

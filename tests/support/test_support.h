@@ -40,11 +40,20 @@ private:
     QTemporaryDir _dir;
 };
 
+// Saves `url` as the server's address in the local settings, where every client created afterwards reads
+// it.
+void saveServerUrl(const QString &url);
+
 class AppContext;
 
 // Adds `user` to the stand-in backend (a login of its own unless it names one) with a password, and signs it
 // in through the context's AuthProvider. Answers whether the sign-in succeeded.
 bool signInAs(AppContext &context, DevServer &server, QJsonObject user);
+
+// The next request on that route goes unanswered for a client that waits less than a second: recorded and
+// answered too late (`recorded`), or its connection dropped before the route ran. Later requests are answered
+// normally.
+void unansweredOnce(DevServer &server, const QString &method, const QString &path, bool recorded);
 
 // How long awaitTask waits for a task before the test stops with a message: a fault (a dialog left open, an
 // answer that never comes) fails in seconds instead of hanging until CTest's limit.

@@ -1,6 +1,7 @@
 #include "screens/devolucoes/detalhes_devolucao_dialog.h"
 
 #include "helpers/formatting.h"
+#include "models/devolucao.h"
 #include "screens/devolucoes/devolucoes_formato.h"
 #include "theme/app_theme.h"
 #include "widgets/request_dialog.h"
@@ -9,15 +10,11 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QJsonArray>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
-
-using DevolucoesFormato::numero;
-using DevolucoesFormato::texto;
 
 constexpr int kLarguraRotulo = 100;
 
@@ -42,7 +39,7 @@ QWidget *infoRow(const QString &rotulo, const QString &valor, QWidget *parent) {
 }
 
 // One returned product: its description, quantity and state, and its subtotal.
-QFrame *itemBox(const QJsonObject &item, QWidget *parent) {
+QFrame *itemBox(const DevolucaoItem &item, QWidget *parent) {
     auto *caixa = new QFrame(parent);
     caixa->setObjectName(QStringLiteral("itemDevolvido"));
     Style::setCard(caixa);
@@ -50,25 +47,23 @@ QFrame *itemBox(const QJsonObject &item, QWidget *parent) {
     row->setContentsMargins(12, 8, 12, 8);
     auto *textos = new QVBoxLayout;
     textos->setSpacing(2);
-    const QString descricao =
-        texto(item, "produto_descricao", QStringLiteral("Produto #") + texto(item, "produto_id"));
+    const QString descricao = item.produtoDescricao.value_or(QStringLiteral("Produto #") + item.produtoId);
     textos->addWidget(ThemeKit::label(descricao, Style::TextStyle::TitleSmall, caixa));
-    textos->addWidget(ThemeKit::label(QStringLiteral("Qtd: ") + formatQuantidade(numero(item, "quantidade")) +
+    textos->addWidget(ThemeKit::label(QStringLiteral("Qtd: ") + formatQuantidade(item.quantidade) +
                                           QStringLiteral(" | Estado: ") +
-                                          texto(item, "estado_produto", QStringLiteral("novo")),
+                                          item.estadoProduto.value_or(QStringLiteral("novo")),
                                       Style::TextStyle::BodySmall, Style::Tone::Muted, caixa));
     row->addLayout(textos, 1);
-    row->addWidget(
-        ThemeKit::label(formatMoney(numero(item, "subtotal")), Style::TextStyle::TitleSmall, caixa));
+    row->addWidget(ThemeKit::label(formatMoney(item.subtotal), Style::TextStyle::TitleSmall, caixa));
     return caixa;
 }
 
 } // namespace
 
-DetalhesDevolucaoDialog::DetalhesDevolucaoDialog(const QJsonObject &devolucao, QWidget *parent)
+DetalhesDevolucaoDialog::DetalhesDevolucaoDialog(const Devolucao &devolucao, QWidget *parent)
     : QDialog(parent) {
     setModal(true);
-    const QString titulo = QStringLiteral("Devolução #") + texto(devolucao, "id");
+    const QString titulo = QStringLiteral("Devolução #") + devolucao.idTexto;
     setWindowTitle(titulo);
     setFixedWidth(550);
     resize(550, 600);
@@ -91,53 +86,49 @@ DetalhesDevolucaoDialog::DetalhesDevolucaoDialog(const QJsonObject &devolucao, Q
     layout->setContentsMargins(20, 14, 20, 20);
     layout->setSpacing(8);
 
-    const QString venda = texto(devolucao, "venda_numero", texto(devolucao, "venda_id"));
+    const QString venda = devolucao.vendaNumero.value_or(devolucao.vendaId);
     layout->addWidget(infoRow(QStringLiteral("Venda"), QStringLiteral("#") + venda, conteudo));
     layout->addWidget(infoRow(QStringLiteral("Tipo"),
-                              texto(devolucao, "tipo") == QLatin1String("troca")
-                                  ? QStringLiteral("Troca")
-                                  : QStringLiteral("Devolução"),
+                              devolucao.tipo == QLatin1String("troca") ? QStringLiteral("Troca")
+                                                                       : QStringLiteral("Devolução"),
                               conteudo));
     layout->addWidget(
-        infoRow(QStringLiteral("Cliente"), texto(devolucao, "cliente_nome", QStringLiteral("-")), conteudo));
+        infoRow(QStringLiteral("Cliente"), devolucao.clienteNome.value_or(QStringLiteral("-")), conteudo));
     layout->addWidget(
-        infoRow(QStringLiteral("Operador"), texto(devolucao, "usuario_nome", QStringLiteral("-")), conteudo));
+        infoRow(QStringLiteral("Operador"), devolucao.usuarioNome.value_or(QStringLiteral("-")), conteudo));
     layout->addWidget(
-        infoRow(QStringLiteral("Motivo"), texto(devolucao, "motivo", QStringLiteral("-")), conteudo));
+        infoRow(QStringLiteral("Motivo"), devolucao.motivo.value_or(QStringLiteral("-")), conteudo));
     layout->addWidget(infoRow(QStringLiteral("Restituição"),
-                              DevolucoesFormato::restituicaoDetalhe(texto(devolucao, "forma_restituicao")),
-                              conteudo));
-    layout->addWidget(infoRow(QStringLiteral("Data"),
-                              DevolucoesFormato::dataHora(devolucao.value(QStringLiteral("data_devolucao"))),
-                              conteudo));
+                              DevolucoesFormato::restituicaoDetalhe(devolucao.formaRestituicao), conteudo));
     layout->addWidget(
-        infoRow(QStringLiteral("Status"), texto(devolucao, "status", QStringLiteral("-")), conteudo));
-    if (const QString obs = texto(devolucao, "observacoes"); !obs.isEmpty())
+        infoRow(QStringLiteral("Data"), DevolucoesFormato::dataHora(devolucao.dataDevolucao), conteudo));
+    layout->addWidget(
+        infoRow(QStringLiteral("Status"), devolucao.status.value_or(QStringLiteral("-")), conteudo));
+    if (const QString &obs = devolucao.observacoes; !obs.isEmpty())
         layout->addWidget(infoRow(QStringLiteral("Observações"), obs, conteudo));
 
     layout->addSpacing(4);
     layout->addWidget(ThemeKit::divider(conteudo));
     layout->addWidget(
         ThemeKit::label(QStringLiteral("Itens Devolvidos"), Style::TextStyle::TitleSmall, conteudo));
-    for (const QJsonValue &item : devolucao.value(QStringLiteral("itens")).toArray())
-        layout->addWidget(itemBox(item.toObject(), conteudo));
+    for (const DevolucaoItem &item : devolucao.itens)
+        layout->addWidget(itemBox(item, conteudo));
 
     layout->addWidget(ThemeKit::divider(conteudo));
     auto *total = new QHBoxLayout;
     total->addWidget(ThemeKit::label(QStringLiteral("TOTAL"), Style::TextStyle::TitleMedium, conteudo));
     total->addStretch(1);
-    QLabel *valor = ThemeKit::label(formatMoney(numero(devolucao, "valor_total")),
-                                    Style::TextStyle::TitleLarge, Style::Tone::Accent, conteudo);
+    QLabel *valor = ThemeKit::label(formatMoney(devolucao.valorTotal), Style::TextStyle::TitleLarge,
+                                    Style::Tone::Accent, conteudo);
     valor->setObjectName(QStringLiteral("valorTotal"));
     total->addWidget(valor);
     layout->addLayout(total);
-    const QJsonValue credito = devolucao.value(QStringLiteral("credito_gerado"));
-    if (credito.isDouble() && credito.toDouble() > 0) {
+    if (const std::optional<double> credito = devolucao.creditoGerado; credito && *credito > 0) {
         auto *linha = new QHBoxLayout;
         linha->addWidget(ThemeKit::label(QStringLiteral("Crédito gerado"), Style::TextStyle::BodyMedium,
                                          Style::Tone::Success, conteudo));
         linha->addStretch(1);
-        QLabel *gerado = ThemeKit::label(formatMoney(credito.toDouble()), Style::TextStyle::TitleSmall,
+        QLabel *gerado = ThemeKit::label(formatMoney(*credito), Style::TextStyle::TitleSmall,
                                          Style::Tone::Success, conteudo);
         gerado->setObjectName(QStringLiteral("creditoGerado"));
         linha->addWidget(gerado);

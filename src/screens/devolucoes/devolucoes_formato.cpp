@@ -1,7 +1,6 @@
 #include "screens/devolucoes/devolucoes_formato.h"
 
 #include "helpers/formatting.h"
-#include "helpers/json_readers.h"
 #include "theme/app_theme.h"
 
 namespace DevolucoesFormato {
@@ -33,18 +32,9 @@ QString restituicaoDetalhe(const QString &forma) {
     return forma;
 }
 
-QString texto(const QJsonObject &devolucao, const char *chave, const QString &ausente) {
-    const QJsonValue v = devolucao.value(QLatin1String(chave));
-    return v.isUndefined() || v.isNull() ? ausente : json::textOf(v);
-}
-
-double numero(const QJsonObject &devolucao, const char *chave) {
-    return json::parseDouble(devolucao.value(QLatin1String(chave)));
-}
-
-QString dataHora(const QJsonValue &data) {
-    if (!data.isString()) return QStringLiteral("-");
-    return formatDateTimeAsWritten(data.toString()).value_or(QStringLiteral("-"));
+QString dataHora(const std::optional<QString> &data) {
+    if (!data) return QStringLiteral("-");
+    return formatDateTimeAsWritten(*data).value_or(QStringLiteral("-"));
 }
 
 } // namespace DevolucoesFormato

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QColor>
-#include <QJsonObject>
-#include <QJsonValue>
 #include <QString>
 
-// How the returns screen and its details read and show the server's returns, kept apart from the widgets.
+#include <optional>
+
+// How the returns screen and its details show the returns, kept apart from the widgets.
 namespace DevolucoesFormato {
 
 struct Selo {
@@ -28,11 +28,7 @@ Restituicao restituicaoBadge(const QString &forma);
 // as it came.
 QString restituicaoDetalhe(const QString &forma);
 
-// A text entry of a return: its text form, or `ausente` when it is missing or null.
-QString texto(const QJsonObject &devolucao, const char *chave, const QString &ausente = {});
-// A number entry read leniently (missing, null or unreadable counts 0).
-double numero(const QJsonObject &devolucao, const char *chave);
-// "data_devolucao" as "dd/MM/yyyy HH:mm" as written; "-" when missing, not text or not an ISO 8601 date.
-QString dataHora(const QJsonValue &data);
+// The return's date as "dd/MM/yyyy HH:mm" as written; "-" when missing or not an ISO 8601 date.
+QString dataHora(const std::optional<QString> &data);
 
 } // namespace DevolucoesFormato

@@ -3,7 +3,6 @@
 #include "context/app_context.h"
 #include "helpers/cents.h"
 #include "helpers/formatting.h"
-#include "helpers/json_readers.h"
 #include "providers/devolucoes_provider.h"
 #include "screens/devolucoes/detalhes_devolucao_dialog.h"
 #include "screens/devolucoes/devolucoes_formato.h"
@@ -34,65 +33,47 @@ namespace devolucoes_screen {
 
 namespace {
 
-using DevolucoesFormato::texto;
-
 constexpr Qt::Alignment kDireita = Qt::AlignRight | Qt::AlignVCenter;
 
-QList<RecordColumn<Linha>> colunas() {
-    const auto motivo = [](const Linha &l) { return texto(l.dados, "motivo", QStringLiteral("-")); };
-    const auto data = [](const Linha &l) {
-        return DevolucoesFormato::dataHora(l.dados.value(QStringLiteral("data_devolucao")));
-    };
+QList<RecordColumn<Devolucao>> colunas() {
+    const auto motivo = [](const Devolucao &d) { return d.motivo.value_or(QStringLiteral("-")); };
+    const auto data = [](const Devolucao &d) { return DevolucoesFormato::dataHora(d.dataDevolucao); };
     // Long names are cut to keep the table within the window; the whole name shows on hover.
-    const auto cliente = [](const Linha &l) { return texto(l.dados, "cliente_nome", QStringLiteral("-")); };
+    const auto cliente = [](const Devolucao &d) { return d.clienteNome.value_or(QStringLiteral("-")); };
+    const auto status = [](const Devolucao &d) {
+        return DevolucoesFormato::statusBadge(d.status.value_or(QString()));
+    };
     return {
         {.header = QStringLiteral("ID"),
-         .text = [](const Linha &l) { return QStringLiteral("#") + texto(l.dados, "id"); }},
+         .text = [](const Devolucao &d) { return QStringLiteral("#") + d.idTexto; }},
         {.header = QStringLiteral("Venda"),
-         .text = [](const Linha &l) { return texto(l.dados, "venda_numero", QStringLiteral("-")); },
-         .foreground = [](const Linha &) { return AppTheme::accent(); }},
+         .text = [](const Devolucao &d) { return d.vendaNumero.value_or(QStringLiteral("-")); },
+         .foreground = [](const Devolucao &) { return AppTheme::accent(); }},
         {.header = QStringLiteral("Tipo"),
-         .text = [](const Linha &l) { return DevolucoesFormato::tipoBadge(texto(l.dados, "tipo")).texto; },
-         .foreground =
-             [](const Linha &l) { return DevolucoesFormato::tipoBadge(texto(l.dados, "tipo")).cor; }},
+         .text = [](const Devolucao &d) { return DevolucoesFormato::tipoBadge(d.tipo).texto; },
+         .foreground = [](const Devolucao &d) { return DevolucoesFormato::tipoBadge(d.tipo).cor; }},
         {.header = QStringLiteral("Cliente"), .text = cliente, .toolTip = cliente},
         {.header = QStringLiteral("Motivo"), .text = motivo, .toolTip = motivo},
         {.header = QStringLiteral("Valor"),
-         .text =
-             [](const Linha &l) { return formatMoney(DevolucoesFormato::numero(l.dados, "valor_total")); },
+         .text = [](const Devolucao &d) { return formatMoney(d.valorTotal); },
          .alignment = kDireita},
         {.header = QStringLiteral("Restituição"),
          .text =
-             [](const Linha &l) {
-                 return DevolucoesFormato::restituicaoBadge(texto(l.dados, "forma_restituicao")).texto;
-             },
-         .foreground = [](const Linha &) { return AppTheme::textSecondary(); },
+             [](const Devolucao &d) { return DevolucoesFormato::restituicaoBadge(d.formaRestituicao).texto; },
+         .foreground = [](const Devolucao &) { return AppTheme::textSecondary(); },
          .toolTip =
-             [](const Linha &l) {
-                 return DevolucoesFormato::restituicaoBadge(texto(l.dados, "forma_restituicao")).texto;
-             },
+             [](const Devolucao &d) { return DevolucoesFormato::restituicaoBadge(d.formaRestituicao).texto; },
          .decoration =
-             [](const Linha &l) {
-                 return Icons::icon(
-                     DevolucoesFormato::restituicaoBadge(texto(l.dados, "forma_restituicao")).icone,
-                     AppTheme::textSecondary(), 16);
+             [](const Devolucao &d) {
+                 return Icons::icon(DevolucoesFormato::restituicaoBadge(d.formaRestituicao).icone,
+                                    AppTheme::textSecondary(), 16);
              }},
         {.header = QStringLiteral("Status"),
-         .text =
-             [](const Linha &l) { return DevolucoesFormato::statusBadge(texto(l.dados, "status")).texto; },
-         .foreground =
-             [](const Linha &l) { return DevolucoesFormato::statusBadge(texto(l.dados, "status")).cor; }},
+         .text = [status](const Devolucao &d) { return status(d).texto; },
+         .foreground = [status](const Devolucao &d) { return status(d).cor; }},
         {.header = QStringLiteral("Data"), .text = data, .toolTip = data},
-        {.header = QStringLiteral("Ações"), .text = [](const Linha &) { return QString(); }},
+        {.header = QStringLiteral("Ações"), .text = [](const Devolucao &) { return QString(); }},
     };
-}
-
-QList<Linha> linhasDe(const QList<QJsonObject> &devolucoes) {
-    QList<Linha> linhas;
-    linhas.reserve(devolucoes.size());
-    for (const QJsonObject &d : devolucoes)
-        linhas.append(Linha{json::parseInt(d.value(QStringLiteral("id"))), d});
-    return linhas;
 }
 
 } // namespace
@@ -178,7 +159,6 @@ QWidget *DevolucoesScreen::_buildFilters() {
     auto *separador = new QFrame(linha);
     separador->setFrameShape(QFrame::VLine);
     separador->setFixedHeight(24);
-    separador->setStyleSheet(QStringLiteral("color: %1;").arg(AppTheme::border().name()));
     row->addSpacing(4);
     row->addWidget(separador);
     row->addSpacing(4);
@@ -198,8 +178,8 @@ QWidget *DevolucoesScreen::_buildTable() {
     _area->setVazia(QStringLiteral("swap_horiz"), &AppTheme::textMuted,
                     QStringLiteral("Nenhuma devolução registrada"));
 
-    _modelo = new RecordTableModel<Linha>(colunas(), this);
-    _modelo->setRowKey(&Linha::id);
+    _modelo = new RecordTableModel<Devolucao>(colunas(), this);
+    _modelo->setRowKey(&Devolucao::id);
     _tabela = new QTableView(_area);
     _tabela->setObjectName(QStringLiteral("tabelaDevolucoes"));
     _tabela->setModel(_modelo);
@@ -236,17 +216,16 @@ FilterChip *DevolucoesScreen::chip(const QString &rotulo) const {
 }
 
 void DevolucoesScreen::_atualizar() {
-    const QList<QJsonObject> &lista = _provider.devolucoes();
-    _modelo->setRows(linhasDe(lista));
+    const QList<Devolucao> &lista = _provider.devolucoes();
+    _modelo->setRows(lista);
 
     int devolucoes = 0;
     int trocas = 0;
     Cents valor;
-    for (const QJsonObject &d : lista) {
-        const QString tipo = DevolucoesFormato::texto(d, "tipo");
-        if (tipo == QLatin1String("devolucao")) ++devolucoes;
-        if (tipo == QLatin1String("troca")) ++trocas;
-        valor += Cents::of(DevolucoesFormato::numero(d, "valor_total"));
+    for (const Devolucao &d : lista) {
+        if (d.tipo == QLatin1String("devolucao")) ++devolucoes;
+        if (d.tipo == QLatin1String("troca")) ++trocas;
+        valor += Cents::of(d.valorTotal);
     }
     _total->setValor(QString::number(_provider.total()));
     _devolucoes->setValor(QString::number(devolucoes));
@@ -272,7 +251,7 @@ QCoro::Task<> DevolucoesScreen::_showNovaDevolucaoDialog() {
 QCoro::Task<> DevolucoesScreen::_showDetalhes(qint64 id) {
     QPointer<DevolucoesScreen> self(this);
     DevolucoesProvider &provider = _provider;
-    const std::optional<QJsonObject> devolucao = co_await provider.obterDevolucao(id);
+    const std::optional<Devolucao> devolucao = co_await provider.obterDevolucao(id);
     if (!self || !devolucao || !isVisible()) co_return;
     co_await runDialog(new DetalhesDevolucaoDialog(*devolucao, this));
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "models/devolucao.h"
 #include "widgets/list_body.h"
 #include "widgets/record_table_model.h"
 
 #include <QCoroTask>
-#include <QJsonObject>
 #include <QWidget>
 
 class AppContext;
@@ -15,14 +15,6 @@ class QTableView;
 class StatCard;
 
 namespace devolucoes_screen {
-
-// One return as the server sent it, recognised by its id.
-struct Linha {
-    qint64 id = 0;
-    QJsonObject dados;
-
-    bool operator==(const Linha &) const = default;
-};
 
 enum Coluna {
     ColunaId,
@@ -79,6 +71,6 @@ private:
     StatCard *_valor;
     QList<FilterChip *> _chips;
     ListBody *_area;
-    RecordTableModel<devolucoes_screen::Linha> *_modelo;
+    RecordTableModel<Devolucao> *_modelo;
     QTableView *_tabela;
 };

@@ -1,9 +1,8 @@
 #include "screens/devolucoes/nova_devolucao.h"
 
+#include "helpers/cents.h"
 #include "helpers/json_readers.h"
 #include "helpers/money.h"
-
-#include <QJsonArray>
 
 #include <algorithm>
 #include <cmath>
@@ -21,40 +20,24 @@ const QStringList NovaDevolucao::motivos{QStringLiteral("Defeito"),          QSt
                                          QStringLiteral("Erro de operação"), QStringLiteral("Tamanho errado"),
                                          QStringLiteral("Produto avariado"), QStringLiteral("Outro")};
 
-LinhaDevolucao LinhaDevolucao::fromJson(const QJsonObject &json) {
-    LinhaDevolucao linha;
-    linha.produtoId = json::parseInt(json.value(QStringLiteral("produto_id")));
-    const QJsonValue descricao = json.value(QStringLiteral("produto_descricao"));
-    if (!descricao.isUndefined() && !descricao.isNull()) linha.descricao = json::textOf(descricao);
-    linha.quantidadeVendida = json::parseDouble(json.value(QStringLiteral("quantidade")));
-    linha.precoUnitario = json::parseDouble(json.value(QStringLiteral("preco_unitario")));
-    const QJsonValue disponivel = json.value(QStringLiteral("quantidade_disponivel"));
-    if (disponivel.isUndefined() || disponivel.isNull())
-        linha.quantidadeDisponivel =
-            std::max(0.0, linha.quantidadeVendida -
-                              json::parseDouble(json.value(QStringLiteral("quantidade_devolvida"))));
-    else
-        linha.quantidadeDisponivel = json::parseDouble(disponivel);
-    return linha;
+LinhaDevolucao LinhaDevolucao::daLinha(const VendaItem &linha) {
+    LinhaDevolucao l;
+    l.produtoId = linha.produtoId.value_or(0);
+    l.descricao = linha.descricaoOu(QStringLiteral("Produto"));
+    l.quantidadeVendida = linha.quantidade;
+    l.quantidadeDisponivel = linha.disponivelParaDevolucao();
+    l.precoUnitario = linha.precoUnitario;
+    return l;
 }
 
-std::optional<qint64> NovaDevolucao::idDaVenda(const QJsonObject &venda) {
-    try {
-        const qint64 id = json::readStrictInt(venda, QStringLiteral("id"));
-        if (id > 0) return id;
-    } catch (const FormatException &) {
-    }
-    return std::nullopt;
-}
-
-void NovaDevolucao::setVenda(std::optional<QJsonObject> venda) {
+void NovaDevolucao::setVenda(std::optional<VendaDocumento> venda) {
     _venda = std::move(venda);
     _linhas.clear();
     _ordem.clear();
     _escolhas.clear();
     if (!_venda) return;
-    for (const QJsonValue &v : _venda->value(QStringLiteral("itens")).toArray())
-        _linhas.append(LinhaDevolucao::fromJson(v.toObject()));
+    for (const VendaItem &linha : _venda->itens)
+        _linhas.append(LinhaDevolucao::daLinha(linha));
 }
 
 std::optional<EscolhaDevolucao> NovaDevolucao::escolha(qint64 produtoId) const {
@@ -87,13 +70,14 @@ void NovaDevolucao::setEstado(qint64 produtoId, const QString &estado) {
 }
 
 double NovaDevolucao::valorTotal() const {
-    double total = 0.0;
+    Cents total;
     for (const qint64 id : _ordem) {
         const auto linha = std::find_if(_linhas.cbegin(), _linhas.cend(),
                                         [id](const LinhaDevolucao &l) { return l.produtoId == id; });
-        if (linha != _linhas.cend()) total += _escolhas.value(id).quantidade * linha->precoUnitario;
+        if (linha != _linhas.cend())
+            total += Cents::of(_escolhas.value(id).quantidade * linha->precoUnitario);
     }
-    return total;
+    return total.amount();
 }
 
 std::optional<QString> NovaDevolucao::recusa(const QString &motivo) const {
@@ -108,7 +92,7 @@ DevolucaoDocumento NovaDevolucao::documento(const QString &tipo, const QString &
                                             const QString &formaRestituicao,
                                             const QString &observacoes) const {
     DevolucaoDocumento doc;
-    doc.vendaId = _venda ? idDaVenda(*_venda).value_or(0) : 0;
+    doc.vendaId = _venda ? _venda->id.value_or(0) : 0;
     doc.tipo = tipo;
     doc.motivo = motivo;
     doc.formaRestituicao = formaRestituicao;

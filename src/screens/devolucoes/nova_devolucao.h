@@ -1,26 +1,25 @@
 #pragma once
 
 #include "models/devolucao_documento.h"
+#include "models/venda_documento.h"
 
 #include <QHash>
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-// One line of the sale found for a return, read leniently.
+// One line of the sale found for a return, as the new return offers it.
 struct LinhaDevolucao {
     qint64 produtoId = 0;
     QString descricao = QStringLiteral("Produto");
     double quantidadeVendida = 0.0;
-    // What may still come back; without "quantidade_disponivel", what was sold minus what came back
-    // already, never below 0.
+    // What may still come back (VendaItem::disponivelParaDevolucao).
     double quantidadeDisponivel = 0.0;
     double precoUnitario = 0.0;
 
-    static LinhaDevolucao fromJson(const QJsonObject &json);
+    static LinhaDevolucao daLinha(const VendaItem &linha);
     bool podeDevolver() const { return quantidadeDisponivel > 0; }
 };
 
@@ -37,12 +36,9 @@ class NovaDevolucao {
 public:
     static const QStringList motivos;
 
-    // The sale's "id": an integer, or a text that holds a whole number; none otherwise (or not above 0).
-    static std::optional<qint64> idDaVenda(const QJsonObject &venda);
-
     // Holds a sale found by its number (none drops it) and drops every pick.
-    void setVenda(std::optional<QJsonObject> venda);
-    const std::optional<QJsonObject> &venda() const { return _venda; }
+    void setVenda(std::optional<VendaDocumento> venda);
+    const std::optional<VendaDocumento> &venda() const { return _venda; }
     const QList<LinhaDevolucao> &linhas() const { return _linhas; }
 
     bool escolhido(qint64 produtoId) const { return _escolhas.contains(produtoId); }
@@ -56,7 +52,7 @@ public:
     bool setQuantidade(const LinhaDevolucao &linha, const QString &texto);
     void setEstado(qint64 produtoId, const QString &estado);
 
-    // Each pick's quantity times the unit price of the first line of its product.
+    // Each pick's quantity times the unit price of the first line of its product, in whole cents, summed.
     double valorTotal() const;
 
     // Why the return cannot be sent yet, if it cannot.
@@ -66,7 +62,7 @@ public:
                                  const QString &observacoes) const;
 
 private:
-    std::optional<QJsonObject> _venda;
+    std::optional<VendaDocumento> _venda;
     QList<LinhaDevolucao> _linhas;
     QList<qint64> _ordem;
     QHash<qint64, EscolhaDevolucao> _escolhas;

@@ -1,7 +1,6 @@
 #include "screens/devolucoes/nova_devolucao_dialog.h"
 
 #include "helpers/formatting.h"
-#include "helpers/json_readers.h"
 #include "helpers/money.h"
 #include "providers/devolucoes_provider.h"
 #include "theme/app_theme.h"
@@ -33,11 +32,6 @@ QComboBox *seletor(const QList<std::pair<QString, QString>> &opcoes, QWidget *pa
     for (const auto &[rotulo, valor] : opcoes)
         combo->addItem(rotulo, valor);
     return combo;
-}
-
-QString textoDe(const QJsonObject &o, const char *chave) {
-    const QJsonValue v = o.value(QLatin1String(chave));
-    return v.isUndefined() || v.isNull() ? QString() : json::textOf(v);
 }
 
 } // namespace
@@ -78,7 +72,8 @@ LinhaWidget::LinhaWidget(const LinhaDevolucao &linha, QWidget *parent)
     _quantidade->setPlaceholderText(QStringLiteral("Qtd"));
     _quantidade->setAccessibleName(QStringLiteral("Qtd"));
     _quantidade->setFixedWidth(70);
-    _quantidade->setValidator(new CurrencyInputFormatter(_quantidade));
+    _quantidade->setValidator(
+        new CurrencyInputFormatter(CurrencyInputFormatter::kCasasQuantidade, _quantidade));
     _quantidade->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     _estado = seletor({{QStringLiteral("Novo"), QStringLiteral("novo")},
                        {QStringLiteral("Usado"), QStringLiteral("usado")},
@@ -167,7 +162,7 @@ QWidget *NovaDevolucaoDialog::_buildBusca() {
     row->addWidget(_numero, 1);
     _buscar = new BusyButton(QStringLiteral("Buscar"), linha);
     _buscar->setBusyText(QString());
-    _buscar->setSpinnerColor(Qt::white);
+    _buscar->setSpinnerColor(AppTheme::onPrimary());
     _buscar->setMinimumWidth(96);
     ThemeKit::dialogButton(_buscar);
     row->addWidget(_buscar);
@@ -250,7 +245,7 @@ QWidget *NovaDevolucaoDialog::_buildVenda() {
 
     _registrar = new BusyButton(QStringLiteral("Registrar Devolução"), _secaoVenda);
     _registrar->setBusyText(QString());
-    _registrar->setSpinnerColor(Qt::white);
+    _registrar->setSpinnerColor(AppTheme::onPrimary());
     _registrar->setFixedHeight(44);
     ThemeKit::dialogButton(_registrar);
     layout->addWidget(_registrar);
@@ -272,12 +267,12 @@ QCoro::Task<> NovaDevolucaoDialog::_buscarVenda() {
 
     QPointer<NovaDevolucaoDialog> self(this);
     DevolucoesProvider &provider = _provider;
-    std::optional<QJsonObject> venda = co_await provider.buscarVenda(numero);
+    std::optional<VendaDocumento> venda = co_await provider.buscarVenda(numero);
     if (!self) co_return;
     _buscando = false;
     _buscar->setBusy(false);
     // A sale whose id cannot be read could only be sent back as 0: it counts as not found.
-    if (venda && !NovaDevolucao::idDaVenda(*venda)) {
+    if (venda && !venda->id) {
         _mostrarMensagem(QStringLiteral("Venda nao encontrada"));
         co_return;
     }
@@ -300,21 +295,21 @@ void NovaDevolucaoDialog::_mostrarVenda() {
     for (LinhaWidget *linha : std::as_const(_linhas))
         delete linha;
     _linhas.clear();
-    const std::optional<QJsonObject> &venda = _estado.venda();
+    const std::optional<VendaDocumento> &venda = _estado.venda();
     _secaoVenda->setVisible(venda.has_value());
     if (!venda) return;
 
-    _vendaTitulo->setText(QStringLiteral("Venda #") + textoDe(*venda, "numero"));
-    _vendaTotal->setText(QStringLiteral("Total: ") +
-                         formatMoney(json::parseDouble(venda->value(QStringLiteral("total")))));
-    const QJsonValue cliente = venda->value(QStringLiteral("cliente_nome"));
-    _vendaCliente->setText(QStringLiteral("Cliente: ") + (cliente.isUndefined() || cliente.isNull()
-                                                              ? QStringLiteral("Não identificado")
-                                                              : json::textOf(cliente)));
+    _vendaTitulo->setText(QStringLiteral("Venda #") + venda->numero);
+    _vendaTotal->setText(QStringLiteral("Total: ") + formatMoney(venda->total));
+    _vendaCliente->setText(QStringLiteral("Cliente: ") +
+                           venda->clienteNome.value_or(QStringLiteral("Não identificado")));
     const QList<LinhaDevolucao> &linhas = _estado.linhas();
     for (int i = 0; i < linhas.size(); ++i) {
         auto *linha = new LinhaWidget(linhas.at(i), _linhasLayout->parentWidget());
         _linhasLayout->addWidget(linha);
+        // Shown at once rather than on the layout's next pass, so that it takes a click as soon as it is
+        // there.
+        linha->show();
         _linhas.append(linha);
         connect(linha, &LinhaWidget::alternado, this, [this, i] { _toggleItem(i); });
         connect(linha, &LinhaWidget::quantidadeDigitada, this, [this, i](const QString &texto) {

@@ -1,7 +1,9 @@
 #include "screens/pdv/item_devolucao.h"
 
+#include "helpers/cents.h"
 #include "helpers/json_readers.h"
 #include "models/devolucao_documento.h"
+#include "models/venda_documento.h"
 
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -9,14 +11,13 @@
 #include <algorithm>
 #include <cmath>
 
-ItemDevolucao ItemDevolucao::fromJson(const QJsonObject &json) {
+ItemDevolucao ItemDevolucao::daLinha(const VendaItem &linha) {
     ItemDevolucao item;
-    item.produtoId = json::parseInt(json.value(QStringLiteral("produto_id")));
-    const QJsonValue descricao = json.value(QStringLiteral("produto_descricao"));
-    if (!descricao.isUndefined() && !descricao.isNull()) item.descricao = json::textOf(descricao);
-    item.precoUnitario = json::parseDouble(json.value(QStringLiteral("preco_unitario")));
-    item.quantidadeVendida = json::parseDouble(json.value(QStringLiteral("quantidade")));
-    item.quantidadeDisponivel = json::parseDouble(json.value(QStringLiteral("quantidade_disponivel")));
+    item.produtoId = linha.produtoId.value_or(0);
+    item.descricao = linha.descricaoOu(QStringLiteral("Produto"));
+    item.precoUnitario = linha.precoUnitario;
+    item.quantidadeVendida = linha.quantidade;
+    item.quantidadeDisponivel = linha.quantidadeDisponivel.value_or(0.0);
     item.quantidade = item.quantidadeDisponivel;
     return item;
 }
@@ -46,10 +47,10 @@ int itensSelecionados(const QList<ItemDevolucao> &itens) {
 }
 
 double valorTotalDevolucao(const QList<ItemDevolucao> &itens) {
-    double total = 0.0;
+    Cents total;
     for (const ItemDevolucao &item : itens)
-        if (item.selecionado) total += item.quantidade * item.precoUnitario;
-    return total;
+        if (item.selecionado) total += Cents::of(item.quantidade * item.precoUnitario);
+    return total.amount();
 }
 
 QString fmtQtd(double quantidade) {

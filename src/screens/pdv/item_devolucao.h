@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,6 +7,7 @@
 #include <optional>
 
 struct DevolucaoDocumento;
+struct VendaItem;
 
 // One line of the sale being returned at the checkout, as the exchange dialog shows and edits it.
 // A change makes a new item with copyWith.
@@ -21,7 +21,8 @@ struct ItemDevolucao {
     double quantidade = 0.0;
     bool selecionado = false;
 
-    static ItemDevolucao fromJson(const QJsonObject &json);
+    // A line of the sale, all of what may still come back chosen (none when the server does not say).
+    static ItemDevolucao daLinha(const VendaItem &linha);
     ItemDevolucao copyWith(std::optional<double> novaQuantidade, std::optional<bool> novoSelecionado) const;
 
     // Nothing left to return.
@@ -37,7 +38,7 @@ extern const QStringList motivos;
 inline const QString motivoOutro = QStringLiteral("Outro");
 
 int itensSelecionados(const QList<ItemDevolucao> &itens);
-// Quantity times unit price over the selected items, unrounded.
+// Quantity times unit price over the selected items, each in whole cents, summed as cents.
 double valorTotalDevolucao(const QList<ItemDevolucao> &itens);
 // "3", "2.5", "0.125": whole numbers without decimals, others with their fraction (up to grams).
 QString fmtQtd(double quantidade);

@@ -1,7 +1,6 @@
 #include "screens/pdv/orcamentos.h"
 
 #include "helpers/formatting.h"
-#include "helpers/json_readers.h"
 #include "providers/pdv_provider.h"
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
@@ -16,7 +15,6 @@
 #include "widgets/theme_kit.h"
 
 #include <QHBoxLayout>
-#include <QJsonArray>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -41,20 +39,12 @@ QLabel *cell(const QString &text, int width, Style::TextStyle style, QWidget *pa
     return label;
 }
 
-QString dataOrcamento(const QJsonObject &orcamento) {
-    const QJsonValue criadoEm = orcamento.value(QStringLiteral("criado_em"));
-    if (criadoEm.isUndefined() || criadoEm.isNull()) return QStringLiteral("-");
-    const auto quando = json::parseIso8601(json::textOf(criadoEm));
-    return quando ? formatDateTime(*quando) : QStringLiteral("-");
+QString dataOrcamento(const OrcamentoPendente &orcamento) {
+    return orcamento.criadoEm ? formatDateTime(*orcamento.criadoEm) : QStringLiteral("-");
 }
 
-QString numeroDe(const QJsonObject &obj) {
-    return json::readText(obj, QStringLiteral("numero"));
-}
-
-QString numeroOuTraco(const QJsonObject &obj) {
-    const QString numero = numeroDe(obj);
-    return numero.isEmpty() ? QStringLiteral("-") : numero;
+QString numeroOuTraco(const OrcamentoPendente &orcamento) {
+    return orcamento.numero.isEmpty() ? QStringLiteral("-") : orcamento.numero;
 }
 
 } // namespace
@@ -109,23 +99,23 @@ EscolherOrcamentoDialog::EscolherOrcamentoDialog(PdvProvider &provider, QWidget 
         cell(QStringLiteral("Total"), 0, Style::TextStyle::LabelMedium, lista, Qt::AlignRight), 1);
     cabecalho->addSpacing(32);
     listaLayout->addLayout(cabecalho);
-    _modelo = new RecordTableModel<QJsonObject>(
+    _modelo = new RecordTableModel<OrcamentoPendente>(
         {{.header = QStringLiteral("Orcamento"),
-          .text = [](const QJsonObject &o) { return QStringLiteral("Orcamento ") + numeroOuTraco(o); }}},
+          .text =
+              [](const OrcamentoPendente &o) { return QStringLiteral("Orcamento ") + numeroOuTraco(o); }}},
         this);
     _lista = new PickList(
         _modelo,
         [this](QHBoxLayout *linha, int i) {
-            const QJsonObject &o = _modelo->record(i);
+            const OrcamentoPendente &o = _modelo->record(i);
             QWidget *row = linha->parentWidget();
             QLabel *numeroLabel = cell(numeroOuTraco(o), kNumero, Style::TextStyle::TitleSmall, row);
             Style::set(numeroLabel, Style::Tone::Primary);
             linha->addWidget(numeroLabel);
             linha->addWidget(cell(dataOrcamento(o), kData, Style::TextStyle::BodyMedium, row));
-            linha->addWidget(cell(QString::number(_parseInt(o.value(QStringLiteral("total_itens")))), kItens,
-                                  Style::TextStyle::BodyMedium, row, Qt::AlignRight));
-            QLabel *total = cell(formatMoney(json::readDouble(o, QStringLiteral("total"))), 0,
-                                 Style::TextStyle::TitleSmall, row, Qt::AlignRight);
+            linha->addWidget(cell(QString::number(o.totalItens), kItens, Style::TextStyle::BodyMedium, row,
+                                  Qt::AlignRight));
+            QLabel *total = cell(formatMoney(o.total), 0, Style::TextStyle::TitleSmall, row, Qt::AlignRight);
             Style::set(total, Style::Tone::Success);
             linha->addWidget(total, 1);
             linha->addWidget(new IconLabel(QStringLiteral("chevron_right"), 20, &AppTheme::textMuted, row));
@@ -158,11 +148,6 @@ EscolherOrcamentoDialog::EscolherOrcamentoDialog(PdvProvider &provider, QWidget 
     _carregar();
 }
 
-qint64 EscolherOrcamentoDialog::_parseInt(const QJsonValue &value) {
-    if (value.isUndefined() || value.isNull()) return 0;
-    return json::parseWholeText(json::textOf(value)).value_or(0);
-}
-
 QCoro::Task<> EscolherOrcamentoDialog::_carregar() {
     const auto carga = _cargas.start();
     _loading = true;
@@ -170,9 +155,9 @@ QCoro::Task<> EscolherOrcamentoDialog::_carregar() {
     _refresh();
 
     QPointer<EscolherOrcamentoDialog> self(this);
-    std::optional<QList<QJsonObject>> lista;
+    std::optional<QList<OrcamentoPendente>> lista;
     try {
-        QList<QJsonObject> pendentes = co_await _provider.carregarOrcamentosPendentes();
+        QList<OrcamentoPendente> pendentes = co_await _provider.carregarOrcamentosPendentes();
         if (!stillShown(self) || !_cargas.isCurrent(carga)) co_return;
         lista = std::move(pendentes);
     } catch (const std::exception &) {
@@ -186,21 +171,19 @@ QCoro::Task<> EscolherOrcamentoDialog::_carregar() {
     _refresh();
 }
 
-QCoro::Task<> EscolherOrcamentoDialog::_selecionar(QJsonObject orcamento) {
-    const QJsonValue idValue = orcamento.value(QStringLiteral("id"));
-    if (idValue.isUndefined() || _carregandoDetalhes) co_return;
+QCoro::Task<> EscolherOrcamentoDialog::_selecionar(OrcamentoPendente orcamento) {
+    if (!orcamento.comId || _carregandoDetalhes) co_return;
     _carregandoDetalhes = true;
     _refresh();
 
     QPointer<EscolherOrcamentoDialog> self(this);
-    std::optional<QJsonObject> detalhes;
+    std::optional<VendaDocumento> detalhes;
     try {
-        const auto id = json::parseWholeText(json::textOf(idValue));
-        if (!id) throw std::invalid_argument("id");
-        std::optional<QJsonObject> orcamento = co_await _provider.carregarOrcamento(*id);
+        if (!orcamento.id) throw std::invalid_argument("id");
+        std::optional<VendaDocumento> documento = co_await _provider.carregarOrcamento(*orcamento.id);
         if (!stillShown(self)) co_return;
         // A 2xx answer without a quote in it is no quote: the failure path, never an endless wait.
-        detalhes = std::move(orcamento);
+        detalhes = std::move(documento);
     } catch (const std::exception &) {
         if (!stillShown(self)) co_return;
     }
@@ -225,32 +208,88 @@ void EscolherOrcamentoDialog::_refresh() {
         if (QWidget *primeira = _lista->linha(0)) primeira->setFocus();
 }
 
+namespace {
+
+// "Orcamento 15 salvo", for the quote as the server keeps it.
+void avisarSalvo(QWidget *screen, const std::optional<VendaDocumento> &orcamento) {
+    const QString numero = orcamento ? orcamento->numero : QString();
+    SnackBar::show(screen,
+                   numero.isEmpty() ? QStringLiteral("Orcamento salvo")
+                                    : QStringLiteral("Orcamento ") + numero + QStringLiteral(" salvo"),
+                   SnackBar::Kind::Success, 2000, QStringLiteral("check_circle"));
+}
+
+// What the search for a quote whose answer never came ended in, for the save that follows.
+enum class Apurado { Salvo, NaoSalvo, Pendente };
+
+// Asks to look for the quote sent whose answer never came, looks for it and says what came of it.
+QCoro::Task<Apurado> verificarOrcamento(QWidget *screen, PdvProvider &provider) {
+    QPointer<QWidget> self(screen);
+    const QString falha = provider.envioIncerto() ? provider.envioIncerto()->falha : QString();
+    ConfirmDialog::Pergunta pergunta{
+        QStringLiteral("Orcamento nao confirmado"),
+        QStringLiteral("Nao foi possivel confirmar se o orcamento foi salvo.\n") +
+            (falha.isEmpty() ? QString() : falha + QStringLiteral("\n")) +
+            QStringLiteral("Verifique antes de salvar de novo."),
+        QStringLiteral("Verificar"), ConfirmDialog::Tom::Aviso, QStringLiteral("Fechar")};
+    pergunta.icone = QStringLiteral("warning");
+    auto verificar = [&provider] { return provider.verificarEnvioIncerto(); };
+    const std::optional<Verificacao> resposta =
+        co_await ConfirmDialog::confirmarEExecutar(screen, std::move(pergunta), std::move(verificar));
+    if (!self || !resposta) co_return Apurado::Pendente;
+    const Verificacao &v = *resposta;
+    switch (v.resultado) {
+    case Verificacao::Resultado::Registrado:
+        avisarSalvo(screen,
+                    v.documento ? std::optional(VendaDocumento::fromJson(*v.documento)) : std::nullopt);
+        co_return Apurado::Salvo;
+    case Verificacao::Resultado::NaoRegistrado:
+        SnackBar::show(screen, QStringLiteral("O orcamento nao foi salvo. Pode salvar de novo."),
+                       SnackBar::Kind::Warning, 3000, QStringLiteral("info"));
+        co_return Apurado::NaoSalvo;
+    case Verificacao::Resultado::Falhou:
+        break;
+    }
+    SnackBar::show(screen,
+                   QStringLiteral("Nao foi possivel verificar o orcamento: ") +
+                       provider.erro().value_or(QString()),
+                   SnackBar::Kind::Failure, 3000, QStringLiteral("warning"));
+    co_return Apurado::Pendente;
+}
+
+} // namespace
+
 QCoro::Task<> salvarOrcamento(QWidget *screen, PdvProvider &provider) {
     if (provider.isEmpty()) co_return;
     QPointer<QWidget> self(screen);
-    const QString texto = QStringLiteral("Salvar %1 iten(s) como orcamento?\nTotal: R$ %2\n\n"
-                                         "O carrinho sera limpo apos salvar.")
-                              .arg(provider.totalItens())
-                              .arg(QString::number(provider.total(), 'f', 2));
-    // Named first: g++ 12 destroys a braced temporary inside co_await twice.
-    ConfirmDialog::Pergunta pergunta{QStringLiteral("Salvar Orcamento"), texto, QStringLiteral("Salvar")};
-    pergunta.icone = QStringLiteral("save");
-    auto salvar = [&provider] { return provider.salvarOrcamento(); };
-    const std::optional<RegistroDocumento> resposta =
-        co_await ConfirmDialog::confirmarEExecutar(screen, pergunta, std::move(salvar));
-    if (!self || !resposta || !resposta->enviado) co_return;
-    const RegistroDocumento &registro = *resposta;
-    if (registro.registrado) {
-        const QString numero = registro.documento ? numeroDe(*registro.documento) : QString();
-        SnackBar::show(screen,
-                       numero.isEmpty() ? QStringLiteral("Orcamento salvo")
-                                        : QStringLiteral("Orcamento ") + numero + QStringLiteral(" salvo"),
-                       SnackBar::Kind::Success, 2000, QStringLiteral("check_circle"));
+    for (;;) {
+        // A quote whose answer never came is looked for before anything is saved again.
+        if (provider.envioIncerto() && co_await verificarOrcamento(screen, provider) != Apurado::NaoSalvo)
+            co_return;
+        if (!self || provider.isEmpty()) co_return;
+        const QString texto = QStringLiteral("Salvar %1 iten(s) como orcamento?\nTotal: R$ %2\n\n"
+                                             "O carrinho sera limpo apos salvar.")
+                                  .arg(provider.totalItens())
+                                  .arg(QString::number(provider.total(), 'f', 2));
+        // Named first: g++ 12 destroys a braced temporary inside co_await twice.
+        ConfirmDialog::Pergunta pergunta{QStringLiteral("Salvar Orcamento"), texto, QStringLiteral("Salvar")};
+        pergunta.icone = QStringLiteral("save");
+        auto salvar = [&provider] { return provider.salvarOrcamento(); };
+        const std::optional<RegistroDocumento> resposta =
+            co_await ConfirmDialog::confirmarEExecutar(screen, pergunta, std::move(salvar));
+        if (!self || !resposta || !resposta->enviado) co_return;
+        const RegistroDocumento &registro = *resposta;
+        // No answer: it may be saved already; the question above comes first.
+        if (registro.incerto) continue;
+        if (registro.registrado) {
+            avisarSalvo(screen, registro.documento);
+            co_return;
+        }
+        const QString erro = provider.erro().value_or(QString());
+        SnackBar::show(screen, erro.isEmpty() ? QStringLiteral("Erro ao salvar orcamento") : erro,
+                       SnackBar::Kind::Failure, 3000, QStringLiteral("warning"));
         co_return;
     }
-    const QString erro = provider.erro().value_or(QString());
-    SnackBar::show(screen, erro.isEmpty() ? QStringLiteral("Erro ao salvar orcamento") : erro,
-                   SnackBar::Kind::Failure, 3000, QStringLiteral("warning"));
 }
 
 QCoro::Task<> escolherOrcamento(QWidget *screen, PdvProvider &provider) {
@@ -258,13 +297,9 @@ QCoro::Task<> escolherOrcamento(QWidget *screen, PdvProvider &provider) {
     QPointer<EscolherOrcamentoDialog> dialog = new EscolherOrcamentoDialog(provider, screen);
     co_await awaitDialog(dialog);
     if (!self || !dialog) co_return;
-    const std::optional<QJsonObject> detalhes = dialog->detalhes();
+    const std::optional<VendaDocumento> detalhes = dialog->detalhes();
     delete dialog.data();
-    if (!detalhes) co_return;
-
-    const QJsonValue itensValue = detalhes->value(QStringLiteral("itens"));
-    const QJsonArray itens = itensValue.isArray() ? itensValue.toArray() : QJsonArray();
-    if (itens.isEmpty()) co_return;
+    if (!detalhes || detalhes->itens.isEmpty()) co_return;
     if (!provider.isEmpty()) {
         const ConfirmDialog::Pergunta pergunta{
             QStringLiteral("Substituir carrinho?"),
@@ -273,15 +308,9 @@ QCoro::Task<> escolherOrcamento(QWidget *screen, PdvProvider &provider) {
         const auto sim = co_await ConfirmDialog::perguntar(screen, pergunta);
         if (!self || sim != true) co_return;
     }
-    const QJsonValue clienteValue = detalhes->value(QStringLiteral("cliente_id"));
-    std::optional<qint64> clienteId;
-    if (!clienteValue.isUndefined() && !clienteValue.isNull())
-        clienteId = json::parseWholeText(json::textOf(clienteValue));
-    const std::optional<QString> clienteNome =
-        json::readOptionalText(*detalhes, QStringLiteral("cliente_nome"));
-    provider.importarOrcamento(clienteId, clienteNome, itens,
-                               json::readDouble(*detalhes, QStringLiteral("desconto_valor")));
-    const QString numero = numeroDe(*detalhes);
+    provider.importarOrcamento(detalhes->clienteId, detalhes->clienteNome, detalhes->itens,
+                               detalhes->descontoValor);
+    const QString &numero = detalhes->numero;
     SnackBar::show(screen,
                    numero.isEmpty() ? QStringLiteral("Orcamento importado")
                                     : QStringLiteral("Orcamento ") + numero + QStringLiteral(" importado"),

@@ -2,10 +2,11 @@
 
 #include <QCoroTask>
 #include <QDialog>
-#include <QJsonObject>
 #include <QList>
 
 #include "helpers/load_sequence.h"
+#include "models/venda_documento.h"
+#include "providers/pdv_answers.h"
 #include "widgets/record_table_model.h"
 
 #include <optional>
@@ -26,31 +27,28 @@ public:
     explicit EscolherOrcamentoDialog(PdvProvider &provider, QWidget *parent = nullptr);
 
     // The chosen quote's details, once the dialog has closed with them.
-    const std::optional<QJsonObject> &detalhes() const { return _detalhes; }
+    const std::optional<VendaDocumento> &detalhes() const { return _detalhes; }
 
-    const QList<QJsonObject> &orcamentos() const { return _modelo->rows(); }
+    const QList<OrcamentoPendente> &orcamentos() const { return _modelo->rows(); }
     bool isLoading() const { return _loading; }
     bool isLoadingDetalhes() const { return _carregandoDetalhes; }
     const std::optional<QString> &error() const { return _error; }
 
-    // A whole number: a JSON integer unchanged, else its text parsed; 0 when that fails.
-    static qint64 _parseInt(const QJsonValue &value);
-
 private:
     QCoro::Task<> _carregar();
-    QCoro::Task<> _selecionar(QJsonObject orcamento);
+    QCoro::Task<> _selecionar(OrcamentoPendente orcamento);
     void _refresh();
 
     PdvProvider &_provider;
     bool _loading = true;
     bool _carregandoDetalhes = false;
     std::optional<QString> _error;
-    std::optional<QJsonObject> _detalhes;
+    std::optional<VendaDocumento> _detalhes;
     LoadSequence _cargas;
 
     ListBody *_corpo;
     QLabel *_erro;
-    RecordTableModel<QJsonObject> *_modelo;
+    RecordTableModel<OrcamentoPendente> *_modelo;
     PickList *_lista;
     QWidget *_carregandoItens;
 };

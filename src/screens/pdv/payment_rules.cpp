@@ -1,7 +1,5 @@
 #include "screens/pdv/payment_rules.h"
 
-#include "helpers/json_readers.h"
-
 #include <algorithm>
 
 namespace pagamento {
@@ -17,21 +15,6 @@ QString _formaLabel(const QString &codigo) {
 
 QJsonObject Entrada::toJson() const {
     return {{QStringLiteral("forma_pagamento"), forma}, {QStringLiteral("valor"), valor}};
-}
-
-LimiteCrediario LimiteCrediario::fromJson(const QJsonObject &json) {
-    LimiteCrediario limite;
-    limite.limiteCredito = json::readDouble(json, QStringLiteral("limite_credito"));
-    limite.saldoDevedor = json::readDouble(json, QStringLiteral("saldo_devedor"));
-    limite.limiteDisponivel = json::readDouble(json, QStringLiteral("limite_disponivel"));
-    limite.bloqueado = json::readBool(json, QStringLiteral("bloqueado"));
-    return limite;
-}
-
-bool LimiteCrediario::permite(double total) const {
-    if (bloqueado) return false;
-    if (Cents::of(limiteCredito) > Cents() && Cents::of(limiteDisponivel) < Cents::of(total)) return false;
-    return true;
 }
 
 QString mensagem(Bloqueio bloqueio) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "helpers/cents.h"
+#include "providers/pdv_answers.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -34,18 +35,8 @@ struct Entrada {
     QJsonObject toJson() const;
 };
 
-// A customer's store-credit position as the server answers it; every key may be missing.
-struct LimiteCrediario {
-    double limiteCredito = 0;
-    double saldoDevedor = 0;
-    double limiteDisponivel = 0;
-    bool bloqueado = false;
-
-    static LimiteCrediario fromJson(const QJsonObject &json);
-    // Whether a purchase of `total` on store credit passes: never when blocked; with a limit above 0 only
-    // while what is available covers the total; without a limit always.
-    bool permite(double total) const;
-};
+// The store-credit position, as PdvProvider answers it.
+using ::LimiteCrediario;
 
 // Why a payment cannot be recorded yet.
 enum class Bloqueio {

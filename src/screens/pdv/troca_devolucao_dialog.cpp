@@ -8,6 +8,7 @@
 #include "theme/app_theme.h"
 #include "widgets/accessible_choice.h"
 #include "widgets/busy_button.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
 #include "widgets/still_shown.h"
@@ -122,7 +123,7 @@ public:
         painter->setBrush(marcado ? cor : QColor(Qt::transparent));
         painter->drawRoundedRect(caixa.adjusted(1, 1, -1, -1), 4, 4);
         if (marcado) {
-            painter->setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->setPen(QPen(AppTheme::onPrimary(), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter->drawPolyline(QPolygonF({QPointF(4.5, 9.5), QPointF(7.8, 12.8), QPointF(13.5, 6)}));
         }
         painter->restore();
@@ -160,13 +161,8 @@ private:
     QAbstractItemView *_view;
 };
 
-QString textoDe(const QJsonObject &o, const char *chave) {
-    const QJsonValue v = o.value(QLatin1String(chave));
-    return v.isUndefined() || v.isNull() ? QString() : json::textOf(v);
-}
-
-QString clienteOuConsumidor(const QJsonObject &o) {
-    const QString cliente = textoDe(o, "cliente_nome");
+QString clienteOuConsumidor(const std::optional<QString> &clienteNome) {
+    const QString cliente = clienteNome.value_or(QString());
     return cliente.isEmpty() ? QStringLiteral("Consumidor") : cliente;
 }
 
@@ -178,19 +174,15 @@ QFrame *caixaTingida(const QString &nome, const QColor &cor, QWidget *parent) {
 }
 
 // One sale that matched the amount: a tap loads it by its number.
-QPushButton *linhaEncontrada(const QJsonObject &venda, QWidget *parent) {
-    const QString numero = textoDe(venda, "numero");
+QPushButton *linhaEncontrada(const VendaEncontrada &venda, QWidget *parent) {
+    const QString &numero = venda.numero;
     auto *linha = new QPushButton(parent);
     linha->setObjectName(QStringLiteral("vendaEncontrada"));
     linha->setCursor(Qt::PointingHandCursor);
     linha->setFixedHeight(kAlturaEncontrada);
     ThemeKit::dialogButton(linha);
     linha->setAccessibleName(QStringLiteral("#") + numero);
-    linha->setStyleSheet(
-        QStringLiteral("#vendaEncontrada { text-align: left; background: transparent; border: none;"
-                       " border-bottom: 1px solid %1; border-radius: 0; padding: 0; }"
-                       "#vendaEncontrada:hover { background: %2; }")
-            .arg(AppTheme::border().name(), ThemeKit::rgba(AppTheme::primaryColor(), 0.08)));
+    Style::set(linha, Style::Variant::Row);
     auto *layout = new QHBoxLayout(linha);
     layout->setContentsMargins(12, 6, 12, 6);
     layout->setSpacing(10);
@@ -198,18 +190,15 @@ QPushButton *linhaEncontrada(const QJsonObject &venda, QWidget *parent) {
     auto *textos = new QVBoxLayout;
     textos->setSpacing(2);
     textos->addWidget(ThemeKit::label(QStringLiteral("#") + numero, Style::TextStyle::TitleSmall, linha));
-    const QString itens = venda.contains(QStringLiteral("qtd_itens")) && !venda.value("qtd_itens").isNull()
-                              ? textoDe(venda, "qtd_itens")
-                              : QStringLiteral("?");
-    textos->addWidget(ThemeKit::label(
-        devolucao::dataComoEscrita(textoDe(venda, "criado_em"), QStringLiteral("dd/MM/yy HH:mm")) +
-            QStringLiteral("  •  ") + clienteOuConsumidor(venda) + QStringLiteral("  •  ") + itens +
-            QStringLiteral(" itens"),
-        Style::TextStyle::BodySmall, Style::Tone::Secondary, linha));
+    const QString itens = venda.qtdItens.value_or(QStringLiteral("?"));
+    textos->addWidget(
+        ThemeKit::label(devolucao::dataComoEscrita(venda.criadoEm, QStringLiteral("dd/MM/yy HH:mm")) +
+                            QStringLiteral("  •  ") + clienteOuConsumidor(venda.clienteNome) +
+                            QStringLiteral("  •  ") + itens + QStringLiteral(" itens"),
+                        Style::TextStyle::BodySmall, Style::Tone::Secondary, linha));
     layout->addLayout(textos, 1);
-    QLabel *valor =
-        ThemeKit::label(formatMoney(json::parseDouble(venda.value(QStringLiteral("valor_total")))),
-                        Style::TextStyle::TitleSmall, Style::Tone::Success, linha);
+    QLabel *valor = ThemeKit::label(formatMoney(venda.valorTotal), Style::TextStyle::TitleSmall,
+                                    Style::Tone::Success, linha);
     layout->addWidget(valor);
     layout->addWidget(new IconLabel(QStringLiteral("chevron_right"), 20, &AppTheme::textMuted, linha));
     return linha;
@@ -331,6 +320,7 @@ QWidget *TrocaDevolucaoDialog::_buildHeader() {
 
 QWidget *TrocaDevolucaoDialog::_buildBuscaVenda() {
     auto *busca = new QWidget(this);
+    _secaoBusca = busca;
     auto *layout = new QVBoxLayout(busca);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
@@ -343,6 +333,7 @@ QWidget *TrocaDevolucaoDialog::_buildBuscaVenda() {
         AccessibleChoice::enable(b, AccessibleChoice::Kind::OneOfMany);
         b->setCursor(Qt::PointingHandCursor);
         ThemeKit::dialogButton(b);
+        Style::set(b, Style::Variant::Chip);
         return b;
     };
     _chipNumero = chip(QStringLiteral("receipt"), QStringLiteral("Por numero"));
@@ -369,9 +360,9 @@ QWidget *TrocaDevolucaoDialog::_buildBuscaVenda() {
     _campos->setFixedHeight(_numero->sizeHint().height());
     linha->addWidget(_campos, 1);
     _buscar = new BusyButton(QStringLiteral("Buscar"), busca);
-    _buscar->setIcon(Icons::icon(QStringLiteral("search"), Qt::white, 18));
+    _buscar->setIcon(Icons::icon(QStringLiteral("search"), AppTheme::onPrimary(), 18));
     _buscar->setBusyText(QString());
-    _buscar->setSpinnerColor(Qt::white);
+    _buscar->setSpinnerColor(AppTheme::onPrimary());
     ThemeKit::dialogButton(_buscar);
     _buscar->setAccessibleName(QStringLiteral("Buscar"));
     linha->addWidget(_buscar);
@@ -390,9 +381,7 @@ QWidget *TrocaDevolucaoDialog::_buildBuscaVenda() {
 
     _listaEncontradas = new QFrame(busca);
     _listaEncontradas->setObjectName(QStringLiteral("listaEncontradas"));
-    _listaEncontradas->setStyleSheet(
-        QStringLiteral("#listaEncontradas { border: 1px solid %1; border-radius: 8px; }")
-            .arg(AppTheme::border().name()));
+    Style::set(_listaEncontradas, Style::Surface::Outline);
     auto *listaLayout = new QVBoxLayout(_listaEncontradas);
     listaLayout->setContentsMargins(0, 8, 0, 0);
     listaLayout->setSpacing(4);
@@ -494,6 +483,7 @@ QWidget *TrocaDevolucaoDialog::_buildTabelaItens() {
 
 QWidget *TrocaDevolucaoDialog::_buildConfigDevolucao() {
     auto *config = new QWidget(this);
+    _secaoConfig = config;
     auto *layout = new QVBoxLayout(config);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
@@ -574,6 +564,7 @@ void TrocaDevolucaoDialog::_setModo(bool porValor) {
 }
 
 void TrocaDevolucaoDialog::_resetarParaBusca() {
+    _primeiroEnvio.reset();
     _loading = true;
     _erro.reset();
     _venda.reset();
@@ -594,7 +585,7 @@ QCoro::Task<bool> TrocaDevolucaoDialog::_carregarVenda(QString numero) {
     const auto ticket = _buscas.start();
     QPointer<TrocaDevolucaoDialog> self(this);
     DevolucoesProvider &provider = _provider;
-    const std::optional<QJsonObject> venda = co_await provider.buscarVenda(numero);
+    const std::optional<VendaDocumento> venda = co_await provider.buscarVenda(numero);
     if (!stillShown(self) || !_buscas.isCurrent(ticket)) co_return false;
     _loading = false;
     if (!venda) {
@@ -603,9 +594,8 @@ QCoro::Task<bool> TrocaDevolucaoDialog::_carregarVenda(QString numero) {
         co_return false;
     }
     QList<ItemDevolucao> itens;
-    const QJsonValue linhas = venda->value(QStringLiteral("itens"));
-    for (const QJsonValue &linha : linhas.toArray())
-        itens.append(ItemDevolucao::fromJson(linha.toObject()));
+    for (const VendaItem &linha : venda->itens)
+        itens.append(ItemDevolucao::daLinha(linha));
     _venda = venda;
     _model->setRows(itens);
     _refresh();
@@ -623,7 +613,7 @@ QCoro::Task<> TrocaDevolucaoDialog::_buscarPorValor() {
     const auto ticket = _buscas.start();
     QPointer<TrocaDevolucaoDialog> self(this);
     DevolucoesProvider &provider = _provider;
-    const std::optional<QList<QJsonObject>> vendas = co_await provider.buscarVendasPorValor(*valor);
+    const std::optional<QList<VendaEncontrada>> vendas = co_await provider.buscarVendasPorValor(*valor);
     if (!stillShown(self) || !_buscas.isCurrent(ticket)) co_return;
     _loading = false;
     if (!vendas || vendas->isEmpty()) {
@@ -632,7 +622,7 @@ QCoro::Task<> TrocaDevolucaoDialog::_buscarPorValor() {
         co_return;
     }
     if (vendas->size() == 1) {
-        co_await _carregarVenda(textoDe(vendas->first(), "numero"));
+        co_await _carregarVenda(vendas->first().numero);
         co_return;
     }
     _encontradas = *vendas;
@@ -652,9 +642,9 @@ void TrocaDevolucaoDialog::_mostrarEncontradas() {
     if (!_encontradas) return;
     _tituloEncontradas->setText(QString::number(_encontradas->size()) +
                                 QStringLiteral(" vendas encontradas — selecione:"));
-    for (const QJsonObject &venda : *_encontradas) {
+    for (const VendaEncontrada &venda : *_encontradas) {
         QPushButton *linha = linhaEncontrada(venda, _linhasEncontradas->parentWidget());
-        const QString numero = textoDe(venda, "numero");
+        const QString numero = venda.numero;
         connect(linha, &QPushButton::clicked, this, [this, numero] {
             if (!isBusy()) _carregarVenda(numero);
         });
@@ -712,7 +702,11 @@ void TrocaDevolucaoDialog::_atualizarResumo() {
     const int selecionados = devolucao::itensSelecionados(itens);
     _resumoTexto->setText(devolucao::textoSelecionados(selecionados));
     _resumoTotal->setText(QStringLiteral("Total: ") + formatMoney(devolucao::valorTotalDevolucao(itens)));
-    confirmButton()->setEnabled(!isBusy() && selecionados >= 1);
+    if (isBusy()) return;
+    confirmButton()->setText(_incerta ? QStringLiteral("Verificar Devolucao")
+                                      : QStringLiteral("Confirmar Devolucao"));
+    confirmButton()->setAccessibleName(confirmButton()->text());
+    confirmButton()->setEnabled(_incerta || selecionados >= 1);
 }
 
 // ------------------------------------------------------------------ the whole view
@@ -722,11 +716,6 @@ void TrocaDevolucaoDialog::_refresh() {
         const QColor cor = escolhido ? AppTheme::primaryColor() : AppTheme::textSecondary();
         chip->setChecked(escolhido);
         chip->setIcon(Icons::icon(icone, cor, 18));
-        chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; background: %2; color: %3;"
-                                           " border-radius: 16px; padding: 5px 14px; }")
-                                .arg(escolhido ? cor.name() : AppTheme::border().name(),
-                                     escolhido ? ThemeKit::rgba(cor, 0.15) : QStringLiteral("transparent"),
-                                     escolhido ? AppTheme::accent().name() : cor.name()));
     };
     destaque(_chipNumero, QStringLiteral("receipt"), !_porValor);
     destaque(_chipValor, QStringLiteral("attach_money"), _porValor);
@@ -741,15 +730,15 @@ void TrocaDevolucaoDialog::_refresh() {
     _vendaCarregada->setVisible(_venda.has_value());
     _rodape->setVisible(_venda.has_value());
     if (_venda) {
-        const QString numero = textoDe(*_venda, "numero");
-        _vendaTitulo->setText(QStringLiteral("Venda #") + numero);
+        _vendaTitulo->setText(QStringLiteral("Venda #") + _venda->numero);
         _vendaDetalhe->setText(
-            devolucao::dataComoEscrita(textoDe(*_venda, "criado_em"), QStringLiteral("dd/MM/yyyy HH:mm")) +
-            QStringLiteral("  •  ") + clienteOuConsumidor(*_venda));
-        _vendaTotal->setText(formatMoney(json::parseDouble(_venda->value(QStringLiteral("total")))));
+            devolucao::dataComoEscrita(_venda->criadoEm, QStringLiteral("dd/MM/yyyy HH:mm")) +
+            QStringLiteral("  •  ") + clienteOuConsumidor(_venda->clienteNome));
+        _vendaTotal->setText(formatMoney(_venda->total));
         _tabela->setFixedHeight(_tabela->horizontalHeader()->height() + 2 +
                                 kAlturaLinha * std::max(1, _model->rowCount()));
     }
+    _aplicarTrava();
     _sincronizarCampos();
 }
 
@@ -761,6 +750,8 @@ QString TrocaDevolucaoDialog::_motivoEscolhido() const {
 }
 
 std::optional<QString> TrocaDevolucaoDialog::refusal() {
+    // Looking for a return already sent checks nothing of what is on screen.
+    if (_incerta) return std::nullopt;
     if (!_venda || devolucao::itensSelecionados(_model->rows()) < 1) return QString();
     if (_motivoEscolhido().isEmpty()) {
         _erro = QStringLiteral("Informe o motivo da devolucao");
@@ -773,22 +764,58 @@ std::optional<QString> TrocaDevolucaoDialog::refusal() {
 QCoro::Task<RequestDialog::Outcome> TrocaDevolucaoDialog::send() {
     _erro.reset();
     _refresh();
-    const QJsonObject documento = devolucao::documento(json::parseInt(_venda->value(QStringLiteral("id"))),
-                                                       _tipo, _motivoEscolhido(), _forma, _model->rows())
-                                      .toJson();
     QPointer<TrocaDevolucaoDialog> self(this);
     DevolucoesProvider &provider = _provider;
-    const DevolucaoResultado resultado = co_await provider.criarDevolucao(documento);
+    DevolucaoResultado resultado;
+    if (_incerta) {
+        // It may be recorded already: it is looked for, never sent again blindly.
+        const EnvioIncerto envio = *_incerta;
+        const Verificacao v = co_await provider.verificarDevolucao(envio);
+        if (!stillShown(self)) co_return Outcome::failure();
+        if (v.resultado != Verificacao::Resultado::Registrado) {
+            if (v.resultado == Verificacao::Resultado::NaoRegistrado) {
+                _incerta.reset();
+                _erro = QStringLiteral("A devolucao nao foi registrada. Confirme para enviar de novo.");
+            } else {
+                _erro = QStringLiteral("Nao foi possivel verificar a devolucao.\n") +
+                        provider.error().value_or(QString()) + QStringLiteral("\nTente verificar de novo.");
+            }
+            _refresh();
+            co_return Outcome::failure();
+        }
+        resultado.registrada = true;
+        if (v.documento) resultado.devolucao = Devolucao::fromJson(*v.documento);
+    } else {
+        const QJsonObject documento =
+            devolucao::documento(_venda->id.value_or(0), _tipo, _motivoEscolhido(), _forma, _model->rows())
+                .toJson();
+        resultado = co_await provider.criarDevolucao(documento);
+        if (resultado.incerta) {
+            if (!stillShown(self)) co_return Outcome::failure();
+            EnvioIncerto envio = *resultado.incerta;
+            if (_primeiroEnvio)
+                envio.desde = *_primeiroEnvio;
+            else
+                _primeiroEnvio = envio.desde;
+            _incerta = envio;
+            _erro = QStringLiteral("Nao foi possivel confirmar se a devolucao foi registrada.\n") +
+                    envio.falha + QStringLiteral("\nVerifique antes de enviar de novo.");
+            _refresh();
+            co_return Outcome::failure();
+        }
+    }
     if (resultado) {
         // Recorded also without a "data" answer: then the text goes without the number it lacks.
         QString texto = QStringLiteral("Devolucao processada");
-        if (resultado.data) {
-            const QString id = textoDe(*resultado.data, "id");
+        if (resultado.devolucao) {
+            const QString &id = resultado.devolucao->idTexto;
             if (!id.isEmpty()) texto = QStringLiteral("Devolucao #%1 processada").arg(id);
-            texto += QStringLiteral(" — ") +
-                     formatMoney(json::parseDouble(resultado.data->value(QStringLiteral("valor_total"))));
+            texto += QStringLiteral(" — ") + formatMoney(resultado.devolucao->valorTotal);
         }
-        if (stillShown(self)) self->_mensagemSucesso = texto;
+        if (stillShown(self)) {
+            self->_incerta.reset();
+            self->_mensagemSucesso = texto;
+        }
         co_return Outcome::success();
     }
     const QString erro = provider.error().value_or(QStringLiteral("Erro ao processar devolucao"));
@@ -797,8 +824,31 @@ QCoro::Task<RequestDialog::Outcome> TrocaDevolucaoDialog::send() {
     co_return Outcome::failure();
 }
 
+void TrocaDevolucaoDialog::reject() {
+    // A return that may be recorded is not left behind without a word.
+    if (_incerta && !isBusy()) {
+        _perguntarAntesDeFechar();
+        return;
+    }
+    RequestDialog::reject();
+}
+
+QCoro::Task<> TrocaDevolucaoDialog::_perguntarAntesDeFechar() {
+    if (_perguntandoAntesDeFechar) co_return;
+    _perguntandoAntesDeFechar = true;
+    QPointer<TrocaDevolucaoDialog> self(this);
+    ConfirmDialog::Pergunta pergunta{
+        QStringLiteral("Devolucao nao confirmada"),
+        QStringLiteral("Nao foi possivel confirmar se a devolucao foi registrada. Fechar sem verificar?"),
+        QStringLiteral("Fechar"), ConfirmDialog::Tom::Perigo, QStringLiteral("Voltar")};
+    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
+    if (!self) co_return;
+    _perguntandoAntesDeFechar = false;
+    if (sim == true) RequestDialog::reject();
+}
+
 QCoro::Task<> TrocaDevolucaoDialog::_recarregarAposFalha(QString erro) {
-    const QString numero = _venda ? textoDe(*_venda, "numero") : QString();
+    const QString numero = _venda ? _venda->numero : QString();
     if (numero.isEmpty()) {
         _erro = erro;
         _refresh();
@@ -817,8 +867,16 @@ void TrocaDevolucaoDialog::succeeded() {
 
 void TrocaDevolucaoDialog::busyChanged(bool busy) {
     _atualizarResumo();
-    _chipNumero->setEnabled(!busy);
-    _chipValor->setEnabled(!busy);
-    _tabela->setEnabled(!busy);
     _fechar->setEnabled(!busy);
+    _aplicarTrava();
+}
+
+void TrocaDevolucaoDialog::_aplicarTrava() {
+    // While a return already sent is looked for, what was sent stays as it was.
+    const bool incerta = _incerta.has_value();
+    _chipNumero->setEnabled(!isBusy());
+    _chipValor->setEnabled(!isBusy());
+    _secaoBusca->setEnabled(!incerta);
+    _tabela->setEnabled(!isBusy() && !incerta);
+    _secaoConfig->setEnabled(!incerta);
 }

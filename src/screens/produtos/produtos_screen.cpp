@@ -47,9 +47,7 @@ public:
         setAttribute(Qt::WA_StyledBackground);
         setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(texto);
-        setStyleSheet(QStringLiteral("#entradaMenu { border-radius: 4px; }"
-                                     "#entradaMenu:hover, #entradaMenu:focus { background: %1; }")
-                          .arg(ThemeKit::rgba(AppTheme::textPrimary(), 0.08)));
+        Style::set(this, Style::Surface::MenuEntry);
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(12, 7, 24, 7);
         layout->setSpacing(10);
@@ -183,7 +181,8 @@ void ProdutosScreen::_buildTopBar(QBoxLayout *barra) {
 
 QWidget *ProdutosScreen::_buildPrintButton() {
     return new produtos_screen::ProdutosImpressao(
-        _provider, _context.auth(), [this] { return _categoriaSelecionada; }, _direita);
+        _provider, _context.auth(), _context.printService(), [this] { return _categoriaSelecionada; },
+        _direita);
 }
 
 QWidget *ProdutosScreen::_buildBatchMenu() {

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QDialog>
-#include <QJsonObject>
 #include <QString>
 
+class PrintService;
+struct VendaDocumento;
 class ReceiptPreviewWidget;
 
 // "Recibo - Venda #": the receipt of a past sale built again, without the shop's heading, for the
@@ -11,8 +12,8 @@ class ReceiptPreviewWidget;
 class ReciboDialog : public QDialog {
     Q_OBJECT
 public:
-    ReciboDialog(const QJsonObject &venda, const QString &numero, const QString &operador, int larguraMm,
-                 QWidget *parent = nullptr);
+    ReciboDialog(const VendaDocumento &venda, const QString &numero, const QString &operador, int larguraMm,
+                 PrintService &printService, QWidget *parent = nullptr);
 
     ReceiptPreviewWidget *preview() const { return _preview; }
 

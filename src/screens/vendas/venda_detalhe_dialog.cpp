@@ -1,7 +1,6 @@
 #include "screens/vendas/venda_detalhe_dialog.h"
 
 #include "helpers/formatting.h"
-#include "helpers/json_readers.h"
 #include "screens/vendas/vendas_formato.h"
 #include "theme/app_theme.h"
 #include "theme/style_names.h"
@@ -30,13 +29,8 @@ constexpr Qt::Alignment kDireita = Qt::AlignRight | Qt::AlignVCenter;
 constexpr int kAlturaLinha = 34;
 const QString kAtacado = QStringLiteral("ATACADO");
 
-QString textoOu(const QJsonObject &o, const char *chave, const QString &ausente) {
-    const QJsonValue v = o.value(QLatin1String(chave));
-    return v.isUndefined() || v.isNull() ? ausente : json::textOf(v);
-}
-
-double numero(const QJsonObject &o, const char *chave) {
-    return json::parseDouble(o.value(QLatin1String(chave)));
+QString titulo(const VendaDocumento &venda) {
+    return venda.tipo + QStringLiteral(" #") + venda.numero;
 }
 
 QFont semiNegrito() {
@@ -46,25 +40,25 @@ QFont semiNegrito() {
 }
 
 QList<RecordColumn<ItemDetalhe>> colunas() {
-    const auto descricao = [](const ItemDetalhe &i) { return i.descricao; };
+    const auto descricao = [](const ItemDetalhe &i) { return i.descricao(); };
     return {
         {.header = QStringLiteral("#"),
          .text = [](const ItemDetalhe &i) { return QString::number(i.posicao); }},
         {.header = QStringLiteral("Produto"), .text = descricao, .toolTip = descricao},
         {.header = QStringLiteral("Qtd"),
-         .text = [](const ItemDetalhe &i) { return formatQuantidade(i.quantidade); },
+         .text = [](const ItemDetalhe &i) { return formatQuantidade(i.item.quantidade); },
          .alignment = kDireita},
         {.header = QStringLiteral("Unit."),
-         .text = [](const ItemDetalhe &i) { return formatMoney(i.precoUnitario); },
+         .text = [](const ItemDetalhe &i) { return formatMoney(i.item.precoUnitario); },
          .alignment = kDireita,
-         .foreground = [](const ItemDetalhe &i) { return i.atacado ? AppTheme::accent() : QColor(); },
-         .font = [](const ItemDetalhe &i) { return i.atacado ? semiNegrito() : QFont(); }},
+         .foreground = [](const ItemDetalhe &i) { return i.item.atacado ? AppTheme::accent() : QColor(); },
+         .font = [](const ItemDetalhe &i) { return i.item.atacado ? semiNegrito() : QFont(); }},
         {.header = QStringLiteral("Desc."),
-         .text = [](const ItemDetalhe &i) { return formatMoney(i.desconto); },
+         .text = [](const ItemDetalhe &i) { return formatMoney(i.item.desconto); },
          .alignment = kDireita,
          .foreground = [](const ItemDetalhe &) { return AppTheme::textMuted(); }},
         {.header = QStringLiteral("Total"),
-         .text = [](const ItemDetalhe &i) { return formatMoney(i.total); },
+         .text = [](const ItemDetalhe &i) { return formatMoney(i.item.total); },
          .alignment = kDireita,
          .foreground = [](const ItemDetalhe &) { return AppTheme::success(); },
          .font = [](const ItemDetalhe &) { return semiNegrito(); }},
@@ -81,7 +75,7 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override {
-        if (!_model->record(index.row()).atacado) {
+        if (!_model->record(index.row()).item.atacado) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
         }
@@ -94,7 +88,7 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
         QFont pequeno = opt.font;
-        pequeno.setPixelSize(10);
+        pequeno.setPixelSize(AppTheme::tagPixels);
         pequeno.setWeight(QFont::Bold);
         const QFontMetrics medidas(pequeno);
         const int larguraTag = medidas.horizontalAdvance(kAtacado) + 10;
@@ -187,11 +181,10 @@ QString InfoCard::valor() const {
 
 using namespace venda_detalhe;
 
-VendaDetalheDialog::VendaDetalheDialog(const QJsonObject &venda, QWidget *parent)
+VendaDetalheDialog::VendaDetalheDialog(const VendaDocumento &venda, QWidget *parent)
     : QDialog(parent) {
     setModal(true);
-    setWindowTitle(textoOu(venda, "tipo", QStringLiteral("Venda")) + QStringLiteral(" #") +
-                   textoOu(venda, "numero", QString()));
+    setWindowTitle(titulo(venda));
     setFixedWidth(680);
     // Never taller than the screen: its middle scrolls.
     const QScreen *tela = parent ? parent->screen() : QGuiApplication::primaryScreen();
@@ -209,11 +202,10 @@ VendaDetalheDialog::VendaDetalheDialog(const QJsonObject &venda, QWidget *parent
     layout->setSpacing(14);
     layout->addWidget(_buildCabecalho(venda));
     layout->addWidget(_buildInfoCards(venda));
-    const QJsonArray pagamentos = venda.value(QStringLiteral("pagamentos")).toArray();
-    if (pagamentos.size() >= 2) layout->addWidget(_buildPagamentos(pagamentos));
+    if (venda.pagamentos.size() >= 2) layout->addWidget(_buildPagamentos(venda.pagamentos));
     layout->addWidget(_buildItens(venda));
     layout->addWidget(_buildTotais(venda));
-    if (const QString obs = textoOu(venda, "observacoes", QString()); !obs.isEmpty()) {
+    if (const QString obs = venda.observacoes.value_or(QString()); !obs.isEmpty()) {
         QLabel *nota = ThemeKit::label(QStringLiteral("Obs: ") + obs, Style::TextStyle::BodyMedium,
                                        Style::Tone::Muted, conteudo);
         nota->setObjectName(QStringLiteral("observacoes"));
@@ -233,67 +225,62 @@ VendaDetalheDialog::VendaDetalheDialog(const QJsonObject &venda, QWidget *parent
     raiz->addLayout(rodape);
 }
 
-QWidget *VendaDetalheDialog::_buildCabecalho(const QJsonObject &venda) {
+QWidget *VendaDetalheDialog::_buildCabecalho(const VendaDocumento &venda) {
     auto *cabecalho = new QWidget(this);
     auto *row = new QHBoxLayout(cabecalho);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(12);
-    QLabel *titulo = ThemeKit::label(textoOu(venda, "tipo", QStringLiteral("Venda")) + QStringLiteral(" #") +
-                                         textoOu(venda, "numero", QString()),
-                                     Style::TextStyle::HeadlineSmall, cabecalho);
-    titulo->setObjectName(QStringLiteral("tituloVenda"));
-    QFont semi = titulo->font();
+    QLabel *tituloLabel = ThemeKit::label(titulo(venda), Style::TextStyle::HeadlineSmall, cabecalho);
+    tituloLabel->setObjectName(QStringLiteral("tituloVenda"));
+    QFont semi = tituloLabel->font();
     semi.setWeight(QFont::DemiBold);
-    titulo->setFont(semi);
-    row->addWidget(titulo);
-    const VendasFormato::Selo status = VendasFormato::statusBadge(textoOu(venda, "status", QString()));
+    tituloLabel->setFont(semi);
+    row->addWidget(tituloLabel);
+    const VendasFormato::Selo status = VendasFormato::statusBadge(venda.status);
     auto *selo = new PillBadge(status.texto, status.cor, cabecalho);
     selo->setObjectName(QStringLiteral("statusVenda"));
     row->addWidget(selo, 0, Qt::AlignVCenter);
     row->addStretch(1);
-    QLabel *data = ThemeKit::label(VendasFormato::dataHora(textoOu(venda, "criado_em", QString())),
-                                   Style::TextStyle::BodyMedium, Style::Tone::Secondary, cabecalho);
+    QLabel *data = ThemeKit::label(VendasFormato::dataHora(venda.criadoEm), Style::TextStyle::BodyMedium,
+                                   Style::Tone::Secondary, cabecalho);
     data->setObjectName(QStringLiteral("dataVenda"));
     row->addWidget(data);
     return cabecalho;
 }
 
-QWidget *VendaDetalheDialog::_buildInfoCards(const QJsonObject &venda) {
+QWidget *VendaDetalheDialog::_buildInfoCards(const VendaDocumento &venda) {
     auto *linha = new QWidget(this);
     auto *row = new QHBoxLayout(linha);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     row->addWidget(
         new InfoCard(QStringLiteral("Forma Pagamento"),
-                     VendasFormato::formatFormaPgto(textoOu(venda, "forma_pagamento", QStringLiteral("-"))),
+                     VendasFormato::formatFormaPgto(venda.formaPagamento.value_or(QStringLiteral("-"))),
                      linha),
         1);
-    row->addWidget(
-        new InfoCard(QStringLiteral("Valor Recebido"), formatMoney(numero(venda, "valor_recebido")), linha),
-        1);
-    row->addWidget(new InfoCard(QStringLiteral("Troco"), formatMoney(numero(venda, "troco")), linha), 1);
+    row->addWidget(new InfoCard(QStringLiteral("Valor Recebido"), formatMoney(venda.valorRecebido), linha),
+                   1);
+    row->addWidget(new InfoCard(QStringLiteral("Troco"), formatMoney(venda.troco), linha), 1);
     return linha;
 }
 
-QWidget *VendaDetalheDialog::_buildPagamentos(const QJsonArray &pagamentos) {
+QWidget *VendaDetalheDialog::_buildPagamentos(const QList<VendaPagamento> &pagamentos) {
     auto *bloco = new QWidget(this);
     bloco->setObjectName(QStringLiteral("pagamentos"));
     auto *layout = new QVBoxLayout(bloco);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(6);
     layout->addWidget(ThemeKit::label(QStringLiteral("Pagamentos"), Style::TextStyle::TitleSmall, bloco));
-    for (const QJsonValue &valor : pagamentos) {
-        const QJsonObject p = valor.toObject();
+    for (const VendaPagamento &p : pagamentos) {
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
         row->addWidget(new IconLabel(QStringLiteral("payments"), 18, &AppTheme::textSecondary, bloco));
         row->addWidget(ThemeKit::label(
-            VendasFormato::formatFormaPgtoSingle(textoOu(p, "forma_pagamento", QStringLiteral("-"))),
+            VendasFormato::formatFormaPgtoSingle(p.formaPagamento.value_or(QStringLiteral("-"))),
             Style::TextStyle::BodyMedium, bloco));
         row->addStretch(1);
         // The body's size in semibold: the style sheet decides a label's weight, not its font.
-        QLabel *quanto =
-            ThemeKit::label(formatMoney(numero(p, "valor")), Style::TextStyle::TitleSmall, bloco);
+        QLabel *quanto = ThemeKit::label(formatMoney(p.valor), Style::TextStyle::TitleSmall, bloco);
         quanto->setObjectName(QStringLiteral("valorPagamento"));
         row->addWidget(quanto);
         layout->addLayout(row);
@@ -301,7 +288,7 @@ QWidget *VendaDetalheDialog::_buildPagamentos(const QJsonArray &pagamentos) {
     return bloco;
 }
 
-QWidget *VendaDetalheDialog::_buildItens(const QJsonObject &venda) {
+QWidget *VendaDetalheDialog::_buildItens(const VendaDocumento &venda) {
     auto *bloco = new QWidget(this);
     auto *layout = new QVBoxLayout(bloco);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -343,21 +330,21 @@ QWidget *VendaDetalheDialog::_buildItens(const QJsonObject &venda) {
     return bloco;
 }
 
-QWidget *VendaDetalheDialog::_buildTotais(const QJsonObject &venda) {
+QWidget *VendaDetalheDialog::_buildTotais(const VendaDocumento &venda) {
     auto *caixa = new QFrame(this);
     caixa->setObjectName(QStringLiteral("totais"));
     Style::setCard(caixa);
     auto *layout = new QVBoxLayout(caixa);
     layout->setContentsMargins(14, 10, 14, 10);
     layout->setSpacing(6);
-    layout->addWidget(linhaDeTotal(QStringLiteral("Subtotal"), formatMoney(numero(venda, "subtotal")), false,
-                                   std::nullopt, caixa));
-    if (const double desconto = numero(venda, "desconto_valor"); desconto > 0)
+    layout->addWidget(
+        linhaDeTotal(QStringLiteral("Subtotal"), formatMoney(venda.subtotal), false, std::nullopt, caixa));
+    if (const double desconto = venda.descontoValor; desconto > 0)
         layout->addWidget(linhaDeTotal(QStringLiteral("Desconto"),
                                        QStringLiteral("- ") + formatMoney(desconto), false,
                                        Style::Tone::Danger, caixa));
     layout->addWidget(ThemeKit::divider(caixa));
-    layout->addWidget(linhaDeTotal(QStringLiteral("TOTAL"), formatMoney(numero(venda, "total")), true,
-                                   Style::Tone::Success, caixa));
+    layout->addWidget(
+        linhaDeTotal(QStringLiteral("TOTAL"), formatMoney(venda.total), true, Style::Tone::Success, caixa));
     return caixa;
 }

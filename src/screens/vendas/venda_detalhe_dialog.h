@@ -5,8 +5,7 @@
 
 #include <QDialog>
 #include <QFrame>
-#include <QJsonArray>
-#include <QJsonObject>
+#include <QList>
 #include <QString>
 
 class QLabel;
@@ -35,17 +34,17 @@ private:
 class VendaDetalheDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit VendaDetalheDialog(const QJsonObject &venda, QWidget *parent = nullptr);
+    explicit VendaDetalheDialog(const VendaDocumento &venda, QWidget *parent = nullptr);
 
     QAbstractItemModel *itensModelo() const { return _itens; }
     QTableView *itensTabela() const { return _tabela; }
 
 private:
-    QWidget *_buildCabecalho(const QJsonObject &venda);
-    QWidget *_buildInfoCards(const QJsonObject &venda);
-    QWidget *_buildPagamentos(const QJsonArray &pagamentos);
-    QWidget *_buildItens(const QJsonObject &venda);
-    QWidget *_buildTotais(const QJsonObject &venda);
+    QWidget *_buildCabecalho(const VendaDocumento &venda);
+    QWidget *_buildInfoCards(const VendaDocumento &venda);
+    QWidget *_buildPagamentos(const QList<VendaPagamento> &pagamentos);
+    QWidget *_buildItens(const VendaDocumento &venda);
+    QWidget *_buildTotais(const VendaDocumento &venda);
 
     RecordTableModel<venda_detalhe::ItemDetalhe> *_itens = nullptr;
     QTableView *_tabela = nullptr;

@@ -1,27 +1,23 @@
 #pragma once
 
-#include <QJsonObject>
-#include <QList>
-#include <QString>
+#include "models/venda_documento.h"
 
-// The lines of a sale document as the sale details show them, read apart from the widgets.
+#include <QList>
+
+// The lines of a sale document as the sale details list them.
 namespace venda_detalhe {
 
-// One line of the sale; every number read leniently (absent counts 0).
+// One line with its position in the document (from 1).
 struct ItemDetalhe {
-    int posicao = 0; // from 1
-    QString descricao;
-    bool atacado = false;
-    double quantidade = 0.0;
-    double precoUnitario = 0.0;
-    double desconto = 0.0;
-    double total = 0.0;
+    int posicao = 0;
+    VendaItem item;
 
-    static ItemDetalhe fromJson(int posicao, const QJsonObject &json);
+    // The description shown: "-" for a line without one.
+    QString descricao() const { return item.descricaoOu(QStringLiteral("-")); }
     bool operator==(const ItemDetalhe &) const = default;
 };
 
-// The lines of a sale document ("itens"; absent, or anything but a list, counts as none).
-QList<ItemDetalhe> itensDe(const QJsonObject &venda);
+// The document's lines in their order.
+QList<ItemDetalhe> itensDe(const VendaDocumento &venda);
 
 } // namespace venda_detalhe

@@ -411,7 +411,7 @@ QCoro::Task<> VendasScreen::_novoOrcamento() {
 QCoro::Task<> VendasScreen::_abrirDetalhe(Venda venda) {
     QPointer<VendasScreen> self(this);
     VendasProvider &provider = _provider;
-    const std::optional<QJsonObject> documento = co_await provider.obterVenda(venda.id);
+    const std::optional<VendaDocumento> documento = co_await provider.obterVenda(venda.id);
     if (!self || !documento || !isVisible()) co_return;
     co_await runDialog(new VendaDetalheDialog(*documento, this));
 }
@@ -419,14 +419,15 @@ QCoro::Task<> VendasScreen::_abrirDetalhe(Venda venda) {
 QCoro::Task<> VendasScreen::_imprimirRecibo(Venda venda) {
     QPointer<VendasScreen> self(this);
     VendasProvider &provider = _provider;
-    const std::optional<QJsonObject> documento = co_await provider.obterVenda(venda.id);
+    const std::optional<VendaDocumento> documento = co_await provider.obterVenda(venda.id);
     if (!self || !documento || !isVisible()) co_return;
     const QString operador = _context.auth().nomeUsuario();
     bool ok = false;
     const int largura = _context.provider<ConfiguracoesProvider>()
                             .getConfig(QStringLiteral("largura_cupom"), QStringLiteral("80"))
                             .toInt(&ok);
-    co_await runDialog(new ReciboDialog(*documento, venda.numero, operador, ok ? largura : 80, this));
+    co_await runDialog(new ReciboDialog(*documento, venda.numero, operador, ok ? largura : 80,
+                                        _context.printService(), this));
 }
 
 QCoro::Task<> VendasScreen::_converterOrcamento(Venda venda) {

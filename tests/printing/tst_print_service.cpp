@@ -1,5 +1,5 @@
+#include "printing/print_service.h"
 #include "services/pdf/pdf_document.h"
-#include "services/printing/print_service.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -62,8 +62,10 @@ QPrintDialog *visiblePrintDialog() {
 class TestPrintService : public QObject {
     Q_OBJECT
 
+    PrintService printer;
+
 private slots:
-    void cleanup() { PrintService::setOutputFile({}); }
+    void cleanup() { printer.setOutputFile({}); }
     void printsEveryPageToTheOutputFile();
     void defaultJobName();
     void receiptKeepsItsPageSize();
@@ -77,8 +79,8 @@ private slots:
 void TestPrintService::printsEveryPageToTheOutputFile() {
     QTemporaryDir dir;
     const QString out = dir.filePath("impresso.pdf");
-    PrintService::setOutputFile(out);
-    QVERIFY(awaitTask(PrintService::printPdf(twoPages(), "Fechamento Caixa 1 05/03/2024")));
+    printer.setOutputFile(out);
+    QVERIFY(awaitTask(printer.printPdf(twoPages(), "Fechamento Caixa 1 05/03/2024")));
 
     Loaded printed(readFile(out));
     QCOMPARE(printed.doc.pageCount(), 2);
@@ -95,8 +97,8 @@ void TestPrintService::printsEveryPageToTheOutputFile() {
 
 void TestPrintService::defaultJobName() {
     QTemporaryDir dir;
-    PrintService::setOutputFile(dir.filePath("sem_nome.pdf"));
-    QVERIFY(awaitTask(PrintService::printPdf(receipt())));
+    printer.setOutputFile(dir.filePath("sem_nome.pdf"));
+    QVERIFY(awaitTask(printer.printPdf(receipt())));
     Loaded printed(readFile(dir.filePath("sem_nome.pdf")));
     QCOMPARE(printed.doc.metaData(QPdfDocument::MetaDataField::Title).toString(),
              PrintService::defaultJobName);
@@ -105,9 +107,9 @@ void TestPrintService::defaultJobName() {
 
 void TestPrintService::receiptKeepsItsPageSize() {
     QTemporaryDir dir;
-    PrintService::setOutputFile(dir.filePath("cupom.pdf"));
+    printer.setOutputFile(dir.filePath("cupom.pdf"));
     const QByteArray bytes = receipt();
-    QVERIFY(awaitTask(PrintService::printPdf(bytes, "Cupom")));
+    QVERIFY(awaitTask(printer.printPdf(bytes, "Cupom")));
     Loaded original(bytes), printed(readFile(dir.filePath("cupom.pdf")));
     QCOMPARE(printed.doc.pageCount(), 1);
     // The printer's page box holds whole points.
@@ -117,8 +119,8 @@ void TestPrintService::receiptKeepsItsPageSize() {
 
 void TestPrintService::invalidDocumentFails() {
     QTemporaryDir dir;
-    PrintService::setOutputFile(dir.filePath("nada.pdf"));
-    QCOMPARE(failureOf(PrintService::printPdf("isto nao e um PDF")),
+    printer.setOutputFile(dir.filePath("nada.pdf"));
+    QCOMPARE(failureOf(printer.printPdf("isto nao e um PDF")),
              std::optional<QString>("Documento PDF invalido"));
     QVERIFY(!QFile::exists(dir.filePath("nada.pdf")));
 }
@@ -160,7 +162,7 @@ void TestPrintService::rasterInvalidDocumentFails() {
 void TestPrintService::cancelledDialogAnswersFalse() {
     QWidget parent;
     parent.show();
-    QCoro::Task<bool> task = PrintService::printPdf(receipt(), "Cupom", &parent);
+    QCoro::Task<bool> task = printer.printPdf(receipt(), "Cupom", &parent);
     QTRY_VERIFY(visiblePrintDialog());
     QVERIFY(!task.isReady());
     visiblePrintDialog()->reject();
@@ -171,7 +173,7 @@ void TestPrintService::cancelledDialogAnswersFalse() {
 void TestPrintService::dialogGoneWithItsParentAnswersFalse() {
     auto parent = std::make_unique<QWidget>();
     parent->show();
-    QCoro::Task<bool> task = PrintService::printPdf(receipt(), "Cupom", parent.get());
+    QCoro::Task<bool> task = printer.printPdf(receipt(), "Cupom", parent.get());
     QTRY_VERIFY(visiblePrintDialog());
     QPointer<QPrintDialog> dialog = visiblePrintDialog();
     parent.reset();
