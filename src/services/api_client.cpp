@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "helpers/wait_for_signal.h"
@@ -42,6 +44,19 @@ bool isSocketFailure(QNetworkReply::NetworkError error) {
     }
 }
 
+// Failures that show the request never reached the server: nothing on the other side can have acted on it.
+bool neverReachedServer(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Failures of the transport itself, as opposed to the error kinds Qt derives from a 4xx or 5xx status.
 // A connection that breaks in the middle of an answer leaves its status set but only part of the body,
 // which must not be read as an answer.
@@ -50,6 +65,42 @@ bool isTransportFailure(QNetworkReply::NetworkError error) {
     if (error > QNetworkReply::NoError && error < QNetworkReply::ProxyConnectionRefusedError) return true;
     return isSocketFailure(error) || error == QNetworkReply::ProtocolUnknownError ||
            error == QNetworkReply::ProtocolFailure;
+}
+
+// A request body that can be read once only. Qt sends a request again by itself when the connection closes
+// before the answer; a write would then be carried out twice (a sale recorded twice). With a body that
+// cannot be rewound Qt fails the request instead (ContentReSendError, no status): unanswered, so the caller
+// looks for what the server recorded before it sends anything again.
+class OneShotBody : public QIODevice {
+public:
+    OneShotBody(QByteArray data, QObject *parent)
+        : QIODevice(parent)
+        , _data(std::move(data)) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    // Refused quietly: this is the refusal that stops Qt's resending.
+    bool seek(qint64) override { return false; }
+    qint64 bytesAvailable() const override { return _data.size() - _read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *out, qint64 most) override {
+        const qint64 n = std::min(most, qint64(_data.size()) - _read);
+        if (n <= 0) return -1;
+        std::memcpy(out, _data.constData() + _read, size_t(n));
+        _read += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray _data;
+    qint64 _read = 0;
+};
+
+// Writes whose repetition does something twice; PUT and DELETE leave the same state however often.
+bool notRepeatable(const QString &verb) {
+    return verb == QLatin1String("POST") || verb == QLatin1String("PATCH");
 }
 
 } // namespace
@@ -119,19 +170,25 @@ QCoro::Task<ApiClient::Answer> ApiClient::_send(QNetworkReply *reply, std::chron
         // Resumed either while the client lives or from its destructor: `this` still stands here.
         _waiting.remove(&race);
     }
-    if (!guard || _closing) throw ApiException(kFalhaDeComunicacao);
+    using Delivery = ApiException::Delivery;
+    if (!guard || _closing) throw ApiException(kFalhaDeComunicacao, Delivery::Unanswered);
     if (!finished) {
         // A late answer is dropped, not cancelled: the reply cleans itself up whenever it ends.
         connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-        throw ApiException(QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."));
+        throw ApiException(QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."),
+                           Delivery::Unanswered);
     }
     reply->deleteLater();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isTransportFailure(reply->error())) {
+        // Only a connection never made proves the server did nothing; a broken one may have done it all.
+        const Delivery delivery =
+            neverReachedServer(reply->error()) ? Delivery::NotSent : Delivery::Unanswered;
         if (isSocketFailure(reply->error()))
-            throw ApiException(QStringLiteral("Sem conexao com o servidor. Verifique se ele esta ligado."));
-        throw ApiException(kFalhaDeComunicacao);
+            throw ApiException(QStringLiteral("Sem conexao com o servidor. Verifique se ele esta ligado."),
+                               delivery);
+        throw ApiException(kFalhaDeComunicacao, delivery);
     }
     Answer answer;
     answer.status = status.toInt();
@@ -155,7 +212,8 @@ QCoro::Task<std::optional<QJsonObject>> ApiClient::_parse(Answer answer) {
     _waiting.insert(&race);
     co_await race;
     _waiting.remove(&race);
-    if (_closing) throw ApiException(kFalhaDeComunicacao);
+    // The answer came whole: the server did what it said, but the client is going away.
+    if (_closing) throw ApiException(kFalhaDeComunicacao, ApiException::Delivery::Unanswered);
     co_return watcher.result();
 }
 
@@ -170,10 +228,19 @@ QJsonObject ApiClient::_handleResponse(const Answer &answer, const std::optional
 QCoro::Task<QJsonObject> ApiClient::_sendJson(QString verb, QString url, std::optional<QByteArray> body,
                                               QByteArray contentType, bool signOutOn401,
                                               std::optional<std::chrono::milliseconds> timeout) {
-    if (_closing) throw ApiException(kFalhaDeComunicacao);
-    const QNetworkRequest request = _request(url, contentType);
-    QNetworkReply *reply = body ? _manager->sendCustomRequest(request, verb.toLatin1(), *body)
-                                : _manager->sendCustomRequest(request, verb.toLatin1());
+    if (_closing) throw ApiException(kFalhaDeComunicacao, ApiException::Delivery::NotSent);
+    QNetworkRequest request = _request(url, contentType);
+    QNetworkReply *reply = nullptr;
+    if (body && !body->isEmpty() && notRepeatable(verb)) {
+        request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        auto *once = new OneShotBody(*body, nullptr);
+        reply = _manager->sendCustomRequest(request, verb.toLatin1(), once);
+        once->setParent(reply);
+    } else {
+        reply = body ? _manager->sendCustomRequest(request, verb.toLatin1(), *body)
+                     : _manager->sendCustomRequest(request, verb.toLatin1());
+    }
     const std::optional<QString> sentWith = _token;
     const Answer answer = co_await _send(reply, timeout.value_or(_timeout));
     const std::optional<QJsonObject> parsed = co_await _parse(answer);
@@ -241,7 +308,7 @@ QCoro::Task<QJsonObject> ApiClient::postRaw(QString url, QString body) {
 }
 
 QCoro::Task<QByteArray> ApiClient::getBytes(QString url) {
-    if (_closing) throw ApiException(kFalhaDeComunicacao);
+    if (_closing) throw ApiException(kFalhaDeComunicacao, ApiException::Delivery::NotSent);
     QNetworkReply *reply = _manager->get(_request(url, QByteArray()));
     const std::optional<QString> sentWith = _token;
     const Answer answer = co_await _send(reply, _bytesTimeout);

@@ -16,6 +16,7 @@
 #include "theme/app_theme.h"
 #include "vendas_seed.h"
 #include "widget_helpers.h"
+#include "widgets/confirm_dialog.h"
 
 namespace {
 
@@ -364,6 +365,70 @@ private slots:
         QVERIFY(!buttonNamed(dialog, QStringLiteral("Cancelar"))->isEnabled());
         QTRY_VERIFY(!dialog);
         QVERIFY(snackText(tela.get()).startsWith(QStringLiteral("Devolucao #")));
+    }
+
+    // A return whose answer never came is sent once: the dialog says so, keeps what was sent, looks for it
+    // among the sale's returns and closes as recorded, or lets it be confirmed again; closing before asks.
+    void aReturnWithoutAnswer_data() {
+        QTest::addColumn<QString>("falha");
+        QTest::addColumn<bool>("registrou");
+        QTest::newRow("answered late, recorded") << "tarde" << true;
+        QTest::newRow("failed before recording") << "caiu" << false;
+    }
+    void aReturnWithoutAnswer() {
+        QFETCH(QString, falha);
+        QFETCH(bool, registrou);
+        api->setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+        unansweredOnce(server(), POST, "/api/devolucoes", falha == u"tarde");
+        buscarNumero(venda["numero"].toString());
+        marcar(1);
+        confirmar()->click();
+        QTRY_VERIFY(dialog->isIncerta());
+        QVERIFY(textoErro().startsWith(
+            QStringLiteral("Nao foi possivel confirmar se a devolucao foi registrada")));
+        QVERIFY(dialog->itens()[1].selecionado); // what was sent stays
+        QVERIFY(!tabela()->isEnabled());
+        QAbstractButton *verificar = buttonNamed(dialog, QStringLiteral("Verificar Devolucao"));
+        QVERIFY(verificar && verificar->isEnabled());
+
+        // Closing asks first; "Voltar" keeps it.
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(shownDialog<ConfirmDialog>(tela.get()));
+        ConfirmDialog *pergunta = shownDialog<ConfirmDialog>(tela.get());
+        QCOMPARE(pergunta->windowTitle(), QStringLiteral("Devolucao nao confirmada"));
+        pergunta->botaoCancelar()->click();
+        QTRY_VERIFY(!shownDialog<ConfirmDialog>(tela.get()));
+        QVERIFY(dialog && dialog->isVisible());
+
+        verificar->click();
+        if (registrou) {
+            QTRY_VERIFY(!dialog);
+            QVERIFY(snackText(tela.get()).startsWith(QStringLiteral("Devolucao #")));
+        } else {
+            QTRY_COMPARE(textoErro(),
+                         QStringLiteral("A devolucao nao foi registrada. Confirme para enviar de novo."));
+            QVERIFY(!dialog->isIncerta());
+            confirmar()->click();
+            QTRY_VERIFY(!dialog);
+        }
+        QCOMPARE(server().requestsTo(POST, "/api/devolucoes").size(), registrou ? 1 : 2);
+        QCOMPARE(server().requestsTo(GET, "/api/devolucoes").first().urlQuery().queryItemValue("venda_id"),
+                 QString::number(venda["id"].toInteger()));
+        QCOMPARE(server().store().all("devolucoes").size(), 1);
+    }
+
+    void aReturnWithoutAnswerMayBeLeft() {
+        api->setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+        server().overrideRoute(POST, "/api/devolucoes", DevOverride::silent());
+        buscarNumero(venda["numero"].toString());
+        marcar(0);
+        confirmar()->click();
+        QTRY_VERIFY(dialog->isIncerta());
+        buttonNamed(dialog, QStringLiteral("Fechar"))->click();
+        QTRY_VERIFY(shownDialog<ConfirmDialog>(tela.get()));
+        shownDialog<ConfirmDialog>(tela.get())->botaoConfirmar()->click();
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(server().requestsTo(POST, "/api/devolucoes").size(), 1);
     }
 
     void theNewestSearchDecides() {

@@ -317,6 +317,57 @@ private slots:
         QCOMPARE(failureOf(api->post(address)), failure);
     }
 
+    // Whether a failed request may have been carried out: only an answer with a status or a connection never
+    // made says it was not; a time-out or a connection lost on the way leaves it unknown. A request goes out
+    // once either way.
+    void deliveryOfAFailure_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("entrega");
+        QTest::newRow("refused with a status") << "recusa" << int(ApiException::Delivery::Answered);
+        QTest::newRow("server error") << "erro" << int(ApiException::Delivery::Answered);
+        QTest::newRow("nobody listening") << "fechado" << int(ApiException::Delivery::NotSent);
+        QTest::newRow("no answer in time") << "mudo" << int(ApiException::Delivery::Unanswered);
+        QTest::newRow("connection lost, nothing done") << "caiu" << int(ApiException::Delivery::Unanswered);
+        QTest::newRow("connection lost after the work")
+            << "caiu depois" << int(ApiException::Delivery::Unanswered);
+    }
+    void deliveryOfAFailure() {
+        QFETCH(QString, caso);
+        QFETCH(int, entrega);
+        api->setTimeouts(300ms, 300ms);
+        const QString post = QStringLiteral("POST");
+        const QString path = QStringLiteral("/api/registro");
+        backend->server().route(post, path, [](DevServer &, const DevRequest &) {
+            return DevResponse::data(QJsonObject{{QStringLiteral("id"), 1}}, 201);
+        });
+        QString address = url(path);
+        if (caso == u"recusa")
+            backend->server().overrideRoute(post, path,
+                                            DevOverride::json(400, {{"error", "Caixa esta fechado"}}));
+        else if (caso == u"erro")
+            backend->server().overrideRoute(post, path, DevOverride::json(500, {{"error", "Falha interna"}}));
+        else if (caso == u"mudo")
+            backend->server().overrideRoute(post, path, DevOverride::silent());
+        else if (caso.startsWith(u"caiu"))
+            backend->server().overrideRoute(post, path, DevOverride::dropped(caso == u"caiu depois"));
+        if (caso == u"fechado") {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            address = QStringLiteral("http://127.0.0.1:%1/api/registro").arg(probe.serverPort());
+        }
+        std::optional<ApiException::Delivery> delivery;
+        QJsonObject body{{QStringLiteral("tipo"), QStringLiteral("Venda")}};
+        try {
+            awaitTask(api->post(address, body));
+        } catch (const ApiException &e) {
+            delivery = e.delivery();
+            QCOMPARE(outcomeUnknown(e), e.delivery() == ApiException::Delivery::Unanswered);
+        }
+        QVERIFY(delivery);
+        QCOMPARE(int(*delivery), entrega);
+        if (caso != u"fechado") QCOMPARE(backend->server().requestsTo(post, path).size(), 1);
+    }
+
     void unparsableAddressIsAnOrdinaryFailure() {
         std::optional<QString> failed;
         try {

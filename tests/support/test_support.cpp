@@ -27,6 +27,12 @@ TempSettings::~TempSettings() {
     QSettings().clear();
 }
 
+void unansweredOnce(DevServer &server, const QString &method, const QString &path, bool recorded) {
+    DevOverride unanswered = recorded ? DevOverride::delayed(1500) : DevOverride::dropped(false);
+    unanswered.once = true;
+    server.overrideRoute(method, path, unanswered);
+}
+
 void saveServerUrl(const QString &url) {
     ApiConfig config;
     awaitTask(config.setServerUrl(url));

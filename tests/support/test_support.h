@@ -48,6 +48,11 @@ class AppContext;
 // in through the context's AuthProvider. Answers whether the sign-in succeeded.
 bool signInAs(AppContext &context, DevServer &server, QJsonObject user);
 
+// The next request on that route goes unanswered for a client that waits less than a second: recorded and
+// answered too late (`recorded`), or its connection dropped before the route ran. Later requests are answered
+// normally.
+void unansweredOnce(DevServer &server, const QString &method, const QString &path, bool recorded);
+
 // Runs a task to its end in a nested event loop and answers its value or rethrows its failure.
 // (QCoro::waitFor of QCoro 0.8 never returns when the task throws after suspending.)
 template <typename T> T awaitTask(QCoro::Task<T> task) {

@@ -70,7 +70,8 @@ LinhaWidget::LinhaWidget(const LinhaDevolucao &linha, QWidget *parent)
     _quantidade->setPlaceholderText(QStringLiteral("Qtd"));
     _quantidade->setAccessibleName(QStringLiteral("Qtd"));
     _quantidade->setFixedWidth(70);
-    _quantidade->setValidator(new CurrencyInputFormatter(_quantidade));
+    _quantidade->setValidator(
+        new CurrencyInputFormatter(CurrencyInputFormatter::kCasasQuantidade, _quantidade));
     _quantidade->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     _estado = seletor({{QStringLiteral("Novo"), QStringLiteral("novo")},
                        {QStringLiteral("Usado"), QStringLiteral("usado")},

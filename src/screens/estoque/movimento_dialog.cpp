@@ -151,7 +151,8 @@ MovimentoDialog::MovimentoDialog(EstoqueProvider &estoque, ProdutosProvider &pro
     DialogKit::addField(layout, QStringLiteral("Ocorrencia"), _ocorrencia);
 
     _quantidade = new QLineEdit(this);
-    _quantidade->setValidator(new CurrencyInputFormatter(_quantidade));
+    _quantidade->setValidator(
+        new CurrencyInputFormatter(CurrencyInputFormatter::kCasasQuantidade, _quantidade));
     DialogKit::addField(layout, QStringLiteral("Quantidade *"), _quantidade);
     _quantidadeErro = mensagemDeCampo(this);
     layout->addWidget(_quantidadeErro);

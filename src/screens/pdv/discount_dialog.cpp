@@ -17,7 +17,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -95,8 +94,8 @@ bool DiscountDialog::precisaAutorizacao(const Operador &operador, double subtota
                                         bool percentual) {
     if (operador.papel == u"admin") return false;
     const double maximo = std::max(0.0, operador.maxDesconto);
-    // Percentages in hundredths of a point, amounts in cents: typed values compare exactly.
-    if (percentual) return std::llround(valor * 100.0) > std::llround(maximo * 100.0);
+    // Percentages to the hundredth of a point, amounts to the cent: typed values compare exactly.
+    if (percentual) return Cents::of(valor) > Cents::of(maximo);
     return Cents::of(valor) > Cents::of(subtotal * maximo / 100.0);
 }
 

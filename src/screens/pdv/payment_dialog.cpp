@@ -124,6 +124,20 @@ PaymentDialog::PaymentDialog(AppContext &context, qint64 caixaId, QWidget *paren
     outer->addLayout(
         DialogKit::headerRow(this, QStringLiteral("point_of_sale"), QStringLiteral("Finalizar Venda")));
 
+    // Above the content, which is disabled while a sale already sent is looked for.
+    _avisoBox = new QFrame(this);
+    _avisoBox->setObjectName(QStringLiteral("avisoIncerto"));
+    ThemeKit::tintBox(_avisoBox, AppTheme::warning(), 8, 0.12, 0.6);
+    auto *avisoLayout = new QHBoxLayout(_avisoBox);
+    avisoLayout->setContentsMargins(12, 10, 12, 10);
+    avisoLayout->addWidget(new IconLabel(QStringLiteral("warning"), 22, &AppTheme::warning, _avisoBox), 0,
+                           Qt::AlignTop);
+    _avisoTexto = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, _avisoBox);
+    _avisoTexto->setWordWrap(true);
+    avisoLayout->addWidget(_avisoTexto, 1);
+    _avisoBox->hide();
+    outer->addWidget(_avisoBox);
+
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     // The controls inside take the keyboard, not the area around them.
@@ -181,9 +195,14 @@ PaymentDialog::PaymentDialog(AppContext &context, qint64 caixaId, QWidget *paren
         if (!isBusy()) _refresh();
     });
     _scroll = scroll;
+    _restaurarEnvioIncerto();
     _refresh();
-    // The keyboard starts on the first method: the space bar chooses it, Tab moves on.
-    _focarMetodos();
+    // The keyboard starts on the first method: the space bar chooses it, Tab moves on; over a sale already
+    // sent, on the button that looks for it.
+    if (_provider.envioIncerto())
+        confirmButton()->setFocus();
+    else
+        _focarMetodos();
 }
 
 // ---- derived values --------------------------------------------------------------------------------
@@ -548,6 +567,8 @@ void PaymentDialog::_confirmarCrediario() {
 // ---- confirmation ----------------------------------------------------------------------------------------
 
 std::optional<QString> PaymentDialog::refusal() {
+    // Looking for a sale already sent checks nothing of what is on screen.
+    if (_provider.envioIncerto()) return std::nullopt;
     const Confirmacao c = _pagamentos.confirmar(_total(), parseBrDouble(_valorRecebidoController->text()),
                                                 _clienteSelecionado.has_value(), _limite(), _parcelas);
     if (c.bloqueio == Bloqueio::Nenhum) return std::nullopt;
@@ -567,25 +588,47 @@ QCoro::Task<RequestDialog::Outcome> PaymentDialog::send() {
     const Confirmacao c = _pagamentos.confirmar(_total(), parseBrDouble(_valorRecebidoController->text()),
                                                 _clienteSelecionado.has_value(), _limite(), _parcelas);
     const bool dinheiro = _pagamentos.temDinheiro();
+    const bool verificar = _provider.envioIncerto().has_value();
     PdvProvider &provider = _provider;
 
     QPointer<PaymentDialog> self(this);
-    const RegistroDocumento registro =
-        co_await provider.finalizarVenda(_caixaId, _pagamentos.toJson(), c.valorRecebido, c.parcelas);
-    if (!stillShown(self)) co_return Outcome::failure();
-    if (!registro.registrado) {
-        const QString erro = provider.erro().value_or(QString());
-        SnackBar::show(this,
-                       registro.enviado && !erro.isEmpty() ? erro : QStringLiteral("Erro ao finalizar venda"),
-                       SnackBar::Kind::Failure);
-        co_return Outcome::failure();
+    std::optional<VendaDocumento> venda;
+    if (verificar) {
+        // The sale may be recorded already: it is looked for, never sent again blindly.
+        const Verificacao v = co_await provider.verificarEnvioIncerto();
+        if (!stillShown(self)) co_return Outcome::failure();
+        if (v.resultado != Verificacao::Resultado::Registrado) {
+            _aviso = v.resultado == Verificacao::Resultado::NaoRegistrado ? Aviso::NaoRegistrada
+                                                                          : Aviso::VerificacaoFalhou;
+            _avisoFalha = provider.erro().value_or(QString());
+            co_return Outcome::failure();
+        }
+        if (v.documento) venda = VendaDocumento::fromJson(*v.documento);
+    } else {
+        const RegistroDocumento registro =
+            co_await provider.finalizarVenda(_caixaId, _pagamentos.toJson(), c.valorRecebido, c.parcelas);
+        if (!stillShown(self)) co_return Outcome::failure();
+        if (registro.incerto) {
+            _aviso = Aviso::Incerto;
+            _avisoFalha = provider.erro().value_or(QString());
+            co_return Outcome::failure();
+        }
+        if (!registro.registrado) {
+            const QString erro = provider.erro().value_or(QString());
+            SnackBar::show(
+                this, registro.enviado && !erro.isEmpty() ? erro : QStringLiteral("Erro ao finalizar venda"),
+                SnackBar::Kind::Failure);
+            co_return Outcome::failure();
+        }
+        venda = registro.documento;
     }
+    _aviso = Aviso::Nenhum;
     // Recorded: from here on the confirmation never sends again.
     if (dinheiro) {
         co_await provider.abrirGaveta();
         if (!stillShown(self)) co_return Outcome::failure();
     }
-    concluida.venda = registro.documento;
+    concluida.venda = venda;
     concluida.troco = _troco;
     _concluida = concluida;
     _impressaoCupom = impressao;
@@ -603,7 +646,10 @@ void PaymentDialog::succeeded() {
 }
 
 void PaymentDialog::busyChanged(bool busy) {
-    if (!busy) _refresh();
+    if (busy) return;
+    _refresh();
+    // The content is disabled while the sale is looked for: the keyboard stays on the search.
+    if (_provider.envioIncerto()) confirmButton()->setFocus();
 }
 
 void PaymentDialog::keyPressEvent(QKeyEvent *event) {
@@ -634,14 +680,70 @@ void PaymentDialog::_refresh() {
     _refreshCrediario();
     _refreshDinheiro();
 
+    _refreshAviso();
+
     _ajustarAltura();
     if (!isBusy()) {
         const bool completo = _pagamentos.completo(total);
-        confirmButton()->setText(completo ? QStringLiteral("Confirmar Pagamento")
-                                          : QStringLiteral("Pagamento Incompleto"));
+        const bool incerto = _provider.envioIncerto().has_value();
+        // What was sent stays as it was while it is looked for.
+        _scroll->widget()->setEnabled(!incerto);
+        confirmButton()->setText(incerto    ? QStringLiteral("Verificar Venda")
+                                 : completo ? QStringLiteral("Confirmar Pagamento")
+                                            : QStringLiteral("Pagamento Incompleto"));
         confirmButton()->setAccessibleName(confirmButton()->text());
-        confirmButton()->setEnabled(completo);
+        confirmButton()->setEnabled(incerto || completo);
     }
+}
+
+QString PaymentDialog::aviso() const {
+    return _avisoBox->isVisibleTo(this) ? _avisoTexto->text() : QString();
+}
+
+void PaymentDialog::_refreshAviso() {
+    // What happened, the failure met, and what to do next, one line each.
+    const auto linhas = [this](const QString &primeira, const QString &ultima) {
+        QStringList texto{primeira};
+        if (!_avisoFalha.isEmpty()) texto << _avisoFalha;
+        texto << ultima;
+        return texto.join(u'\n');
+    };
+    switch (_aviso) {
+    case Aviso::Nenhum:
+        break;
+    case Aviso::Incerto:
+        _avisoTexto->setText(linhas(QStringLiteral("Nao foi possivel confirmar se a venda foi registrada."),
+                                    QStringLiteral("Verifique antes de enviar de novo.")));
+        break;
+    case Aviso::VerificacaoFalhou:
+        _avisoTexto->setText(linhas(QStringLiteral("Nao foi possivel verificar a venda."),
+                                    QStringLiteral("Tente verificar de novo.")));
+        break;
+    case Aviso::NaoRegistrada:
+        _avisoTexto->setText(
+            QStringLiteral("A venda nao foi registrada. Confirme o pagamento para enviar de novo."));
+        break;
+    }
+    _avisoBox->setVisible(_aviso != Aviso::Nenhum);
+}
+
+void PaymentDialog::_restaurarEnvioIncerto() {
+    const std::optional<EnvioIncerto> &envio = _provider.envioIncerto();
+    if (!envio) return;
+    // Opened again over a sale whose answer never came: what was sent, as it was sent.
+    const QJsonObject &corpo = envio->corpo;
+    for (const QJsonValue &value : corpo.value(QStringLiteral("pagamentos")).toArray()) {
+        const QJsonObject p = value.toObject();
+        _pagamentos.adicionar({json::readText(p, QStringLiteral("forma_pagamento")),
+                               json::readDouble(p, QStringLiteral("valor"))});
+    }
+    if (const auto recebido = json::readOptionalDouble(corpo, QStringLiteral("valor_recebido")))
+        _valorRecebidoController->setText(textoDecimal(Cents::of(*recebido)));
+    if (const auto parcelas = json::readOptionalInt(corpo, QStringLiteral("crediario_parcelas")))
+        _parcelas = int(*parcelas);
+    _calcularTroco();
+    _aviso = Aviso::Incerto;
+    _avisoFalha = envio->falha;
 }
 
 void PaymentDialog::_ajustarAltura() {
@@ -758,10 +860,12 @@ void PaymentDialog::_refreshDinheiro() {
     _dinheiroSection->setVisible(visivel);
     if (!visivel) return;
     const Cents dinheiro = _pagamentos.dinheiro();
-    // Never left empty: an empty field is the cash total.
+    // Never left empty: an empty field is the cash total, selected, so that what the cashier types next
+    // replaces it instead of running on after it.
     if (_valorRecebidoController->text().isEmpty()) {
         const QSignalBlocker block(_valorRecebidoController);
         _valorRecebidoController->setText(textoDecimal(dinheiro));
+        _valorRecebidoController->selectAll();
         _calcularTroco();
     }
     _recebidoTitulo->setText(QStringLiteral("Valor Recebido (Dinheiro: ") + formatMoney(dinheiro.amount()) +

@@ -47,7 +47,7 @@ QuantidadeDialog::QuantidadeDialog(const CartItem &item, QWidget *parent)
     _campo->setFont(grande);
     _campo->setMinimumHeight(42);
     if (item.isFracionario())
-        _campo->setValidator(new CurrencyInputFormatter(_campo));
+        _campo->setValidator(new CurrencyInputFormatter(CurrencyInputFormatter::kCasasQuantidade, _campo));
     else
         _campo->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), _campo));

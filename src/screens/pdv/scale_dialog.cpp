@@ -94,7 +94,8 @@ ScaleDialog::ScaleDialog(bool useSimulator, ScaleService &service, QWidget *pare
         auto *icone = new QLabel(this);
         icone->setPixmap(Icons::pixmap(QStringLiteral("science"), AppTheme::warning(), 20));
         _simulatedWeight = new QLineEdit(kSimulatedStart, this);
-        _simulatedWeight->setValidator(new CurrencyInputFormatter(_simulatedWeight));
+        _simulatedWeight->setValidator(
+            new CurrencyInputFormatter(CurrencyInputFormatter::kCasasQuantidade, _simulatedWeight));
         _simulatedWeight->setAlignment(Qt::AlignRight);
         auto *rotulo = ThemeKit::fieldLabel(QStringLiteral("Peso simulado:"), _simulatedWeight, this);
         row->addWidget(icone);

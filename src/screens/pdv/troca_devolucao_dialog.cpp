@@ -7,6 +7,7 @@
 #include "providers/devolucoes_provider.h"
 #include "theme/app_theme.h"
 #include "widgets/busy_button.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
 #include "widgets/still_shown.h"
@@ -291,6 +292,7 @@ QWidget *TrocaDevolucaoDialog::_buildHeader() {
 
 QWidget *TrocaDevolucaoDialog::_buildBuscaVenda() {
     auto *busca = new QWidget(this);
+    _secaoBusca = busca;
     auto *layout = new QVBoxLayout(busca);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
@@ -446,6 +448,7 @@ QWidget *TrocaDevolucaoDialog::_buildTabelaItens() {
 
 QWidget *TrocaDevolucaoDialog::_buildConfigDevolucao() {
     auto *config = new QWidget(this);
+    _secaoConfig = config;
     auto *layout = new QVBoxLayout(config);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
@@ -525,6 +528,7 @@ void TrocaDevolucaoDialog::_setModo(bool porValor) {
 }
 
 void TrocaDevolucaoDialog::_resetarParaBusca() {
+    _primeiroEnvio.reset();
     _loading = true;
     _erro.reset();
     _venda.reset();
@@ -662,7 +666,11 @@ void TrocaDevolucaoDialog::_atualizarResumo() {
     const int selecionados = devolucao::itensSelecionados(itens);
     _resumoTexto->setText(devolucao::textoSelecionados(selecionados));
     _resumoTotal->setText(QStringLiteral("Total: ") + formatMoney(devolucao::valorTotalDevolucao(itens)));
-    confirmButton()->setEnabled(!isBusy() && selecionados >= 1);
+    if (isBusy()) return;
+    confirmButton()->setText(_incerta ? QStringLiteral("Verificar Devolucao")
+                                      : QStringLiteral("Confirmar Devolucao"));
+    confirmButton()->setAccessibleName(confirmButton()->text());
+    confirmButton()->setEnabled(_incerta || selecionados >= 1);
 }
 
 // ------------------------------------------------------------------ the whole view
@@ -694,6 +702,7 @@ void TrocaDevolucaoDialog::_refresh() {
         _tabela->setFixedHeight(_tabela->horizontalHeader()->height() + 2 +
                                 kAlturaLinha * std::max(1, _model->rowCount()));
     }
+    _aplicarTrava();
     _sincronizarCampos();
 }
 
@@ -705,6 +714,8 @@ QString TrocaDevolucaoDialog::_motivoEscolhido() const {
 }
 
 std::optional<QString> TrocaDevolucaoDialog::refusal() {
+    // Looking for a return already sent checks nothing of what is on screen.
+    if (_incerta) return std::nullopt;
     if (!_venda || devolucao::itensSelecionados(_model->rows()) < 1) return QString();
     if (_motivoEscolhido().isEmpty()) {
         _erro = QStringLiteral("Informe o motivo da devolucao");
@@ -717,12 +728,46 @@ std::optional<QString> TrocaDevolucaoDialog::refusal() {
 QCoro::Task<RequestDialog::Outcome> TrocaDevolucaoDialog::send() {
     _erro.reset();
     _refresh();
-    const QJsonObject documento =
-        devolucao::documento(_venda->id.value_or(0), _tipo, _motivoEscolhido(), _forma, _model->rows())
-            .toJson();
     QPointer<TrocaDevolucaoDialog> self(this);
     DevolucoesProvider &provider = _provider;
-    const DevolucaoResultado resultado = co_await provider.criarDevolucao(documento);
+    DevolucaoResultado resultado;
+    if (_incerta) {
+        // It may be recorded already: it is looked for, never sent again blindly.
+        const EnvioIncerto envio = *_incerta;
+        const Verificacao v = co_await provider.verificarDevolucao(envio);
+        if (!stillShown(self)) co_return Outcome::failure();
+        if (v.resultado != Verificacao::Resultado::Registrado) {
+            if (v.resultado == Verificacao::Resultado::NaoRegistrado) {
+                _incerta.reset();
+                _erro = QStringLiteral("A devolucao nao foi registrada. Confirme para enviar de novo.");
+            } else {
+                _erro = QStringLiteral("Nao foi possivel verificar a devolucao.\n") +
+                        provider.error().value_or(QString()) + QStringLiteral("\nTente verificar de novo.");
+            }
+            _refresh();
+            co_return Outcome::failure();
+        }
+        resultado.registrada = true;
+        if (v.documento) resultado.devolucao = Devolucao::fromJson(*v.documento);
+    } else {
+        const QJsonObject documento =
+            devolucao::documento(_venda->id.value_or(0), _tipo, _motivoEscolhido(), _forma, _model->rows())
+                .toJson();
+        resultado = co_await provider.criarDevolucao(documento);
+        if (resultado.incerta) {
+            if (!stillShown(self)) co_return Outcome::failure();
+            EnvioIncerto envio = *resultado.incerta;
+            if (_primeiroEnvio)
+                envio.desde = *_primeiroEnvio;
+            else
+                _primeiroEnvio = envio.desde;
+            _incerta = envio;
+            _erro = QStringLiteral("Nao foi possivel confirmar se a devolucao foi registrada.\n") +
+                    envio.falha + QStringLiteral("\nVerifique antes de enviar de novo.");
+            _refresh();
+            co_return Outcome::failure();
+        }
+    }
     if (resultado) {
         // Recorded also without a "data" answer: then the text goes without the number it lacks.
         QString texto = QStringLiteral("Devolucao processada");
@@ -731,13 +776,39 @@ QCoro::Task<RequestDialog::Outcome> TrocaDevolucaoDialog::send() {
             if (!id.isEmpty()) texto = QStringLiteral("Devolucao #%1 processada").arg(id);
             texto += QStringLiteral(" — ") + formatMoney(resultado.devolucao->valorTotal);
         }
-        if (stillShown(self)) self->_mensagemSucesso = texto;
+        if (stillShown(self)) {
+            self->_incerta.reset();
+            self->_mensagemSucesso = texto;
+        }
         co_return Outcome::success();
     }
     const QString erro = provider.error().value_or(QStringLiteral("Erro ao processar devolucao"));
     // The sale is loaded again so that what may still come back is current; the text stays above it.
     if (stillShown(self)) self->_recarregarAposFalha(erro);
     co_return Outcome::failure();
+}
+
+void TrocaDevolucaoDialog::reject() {
+    // A return that may be recorded is not left behind without a word.
+    if (_incerta && !isBusy()) {
+        _perguntarAntesDeFechar();
+        return;
+    }
+    RequestDialog::reject();
+}
+
+QCoro::Task<> TrocaDevolucaoDialog::_perguntarAntesDeFechar() {
+    if (_perguntandoAntesDeFechar) co_return;
+    _perguntandoAntesDeFechar = true;
+    QPointer<TrocaDevolucaoDialog> self(this);
+    ConfirmDialog::Pergunta pergunta{
+        QStringLiteral("Devolucao nao confirmada"),
+        QStringLiteral("Nao foi possivel confirmar se a devolucao foi registrada. Fechar sem verificar?"),
+        QStringLiteral("Fechar"), ConfirmDialog::Tom::Perigo, QStringLiteral("Voltar")};
+    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
+    if (!self) co_return;
+    _perguntandoAntesDeFechar = false;
+    if (sim == true) RequestDialog::reject();
 }
 
 QCoro::Task<> TrocaDevolucaoDialog::_recarregarAposFalha(QString erro) {
@@ -760,8 +831,16 @@ void TrocaDevolucaoDialog::succeeded() {
 
 void TrocaDevolucaoDialog::busyChanged(bool busy) {
     _atualizarResumo();
-    _chipNumero->setEnabled(!busy);
-    _chipValor->setEnabled(!busy);
-    _tabela->setEnabled(!busy);
     _fechar->setEnabled(!busy);
+    _aplicarTrava();
+}
+
+void TrocaDevolucaoDialog::_aplicarTrava() {
+    // While a return already sent is looked for, what was sent stays as it was.
+    const bool incerta = _incerta.has_value();
+    _chipNumero->setEnabled(!isBusy());
+    _chipValor->setEnabled(!isBusy());
+    _secaoBusca->setEnabled(!incerta);
+    _tabela->setEnabled(!isBusy() && !incerta);
+    _secaoConfig->setEnabled(!incerta);
 }

@@ -261,7 +261,8 @@ void ComboComponentes::_reconstruirLinhas() {
         quantidade->setAccessibleName(QStringLiteral("Quantidade de ") + c.descricao);
         quantidade->setFixedSize(60, 30);
         quantidade->setAlignment(Qt::AlignCenter);
-        quantidade->setValidator(new CurrencyInputFormatter(quantidade));
+        quantidade->setValidator(
+            new CurrencyInputFormatter(CurrencyInputFormatter::kCasasQuantidade, quantidade));
         connect(quantidade, &QLineEdit::textEdited, this,
                 [this, i](const QString &t) { quantidadeDigitada(i, t); });
         l->addWidget(quantidade);
