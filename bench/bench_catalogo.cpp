@@ -128,7 +128,8 @@ struct Catalogo {
             }
         }
         server.listen(0);
-        esperar(ApiConfig::setServerUrl(server.baseUrl()));
+        ApiConfig endereco; // saved, where the clients created below read it
+        esperar(endereco.setServerUrl(server.baseUrl()));
         context = std::make_unique<AppContext>(std::make_unique<SemCofre>());
         janela = std::make_unique<QWidget>();
         janela->resize(1920, 1080);

@@ -92,7 +92,8 @@ static void BM_ClientesBuscaPorTecla(benchmark::State &state) {
         respostas.append(
             QJsonDocument(QJsonObject{{"data", rows}, {"total", total}}).toJson(QJsonDocument::Compact));
     }
-    QCoro::waitFor(ApiConfig::setServerUrl(server.baseUrl()));
+    ApiConfig endereco; // saved, where the clients created below read it
+    QCoro::waitFor(endereco.setServerUrl(server.baseUrl()));
     ApiClient api;
     ClientesProvider provider(&api);
     std::unique_ptr<RecordTableModel<Cliente>> tabela(modelo());

@@ -33,7 +33,8 @@ static void BM_PosicaoDeEstoque(benchmark::State &state) {
     const int produtos = int(state.range(0));
     // One product in 23 of the large catalogue is inactive and stays out of the position.
     ServidorEmThread servidor([produtos](DevServer &s) { seedProdutos(s, produtos * 23 / 22 + 1); });
-    QCoro::waitFor(ApiConfig::setServerUrl(servidor.url()));
+    ApiConfig endereco; // saved, where the clients created below read it
+    QCoro::waitFor(endereco.setServerUrl(servidor.url()));
     ApiClient api;
     EstoqueProvider provider(&api);
     Bloqueio pior;
@@ -55,7 +56,8 @@ static void BM_PosicaoNaTela(benchmark::State &state) {
     QTemporaryDir pasta;
     QSettings::setDefaultFormat(QSettings::IniFormat);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, pasta.path());
-    QCoro::waitFor(ApiConfig::setServerUrl(servidor.url()));
+    ApiConfig endereco; // saved, where the clients created below read it
+    QCoro::waitFor(endereco.setServerUrl(servidor.url()));
     AppContext context(std::make_unique<MemoryCredentialStore>());
     EstoqueProvider &provider = context.provider<EstoqueProvider>();
     Bloqueio pior;

@@ -93,7 +93,8 @@ int main(int argc, char **argv) {
                 produtos << p.toObject();
         },
         Qt::BlockingQueuedConnection);
-    QCoro::waitFor(ApiConfig::setServerUrl(servidor->baseUrl()));
+    ApiConfig endereco; // saved, where the clients created below read it
+    QCoro::waitFor(endereco.setServerUrl(servidor->baseUrl()));
 
     {
         AppContext contexto;

@@ -91,7 +91,8 @@ int main(int argc, char **argv) {
             servidor->store().update(QStringLiteral("caixas"), 1, QJsonObject{{"status", "aberto"}});
         },
         Qt::BlockingQueuedConnection);
-    QCoro::waitFor(ApiConfig::setServerUrl(servidor->baseUrl()));
+    ApiConfig endereco; // saved, where the clients created below read it
+    QCoro::waitFor(endereco.setServerUrl(servidor->baseUrl()));
 
     QStringList barcodes;
     QMetaObject::invokeMethod(

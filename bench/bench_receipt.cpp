@@ -1,7 +1,7 @@
 // The sale receipt of a full basket: 30 items on an 80 mm roll.
 // Goals: the PDF built in at most 20 ms; its preview rasterised at 200 dpi in at most 150 ms per page.
 
-#include "services/printing/print_service.h"
+#include "printing/print_service.h"
 #include "services/receipt_service.h"
 
 #include <QCoroTask>

@@ -71,7 +71,8 @@ struct Sessao {
     explicit Sessao(const QString &url) {
         QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, pasta.path());
-        QCoro::waitFor(ApiConfig::setServerUrl(url));
+        ApiConfig endereco; // saved, where the clients created below read it
+        QCoro::waitFor(endereco.setServerUrl(url));
         context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
         QCoro::waitFor(context->auth().login(QStringLiteral("admin"), QStringLiteral("admin123")));
     }

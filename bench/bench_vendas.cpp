@@ -97,7 +97,8 @@ static void BM_BuscaPorNumero(benchmark::State &state) {
         QStringLiteral("GET"), QStringLiteral("/api/vendas"),
         DevOverride::json(200, {{QStringLiteral("data"), rows}, {QStringLiteral("total"), documentos}}));
     const quint16 port = server.listen();
-    QCoro::waitFor(ApiConfig::setServerUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+    ApiConfig endereco; // saved, where the clients created below read it
+    QCoro::waitFor(endereco.setServerUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
     AppContext context(std::make_unique<MemoryCredentialStore>());
     VendasProvider &provider = context.provider<VendasProvider>();
     VendasScreen tela(context);

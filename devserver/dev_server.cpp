@@ -94,6 +94,13 @@ DevOverride DevOverride::silent() {
     return o;
 }
 
+DevOverride DevOverride::dropped(bool recorded) {
+    DevOverride o;
+    o.kind = Kind::Drop;
+    o.recorded = recorded;
+    return o;
+}
+
 // ---------------------------------------------------------------- store
 
 QJsonArray DevStore::all(const QString &collection) const {
@@ -243,6 +250,14 @@ protected:
         if (!result.failure || result.failure->kind == DevOverride::Kind::Respond) {
             const DevResponse &r = result.failure ? result.failure->response : result.response;
             send(*responder, r);
+            return true;
+        }
+        if (result.failure->kind == DevOverride::Kind::Drop) {
+            // Gone without a word, once the server is done with this request.
+            QPointer<QTcpSocket> guard(socket);
+            QTimer::singleShot(0, this, [guard, responder]() {
+                if (guard) guard->abort();
+            });
             return true;
         }
         if (result.failure->kind == DevOverride::Kind::Silent) {
@@ -427,8 +442,10 @@ DevServer::Dispatch DevServer::dispatch(DevRequest &request) {
     if (auto it = _overrides.find(key); it != _overrides.end()) {
         result.failure = *it;
         if (it->once) _overrides.erase(it);
-        if (result.failure->kind != DevOverride::Kind::Delay || result.failure->response.status != 0)
-            return result;
+        const DevOverride &f = *result.failure;
+        const bool handled = (f.kind == DevOverride::Kind::Delay && f.response.status == 0) ||
+                             (f.kind == DevOverride::Kind::Drop && f.recorded);
+        if (!handled) return result;
     }
     if (best)
         result.response = best->handler(*this, request);

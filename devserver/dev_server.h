@@ -48,11 +48,12 @@ struct DevResponse {
 
 // A failure a test puts in front of one route.
 struct DevOverride {
-    enum class Kind { Respond, Delay, Silent };
+    enum class Kind { Respond, Delay, Silent, Drop };
     Kind kind = Kind::Respond;
     DevResponse response;
     int delayMs = 0;
-    bool once = false; // served once, then the route answers normally again
+    bool once = false;     // served once, then the route answers normally again
+    bool recorded = false; // Drop: the route did its work before the connection went
 
     static DevOverride json(int status, const QJsonObject &body);
     static DevOverride html(int status, const QString &page);
@@ -61,6 +62,8 @@ struct DevOverride {
     static DevOverride delayed(int ms, std::optional<DevResponse> response = std::nullopt);
     // Holds the connection open and never answers.
     static DevOverride silent();
+    // Closes the connection without answering: after the route did its work (recorded), or before.
+    static DevOverride dropped(bool recorded);
 };
 
 // The generic in-memory store: named collections of JSON objects with numeric ids.

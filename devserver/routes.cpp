@@ -11,11 +11,15 @@ void registerAllRoutes(DevServer &server) {
     registerVendaRoutes(server);
     registerRelatorioRoutes(server);
     registerClienteRoutes(server);
+    registerCompraRoutes(server);
     registerServicoRoutes(server);
     registerOrdemServicoRoutes(server);
     registerDevolucaoRoutes(server);
+    registerConsignacaoRoutes(server);
+    registerFinanceiroRoutes(server);
 }
 
 void prepareSeed(DevServer &server) {
     prepareUserPasswords(server);
+    prepareFinanceiroSeed(server);
 }

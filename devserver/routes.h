@@ -36,6 +36,8 @@ void registerVendaRoutes(DevServer &server);
 // sellers' commissions.
 void registerRelatorioRoutes(DevServer &server);
 void registerClienteRoutes(DevServer &server);
+// Suppliers' writes and deletion, purchases with their stock movements, and the NF-e import.
+void registerCompraRoutes(DevServer &server);
 void registerServicoRoutes(DevServer &server);
 void registerOrdemServicoRoutes(DevServer &server);
 
@@ -65,6 +67,15 @@ void registerProdutoLoteRoutes(DevServer &server);
 
 // Returns and exchanges of recorded sales: quantities returned per sale line, stock back, cash refunds.
 void registerDevolucaoRoutes(DevServer &server);
+
+// Consignments out to resellers and in from suppliers: creation, settlement, cancelling, the warranty
+// look-up of their sales and the per-seller report.
+void registerConsignacaoRoutes(DevServer &server);
+
+// Payables, receivables and the store-credit instalments' list, totals and payment.
+void registerFinanceiroRoutes(DevServer &server);
+// Seeded accounts due a number of days from today get their dates.
+void prepareFinanceiroSeed(DevServer &server);
 
 // Takes a sold quantity (in the item's base unit: 0.25 for 250 g) out of a product's stock, in the
 // product's own unit; a negative quantity puts it back. A combo moves its components.

@@ -115,12 +115,15 @@ QJsonObject vendaParaDevolucao(DevServer &s, const QJsonObject &venda) {
     return resposta;
 }
 
+// Returns, newest first, by "tipo", "status" and the sale they belong to ("venda_id").
 DevResponse listar(DevServer &s, const DevRequest &r) {
     const QString tipo = r.queryValue(QStringLiteral("tipo"));
     const QString status = r.queryValue(QStringLiteral("status"));
+    const QString venda = r.queryValue(QStringLiteral("venda_id"));
     QList<QJsonObject> linhas = s.store().find(kDevolucoes, [&](const QJsonObject &d) {
         return (tipo.isEmpty() || d.value(QStringLiteral("tipo")).toString() == tipo) &&
-               (status.isEmpty() || d.value(QStringLiteral("status")).toString() == status);
+               (status.isEmpty() || d.value(QStringLiteral("status")).toString() == status) &&
+               (venda.isEmpty() || QString::number(d.value(QStringLiteral("venda_id")).toInteger()) == venda);
     });
     std::reverse(linhas.begin(), linhas.end()); // newest first
     const qint64 porPagina = std::max<qint64>(1, r.queryValue(QStringLiteral("per_page")).toLongLong());

@@ -351,12 +351,13 @@ DevResponse registrar(DevServer &s, const DevRequest &r) {
     return DevResponse::data(registro, 201);
 }
 
-// Sales and quotes, newest first, by "tipo", "status" and the period "data_inicio".."data_fim" (both
-// included); "limit"/"offset" page them and "total" counts every match.
+// Sales and quotes, newest first, by "tipo", "status", register ("caixa_id") and the period
+// "data_inicio".."data_fim" (both included); "limit"/"offset" page them and "total" counts every match.
 DevResponse listar(DevServer &s, const DevRequest &r) {
     const QUrlQuery query = r.urlQuery();
     const QString tipo = r.queryValue(QStringLiteral("tipo"));
     const QString status = r.queryValue(QStringLiteral("status"));
+    const QString caixa = r.queryValue(QStringLiteral("caixa_id"));
     bool invalido = false;
     const auto inicio = limiteDoPeriodo(r.queryValue(QStringLiteral("data_inicio")), false, &invalido);
     const auto fim = limiteDoPeriodo(r.queryValue(QStringLiteral("data_fim")), true, &invalido);
@@ -364,6 +365,8 @@ DevResponse listar(DevServer &s, const DevRequest &r) {
     QList<QJsonObject> linhas = s.store().find(kVendas, [&](const QJsonObject &v) {
         if (!tipo.isEmpty() && v.value(QStringLiteral("tipo")).toString() != tipo) return false;
         if (!status.isEmpty() && v.value(QStringLiteral("status")).toString() != status) return false;
+        if (!caixa.isEmpty() && QString::number(v.value(QStringLiteral("caixa_id")).toInteger()) != caixa)
+            return false;
         if (!inicio && !fim) return true;
         const QDateTime quando =
             QDateTime::fromString(v.value(QStringLiteral("criado_em")).toString(), Qt::ISODate);

@@ -21,6 +21,7 @@
 #include "screens/login/login_screen.h"
 #include "screens/setup/server_config_screen.h"
 #include "screens/shell/app_shell.h"
+#include "services/api_client.h"
 #include "services/health_probe.h"
 #include "theme/app_theme.h"
 #include "theme/style_names.h"
@@ -167,11 +168,12 @@ QCoro::Task<> TarevoApp::_checkSetup() {
             _setState(serverConfig);
             co_return;
         }
-        co_await ApiConfig::setServerUrl(_options.localServerUrl);
+        co_await _context.api().config().setServerUrl(_options.localServerUrl);
         if (stale()) co_return;
     }
 
-    const std::optional<int> status = co_await probeHealth(ApiConfig::serverUrl(), _options.probeTimeout);
+    const std::optional<int> status =
+        co_await probeHealth(_context.api().config().serverUrl(), _options.probeTimeout);
     if (stale()) co_return;
     if (status == 200) {
         _setState(ready);
@@ -228,7 +230,7 @@ void TarevoApp::_stopAutoRetry() {
 QCoro::Task<> TarevoApp::_retryTick(QPointer<QTimer> timer) {
     QPointer self(this);
     const std::optional<int> status =
-        co_await probeHealth(ApiConfig::serverUrl(), _options.retryProbeTimeout);
+        co_await probeHealth(_context.api().config().serverUrl(), _options.retryProbeTimeout);
     // A retry stopped (or replaced) while this probe ran no longer moves anything on.
     if (!self || !timer || timer != _retryTimer) co_return;
     if (status != 200) co_return;
@@ -250,7 +252,8 @@ QWidget *TarevoApp::_buildHome() {
         ServerConfigScreen::Options options;
         options.probeTimeout = _options.serverConfigProbeTimeout;
         options.localIps = _options.localIps;
-        return new ServerConfigScreen([this]() { _checkSetup(); }, std::move(options), this);
+        return new ServerConfigScreen(
+            _context.api().config(), [this]() { _checkSetup(); }, std::move(options), this);
     }
     if (*_setupState == serverOffline) return _buildServerOfflineScreen();
     return new ReadyView(_context, this);
@@ -288,7 +291,7 @@ QWidget *TarevoApp::_buildServerOfflineScreen() {
                                Style::TextStyle::BodyMedium, Style::Tone::Secondary, cardWidget);
         text->setAlignment(Qt::AlignHCenter);
         card->addWidget(text);
-        retry = new QPushButton(Icons::icon(QStringLiteral("refresh"), Qt::white, 18),
+        retry = new QPushButton(Icons::icon(QStringLiteral("refresh"), AppTheme::onPrimary(), 18),
                                 QStringLiteral("Tentar Agora"), cardWidget);
         connect(retry, &QPushButton::clicked, this, [this]() {
             _stopAutoRetry();
@@ -308,23 +311,18 @@ QWidget *TarevoApp::_buildServerOfflineScreen() {
                                 Style::TextStyle::BodyMedium, Style::Tone::Secondary, cardWidget);
         intro->setAlignment(Qt::AlignHCenter);
         card->addWidget(intro);
-        auto *address = new QLabel(ApiConfig::serverUrl(), cardWidget);
+        auto *address = new QLabel(_context.api().config().serverUrl(), cardWidget);
         address->setObjectName(QStringLiteral("serverAddress"));
         address->setAlignment(Qt::AlignCenter);
         address->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        QColor tint = AppTheme::accent();
-        tint.setAlpha(30);
-        address->setStyleSheet(
-            QStringLiteral("QLabel#serverAddress { color: %1; background: %2; border: 1px solid %1;"
-                           " border-radius: 6px; padding: 6px 12px; font-family: monospace; }")
-                .arg(AppTheme::cssColor(AppTheme::accent()), AppTheme::cssColor(tint)));
+        Style::set(address, Style::Surface::Code);
         card->addWidget(address, 0, Qt::AlignHCenter);
         auto *hint = makeLabel(
             QStringLiteral("Verifique se o servidor esta ligado e o servico TarevoBackend esta rodando."),
             Style::TextStyle::BodySmall, cardWidget);
         hint->setAlignment(Qt::AlignHCenter);
         card->addWidget(hint);
-        retry = new QPushButton(Icons::icon(QStringLiteral("refresh"), Qt::white, 18),
+        retry = new QPushButton(Icons::icon(QStringLiteral("refresh"), AppTheme::onPrimary(), 18),
                                 QStringLiteral("Tentar Novamente"), cardWidget);
         connect(retry, &QPushButton::clicked, this, [this]() { _checkSetup(); });
     }

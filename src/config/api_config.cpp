@@ -6,9 +6,13 @@
 #include <cmath>
 #include <limits>
 
+QString ApiConfig::savedServerUrl() {
+    const QSettings settings;
+    return settings.value(QLatin1String(settingsKey), QString::fromLatin1(defaultServerUrl)).toString();
+}
+
 QCoro::Task<> ApiConfig::load() {
-    QSettings settings;
-    _serverUrl = settings.value(QLatin1String(settingsKey), QString::fromLatin1(defaultServerUrl)).toString();
+    _serverUrl = savedServerUrl();
     co_return;
 }
 

@@ -3,24 +3,38 @@
 #include <QCoroTask>
 #include <QString>
 
-// The server's address and the address of every operation the client calls.
-// Every getter is evaluated afresh, so a new address applies to the next request.
+// The server's address and the path of every operation the client calls.
+//
+// The address is held by an instance, which the client owns. The endpoint getters are static and answer the
+// operation's path on the server ("/api/vendas"); the client completes a path with the address it holds
+// when it sends, so a new address applies to the next request and nothing is kept beside the client.
 class ApiConfig {
 public:
-    ApiConfig() = delete;
-
     static constexpr const char *defaultServerUrl = "http://127.0.0.1:8080";
     static constexpr const char *settingsKey = "server_url";
 
-    static QCoro::Task<> load();
-    static QCoro::Task<> setServerUrl(QString url);
+    // At the default address.
+    ApiConfig() = default;
+    explicit ApiConfig(QString serverUrl)
+        : _serverUrl(std::move(serverUrl)) {}
+
+    // The address saved in the local settings ("server_url"), the default when none is saved.
+    static QString savedServerUrl();
+
+    // The saved address becomes the address.
+    QCoro::Task<> load();
+    QCoro::Task<> setServerUrl(QString url);
     static QCoro::Task<bool> isServerConfigured();
 
-    static QString serverUrl() { return _serverUrl; }
-    static QString baseUrl() { return _serverUrl + QStringLiteral("/api"); }
-    static QString uploadUrl(const QString &relativePath) {
-        return _serverUrl + QLatin1Char('/') + relativePath;
+    const QString &serverUrl() const { return _serverUrl; }
+    QString baseUrl() const { return _serverUrl + QStringLiteral("/api"); }
+    // The whole address of a path on the server (what the getters below answer); anything else as it is.
+    QString address(const QString &target) const {
+        return target.startsWith(QLatin1Char('/')) ? _serverUrl + target : target;
     }
+
+    // A file the server hosts (a product picture), by the relative path the server reported: outside "/api".
+    static QString uploadUrl(const QString &relativePath) { return QLatin1Char('/') + relativePath; }
 
     static QString login() { return api("/auth/login"); }
     static QString logout() { return api("/auth/logout"); }
@@ -146,14 +160,13 @@ public:
     static QString encodeSegment(const QString &text);
 
 private:
-    static QString api(const char *path) { return baseUrl() + QLatin1String(path); }
+    static QString api(const char *path) { return QStringLiteral("/api") + QLatin1String(path); }
     static QString byId(const char *path, qint64 id, const char *suffix = "") {
-        return baseUrl() + QLatin1String(path) + QLatin1Char('/') + QString::number(id) +
-               QLatin1String(suffix);
+        return api(path) + QLatin1Char('/') + QString::number(id) + QLatin1String(suffix);
     }
     static QString bySegment(const char *path, const QString &text) {
-        return baseUrl() + QLatin1String(path) + QLatin1Char('/') + encodeSegment(text);
+        return api(path) + QLatin1Char('/') + encodeSegment(text);
     }
 
-    static inline QString _serverUrl = QString::fromLatin1(defaultServerUrl);
+    QString _serverUrl = QString::fromLatin1(defaultServerUrl);
 };

@@ -11,11 +11,14 @@ class ApiClient;
 class AuthService;
 class CredentialStore;
 class AuthProvider;
+class PrintService;
+class ScaleService;
 class ThemeProvider;
 
-// The shared objects every screen reads. The client and the session objects exist from the start and the
-// theme at once; every other provider is created with the client on first request and then lives as long
-// as the context. A test builds a fresh context against its own backend.
+// The shared objects every screen reads. The client (at the server address saved in the local settings)
+// and the session objects exist from the start and the theme at once; every other provider is created with
+// the client on first request and then lives as long as the context. A test builds a fresh context against
+// its own backend.
 class AppContext : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +35,10 @@ public:
     AuthService &authService() const { return *_authService; }
     AuthProvider &auth() const { return *_authProvider; }
     ThemeProvider &theme() const { return *_theme; }
+    // The checkout's one scale, created on first use.
+    ScaleService &scale();
+    // Where documents are printed.
+    PrintService &printService() const { return *_printService; }
 
     // One of the area providers (PdvProvider ... BackupProvider), created on first request.
     template <typename T> T &provider() {
@@ -50,5 +57,7 @@ private:
     AuthService *_authService;
     AuthProvider *_authProvider;
     ThemeProvider *_theme;
+    ScaleService *_scale = nullptr;
+    std::unique_ptr<PrintService> _printService;
     std::unordered_map<std::type_index, QObject *> _providers;
 };

@@ -2,6 +2,8 @@
 
 #include "helpers/json_readers.h"
 
+#include <QJsonArray>
+
 ConsignacaoItem ConsignacaoItem::fromJson(const QJsonObject &json) {
     ConsignacaoItem i;
     i.id = json::readInt(json, QStringLiteral("id"));
@@ -52,4 +54,38 @@ Consignacao Consignacao::fromJson(const QJsonObject &json) {
     c.itens = json::readOptionalList<ConsignacaoItem>(json, QStringLiteral("itens"));
     c.acertos = json::readOptionalList<ConsignacaoAcerto>(json, QStringLiteral("acertos"));
     return c;
+}
+
+QJsonObject ConsignacaoDraft::toJson() const {
+    QJsonArray linhas;
+    for (const ConsignacaoItemDraft &item : itens)
+        linhas.append(QJsonObject{{QStringLiteral("produto_id"), item.produtoId},
+                                  {QStringLiteral("quantidade"), item.quantidade},
+                                  {QStringLiteral("preco_unitario"), item.precoUnitario}});
+    QJsonObject o{{QStringLiteral("tipo"), tipo},
+                  {QStringLiteral("observacoes"), json::trimmedOrNull(observacoes)},
+                  {QStringLiteral("itens"), linhas}};
+    o.insert(tipo == QLatin1String("saida") ? QStringLiteral("cliente_id") : QStringLiteral("fornecedor_id"),
+             parceiroId);
+    return o;
+}
+
+QJsonObject AcertoLancamento::toJson() const {
+    QJsonObject o{{QStringLiteral("consignacao_item_id"), itemId},
+                  {QStringLiteral("quantidade_vendida"), venda ? quantidade : 0.0},
+                  {QStringLiteral("quantidade_devolvida"), venda ? 0.0 : quantidade}};
+    if (!venda) return o;
+    if (clienteFinalId) o.insert(QStringLiteral("cliente_final_id"), *clienteFinalId);
+    o.insert(QStringLiteral("data_venda"), dataVenda.toString(QStringLiteral("yyyy-MM-dd")));
+    if (!observacao.trimmed().isEmpty()) o.insert(QStringLiteral("observacao"), observacao.trimmed());
+    return o;
+}
+
+QJsonObject AcertoDraft::toJson() const {
+    QJsonArray linhas;
+    for (const AcertoLancamento &l : itens)
+        linhas.append(l.toJson());
+    return QJsonObject{{QStringLiteral("forma_pagamento"), formaPagamento},
+                       {QStringLiteral("observacoes"), json::trimmedOrNull(observacoes)},
+                       {QStringLiteral("itens"), linhas}};
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDate>
 #include <QDateTime>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QList>
 #include <QString>
 
@@ -52,4 +54,47 @@ struct Consignacao {
 
     // Throws FormatException when "itens" or "acertos" is not a list of objects.
     static Consignacao fromJson(const QJsonObject &json);
+};
+
+// One product line of a new consignment.
+struct ConsignacaoItemDraft {
+    qint64 produtoId = 0;
+    double quantidade = 0.0;
+    double precoUnitario = 0.0;
+};
+
+// A new consignment as the dialog hands it over: "saida" names the reseller (a customer), any other type the
+// supplier.
+struct ConsignacaoDraft {
+    QString tipo = QStringLiteral("saida");
+    qint64 parceiroId = 0;
+    // Sent trimmed, or null when blank.
+    QString observacoes;
+    QList<ConsignacaoItemDraft> itens;
+
+    QJsonObject toJson() const;
+};
+
+// One entry of a settlement: a sale of a consignment item (with its final customer and day) or a return.
+struct AcertoLancamento {
+    qint64 itemId = 0;
+    bool venda = true;
+    double quantidade = 0.0;
+    // Sales only: the customer's id as the search answered it (none: no final customer), the day of the
+    // sale, and the note (sent only when not blank).
+    std::optional<QJsonValue> clienteFinalId;
+    QDate dataVenda;
+    QString observacao;
+
+    QJsonObject toJson() const;
+};
+
+// A settlement as the dialog hands it over: sales first, then returns.
+struct AcertoDraft {
+    QString formaPagamento = QStringLiteral("dinheiro");
+    // Sent trimmed, or null when blank.
+    QString observacoes;
+    QList<AcertoLancamento> itens;
+
+    QJsonObject toJson() const;
 };

@@ -1,28 +1,88 @@
 #pragma once
 
 #include "models/consignacao.h"
+#include "models/produto.h"
+#include "providers/consignacoes_answers.h"
 #include "providers/record_list.h"
 
+#include <QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QString>
+
+#include <optional>
 
 class ApiClient;
 
-// The consignments.
+// What a creation came to: whether the server recorded it (any 2xx), and the record it sent back, when it
+// sent one that could be read. A recorded creation without a record is still recorded: never send it again.
+struct CriacaoConsignacao {
+    bool criada = false;
+    std::optional<Consignacao> consignacao;
+};
+
+// The consignments: one page of 50 under the type and status filters, with the server's count, and every
+// request of the area. The filters and the page belong to the provider and outlast the screen.
+//
+// The list load, the fetch of one consignment and the three writes keep their failure in error() (the
+// writes and the fetch also notify); the writes reload the list before they answer. The searches, the
+// warranty look-up and the per-seller report let their failure reach the caller and change nothing here.
 class ConsignacoesProvider : public QObject {
     Q_OBJECT
 public:
+    static constexpr int porPagina = 50;
+
     explicit ConsignacoesProvider(ApiClient *api, QObject *parent = nullptr);
 
     const QList<Consignacao> &consignacoes() const { return _lista.rows(); }
     int total() const { return int(_lista.total()); }
     int page() const { return _lista.page(); }
     bool isLoading() const { return _lista.isLoading(); }
+    const std::optional<QString> &error() const { return _lista.error(); }
+    const std::optional<QString> &tipo() const { return _tipo; }
+    const std::optional<QString> &status() const { return _status; }
+    // The number of pages of 50 the count fills.
+    int paginas() const { return int((_lista.total() + porPagina - 1) / porPagina); }
+
+    // Never fails towards the caller; a later load supersedes one still running.
+    QCoro::Task<> carregarConsignacoes();
+    // Each starts a load from the page it sets (1 after a filter), also for the value already in force.
+    void setPage(int page);
+    void setTipo(std::optional<QString> tipo);
+    void setStatus(std::optional<QString> status);
+    void limparFiltros();
+
+    // The consignment with its items and settlements; none when the server sent none or on failure.
+    QCoro::Task<std::optional<Consignacao>> obterConsignacao(qint64 id);
+    QCoro::Task<CriacaoConsignacao> criarConsignacao(ConsignacaoDraft consignacao);
+    // The server puts the stock back and reverses the settled money.
+    QCoro::Task<bool> cancelarConsignacao(qint64 id);
+    QCoro::Task<bool> registrarAcerto(qint64 id, AcertoDraft acerto);
+
+    // Texts trimmed by the caller; an empty one is not sent.
+    QCoro::Task<QList<VendaGarantia>> buscarGarantia(QString cliente, QString codigo);
+    // Dates as "yyyy-MM-dd"; none leaves the bound out.
+    QCoro::Task<std::optional<RelatorioVendedora>>
+    relatorioVendedora(qint64 vendedoraId, std::optional<QString> dataInicio, std::optional<QString> dataFim);
+
+    // The dialogs' searches, as typed: resellers for "saida", suppliers for any other type.
+    QCoro::Task<QList<ParceiroConsignacao>> buscarParceiros(QString tipo, QString texto);
+    // Active products.
+    QCoro::Task<QList<Produto>> buscarProdutos(QString texto);
+    QCoro::Task<QList<ClienteFinal>> buscarClientesFinais(QString texto);
+    // Every reseller (up to 200).
+    QCoro::Task<QList<ParceiroConsignacao>> carregarVendedoras();
+    // The issuing company's trade name, else its legal name; none when neither can be read (never fails).
+    QCoro::Task<std::optional<QString>> nomeDaEmpresa();
 
 signals:
     void changed();
 
 private:
+    QCoro::Task<bool> _escrever(QCoro::Task<QJsonObject> request);
+
     ApiClient *_api;
     RecordList<Consignacao> _lista;
+    std::optional<QString> _tipo;
+    std::optional<QString> _status;
 };

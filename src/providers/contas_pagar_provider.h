@@ -1,27 +1,15 @@
 #pragma once
 
 #include "models/conta_pagar.h"
-#include "providers/record_list.h"
+#include "providers/financeiro_provider.h"
 
-#include <QList>
-#include <QObject>
-
-class ApiClient;
-
-// The payable accounts.
-class ContasPagarProvider : public QObject {
+// The payable accounts (/contas-pagar): the list and its totals, the account form's writes and its supplier
+// look-up, the settlement, cancelling and deletion. The writes let their failure reach the caller.
+class ContasPagarProvider : public ContasLista<ContaPagar> {
     Q_OBJECT
 public:
     explicit ContasPagarProvider(ApiClient *api, QObject *parent = nullptr);
 
-    const QList<ContaPagar> &contas() const { return _lista.rows(); }
-    int page() const { return _lista.page(); }
-    bool isLoading() const { return _lista.isLoading(); }
-
-signals:
-    void changed();
-
-private:
-    ApiClient *_api;
-    RecordList<ContaPagar> _lista;
+    // The account form's supplier choice (500 at most; none on any failure or after the look-up's limit).
+    QCoro::Task<QList<PessoaEscolha>> carregarFornecedores();
 };

@@ -1,27 +1,15 @@
 #pragma once
 
 #include "models/conta_receber.h"
-#include "providers/record_list.h"
+#include "providers/financeiro_provider.h"
 
-#include <QList>
-#include <QObject>
-
-class ApiClient;
-
-// The receivable accounts.
-class ContasReceberProvider : public QObject {
+// The receivable accounts (/contas-receber): the list and its totals, the account form's writes and its
+// customer look-up, the settlement, cancelling and deletion. The writes let their failure reach the caller.
+class ContasReceberProvider : public ContasLista<ContaReceber> {
     Q_OBJECT
 public:
     explicit ContasReceberProvider(ApiClient *api, QObject *parent = nullptr);
 
-    const QList<ContaReceber> &contas() const { return _lista.rows(); }
-    int page() const { return _lista.page(); }
-    bool isLoading() const { return _lista.isLoading(); }
-
-signals:
-    void changed();
-
-private:
-    ApiClient *_api;
-    RecordList<ContaReceber> _lista;
+    // The account form's customer choice (500 at most; none on any failure or after the look-up's limit).
+    QCoro::Task<QList<PessoaEscolha>> carregarClientes();
 };

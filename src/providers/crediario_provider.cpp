@@ -1,6 +1,13 @@
 #include "providers/crediario_provider.h"
 
+#include "config/api_config.h"
+
 CrediarioProvider::CrediarioProvider(ApiClient *api, QObject *parent)
-    : QObject(parent)
-    , _api(api)
-    , _lista(api, QStringLiteral("parcelas"), ListCount::None, [this] { emit changed(); }) {}
+    : FinanceiroLista(api,
+                      {.oQue = QStringLiteral("parcelas"),
+                       .lista = &ApiConfig::crediario,
+                       .totais = &ApiConfig::crediarioTotais,
+                       .quitar = &ApiConfig::crediarioPagar,
+                       .chaveForma = QStringLiteral("forma_pagamento"),
+                       .chaveData = QStringLiteral("data_pagamento")},
+                      parent) {}

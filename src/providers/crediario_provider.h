@@ -1,27 +1,20 @@
 #pragma once
 
 #include "models/crediario_parcela.h"
-#include "providers/record_list.h"
+#include "providers/financeiro_provider.h"
 
-#include <QList>
-#include <QObject>
-
-class ApiClient;
-
-// The store-credit instalments.
-class CrediarioProvider : public QObject {
+// The store-credit instalments (/crediario), which the server creates for a sale paid on store credit: the
+// list and its totals, and the payment of one instalment. The payment lets its failure reach the caller.
+class CrediarioProvider : public FinanceiroLista<CrediarioParcela> {
     Q_OBJECT
 public:
     explicit CrediarioProvider(ApiClient *api, QObject *parent = nullptr);
 
-    const QList<CrediarioParcela> &parcelas() const { return _lista.rows(); }
-    int page() const { return _lista.page(); }
-    bool isLoading() const { return _lista.isLoading(); }
+    const QList<CrediarioParcela> &parcelas() const { return rows(); }
 
-signals:
-    void changed();
-
-private:
-    ApiClient *_api;
-    RecordList<CrediarioParcela> _lista;
+    QCoro::Task<> carregarParcelas() { return carregar(); }
+    // Pays the whole instalment by a method on a day.
+    QCoro::Task<> pagarParcela(qint64 id, QString formaPagamento, QDate dataPagamento) {
+        return quitar(id, std::move(formaPagamento), dataPagamento);
+    }
 };

@@ -91,6 +91,7 @@ QCoro::Task<std::optional<QList<VendaEncontrada>>> DevolucoesProvider::buscarVen
 
 QCoro::Task<DevolucaoResultado> DevolucoesProvider::criarDevolucao(QJsonObject documento) {
     DevolucaoResultado resultado;
+    const QDateTime inicio = EnvioIncerto::agora();
     try {
         const QJsonObject answer = co_await _api->post(ApiConfig::devolucoes(), documento);
         resultado.registrada = true;
@@ -98,9 +99,43 @@ QCoro::Task<DevolucaoResultado> DevolucoesProvider::criarDevolucao(QJsonObject d
         if (const std::optional<QJsonObject> devolucao = envelope::objectIfAny(answer))
             resultado.devolucao = Devolucao::fromJson(*devolucao);
     } catch (const std::exception &e) {
+        if (outcomeUnknown(e)) resultado.incerta = EnvioIncerto{documento, Cents(), inicio, failureText(e)};
         _falhou(e, true);
         co_return resultado;
     }
     co_await carregarDevolucoes();
     co_return resultado;
+}
+
+QCoro::Task<Verificacao> DevolucoesProvider::verificarDevolucao(EnvioIncerto envio) {
+    std::optional<QJsonObject> achada;
+    try {
+        const QueryParams query{{QStringLiteral("page"), QStringLiteral("1")},
+                                {QStringLiteral("per_page"), QString::number(porPagina)},
+                                {QStringLiteral("venda_id"),
+                                 QString::number(json::readInt(envio.corpo, QStringLiteral("venda_id")))}};
+        const QJsonObject answer = co_await _api->get(ApiConfig::devolucoes(), query);
+        const QList<QJsonObject> linhas = envelope::objectsOrEmpty(answer, QStringLiteral("devolucoes"));
+        for (const QJsonObject &linha : linhas) {
+            if (!envio_incerto::devolucaoCandidata(linha, envio)) continue;
+            QJsonObject devolucao = linha;
+            if (!linha.value(QStringLiteral("itens")).isArray()) {
+                // The list leaves the items out: the details carry them.
+                const auto id = json::readOptionalInt(linha, QStringLiteral("id"));
+                if (!id) continue;
+                const QJsonObject detalhes = co_await _api->get(ApiConfig::devolucaoById(*id));
+                devolucao = envelope::objectIfAny(detalhes).value_or(QJsonObject());
+            }
+            if (envio_incerto::mesmaDevolucao(devolucao, envio.corpo)) {
+                achada = devolucao;
+                break;
+            }
+        }
+    } catch (const std::exception &e) {
+        _falhou(e, true);
+        co_return Verificacao{};
+    }
+    if (!achada) co_return Verificacao{Verificacao::Resultado::NaoRegistrado, std::nullopt};
+    co_await carregarDevolucoes();
+    co_return Verificacao{Verificacao::Resultado::Registrado, std::move(achada)};
 }

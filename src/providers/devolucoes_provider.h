@@ -4,6 +4,7 @@
 #include "models/devolucao.h"
 #include "models/venda_documento.h"
 #include "providers/devolucoes_answers.h"
+#include "services/envio_incerto.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -21,6 +22,9 @@ class ApiClient;
 struct DevolucaoResultado {
     bool registrada = false;
     std::optional<Devolucao> devolucao;
+    // It went out and no answer came: the server may have recorded it. Never sent again before
+    // verificarDevolucao() says it is not there.
+    std::optional<EnvioIncerto> incerta;
 
     explicit operator bool() const { return registrada; }
 };
@@ -63,6 +67,11 @@ public:
     QCoro::Task<std::optional<QList<VendaEncontrada>>> buscarVendasPorValor(double valor);
     // Records the return document, then reloads the list under the present filters.
     QCoro::Task<DevolucaoResultado> criarDevolucao(QJsonObject documento);
+    // Looks for a return whose answer never came among its sale's returns, newest first: recorded at or
+    // after its first try, of its type, refund and reason, bringing back the same quantity of each
+    // product. Found, the list is reloaded as after a recorded return; a failed search keeps its text in
+    // error().
+    QCoro::Task<Verificacao> verificarDevolucao(EnvioIncerto envio);
 
 signals:
     void changed();

@@ -18,12 +18,12 @@ QCoro::Task<> FornecedoresProvider::carregarFornecedores() {
     co_await _lista.load(ApiConfig::fornecedores(), query);
 }
 
-QCoro::Task<> FornecedoresProvider::criarFornecedor(QJsonObject body) {
-    co_await _lista.write(_api->post(ApiConfig::fornecedores(), body));
+QCoro::Task<> FornecedoresProvider::criarFornecedor(FornecedorDraft fornecedor) {
+    co_await _lista.write(_api->post(ApiConfig::fornecedores(), fornecedor.toJson()));
 }
 
-QCoro::Task<> FornecedoresProvider::atualizarFornecedor(qint64 id, QJsonObject body) {
-    co_await _lista.write(_api->put(ApiConfig::fornecedorById(id), body));
+QCoro::Task<> FornecedoresProvider::atualizarFornecedor(qint64 id, FornecedorDraft fornecedor) {
+    co_await _lista.write(_api->put(ApiConfig::fornecedorById(id), fornecedor.toJson()));
 }
 
 QCoro::Task<> FornecedoresProvider::inativarFornecedor(qint64 id) {

@@ -33,8 +33,8 @@ public:
 
     // Never fails towards the caller. A later load supersedes one still running.
     QCoro::Task<> carregarFornecedores();
-    QCoro::Task<> criarFornecedor(QJsonObject body);
-    QCoro::Task<> atualizarFornecedor(qint64 id, QJsonObject body);
+    QCoro::Task<> criarFornecedor(FornecedorDraft fornecedor);
+    QCoro::Task<> atualizarFornecedor(qint64 id, FornecedorDraft fornecedor);
     QCoro::Task<> inativarFornecedor(qint64 id);
     // The answer's "data" ("message", "inativado"); empty when the server removed it without one.
     QCoro::Task<QJsonObject> excluirFornecedor(qint64 id);

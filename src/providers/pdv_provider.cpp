@@ -1,6 +1,7 @@
 #include "providers/pdv_provider.h"
 
 #include "config/api_config.h"
+#include "helpers/cents.h"
 #include "helpers/envelope.h"
 #include "helpers/json_readers.h"
 #include "services/api_client.h"
@@ -8,6 +9,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 // The checkout's debug log ("tarevo.pdv"); QT_LOGGING_RULES can silence it.
@@ -22,19 +24,20 @@ PdvProvider::PdvProvider(ApiClient *api, QObject *parent)
 // ---------------------------------------------------------------- totals
 
 double PdvProvider::subtotal() const {
-    double soma = 0.0;
-    for (const CartItem &item : _itens)
-        soma += item.subtotal();
-    return soma;
+    return Cents::sum(_itens, &CartItem::subtotal).amount();
 }
 
 double PdvProvider::descontoValor() const {
-    return _descontoPercentual ? subtotal() * (_desconto / 100.0) : _desconto;
+    if (!_descontoPercentual) return _desconto;
+    // Of the lines as they are, so the document carries the very amount the percentage makes.
+    double linhas = 0.0;
+    for (const CartItem &item : _itens)
+        linhas += item.subtotal();
+    return linhas * (_desconto / 100.0);
 }
 
 double PdvProvider::total() const {
-    const double valor = subtotal() - descontoValor();
-    return valor < 0 ? 0.0 : valor;
+    return std::max(Cents(), Cents::of(subtotal()) - Cents::of(descontoValor())).amount();
 }
 
 qint64 PdvProvider::totalItens() const {
@@ -90,6 +93,8 @@ void PdvProvider::limparCarrinho() {
     _vendedorId.reset();
     _vendedorNome.reset();
     _erro.reset();
+    _incerto.reset();
+    _primeiroEnvio.reset();
     emit linesReset();
     emit changed();
 }
@@ -253,7 +258,7 @@ QJsonArray PdvProvider::_itensJson() const {
 QCoro::Task<RegistroDocumento> PdvProvider::finalizarVenda(qint64 caixaId, QList<QJsonObject> pagamentos,
                                                            std::optional<double> valorRecebido,
                                                            std::optional<int> crediarioParcelas) {
-    if (_itens.isEmpty() || _carregando) co_return RegistroDocumento{};
+    if (!_podeEnviar()) co_return RegistroDocumento{};
     QJsonArray listaPagamentos;
     bool temCrediario = false;
     for (const QJsonObject &p : pagamentos) {
@@ -276,7 +281,7 @@ QCoro::Task<RegistroDocumento> PdvProvider::finalizarVenda(qint64 caixaId, QList
 }
 
 QCoro::Task<RegistroDocumento> PdvProvider::salvarOrcamento() {
-    if (_itens.isEmpty() || _carregando) co_return RegistroDocumento{};
+    if (!_podeEnviar()) co_return RegistroDocumento{};
     QJsonObject body;
     body.insert(QStringLiteral("tipo"), QStringLiteral("Orcamento"));
     body.insert(QStringLiteral("desconto_valor"), descontoValor());
@@ -286,12 +291,19 @@ QCoro::Task<RegistroDocumento> PdvProvider::salvarOrcamento() {
     co_return co_await _registrar(std::move(body));
 }
 
+bool PdvProvider::_podeEnviar() const {
+    // A document whose answer never came is looked for first: sent again blindly, it could be recorded twice.
+    return !_itens.isEmpty() && !_carregando && !_incerto && !_verificando;
+}
+
 QCoro::Task<RegistroDocumento> PdvProvider::_registrar(QJsonObject body) {
     _carregando = true;
     _erro.reset();
     emit changed();
     RegistroDocumento resultado;
     resultado.enviado = true;
+    const Cents totalEnviado = Cents::of(total());
+    const QDateTime inicio = EnvioIncerto::agora();
     QJsonObject answer;
     QPointer self(this);
     try {
@@ -300,6 +312,11 @@ QCoro::Task<RegistroDocumento> PdvProvider::_registrar(QJsonObject body) {
         if (!self) co_return resultado;
         _erro = failureText(e);
         _carregando = false;
+        if (outcomeUnknown(e)) {
+            resultado.incerto = true;
+            if (!_primeiroEnvio) _primeiroEnvio = inicio;
+            _incerto = EnvioIncerto{body, totalEnviado, *_primeiroEnvio, *_erro};
+        }
         emit changed();
         co_return resultado;
     }
@@ -312,6 +329,64 @@ QCoro::Task<RegistroDocumento> PdvProvider::_registrar(QJsonObject body) {
     _carregando = false;
     limparCarrinho();
     co_return resultado;
+}
+
+QCoro::Task<Verificacao> PdvProvider::verificarEnvioIncerto() {
+    if (!_incerto || _verificando) co_return Verificacao{};
+    _verificando = true;
+    _erro.reset();
+    emit changed();
+    const EnvioIncerto envio = *_incerto;
+    QPointer self(this);
+    std::optional<QJsonObject> achado;
+    try {
+        achado = co_await _procurar(envio);
+    } catch (const std::exception &e) {
+        if (!self) co_return Verificacao{};
+        _verificando = false;
+        _erro = failureText(e);
+        emit changed();
+        co_return Verificacao{};
+    }
+    if (!self) co_return Verificacao{};
+    _verificando = false;
+    if (achado) {
+        // Recorded once: settled as a success would have been.
+        limparCarrinho();
+        co_return Verificacao{Verificacao::Resultado::Registrado, std::move(achado)};
+    }
+    _incerto.reset();
+    emit changed();
+    co_return Verificacao{Verificacao::Resultado::NaoRegistrado, std::nullopt};
+}
+
+QCoro::Task<std::optional<QJsonObject>> PdvProvider::_procurar(EnvioIncerto envio) {
+    const QString tipo = json::readText(envio.corpo, QStringLiteral("tipo"));
+    QueryParams query{{QStringLiteral("tipo"), tipo}};
+    if (envio.corpo.contains(QStringLiteral("caixa_id")))
+        query.append(
+            {QStringLiteral("caixa_id"), json::textOf(envio.corpo.value(QStringLiteral("caixa_id")))});
+    query.append({QStringLiteral("data_inicio"), envio.desde.date().toString(Qt::ISODate)});
+    query.append({QStringLiteral("data_fim"),
+                  QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(" 23:59:59")});
+    query.append({QStringLiteral("limit"), QStringLiteral("50")});
+    query.append({QStringLiteral("offset"), QStringLiteral("0")});
+    const QJsonObject answer = co_await _api->get(ApiConfig::vendas(), query);
+    const QList<QJsonObject> linhas = envelope::objectsOrEmpty(answer, QStringLiteral("vendas"));
+    // Newest first: the one sent is near the top.
+    for (const QJsonObject &linha : linhas) {
+        if (!envio_incerto::vendaCandidata(linha, envio)) continue;
+        QJsonObject documento = linha;
+        if (!envio_incerto::temConteudo(linha, envio.corpo)) {
+            // The list leaves the lines out: the details carry them.
+            const auto id = json::readOptionalInt(linha, QStringLiteral("id"));
+            if (!id) continue;
+            const QJsonObject detalhes = co_await _api->get(ApiConfig::vendaById(*id));
+            documento = envelope::objectIfAny(detalhes).value_or(QJsonObject());
+        }
+        if (envio_incerto::mesmaVenda(documento, envio.corpo)) co_return documento;
+    }
+    co_return std::nullopt;
 }
 
 // ---------------------------------------------------------------- drawer and administrator check

@@ -14,6 +14,7 @@
 #include "models/produto.h"
 #include "models/venda_documento.h"
 #include "providers/pdv_answers.h"
+#include "services/envio_incerto.h"
 
 class ApiClient;
 
@@ -21,8 +22,11 @@ class ApiClient;
 struct RegistroDocumento {
     // The server accepted the document (any 2xx answer, with or without a document in it).
     bool registrado = false;
-    // A request went out; false when the cart was empty or another document was being recorded.
+    // A request went out; false when the cart was empty, another document was being recorded, or one whose
+    // answer never came waits to be looked for (envioIncerto()).
     bool enviado = false;
+    // It went out and no answer came: the server may have recorded it. See envioIncerto().
+    bool incerto = false;
     // The recorded document, when the answer carried one (its number, the items for the receipt, ...).
     std::optional<VendaDocumento> documento;
 
@@ -56,11 +60,17 @@ public:
     const std::optional<QString> &clienteNome() const { return _clienteNome; }
     const std::optional<qint64> &vendedorId() const { return _vendedorId; }
     const std::optional<QString> &vendedorNome() const { return _vendedorNome; }
+    // The sale or quote sent whose answer never came: the server may have recorded it. While it stands no
+    // document is sent; verificarEnvioIncerto() settles it.
+    const std::optional<EnvioIncerto> &envioIncerto() const { return _incerto; }
+    bool verificando() const { return _verificando; }
 
-    // --- Totals (computed on each read, no rounding)
+    // --- Totals (computed on each read)
+    // The lines' subtotals, each in whole cents, summed as cents: what the till shows adds up.
     double subtotal() const;
+    // The discount as an amount: the amount given, or a percentage of the lines as they are (unrounded).
     double descontoValor() const;
-    // Never below 0.
+    // The subtotal less the discount, in whole cents; never below 0.
     double total() const;
     // A fractional line counts 1; any other its quantity cut to a whole number.
     qint64 totalItens() const;
@@ -72,7 +82,8 @@ public:
     void alterarQuantidade(int index, double quantidade);
     // Ignored for an index outside the cart.
     void removerItem(int index);
-    // Lines, discount, last product, customer, seller and failure text; not the busy flag or the issuer.
+    // Lines, discount, last product, customer, seller, failure text and a document whose answer never
+    // came; not the busy flag or the issuer.
     void limparCarrinho();
     void aplicarDesconto(double valor, bool percentual);
     void setCliente(qint64 id, QString nome);
@@ -99,6 +110,11 @@ public:
                                                   std::optional<int> crediarioParcelas = std::nullopt);
     // Records the cart as a quote; the same rules as finalizarVenda.
     QCoro::Task<RegistroDocumento> salvarOrcamento();
+    // Looks for the document whose answer never came among the server's records of the day (a sale among
+    // its register's, newest first), recorded at or after its first try with its total, items and
+    // payments. Found: it was recorded; the cart is emptied as after a success. Not found: it may be sent
+    // again. A failed search leaves it unknown, with the failure's text in erro().
+    QCoro::Task<Verificacao> verificarEnvioIncerto();
 
     // The pending quotes a cart can be loaded from (the first 50, in the server's order); an answer without
     // "data" lists none. Failures reach the caller.
@@ -128,7 +144,9 @@ signals:
     void linesReset();
 
 private:
+    bool _podeEnviar() const;
     QCoro::Task<RegistroDocumento> _registrar(QJsonObject body);
+    QCoro::Task<std::optional<QJsonObject>> _procurar(EnvioIncerto envio);
     QJsonArray _itensJson() const;
     QCoro::Task<std::optional<Produto>> _buscarPorCodigo(QString url);
 
@@ -144,4 +162,9 @@ private:
     std::optional<QString> _clienteNome;
     std::optional<qint64> _vendedorId;
     std::optional<QString> _vendedorNome;
+    std::optional<EnvioIncerto> _incerto;
+    // The first try of the cart whose answer never came, kept across tries until the cart is settled: a
+    // late recording of that try is still found.
+    std::optional<QDateTime> _primeiroEnvio;
+    bool _verificando = false;
 };

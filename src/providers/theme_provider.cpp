@@ -17,9 +17,7 @@ ThemeProvider::ThemeProvider(QObject *parent)
     : QObject(parent) {}
 
 ToolkitTheme ThemeProvider::theme() const {
-    AppTheme::isDark = _isDark;
-    AppTheme::_primaryColor = _primaryColor;
-    return AppTheme::darkTheme();
+    return AppTheme::toolkitTheme({_isDark, _primaryColor});
 }
 
 void ThemeProvider::carregarConfigs(const ConfiguracoesProvider &configuracoes) {
@@ -45,14 +43,11 @@ void ThemeProvider::carregarConfigs(const ConfiguracoesProvider &configuracoes) 
     _showWatermark = watermark == QLatin1String("1");
     _watermarkOpacity = parsed && std::isfinite(opacity) ? clampOpacity(opacity) : defaultWatermarkOpacity;
 
-    AppTheme::isDark = _isDark;
-    AppTheme::_primaryColor = _primaryColor;
     emit changed();
 }
 
 QCoro::Task<> ThemeProvider::toggleTheme(ConfiguracoesProvider &configuracoes) {
     _isDark = !_isDark;
-    AppTheme::isDark = _isDark;
     emit changed();
     co_await configuracoes.salvarConfig(QStringLiteral("tema_modo"),
                                         _isDark ? QStringLiteral("dark") : QStringLiteral("light"));
@@ -60,7 +55,6 @@ QCoro::Task<> ThemeProvider::toggleTheme(ConfiguracoesProvider &configuracoes) {
 
 QCoro::Task<> ThemeProvider::setPrimaryColor(QColor color, ConfiguracoesProvider &configuracoes) {
     _primaryColor = color.rgba();
-    AppTheme::_primaryColor = _primaryColor;
     emit changed();
     co_await configuracoes.salvarConfig(QStringLiteral("tema_cor_primaria"),
                                         AppTheme::_colorToHex(_primaryColor));

@@ -12,8 +12,8 @@
 class ConfiguracoesProvider;
 
 // The look chosen in the settings: mode, primary colour, logo and the checkout's watermark. It reads and
-// writes them through the configuration provider each call receives, and copies the mode and the colour
-// into AppTheme.
+// writes them through the configuration provider each call receives. Its toolkit look, once applied to the
+// application, is the look AppTheme's tokens follow.
 class ThemeProvider : public QObject {
     Q_OBJECT
 public:
@@ -25,7 +25,7 @@ public:
     bool showWatermark() const { return _showWatermark; }
     double watermarkOpacity() const { return _watermarkOpacity; }
 
-    // Copies the mode and the colour into AppTheme and builds the toolkit look from them.
+    // The toolkit look of the chosen mode and colour.
     ToolkitTheme theme() const;
 
     // Applies the loaded configuration and notifies once. A stored colour that is not hexadecimal leaves

@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "helpers/wait_for_signal.h"
@@ -21,13 +23,6 @@ const QByteArray kJson = "application/json";
 const QByteArray kJsonUtf8 = "application/json; charset=utf-8";
 const QByteArray kTextUtf8 = "text/plain; charset=utf-8";
 const QString kFalhaDeComunicacao = QStringLiteral("Falha de comunicacao com o servidor.");
-
-QUrl parseAddress(const QString &url) {
-    QUrl parsed(url, QUrl::StrictMode);
-    if (!parsed.isValid())
-        throw std::invalid_argument(QStringLiteral("Endereco invalido: %1").arg(url).toStdString());
-    return parsed;
-}
 
 // Transport failures that mean the server could not be reached at all.
 bool isSocketFailure(QNetworkReply::NetworkError error) {
@@ -49,6 +44,19 @@ bool isSocketFailure(QNetworkReply::NetworkError error) {
     }
 }
 
+// Failures that show the request never reached the server: nothing on the other side can have acted on it.
+bool neverReachedServer(QNetworkReply::NetworkError error) {
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+    case QNetworkReply::HostNotFoundError:
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Failures of the transport itself, as opposed to the error kinds Qt derives from a 4xx or 5xx status.
 // A connection that breaks in the middle of an answer leaves its status set but only part of the body,
 // which must not be read as an answer.
@@ -59,11 +67,48 @@ bool isTransportFailure(QNetworkReply::NetworkError error) {
            error == QNetworkReply::ProtocolFailure;
 }
 
+// A request body that can be read once only. Qt sends a request again by itself when the connection closes
+// before the answer; a write would then be carried out twice (a sale recorded twice). With a body that
+// cannot be rewound Qt fails the request instead (ContentReSendError, no status): unanswered, so the caller
+// looks for what the server recorded before it sends anything again.
+class OneShotBody : public QIODevice {
+public:
+    OneShotBody(QByteArray data, QObject *parent)
+        : QIODevice(parent)
+        , _data(std::move(data)) {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return true; }
+    // Refused quietly: this is the refusal that stops Qt's resending.
+    bool seek(qint64) override { return false; }
+    qint64 bytesAvailable() const override { return _data.size() - _read + QIODevice::bytesAvailable(); }
+
+protected:
+    qint64 readData(char *out, qint64 most) override {
+        const qint64 n = std::min(most, qint64(_data.size()) - _read);
+        if (n <= 0) return -1;
+        std::memcpy(out, _data.constData() + _read, size_t(n));
+        _read += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray _data;
+    qint64 _read = 0;
+};
+
+// Writes whose repetition does something twice; PUT and DELETE leave the same state however often.
+bool notRepeatable(const QString &verb) {
+    return verb == QLatin1String("POST") || verb == QLatin1String("PATCH");
+}
+
 } // namespace
 
 ApiClient::ApiClient(QObject *parent)
     : QObject(parent)
-    , _manager(new QNetworkAccessManager(this)) {
+    , _manager(new QNetworkAccessManager(this))
+    , _config(ApiConfig::savedServerUrl()) {
     // The server is on the local network: never route it through a system proxy.
     _manager->setProxy(QNetworkProxy::NoProxy);
 }
@@ -97,8 +142,16 @@ QByteArray ApiClient::encodeQueryComponent(const QString &text) {
     return out;
 }
 
+QUrl ApiClient::_address(const QString &url) const {
+    const QString address = _config.address(url);
+    QUrl parsed(address, QUrl::StrictMode);
+    if (!parsed.isValid())
+        throw std::invalid_argument(QStringLiteral("Endereco invalido: %1").arg(address).toStdString());
+    return parsed;
+}
+
 QNetworkRequest ApiClient::_request(const QString &url, const QByteArray &contentType) const {
-    QNetworkRequest request(parseAddress(url));
+    QNetworkRequest request(_address(url));
     if (!contentType.isEmpty()) request.setRawHeader("Content-Type", contentType);
     if (_token) request.setRawHeader("Authorization", "Bearer " + _token->toUtf8());
     // Failures are mapped by status, so no redirect is followed silently.
@@ -117,19 +170,25 @@ QCoro::Task<ApiClient::Answer> ApiClient::_send(QNetworkReply *reply, std::chron
         // Resumed either while the client lives or from its destructor: `this` still stands here.
         _waiting.remove(&race);
     }
-    if (!guard || _closing) throw ApiException(kFalhaDeComunicacao);
+    using Delivery = ApiException::Delivery;
+    if (!guard || _closing) throw ApiException(kFalhaDeComunicacao, Delivery::Unanswered);
     if (!finished) {
         // A late answer is dropped, not cancelled: the reply cleans itself up whenever it ends.
         connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
-        throw ApiException(QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."));
+        throw ApiException(QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."),
+                           Delivery::Unanswered);
     }
     reply->deleteLater();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isTransportFailure(reply->error())) {
+        // Only a connection never made proves the server did nothing; a broken one may have done it all.
+        const Delivery delivery =
+            neverReachedServer(reply->error()) ? Delivery::NotSent : Delivery::Unanswered;
         if (isSocketFailure(reply->error()))
-            throw ApiException(QStringLiteral("Sem conexao com o servidor. Verifique se ele esta ligado."));
-        throw ApiException(kFalhaDeComunicacao);
+            throw ApiException(QStringLiteral("Sem conexao com o servidor. Verifique se ele esta ligado."),
+                               delivery);
+        throw ApiException(kFalhaDeComunicacao, delivery);
     }
     Answer answer;
     answer.status = status.toInt();
@@ -153,7 +212,8 @@ QCoro::Task<std::optional<QJsonObject>> ApiClient::_parse(Answer answer) {
     _waiting.insert(&race);
     co_await race;
     _waiting.remove(&race);
-    if (_closing) throw ApiException(kFalhaDeComunicacao);
+    // The answer came whole: the server did what it said, but the client is going away.
+    if (_closing) throw ApiException(kFalhaDeComunicacao, ApiException::Delivery::Unanswered);
     co_return watcher.result();
 }
 
@@ -166,32 +226,50 @@ QJsonObject ApiClient::_handleResponse(const Answer &answer, const std::optional
 }
 
 QCoro::Task<QJsonObject> ApiClient::_sendJson(QString verb, QString url, std::optional<QByteArray> body,
-                                              QByteArray contentType, bool signOutOn401) {
-    if (_closing) throw ApiException(kFalhaDeComunicacao);
-    const QNetworkRequest request = _request(url, contentType);
-    QNetworkReply *reply = body ? _manager->sendCustomRequest(request, verb.toLatin1(), *body)
-                                : _manager->sendCustomRequest(request, verb.toLatin1());
+                                              QByteArray contentType, bool signOutOn401,
+                                              std::optional<std::chrono::milliseconds> timeout) {
+    if (_closing) throw ApiException(kFalhaDeComunicacao, ApiException::Delivery::NotSent);
+    QNetworkRequest request = _request(url, contentType);
+    QNetworkReply *reply = nullptr;
+    if (body && !body->isEmpty() && notRepeatable(verb)) {
+        request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        auto *once = new OneShotBody(*body, nullptr);
+        reply = _manager->sendCustomRequest(request, verb.toLatin1(), once);
+        once->setParent(reply);
+    } else {
+        reply = body ? _manager->sendCustomRequest(request, verb.toLatin1(), *body)
+                     : _manager->sendCustomRequest(request, verb.toLatin1());
+    }
     const std::optional<QString> sentWith = _token;
-    const Answer answer = co_await _send(reply, _timeout);
+    const Answer answer = co_await _send(reply, timeout.value_or(_timeout));
     const std::optional<QJsonObject> parsed = co_await _parse(answer);
     // A refusal of a token already replaced (a sign-in came meanwhile) must not end the newer session.
     QJsonObject result = _handleResponse(answer, parsed, signOutOn401 && sentWith == _token);
     co_return result;
 }
 
-QCoro::Task<QJsonObject> ApiClient::get(QString url, std::optional<QueryParams> queryParams) {
-    if (queryParams) {
-        QUrl parsed = parseAddress(url);
-        QByteArray query;
-        for (const auto &[key, value] : *queryParams) {
-            if (!query.isEmpty()) query.append('&');
-            query.append(encodeQueryComponent(key));
-            if (!value.isEmpty()) query.append('=').append(encodeQueryComponent(value));
-        }
-        parsed.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
-        url = parsed.toString(QUrl::FullyEncoded);
+QString ApiClient::_withQuery(QString url, const QueryParams &queryParams) const {
+    QUrl parsed = _address(url);
+    QByteArray query;
+    for (const auto &[key, value] : queryParams) {
+        if (!query.isEmpty()) query.append('&');
+        query.append(encodeQueryComponent(key));
+        if (!value.isEmpty()) query.append('=').append(encodeQueryComponent(value));
     }
+    parsed.setQuery(QString::fromLatin1(query), QUrl::StrictMode);
+    return parsed.toString(QUrl::FullyEncoded);
+}
+
+QCoro::Task<QJsonObject> ApiClient::get(QString url, std::optional<QueryParams> queryParams) {
+    if (queryParams) url = _withQuery(std::move(url), *queryParams);
     co_return co_await _sendJson(QStringLiteral("GET"), url, std::nullopt, kJson);
+}
+
+QCoro::Task<QJsonObject> ApiClient::getWithoutSignOut(QString url, std::optional<QueryParams> queryParams,
+                                                      std::chrono::milliseconds limit) {
+    if (queryParams) url = _withQuery(std::move(url), *queryParams);
+    co_return co_await _sendJson(QStringLiteral("GET"), url, std::nullopt, kJson, false, limit);
 }
 
 QCoro::Task<QJsonObject> ApiClient::post(QString url, std::optional<QJsonObject> body) {
@@ -230,7 +308,7 @@ QCoro::Task<QJsonObject> ApiClient::postRaw(QString url, QString body) {
 }
 
 QCoro::Task<QByteArray> ApiClient::getBytes(QString url) {
-    if (_closing) throw ApiException(kFalhaDeComunicacao);
+    if (_closing) throw ApiException(kFalhaDeComunicacao, ApiException::Delivery::NotSent);
     QNetworkReply *reply = _manager->get(_request(url, QByteArray()));
     const std::optional<QString> sentWith = _token;
     const Answer answer = co_await _send(reply, _bytesTimeout);

@@ -15,18 +15,22 @@
 #include <optional>
 #include <utility>
 
+#include "config/api_config.h"
 #include "services/api_exception.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
+class QUrl;
 class SignalRace;
 
 // Query parameters in the order they are sent; a null or empty value sends the key alone.
 using QueryParams = QList<std::pair<QString, QString>>;
 
 // The one way to the backend server. Every operation answers the decoded JSON object of a 2xx answer
-// or throws ApiException with a message ready to show.
+// or throws ApiException with a message ready to show. A request's `url` is a whole address or a path on
+// the server (ApiConfig's endpoints, which begin with "/"), completed with the server's address the client
+// holds when the request is sent.
 class ApiClient : public QObject {
     Q_OBJECT
 public:
@@ -35,10 +39,15 @@ public:
     // Bodies from this size on are decoded on a worker thread (about 4 ms of work on the window's thread).
     static constexpr qsizetype parseInPlaceLimit = 256 * 1024;
 
+    // At the server address saved in the local settings.
     explicit ApiClient(QObject *parent = nullptr);
     // Requests still under way fail here ("Falha de comunicacao com o servidor."), each waiter resumed
     // before the client is gone; a request started meanwhile fails at once.
     ~ApiClient() override;
+
+    // The server's address.
+    ApiConfig &config() { return _config; }
+    const ApiConfig &config() const { return _config; }
 
     std::optional<QString> token() const { return _token; }
     void setToken(std::optional<QString> token) { _token = std::move(token); }
@@ -47,6 +56,10 @@ public:
     void setOnUnauthorized(std::function<void()> callback) { _onUnauthorized = std::move(callback); }
 
     QCoro::Task<QJsonObject> get(QString url, std::optional<QueryParams> queryParams = std::nullopt);
+    // A look-up beside the user's work (a form's choices): a 401 leaves the session alone, and the wait ends
+    // after `limit` instead of the client's own time-out ("Tempo de conexao esgotado...").
+    QCoro::Task<QJsonObject> getWithoutSignOut(QString url, std::optional<QueryParams> queryParams,
+                                               std::chrono::milliseconds limit);
     QCoro::Task<QJsonObject> post(QString url, std::optional<QJsonObject> body = std::nullopt);
     // A POST whose 401 refuses the credentials in its body (someone else's, typed for a check) rather
     // than ending the signed-in session: the unauthorised-answer callback is not run for it.
@@ -75,10 +88,13 @@ private:
         QByteArray body;
     };
 
+    QUrl _address(const QString &url) const;
     QNetworkRequest _request(const QString &url, const QByteArray &contentType) const;
     QCoro::Task<Answer> _send(QNetworkReply *reply, std::chrono::milliseconds timeout);
     QCoro::Task<QJsonObject> _sendJson(QString verb, QString url, std::optional<QByteArray> body,
-                                       QByteArray contentType, bool signOutOn401 = true);
+                                       QByteArray contentType, bool signOutOn401 = true,
+                                       std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+    QString _withQuery(QString url, const QueryParams &queryParams) const;
     // The answer's body as JSON, or none when it is no JSON. A large body is decoded on a worker thread,
     // so that a list of tens of thousands of rows never holds the window still.
     QCoro::Task<std::optional<QJsonObject>> _parse(Answer answer);
@@ -87,6 +103,7 @@ private:
     void _unauthorized();
 
     QNetworkAccessManager *_manager;
+    ApiConfig _config;
     std::optional<QString> _token;
     std::function<void()> _onUnauthorized;
     std::chrono::milliseconds _timeout = defaultTimeout;

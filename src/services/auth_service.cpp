@@ -217,13 +217,15 @@ QCoro::Task<> AuthService::_save() {
     _saving = false;
 }
 
-QCoro::Task<bool> AuthService::verificarPrimeiroAcesso(std::chrono::milliseconds timeout) {
+QCoro::Task<bool> AuthService::verificarPrimeiroAcesso() {
+    const std::chrono::milliseconds timeout = _primeiroAcessoTimeout;
     if (!_semCredenciais) {
         _semCredenciais = new QNetworkAccessManager(this);
         // The server is on the local network: never route it through a system proxy.
         _semCredenciais->setProxy(QNetworkProxy::NoProxy);
     }
-    QNetworkReply *reply = _semCredenciais->get(QNetworkRequest(QUrl(ApiConfig::primeiroAcesso())));
+    QNetworkReply *reply =
+        _semCredenciais->get(QNetworkRequest(QUrl(_api->config().address(ApiConfig::primeiroAcesso()))));
     // Released only after the wait, so that the waiting coroutine always resumes.
     QPointer<QNetworkReply> guard(reply);
     const bool finished = co_await waitForSignal(reply, &QNetworkReply::finished, timeout);

@@ -40,6 +40,7 @@ public:
     static constexpr const char *tokenKey = "auth_token";
     // How long the restore at start waits for the store before the sign-in screen shows.
     static constexpr std::chrono::milliseconds defaultStoreWait{3000};
+    static constexpr std::chrono::milliseconds defaultPrimeiroAcessoTimeout{5000};
 
     // Keeps the token in the operating system's credential store.
     explicit AuthService(ApiClient *api, QObject *parent = nullptr);
@@ -64,8 +65,11 @@ public:
     QCoro::Task<std::optional<QJsonObject>> getSavedUser();
 
     // Whether the server is waiting for its first access (the sign-in screen's hint): a GET without
-    // credentials, waiting at most `timeout`; anything but a 200 whose "data" says so in time is no.
-    QCoro::Task<bool> verificarPrimeiroAcesso(std::chrono::milliseconds timeout);
+    // credentials, waiting at most the first-access wait; anything but a 200 whose "data" says so in time
+    // is no.
+    QCoro::Task<bool> verificarPrimeiroAcesso();
+    // Tests shorten the first-access wait; the program keeps the default.
+    void setPrimeiroAcessoTimeout(std::chrono::milliseconds timeout) { _primeiroAcessoTimeout = timeout; }
 
     // True while the store has not yet caught up with the last sign-in or sign-out.
     bool isSavingSession() const { return _saving; }
@@ -88,6 +92,7 @@ private:
     QNetworkAccessManager *_semCredenciais = nullptr;
     std::unique_ptr<CredentialStore> _credentials;
     std::chrono::milliseconds _storeWait;
+    std::chrono::milliseconds _primeiroAcessoTimeout = defaultPrimeiroAcessoTimeout;
     // Counts sign-ins, so that a slow sign-out can tell that it would end a newer session.
     quint64 _sessionSerial = 0;
     // The session to keep, and a count of its changes: the store works one operation at a time, and a

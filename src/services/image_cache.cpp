@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "helpers/wait_for_signal.h"
+#include "services/api_client.h"
 #include "services/image_decode.h"
 
 namespace {
@@ -21,8 +22,9 @@ QString chave(const QString &url, int lado) {
 
 } // namespace
 
-ImageCache::ImageCache(ApiClient *, QObject *parent)
+ImageCache::ImageCache(ApiClient *api, QObject *parent)
     : QObject(parent)
+    , _api(api)
     , _manager(new QNetworkAccessManager(this)) {
     // The shop's server is on the local network: never through a system proxy.
     _manager->setProxy(QNetworkProxy::NoProxy);
@@ -32,6 +34,10 @@ ImageCache::ImageCache(ApiClient *, QObject *parent)
 void ImageCache::setLimites(qint64 imagensBytes, qint64 miniaturasBytes) {
     _imagens.setMaxCost(custoKb(imagensBytes));
     _miniaturas.setMaxCost(custoKb(miniaturasBytes));
+}
+
+QString ImageCache::_endereco(const QString &url) const {
+    return _api ? _api->config().address(url) : url;
 }
 
 QCoro::Task<std::optional<QByteArray>> ImageCache::_baixar(QString url) {
@@ -53,6 +59,7 @@ QCoro::Task<std::optional<QByteArray>> ImageCache::_baixar(QString url) {
 }
 
 QCoro::Task<std::optional<QImage>> ImageCache::imagem(QString url) {
+    url = _endereco(url);
     if (const QImage *kept = _imagens.object(url)) co_return *kept;
     QPointer<ImageCache> self(this);
     const std::optional<QByteArray> bytes = co_await _baixar(url);
@@ -63,7 +70,8 @@ QCoro::Task<std::optional<QImage>> ImageCache::imagem(QString url) {
     co_return image;
 }
 
-std::optional<QPixmap> ImageCache::miniatura(const QString &url, int lado) {
+std::optional<QPixmap> ImageCache::miniatura(const QString &nome, int lado) {
+    const QString url = _endereco(nome);
     if (const QPixmap *kept = _miniaturas.object(chave(url, lado))) return *kept;
     if (!_falhas.contains(url) && !_emAndamento.contains(chave(url, lado))) _carregarMiniatura(url, lado);
     return std::nullopt;

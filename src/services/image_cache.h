@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPixmap>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 
@@ -17,7 +18,8 @@ class QNetworkAccessManager;
 // Pictures the server hosts (product pictures under /uploads), fetched without the session's credentials
 // and kept within a bound: whole pictures for the enlarged views, and small square thumbnails for grids,
 // which are asked for while painting and arrive later. A picture that could not be loaded is not asked for
-// again. One shared instance, created like the area providers.
+// again. One shared instance, created like the area providers. A picture is named by its whole address or
+// by its path on the server (ApiConfig::uploadUrl), completed with the client's server address.
 class ImageCache : public QObject {
     Q_OBJECT
 public:
@@ -25,7 +27,7 @@ public:
     static constexpr qint64 defaultImagensBytes = 32 * 1024 * 1024;
     static constexpr qint64 defaultMiniaturasBytes = 8 * 1024 * 1024;
 
-    // The client is not used: these files are public and go without its token.
+    // Only the client's server address is used: these files are public and go without its token.
     explicit ImageCache(ApiClient *api = nullptr, QObject *parent = nullptr);
 
     // The whole picture; none when it cannot be fetched or decoded.
@@ -34,7 +36,7 @@ public:
     // The picture cropped to fill a square of `lado` device pixels, when kept; otherwise none, and unless the
     // picture failed before it is fetched: miniaturaPronta(url) tells when it is ready (or failed).
     std::optional<QPixmap> miniatura(const QString &url, int lado);
-    bool falhou(const QString &url) const { return _falhas.contains(url); }
+    bool falhou(const QString &url) const { return _falhas.contains(_endereco(url)); }
     int carregando() const { return int(_emAndamento.size()); }
 
     // Tests and benchmarks shorten the wait and the bounds; the program keeps the defaults.
@@ -47,10 +49,12 @@ signals:
     void miniaturaPronta(const QString &url);
 
 private:
+    QString _endereco(const QString &url) const;
     QCoro::Task<std::optional<QByteArray>> _baixar(QString url);
     QCoro::Task<> _carregarMiniatura(QString url, int lado);
     void _falhar(const QString &url);
 
+    QPointer<const ApiClient> _api;
     QNetworkAccessManager *_manager;
     std::chrono::milliseconds _timeout = defaultTimeout;
     // Costs in kilobytes.

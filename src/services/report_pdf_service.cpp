@@ -549,3 +549,69 @@ QByteArray ReportPdfService::buildComissoesReport(const ComissoesReport &report,
         doc.add(text(QStringLiteral("Nenhuma comissao no periodo selecionado"), TextStyle{9, false}));
     return doc.toPdf();
 }
+
+QCoro::Task<QByteArray> ReportPdfService::gerarRomaneioConsignacao(Consignacao consignacao,
+                                                                   std::optional<QString> empresa) {
+    co_return buildRomaneioConsignacao(consignacao, empresa, QDateTime::currentDateTime());
+}
+
+QByteArray ReportPdfService::buildRomaneioConsignacao(const Consignacao &consignacao,
+                                                      const std::optional<QString> &empresa,
+                                                      const QDateTime &geradoEm) {
+    Document doc =
+        _reportDocument(QStringLiteral("Romaneio de Consignacao"), empresa.value_or(QString()), geradoEm);
+    const TextStyle dez{10, false};
+    doc.add(columns(
+        {{column({text(QStringLiteral("Numero: ") + consignacao.numero, TextStyle{10, true}),
+                  text(QStringLiteral("Vendedora: ") + consignacao.parceiro(), dez)}),
+          flex()},
+         {text(QStringLiteral("Data: ") +
+                   (consignacao.criadoEm ? formatDateTime(*consignacao.criadoEm) : QStringLiteral("-")),
+               dez, Qt::AlignRight),
+          pdf::natural()}},
+        Qt::AlignTop));
+    doc.add(spacer(14));
+    doc.add(_sectionTitle(QStringLiteral("Produtos entregues em consignacao"))).add(spacer(6));
+
+    QList<QStringList> rows;
+    for (const ConsignacaoItem &item : consignacao.itens.value_or(QList<ConsignacaoItem>())) {
+        QString produto = item.produtoDescricao.value_or(QStringLiteral("#%1").arg(item.produtoId));
+        if (item.produtoTamanho && !item.produtoTamanho->isEmpty())
+            produto += QStringLiteral(" (%1)").arg(*item.produtoTamanho);
+        // A fractional quantity keeps its fraction (2.5 prints 2.500), never rounded to a whole piece.
+        rows << QStringList{produto, formatQuantidade(item.quantidade), formatMoney(item.precoUnitario),
+                            formatMoney(item.quantidade * item.precoUnitario)};
+    }
+    TableStyle estilo;
+    estilo.header = TextStyle{9, true};
+    estilo.body = TextStyle{8, false};
+    estilo.cellPadding = QMarginsF(6, 4, 6, 4);
+    estilo.vertical = Qt::AlignVCenter;
+    estilo.gridWidth = 1;
+    estilo.gridColor = Qt::black;
+    estilo.headerFill = QColor(0xEE, 0xEE, 0xEE);
+    doc.add(table({{QStringLiteral("Produto"), flex(3), Qt::AlignLeft},
+                   {QStringLiteral("Qtd"), flex(1), Qt::AlignHCenter},
+                   {QStringLiteral("Preco Unit."), flex(1.5), Qt::AlignRight},
+                   {QStringLiteral("Subtotal"), flex(1.5), Qt::AlignRight}},
+                  rows, estilo));
+    doc.add(spacer(8));
+    // The record's own total: the rows are not added up here.
+    doc.add(text(QStringLiteral("Total: ") + formatMoney(consignacao.valorTotal), TextStyle{11, true},
+                 Qt::AlignRight));
+    doc.add(spacer(30));
+    doc.add(text(QStringLiteral(
+                     "Declaro ter recebido os produtos acima em consignacao para revenda, comprometendo-me a "
+                     "prestar contas dos valores vendidos e a devolver os produtos nao vendidos."),
+                 TextStyle{9, false}));
+    doc.add(spacer(44));
+    BoxStyle linha;
+    linha.borderWidth = 1;
+    linha.edges = Qt::TopEdge;
+    linha.width = 260;
+    linha.align = Qt::AlignHCenter;
+    doc.add(box(nullptr, linha));
+    doc.add(spacer(4));
+    doc.add(text(QStringLiteral("Assinatura da vendedora"), TextStyle{9, false}, Qt::AlignHCenter));
+    return doc.toPdf();
+}

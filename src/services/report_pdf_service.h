@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/consignacao.h"
 #include "models/emitente.h"
 #include "models/produto.h"
 #include "models/venda.h"
@@ -105,6 +106,15 @@ public:
     static QByteArray buildProdutosReport(const ProdutosReport &report, const QDateTime &geradoEm);
     static QByteArray buildEstoqueReport(const EstoqueReport &report, const QDateTime &geradoEm);
     static QByteArray buildComissoesReport(const ComissoesReport &report, const QDateTime &geradoEm);
+
+    // The loading list of a consignment: number, partner and date, the items with quantities and prices,
+    // the record's own total, the declaration of receipt and the reseller's signature line, under the page
+    // header (the company's name as subtitle) and "Pagina n de m" on every page.
+    static QCoro::Task<QByteArray> gerarRomaneioConsignacao(Consignacao consignacao,
+                                                            std::optional<QString> empresa);
+    static QByteArray buildRomaneioConsignacao(const Consignacao &consignacao,
+                                               const std::optional<QString> &empresa,
+                                               const QDateTime &geradoEm);
 
     ReportPdfService() = delete;
 

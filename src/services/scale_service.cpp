@@ -1,6 +1,5 @@
 #include "services/scale_service.h"
 
-#include <QCoreApplication>
 #include <QCoroTimer>
 #include <QDir>
 #include <QSerialPort>
@@ -19,13 +18,6 @@ struct ScaleService::ReadAwaiter {
     void await_suspend(std::coroutine_handle<> waiting) noexcept { pending->waiting = waiting; }
     QByteArray await_resume() const { return pending->bytes; }
 };
-
-ScaleService &ScaleService::instance() {
-    // Owned by the application object, so it goes before the event loop's objects do.
-    static QPointer<ScaleService> service;
-    if (!service) service = new ScaleService(systemPortNames, QCoreApplication::instance());
-    return *service;
-}
 
 ScaleService::ScaleService(PortLister ports, QObject *parent)
     : QObject(parent)

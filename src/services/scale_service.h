@@ -60,9 +60,6 @@ public:
     static constexpr int baudRate = 9600;
     static constexpr int maxAnswerBytes = 64;
 
-    // The one service of the application, created at first use.
-    static ScaleService &instance();
-
     explicit ScaleService(PortLister ports = systemPortNames, QObject *parent = nullptr);
     ~ScaleService() override;
 

@@ -1,5 +1,7 @@
 #include "theme/app_theme.h"
 
+#include <QGuiApplication>
+
 #include <algorithm>
 #include <cmath>
 
@@ -68,42 +70,52 @@ QRgb scaleLightness(QRgb color, double factor, double max) {
     return fromHsl(hsl);
 }
 
-QColor pick(QRgb dark, QRgb light) {
-    return QColor::fromRgba(AppTheme::isDark ? dark : light);
+constexpr QRgb darkBackground = 0xFF0D1117;
+constexpr QRgb lightBackground = 0xFFF5F6FA;
+
+QColor pick(bool isDark, QRgb dark, QRgb light) {
+    return QColor::fromRgba(isDark ? dark : light);
 }
 
 } // namespace
 
-QColor AppTheme::primaryColor() {
-    return QColor::fromRgba(_primaryColor);
-}
-QColor AppTheme::accent() {
-    return QColor::fromRgba(scaleLightness(_primaryColor, 1.15, 0.85));
-}
-QColor AppTheme::primaryDark() {
-    return QColor::fromRgba(scaleLightness(_primaryColor, 0.55, 1.0));
+ThemeLook AppTheme::current() {
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) return {};
+    // Our palettes put the background in Window and the primary colour in Highlight; any other palette is
+    // the toolkit's own, before a look was applied.
+    const QPalette palette = QGuiApplication::palette();
+    const QRgb window = palette.color(QPalette::Window).rgba();
+    if (window != darkBackground && window != lightBackground) return {};
+    return {window == darkBackground, palette.color(QPalette::Highlight).rgba()};
 }
 
-QColor AppTheme::background() {
-    return pick(0xFF0D1117, 0xFFF5F6FA);
+QColor ThemeLook::accent() const {
+    return QColor::fromRgba(scaleLightness(primary, 1.15, 0.85));
 }
-QColor AppTheme::surface() {
-    return pick(0xFF161B22, 0xFFFFFFFF);
+QColor ThemeLook::primaryDark() const {
+    return QColor::fromRgba(scaleLightness(primary, 0.55, 1.0));
 }
-QColor AppTheme::surfaceAlt() {
-    return pick(0xFF222D3D, 0xFFF1F5F9);
+
+QColor ThemeLook::background() const {
+    return pick(dark, darkBackground, lightBackground);
 }
-QColor AppTheme::border() {
-    return pick(0xFF30363D, 0xFFE2E8F0);
+QColor ThemeLook::surface() const {
+    return pick(dark, 0xFF161B22, 0xFFFFFFFF);
 }
-QColor AppTheme::textPrimary() {
-    return pick(0xFFE6EDF3, 0xFF1A1A2E);
+QColor ThemeLook::surfaceAlt() const {
+    return pick(dark, 0xFF222D3D, 0xFFF1F5F9);
 }
-QColor AppTheme::textSecondary() {
-    return pick(0xFF8B949E, 0xFF64748B);
+QColor ThemeLook::border() const {
+    return pick(dark, 0xFF30363D, 0xFFE2E8F0);
 }
-QColor AppTheme::textMuted() {
-    return pick(0xFF6E7681, 0xFF94A3B8);
+QColor ThemeLook::textPrimary() const {
+    return pick(dark, 0xFFE6EDF3, 0xFF1A1A2E);
+}
+QColor ThemeLook::textSecondary() const {
+    return pick(dark, 0xFF8B949E, 0xFF64748B);
+}
+QColor ThemeLook::textMuted() const {
+    return pick(dark, 0xFF6E7681, 0xFF94A3B8);
 }
 
 std::optional<QRgb> AppTheme::_hexToColor(const QString &text) {
@@ -136,38 +148,59 @@ QString AppTheme::cssColor(const QColor &color) {
         .arg(color.alpha());
 }
 
-QPalette AppTheme::palette() {
+QColor AppTheme::onVariant(Style::Variant variant) {
+    switch (variant) {
+    case Style::Variant::Filled:
+    case Style::Variant::Danger:
+    case Style::Variant::Success:
+    case Style::Variant::Warning:
+    case Style::Variant::Prominent:
+        return onPrimary();
+    default:
+        return textPrimary();
+    }
+}
+
+QString AppTheme::cssColor(const QColor &color, double alpha) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(color.red())
+        .arg(color.green())
+        .arg(color.blue())
+        .arg(QString::number(alpha * color.alphaF(), 'f', 3));
+}
+
+QPalette AppTheme::palette(const ThemeLook &look) {
     QPalette p;
     const QColor white(Qt::white);
-    p.setColor(QPalette::Window, background());
-    p.setColor(QPalette::WindowText, textPrimary());
-    p.setColor(QPalette::Base, surfaceAlt());
-    p.setColor(QPalette::AlternateBase, surface());
-    p.setColor(QPalette::Text, textPrimary());
-    p.setColor(QPalette::PlaceholderText, textSecondary());
-    p.setColor(QPalette::Button, surface());
-    p.setColor(QPalette::ButtonText, textPrimary());
+    p.setColor(QPalette::Window, look.background());
+    p.setColor(QPalette::WindowText, look.textPrimary());
+    p.setColor(QPalette::Base, look.surfaceAlt());
+    p.setColor(QPalette::AlternateBase, look.surface());
+    p.setColor(QPalette::Text, look.textPrimary());
+    p.setColor(QPalette::PlaceholderText, look.textSecondary());
+    p.setColor(QPalette::Button, look.surface());
+    p.setColor(QPalette::ButtonText, look.textPrimary());
     p.setColor(QPalette::BrightText, white);
-    p.setColor(QPalette::Highlight, primaryColor());
+    p.setColor(QPalette::Highlight, look.primaryColor());
     p.setColor(QPalette::HighlightedText, white);
-    p.setColor(QPalette::ToolTipBase, surface());
-    p.setColor(QPalette::ToolTipText, textPrimary());
-    p.setColor(QPalette::Link, accent());
-    p.setColor(QPalette::LinkVisited, accent());
-    p.setColor(QPalette::Light, surfaceAlt());
-    p.setColor(QPalette::Midlight, surfaceAlt());
-    p.setColor(QPalette::Mid, border());
-    p.setColor(QPalette::Dark, border());
-    p.setColor(QPalette::Shadow, background());
+    p.setColor(QPalette::ToolTipBase, look.surface());
+    p.setColor(QPalette::ToolTipText, look.textPrimary());
+    p.setColor(QPalette::Link, look.accent());
+    p.setColor(QPalette::LinkVisited, look.accent());
+    p.setColor(QPalette::Light, look.surfaceAlt());
+    p.setColor(QPalette::Midlight, look.surfaceAlt());
+    p.setColor(QPalette::Mid, look.border());
+    p.setColor(QPalette::Dark, look.border());
+    p.setColor(QPalette::Shadow, look.background());
     for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, textMuted());
+        p.setColor(QPalette::Disabled, role, look.textMuted());
     return p;
 }
 
-ToolkitTheme AppTheme::darkTheme() {
+ToolkitTheme AppTheme::toolkitTheme(const ThemeLook &look) {
     ToolkitTheme theme;
-    theme.palette = palette();
-    theme.styleSheet = styleSheet();
+    theme.palette = palette(look);
+    theme.styleSheet = styleSheet(look);
     theme.font = QFont(QStringLiteral("Segoe UI"));
     theme.font.setPixelSize(14);
     return theme;

@@ -47,23 +47,38 @@ QString button(Style::Variant variant, const char *state = "") {
     return withProperty("QPushButton", Style::variantProperty, Style::name(variant), state);
 }
 
+QString toolButton(Style::Variant variant, const char *state = "") {
+    return withProperty("QToolButton", Style::variantProperty, Style::name(variant), state);
+}
+
+QString onSurface(const char *type, Style::Surface value, const char *state = "") {
+    return withProperty(type, Style::surfaceProperty, Style::name(value), state);
+}
+
+// A label's surface, also inside a card, whose rule for its labels would otherwise take the box away.
+QString labelSurface(Style::Surface value, const char *state = "") {
+    return onSurface("QLabel", value, state) + QStringLiteral(", ") +
+           onSurface("QFrame[card=\"true\"] QLabel", value, state);
+}
+
 } // namespace
 
-QString AppTheme::styleSheet() {
-    const QString primary = cssColor(primaryColor());
-    const QString accentC = cssColor(accent());
-    const QString darkC = cssColor(primaryDark());
-    const QString bg = cssColor(background());
-    const QString surf = cssColor(surface());
-    const QString alt = cssColor(surfaceAlt());
-    const QString line = cssColor(border());
-    const QString text = cssColor(textPrimary());
-    const QString secondary = cssColor(textSecondary());
-    const QString muted = cssColor(textMuted());
+QString AppTheme::styleSheet(const ThemeLook &look) {
+    const QString primary = cssColor(look.primaryColor());
+    const QString accentC = cssColor(look.accent());
+    const QString darkC = cssColor(look.primaryDark());
+    const QString bg = cssColor(look.background());
+    const QString surf = cssColor(look.surface());
+    const QString alt = cssColor(look.surfaceAlt());
+    const QString line = cssColor(look.border());
+    const QString text = cssColor(look.textPrimary());
+    const QString secondary = cssColor(look.textSecondary());
+    const QString muted = cssColor(look.textMuted());
     const QString dangerC = cssColor(danger());
     const QString successC = cssColor(success());
     const QString warningC = cssColor(warning());
-    QColor hover = primaryColor();
+    const QString onPrimaryC = cssColor(onPrimary());
+    QColor hover = look.primaryColor();
     hover.setAlpha(30);
     const QString highlight = cssColor(hover);
 
@@ -141,9 +156,11 @@ QString AppTheme::styleSheet() {
              "border: none; width: 24px; subcontrol-origin: padding; subcontrol-position: center right;"));
     rule(QStringLiteral("QComboBox::down-arrow, QDateEdit::down-arrow, QDateTimeEdit::down-arrow, "
                         "QSpinBox::down-arrow, QDoubleSpinBox::down-arrow"),
-         QStringLiteral("image: url(%1); width: 10px; height: 6px;").arg(arrowImage(textSecondary(), false)));
+         QStringLiteral("image: url(%1); width: 10px; height: 6px;")
+             .arg(arrowImage(look.textSecondary(), false)));
     rule(QStringLiteral("QSpinBox::up-arrow, QDoubleSpinBox::up-arrow"),
-         QStringLiteral("image: url(%1); width: 10px; height: 6px;").arg(arrowImage(textSecondary(), true)));
+         QStringLiteral("image: url(%1); width: 10px; height: 6px;")
+             .arg(arrowImage(look.textSecondary(), true)));
     rule(QStringLiteral("QSpinBox::up-button, QSpinBox::down-button, QDoubleSpinBox::up-button, "
                         "QDoubleSpinBox::down-button"),
          QStringLiteral("border: none; background: transparent; width: 20px;"));
@@ -171,28 +188,18 @@ QString AppTheme::styleSheet() {
             return successC;
         case Style::Tone::Warning:
             return warningC;
+        case Style::Tone::OnPrimary:
+            return onPrimaryC;
         }
         return text;
     };
-    const struct {
-        Style::TextStyle style;
-        int size;
-        int weight;
-        bool secondaryText;
-    } scale[] = {
-        {Style::TextStyle::DisplayLarge, 32, 700, false},   {Style::TextStyle::DisplayMedium, 28, 700, false},
-        {Style::TextStyle::DisplaySmall, 24, 700, false},   {Style::TextStyle::HeadlineLarge, 22, 700, false},
-        {Style::TextStyle::HeadlineMedium, 20, 700, false}, {Style::TextStyle::HeadlineSmall, 18, 600, false},
-        {Style::TextStyle::TitleLarge, 18, 600, false},     {Style::TextStyle::TitleMedium, 16, 600, false},
-        {Style::TextStyle::TitleSmall, 14, 600, false},     {Style::TextStyle::BodyLarge, 16, 400, false},
-        {Style::TextStyle::BodyMedium, 14, 400, false},     {Style::TextStyle::BodySmall, 12, 400, true},
-        {Style::TextStyle::LabelLarge, 14, 600, false},     {Style::TextStyle::LabelMedium, 12, 500, true},
-        {Style::TextStyle::LabelSmall, 11, 500, true},
-    };
-    for (const auto &s : scale) {
-        QString body = QStringLiteral("font-size: %1px; font-weight: %2;").arg(s.size).arg(s.weight);
-        if (s.secondaryText) body += QStringLiteral(" color: %1;").arg(secondary);
-        rule(withProperty("QLabel", Style::textStyleProperty, Style::name(s.style)), body);
+    for (const Style::TextStyle style : Style::allTextStyles) {
+        const TextMetrics metrics = textMetrics(style);
+        QString body =
+            QStringLiteral("font-size: %1px; font-weight: %2;").arg(metrics.pixelSize).arg(metrics.weight);
+        if (metrics.secondary) body += QStringLiteral(" color: %1;").arg(secondary);
+        if (style == Style::TextStyle::Overline) body += QStringLiteral(" letter-spacing: 1.2px;");
+        rule(withProperty("QLabel", Style::textStyleProperty, Style::name(style)), body);
     }
     // After the scale: a label's tone wins over the secondary colour of the small text styles.
     for (const Style::Tone tone : Style::allTones)
@@ -206,9 +213,11 @@ QString AppTheme::styleSheet() {
              " gridline-color: %3; selection-background-color: %4; selection-color: %2; font-size: 14px;")
              .arg(surf, text, line, highlight));
     rule(QStringLiteral("QHeaderView::section"),
-         QStringLiteral("background: %1; color: %2; font-size: 12px; font-weight: 600; border: none;"
+         QStringLiteral("background: %1; color: %2; font-size: %4px; font-weight: %5; border: none;"
                         " border-bottom: 1px solid %3; padding: 8px;")
-             .arg(bg, secondary, line));
+             .arg(bg, secondary, line)
+             .arg(pixelSize(Style::TextStyle::ColumnHeader))
+             .arg(textMetrics(Style::TextStyle::ColumnHeader).weight));
     rule(QStringLiteral("QTableCornerButton::section"),
          QStringLiteral("background: %1; border: none;").arg(bg));
     rule(QStringLiteral("QTabWidget::pane"), QStringLiteral("border: none;"));
@@ -256,6 +265,174 @@ QString AppTheme::styleSheet() {
              .arg(surf, text, primary));
     rule(QStringLiteral("QCalendarWidget QAbstractItemView:disabled"),
          QStringLiteral("color: %1;").arg(muted));
+
+    // Controls of one purpose, after the general rules so that they win at the same specificity.
+    rule(button(Style::Variant::Warning),
+         QStringLiteral("background: %1; color: %2; border: none;").arg(warningC, onPrimaryC));
+    rule(button(Style::Variant::Warning, ":hover"),
+         QStringLiteral("background: %1;").arg(cssColor(warning().darker(110))));
+    rule(button(Style::Variant::Prominent),
+         QStringLiteral("background: %1; color: %2; border: none; border-radius: 6px; font-size: 14px;"
+                        " font-weight: 600;")
+             .arg(primary, onPrimaryC));
+    rule(button(Style::Variant::Prominent, ":hover"), QStringLiteral("background: %1;").arg(accentC));
+    rule(button(Style::Variant::Prominent, ":disabled"),
+         QStringLiteral("background: %1;").arg(cssColor(look.primaryColor(), 0.6)));
+    rule(button(Style::Variant::Option),
+         QStringLiteral("background: transparent; color: %1; border: 1px solid %2;").arg(secondary, line));
+    rule(button(Style::Variant::Option, "[selected=\"true\"]"),
+         QStringLiteral("background: %1; color: %2; border: 2px solid %3;")
+             .arg(cssColor(look.primaryColor(), 0.15), text, primary));
+    rule(button(Style::Variant::Chip),
+         QStringLiteral("border: 1px solid %1; background: transparent; color: %2; border-radius: 16px;"
+                        " padding: 5px 14px;")
+             .arg(line, secondary));
+    rule(button(Style::Variant::Chip, ":checked"),
+         QStringLiteral("border: 1px solid %1; background: %2; color: %3;")
+             .arg(primary, cssColor(look.primaryColor(), 0.15), accentC));
+    rule(
+        button(Style::Variant::Row),
+        QStringLiteral("text-align: left; background: transparent; border: none; border-bottom: 1px solid %1;"
+                       " border-radius: 0; padding: 0;")
+            .arg(line));
+    rule(button(Style::Variant::Row, ":hover"),
+         QStringLiteral("background: %1;").arg(cssColor(look.primaryColor(), 0.08)));
+    rule(
+        button(Style::Variant::Field),
+        QStringLiteral("text-align: left; padding: 8px 12px; background: %1; color: %2; border: 1px solid %3;"
+                       " border-radius: 6px;")
+            .arg(alt, text, line));
+    rule(button(Style::Variant::Field, ":disabled"), QStringLiteral("color: %1;").arg(muted));
+    rule(
+        toolButton(Style::Variant::Tile),
+        QStringLiteral("background: %1; border: 1px solid %2; border-radius: 8px; color: %3; font-size: 14px;"
+                       " font-weight: 600; padding: 6px;")
+            .arg(alt, line, secondary));
+    rule(toolButton(Style::Variant::Tile, ":checked"),
+         QStringLiteral("background: %1; border: 2px solid %2; color: %3;")
+             .arg(cssColor(look.primaryColor(), 0.15), primary, text));
+    rule(toolButton(Style::Variant::Tile, ":hover") + QStringLiteral(", ") +
+             toolButton(Style::Variant::Tile, ":focus"),
+         QStringLiteral("border: 2px solid %1;").arg(primary));
+    rule(toolButton(Style::Variant::Tile, ":disabled"),
+         QStringLiteral("background: %1; color: %2; border: 1px solid %3;")
+             .arg(cssColor(look.surfaceAlt(), 0.4), cssColor(look.textSecondary(), 0.4),
+                  cssColor(look.border(), 0.4)));
+    rule(toolButton(Style::Variant::Icon), QStringLiteral("border: none; border-radius: 6px; padding: 6px;"));
+    rule(toolButton(Style::Variant::OnPrimary),
+         QStringLiteral("border: none; border-radius: 8px; background: transparent;"));
+    QColor onPrimaryHover = onPrimary();
+    onPrimaryHover.setAlpha(40);
+    rule(toolButton(Style::Variant::OnPrimary, ":hover"),
+         QStringLiteral("background: %1;").arg(cssColor(onPrimaryHover)));
+    rule(toolButton(Style::Variant::Overlay),
+         QStringLiteral("background: %1; border: none; border-radius: %2px;")
+             .arg(cssColor(scrim(), 0.5))
+             .arg(overlayButtonSize / 2));
+    rule(toolButton(Style::Variant::Overlay, ":hover"),
+         QStringLiteral("background: %1;").arg(cssColor(scrim(), 0.75)));
+    rule(toolButton(Style::Variant::Menu, "::menu-indicator"), QStringLiteral("image: none; width: 0px;"));
+    rule(withProperty("QLineEdit", Style::variantProperty, Style::name(Style::Variant::Large)),
+         QStringLiteral("font-size: %1px;").arg(pixelSize(Style::TextStyle::DisplaySmall)));
+    rule(withProperty("QLineEdit", Style::variantProperty, Style::name(Style::Variant::Tall)),
+         QStringLiteral(
+             "background: %1; color: %2; border: 1px solid %3; border-radius: 6px; padding: 9px 8px;"
+             " font-size: 14px; lineedit-password-character: 8226;")
+             .arg(alt, text, line));
+    rule(withProperty("QLineEdit", Style::variantProperty, Style::name(Style::Variant::Tall), ":focus"),
+         QStringLiteral("border: 2px solid %1; padding: 8px 7px;").arg(primary));
+    rule(withProperty("QHeaderView", Style::variantProperty, Style::name(Style::Variant::List), "::section"),
+         QStringLiteral("padding-left: %1px; padding-right: %1px;").arg(listCellInset));
+
+    // Surfaces.
+    rule(onSurface("*", Style::Surface::Page), QStringLiteral("background: %1; border: none;").arg(bg));
+    rule(onSurface("QTableView", Style::Surface::Page, " QHeaderView::section"),
+         QStringLiteral("background: %1; color: %2; border: none; border-bottom: 2px solid %3;"
+                        " padding: 8px 10px; font-weight: 700;")
+             .arg(bg, secondary, primary));
+    rule(onSurface("*", Style::Surface::Sidebar),
+         QStringLiteral("background: %1; border: none; border-right: 1px solid %2;").arg(surf, line));
+    rule(onSurface("*", Style::Surface::Sidebar, " QScrollBar:vertical"),
+         QStringLiteral("margin: 2px 0; border: none;"));
+    rule(onSurface("*", Style::Surface::SidePanel),
+         QStringLiteral("background: %1; border: none; border-left: 1px solid %2;").arg(alt, line));
+    rule(onSurface("*", Style::Surface::RuleBelow),
+         QStringLiteral("border: none; border-bottom: 1px solid %1;").arg(line));
+    rule(onSurface("*", Style::Surface::RuleAbove),
+         QStringLiteral("border: none; border-top: 1px solid %1;").arg(line));
+    rule(onSurface("*", Style::Surface::Field),
+         QStringLiteral("background: %1; border: 1px solid %2; border-radius: 6px;").arg(alt, line));
+    rule(onSurface("*", Style::Surface::FieldOutline),
+         QStringLiteral("border: 1px solid %1; border-radius: 6px;").arg(line));
+    rule(onSurface("*", Style::Surface::Outline),
+         QStringLiteral("border: 1px solid %1; border-radius: 8px;").arg(line));
+    rule(labelSurface(Style::Surface::Sunken) + QStringLiteral(", ") + onSurface("*", Style::Surface::Sunken),
+         QStringLiteral("background: %1; border: 1px solid %2; border-radius: 8px;").arg(alt, line));
+    rule(onSurface("*", Style::Surface::Figure),
+         QStringLiteral("background: %1; border: 1px solid %2; border-radius: 10px;").arg(surf, line));
+    rule(onSurface("*", Style::Surface::Info),
+         QStringLiteral("background: %1; border: 1px solid %2; border-radius: 8px;")
+             .arg(cssColor(look.accent(), 0.10), cssColor(look.accent(), 0.30)));
+    QColor dangerFill = danger();
+    dangerFill.setAlphaF(0.12f);
+    rule(onSurface("*", Style::Surface::DangerTint),
+         QStringLiteral("background: %1; border: 1px solid %2; border-radius: 8px;")
+             .arg(cssColor(dangerFill), dangerC));
+    rule(onSurface("QListView", Style::Surface::Popup),
+         QStringLiteral("background: %1; border: 1px solid %2; border-radius: 8px;").arg(surf, primary));
+    QColor codeFill = look.accent();
+    codeFill.setAlpha(30);
+    rule(labelSurface(Style::Surface::Code),
+         QStringLiteral(
+             "color: %1; background: %2; border: 1px solid %1; border-radius: 6px; padding: 6px 12px;"
+             " font-family: monospace;")
+             .arg(accentC, cssColor(codeFill)));
+    rule(labelSurface(Style::Surface::Notice),
+         QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 24px 32px;")
+             .arg(surf, secondary));
+    rule(labelSurface(Style::Surface::SuccessDisc),
+         QStringLiteral("background: %1; border-radius: %2px;").arg(successC).arg(successMarkSize / 2));
+    rule(labelSurface(Style::Surface::Avatar),
+         QStringLiteral("background: %1; color: %2; border-radius: %3px; font-size: %4px; font-weight: 700;")
+             .arg(successC, onPrimaryC)
+             .arg(avatarSize / 2)
+             .arg(avatarPixels));
+    rule(onSurface("*", Style::Surface::Bare), QStringLiteral("border: none;"));
+    rule(onSurface("*", Style::Surface::MenuEntry), QStringLiteral("border-radius: 4px;"));
+    rule(onSurface("*", Style::Surface::MenuEntry, ":hover") + QStringLiteral(", ") +
+             onSurface("*", Style::Surface::MenuEntry, ":focus"),
+         QStringLiteral("background: %1;").arg(cssColor(look.textPrimary(), 0.08)));
+    rule(onSurface("*", Style::Surface::Choice),
+         QStringLiteral("background: transparent; border-radius: 6px;"));
+    rule(onSurface("*", Style::Surface::Choice, "[selected=\"true\"]"),
+         QStringLiteral("background: %1;").arg(cssColor(look.primaryColor(), 0.12)));
+    rule(onSurface("*", Style::Surface::Choice, ":hover"), QStringLiteral("background: %1;").arg(alt));
+    rule(onSurface("*", Style::Surface::Choice, ":focus"),
+         QStringLiteral("background: %1; border: 1px solid %2;").arg(alt, primary));
+    rule(onSurface("*", Style::Surface::Choice, " QLabel"), QStringLiteral("background: transparent;"));
+    rule(onSurface("QListView", Style::Surface::Divided, "::item"),
+         QStringLiteral("padding: 6px 8px; border-bottom: 1px solid %1;").arg(line));
+
+    // Messages at the bottom of the window: neutral, or filled in their tone.
+    rule(onSurface("QFrame", Style::Surface::Snack),
+         QStringLiteral("background: %1; border: 1px solid %2; border-radius: 6px;").arg(surf, line));
+    rule(onSurface("QFrame", Style::Surface::Snack, " QLabel"),
+         QStringLiteral("color: %1; font-size: 14px; background: transparent;").arg(text));
+    const struct {
+        Style::Tone tone;
+        QString fill;
+        QString ink;
+    } snacks[] = {{Style::Tone::Success, successC, onPrimaryC},
+                  {Style::Tone::Danger, dangerC, onPrimaryC},
+                  {Style::Tone::Warning, warningC, cssColor(onWarning())}};
+    for (const auto &snack : snacks) {
+        const QString tone = QStringLiteral("[tone=\"%1\"]").arg(Style::name(snack.tone));
+        rule(onSurface("QFrame", Style::Surface::Snack, tone.toLatin1().constData()),
+             QStringLiteral("background: %1; border: 1px solid %1;").arg(snack.fill));
+        rule(onSurface("QFrame", Style::Surface::Snack,
+                       (tone + QStringLiteral(" QLabel")).toLatin1().constData()),
+             QStringLiteral("color: %1;").arg(snack.ink));
+    }
 
     return css;
 }

@@ -28,7 +28,8 @@ void BrandTile::paintEvent(QPaintEvent *) {
     painter.fillPath(path, gradient);
     const int iconSize = width() * 28 / 48;
     const int offset = (width() - iconSize) / 2;
-    painter.drawPixmap(offset, offset, Icons::pixmap(QStringLiteral("point_of_sale"), Qt::white, iconSize));
+    painter.drawPixmap(offset, offset,
+                       Icons::pixmap(QStringLiteral("point_of_sale"), AppTheme::onPrimary(), iconSize));
 }
 
 BrandRow::BrandRow(QWidget *parent)
@@ -42,9 +43,10 @@ BrandRow::BrandRow(QWidget *parent)
     words->setObjectName(QStringLiteral("brandWords"));
     words->setTextFormat(Qt::RichText);
     // The accent span is written from the current theme; the start-up screens are built anew for each state.
-    words->setText(QStringLiteral("<span style=\"font-size:28px; font-weight:800;\">TAREVO "
+    words->setText(QStringLiteral("<span style=\"font-size:%2px; font-weight:800;\">TAREVO "
                                   "<span style=\"color:%1;\">PDV</span></span>")
-                       .arg(AppTheme::accent().name()));
+                       .arg(AppTheme::accent().name())
+                       .arg(AppTheme::pixelSize(Style::TextStyle::DisplayMedium)));
     words->setAccessibleName(QStringLiteral("TAREVO PDV"));
     layout->addWidget(words);
     layout->addStretch();

@@ -21,7 +21,7 @@ void ChipDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
     const QColor color =
         foreground.canConvert<QBrush>() ? foreground.value<QBrush>().color() : AppTheme::textPrimary();
     QFont font = option.font;
-    font.setPixelSize(12);
+    font.setPixelSize(AppTheme::pixelSize(Style::TextStyle::LabelMedium));
     font.setWeight(QFont::DemiBold);
     const QFontMetrics metrics(font);
     const int width = metrics.horizontalAdvance(text) + 16;

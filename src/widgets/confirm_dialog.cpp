@@ -58,11 +58,7 @@ ConfirmDialog::ConfirmDialog(const Pergunta &pergunta, QWidget *parent)
         Style::set(_confirmar, Style::Variant::Danger);
         break;
     case Tom::Aviso:
-        // No variant of the style sheet is amber; this one button carries its own fill.
-        _confirmar->setStyleSheet(
-            QStringLiteral("QPushButton { background: %1; color: white; border: none; }"
-                           "QPushButton:hover { background: %2; }")
-                .arg(AppTheme::warning().name(), AppTheme::warning().darker(110).name()));
+        Style::set(_confirmar, Style::Variant::Warning);
         break;
     }
     ThemeKit::dialogButton(_cancelar);

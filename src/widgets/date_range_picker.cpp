@@ -117,7 +117,7 @@ void DateRangePicker::_mostrar() {
             _calendario->setDateTextFormat(d, marcado);
         QTextCharFormat ponta = marcado;
         ponta.setBackground(AppTheme::accent());
-        ponta.setForeground(Qt::white);
+        ponta.setForeground(AppTheme::onPrimary());
         ponta.setFontWeight(QFont::Bold);
         _calendario->setDateTextFormat(_inicio, ponta);
         _calendario->setDateTextFormat(ate, ponta);

@@ -5,9 +5,17 @@
 #include <QFileDialog>
 #include <QPointer>
 
+#include <utility>
+
 namespace FileDialogs {
 
 namespace {
+
+// The answer in force; empty: the system's dialog.
+Answer &answerInForce() {
+    static Answer answer;
+    return answer;
+}
 
 QCoro::Task<std::optional<QString>> escolher(QFileDialog *dialog) {
     QPointer<QFileDialog> guard(dialog);
@@ -20,22 +28,44 @@ QCoro::Task<std::optional<QString>> escolher(QFileDialog *dialog) {
     co_return escolhidos.first();
 }
 
+QCoro::Task<std::optional<QString>> answered(std::optional<QString> path) {
+    co_return path;
+}
+
+QCoro::Task<std::optional<QString>> ask(QWidget *parent, const Request &request) {
+    if (const Answer &answer = answerInForce()) return answered(answer(request));
+    auto *dialog = new QFileDialog(parent, request.titulo, QString(), request.filtro);
+    if (request.mode == Request::Mode::Open) {
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+    } else {
+        dialog->setAcceptMode(QFileDialog::AcceptSave);
+        dialog->setFileMode(QFileDialog::AnyFile);
+        dialog->selectFile(request.nomeProposto);
+    }
+    return escolher(dialog);
+}
+
 } // namespace
 
+AnswerOverride::AnswerOverride(Answer answer)
+    : _previous(std::exchange(answerInForce(), std::move(answer))) {}
+
+AnswerOverride::~AnswerOverride() {
+    answerInForce() = std::move(_previous);
+}
+
 QCoro::Task<std::optional<QString>> abrir(QWidget *parent, QString titulo, QString filtro) {
-    auto *dialog = new QFileDialog(parent, titulo, QString(), filtro);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    return escolher(dialog);
+    return ask(parent,
+               {.mode = Request::Mode::Open, .titulo = std::move(titulo), .filtro = std::move(filtro)});
 }
 
 QCoro::Task<std::optional<QString>> salvar(QWidget *parent, QString titulo, QString filtro,
                                            QString nomeProposto) {
-    auto *dialog = new QFileDialog(parent, titulo, QString(), filtro);
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->selectFile(nomeProposto);
-    return escolher(dialog);
+    return ask(parent, {.mode = Request::Mode::Save,
+                        .titulo = std::move(titulo),
+                        .filtro = std::move(filtro),
+                        .nomeProposto = std::move(nomeProposto)});
 }
 
 } // namespace FileDialogs

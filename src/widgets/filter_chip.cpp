@@ -1,6 +1,7 @@
 #include "widgets/filter_chip.h"
 
 #include "theme/app_theme.h"
+#include "widgets/accessible_choice.h"
 #include "widgets/icons.h"
 
 #include <QBoxLayout>
@@ -28,6 +29,12 @@ FilterChip::FilterChip(const QString &icone, const QString &texto, QWidget *pare
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(texto);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    AccessibleChoice::enable(this);
+}
+
+void FilterChip::setCor(std::function<QColor()> cor) {
+    _cor = std::move(cor);
+    update();
 }
 
 QSize FilterChip::sizeHint() const {
@@ -43,7 +50,7 @@ void FilterChip::paintEvent(QPaintEvent *) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool selected = isChecked();
-    const QColor accent = AppTheme::accent();
+    const QColor accent = _cor ? _cor() : AppTheme::accent();
     QColor fundo = selected ? accent : AppTheme::surface();
     if (selected) fundo.setAlphaF(0.15f);
     QColor borda = selected ? accent : AppTheme::border();
@@ -70,6 +77,11 @@ void FilterChip::paintEvent(QPaintEvent *) {
                      text());
 }
 
+void FilterChip::nextCheckState() {
+    _clicando = true;
+    QAbstractButton::nextCheckState();
+}
+
 void FilterChip::enterEvent(QEnterEvent *event) {
     _hover = true;
     update();
@@ -88,19 +100,28 @@ FilterChipGroup::FilterChipGroup(QObject *parent)
 }
 
 FilterChip *FilterChipGroup::addChip(const QString &rotulo, const QString &valor, QLayout *row,
-                                     QWidget *owner) {
+                                     QWidget *owner, std::function<QColor()> cor) {
     auto *chip = new FilterChip(rotulo, owner);
+    if (cor) chip->setCor(std::move(cor));
     chip->setProperty("valor", valor);
     addButton(chip);
     row->addWidget(chip);
-    connect(chip, &FilterChip::clicked, this, [this, valor] { emit chosen(valor); });
+    connect(chip, &FilterChip::clicked, this, [this, chip, valor] {
+        chip->setClicando(false);
+        emit chosen(valor);
+    });
+    connect(chip, &FilterChip::toggled, this, [this, chip, valor](bool marcado) {
+        if (marcado && !_selecionando && !chip->clicando()) emit chosen(valor);
+    });
     return chip;
 }
 
 void FilterChipGroup::select(const QString &valor) {
     // An exclusive group never lets its checked button go: it is released for the change.
+    _selecionando = true;
     setExclusive(false);
     for (QAbstractButton *chip : buttons())
         chip->setChecked(chip->property("valor").toString() == valor);
     setExclusive(true);
+    _selecionando = false;
 }

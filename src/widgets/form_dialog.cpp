@@ -1,6 +1,8 @@
 #include "widgets/form_dialog.h"
 
-#include "services/api_exception.h"
+#include "helpers/failure_text.h"
+#include "theme/app_theme.h"
+#include "widgets/icons.h"
 #include "widgets/theme_kit.h"
 
 #include <QGuiApplication>
@@ -10,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -45,12 +48,16 @@ FormDialog::FormDialog(const Titles &titles, bool editing, QWidget *parent, cons
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, look.margins.top(), 0, look.margins.bottom());
     layout->setSpacing(0);
-    auto *head = new QVBoxLayout;
-    head->setContentsMargins(look.margins.left(), 0, look.margins.right(), 0);
-    QLabel *heading = ThemeKit::label(title, Style::TextStyle::TitleLarge, this);
-    heading->setObjectName(QStringLiteral("dialogTitle"));
-    head->addWidget(heading);
-    layout->addLayout(head);
+    _head = new QHBoxLayout;
+    _head->setContentsMargins(look.margins.left(), 0, look.margins.right(), 0);
+    _head->setSpacing(8);
+    _titleIcon = new QLabel(this);
+    _titleIcon->hide();
+    _head->addWidget(_titleIcon);
+    _heading = ThemeKit::label(title, Style::TextStyle::TitleLarge, this);
+    _heading->setObjectName(QStringLiteral("dialogTitle"));
+    _head->addWidget(_heading, 1);
+    layout->addLayout(_head);
     layout->addSpacing(look.titleGap);
 
     _content->setObjectName(QStringLiteral("formRows"));
@@ -63,6 +70,26 @@ FormDialog::FormDialog(const Titles &titles, bool editing, QWidget *parent, cons
     _scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     _scroll->setWidget(_content);
     layout->addWidget(_scroll, 1);
+}
+
+void FormDialog::setTitle(const QString &title, const QString &icon) {
+    setWindowTitle(title);
+    _heading->setText(title);
+    if (icon.isEmpty()) {
+        _titleIcon->hide();
+        return;
+    }
+    _titleIcon->setPixmap(Icons::pixmap(icon, AppTheme::accent(), 24));
+    _titleIcon->show();
+}
+
+QToolButton *FormDialog::addCloseButton() {
+    QToolButton *close = DialogKit::closeButton(this);
+    // Esc does the same: out of the Tab chain, like the window's own close button.
+    close->setFocusPolicy(Qt::NoFocus);
+    connect(close, &QToolButton::clicked, this, &FormDialog::reject);
+    _head->addWidget(close);
+    return close;
 }
 
 QHBoxLayout *FormDialog::addRow(QBoxLayout *into) {

@@ -13,6 +13,7 @@
 class QBoxLayout;
 class QLineEdit;
 class QScrollArea;
+class QToolButton;
 
 // The room in a form. The defaults are the house look; a form changes only what its layout asks for.
 struct FormLook {
@@ -55,6 +56,12 @@ public:
 protected:
     FormDialog(const Titles &titles, bool editing, QWidget *parent, const FormLook &look = {});
 
+    // A title that changes after the form was built (it learnt what it holds), with an icon before it
+    // (widgets/icons.h; none when empty).
+    void setTitle(const QString &title, const QString &icon = QString());
+    // A cross at the right of the title that rejects the form (as Esc does).
+    QToolButton *addCloseButton();
+
     // The column of rows, inside the scrolling area.
     QVBoxLayout *rows() const { return _rows; }
     QWidget *rowsWidget() const { return _content; }
@@ -73,6 +80,10 @@ protected:
     // A one-line text field holding `text`.
     QLineEdit *addText(QBoxLayout *into, const QString &label, const QString &text = QString(),
                        int stretch = 0);
+    // The same for a text a record may lack (empty when absent).
+    QLineEdit *addText(QBoxLayout *into, const QString &label, const std::optional<QString> &text) {
+        return addText(into, label, text.value_or(QString()));
+    }
     // Room for `lines` lines of free text; Tab moves on.
     QPlainTextEdit *addNotes(QBoxLayout *into, const QString &label, const QString &text, int lines);
 
@@ -119,6 +130,9 @@ private:
 
     bool _editing;
     FormLook _look;
+    QHBoxLayout *_head;
+    QLabel *_titleIcon;
+    QLabel *_heading;
     QScrollArea *_scroll;
     QWidget *_content;
     QVBoxLayout *_rows;

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kMargem = 24;
-constexpr int kFechar = 40;
+constexpr int kFechar = AppTheme::overlayButtonSize;
 constexpr qreal kRaio = 12.0;
 
 } // namespace
@@ -32,24 +32,20 @@ PictureViewer::PictureViewer(QWidget *parent)
     setWindowTitle(QStringLiteral("Imagem"));
     setMouseTracking(true);
 
-    _spinner->setColor(QColor(Qt::white));
+    _spinner->setColor(AppTheme::onPrimary());
     _erro->setObjectName(QStringLiteral("pictureError"));
     _erro->setAlignment(Qt::AlignCenter);
-    _erro->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 8px; padding: 24px 32px;")
-                             .arg(AppTheme::surface().name(), AppTheme::textSecondary().name()));
+    Style::set(_erro, Style::Surface::Notice);
     _erro->hide();
 
     _fechar->setObjectName(QStringLiteral("pictureClose"));
     _fechar->setToolTip(QStringLiteral("Fechar"));
     _fechar->setAccessibleName(QStringLiteral("Fechar"));
-    _fechar->setIcon(Icons::icon(QStringLiteral("close"), Qt::white, 22));
+    _fechar->setIcon(Icons::icon(QStringLiteral("close"), AppTheme::onPrimary(), 22));
     _fechar->setIconSize(QSize(22, 22));
     _fechar->setFixedSize(kFechar, kFechar);
     _fechar->setCursor(Qt::PointingHandCursor);
-    _fechar->setStyleSheet(QStringLiteral("QToolButton { background: rgba(0, 0, 0, 0.5); border: none;"
-                                          " border-radius: %1px; }"
-                                          "QToolButton:hover { background: rgba(0, 0, 0, 0.75); }")
-                               .arg(kFechar / 2));
+    Style::set(_fechar, Style::Variant::Overlay);
     connect(_fechar, &QToolButton::clicked, this, &QDialog::reject);
     _cobrirJanela();
 }
@@ -160,7 +156,9 @@ void PictureViewer::resizeEvent(QResizeEvent *event) {
 
 void PictureViewer::paintEvent(QPaintEvent *) {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * 0.87)));
+    QColor fundo = AppTheme::scrim();
+    fundo.setAlpha(qRound(255 * 0.87));
+    painter.fillRect(rect(), fundo);
     if (_imagem.isNull()) return;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -1,5 +1,7 @@
 #include "widgets/pill_badge.h"
 
+#include "theme/app_theme.h"
+
 #include <QEasingCurve>
 #include <QPainter>
 #include <QPainterPath>
@@ -80,7 +82,7 @@ void PillBadge::paintEvent(QPaintEvent *) {
 
 QFont PillBadge::fonte(const QFont &base) {
     QFont f = base;
-    f.setPixelSize(11);
+    f.setPixelSize(AppTheme::pixelSize(Style::TextStyle::LabelSmall));
     f.setWeight(QFont::DemiBold);
     return f;
 }

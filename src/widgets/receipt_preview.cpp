@@ -1,8 +1,7 @@
 #include "widgets/receipt_preview.h"
 
-#include "services/api_exception.h"
-#include "services/printing/print_service.h"
-#include "services/receipt_service.h"
+#include "helpers/failure_text.h"
+#include "printing/print_service.h"
 #include "theme/app_theme.h"
 #include "theme/style_names.h"
 #include "widgets/icon_label.h"
@@ -52,19 +51,14 @@ private:
 
 } // namespace
 
-ReceiptPreviewWidget::ReceiptPreviewWidget(VendaDocumento venda, QString operador,
-                                           std::optional<Emitente> emitente, int larguraMm, QWidget *parent)
-    : ReceiptPreviewWidget(std::move(venda), std::move(operador), std::move(emitente), larguraMm, Options(),
-                           parent) {}
+ReceiptPreviewWidget::ReceiptPreviewWidget(Document document, PrintService &printService, QWidget *parent)
+    : ReceiptPreviewWidget(std::move(document), printService, Options(), parent) {}
 
-ReceiptPreviewWidget::ReceiptPreviewWidget(VendaDocumento venda, QString operador,
-                                           std::optional<Emitente> emitente, int larguraMm, Options options,
+ReceiptPreviewWidget::ReceiptPreviewWidget(Document document, PrintService &printService, Options options,
                                            QWidget *parent)
     : QWidget(parent)
-    , _venda(std::move(venda))
-    , _operador(std::move(operador))
-    , _emitente(std::move(emitente))
-    , _larguraMm(larguraMm)
+    , _document(std::move(document))
+    , _printService(printService)
     , _options(std::move(options)) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -131,8 +125,7 @@ ReceiptPreviewWidget::ReceiptPreviewWidget(VendaDocumento venda, QString operado
 QCoro::Task<> ReceiptPreviewWidget::_generateAndRaster() {
     QPointer<ReceiptPreviewWidget> self(this);
     try {
-        const QByteArray pdf =
-            co_await ReceiptService::generateReceipt(_operador, _larguraMm, _venda, _emitente);
+        const QByteArray pdf = co_await _document();
         if (!self) co_return;
         _pdfBytes = pdf;
         QList<QImage> pages;
@@ -151,7 +144,7 @@ QCoro::Task<> ReceiptPreviewWidget::_print() {
     if (!_pdfBytes) co_return;
     QPointer<ReceiptPreviewWidget> self(this);
     try {
-        co_await PrintService::printPdf(*_pdfBytes, PrintService::defaultJobName, window());
+        co_await _printService.printPdf(*_pdfBytes, PrintService::defaultJobName, window());
     } catch (const std::exception &e) {
         if (!self || !_options.reportPrintFailure) co_return;
         SnackBar::show(this, QStringLiteral("Erro ao imprimir: ") + failureText(e), SnackBar::Kind::Failure);

@@ -11,19 +11,25 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
+class PrintService;
 class QLabel;
 class QStackedWidget;
 class QToolButton;
 class QVBoxLayout;
 
-// A sale's receipt built once it is on screen, shown as its pages one under another, with a print button
-// that hands the document to the system print dialog. The checkout shows it right after a sale; the sales
-// history reprints past sales in it.
+// A receipt made once it is on screen, shown as its pages one under another, with a print button that
+// hands the document to the print service. The checkout shows a sale's receipt in it right after the sale;
+// the sales history reprints past sales in it.
 class ReceiptPreviewWidget : public QWidget {
     Q_OBJECT
 public:
+    // Makes the document's PDF bytes; called once, when the preview is first on screen, so that its spinner
+    // shows meanwhile. A failure's text is shown in the document's place.
+    using Document = std::function<QCoro::Task<QByteArray>()>;
+
     // Where the two users differ.
     struct Options {
         // The title over the failure's text when the receipt cannot be built.
@@ -34,10 +40,9 @@ public:
         QColor (*printColor)() = &AppTheme::primaryColor;
     };
 
-    ReceiptPreviewWidget(VendaDocumento venda, QString operador, std::optional<Emitente> emitente,
-                         int larguraMm, QWidget *parent = nullptr);
-    ReceiptPreviewWidget(VendaDocumento venda, QString operador, std::optional<Emitente> emitente,
-                         int larguraMm, Options options, QWidget *parent = nullptr);
+    ReceiptPreviewWidget(Document document, PrintService &printService, QWidget *parent = nullptr);
+    ReceiptPreviewWidget(Document document, PrintService &printService, Options options,
+                         QWidget *parent = nullptr);
 
     bool isLoading() const { return _loading; }
     const std::optional<QString> &error() const { return _error; }
@@ -49,10 +54,8 @@ private:
     QCoro::Task<> _print();
     void _refresh();
 
-    VendaDocumento _venda;
-    QString _operador;
-    std::optional<Emitente> _emitente;
-    int _larguraMm;
+    Document _document;
+    PrintService &_printService;
     Options _options;
 
     std::optional<QByteArray> _pdfBytes;

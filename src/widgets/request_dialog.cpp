@@ -1,6 +1,6 @@
 #include "widgets/request_dialog.h"
 
-#include "services/api_exception.h"
+#include "helpers/failure_text.h"
 #include "theme/app_theme.h"
 #include "widgets/busy_button.h"
 #include "widgets/icons.h"
@@ -32,9 +32,7 @@ QHBoxLayout *RequestDialog::buttonRow(const Buttons &buttons) {
     _cancel = new QPushButton(buttons.cancel, this);
     Style::set(_cancel, Style::Variant::Outlined);
     _confirm = new BusyButton(buttons.confirm, this);
-    const bool filled =
-        buttons.variant != Style::Variant::Outlined && buttons.variant != Style::Variant::Text;
-    const QColor onButton = filled ? QColor(Qt::white) : AppTheme::textPrimary();
+    const QColor onButton = AppTheme::onVariant(buttons.variant);
     if (!buttons.icon.isEmpty()) _confirm->setIcon(Icons::icon(buttons.icon, onButton, 18));
     _confirm->setBusyText(buttons.busyText);
     _confirm->setSpinnerColor(onButton);

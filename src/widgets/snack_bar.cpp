@@ -50,6 +50,7 @@ SnackBar::SnackBar(QWidget *host)
     , _timer(new QTimer(this)) {
     setObjectName(QStringLiteral("snackBar"));
     setAttribute(Qt::WA_StyledBackground);
+    Style::set(this, Style::Surface::Snack);
     _label->setWordWrap(true);
     _label->setTextInteractionFlags(Qt::NoTextInteraction);
     auto *layout = new QHBoxLayout(this);
@@ -77,32 +78,30 @@ void SnackBar::_present(const QString &text, Kind kind, int durationMs, const QS
     _kind = kind;
     _iconName = icon;
     _label->setText(text);
-    QColor background = AppTheme::surface();
-    QColor border = AppTheme::border();
+    // The fill and the text's colour come from the style sheet, by the tone; the icon is painted in the same.
     QColor foreground = AppTheme::textPrimary();
     switch (kind) {
     case Kind::Success:
-        background = border = AppTheme::success();
-        foreground = Qt::white;
+        Style::set(this, Style::Tone::Success);
+        foreground = AppTheme::onPrimary();
         break;
     case Kind::Failure:
-        background = border = AppTheme::danger();
-        foreground = Qt::white;
+        Style::set(this, Style::Tone::Danger);
+        foreground = AppTheme::onPrimary();
         break;
     case Kind::Warning:
-        background = border = AppTheme::warning();
-        foreground = QColor(0x1A, 0x1A, 0x1A);
+        Style::set(this, Style::Tone::Warning);
+        foreground = AppTheme::onWarning();
         break;
     case Kind::Default:
+        Style::clearTone(this);
         break;
     }
-    setStyleSheet(
-        QStringLiteral("QFrame#snackBar { background: %1; border: 1px solid %2; border-radius: 6px; }"
-                       "QFrame#snackBar QLabel { color: %3; font-size: 14px; background: transparent; }")
-            .arg(background.name(), border.name(), foreground.name()));
     _label->setAccessibleName(text);
     if (!icon.isEmpty()) _icon->setPixmap(Icons::pixmap(icon, foreground, 20));
     _icon->setVisible(!icon.isEmpty());
+    // The text's size comes from the style sheet: measure it with the sheet applied.
+    ensurePolished();
     _place();
     QFrame::show();
     raise();

@@ -153,9 +153,8 @@ void StatCard::_aplicarCor() {
     if (cor == _corAplicada) return;
     _corAplicada = cor;
     _tile->setPixmap(Icons::pixmap(_icone, cor, kIconSize));
-    _tile->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 8px;").arg(ThemeKit::rgba(cor, 0.15)));
-    _valor->setStyleSheet(QStringLiteral("color: %1; font-weight: 700;").arg(cor.name()));
+    ThemeKit::tintBadge(_tile, cor);
+    ThemeKit::tint(_valor, cor, true);
 }
 
 void StatCard::changeEvent(QEvent *event) {

@@ -19,8 +19,7 @@ TabelaSimples::TabelaSimples(const QStringList &cabecalho, const QList<int> &par
     _grid->setVerticalSpacing(6);
     for (int c = 0; c < partes.size(); ++c) {
         _grid->setColumnStretch(c, partes[c]);
-        QLabel *h = ThemeKit::label(cabecalho[c], Style::TextStyle::LabelMedium, this);
-        h->setStyleSheet(QStringLiteral("font-weight: 600;")); // as the tables' own headers
+        QLabel *h = ThemeKit::label(cabecalho[c], Style::TextStyle::ColumnHeader, this);
         h->setAlignment(alinhamentos[c] | Qt::AlignVCenter);
         _grid->addWidget(h, 0, c);
     }

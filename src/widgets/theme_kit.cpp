@@ -12,11 +12,7 @@
 namespace ThemeKit {
 
 QString rgba(const QColor &color, double alpha) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(QString::number(alpha * color.alphaF(), 'f', 3));
+    return AppTheme::cssColor(color, alpha);
 }
 
 QLabel *label(const QString &text, Style::TextStyle textStyle, QWidget *parent) {
@@ -31,8 +27,9 @@ QLabel *label(const QString &text, Style::TextStyle textStyle, Style::Tone tone,
     return l;
 }
 
-void tint(QLabel *label, const QColor &color) {
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name()));
+void tint(QLabel *label, const QColor &color, bool bold) {
+    label->setStyleSheet(bold ? QStringLiteral("color: %1; font-weight: 700;").arg(color.name())
+                              : QStringLiteral("color: %1;").arg(color.name()));
 }
 
 void tintBox(QWidget *box, const QColor &color, int radius, double fill, double outline) {
@@ -41,24 +38,64 @@ void tintBox(QWidget *box, const QColor &color, int radius, double fill, double 
                            .arg(radius));
 }
 
+void outlineBox(QWidget *box, const QColor &fill, const QColor &outline, int outlineWidth, int radius) {
+    box->setStyleSheet(QStringLiteral("#%1 { background: %2; border: %3px solid %4; border-radius: %5px; }")
+                           .arg(box->objectName(), fill.name())
+                           .arg(outlineWidth)
+                           .arg(outline.name())
+                           .arg(radius));
+}
+
+void tintedText(QLabel *label, const std::optional<QColor> &color) {
+    if (!color) {
+        label->setStyleSheet(QStringLiteral("background: transparent;"));
+        return;
+    }
+    label->setStyleSheet(QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
+                                        " font-weight: 600; padding: 6px;")
+                             .arg(rgba(*color, 0.12), color->name(), rgba(*color, 0.5)));
+}
+
 QLabel *iconBadge(const QString &icon, const QColor &color, int iconSize, QWidget *parent) {
     auto *label = new QLabel(parent);
     label->setPixmap(Icons::pixmap(icon, color, iconSize));
     label->setAlignment(Qt::AlignCenter);
     const int box = iconSize + 16;
     label->setFixedSize(box, box);
-    label->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(rgba(color, 0.15)));
+    tintBadge(label, color);
     return label;
+}
+
+void tintBadge(QLabel *badge, const QColor &color) {
+    badge->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px;").arg(rgba(color, 0.15)));
 }
 
 QLabel *chip(const QString &text, const QColor &color, QWidget *parent) {
     auto *label = new QLabel(text, parent);
     label->setAlignment(Qt::AlignCenter);
-    label->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 4px; padding: 2px 8px;"
-                                        " font-size: 12px; font-weight: 600;")
-                             .arg(rgba(color, 0.15), color.name()));
+    tintChip(label, color, Style::TextStyle::LabelMedium, 600);
     label->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return label;
+}
+
+void tintChip(QLabel *chip, const QColor &color, Style::TextStyle size, int weight) {
+    chip->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 4px; padding: 2px 8px;"
+                                       " font-size: %3px; font-weight: %4;")
+                            .arg(rgba(color, 0.15), color.name())
+                            .arg(AppTheme::pixelSize(size))
+                            .arg(weight));
+}
+
+QLabel *keyBadge(const QString &key, const QColor &color, QWidget *parent) {
+    auto *badge = new QLabel(key, parent);
+    badge->setObjectName(QStringLiteral("teclaBadge"));
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setFixedSize(48, 26);
+    badge->setStyleSheet(QStringLiteral("QLabel#teclaBadge { color: %1; background: %2; border: 1px solid %1;"
+                                        " border-radius: 5px; font-weight: 700; font-size: %3px; }")
+                             .arg(color.name(), rgba(color, 0.14))
+                             .arg(AppTheme::pixelSize(Style::TextStyle::Caption)));
+    return badge;
 }
 
 QFrame *divider(QWidget *parent) {
@@ -90,9 +127,7 @@ QLabel *fieldLabel(const QString &text, QWidget *field, QWidget *parent) {
 }
 
 QPushButton *actionButton(const QString &icon, const QString &text, Style::Variant variant, QWidget *parent) {
-    const bool filled = variant != Style::Variant::Outlined && variant != Style::Variant::Text;
-    auto *button = new QPushButton(
-        Icons::icon(icon, filled ? QColor(Qt::white) : AppTheme::textPrimary(), 18), text, parent);
+    auto *button = new QPushButton(Icons::icon(icon, AppTheme::onVariant(variant), 18), text, parent);
     Style::set(button, variant);
     button->setAccessibleName(text);
     return button;

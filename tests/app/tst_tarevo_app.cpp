@@ -163,10 +163,9 @@ private slots:
 
         TarevoApp::Options opts = options(installation);
         if (configured)
-            QCoro::waitFor(ApiConfig::setServerUrl(url));
+            saveServerUrl(url);
         else
             opts.localServerUrl = url; // the server's machine stores its own address without asking
-        QCoro::waitFor(ApiConfig::load());
 
         AppContext context;
         // The probe carries no credentials even when the client holds some.
@@ -217,7 +216,7 @@ private slots:
         TempSettings settings;
         TestBackend backend;
         Installation installation(false, false);
-        QCoro::waitFor(ApiConfig::setServerUrl(backend.url()));
+        saveServerUrl(backend.url());
         AppContext context;
         TarevoApp app(context, options(installation));
         QTRY_COMPARE(app.setupState(), std::optional(TarevoApp::ready));
@@ -228,7 +227,7 @@ private slots:
         TempSettings settings;
         TestBackend backend;
         Installation installation(false, false);
-        QCoro::waitFor(ApiConfig::setServerUrl(backend.url()));
+        saveServerUrl(backend.url());
         auto vault = std::make_shared<MemoryCredentialStore::Vault>();
         vault->hold(); // the store never answers in this test
 
@@ -265,7 +264,7 @@ private slots:
         TempSettings settings;
         TestBackend backend;
         Installation installation(true, true);
-        QCoro::waitFor(ApiConfig::setServerUrl(backend.url()));
+        saveServerUrl(backend.url());
         backend->overrideRoute("GET", "/api/health", DevOverride::json(503, {}));
 
         AppContext context;
@@ -290,7 +289,7 @@ private slots:
         TempSettings settings;
         TestBackend backend;
         Installation installation(true, true);
-        QCoro::waitFor(ApiConfig::setServerUrl(backend.url()));
+        saveServerUrl(backend.url());
         backend->overrideRoute("GET", "/api/health", DevOverride::json(503, {}));
 
         AppContext context;
@@ -327,7 +326,7 @@ private slots:
         TempSettings settings;
         TestBackend backend;
         Installation installation(true, false);
-        QCoro::waitFor(ApiConfig::setServerUrl(backend.url()));
+        saveServerUrl(backend.url());
         backend->overrideRoute("GET", "/api/health", DevOverride::json(503, {}));
         AppContext context;
         TarevoApp app(context, options(installation));
@@ -346,7 +345,7 @@ private slots:
         TempSettings settings;
         TestBackend backend;
         Installation installation(false, false);
-        QCoro::waitFor(ApiConfig::setServerUrl(backend.url()));
+        saveServerUrl(backend.url());
         backend->overrideRoute("GET", "/api/health", DevOverride::json(503, {}));
         AppContext context;
         TarevoApp app(context, options(installation));
@@ -375,7 +374,7 @@ private slots:
         QFETCH(QStringList, lines);
         TempSettings settings;
         Installation installation(false, false);
-        QCoro::waitFor(ApiConfig::setServerUrl(closedPortUrl()));
+        saveServerUrl(closedPortUrl());
         AppContext context;
         TarevoApp::Options opts = options(installation);
         opts.localIps = [ips] { return ips; };
@@ -393,7 +392,6 @@ private slots:
         TempSettings settings;
         TestBackend backend;
         Installation installation(false, false);
-        QCoro::waitFor(ApiConfig::load());
         backend->overrideRoute("GET", "/api/health", DevOverride::json(404, {{"error", "nao encontrado"}}));
         AppContext context;
         TarevoApp app(context, options(installation));
@@ -416,7 +414,7 @@ private slots:
         TempSettings settings;
         TestBackend backend;
         Installation installation(false, false);
-        QCoro::waitFor(ApiConfig::setServerUrl(backend.url()));
+        saveServerUrl(backend.url());
         AppContext context;
         TarevoApp app(context, options(installation));
         QCOMPARE(qApp->palette().color(QPalette::Window), QColor::fromRgba(0xFF0D1117));
@@ -425,7 +423,7 @@ private slots:
         backend->store().update("configuracoes", 4, {{"valor", "#2e7d32"}});
         ConfiguracoesProvider &configs = context.provider<ConfiguracoesProvider>();
         context.api().setTimeouts(2s, 2s);
-        QCoro::waitFor(configs.carregarConfigs());
+        awaitTask(configs.carregarConfigs());
         context.theme().carregarConfigs(configs);
 
         QCOMPARE(qApp->palette().color(QPalette::Window), QColor::fromRgba(0xFFF5F6FA));

@@ -20,7 +20,7 @@ struct CaixasFixture {
     std::unique_ptr<AppContext> context;
 
     CaixasFixture() {
-        awaitTask(ApiConfig::setServerUrl(backend.url()));
+        saveServerUrl(backend.url());
         context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
     }
 

@@ -10,13 +10,13 @@
 #include <QTest>
 
 #include "caixas_fixture.h"
+#include "printing/print_service.h"
 #include "providers/configuracoes_provider.h"
 #include "screens/caixas/abrir_caixa_dialog.h"
 #include "screens/caixas/caixa_rules.h"
 #include "screens/caixas/fechamento_dialog.h"
 #include "screens/caixas/importar_csv_dialog.h"
 #include "screens/caixas/resumo_dialogs.h"
-#include "services/printing/print_service.h"
 #include "theme/app_theme.h"
 #include "widgets/money_field.h"
 
@@ -70,8 +70,8 @@ class TestCaixaDialogs : public QObject {
     }
 
     QPointer<FechamentoDialog> fechamento(qint64 id = 3) {
-        auto *d =
-            new FechamentoDialog(provider(), f->context->provider<ConfiguracoesProvider>(), id, window.get());
+        auto *d = new FechamentoDialog(provider(), f->context->provider<ConfiguracoesProvider>(),
+                                       f->context->printService(), id, window.get());
         d->open();
         return d;
     }
@@ -90,7 +90,6 @@ private slots:
     }
 
     void cleanup() {
-        PrintService::setOutputFile({});
         window.reset();
         f.reset();
     }
@@ -575,7 +574,7 @@ private slots:
 
     void closingReceiptPrinted() {
         const QString out = dir.filePath("fechamento.pdf");
-        PrintService::setOutputFile(out);
+        f->context->printService().setOutputFile(out);
         awaitTask(provider().carregarCaixas());
         provider().selecionarCaixa(provider().caixas().at(2));
         awaitTask(provider().lancamento(3, "entrada", 20, "Reforco"));

@@ -123,7 +123,7 @@ private slots:
     void init() {
         settings = std::make_unique<TempSettings>();
         backend = std::make_unique<TestBackend>();
-        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        saveServerUrl(backend->url());
         context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
     }
 
@@ -476,6 +476,17 @@ private slots:
         QTRY_COMPARE(loads().size(), before + 1);
         QTRY_VERIFY(!provider().isLoading());
         QVERIFY(snackText(&window).isEmpty());
+    }
+
+    // Beside the 280-wide menu of a 1024-wide window, each customer's actions stay in view without
+    // scrolling sideways; what is cut is whole on hover.
+    void theActionsStayInViewAt1024() {
+        showScreen();
+        screen->resize(1024 - 280, 700);
+        QTableView *tabela = screen->tabela();
+        QTRY_VERIFY(rowActionInView(tabela, 0, 6));
+        for (int coluna : {0, 1, 2, 4}) // name, document, telephone, city
+            QCOMPARE(cell(0, coluna, Qt::ToolTipRole), cell(0, coluna));
     }
 
     void actionsFromTheTable() {

@@ -8,17 +8,19 @@ class TestApiConfig : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TempSettings> settings;
+    std::unique_ptr<ApiConfig> config;
 
 private slots:
     void init() {
         settings = std::make_unique<TempSettings>();
-        awaitTask(ApiConfig::load());
+        config = std::make_unique<ApiConfig>();
+        awaitTask(config->load());
     }
 
     void unconfiguredDefaults() {
         QVERIFY(!awaitTask(ApiConfig::isServerConfigured()));
-        QCOMPARE(ApiConfig::serverUrl(), QStringLiteral("http://127.0.0.1:8080"));
-        QCOMPARE(ApiConfig::baseUrl(), QStringLiteral("http://127.0.0.1:8080/api"));
+        QCOMPARE(config->serverUrl(), QStringLiteral("http://127.0.0.1:8080"));
+        QCOMPARE(config->baseUrl(), QStringLiteral("http://127.0.0.1:8080/api"));
     }
 
     void setServerUrl_data() {
@@ -36,24 +38,22 @@ private slots:
     void setServerUrl() {
         QFETCH(QString, given);
         QFETCH(QString, stored);
-        awaitTask(ApiConfig::setServerUrl(given));
+        awaitTask(config->setServerUrl(given));
         QVERIFY(awaitTask(ApiConfig::isServerConfigured()));
         QCOMPARE(QSettings().value(QStringLiteral("server_url")).toString(), stored);
-        QCOMPARE(ApiConfig::vendas(), stored + QStringLiteral("/api/vendas"));
+        QCOMPARE(config->address(ApiConfig::vendas()), stored + QStringLiteral("/api/vendas"));
 
         // The next start reads the same address back.
-        awaitTask(ApiConfig::setServerUrl(QStringLiteral("http://outro")));
+        awaitTask(config->setServerUrl(QStringLiteral("http://outro")));
         QSettings().setValue(QStringLiteral("server_url"), stored);
-        awaitTask(ApiConfig::load());
-        QCOMPARE(ApiConfig::serverUrl(), stored);
+        awaitTask(config->load());
+        QCOMPARE(config->serverUrl(), stored);
+        QCOMPARE(ApiConfig::savedServerUrl(), stored);
     }
 
     void addresses_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("path");
-        // Rows are built before init(), so fix the address they are built from.
-        TempSettings local;
-        awaitTask(ApiConfig::setServerUrl(QStringLiteral("http://127.0.0.1:8080")));
         QTest::newRow("login") << ApiConfig::login() << QStringLiteral("/api/auth/login");
         QTest::newRow("primeiroAcesso")
             << ApiConfig::primeiroAcesso() << QStringLiteral("/api/auth/primeiro-acesso");
@@ -95,22 +95,26 @@ private slots:
     void addresses() {
         QFETCH(QString, address);
         QFETCH(QString, path);
-        QCOMPARE(address, QStringLiteral("http://127.0.0.1:8080") + path);
+        QCOMPARE(address, path);
+        QCOMPARE(config->address(address), QStringLiteral("http://127.0.0.1:8080") + path);
     }
 
     void aTextArgumentStaysOneSegment() {
         // ".." must not climb out of the product path once the address is resolved.
-        awaitTask(ApiConfig::setServerUrl(QStringLiteral("http://srv:8080")));
-        const QUrl url(ApiConfig::produtoByBarcode(QStringLiteral("../../caixas")));
+        awaitTask(config->setServerUrl(QStringLiteral("http://srv:8080")));
+        const QUrl url(config->address(ApiConfig::produtoByBarcode(QStringLiteral("../../caixas"))));
         QCOMPARE(url.path(QUrl::FullyEncoded), QStringLiteral("/api/produtos/barcode/..%2F..%2Fcaixas"));
         QVERIFY(url.query().isEmpty());
     }
 
     void gettersFollowTheCurrentAddress() {
-        awaitTask(ApiConfig::setServerUrl(QStringLiteral("http://10.0.0.5:8080")));
-        QCOMPARE(ApiConfig::caixas(), QStringLiteral("http://10.0.0.5:8080/api/caixas"));
-        QCOMPARE(ApiConfig::uploadUrl(QStringLiteral("uploads/produtos/7.jpg")),
+        awaitTask(config->setServerUrl(QStringLiteral("http://10.0.0.5:8080")));
+        QCOMPARE(config->address(ApiConfig::caixas()), QStringLiteral("http://10.0.0.5:8080/api/caixas"));
+        QCOMPARE(config->address(ApiConfig::uploadUrl(QStringLiteral("uploads/produtos/7.jpg"))),
                  QStringLiteral("http://10.0.0.5:8080/uploads/produtos/7.jpg"));
+        // A whole address is nobody's path: it stays as it is.
+        QCOMPARE(config->address(QStringLiteral("http://outro:1/api/x")),
+                 QStringLiteral("http://outro:1/api/x"));
     }
 };
 

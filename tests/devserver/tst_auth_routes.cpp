@@ -21,7 +21,7 @@ class TestAuthRoutes : public QObject {
 private slots:
     void init() {
         _backend = std::make_unique<TestBackend>();
-        awaitTask(ApiConfig::setServerUrl(_backend->url()));
+        saveServerUrl(_backend->url());
         _api = std::make_unique<ApiClient>();
         _unauthorized = 0;
         _api->setOnUnauthorized([this]() { ++_unauthorized; });

@@ -107,7 +107,7 @@ private slots:
     void init() {
         settings = std::make_unique<TempSettings>();
         backend = std::make_unique<TestBackend>();
-        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        saveServerUrl(backend->url());
         context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
     }
 

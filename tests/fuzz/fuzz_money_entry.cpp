@@ -43,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     FUZZ_EXPECT_MSG(plain.match(input).hasMatch(), input);
     FUZZ_EXPECT(pos >= 0 && pos <= input.size());
     FUZZ_EXPECT(input.size() == text.size());
+    // Money never takes a fraction of a cent.
+    const qsizetype ponto = input.indexOf(u'.');
+    FUZZ_EXPECT_MSG(ponto < 0 || input.size() - ponto - 1 <= filter.casasDecimais(), input);
     // Accepting again changes nothing.
     QString again = input;
     int againPos = pos;

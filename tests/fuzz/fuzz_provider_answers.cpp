@@ -1,8 +1,8 @@
 // The answers read besides records: the cash register's summary, closing preview, past closings and batch
 // import answer, the checkout's credit position and pending quotes, the sales found by amount, a service
-// order's details, the catalogue's batch and import answers, the count beside a listing's rows, and the
-// sign-in screen's first-access hint. Input: any JSON; each reader gets the top object, its "data" and every
-// object of a list.
+// order's details, the catalogue's batch and import answers, the count beside a listing's rows, the finance
+// totals and the account forms' look-up, and the sign-in screen's first-access hint. Input: any JSON; each
+// reader gets the top object, its "data" and every object of a list.
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -14,6 +14,7 @@
 #include "helpers/list_total.h"
 #include "providers/caixas_answers.h"
 #include "providers/devolucoes_answers.h"
+#include "providers/financeiro_answers.h"
 #include "providers/ordens_servico_answers.h"
 #include "providers/pdv_answers.h"
 #include "providers/produtos_answers.h"
@@ -169,6 +170,39 @@ void checkTotal(const QJsonObject &answer) {
     }
 }
 
+// The finance totals: every figure finite, whatever was sent; a key not sent is 0.
+void checkTotais(const QJsonObject &json) {
+    const FinanceiroTotais t = FinanceiroTotais::fromJson(json);
+    for (const double v : {t.totalPendente, t.totalPago, t.totalRecebido, t.totalAtrasado})
+        FUZZ_EXPECT(std::isfinite(v));
+    FUZZ_EXPECT(std::isfinite(t.totalGeral().amount()));
+    const QJsonValue hoje = json.value(QStringLiteral("qtd_vencendo_hoje"));
+    if (absent(hoje)) FUZZ_EXPECT(t.qtdVencendoHoje == 0);
+    if (absent(json.value(QStringLiteral("total_pendente")))) FUZZ_EXPECT(t.totalPendente == 0);
+}
+
+// The account forms' look-up: at most one choice per element of "data" (or of its "items"), each with a
+// whole id that was sent as such.
+void checkEscolhas(const QJsonObject &answer) {
+    const QList<PessoaEscolha> escolhas = PessoaEscolha::listaDe(answer);
+    const QJsonValue data = answer.value(QStringLiteral("data"));
+    const QJsonArray elementos =
+        data.isArray() ? data.toArray() : data.toObject().value(QStringLiteral("items")).toArray();
+    FUZZ_EXPECT(escolhas.size() <= elementos.size());
+    if (!data.isArray() && !data.isObject()) FUZZ_EXPECT(escolhas.isEmpty());
+    for (const PessoaEscolha &e : escolhas) {
+        bool achou = false;
+        for (const QJsonValue &v : elementos) {
+            const QJsonValue id = v.toObject().value(QStringLiteral("id"));
+            bool ok = false;
+            if ((id.isDouble() && id.toDouble() == double(e.id)) ||
+                (id.isString() && id.toString().trimmed().toLongLong(&ok) == e.id && ok))
+                achou = true;
+        }
+        FUZZ_EXPECT_MSG(achou, QString::number(e.id));
+    }
+}
+
 // The sign-in screen's hint reads the same from the body written back in another layout, and shows only
 // for a JSON true.
 void checkPrimeiroAcesso(const QByteArray &body, const QJsonDocument &document) {
@@ -189,6 +223,8 @@ void checkObject(const QJsonObject &json) {
     checkOrdemServico(json);
     checkProdutos(json);
     checkTotal(json);
+    checkTotais(json);
+    checkEscolhas(json);
 }
 
 } // namespace

@@ -12,32 +12,41 @@ class TstMoney : public QObject {
 
 private slots:
     void validator_data() {
+        QTest::addColumn<int>("casas");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("empty") << "" << true << "";
-        QTest::newRow("digits") << "125" << true << "125";
-        QTest::newRow("comma") << "12,5" << true << "12.5";
-        QTest::newRow("point") << "12.5" << true << "12.5";
-        QTest::newRow("leading comma") << ",5" << true << ".5";
-        QTest::newRow("lone point") << "." << true << ".";
-        QTest::newRow("leading zeros") << "007" << true << "007";
-        QTest::newRow("many decimals") << "1.23456" << true << "1.23456";
-        QTest::newRow("second point") << "1.2.3" << false << "";
-        QTest::newRow("comma and point") << "1.234,5" << false << "";
-        QTest::newRow("minus") << "-5" << false << "";
-        QTest::newRow("letter") << "5a" << false << "";
-        QTest::newRow("blank") << "1 000" << false << "";
-        QTest::newRow("currency") << "R$5" << false << "";
-        QTest::newRow("exponent") << "1e3" << false << "";
-        QTest::newRow("non-ASCII digit") << QString::fromUtf8("\u0663") << false << "";
-        QTest::newRow("trailing line break") << "12\n" << false << "";
+        const int dinheiro = CurrencyInputFormatter::kCasasDinheiro;
+        const int quantidade = CurrencyInputFormatter::kCasasQuantidade;
+        QTest::newRow("empty") << dinheiro << "" << true << "";
+        QTest::newRow("digits") << dinheiro << "125" << true << "125";
+        QTest::newRow("comma") << dinheiro << "12,5" << true << "12.5";
+        QTest::newRow("point") << dinheiro << "12.5" << true << "12.5";
+        QTest::newRow("leading comma") << dinheiro << ",5" << true << ".5";
+        QTest::newRow("lone point") << dinheiro << "." << true << ".";
+        QTest::newRow("leading zeros") << dinheiro << "007" << true << "007";
+        QTest::newRow("cents") << dinheiro << "100,15" << true << "100.15";
+        QTest::newRow("below a cent") << dinheiro << "0,001" << false << "";
+        QTest::newRow("cents and more") << dinheiro << "100.0015" << false << "";
+        QTest::newRow("grams of a kilo") << quantidade << "1,234" << true << "1.234";
+        QTest::newRow("below a gram") << quantidade << "1.2345" << false << "";
+        QTest::newRow("stored cost") << 3 << "4.567" << true << "4.567";
+        QTest::newRow("second point") << dinheiro << "1.2.3" << false << "";
+        QTest::newRow("comma and point") << dinheiro << "1.234,5" << false << "";
+        QTest::newRow("minus") << dinheiro << "-5" << false << "";
+        QTest::newRow("letter") << dinheiro << "5a" << false << "";
+        QTest::newRow("blank") << dinheiro << "1 000" << false << "";
+        QTest::newRow("currency") << dinheiro << "R$5" << false << "";
+        QTest::newRow("exponent") << dinheiro << "1e3" << false << "";
+        QTest::newRow("non-ASCII digit") << dinheiro << QString::fromUtf8("\u0663") << false << "";
+        QTest::newRow("trailing line break") << dinheiro << "12\n" << false << "";
     }
     void validator() {
+        QFETCH(int, casas);
         QFETCH(QString, typed);
         QFETCH(bool, accepted);
         QFETCH(QString, shown);
-        CurrencyInputFormatter formatter;
+        CurrencyInputFormatter formatter(casas, nullptr);
         QString text = typed;
         int pos = int(typed.size());
         const QValidator::State state = formatter.validate(text, pos);
@@ -46,6 +55,18 @@ private slots:
             QCOMPARE(text, shown);
             QCOMPARE(pos, int(shown.size()));
         }
+    }
+
+    // A money field unless told otherwise; a cost keeps the decimals it was stored with.
+    void decimalsOfAField() {
+        QCOMPARE(CurrencyInputFormatter().casasDecimais(), 2);
+        QCOMPARE(casasParaEditar(4.567), 3);
+        QCOMPARE(casasParaEditar(12.5), 2);
+        QCOMPARE(casasParaEditar(7), 2);
+        QCOMPARE(casasParaEditar(0.1 + 0.2), 2);
+        QCOMPARE(casasParaEditar(1.0 / 3.0), 6);
+        QCOMPARE(textoParaCampo(4.567, casasParaEditar(4.567)), QStringLiteral("4.567"));
+        QCOMPARE(textoParaCampo(12.5), QStringLiteral("12.50"));
     }
 
     void lineEditTyping() {

@@ -11,6 +11,7 @@
 #include "providers/auth_provider.h"
 #include "screens/login/login_screen.h"
 #include "services/api_client.h"
+#include "services/auth_service.h"
 #include "test_support.h"
 #include "widgets/busy_button.h"
 
@@ -58,10 +59,10 @@ private slots:
     void init() {
         _settings = std::make_unique<TempSettings>();
         _backend = std::make_unique<TestBackend>();
-        awaitTask(ApiConfig::setServerUrl(_backend->url()));
+        saveServerUrl(_backend->url());
         _context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
         QTRY_VERIFY(!_context->auth().isLoading());
-        LoginScreen::primeiroAcessoTimeout = std::chrono::milliseconds(5000);
+        _context->authService().setPrimeiroAcessoTimeout(std::chrono::milliseconds(5000));
     }
 
     void cleanup() {
@@ -202,7 +203,7 @@ private slots:
         if (answer)
             server().overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/auth/primeiro-acesso"),
                                    *answer);
-        LoginScreen::primeiroAcessoTimeout = std::chrono::milliseconds(waitMs);
+        _context->authService().setPrimeiroAcessoTimeout(std::chrono::milliseconds(waitMs));
         // As after a sign-out with the client still holding a token: the check carries none.
         _context->api().setToken(QStringLiteral("token-antigo"));
 

@@ -30,7 +30,7 @@ struct PdvDialogsFixture {
     std::unique_ptr<QWidget> window;
 
     PdvDialogsFixture() {
-        awaitTask(ApiConfig::setServerUrl(backend.url()));
+        saveServerUrl(backend.url());
         context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
         window = std::make_unique<QWidget>();
         window->resize(1024, 768);

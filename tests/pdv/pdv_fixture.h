@@ -25,7 +25,7 @@ struct PdvFixture {
     std::unique_ptr<AppContext> context;
 
     PdvFixture() {
-        awaitTask(ApiConfig::setServerUrl(backend.url()));
+        saveServerUrl(backend.url());
         context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
         QTRY_VERIFY(!context->auth().isLoading());
         pdv_seed::presuntoEmGramas(server());

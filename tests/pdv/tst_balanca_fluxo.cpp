@@ -77,7 +77,7 @@ private slots:
     void init() {
         settings = std::make_unique<TempSettings>();
         backend = std::make_unique<TestBackend>();
-        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        saveServerUrl(backend->url());
         api = std::make_unique<ApiClient>();
         configuracoes = std::make_unique<ConfiguracoesProvider>(api.get());
         pdv = std::make_unique<PdvProvider>(api.get());

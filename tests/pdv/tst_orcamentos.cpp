@@ -1,6 +1,7 @@
 #include "pdv_dialogs_fixture.h"
 
 #include "screens/pdv/orcamentos.h"
+#include "services/api_client.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/icon_label.h"
 
@@ -247,6 +248,59 @@ private slots:
         QCOMPARE(f->pdv().itens().size(), 1);
         QCOMPARE(f->snack(), mensagem);
         if (!cancela) QCOMPARE(f->snackKind(), SnackBar::Kind::Failure);
+    }
+
+    // A quote whose answer never came is saved once: the question comes before anything else, the search
+    // finds the saved quote or lets it be saved again; closing the question leaves it for the next F7.
+    void saveWithoutAnswer_data() {
+        QTest::addColumn<QString>("falha");
+        QTest::addColumn<bool>("registrou");
+        QTest::newRow("answered late, recorded") << "tarde" << true;
+        QTest::newRow("failed before recording") << "caiu" << false;
+    }
+    void saveWithoutAnswer() {
+        QFETCH(QString, falha);
+        QFETCH(bool, registrou);
+        const auto orcamentos = [this] {
+            return f->server()
+                .store()
+                .find("vendas", [](const QJsonObject &v) { return v["tipo"] == "Orcamento"; })
+                .size();
+        };
+        const qsizetype antes = orcamentos();
+        f->context->api().setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+        unansweredOnce(f->server(), POST, "/api/vendas", falha == u"tarde");
+        f->pdv().adicionarProduto(f->produto(1), 2);
+        const auto titulo = [this] { return pergunta() ? pergunta()->windowTitle() : QString(); };
+
+        auto fluxo = pdv::salvarOrcamento(f->window.get(), f->pdv());
+        QTRY_COMPARE(titulo(), QStringLiteral("Salvar Orcamento"));
+        pergunta()->botaoConfirmar()->click();
+        QTRY_COMPARE(titulo(), QStringLiteral("Orcamento nao confirmado"));
+        QVERIFY(pergunta()
+                    ->findChild<QLabel *>("confirmMessage")
+                    ->text()
+                    .startsWith(QStringLiteral("Nao foi possivel confirmar se o orcamento foi salvo")));
+        pergunta()->botaoCancelar()->click(); // "Fechar": left for later
+        awaitTask(std::move(fluxo));
+        QCOMPARE(f->pdv().itens().size(), 1);
+        QVERIFY(f->pdv().envioIncerto());
+
+        // F7 again: the question first, never a second quote blindly.
+        auto outra = pdv::salvarOrcamento(f->window.get(), f->pdv());
+        QTRY_COMPARE(titulo(), QStringLiteral("Orcamento nao confirmado"));
+        pergunta()->botaoConfirmar()->click(); // "Verificar"
+        if (!registrou) {
+            QTRY_COMPARE(titulo(), QStringLiteral("Salvar Orcamento"));
+            QCOMPARE(f->snack(), QStringLiteral("O orcamento nao foi salvo. Pode salvar de novo."));
+            pergunta()->botaoConfirmar()->click();
+        }
+        awaitTask(std::move(outra));
+        QVERIFY(f->pdv().isEmpty());
+        QVERIFY(f->snack().startsWith(QStringLiteral("Orcamento ")) &&
+                f->snack().endsWith(QStringLiteral(" salvo")));
+        QCOMPARE(f->server().requestsTo(POST, "/api/vendas").size(), registrou ? 1 : 2);
+        QCOMPARE(orcamentos(), antes + 1);
     }
 };
 

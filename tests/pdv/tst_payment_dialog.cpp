@@ -2,8 +2,10 @@
 
 #include "screens/pdv/payment_dialog.h"
 #include "screens/pdv/sale_completion.h"
+#include "services/api_client.h"
 #include "widgets/busy_button.h"
 
+#include <QAccessibleActionInterface>
 #include <QJsonArray>
 #include <QTest>
 
@@ -182,8 +184,74 @@ private slots:
         QVERIFY(buttonNamed(sucesso, "Ver Cupom"));
     }
 
+    // What the cashier types in the cash received is what counts: the refill of an emptied field gives way to
+    // the next keys, a selection to what is typed over it, and a quick amount adds to what was typed.
+    void cashReceivedTyping_data() {
+        QTest::addColumn<QString>("modo");
+        QTest::addColumn<QString>("mostrado");
+        QTest::addColumn<QString>("trocoMostrado");
+        QTest::addColumn<double>("enviado");
+        QTest::newRow("cleared key by key, then 150") << "apagar"
+                                                      << "150"
+                                                      << "Troco: R$ 50,00" << 150.0;
+        QTest::newRow("cleared at once, then 150") << "limpar"
+                                                   << "150"
+                                                   << "Troco: R$ 50,00" << 150.0;
+        QTest::newRow("selected, then 150") << "selecionar"
+                                            << "150"
+                                            << "Troco: R$ 50,00" << 150.0;
+        QTest::newRow("150 typed, then R$ 50") << "rapido"
+                                               << "200.00"
+                                               << "Troco: R$ 100,00" << 200.0;
+    }
+    void cashReceivedTyping() {
+        QFETCH(QString, modo);
+        QFETCH(QString, mostrado);
+        QFETCH(QString, trocoMostrado);
+        QFETCH(double, enviado);
+        f->carrinho(100);
+        abrir();
+        pagar(QStringLiteral("Dinheiro"), QStringLiteral("100"));
+        QLineEdit *campo = recebido();
+        QCOMPARE(campo->text(), QStringLiteral("100.00"));
+        if (modo == u"apagar") {
+            campo->end(false);
+            for (int i = 0; i < 6; ++i)
+                QTest::keyClick(campo, Qt::Key_Backspace);
+        } else if (modo == u"limpar") {
+            campo->selectAll();
+            QTest::keyClick(campo, Qt::Key_Delete);
+        } else {
+            campo->selectAll();
+        }
+        QTest::keyClicks(campo, QStringLiteral("150"));
+        if (modo == u"rapido") CLICAR(dialog, QStringLiteral("R$ 50"));
+        QCOMPARE(campo->text(), mostrado);
+        QCOMPARE(troco(), trocoMostrado);
+        confirmarEsperar();
+        QCOMPARE(vendas().first().json().value("valor_recebido"), QJsonValue(enviado));
+    }
+
     // A cash sale with the keyboard alone: the space bar on the first method, Tab to "Adicionar", the cash
     // received typed over the amount and Enter.
+    // A screen reader's activation of a method chooses it as a click does, and a chosen one stays chosen.
+    void aMethodsAccessibleActionChoosesIt() {
+        f->carrinho(100);
+        abrir();
+        QAbstractButton *pix = buttonNamed(dialog, QStringLiteral("Pix"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(pix)->role(), QAccessible::RadioButton);
+        const QString toggle = QAccessibleActionInterface::toggleAction();
+        for (int vez = 0; vez < 2; ++vez) {
+            QVERIFY(doAccessibleAction(pix, toggle));
+            QCOMPARE(dialog->formaSelecionada(), std::optional<QString>(QStringLiteral("pix")));
+            QVERIFY(pix->isChecked());
+            QCOMPARE(campo(dialog, QStringLiteral("Valor em Pix"))->text(), QStringLiteral("100.00"));
+        }
+        QVERIFY(doAccessibleAction(buttonNamed(dialog, QStringLiteral("Debito")), toggle));
+        QCOMPARE(dialog->formaSelecionada(), std::optional<QString>(QStringLiteral("cartao_debito")));
+        QVERIFY(!pix->isChecked());
+    }
+
     void keyboardOnlyCashSale() {
         f->carrinho(20);
         abrir();
@@ -256,6 +324,19 @@ private slots:
         QVERIFY(!body.contains("valor_recebido"));
         // No cash, no drawer.
         QVERIFY(f->server().requestsTo(POST, kGaveta).isEmpty());
+    }
+
+    // The store-credit customer search sends "busca" exactly as typed: a blank at either end is kept.
+    void customerSearchAsTyped() {
+        f->carrinho(50);
+        abrir();
+        CLICAR(dialog, QStringLiteral("Crediario"));
+        QTest::keyClicks(campo(dialog, QStringLiteral("Buscar cliente")), QStringLiteral(" Maria "));
+        const auto ultimaBusca = [this] {
+            const auto buscas = f->server().requestsTo(GET, QStringLiteral("/api/clientes"));
+            return buscas.isEmpty() ? QString() : buscas.last().queryValue("busca");
+        };
+        QTRY_COMPARE(ultimaBusca(), QStringLiteral(" Maria "));
     }
 
     void storeCreditWithinTheLimit() {
@@ -410,6 +491,92 @@ private slots:
         QCOMPARE(vendas().size(), 1);
         QCOMPARE(f->server().requestsTo(POST, kGaveta).size(), 1);
         QVERIFY(shownDialog<pdv::SaleSuccessDialog>(f->window.get()));
+    }
+
+    // A sale whose answer never came is recorded once: the dialog says it could not confirm it and looks for
+    // it among the register's sales of the day; found, it completes (drawer, change, receipt); not found, the
+    // cashier confirms again.
+    void saleWithoutAnswer_data() {
+        QTest::addColumn<QString>("falha");
+        QTest::addColumn<bool>("registrou");
+        QTest::newRow("answered late, recorded") << "tarde" << true;
+        QTest::newRow("failed before recording") << "caiu" << false;
+    }
+    void saleWithoutAnswer() {
+        QFETCH(QString, falha);
+        QFETCH(bool, registrou);
+        f->context->api().setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+        unansweredOnce(f->server(), POST, kVendas, falha == u"tarde");
+        f->carrinho(100);
+        abrir();
+        pagar(QStringLiteral("Dinheiro"), QStringLiteral("100"));
+        recebido()->selectAll();
+        QTest::keyClicks(recebido(), QStringLiteral("150"));
+        CLICAR(dialog, QStringLiteral("Confirmar Pagamento"));
+        QTRY_VERIFY(!dialog->isBusy());
+        QVERIFY2(dialog->aviso().startsWith(
+                     QStringLiteral("Nao foi possivel confirmar se a venda foi registrada")),
+                 qPrintable(dialog->aviso()));
+        QVERIFY(!f->pdv().isEmpty()); // the cart stays
+        QVERIFY(f->server().requestsTo(POST, kGaveta).isEmpty());
+        QCOMPARE(dialog->focusWidget(), dialog->findChild<BusyButton *>());
+        QCOMPARE(dialog->findChild<BusyButton *>()->text(), QStringLiteral("Verificar Venda"));
+        QVERIFY(!buttonNamed(dialog, QStringLiteral("Remover Dinheiro"))->isEnabled());
+
+        // Enter on it looks for the sale; nothing is sent again.
+        QTest::keyClick(dialog->focusWidget(), Qt::Key_Return);
+        if (registrou) {
+            QTRY_VERIFY(!dialog);
+            auto *sucesso = shownDialog<pdv::SaleSuccessDialog>(f->window.get());
+            QVERIFY(sucesso);
+            QVERIFY(textos(sucesso).contains("Total: R$ 100,00"));
+            QVERIFY(textos(sucesso).contains("Troco: R$ 50,00"));
+            QVERIFY(buttonNamed(sucesso, "Ver Cupom"));
+        } else {
+            QTRY_COMPARE(
+                dialog->aviso(),
+                QStringLiteral("A venda nao foi registrada. Confirme o pagamento para enviar de novo."));
+            confirmarEsperar();
+        }
+        QCOMPARE(vendas().size(), registrou ? 1 : 2);
+        QCOMPARE(f->server().requestsTo(POST, kGaveta).size(), 1);
+        QVERIFY(f->pdv().isEmpty());
+        const auto registradas = f->server().store().find("vendas", [](const QJsonObject &v) {
+            return v["caixa_id"].toInteger() == kCaixaAberto && v["total"].toDouble() == 100.0;
+        });
+        QCOMPARE(registradas.size(), 1);
+        QCOMPARE(registradas.first()["valor_recebido"].toDouble(), 150.0);
+    }
+
+    // Closed over a sale whose answer never came, the dialog opens again over it: what was sent, the warning
+    // and the search.
+    void reopenedOverASaleWithoutAnswer() {
+        f->context->api().setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+        DevOverride mudo = DevOverride::silent();
+        mudo.once = true;
+        f->server().overrideRoute(POST, kVendas, mudo);
+        f->carrinho(100);
+        abrir();
+        pagar(QStringLiteral("Dinheiro"), QStringLiteral("40"));
+        pagar(QStringLiteral("Pix"), QStringLiteral("60"));
+        recebido()->selectAll();
+        QTest::keyClicks(recebido(), QStringLiteral("50"));
+        CLICAR(dialog, QStringLiteral("Confirmar Pagamento"));
+        QTRY_VERIFY(!dialog->aviso().isEmpty());
+        dialog->reject();
+        QTRY_VERIFY(!dialog);
+
+        abrir();
+        QVERIFY(dialog->aviso().contains(QStringLiteral("Tempo de conexao esgotado")));
+        QCOMPARE(dialog->pagamentos().entradas().size(), 2);
+        QCOMPARE(recebido()->text(), QStringLiteral("50.00"));
+        QCOMPARE(troco(), QStringLiteral("Troco: R$ 10,00"));
+        CLICAR(dialog, QStringLiteral("Verificar Venda"));
+        QTRY_VERIFY(dialog->aviso().startsWith(QStringLiteral("A venda nao foi registrada")));
+        confirmarEsperar();
+        QCOMPARE(vendas().size(), 2);
+        QCOMPARE(vendas().last().json().value("valor_recebido"), QJsonValue(50.0));
+        QVERIFY(textos(shownDialog<pdv::SaleSuccessDialog>(f->window.get())).contains("Troco: R$ 10,00"));
     }
 
     // The drawer is asked for only after a recorded sale; a refusal keeps everything for another try.

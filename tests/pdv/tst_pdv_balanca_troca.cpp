@@ -42,7 +42,6 @@ private slots:
     void cleanup() {
         screen.reset();
         f.reset();
-        ScaleService::instance().reset();
     }
 
     void f6RecordsAReturnAndLeavesTheCartAlone() {
@@ -100,7 +99,7 @@ private slots:
         usar->click();
         QTRY_COMPARE(f->pdv().item(1).quantidade, peso);
         QCOMPARE(f->pdv().item(0).quantidade, 1.0);
-        QVERIFY(!ScaleService::instance().isReadingContinuously());
+        QVERIFY(!f->context->scale().isReadingContinuously());
     }
 
     void f4WithoutAScaleShowsTheNotice() {

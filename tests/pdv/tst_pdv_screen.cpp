@@ -19,6 +19,7 @@
 #include "screens/pdv/widgets/pdv_control_panel.h"
 #include "screens/pdv/widgets/pdv_footer.h"
 #include "screens/pdv/widgets/pdv_header.h"
+#include "services/api_client.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/record_table_model.h"
 
@@ -238,6 +239,39 @@ private slots:
         QTest::mouseClick(buttonNamed(screen->controlPanel(), "Finalizar"), Qt::LeftButton);
         QVERIFY(!dialogo<QDialog>());
         QTRY_VERIFY(f->pdv().isEmpty());
+        QCOMPARE(f->pedidos(POST, "/api/vendas"), 1);
+    }
+
+    // A sale whose answer never came keeps the cart: cancelling it asks with that said, and F9 and F7 lead
+    // to its search, never to a second sale.
+    void vendaSemRespostaSegueAteSerApurada() {
+        QVERIFY(f->entrarComo("operador"));
+        f->caixa1("aberto");
+        abrirTela();
+        comItens({{1, 1}});
+        f->context->api().setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+        f->server().overrideRoute(POST, "/api/vendas", DevOverride::silent());
+        const double total = f->pdv().total();
+        const QJsonObject pix{{"forma_pagamento", "pix"}, {"valor", total}};
+        QVERIFY(awaitTask(f->pdv().finalizarVenda(1, {pix})).incerto);
+
+        tecla(Qt::Key_F12);
+        auto *pergunta = dialogo<ConfirmDialog>();
+        QVERIFY(pergunta);
+        QVERIFY(pergunta->findChild<QLabel *>("confirmMessage")
+                    ->text()
+                    .startsWith(QStringLiteral("Nao foi possivel confirmar se a venda foi registrada")));
+        QTest::mouseClick(buttonNamed(pergunta, "Nao"), Qt::LeftButton);
+        QTRY_VERIFY(!dialogo<ConfirmDialog>());
+        QCOMPARE(f->pdv().quantidadeLinhas(), 1);
+
+        for (const Qt::Key key : {Qt::Key_F9, Qt::Key_F7}) {
+            tecla(key);
+            QTRY_VERIFY(dialogo<QDialog>());
+            QVERIFY2(buttonNamed(dialogo<QDialog>(), "Verificar Venda"), qPrintable(QString::number(key)));
+            dialogo<QDialog>()->reject();
+            QTRY_VERIFY(!dialogo<QDialog>());
+        }
         QCOMPARE(f->pedidos(POST, "/api/vendas"), 1);
     }
 

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "pdv_fixture.h"
+#include "printing/print_service.h"
 #include "screens/pdv/admin_auth_dialog.h"
 #include "screens/pdv/consultar_preco_dialog.h"
 #include "screens/pdv/discount_dialog.h"
@@ -17,7 +18,6 @@
 #include "screens/pdv/pdv_screen.h"
 #include "screens/pdv/sale_completion.h"
 #include "screens/pdv/widgets/pdv_control_panel.h"
-#include "services/printing/print_service.h"
 #include "widgets/confirm_dialog.h"
 
 namespace {
@@ -65,7 +65,6 @@ private slots:
     void cleanup() {
         screen.reset();
         f.reset();
-        PrintService::setOutputFile({});
     }
 
     // F9 on an open register; cash and pix split with the keyboard; the change, the success dialog, the
@@ -107,7 +106,7 @@ private slots:
         QVERIFY(visiveis(sucesso).contains("Troco: R$ 30,00"));
 
         const QString impresso = dir.filePath("cupom.pdf");
-        PrintService::setOutputFile(impresso);
+        f->context->printService().setOutputFile(impresso);
         QTest::mouseClick(buttonNamed(sucesso, "Ver Cupom"), Qt::LeftButton);
         auto *preview = shownDialog<pdv::ReceiptPreviewDialog>(sucesso);
         QVERIFY(preview);

@@ -1,6 +1,6 @@
 #include "screens/pdv/sale_completion.h"
 
-#include "services/printing/print_service.h"
+#include "printing/print_service.h"
 #include "test_support.h"
 #include "widget_helpers.h"
 
@@ -63,6 +63,7 @@ private slots:
 
 private:
     std::unique_ptr<QWidget> _host;
+    PrintService _printService;
 };
 
 void TestSaleCompletion::init() {
@@ -73,7 +74,7 @@ void TestSaleCompletion::init() {
 
 void TestSaleCompletion::cleanup() {
     _host.reset();
-    PrintService::setOutputFile({});
+    _printService.setOutputFile({});
 }
 
 void TestSaleCompletion::whatFollowsTheSale_data() {
@@ -98,7 +99,8 @@ void TestSaleCompletion::whatFollowsTheSale() {
     QFETCH(bool, sucesso);
     QFETCH(bool, verCupom);
     QFETCH(bool, preview);
-    concluirVenda(_host.get(), concluida(documento ? std::optional(venda(100)) : std::nullopt), impressao);
+    concluirVenda(_host.get(), concluida(documento ? std::optional(venda(100)) : std::nullopt), impressao,
+                  _printService);
     SaleSuccessDialog *dialog = shownDialog<SaleSuccessDialog>(_host.get());
     QCOMPARE(dialog != nullptr, sucesso);
     QCOMPARE(shownDialog<ReceiptPreviewDialog>(_host.get()) != nullptr, preview);
@@ -131,7 +133,7 @@ void TestSaleCompletion::successShowsTotalAndChange() {
     QFETCH(double, troco);
     QFETCH(QString, total);
     QFETCH(QString, trocoTexto);
-    _showSuccess(_host.get(), concluida(sale, troco), "perguntar");
+    _showSuccess(_host.get(), concluida(sale, troco), "perguntar", _printService);
     SaleSuccessDialog *dialog = shownDialog<SaleSuccessDialog>(_host.get());
     QVERIFY(dialog);
     const QStringList t = texts(dialog);
@@ -140,7 +142,7 @@ void TestSaleCompletion::successShowsTotalAndChange() {
 }
 
 void TestSaleCompletion::previewStaysAboveTheSuccessDialog() {
-    _showSuccess(_host.get(), concluida(venda(100), 50), "perguntar");
+    _showSuccess(_host.get(), concluida(venda(100), 50), "perguntar", _printService);
     SaleSuccessDialog *sucesso = shownDialog<SaleSuccessDialog>(_host.get());
     buttonNamed(sucesso, "Ver Cupom")->click();
     ReceiptPreviewDialog *preview = shownDialog<ReceiptPreviewDialog>(sucesso);
@@ -172,9 +174,9 @@ void TestSaleCompletion::previewShowsThePagesAndPrints() {
     QFETCH(int, pixels);
     QTemporaryDir dir;
     const QString printed = dir.filePath("impresso.pdf");
-    PrintService::setOutputFile(printed);
+    _printService.setOutputFile(printed);
 
-    auto *dialog = _visualizarCupom(_host.get(), concluida(venda(42.5), 0, largura));
+    auto *dialog = _visualizarCupom(_host.get(), concluida(venda(42.5), 0, largura), _printService);
     ReceiptPreviewWidget *preview = dialog->preview();
     QVERIFY(preview->isLoading());
     QVERIFY(!buttonNamed(dialog, "Imprimir"));
@@ -202,7 +204,7 @@ void TestSaleCompletion::previewShowsThePagesAndPrints() {
 void TestSaleCompletion::previewOfABrokenSale() {
     QJsonObject sale = venda(10);
     sale["itens"] = "nenhum";
-    auto *dialog = _visualizarCupom(_host.get(), concluida(sale));
+    auto *dialog = _visualizarCupom(_host.get(), concluida(sale), _printService);
     QTRY_VERIFY(!dialog->preview()->isLoading());
     QVERIFY(dialog->preview()->error());
     const QStringList t = texts(dialog);

@@ -1,3 +1,4 @@
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
@@ -16,6 +17,7 @@
 #include "theme/app_theme.h"
 #include "vendas_seed.h"
 #include "widget_helpers.h"
+#include "widgets/confirm_dialog.h"
 
 namespace {
 
@@ -95,7 +97,7 @@ private slots:
     void init() {
         settings = std::make_unique<TempSettings>();
         backend = std::make_unique<TestBackend>();
-        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        saveServerUrl(backend->url());
         api = std::make_unique<ApiClient>();
         provider = std::make_unique<DevolucoesProvider>(api.get());
         venda = registrarVenda(*api, {{1, 2, 27.9}, {13, 2.5, 6.98}}, {{"cliente_id", 3}});
@@ -241,6 +243,37 @@ private slots:
         QVERIFY(!dialog->itens()[1].selecionado);
     }
 
+    // Without a mouse: the mode buttons answer a screen reader's activation, the arrows move the current line
+    // and Space ticks it from any of its cells; the tick cell is named after its product.
+    void keyboardAndScreenReaderTickALine() {
+        buscarNumero(venda["numero"].toString());
+        const QString toggle = QAccessibleActionInterface::toggleAction();
+        QVERIFY(doAccessibleAction(buttonNamed(dialog, QStringLiteral("Por valor")), toggle));
+        QVERIFY(campo(QStringLiteral("Valor da venda"))->isVisibleTo(dialog));
+        QVERIFY(doAccessibleAction(buttonNamed(dialog, QStringLiteral("Por numero")), toggle));
+        QVERIFY(campo(QStringLiteral("Numero da venda"))->isVisibleTo(dialog));
+        QVERIFY(buttonNamed(dialog, QStringLiteral("Por numero"))->isChecked());
+
+        QCOMPARE(tabela()->focusPolicy(), Qt::StrongFocus);
+        tabela()->setFocus();
+        tabela()->setCurrentIndex(modelo()->index(0, 2));
+        QTest::keyClick(tabela(), Qt::Key_Down);
+        QCOMPARE(tabela()->currentIndex().row(), 1);
+        QTest::keyClick(tabela(), Qt::Key_Space);
+        QVERIFY(dialog->itens()[1].selecionado);
+        QVERIFY(!dialog->itens()[0].selecionado);
+        QCOMPARE(devolver(1)->text(), QStringLiteral("2.5"));
+
+        QAccessibleInterface *celula =
+            QAccessible::queryAccessibleInterface(tabela())->tableInterface()->cellAt(1, 0);
+        QCOMPARE(celula->text(QAccessible::Name), QStringLiteral("Devolver Banana Prata"));
+        QVERIFY(celula->state().checkable);
+        QVERIFY(celula->state().checked);
+
+        QTest::keyClick(tabela(), Qt::Key_Space);
+        QVERIFY(!dialog->itens()[1].selecionado);
+    }
+
     void theDocumentSent() {
         buscarNumero(venda["numero"].toString());
         marcar(1);
@@ -364,6 +397,70 @@ private slots:
         QVERIFY(!buttonNamed(dialog, QStringLiteral("Cancelar"))->isEnabled());
         QTRY_VERIFY(!dialog);
         QVERIFY(snackText(tela.get()).startsWith(QStringLiteral("Devolucao #")));
+    }
+
+    // A return whose answer never came is sent once: the dialog says so, keeps what was sent, looks for it
+    // among the sale's returns and closes as recorded, or lets it be confirmed again; closing before asks.
+    void aReturnWithoutAnswer_data() {
+        QTest::addColumn<QString>("falha");
+        QTest::addColumn<bool>("registrou");
+        QTest::newRow("answered late, recorded") << "tarde" << true;
+        QTest::newRow("failed before recording") << "caiu" << false;
+    }
+    void aReturnWithoutAnswer() {
+        QFETCH(QString, falha);
+        QFETCH(bool, registrou);
+        api->setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+        unansweredOnce(server(), POST, "/api/devolucoes", falha == u"tarde");
+        buscarNumero(venda["numero"].toString());
+        marcar(1);
+        confirmar()->click();
+        QTRY_VERIFY(dialog->isIncerta());
+        QVERIFY(textoErro().startsWith(
+            QStringLiteral("Nao foi possivel confirmar se a devolucao foi registrada")));
+        QVERIFY(dialog->itens()[1].selecionado); // what was sent stays
+        QVERIFY(!tabela()->isEnabled());
+        QAbstractButton *verificar = buttonNamed(dialog, QStringLiteral("Verificar Devolucao"));
+        QVERIFY(verificar && verificar->isEnabled());
+
+        // Closing asks first; "Voltar" keeps it.
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(shownDialog<ConfirmDialog>(tela.get()));
+        ConfirmDialog *pergunta = shownDialog<ConfirmDialog>(tela.get());
+        QCOMPARE(pergunta->windowTitle(), QStringLiteral("Devolucao nao confirmada"));
+        pergunta->botaoCancelar()->click();
+        QTRY_VERIFY(!shownDialog<ConfirmDialog>(tela.get()));
+        QVERIFY(dialog && dialog->isVisible());
+
+        verificar->click();
+        if (registrou) {
+            QTRY_VERIFY(!dialog);
+            QVERIFY(snackText(tela.get()).startsWith(QStringLiteral("Devolucao #")));
+        } else {
+            QTRY_COMPARE(textoErro(),
+                         QStringLiteral("A devolucao nao foi registrada. Confirme para enviar de novo."));
+            QVERIFY(!dialog->isIncerta());
+            confirmar()->click();
+            QTRY_VERIFY(!dialog);
+        }
+        QCOMPARE(server().requestsTo(POST, "/api/devolucoes").size(), registrou ? 1 : 2);
+        QCOMPARE(server().requestsTo(GET, "/api/devolucoes").first().urlQuery().queryItemValue("venda_id"),
+                 QString::number(venda["id"].toInteger()));
+        QCOMPARE(server().store().all("devolucoes").size(), 1);
+    }
+
+    void aReturnWithoutAnswerMayBeLeft() {
+        api->setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+        server().overrideRoute(POST, "/api/devolucoes", DevOverride::silent());
+        buscarNumero(venda["numero"].toString());
+        marcar(0);
+        confirmar()->click();
+        QTRY_VERIFY(dialog->isIncerta());
+        buttonNamed(dialog, QStringLiteral("Fechar"))->click();
+        QTRY_VERIFY(shownDialog<ConfirmDialog>(tela.get()));
+        shownDialog<ConfirmDialog>(tela.get())->botaoConfirmar()->click();
+        QTRY_VERIFY(!dialog);
+        QCOMPARE(server().requestsTo(POST, "/api/devolucoes").size(), 1);
     }
 
     void theNewestSearchDecides() {

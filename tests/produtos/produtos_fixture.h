@@ -21,7 +21,7 @@ struct ProdutosFixture {
 
     explicit ProdutosFixture(const QString &papel = QStringLiteral("admin"), int produtosGerados = 0) {
         if (produtosGerados > 0) seedProdutos(backend.server(), produtosGerados);
-        awaitTask(ApiConfig::setServerUrl(backend.url()));
+        saveServerUrl(backend.url());
         context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
         QJsonObject usuario{{"papel", papel}};
         if (!signInAs(*context, backend.server(), usuario)) qFatal("sign-in failed");

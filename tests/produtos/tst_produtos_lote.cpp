@@ -16,12 +16,12 @@
 #include "config/api_config.h"
 #include "context/app_context.h"
 #include "memory_credential_store.h"
+#include "printing/print_service.h"
 #include "providers/auth_provider.h"
 #include "providers/produtos_provider.h"
 #include "screens/produtos/importacao_dialogs.h"
 #include "screens/produtos/impressao_lista.h"
 #include "screens/produtos/produtos_lote.h"
-#include "services/printing/print_service.h"
 #include "services/produto_csv.h"
 #include "test_support.h"
 #include "widget_helpers.h"
@@ -79,7 +79,8 @@ class TestProdutosLote : public QObject {
         auto *layout = new QVBoxLayout(tela.get());
         menu = new ProdutosLoteMenu(produtos(), context->auth(), tela.get());
         impressao = new ProdutosImpressao(
-            produtos(), context->auth(), [this] { return categoriaDaTela; }, tela.get());
+            produtos(), context->auth(), context->printService(), [this] { return categoriaDaTela; },
+            tela.get());
         layout->addWidget(menu);
         layout->addWidget(impressao);
         tela->resize(900, 600);
@@ -108,13 +109,12 @@ private slots:
     void init() {
         settings = std::make_unique<TempSettings>();
         backend = std::make_unique<TestBackend>();
-        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        saveServerUrl(backend->url());
         context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
         categoriaDaTela.reset();
     }
 
     void cleanup() {
-        PrintService::setOutputFile(QString());
         tela.reset();
         context.reset();
         backend.reset();
@@ -489,7 +489,7 @@ private slots:
         QFETCH(bool, issuerFails);
         const QString saida =
             pasta.filePath(QString::fromUtf8(QTest::currentDataTag()) + QStringLiteral(".pdf"));
-        PrintService::setOutputFile(saida);
+        context->printService().setOutputFile(saida);
         mostrar(QStringLiteral("gerente"));
         awaitTask(produtos().carregarCategorias());
         produtos().setBusca(QStringLiteral("nada disso"));

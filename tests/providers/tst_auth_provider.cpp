@@ -73,7 +73,7 @@ private slots:
         _settings = std::make_unique<TempSettings>();
         _backend = std::make_unique<TestBackend>();
         _vault = std::make_shared<Vault>();
-        awaitTask(ApiConfig::setServerUrl(_backend->url()));
+        saveServerUrl(_backend->url());
     }
 
     void cleanup() {

@@ -76,7 +76,7 @@ private slots:
     void init() {
         settings = std::make_unique<TempSettings>();
         backend = std::make_unique<TestBackend>();
-        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        saveServerUrl(backend->url());
         api = std::make_unique<ApiClient>();
         provider = std::make_unique<EstoqueProvider>(api.get());
     }

@@ -31,7 +31,7 @@ private slots:
     void init() {
         settings = std::make_unique<TempSettings>();
         backend = std::make_unique<TestBackend>();
-        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        saveServerUrl(backend->url());
         api = std::make_unique<ApiClient>();
         provider = std::make_unique<FornecedoresProvider>(api.get());
     }
@@ -104,16 +104,17 @@ private slots:
     }
 
     void writesReload() {
-        awaitTask(provider->criarFornecedor(QJsonObject{{"razao_social", "Acme Ltda"}}));
+        awaitTask(provider->criarFornecedor(FornecedorDraft{.razaoSocial = QStringLiteral("Acme Ltda")}));
         QCOMPARE(provider->fornecedores().size(), 4);
-        awaitTask(provider->atualizarFornecedor(4, QJsonObject{{"razao_social", "Acme S.A."}}));
+        awaitTask(
+            provider->atualizarFornecedor(4, FornecedorDraft{.razaoSocial = QStringLiteral("Acme S.A.")}));
         QCOMPARE(provider->fornecedores().last().razaoSocial, QStringLiteral("Acme S.A."));
         const QJsonObject data = awaitTask(provider->excluirFornecedor(4));
-        QCOMPARE(data.value("message").toString(), QStringLiteral("Excluido"));
+        QCOMPARE(data.value("message").toString(), QStringLiteral("Fornecedor excluido"));
         QCOMPARE(provider->fornecedores().size(), 3);
         QCOMPARE(server().requestsTo(GET, FORNECEDORES).size(), 3);
         QCOMPARE(failureOf(provider->excluirFornecedor(99)),
-                 std::optional<QString>(QStringLiteral("Registro nao encontrado")));
+                 std::optional<QString>(QStringLiteral("Fornecedor nao encontrado")));
     }
 };
 

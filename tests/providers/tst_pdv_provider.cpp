@@ -1,6 +1,7 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUrlQuery>
 
 #include "config/api_config.h"
 #include "context/app_context.h"
@@ -67,7 +68,7 @@ private slots:
     void init() {
         settings = std::make_unique<TempSettings>();
         backend = std::make_unique<TestBackend>();
-        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        saveServerUrl(backend->url());
         api = std::make_unique<ApiClient>();
         pdv = std::make_unique<PdvProvider>(api.get());
         pdv_seed::presuntoEmGramas(server());
@@ -519,6 +520,172 @@ private slots:
         QVERIFY(!orcamento.enviado);
         QVERIFY(awaitTask(std::move(primeira)).registrado);
         QCOMPARE(server().requestsTo(POST, kVendas).size(), 1);
+    }
+
+    // ------------------------------------------------------------ a document whose answer never came
+
+    // The sale went out and no answer came: whatever the server did, it is sent once, and the search decides
+    // between the recorded sale and another try.
+    void vendaSemResposta_data() {
+        QTest::addColumn<QString>("falha");
+        QTest::addColumn<bool>("registrou");
+        QTest::newRow("answered too late, recorded") << "tarde" << true;
+        QTest::newRow("connection lost after recording") << "caiu depois" << true;
+        QTest::newRow("connection lost before recording") << "caiu" << false;
+        QTest::newRow("never answered, not recorded") << "mudo" << false;
+    }
+    void vendaSemResposta() {
+        QFETCH(QString, falha);
+        QFETCH(bool, registrou);
+        api->setTimeouts(300ms, 300ms);
+        DevOverride override = falha == u"tarde"  ? DevOverride::delayed(1000)
+                               : falha == u"mudo" ? DevOverride::silent()
+                                                  : DevOverride::dropped(falha == u"caiu depois");
+        override.once = true;
+        server().overrideRoute(POST, kVendas, override);
+        pdv->adicionarProduto(produto(1, "un", 27.9, 25.9, 5), 2);
+        pdv->adicionarProduto(produto(31, "g", 39.9), 250);
+        pdv->setCliente(1, QStringLiteral("Maria"));
+        const double total = pdv->total();
+        const QList<QJsonObject> pagamentos{pagamento("dinheiro", 20), pagamento("pix", total - 20)};
+
+        const RegistroDocumento r = awaitTask(pdv->finalizarVenda(3, pagamentos, 50.0));
+        QVERIFY(!r.registrado);
+        QVERIFY(r.incerto);
+        QVERIFY(pdv->envioIncerto());
+        QVERIFY(!pdv->carregando());
+        QCOMPARE(pdv->quantidadeLinhas(), 2); // the cart stays
+        // Nothing goes out again blindly, neither the sale nor a quote.
+        QVERIFY(!awaitTask(pdv->finalizarVenda(3, pagamentos, 50.0)).enviado);
+        QVERIFY(!awaitTask(pdv->salvarOrcamento()).enviado);
+        QCOMPARE(server().requestsTo(POST, kVendas).size(), 1);
+
+        const Verificacao v = awaitTask(pdv->verificarEnvioIncerto());
+        const QList<DevRequest> busca = server().requestsTo(GET, kVendas);
+        QCOMPARE(busca.size(), 1);
+        const QUrlQuery query = busca.first().urlQuery();
+        QCOMPARE(query.queryItemValue("tipo"), QStringLiteral("Venda"));
+        QCOMPARE(query.queryItemValue("caixa_id"), QStringLiteral("3"));
+        QCOMPARE(query.queryItemValue("data_inicio"), QDate::currentDate().toString(Qt::ISODate));
+        QVERIFY(!pdv->envioIncerto());
+        if (registrou) {
+            QCOMPARE(v.resultado, Verificacao::Resultado::Registrado);
+            QVERIFY(v.documento);
+            QCOMPARE(v.documento->value("pagamentos").toArray().size(), 2);
+            QVERIFY(pdv->isEmpty()); // settled as a success
+            QVERIFY(!pdv->clienteId());
+        } else {
+            QCOMPARE(v.resultado, Verificacao::Resultado::NaoRegistrado);
+            QCOMPARE(pdv->quantidadeLinhas(), 2);
+            QVERIFY(awaitTask(pdv->finalizarVenda(3, pagamentos, 50.0)).registrado);
+        }
+        QCOMPARE(server()
+                     .store()
+                     .find("vendas", [](const QJsonObject &v) { return v.value("tipo") == "Venda"; })
+                     .size(),
+                 1);
+    }
+
+    // What the search must not take for the sale sent: one recorded before it went out, one of another
+    // register, another total, other items or other payments.
+    void vendaParecidaNaoConta_data() {
+        QTest::addColumn<QString>("diferenca");
+        QTest::newRow("recorded an hour before") << "antes";
+        QTest::newRow("another register") << "caixa";
+        QTest::newRow("another payment") << "pagamento";
+        QTest::newRow("another quantity") << "quantidade";
+        QTest::newRow("another total") << "total";
+    }
+    void vendaParecidaNaoConta() {
+        QFETCH(QString, diferenca);
+        api->setTimeouts(300ms, 300ms);
+        DevOverride mudo = DevOverride::silent();
+        mudo.once = true;
+        server().overrideRoute(POST, kVendas, mudo);
+        pdv->adicionarProduto(produto(1, "un", 27.9), 2);
+        const QJsonObject item{{"produto_id", 1},
+                               {"quantidade", diferenca == u"quantidade" ? 3.0 : 2.0},
+                               {"preco_unitario", 27.9}};
+        const QString agora = QDateTime::currentDateTime()
+                                  .addSecs(diferenca == u"antes" ? -3600 : 5)
+                                  .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        server().store().create(
+            "vendas",
+            {{"tipo", "Venda"},
+             {"status", "finalizada"},
+             {"caixa_id", diferenca == u"caixa" ? 2 : 3},
+             {"total", diferenca == u"total" ? 50.8 : 55.8},
+             {"criado_em", agora},
+             {"itens", QJsonArray{item}},
+             {"pagamentos", QJsonArray{pagamento(diferenca == u"pagamento" ? "dinheiro" : "pix", 55.8)}}});
+        QVERIFY(awaitTask(pdv->finalizarVenda(3, {pagamento("pix", 55.8)})).incerto);
+        QCOMPARE(awaitTask(pdv->verificarEnvioIncerto()).resultado, Verificacao::Resultado::NaoRegistrado);
+        QCOMPARE(pdv->quantidadeLinhas(), 1);
+    }
+
+    // A list that leaves the lines out: the candidate's details decide.
+    void listaSemItensPedeODetalhe() {
+        api->setTimeouts(300ms, 300ms);
+        DevOverride tarde = DevOverride::delayed(1000);
+        tarde.once = true;
+        server().overrideRoute(POST, kVendas, tarde);
+        pdv->adicionarProduto(produto(1, "un", 27.9), 1);
+        QVERIFY(awaitTask(pdv->finalizarVenda(3, {pagamento("pix", 27.9)})).incerto);
+        const QJsonObject gravada = server().store().all("vendas").last().toObject();
+        QJsonObject linha = gravada;
+        linha.remove("itens");
+        linha.remove("pagamentos");
+        server().overrideRoute(GET, kVendas,
+                               DevOverride::json(200, {{"data", QJsonArray{linha}}, {"total", 1}}));
+        const Verificacao v = awaitTask(pdv->verificarEnvioIncerto());
+        QCOMPARE(v.resultado, Verificacao::Resultado::Registrado);
+        QCOMPARE(v.documento->value("numero"), gravada.value("numero"));
+        QCOMPARE(server().requestsTo(GET, kVendas + "/" + gravada.value("id").toVariant().toString()).size(),
+                 1);
+    }
+
+    // The search failing leaves the sale unknown: still nothing sent, the failure's text kept.
+    void buscaQueFalhaMantemIncerto() {
+        api->setTimeouts(300ms, 300ms);
+        server().overrideRoute(POST, kVendas, DevOverride::silent());
+        pdv->adicionarProduto(produto(1, "un", 27.9), 1);
+        QVERIFY(awaitTask(pdv->finalizarVenda(3, {pagamento("pix", 27.9)})).incerto);
+        server().overrideRoute(GET, kVendas, DevOverride::json(500, {{"error", "Banco indisponivel"}}));
+        QCOMPARE(awaitTask(pdv->verificarEnvioIncerto()).resultado, Verificacao::Resultado::Falhou);
+        QVERIFY(pdv->envioIncerto());
+        QCOMPARE(pdv->erro(), std::optional<QString>(QStringLiteral("Banco indisponivel")));
+        QVERIFY(!awaitTask(pdv->finalizarVenda(3, {pagamento("pix", 27.9)})).enviado);
+        // Emptying the cart settles it: the cashier chose to give up on it.
+        pdv->limparCarrinho();
+        QVERIFY(!pdv->envioIncerto());
+    }
+
+    // The quote the same way: among the day's quotes, without register or payments.
+    void orcamentoSemResposta() {
+        api->setTimeouts(300ms, 300ms);
+        DevOverride tarde = DevOverride::delayed(1000);
+        tarde.once = true;
+        server().overrideRoute(POST, kVendas, tarde);
+        pdv->adicionarProduto(produto(1, "un", 27.9), 3);
+        const RegistroDocumento r = awaitTask(pdv->salvarOrcamento());
+        QVERIFY(r.incerto);
+        const Verificacao v = awaitTask(pdv->verificarEnvioIncerto());
+        QCOMPARE(v.resultado, Verificacao::Resultado::Registrado);
+        QCOMPARE(v.documento->value("tipo").toString(), QStringLiteral("Orcamento"));
+        const QUrlQuery query = server().requestsTo(GET, kVendas).first().urlQuery();
+        QCOMPARE(query.queryItemValue("tipo"), QStringLiteral("Orcamento"));
+        QVERIFY(!query.hasQueryItem("caixa_id"));
+        QVERIFY(pdv->isEmpty());
+        QCOMPARE(server().requestsTo(POST, kVendas).size(), 1);
+    }
+
+    // A refusal with a status is an answer: nothing is uncertain and the sale may go again at once.
+    void recusaNaoEhIncerta() {
+        pdv->adicionarProduto(produto(1, "un", 27.9), 1);
+        const RegistroDocumento r = awaitTask(pdv->finalizarVenda(1, {pagamento("pix", 27.9)}));
+        QVERIFY(r.enviado && !r.registrado && !r.incerto);
+        QVERIFY(!pdv->envioIncerto());
+        QVERIFY(awaitTask(pdv->finalizarVenda(3, {pagamento("pix", 27.9)})).registrado);
     }
 
     // ------------------------------------------------------------ drawer and administrator check

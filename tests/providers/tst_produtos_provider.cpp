@@ -72,7 +72,7 @@ private slots:
         settings = std::make_unique<TempSettings>();
         backend = std::make_unique<TestBackend>();
         seedProdutos(server(), 90); // 30 seeded + 90 = 120
-        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        saveServerUrl(backend->url());
         api = std::make_unique<ApiClient>();
         provider = std::make_unique<ProdutosProvider>(api.get());
     }

@@ -78,7 +78,7 @@ private slots:
     void init() {
         settings = std::make_unique<TempSettings>();
         backend = std::make_unique<TestBackend>();
-        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        saveServerUrl(backend->url());
         api = std::make_unique<ApiClient>();
         provider = std::make_unique<RelatoriosProvider>(api.get());
         semear({venda(1, "2024-05-30T09:00:00", 100, "dinheiro"), venda(2, "2024-05-31T10:00:00", 50, "pix"),

@@ -55,7 +55,7 @@ private slots:
     void init() {
         settings = std::make_unique<TempSettings>();
         backend = std::make_unique<TestBackend>();
-        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        saveServerUrl(backend->url());
         // Only the documents each test records.
         server().store().replaceAll("vendas", {});
         api = std::make_unique<ApiClient>();

@@ -12,6 +12,7 @@
 #include "helpers/formatting.h"
 #include "memory_credential_store.h"
 #include "pdf_text.h"
+#include "printing/print_service.h"
 #include "providers/estoque_provider.h"
 #include "providers/relatorios_provider.h"
 #include "providers/vendas_provider.h"
@@ -22,7 +23,6 @@
 #include "screens/relatorios/secao_produtos.h"
 #include "screens/relatorios/secao_vendas.h"
 #include "screens/relatorios/seletor_de_periodo.h"
-#include "services/printing/print_service.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
 #include "widget_helpers.h"
@@ -126,7 +126,7 @@ private slots:
     void init() {
         settings = std::make_unique<TempSettings>();
         backend = std::make_unique<TestBackend>();
-        awaitTask(ApiConfig::setServerUrl(backend->url()));
+        saveServerUrl(backend->url());
         context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
     }
     void cleanup() {
@@ -134,7 +134,6 @@ private slots:
         context.reset();
         backend.reset();
         settings.reset();
-        PrintService::setOutputFile({});
     }
 
     // The screen opens on the sales of the last 30 days: cancelled sales and quotes count like the others.
@@ -467,7 +466,7 @@ private slots:
         QVERIFY2(documento->all().contains(texto), qPrintable(documento->all().left(300)));
 
         const QString arquivo = pasta.filePath(secao + QStringLiteral(".pdf"));
-        PrintService::setOutputFile(arquivo);
+        context->printService().setOutputFile(arquivo);
         buttonNamed(screen.get(), QStringLiteral("Imprimir Relatorio"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(!screen->gerandoPdf(), 10000);
         QFile file(arquivo);
@@ -523,7 +522,7 @@ private slots:
             DevOverride::json(200, dados({linha(R"({"descricao":"A","estoque_atual":"2,7"})")})));
         mostrar();
         escolher(QStringLiteral("Estoque"));
-        PrintService::setOutputFile(pasta.filePath(QStringLiteral("nada.pdf")));
+        context->printService().setOutputFile(pasta.filePath(QStringLiteral("nada.pdf")));
         buttonNamed(screen.get(), QStringLiteral("Imprimir Relatorio"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(!screen->gerandoPdf(), 10000);
         QVERIFY2(snackText(screen.get()).startsWith(QStringLiteral("Erro ao gerar relatorio: ")),

@@ -1,3 +1,4 @@
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -238,6 +239,33 @@ private slots:
         QCOMPARE(r.queryValue(QStringLiteral("busca")), QStringLiteral("a&b=c/ç#?+"));
     }
 
+    void pathsGoToTheAddressHeldWhenSent_data() {
+        QTest::addColumn<bool>("withQuery");
+        QTest::newRow("plain") << false;
+        QTest::newRow("with query") << true;
+    }
+
+    void pathsGoToTheAddressHeldWhenSent() {
+        // A path on the server (an endpoint's) is completed with the client's address at each request.
+        QFETCH(bool, withQuery);
+        TestBackend other(false);
+        const auto send = [&] {
+            const QString path = ApiConfig::vendaById(7);
+            return withQuery ? api->get(path, QueryParams{{QStringLiteral("x"), QStringLiteral("1")}})
+                             : api->get(path);
+        };
+        api->config() = ApiConfig(backend->url());
+        (void)failureOf(send()); // no such sale: only where the request went matters
+        api->config() = ApiConfig(other.url());
+        (void)failureOf(send()); // no such sale: only where the request went matters
+        for (TestBackend *server : {backend.get(), &other}) {
+            const QList<DevRequest> sent =
+                (*server)->requestsTo(QStringLiteral("GET"), QStringLiteral("/api/vendas/7"));
+            QCOMPARE(sent.size(), 1);
+            QCOMPARE(sent.first().query, withQuery ? QStringLiteral("x=1") : QString());
+        }
+    }
+
     void transportFailures() {
         // A port that nobody listens on.
         QTcpServer probe;
@@ -287,6 +315,57 @@ private slots:
         const QString address = QStringLiteral("http://127.0.0.1:%1/api/caixas").arg(server.serverPort());
         QCOMPARE(failureOf(api->get(address)), failure);
         QCOMPARE(failureOf(api->post(address)), failure);
+    }
+
+    // Whether a failed request may have been carried out: only an answer with a status or a connection never
+    // made says it was not; a time-out or a connection lost on the way leaves it unknown. A request goes out
+    // once either way.
+    void deliveryOfAFailure_data() {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("entrega");
+        QTest::newRow("refused with a status") << "recusa" << int(ApiException::Delivery::Answered);
+        QTest::newRow("server error") << "erro" << int(ApiException::Delivery::Answered);
+        QTest::newRow("nobody listening") << "fechado" << int(ApiException::Delivery::NotSent);
+        QTest::newRow("no answer in time") << "mudo" << int(ApiException::Delivery::Unanswered);
+        QTest::newRow("connection lost, nothing done") << "caiu" << int(ApiException::Delivery::Unanswered);
+        QTest::newRow("connection lost after the work")
+            << "caiu depois" << int(ApiException::Delivery::Unanswered);
+    }
+    void deliveryOfAFailure() {
+        QFETCH(QString, caso);
+        QFETCH(int, entrega);
+        api->setTimeouts(300ms, 300ms);
+        const QString post = QStringLiteral("POST");
+        const QString path = QStringLiteral("/api/registro");
+        backend->server().route(post, path, [](DevServer &, const DevRequest &) {
+            return DevResponse::data(QJsonObject{{QStringLiteral("id"), 1}}, 201);
+        });
+        QString address = url(path);
+        if (caso == u"recusa")
+            backend->server().overrideRoute(post, path,
+                                            DevOverride::json(400, {{"error", "Caixa esta fechado"}}));
+        else if (caso == u"erro")
+            backend->server().overrideRoute(post, path, DevOverride::json(500, {{"error", "Falha interna"}}));
+        else if (caso == u"mudo")
+            backend->server().overrideRoute(post, path, DevOverride::silent());
+        else if (caso.startsWith(u"caiu"))
+            backend->server().overrideRoute(post, path, DevOverride::dropped(caso == u"caiu depois"));
+        if (caso == u"fechado") {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            address = QStringLiteral("http://127.0.0.1:%1/api/registro").arg(probe.serverPort());
+        }
+        std::optional<ApiException::Delivery> delivery;
+        QJsonObject body{{QStringLiteral("tipo"), QStringLiteral("Venda")}};
+        try {
+            awaitTask(api->post(address, body));
+        } catch (const ApiException &e) {
+            delivery = e.delivery();
+            QCOMPARE(outcomeUnknown(e), e.delivery() == ApiException::Delivery::Unanswered);
+        }
+        QVERIFY(delivery);
+        QCOMPARE(int(*delivery), entrega);
+        if (caso != u"fechado") QCOMPARE(backend->server().requestsTo(post, path).size(), 1);
     }
 
     void unparsableAddressIsAnOrdinaryFailure() {
@@ -373,6 +452,38 @@ private slots:
         if (replaced) api->setToken(QStringLiteral("novo"));
         QVERIFY(!awaitTask(std::move(asking)));
         QCOMPARE(unauthorized, callbacks);
+    }
+
+    // A form's look-up: its 401 leaves the session alone, it gives up at its own limit while the client's
+    // time-out is far longer, and it carries the token and the query as any GET does.
+    void aLookUpNeitherSignsOutNorWaitsPastItsLimit() {
+        api->setToken(QStringLiteral("tok"));
+        const QString consulta = QStringLiteral("/api/consulta");
+        const QueryParams limite{{QStringLiteral("limit"), QStringLiteral("500")}};
+        backend->server().overrideRoute(
+            QStringLiteral("GET"), consulta,
+            DevOverride::json(401, {{QStringLiteral("error"), QStringLiteral("x")}}));
+        QVERIFY(failureOf(api->getWithoutSignOut(url(consulta), limite, 2s)));
+        QCOMPARE(unauthorized, 0);
+        const DevRequest &r = backend->server().requests().last();
+        QCOMPARE(r.query, QStringLiteral("limit=500"));
+        QCOMPARE(r.header("Authorization"), QByteArray("Bearer tok"));
+
+        backend->server().clearOverrides();
+        backend->server().overrideRoute(QStringLiteral("GET"), consulta, DevOverride::silent());
+        QElapsedTimer relogio;
+        relogio.start();
+        QCOMPARE(failureOf(api->getWithoutSignOut(url(consulta), std::nullopt, 300ms)),
+                 QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."));
+        QVERIFY2(relogio.elapsed() < 5000, qPrintable(QString::number(relogio.elapsed())));
+
+        // The same 401 through an ordinary GET still ends the session.
+        backend->server().clearOverrides();
+        backend->server().overrideRoute(
+            QStringLiteral("GET"), consulta,
+            DevOverride::json(401, {{QStringLiteral("error"), QStringLiteral("x")}}));
+        QVERIFY(failureOf(api->get(url(consulta))));
+        QCOMPARE(unauthorized, 1);
     }
 
     // A client that goes away with requests under way ends each of them at once, with a failure and

@@ -96,7 +96,7 @@ private slots:
 
     void sessionSurvivesARestart() {
         TestBackend backend;
-        awaitTask(ApiConfig::setServerUrl(backend.url()));
+        saveServerUrl(backend.url());
         QString token;
         {
             AppContext first;

@@ -75,7 +75,7 @@ private slots:
     void init() {
         _settings = std::make_unique<TempSettings>();
         _backend = std::make_unique<TestBackend>();
-        awaitTask(ApiConfig::setServerUrl(_backend->url()));
+        saveServerUrl(_backend->url());
         _context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
         QTRY_VERIFY(!_context->auth().isLoading());
     }

@@ -41,7 +41,7 @@ private slots:
     void factoriesCreateTheirScreens() {
         TempSettings settings;
         TestBackend backend;
-        awaitTask(ApiConfig::setServerUrl(backend.url()));
+        saveServerUrl(backend.url());
         AppContext context(std::make_unique<MemoryCredentialStore>());
         int exits = 0;
         const ScreenArgs args{context, [](int) {}, [&] { ++exits; }};

@@ -4,6 +4,7 @@
 #include <QSettings>
 #include <QTest>
 
+#include "config/api_config.h"
 #include "context/app_context.h"
 #include "providers/auth_provider.h"
 #include "routes.h"
@@ -12,6 +13,11 @@ TestBackend::TestBackend(bool seeded)
     : _server(std::make_unique<DevServer>()) {
     if (seeded && !_server->loadSeed()) qFatal("stand-in backend: the demo seed could not be read");
     if (_server->listen(0) == 0) qFatal("stand-in backend: no free loopback port");
+}
+
+void failWaitTimedOut(const char *what, std::chrono::milliseconds deadline) {
+    qFatal("%s: the task did not end within %lld ms (a dialog left open, or an answer that never came)", what,
+           static_cast<long long>(deadline.count()));
 }
 
 TempSettings::TempSettings() {
@@ -24,6 +30,17 @@ TempSettings::TempSettings() {
 
 TempSettings::~TempSettings() {
     QSettings().clear();
+}
+
+void unansweredOnce(DevServer &server, const QString &method, const QString &path, bool recorded) {
+    DevOverride unanswered = recorded ? DevOverride::delayed(1500) : DevOverride::dropped(false);
+    unanswered.once = true;
+    server.overrideRoute(method, path, unanswered);
+}
+
+void saveServerUrl(const QString &url) {
+    ApiConfig config;
+    awaitTask(config.setServerUrl(url));
 }
 
 bool signInAs(AppContext &context, DevServer &server, QJsonObject user) {

@@ -1,10 +1,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFrame>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
 
@@ -39,13 +41,13 @@ class TestTheme : public QObject {
 
         explicit Stored(const QJsonObject &values) {
             api.setTimeouts(3s, 3s);
-            QCoro::waitFor(ApiConfig::setServerUrl(backend.url()));
+            QCoro::waitFor(api.config().setServerUrl(backend.url()));
             QJsonArray entries;
             qint64 id = 1;
             for (auto it = values.begin(); it != values.end(); ++it)
                 entries.append(QJsonObject{{"id", id++}, {"chave", it.key()}, {"valor", it.value()}});
             backend->store().replaceAll("configuracoes", entries);
-            QCoro::waitFor(configuracoes.carregarConfigs());
+            awaitTask(configuracoes.carregarConfigs());
         }
         QJsonObject lastWrite(const QString &key) const {
             const auto puts =
@@ -59,9 +61,12 @@ class TestTheme : public QObject {
 private slots:
     void initTestCase() { _settings = std::make_unique<TempSettings>(); }
     void cleanupTestCase() { _settings.reset(); }
-    void init() {
-        AppTheme::isDark = true;
-        AppTheme::_primaryColor = 0xFF1565C0;
+    void init() { QApplication::setPalette(AppTheme::palette(ThemeLook{})); }
+
+    // The look the tokens follow once the provider's toolkit look is applied, as the application does.
+    static ThemeLook appliedLook(const ThemeProvider &theme) {
+        QApplication::setPalette(theme.theme().palette);
+        return AppTheme::current();
     }
 
     void hexToColor_data() {
@@ -91,18 +96,18 @@ private slots:
         QCOMPARE(AppTheme::primaryDark().rgba(), 0xFF0C386Au);
 
         // A light primary colour: the accent stops at lightness 0.85.
-        AppTheme::_primaryColor = 0xFFBBDEFB;
-        QVERIFY(lightnessOf(AppTheme::primaryColor()) > 0.74);
-        QVERIFY(qAbs(lightnessOf(AppTheme::accent()) - 0.85) <= 1.0 / 255);
+        const ThemeLook light{true, 0xFFBBDEFB};
+        QVERIFY(lightnessOf(light.primaryColor()) > 0.74);
+        QVERIFY(qAbs(lightnessOf(light.accent()) - 0.85) <= 1.0 / 255);
 
         // The alpha is kept.
-        AppTheme::_primaryColor = 0x801565C0;
-        QCOMPARE(AppTheme::accent().rgba(), 0x801874DDu);
-        QCOMPARE(AppTheme::primaryDark().rgba(), 0x800C386Au);
+        const ThemeLook halfTransparent{true, 0x801565C0};
+        QCOMPARE(halfTransparent.accent().rgba(), 0x801874DDu);
+        QCOMPARE(halfTransparent.primaryDark().rgba(), 0x800C386Au);
 
         // Greys have no hue: the shades stay grey.
-        AppTheme::_primaryColor = 0xFF808080;
-        QCOMPARE(AppTheme::primaryDark().red(), AppTheme::primaryDark().blue());
+        const ThemeLook grey{true, 0xFF808080};
+        QCOMPARE(grey.primaryDark().red(), grey.primaryDark().blue());
     }
 
     void loadsTheStoredLook_data() {
@@ -169,8 +174,7 @@ private slots:
         QCOMPARE(theme.logoPath(), logo);
         QCOMPARE(theme.showWatermark(), watermark);
         QCOMPARE(theme.watermarkOpacity(), opacity);
-        QCOMPARE(AppTheme::isDark, dark);
-        QCOMPARE(AppTheme::_primaryColor, color);
+        QCOMPARE(appliedLook(theme), (ThemeLook{dark, color}));
     }
 
     void unreadableColourKeepsThePreviousLookWhole() {
@@ -192,8 +196,7 @@ private slots:
         QCOMPARE(theme.logoPath(), std::nullopt);
         QVERIFY(theme.showWatermark());
         QCOMPARE(theme.watermarkOpacity(), 0.1);
-        QVERIFY(!AppTheme::isDark);
-        QCOMPARE(AppTheme::_primaryColor, 0xFF2E7D32u);
+        QCOMPARE(appliedLook(theme), (ThemeLook{false, 0xFF2E7D32}));
     }
 
     void settersSaveTheirTexts() {
@@ -216,7 +219,7 @@ private slots:
         QCOMPARE(failureOf(theme.setPrimaryColor(QColor::fromRgba(0xFF00000A), s.configuracoes)),
                  std::nullopt);
         QCOMPARE(s.lastWrite("tema_cor_primaria"), (QJsonObject{{"valor", "#00000a"}}));
-        QCOMPARE(AppTheme::_primaryColor, 0xFF00000Au);
+        QCOMPARE(appliedLook(theme).primary, 0xFF00000Au);
 
         QCOMPARE(failureOf(theme.setLogoPath(QStringLiteral("C:/logo.png"), s.configuracoes)), std::nullopt);
         QCOMPARE(s.lastWrite("logo_path"), (QJsonObject{{"valor", "C:/logo.png"}}));
@@ -229,7 +232,7 @@ private slots:
 
         QCOMPARE(failureOf(theme.toggleTheme(s.configuracoes)), std::nullopt);
         QCOMPARE(s.lastWrite("tema_modo"), (QJsonObject{{"valor", "light"}}));
-        QVERIFY(!AppTheme::isDark);
+        QVERIFY(!appliedLook(theme).dark);
         QCOMPARE(changed.size(), 9);
 
         // What was saved reads back: the half-transparent colour as opaque.
@@ -252,20 +255,27 @@ private slots:
         QCOMPARE(failureOf(theme.toggleTheme(s.configuracoes)), std::optional<QString>("Sem permissao"));
         QCOMPARE(changed.size(), 1);
         QVERIFY(!theme.isDark());
-        QVERIFY(!AppTheme::isDark);
+        QVERIFY(!appliedLook(theme).dark);
     }
 
-    void themeCopiesTheChoiceIntoTheTokens() {
+    void theAppliedLookIsTheTokensLook() {
         Stored s({{"tema_modo", "light"}, {"tema_cor_primaria", "#2e7d32"}});
         ThemeProvider theme;
         theme.carregarConfigs(s.configuracoes);
-        AppTheme::isDark = true;
-        AppTheme::_primaryColor = 0xFF000000;
         const ToolkitTheme look = theme.theme();
-        QVERIFY(!AppTheme::isDark);
         QCOMPARE(look.palette.color(QPalette::Window).rgba(), 0xFFF5F6FAu);
         QCOMPARE(look.palette.color(QPalette::Highlight).rgba(), 0xFF2E7D32u);
         QVERIFY(look.styleSheet.contains(AppTheme::cssColor(QColor::fromRgba(0xFF2E7D32))));
+
+        // Nothing changes before the look is applied; then the tokens follow it.
+        QCOMPARE(AppTheme::current(), ThemeLook{});
+        QApplication::setPalette(look.palette);
+        QCOMPARE(AppTheme::current(), (ThemeLook{false, 0xFF2E7D32}));
+        QCOMPARE(AppTheme::surface().rgba(), 0xFFFFFFFFu);
+
+        // A palette that is not one of ours (the toolkit's own) gives the house look.
+        QApplication::setPalette(QApplication::style()->standardPalette());
+        QCOMPARE(AppTheme::current(), ThemeLook{});
     }
 
     // Every value a widget can be given has its rule in the generated sheet.
@@ -283,6 +293,52 @@ private slots:
                      qPrintable(Style::name(variant)));
         QVERIFY(sheet.contains(QStringLiteral("QFrame[card=\"true\"]")));
         QVERIFY(sheet.contains(QStringLiteral("QLineEdit[error=\"true\"]")));
+    }
+
+    // The controls of one purpose and the surfaces: each value has its rule.
+    void everyVariantAndSurfaceHasARule() {
+        const QString sheet = AppTheme::styleSheet();
+        for (const Style::Variant variant : Style::allVariants)
+            QVERIFY2(sheet.contains(QStringLiteral("[variant=\"%1\"]").arg(Style::name(variant))),
+                     qPrintable(Style::name(variant)));
+        for (const Style::Surface surface : Style::allSurfaces)
+            QVERIFY2(sheet.contains(QStringLiteral("[surface=\"%1\"]").arg(Style::name(surface))),
+                     qPrintable(Style::name(surface)));
+    }
+
+    // A tone set on a shown message reaches the labels inside it, whose colour the sheet gives by the tone
+    // of their parent; back to no tone, the neutral look returns.
+    void aToneReachesTheLabelsOfAShownSurface() {
+        qApp->setStyleSheet(AppTheme::styleSheet());
+        QFrame snack;
+        Style::set(&snack, Style::Surface::Snack);
+        auto *text = new QLabel(QStringLiteral("Venda finalizada"), &snack);
+        snack.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&snack));
+        QCOMPARE(text->palette().color(QPalette::WindowText), AppTheme::textPrimary());
+        Style::set(&snack, Style::Tone::Success);
+        QCOMPARE(text->palette().color(QPalette::WindowText), AppTheme::onPrimary());
+        Style::set(&snack, Style::Tone::Warning);
+        QCOMPARE(text->palette().color(QPalette::WindowText), AppTheme::onWarning());
+        Style::clearTone(&snack);
+        QCOMPARE(text->palette().color(QPalette::WindowText), AppTheme::textPrimary());
+        qApp->setStyleSheet(QString());
+    }
+
+    // A chosen option is outlined thicker: its size follows at once, so a row of options does not keep the
+    // height of the unchosen look.
+    void aSelectedOptionTakesItsSizeAtOnce() {
+        qApp->setStyleSheet(AppTheme::styleSheet());
+        QPushButton option(QStringLiteral("R$ Valor"));
+        Style::set(&option, Style::Variant::Option);
+        option.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&option));
+        const int plain = option.sizeHint().height();
+        Style::setSelected(&option, true);
+        QCOMPARE(option.sizeHint().height(), plain + 2);
+        Style::setSelected(&option, false);
+        QCOMPARE(option.sizeHint().height(), plain);
+        qApp->setStyleSheet(QString());
     }
 
     // A dropdown of a few choices opens as a list of all of them below its field, not a short scrolled

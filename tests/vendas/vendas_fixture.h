@@ -23,7 +23,7 @@ struct VendasFixture {
     std::unique_ptr<VendasScreen> screen;
 
     VendasFixture() {
-        awaitTask(ApiConfig::setServerUrl(backend.url()));
+        saveServerUrl(backend.url());
         server().store().replaceAll(QStringLiteral("vendas"), {});
         context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
     }

@@ -1,3 +1,5 @@
+#include <QAccessible>
+#include <QAction>
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QCalendarWidget>
@@ -11,11 +13,14 @@
 #include <QToolButton>
 
 #include "config/api_config.h"
+#include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/image_cache.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/date_field.h"
+#include "widgets/date_picker_dialog.h"
 #include "widgets/date_range_picker.h"
 #include "widgets/filter_chip.h"
 #include "widgets/picture_viewer.h"
@@ -30,6 +35,7 @@ using namespace std::chrono_literals;
 Q_DECLARE_METATYPE(std::optional<bool>)
 Q_DECLARE_METATYPE(std::optional<int>)
 Q_DECLARE_METATYPE(std::optional<DateRange>)
+Q_DECLARE_METATYPE(std::optional<QDate>)
 
 namespace {
 
@@ -329,6 +335,98 @@ private slots:
         QCOMPARE(awaitTask(std::move(tarefa)), resposta);
     }
 
+    // The picker opens on the field's day within the field's range, the last day taken from the clock when
+    // it opens; a day outside the range opens on the nearest allowed one.
+    void dateFieldRange_data() {
+        QTest::addColumn<QDateTime>("momento");
+        QTest::addColumn<std::optional<QDate>>("ultimo");
+        QTest::addColumn<int>("diasAposHoje");
+        QTest::addColumn<QDate>("ultimoEsperado");
+        QTest::addColumn<QDate>("aberto");
+        const QDateTime hoje(QDate(2024, 3, 10), QTime(15, 30));
+        QTest::newRow("due in 30 days, up to 2030") << hoje.addDays(30) << std::optional(QDate(2030, 1, 1))
+                                                    << 0 << QDate(2030, 1, 1) << QDate(2024, 4, 9);
+        QTest::newRow("paid, up to today")
+            << hoje << std::optional<QDate>() << 0 << QDate(2024, 3, 10) << QDate(2024, 3, 10);
+        QTest::newRow("bought, up to tomorrow")
+            << hoje << std::optional<QDate>() << 1 << QDate(2024, 3, 11) << QDate(2024, 3, 10);
+        QTest::newRow("due after the range")
+            << QDateTime(QDate(2031, 5, 1), QTime(0, 0)) << std::optional(QDate(2030, 1, 1)) << 0
+            << QDate(2030, 1, 1) << QDate(2030, 1, 1);
+        QTest::newRow("before the range")
+            << QDateTime(QDate(2019, 5, 1), QTime(0, 0)) << std::optional<QDate>() << 0 << QDate(2024, 3, 10)
+            << QDate(2020, 1, 1);
+    }
+
+    void dateFieldRange() {
+        QFETCH(QDateTime, momento);
+        QFETCH(std::optional<QDate>, ultimo);
+        QFETCH(int, diasAposHoje);
+        QFETCH(QDate, ultimoEsperado);
+        QFETCH(QDate, aberto);
+        const Clock relogio = [] { return QDateTime(QDate(2024, 3, 10), QTime(15, 30)); };
+        QWidget janela;
+        auto *campo = new DateField(
+            momento, {.ultimo = ultimo, .diasAposHoje = diasAposHoje, .relogio = relogio}, &janela);
+        janela.show();
+        QCOMPARE(campo->text(), momento.date().toString(QStringLiteral("dd/MM/yyyy")));
+        QCOMPARE(campo->ultimoDia(), ultimoEsperado);
+        auto tarefa = campo->selecionarData();
+        QVERIFY(campo->seletor());
+        QCOMPARE(campo->seletor()->calendar()->minimumDate(), QDate(2020, 1, 1));
+        QCOMPARE(campo->seletor()->calendar()->maximumDate(), ultimoEsperado);
+        QCOMPARE(campo->seletor()->selectedDate(), aberto);
+        // Cancelling keeps the moment, time included.
+        campo->seletor()->reject();
+        awaitTask(std::move(tarefa));
+        QCOMPARE(campo->momento(), momento);
+    }
+
+    // A mouse click, Space, F4 and the calendar icon's press action each open the picker; a picked day
+    // becomes the moment at midnight.
+    void dateFieldOpensFromMouseKeyboardAndAssistiveTechnology_data() {
+        QTest::addColumn<QString>("como");
+        QTest::newRow("click") << QStringLiteral("click");
+        QTest::newRow("space") << QStringLiteral("space");
+        QTest::newRow("f4") << QStringLiteral("f4");
+        QTest::newRow("icon's press action") << QStringLiteral("acessivel");
+    }
+
+    void dateFieldOpensFromMouseKeyboardAndAssistiveTechnology() {
+        QFETCH(QString, como);
+        const Clock relogio = [] { return QDateTime(QDate(2024, 3, 10), QTime(15, 30)); };
+        QWidget janela;
+        auto *campo = new DateField(relogio(), {.relogio = relogio}, &janela);
+        QSignalSpy alterado(campo, &DateField::momentoAlterado);
+        janela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&janela));
+        if (como == QLatin1String("click")) {
+            QTest::mouseClick(campo, Qt::LeftButton);
+        } else if (como == QLatin1String("space")) {
+            QTest::keyClick(campo, Qt::Key_Space);
+        } else if (como == QLatin1String("f4")) {
+            QTest::keyClick(campo, Qt::Key_F4);
+        } else {
+            QToolButton *icone = nullptr;
+            for (QToolButton *b : campo->findChildren<QToolButton *>())
+                if (b->defaultAction() && b->defaultAction()->text() == QStringLiteral("Escolher data"))
+                    icone = b;
+            QVERIFY(icone);
+            QAccessibleInterface *acessivel = QAccessible::queryAccessibleInterface(icone);
+            QVERIFY(acessivel && acessivel->actionInterface());
+            acessivel->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(campo->seletor(), 2000);
+        // Typing goes nowhere: the day comes only from the picker.
+        QVERIFY(campo->isReadOnly());
+        campo->seletor()->calendar()->setSelectedDate(QDate(2024, 3, 2));
+        campo->seletor()->accept();
+        QTRY_COMPARE_WITH_TIMEOUT(alterado.size(), 1, 2000);
+        QCOMPARE(campo->momento(), QDateTime(QDate(2024, 3, 2), QTime(0, 0)));
+        QCOMPARE(campo->text(), QStringLiteral("02/03/2024"));
+        QVERIFY(!campo->seletor());
+    }
+
     void viewerFitsThePictureInsideItsMargins() {
         QWidget janela;
         janela.resize(1024, 600);
@@ -410,6 +508,29 @@ private slots:
         const auto inteira = awaitTask(cache.imagem(url));
         QVERIFY(inteira);
         QCOMPARE(inteira->size(), QSize(300, 200));
+    }
+
+    void cacheCompletesServerPathsWithTheClientsAddress() {
+        TempSettings settings;
+        TestBackend backend;
+        ApiClient api;
+        api.config() = ApiConfig(backend.url());
+        api.setToken(QStringLiteral("segredo"));
+        ImageCache cache(&api);
+        hospedar(backend.server(), QStringLiteral("2-1.jpg"), jpeg({30, 20}, Qt::green));
+        const QString path = ApiConfig::uploadUrl(QStringLiteral("uploads/produtos/2-1.jpg"));
+        const auto inteira = awaitTask(cache.imagem(path));
+        QVERIFY(inteira);
+        QCOMPARE(inteira->size(), QSize(30, 20));
+        QSignalSpy pronta(&cache, &ImageCache::miniaturaPronta);
+        QVERIFY(!cache.miniatura(path, 10));
+        QTRY_COMPARE(pronta.count(), 1);
+        QVERIFY(cache.miniatura(path, 10));
+        const auto pedidos =
+            backend->requestsTo(QStringLiteral("GET"), QStringLiteral("/uploads/produtos/2-1.jpg"));
+        QCOMPARE(pedidos.size(), 2);
+        for (const DevRequest &pedido : pedidos)
+            QVERIFY(pedido.header("authorization").isEmpty()); // the client's token stays with the client
     }
 
     void cacheRemembersFailures() {

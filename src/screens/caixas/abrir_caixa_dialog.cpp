@@ -60,7 +60,7 @@ AbrirCaixaDialog::AbrirCaixaDialog(CaixasProvider &provider, std::function<void(
                                    Style::TextStyle::BodyMedium, Style::Tone::Secondary, this);
     _valor = new MoneyField(this);
     QFont large = _valor->font();
-    large.setPixelSize(22);
+    large.setPixelSize(AppTheme::pixelSize(Style::TextStyle::HeadlineLarge));
     _valor->setFont(large);
     _valor->setMinimumHeight(44);
     _valor->setAccessibleName(rotulo->text());

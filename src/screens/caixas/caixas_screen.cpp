@@ -33,7 +33,8 @@
 CaixasScreen::CaixasScreen(AppContext &context, QWidget *parent)
     : QWidget(parent)
     , _provider(context.provider<CaixasProvider>())
-    , _configuracoes(context.provider<ConfiguracoesProvider>()) {
+    , _configuracoes(context.provider<ConfiguracoesProvider>())
+    , _printService(context.printService()) {
     setObjectName(QStringLiteral("caixasScreen"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 20);
@@ -292,8 +293,8 @@ QCoro::Task<> CaixasScreen::_abrirFechamento() {
     const auto caixa = _provider.caixaSelecionada();
     if (!caixa) co_return;
     QPointer<CaixasScreen> self(this);
-    const int resposta =
-        co_await runDialog(new caixas_screen::FechamentoDialog(_provider, _configuracoes, caixa->id, this));
+    const int resposta = co_await runDialog(
+        new caixas_screen::FechamentoDialog(_provider, _configuracoes, _printService, caixa->id, this));
     if (!self || resposta != QDialog::Accepted) co_return;
     _provider.carregarCaixas();
     if (const auto &atual = _provider.caixaSelecionada()) _provider.carregarMovimentos(atual->id);

@@ -9,6 +9,7 @@
 class AppContext;
 class CaixasProvider;
 class ConfiguracoesProvider;
+class PrintService;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -45,6 +46,7 @@ private:
 
     CaixasProvider &_provider;
     ConfiguracoesProvider &_configuracoes;
+    PrintService &_printService;
 
     QComboBox *_selector;
     QWidget *_status;

@@ -2,11 +2,11 @@
 
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
+#include "printing/print_service.h"
 #include "providers/caixas_provider.h"
 #include "providers/configuracoes_provider.h"
 #include "screens/caixas/caixa_rules.h"
 #include "services/fechamento_receipt_service.h"
-#include "services/printing/print_service.h"
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
 #include "widgets/busy_button.h"
@@ -51,11 +51,7 @@ QPushButton *campoData(QWidget *parent) {
     auto *b = new QPushButton(parent);
     b->setIcon(Icons::icon(QStringLiteral("calendar_today"), AppTheme::textSecondary(), 18));
     b->setLayoutDirection(Qt::RightToLeft);
-    b->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 8px 12px; background: %1;"
-                                    " color: %2; border: 1px solid %3; border-radius: 6px; }"
-                                    "QPushButton:disabled { color: %4; }")
-                         .arg(AppTheme::surfaceAlt().name(), AppTheme::textPrimary().name(),
-                              AppTheme::border().name(), AppTheme::textMuted().name()));
+    Style::set(b, Style::Variant::Field);
     ThemeKit::dialogButton(b);
     return b;
 }
@@ -63,10 +59,11 @@ QPushButton *campoData(QWidget *parent) {
 } // namespace
 
 FechamentoDialog::FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvider &configuracoes,
-                                   qint64 caixaId, QWidget *parent)
+                                   PrintService &printService, qint64 caixaId, QWidget *parent)
     : RequestDialog(parent)
     , _provider(provider)
     , _configuracoes(configuracoes)
+    , _printService(printService)
     , _caixaId(caixaId) {
     setWindowTitle(QStringLiteral("Fechamento de Caixa"));
     setFixedSize(600, 680);
@@ -217,16 +214,13 @@ void FechamentoDialog::_refreshDiferenca() {
     if (!contado || !_previa) {
         // The same width stays taken, so the field does not jump.
         _diferencaBox->clear();
-        _diferencaBox->setStyleSheet(QStringLiteral("background: transparent;"));
+        ThemeKit::tintedText(_diferencaBox, std::nullopt);
         return;
     }
     const Diferenca d = _diferenca(*contado, _previa->saldoEsperado);
     const QColor cor = d.conferido ? AppTheme::success() : AppTheme::danger();
     _diferencaBox->setText(d.texto);
-    _diferencaBox->setStyleSheet(
-        QStringLiteral("background: %1; color: %2; border: 1px solid %3; border-radius: 6px;"
-                       " font-weight: 600; padding: 6px;")
-            .arg(ThemeKit::rgba(cor, 0.12), cor.name(), ThemeKit::rgba(cor, 0.5)));
+    ThemeKit::tintedText(_diferencaBox, cor);
 }
 
 void FechamentoDialog::_rebuildPreview() {
@@ -386,7 +380,7 @@ QCoro::Task<bool> FechamentoDialog::_imprimirFechamento() {
             nome, formatMoney, inicio, formatDate(_dataFim), p.vendasJson, p.movimentosJson, p.totalEntradas,
             p.totalSaidas, p.saldoEsperado, largura);
         if (!stillShown(self)) co_return false;
-        co_return co_await PrintService::printPdf(pdf, QStringLiteral("Fechamento ") + nome + u' ' + inicio,
+        co_return co_await _printService.printPdf(pdf, QStringLiteral("Fechamento ") + nome + u' ' + inicio,
                                                   this);
     } catch (const std::exception &) {
         // Building or printing the receipt shows no message.

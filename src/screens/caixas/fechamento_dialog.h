@@ -11,6 +11,7 @@
 class CaixasProvider;
 class ConfiguracoesProvider;
 class MoneyField;
+class PrintService;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -28,8 +29,8 @@ namespace caixas_screen {
 class FechamentoDialog : public RequestDialog {
     Q_OBJECT
 public:
-    FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvider &configuracoes, qint64 caixaId,
-                     QWidget *parent = nullptr);
+    FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvider &configuracoes,
+                     PrintService &printService, qint64 caixaId, QWidget *parent = nullptr);
 
     // The period: start at 00:00:00, end at 23:59:59, local time.
     QDateTime dataInicio() const { return _dataInicio; }
@@ -70,6 +71,7 @@ private:
 
     CaixasProvider &_provider;
     ConfiguracoesProvider &_configuracoes;
+    PrintService &_printService;
     qint64 _caixaId;
     bool _loading = true;
     QDateTime _dataInicio;

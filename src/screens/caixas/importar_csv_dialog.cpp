@@ -45,7 +45,7 @@ ImportarCsvDialog::ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, Q
 
     auto *acoes = new QHBoxLayout;
     acoes->setSpacing(10);
-    _selecionar = new QPushButton(Icons::icon(QStringLiteral("folder_open"), Qt::white, 18),
+    _selecionar = new QPushButton(Icons::icon(QStringLiteral("folder_open"), AppTheme::onPrimary(), 18),
                                   QStringLiteral("Selecionar Arquivo"), this);
     _baixar = new QPushButton(Icons::icon(QStringLiteral("download"), AppTheme::textPrimary(), 18),
                               QStringLiteral("Baixar Modelo"), this);

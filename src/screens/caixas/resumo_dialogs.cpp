@@ -75,8 +75,7 @@ void ResumoDialog::_refresh() {
     ThemeKit::tint(_saldo, cor);
     _saldo->setProperty("negativo", negativo);
     _saldoIcone->setPixmap(Icons::pixmap(QStringLiteral("account_balance_wallet"), cor, 20));
-    _saldoIcone->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 8px;").arg(ThemeKit::rgba(cor, 0.15)));
+    ThemeKit::tintBadge(_saldoIcone, cor);
 }
 
 HistoricoFechamentosDialog::HistoricoFechamentosDialog(CaixasProvider &provider, qint64 caixaId,

@@ -2,6 +2,7 @@
 
 #include "helpers/money.h"
 #include "providers/clientes_provider.h"
+#include "widgets/estado_combo.h"
 #include "widgets/theme_kit.h"
 
 #include <QCheckBox>
@@ -10,15 +11,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
-
-const QStringList ClienteFormDialog::estados = {
-    QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AP"), QStringLiteral("AM"),
-    QStringLiteral("BA"), QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"),
-    QStringLiteral("GO"), QStringLiteral("MA"), QStringLiteral("MT"), QStringLiteral("MS"),
-    QStringLiteral("MG"), QStringLiteral("PA"), QStringLiteral("PB"), QStringLiteral("PR"),
-    QStringLiteral("PE"), QStringLiteral("PI"), QStringLiteral("RJ"), QStringLiteral("RN"),
-    QStringLiteral("RS"), QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("SC"),
-    QStringLiteral("SP"), QStringLiteral("SE"), QStringLiteral("TO")};
 
 namespace {
 
@@ -54,10 +46,6 @@ ClienteFormDialog::ClienteFormDialog(ClientesProvider &provider, std::optional<C
     const QList<QVBoxLayout *> colunas = addColumns(2);
     QVBoxLayout *esquerda = colunas[0];
     QVBoxLayout *direita = colunas[1];
-    const auto texto = [this](QVBoxLayout *coluna, const QString &rotulo,
-                              const std::optional<QString> &valor) {
-        return addText(coluna, rotulo, valor.value_or(QString()));
-    };
 
     _nomeCtrl = addText(esquerda, QStringLiteral("Nome *"), c.nome);
     _nomeCtrl->setObjectName(QStringLiteral("nome"));
@@ -68,25 +56,19 @@ ClienteFormDialog::ClienteFormDialog(ClientesProvider &provider, std::optional<C
     _tipoPessoa->addItem(QStringLiteral("Pessoa Juridica"), QStringLiteral("J"));
     selecionar(_tipoPessoa, c.tipoPessoa.isEmpty() ? QStringLiteral("F") : c.tipoPessoa);
 
-    _cpfCnpjCtrl = texto(esquerda, QStringLiteral("CPF/CNPJ"), c.cpfCnpj);
-    _ieCtrl = texto(esquerda, QStringLiteral("Inscricao Estadual"), c.inscricaoEstadual);
-    _telefoneCtrl = texto(esquerda, QStringLiteral("Telefone"), c.telefone);
-    _emailCtrl = texto(esquerda, QStringLiteral("Email"), c.email);
+    _cpfCnpjCtrl = addText(esquerda, QStringLiteral("CPF/CNPJ"), c.cpfCnpj);
+    _ieCtrl = addText(esquerda, QStringLiteral("Inscricao Estadual"), c.inscricaoEstadual);
+    _telefoneCtrl = addText(esquerda, QStringLiteral("Telefone"), c.telefone);
+    _emailCtrl = addText(esquerda, QStringLiteral("Email"), c.email);
 
-    _cepCtrl = texto(direita, QStringLiteral("CEP"), c.cep);
-    _enderecoCtrl = texto(direita, QStringLiteral("Endereco"), c.endereco);
-    _numeroCtrl = texto(direita, QStringLiteral("Numero"), c.numero);
-    _bairroCtrl = texto(direita, QStringLiteral("Bairro"), c.bairro);
-    _cidadeCtrl = texto(direita, QStringLiteral("Cidade"), c.cidade);
+    _cepCtrl = addText(direita, QStringLiteral("CEP"), c.cep);
+    _enderecoCtrl = addText(direita, QStringLiteral("Endereco"), c.endereco);
+    _numeroCtrl = addText(direita, QStringLiteral("Numero"), c.numero);
+    _bairroCtrl = addText(direita, QStringLiteral("Bairro"), c.bairro);
+    _cidadeCtrl = addText(direita, QStringLiteral("Cidade"), c.cidade);
 
-    _estado = addField(direita, QStringLiteral("Estado"), new QComboBox(rowsWidget()));
-    _estado->addItem(QStringLiteral("Selecione"), QVariant());
-    for (const QString &uf : estados)
-        _estado->addItem(uf, uf);
-    if (c.estado)
-        selecionar(_estado, *c.estado);
-    else
-        _estado->setCurrentIndex(0);
+    _estado = addField(direita, QStringLiteral("Estado"), new EstadoCombo(rowsWidget()));
+    _estado->setEstado(c.estado);
 
     _limiteCreditoCtrl =
         addText(direita, QStringLiteral("Limite Credito"), QString::number(c.limiteCredito, 'f', 2));
@@ -108,7 +90,6 @@ ClienteFormDialog::ClienteFormDialog(ClientesProvider &provider, std::optional<C
 }
 
 ClienteDraft ClienteFormDialog::draft() const {
-    const QVariant estado = _estado->currentData();
     return {.nome = _nomeCtrl->text(),
             .tipoPessoa = _tipoPessoa->currentData().toString(),
             .cpfCnpj = _cpfCnpjCtrl->text(),
@@ -120,7 +101,7 @@ ClienteDraft ClienteFormDialog::draft() const {
             .numero = _numeroCtrl->text(),
             .bairro = _bairroCtrl->text(),
             .cidade = _cidadeCtrl->text(),
-            .estado = estado.isValid() ? std::optional(estado.toString()) : std::nullopt,
+            .estado = _estado->estado(),
             .limiteCredito = parseBrDoubleOrZero(_limiteCreditoCtrl->text()),
             .outrosDados = _outrosDadosCtrl->toPlainText(),
             .isVendedora = _isVendedora->isChecked()};

@@ -10,6 +10,7 @@
 
 class ClientesProvider;
 class QCheckBox;
+class EstadoCombo;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
@@ -22,8 +23,6 @@ class QPlainTextEdit;
 class ClienteFormDialog : public RecordFormDialog<Cliente, ClienteDraft> {
     Q_OBJECT
 public:
-    static const QStringList estados;
-
     ClienteFormDialog(ClientesProvider &provider, std::optional<Cliente> cliente, QWidget *parent = nullptr);
 
     ClienteDraft draft() const override;
@@ -47,7 +46,7 @@ private:
     QLineEdit *_numeroCtrl = nullptr;
     QLineEdit *_bairroCtrl = nullptr;
     QLineEdit *_cidadeCtrl = nullptr;
-    QComboBox *_estado = nullptr;
+    EstadoCombo *_estado = nullptr;
     QLineEdit *_limiteCreditoCtrl = nullptr;
     QPlainTextEdit *_outrosDadosCtrl = nullptr;
     QCheckBox *_isVendedora = nullptr;

@@ -1,21 +1,19 @@
 #include "screens/clientes/clientes_screen.h"
 
 #include "context/app_context.h"
-#include "models/exclusao.h"
+#include "helpers/list_texts.h"
 #include "providers/clientes_provider.h"
 #include "screens/clientes/cliente_form_dialog.h"
-#include "services/api_exception.h"
 #include "theme/app_theme.h"
 #include "theme/style_names.h"
 #include "widgets/await_dialog.h"
 #include "widgets/chip_delegate.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/icon_actions_delegate.h"
-#include "widgets/icons.h"
 #include "widgets/list_body.h"
+#include "widgets/list_screen_kit.h"
 #include "widgets/list_table.h"
 #include "widgets/record_table_model.h"
-#include "widgets/snack_bar.h"
 #include "widgets/stat_card.h"
 #include "widgets/theme_kit.h"
 
@@ -30,29 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString ouTraco(const std::optional<QString> &texto) {
-    return texto && !texto->isEmpty() ? *texto : QStringLiteral("-");
-}
-
-QString cidadeUf(const Cliente &c) {
-    QStringList partes;
-    if (c.cidade && !c.cidade->isEmpty()) partes << *c.cidade;
-    if (c.estado && !c.estado->isEmpty()) partes << *c.estado;
-    return partes.isEmpty() ? QStringLiteral("-") : partes.join(QLatin1Char('/'));
-}
-
-QFont seminegrito() {
-    QFont f;
-    f.setWeight(QFont::DemiBold);
-    return f;
-}
-
-QFont menor() {
-    QFont f;
-    f.setPixelSize(12);
-    return f;
-}
 
 enum Coluna { Nome, Documento, Telefone, Email, CidadeUf, Status, Acoes };
 enum Acao { Editar, Inativar, Excluir };
@@ -83,44 +58,25 @@ QWidget *ClientesScreen::_buildTopBar() {
     row->setSpacing(16);
     row->addWidget(ThemeKit::label(QStringLiteral("Clientes"), Style::TextStyle::HeadlineSmall, barra));
 
-    _busca = new QLineEdit(barra);
-    _busca->setObjectName(QStringLiteral("buscaClientes"));
-    _busca->setPlaceholderText(QStringLiteral("Buscar cliente..."));
-    _busca->setAccessibleName(QStringLiteral("Buscar cliente"));
-    _busca->addAction(Icons::icon(QStringLiteral("search"), AppTheme::textSecondary(), 18),
-                      QLineEdit::LeadingPosition);
-    _busca->setFixedWidth(260);
-    _busca->setClearButtonEnabled(true);
+    _busca = ListScreenKit::searchField(barra, QStringLiteral("buscaClientes"),
+                                        QStringLiteral("Buscar cliente..."),
+                                        [this](const QString &texto) { _onSearch(texto); });
     row->addWidget(_busca);
     row->addStretch(1);
 
     auto *novo = ThemeKit::actionButton(QStringLiteral("add"), QStringLiteral("Novo Cliente"),
                                         Style::Variant::Filled, barra);
     row->addWidget(novo);
-
-    // Enter searches; typing alone does not, except that emptying the box shows everyone again at once.
-    connect(_busca, &QLineEdit::returnPressed, this, [this] { _onSearch(_busca->text()); });
-    connect(_busca, &QLineEdit::textChanged, this, [this](const QString &texto) {
-        if (texto.isEmpty()) _onSearch(texto);
-    });
     connect(novo, &QPushButton::clicked, this, [this] { _abrirFormulario(); });
     return barra;
 }
 
 QWidget *ClientesScreen::_buildStatCards() {
-    auto *cartoes = new QWidget(this);
-    auto *row = new QHBoxLayout(cartoes);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
-    _total =
-        new StatCard(QStringLiteral("Total Clientes"), QStringLiteral("people"), &AppTheme::accent, cartoes);
-    _fisicas =
-        new StatCard(QStringLiteral("Pessoa Fisica"), QStringLiteral("person"), &AppTheme::success, cartoes);
-    _juridicas = new StatCard(QStringLiteral("Pessoa Juridica"), QStringLiteral("business"),
-                              &AppTheme::warning, cartoes);
-    for (StatCard *card : {_total, _fisicas, _juridicas})
-        row->addWidget(card, 1);
-    return cartoes;
+    _total = new StatCard(QStringLiteral("Total Clientes"), QStringLiteral("people"), &AppTheme::accent);
+    _fisicas = new StatCard(QStringLiteral("Pessoa Fisica"), QStringLiteral("person"), &AppTheme::success);
+    _juridicas =
+        new StatCard(QStringLiteral("Pessoa Juridica"), QStringLiteral("business"), &AppTheme::warning);
+    return ListScreenKit::cardRow(this, {_total, _fisicas, _juridicas});
 }
 
 QWidget *ClientesScreen::_buildBody() {
@@ -132,22 +88,25 @@ QWidget *ClientesScreen::_buildBody() {
     _corpo->setVazia(QStringLiteral("people"), &AppTheme::textMuted,
                      QStringLiteral("Nenhum cliente encontrado"));
 
+    const auto cidade = [](const Cliente &c) { return cidadeUf(c.cidade, c.estado); };
     _modelo = new RecordTableModel<Cliente>(
         {
             {.header = QStringLiteral("Nome"),
              .text = [](const Cliente &c) { return c.nome; },
-             .font = [](const Cliente &) { return seminegrito(); },
+             .font = [](const Cliente &) { return ListTable::semiBoldFont(); },
              .toolTip = [](const Cliente &c) { return c.nome; }},
             {.header = QStringLiteral("CPF/CNPJ"),
-             .text = [](const Cliente &c) { return ouTraco(c.cpfCnpj); }},
+             .text = [](const Cliente &c) { return textOrDash(c.cpfCnpj); },
+             .toolTip = [](const Cliente &c) { return textOrDash(c.cpfCnpj); }},
             {.header = QStringLiteral("Telefone"),
-             .text = [](const Cliente &c) { return ouTraco(c.telefone); }},
+             .text = [](const Cliente &c) { return textOrDash(c.telefone); },
+             .toolTip = [](const Cliente &c) { return textOrDash(c.telefone); }},
             {.header = QStringLiteral("Email"),
-             .text = [](const Cliente &c) { return ouTraco(c.email); },
+             .text = [](const Cliente &c) { return textOrDash(c.email); },
              .foreground = [](const Cliente &) { return AppTheme::textSecondary(); },
-             .font = [](const Cliente &) { return menor(); },
+             .font = [](const Cliente &) { return ListTable::smallFont(12); },
              .toolTip = [](const Cliente &c) { return c.email.value_or(QString()); }},
-            {.header = QStringLiteral("Cidade/UF"), .text = cidadeUf},
+            {.header = QStringLiteral("Cidade/UF"), .text = cidade, .toolTip = cidade},
             {.header = QStringLiteral("Status"),
              .text =
                  [](const Cliente &c) {
@@ -173,20 +132,16 @@ QWidget *ClientesScreen::_buildBody() {
     ListTable::prepare(_tabela, 44);
     _tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Names are cut at 200 (the whole name in the tooltip), e-mails a little earlier; the rest fit a
-    // 1024-wide window with the actions in view.
-    QHeaderView *header = _tabela->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(true);
-    _tabela->setColumnWidth(Nome, 224);
-    _tabela->setColumnWidth(Documento, 150);
-    _tabela->setColumnWidth(Telefone, 136);
-    _tabela->setColumnWidth(Email, 190);
-    _tabela->setColumnWidth(CidadeUf, 130);
-    _tabela->setColumnWidth(Status, 90);
-    _tabela->setColumnWidth(Acoes, 3 * (IconActionsDelegate::caixa + 2) + 12);
+    // The actions stay in view in a 1024-wide window: names and e-mails take what is left, the document,
+    // telephone and city give way first (each whole on hover).
+    using ListTable::Coluna;
+    ListTable::setColumnWidths(_tabela,
+                               {Coluna::estica(96), Coluna::encolhe(150, 96), Coluna::encolhe(136, 96),
+                                Coluna::estica(80), Coluna::encolhe(130, 72), Coluna::fixa(90),
+                                Coluna::fixa(3 * (IconActionsDelegate::caixa + 2) + 12)});
     _corpo->setLista(_tabela);
 
+    acoes->nomearNasLinhas(_modelo);
     connect(acoes, &IconActionsDelegate::acionada, this, [this](int row, int acao) {
         if (row < 0 || row >= _modelo->rowCount()) return;
         const Cliente cliente = _modelo->record(row);
@@ -236,7 +191,6 @@ QCoro::Task<> ClientesScreen::_abrirFormulario(std::optional<Cliente> cliente) {
 }
 
 QCoro::Task<> ClientesScreen::_confirmarInativacao(Cliente cliente) {
-    QPointer<ClientesScreen> self(this);
     // Named first: g++ 12 destroys a braced temporary inside a co_await expression twice.
     ConfirmDialog::Pergunta pergunta{
         QStringLiteral("Inativar Cliente"),
@@ -244,24 +198,12 @@ QCoro::Task<> ClientesScreen::_confirmarInativacao(Cliente cliente) {
             .arg(cliente.nome),
         QStringLiteral("Inativar"), ConfirmDialog::Tom::Aviso};
     ClientesProvider &provider = _provider;
-    auto inativar = [&provider, id = cliente.id] { return provider.inativarCliente(id); };
-    bool inativado = false;
-    std::optional<QString> falha;
-    try {
-        inativado =
-            co_await ConfirmDialog::confirmarEExecutar(this, std::move(pergunta), std::move(inativar));
-    } catch (const std::exception &e) {
-        falha = failureText(e);
-    }
-    if (!self) co_return;
-    if (falha)
-        SnackBar::show(this, QStringLiteral("Erro ao inativar: ") + *falha, SnackBar::Kind::Failure);
-    else if (inativado)
-        SnackBar::show(this, QStringLiteral("Cliente inativado"), SnackBar::Kind::Success);
+    co_await ListScreenKit::inativar(
+        this, std::move(pergunta), [&provider, id = cliente.id] { return provider.inativarCliente(id); },
+        QStringLiteral("Cliente inativado"));
 }
 
 QCoro::Task<> ClientesScreen::_confirmarExclusao(Cliente cliente) {
-    QPointer<ClientesScreen> self(this);
     // Named first: g++ 12 destroys a braced temporary inside a co_await expression twice.
     ConfirmDialog::Pergunta pergunta{
         QStringLiteral("Confirmar Exclusao"),
@@ -270,22 +212,8 @@ QCoro::Task<> ClientesScreen::_confirmarExclusao(Cliente cliente) {
             .arg(cliente.nome),
         QStringLiteral("Excluir"), ConfirmDialog::Tom::Perigo};
     ClientesProvider &provider = _provider;
-    auto excluir = [&provider, id = cliente.id] { return provider.excluirCliente(id); };
-    std::optional<QJsonObject> resposta;
-    std::optional<QString> falha;
-    try {
-        resposta = co_await ConfirmDialog::confirmarEExecutar(this, std::move(pergunta), std::move(excluir));
-    } catch (const std::exception &e) {
-        falha = failureText(e);
-    }
-    if (!self) co_return;
-    if (falha) {
-        SnackBar::show(this, QStringLiteral("Erro ao excluir: ") + *falha, SnackBar::Kind::Failure);
-        co_return;
-    }
-    if (!resposta) co_return;
     // Any accepted deletion is a success; the server may only have deactivated a customer with history.
-    const Exclusao exclusao = Exclusao::fromJson(*resposta);
-    SnackBar::show(this, exclusao.texto(QStringLiteral("Cliente removido")),
-                   exclusao.inativado ? SnackBar::Kind::Warning : SnackBar::Kind::Success);
+    co_await ListScreenKit::excluir(
+        this, std::move(pergunta), [&provider, id = cliente.id] { return provider.excluirCliente(id); },
+        QStringLiteral("Cliente removido"));
 }

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "widgets/placeholder_screen.h"
+#include "screens/financeiro/contas_screen.h"
+
 class AppContext;
 
-class ContasPagarScreen : public PlaceholderScreen {
+// The payables screen (menu entry 11): the first 50 payables under the provider's search and filters, their
+// totals, and each pending one's payment, edit and cancelling; any one can be deleted.
+class ContasPagarScreen : public ContasScreen {
     Q_OBJECT
 public:
-    explicit ContasPagarScreen(AppContext &context, QWidget *parent = nullptr)
-        : PlaceholderScreen(QStringLiteral("Contas a Pagar"), parent) {
-        Q_UNUSED(context);
-    }
+    explicit ContasPagarScreen(AppContext &context, QWidget *parent = nullptr);
 };

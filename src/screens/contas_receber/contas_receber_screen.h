@@ -1,13 +1,13 @@
 #pragma once
 
-#include "widgets/placeholder_screen.h"
+#include "screens/financeiro/contas_screen.h"
+
 class AppContext;
 
-class ContasReceberScreen : public PlaceholderScreen {
+// The receivables screen (menu entry 10): the first 50 receivables under the provider's search and filters,
+// their totals, and each pending one's receipt ("Dar Baixa"), edit and cancelling; any one can be deleted.
+class ContasReceberScreen : public ContasScreen {
     Q_OBJECT
 public:
-    explicit ContasReceberScreen(AppContext &context, QWidget *parent = nullptr)
-        : PlaceholderScreen(QStringLiteral("Contas a Receber"), parent) {
-        Q_UNUSED(context);
-    }
+    explicit ContasReceberScreen(AppContext &context, QWidget *parent = nullptr);
 };

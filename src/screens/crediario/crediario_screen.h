@@ -1,13 +1,34 @@
 #pragma once
 
-#include "widgets/placeholder_screen.h"
-class AppContext;
+#include "models/crediario_parcela.h"
+#include "screens/financeiro/financeiro_screen.h"
 
-class CrediarioScreen : public PlaceholderScreen {
+#include <QCoroTask>
+
+class AppContext;
+class CrediarioProvider;
+class IconActionsDelegate;
+template <typename T> class RecordTableModel;
+
+// The store-credit screen (menu entry 12): the first 50 instalments of store-credit sales under the
+// provider's search and filters, their totals, and the payment of a pending one.
+class CrediarioScreen : public FinanceiroScreen {
     Q_OBJECT
 public:
-    explicit CrediarioScreen(AppContext &context, QWidget *parent = nullptr)
-        : PlaceholderScreen(QStringLiteral("Crediario"), parent) {
-        Q_UNUSED(context);
-    }
+    explicit CrediarioScreen(AppContext &context, QWidget *parent = nullptr);
+
+    enum Coluna { Parcela, Cliente, Venda, Vencimento, Valor, Status, Pagamento, Acoes };
+
+    RecordTableModel<CrediarioParcela> *modelo() const { return _modelo; }
+    IconActionsDelegate *acoes() const { return _acoes; }
+
+    QCoro::Task<> _abrirPagamento(CrediarioParcela parcela);
+
+protected:
+    void mostrarLinhas() override;
+
+private:
+    CrediarioProvider &_crediario;
+    RecordTableModel<CrediarioParcela> *_modelo = nullptr;
+    IconActionsDelegate *_acoes = nullptr;
 };

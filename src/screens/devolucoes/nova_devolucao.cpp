@@ -1,5 +1,7 @@
 #include "screens/devolucoes/nova_devolucao.h"
 
+#include "helpers/cents.h"
+#include "helpers/json_readers.h"
 #include "helpers/money.h"
 
 #include <algorithm>
@@ -68,13 +70,14 @@ void NovaDevolucao::setEstado(qint64 produtoId, const QString &estado) {
 }
 
 double NovaDevolucao::valorTotal() const {
-    double total = 0.0;
+    Cents total;
     for (const qint64 id : _ordem) {
         const auto linha = std::find_if(_linhas.cbegin(), _linhas.cend(),
                                         [id](const LinhaDevolucao &l) { return l.produtoId == id; });
-        if (linha != _linhas.cend()) total += _escolhas.value(id).quantidade * linha->precoUnitario;
+        if (linha != _linhas.cend())
+            total += Cents::of(_escolhas.value(id).quantidade * linha->precoUnitario);
     }
-    return total;
+    return total.amount();
 }
 
 std::optional<QString> NovaDevolucao::recusa(const QString &motivo) const {

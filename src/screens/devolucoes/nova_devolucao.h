@@ -52,7 +52,7 @@ public:
     bool setQuantidade(const LinhaDevolucao &linha, const QString &texto);
     void setEstado(qint64 produtoId, const QString &estado);
 
-    // Each pick's quantity times the unit price of the first line of its product.
+    // Each pick's quantity times the unit price of the first line of its product, in whole cents, summed.
     double valorTotal() const;
 
     // Why the return cannot be sent yet, if it cannot.

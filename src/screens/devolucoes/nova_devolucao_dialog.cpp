@@ -4,6 +4,7 @@
 #include "helpers/money.h"
 #include "providers/devolucoes_provider.h"
 #include "theme/app_theme.h"
+#include "widgets/accessible_choice.h"
 #include "widgets/busy_button.h"
 #include "widgets/icons.h"
 #include "widgets/still_shown.h"
@@ -43,6 +44,7 @@ LinhaWidget::LinhaWidget(const LinhaDevolucao &linha, QWidget *parent)
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(10);
     _marca = new QCheckBox(this);
+    AccessibleChoice::enable(_marca);
     _marca->setAccessibleName(linha.descricao);
     _marca->setEnabled(linha.podeDevolver());
     row->addWidget(_marca);
@@ -70,7 +72,8 @@ LinhaWidget::LinhaWidget(const LinhaDevolucao &linha, QWidget *parent)
     _quantidade->setPlaceholderText(QStringLiteral("Qtd"));
     _quantidade->setAccessibleName(QStringLiteral("Qtd"));
     _quantidade->setFixedWidth(70);
-    _quantidade->setValidator(new CurrencyInputFormatter(_quantidade));
+    _quantidade->setValidator(
+        new CurrencyInputFormatter(CurrencyInputFormatter::kCasasQuantidade, _quantidade));
     _quantidade->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     _estado = seletor({{QStringLiteral("Novo"), QStringLiteral("novo")},
                        {QStringLiteral("Usado"), QStringLiteral("usado")},
@@ -159,7 +162,7 @@ QWidget *NovaDevolucaoDialog::_buildBusca() {
     row->addWidget(_numero, 1);
     _buscar = new BusyButton(QStringLiteral("Buscar"), linha);
     _buscar->setBusyText(QString());
-    _buscar->setSpinnerColor(Qt::white);
+    _buscar->setSpinnerColor(AppTheme::onPrimary());
     _buscar->setMinimumWidth(96);
     ThemeKit::dialogButton(_buscar);
     row->addWidget(_buscar);
@@ -242,7 +245,7 @@ QWidget *NovaDevolucaoDialog::_buildVenda() {
 
     _registrar = new BusyButton(QStringLiteral("Registrar Devolução"), _secaoVenda);
     _registrar->setBusyText(QString());
-    _registrar->setSpinnerColor(Qt::white);
+    _registrar->setSpinnerColor(AppTheme::onPrimary());
     _registrar->setFixedHeight(44);
     ThemeKit::dialogButton(_registrar);
     layout->addWidget(_registrar);

@@ -17,26 +17,20 @@
 #include "widgets/brand_row.h"
 #include "widgets/busy_button.h"
 #include "widgets/icons.h"
+#include "widgets/theme_kit.h"
 
 namespace {
-
-QString rgba(QColor color, qreal alpha) {
-    return QStringLiteral("rgba(%1,%2,%3,%4)")
-        .arg(color.red())
-        .arg(color.green())
-        .arg(color.blue())
-        .arg(alpha);
-}
 
 QLabel *credentialPanel(const QString &caption, const QString &value, QWidget *parent, QHBoxLayout *row) {
     auto *panel = new QFrame(parent);
     panel->setObjectName(QStringLiteral("credentialPanel"));
+    Style::set(panel, Style::Surface::Field);
     auto *layout = new QVBoxLayout(panel);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(2);
-    auto *captionLabel = new QLabel(caption, panel);
+    auto *captionLabel = ThemeKit::label(caption, Style::TextStyle::BodySmall, panel);
     captionLabel->setObjectName(QStringLiteral("credentialCaption"));
-    auto *valueLabel = new QLabel(value, panel);
+    auto *valueLabel = ThemeKit::label(value, Style::TextStyle::TitleSmall, panel);
     valueLabel->setObjectName(QStringLiteral("credentialValue"));
     valueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(captionLabel);
@@ -52,6 +46,7 @@ LoginScreen::LoginScreen(AppContext &context, QWidget *parent)
     , _context(context) {
     setObjectName(QStringLiteral("loginScreen"));
     setAttribute(Qt::WA_StyledBackground);
+    Style::set(this, Style::Surface::Page);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -62,6 +57,7 @@ LoginScreen::LoginScreen(AppContext &context, QWidget *parent)
 
     auto *page = new QWidget(scroll);
     page->setObjectName(QStringLiteral("loginPage"));
+    Style::set(page, Style::Surface::Page);
     scroll->setWidget(page);
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(24, 24, 24, 24);
@@ -78,7 +74,8 @@ LoginScreen::LoginScreen(AppContext &context, QWidget *parent)
     // Brand and subtitle.
     columnLayout->addWidget(new BrandRow(column));
     columnLayout->addSpacing(8);
-    auto *subtitle = new QLabel(QStringLiteral("Sistema de Ponto de Venda"), column);
+    auto *subtitle = ThemeKit::label(QStringLiteral("Sistema de Ponto de Venda"),
+                                     Style::TextStyle::BodyMedium, Style::Tone::Secondary, column);
     subtitle->setObjectName(QStringLiteral("subtitle"));
     subtitle->setAlignment(Qt::AlignCenter);
     columnLayout->addWidget(subtitle);
@@ -87,21 +84,23 @@ LoginScreen::LoginScreen(AppContext &context, QWidget *parent)
     // First-access hint, shown once the server says it is in first use.
     _primeiroAcessoBox = new QFrame(column);
     _primeiroAcessoBox->setObjectName(QStringLiteral("primeiroAcessoBox"));
+    Style::set(_primeiroAcessoBox, Style::Surface::Info);
     auto *hintLayout = new QVBoxLayout(_primeiroAcessoBox);
     hintLayout->setContentsMargins(16, 14, 16, 14);
     hintLayout->setSpacing(8);
     auto *hintHeader = new QHBoxLayout();
     hintHeader->setSpacing(8);
     _primeiroAcessoIcon = new QLabel(_primeiroAcessoBox);
-    auto *hintTitle = new QLabel(QStringLiteral("Primeiro Acesso"), _primeiroAcessoBox);
+    auto *hintTitle = ThemeKit::label(QStringLiteral("Primeiro Acesso"), Style::TextStyle::TitleSmall,
+                                      Style::Tone::Accent, _primeiroAcessoBox);
     hintTitle->setObjectName(QStringLiteral("primeiroAcessoTitle"));
     hintHeader->addWidget(_primeiroAcessoIcon);
     hintHeader->addWidget(hintTitle, 1);
     hintLayout->addLayout(hintHeader);
-    auto *hintText = new QLabel(
+    auto *hintText = ThemeKit::label(
         QStringLiteral(
             "Use as credenciais padrao para o primeiro login. Recomendamos alterar a senha apos entrar."),
-        _primeiroAcessoBox);
+        Style::TextStyle::Caption, _primeiroAcessoBox);
     hintText->setObjectName(QStringLiteral("primeiroAcessoText"));
     hintText->setWordWrap(true);
     hintLayout->addWidget(hintText);
@@ -118,35 +117,40 @@ LoginScreen::LoginScreen(AppContext &context, QWidget *parent)
     // The card.
     auto *card = new QFrame(column);
     card->setObjectName(QStringLiteral("loginCard"));
+    Style::setCard(card);
     auto *cardLayout = new QVBoxLayout(card);
     cardLayout->setContentsMargins(28, 28, 28, 28);
     cardLayout->setSpacing(6);
-    auto *cardTitle = new QLabel(QStringLiteral("Login"), card);
+    auto *cardTitle = ThemeKit::label(QStringLiteral("Login"), Style::TextStyle::HeadlineMedium, card);
     cardTitle->setObjectName(QStringLiteral("cardTitle"));
     cardLayout->addWidget(cardTitle);
     cardLayout->addSpacing(14);
 
-    auto *usuarioLabel = new QLabel(QStringLiteral("Usuario"), card);
+    auto *usuarioLabel =
+        ThemeKit::label(QStringLiteral("Usuario"), Style::TextStyle::Caption, Style::Tone::Secondary, card);
     usuarioLabel->setObjectName(QStringLiteral("fieldLabel"));
     _usuario = new QLineEdit(card);
     _usuario->setAccessibleName(QStringLiteral("Usuario"));
+    Style::set(_usuario, Style::Variant::Tall);
     _usuarioIcon = _usuario->addAction(QIcon(), QLineEdit::LeadingPosition);
     usuarioLabel->setBuddy(_usuario);
     cardLayout->addWidget(usuarioLabel);
     cardLayout->addWidget(_usuario);
     cardLayout->addSpacing(10);
 
-    auto *senhaLabel = new QLabel(QStringLiteral("Senha"), card);
+    auto *senhaLabel =
+        ThemeKit::label(QStringLiteral("Senha"), Style::TextStyle::Caption, Style::Tone::Secondary, card);
     senhaLabel->setObjectName(QStringLiteral("fieldLabel"));
     _senha = new QLineEdit(card);
     _senha->setAccessibleName(QStringLiteral("Senha"));
+    Style::set(_senha, Style::Variant::Tall);
     _senha->setEchoMode(QLineEdit::Password);
     _senhaIcon = _senha->addAction(QIcon(), QLineEdit::LeadingPosition);
     senhaLabel->setBuddy(_senha);
     cardLayout->addWidget(senhaLabel);
     cardLayout->addWidget(_senha);
 
-    _error = new QLabel(card);
+    _error = ThemeKit::label(QString(), Style::TextStyle::Caption, Style::Tone::Danger, card);
     _error->setObjectName(QStringLiteral("loginError"));
     _error->setWordWrap(true);
     _error->hide();
@@ -157,13 +161,15 @@ LoginScreen::LoginScreen(AppContext &context, QWidget *parent)
     _entrar = new BusyButton(QStringLiteral("Entrar"), card);
     _entrar->setBusyText(QString()); // the spinner alone while signing in
     _entrar->setObjectName(QStringLiteral("entrar"));
+    Style::set(_entrar, Style::Variant::Prominent);
     _entrar->setMinimumHeight(46);
     _entrar->setCursor(Qt::PointingHandCursor);
     cardLayout->addWidget(_entrar);
     columnLayout->addWidget(card);
     columnLayout->addSpacing(18);
 
-    auto *version = new QLabel(QStringLiteral("v1.1.1"), column);
+    auto *version =
+        ThemeKit::label(QStringLiteral("v1.1.1"), Style::TextStyle::BodySmall, Style::Tone::Muted, column);
     version->setObjectName(QStringLiteral("version"));
     version->setAlignment(Qt::AlignCenter);
     columnLayout->addWidget(version);
@@ -199,38 +205,7 @@ void LoginScreen::_refresh() {
 }
 
 void LoginScreen::_applyTheme() {
-    const QString sheet =
-        QStringLiteral(R"(
-        #loginScreen, #loginPage { background: %1; }
-        QScrollArea { background: transparent; border: none; }
-        #brandWords { color: %4; }
-        #subtitle { color: %5; font-size: 14px; }
-        #primeiroAcessoBox { background: %9; border: 1px solid %10; border-radius: 8px; }
-        #primeiroAcessoTitle { color: %8; font-size: 14px; font-weight: 600; }
-        #primeiroAcessoText { color: %4; font-size: 13px; }
-        #credentialPanel { background: %3; border: 1px solid %11; border-radius: 6px; }
-        #credentialCaption { color: %5; font-size: 12px; }
-        #credentialValue { color: %4; font-size: 14px; font-weight: 600; }
-        #loginCard { background: %2; border: 1px solid %11; border-radius: 6px; }
-        #cardTitle { color: %4; font-size: 20px; font-weight: 600; }
-        #fieldLabel { color: %5; font-size: 13px; }
-        #loginCard QLineEdit { background: %3; color: %4; border: 1px solid %11; border-radius: 6px;
-                               padding: 9px 8px; font-size: 14px; lineedit-password-character: 8226; }
-        #loginCard QLineEdit:focus { border: 2px solid %7; padding: 8px 7px; }
-        #loginError { color: %12; font-size: 13px; }
-        #entrar { background: %7; color: white; border: none; border-radius: 6px; font-size: 14px;
-                  font-weight: 600; }
-        #entrar:hover { background: %8; }
-        #entrar:disabled { background: %13; }
-        #version { color: %6; font-size: 12px; }
-    )")
-            .arg(AppTheme::background().name(), AppTheme::surface().name(), AppTheme::surfaceAlt().name(),
-                 AppTheme::textPrimary().name(), AppTheme::textSecondary().name(),
-                 AppTheme::textMuted().name(), AppTheme::primaryColor().name(), AppTheme::accent().name(),
-                 rgba(AppTheme::accent(), 0.10))
-            .arg(rgba(AppTheme::accent(), 0.30), AppTheme::border().name(), AppTheme::danger().name(),
-                 rgba(AppTheme::primaryColor(), 0.6));
-    setStyleSheet(sheet);
+    // The rest follows the application's style sheet; these icons are painted in their colours.
     _primeiroAcessoIcon->setPixmap(Icons::pixmap(QStringLiteral("info"), AppTheme::accent(), 20));
     _usuarioIcon->setIcon(Icons::icon(QStringLiteral("person"), AppTheme::textSecondary(), 20));
     _senhaIcon->setIcon(Icons::icon(QStringLiteral("lock"), AppTheme::textSecondary(), 20));
@@ -238,7 +213,7 @@ void LoginScreen::_applyTheme() {
 
 QCoro::Task<> LoginScreen::_checkPrimeiroAcesso() {
     QPointer self(this);
-    const bool primeiro = co_await _context.authService().verificarPrimeiroAcesso(primeiroAcessoTimeout);
+    const bool primeiro = co_await _context.authService().verificarPrimeiroAcesso();
     if (!self) co_return;
     _primeiroAcesso = primeiro;
     _primeiroAcessoChecked = true;

@@ -3,8 +3,6 @@
 #include <QCoroTask>
 #include <QWidget>
 
-#include <chrono>
-
 class AppContext;
 class BusyButton;
 class QAction;
@@ -17,9 +15,6 @@ class LoginScreen : public QWidget {
     Q_OBJECT
 public:
     explicit LoginScreen(AppContext &context, QWidget *parent = nullptr);
-
-    // How long the first-access check waits for its answer; tests shorten it.
-    static inline std::chrono::milliseconds primeiroAcessoTimeout{5000};
 
     bool isBusy() const { return _busy; }
     bool primeiroAcesso() const { return _primeiroAcesso; }

@@ -40,7 +40,7 @@ ItemPickerDialog::ItemPickerDialog(const QString &titulo, const QString &rotulo,
     auto *qtdColuna = new QVBoxLayout;
     qtdColuna->setSpacing(6);
     _qtd = DialogKit::addField(qtdColuna, QStringLiteral("Qtd"), new QLineEdit(QStringLiteral("1"), this));
-    _qtd->setValidator(new CurrencyInputFormatter(_qtd));
+    _qtd->setValidator(new CurrencyInputFormatter(CurrencyInputFormatter::kCasasQuantidade, _qtd));
     _qtd->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     auto *precoColuna = new QVBoxLayout;
     precoColuna->setSpacing(6);

@@ -42,9 +42,7 @@ QDialog *avisoSemBalanca(QWidget *tela) {
     Style::set(fechar, Style::Variant::Text);
     ThemeKit::dialogButton(fechar);
     auto *simulador = ThemeKit::actionButton(
-        QStringLiteral("science"), QStringLiteral("Testar com Simulador"), Style::Variant::Filled, aviso);
-    simulador->setStyleSheet(QStringLiteral("QPushButton { background: %1; border-color: %1; color: white; }")
-                                 .arg(AppTheme::warning().name()));
+        QStringLiteral("science"), QStringLiteral("Testar com Simulador"), Style::Variant::Warning, aviso);
     ThemeKit::dialogButton(simulador);
     auto *botoes = new QHBoxLayout;
     botoes->addStretch(1);

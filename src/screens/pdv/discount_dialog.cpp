@@ -5,6 +5,7 @@
 #include "helpers/money.h"
 #include "providers/pdv_provider.h"
 #include "theme/app_theme.h"
+#include "widgets/accessible_choice.h"
 #include "widgets/request_dialog.h"
 #include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
@@ -17,7 +18,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -25,22 +25,11 @@ namespace {
 QPushButton *opcao(const QString &texto, QWidget *parent) {
     auto *button = new QPushButton(texto, parent);
     button->setCheckable(true);
+    AccessibleChoice::enable(button, AccessibleChoice::Kind::OneOfMany);
     ThemeKit::dialogButton(button);
+    Style::set(button, Style::Variant::Option);
     button->setMinimumHeight(44);
     return button;
-}
-
-void marcar(QPushButton *button, bool escolhido) {
-    button->setChecked(escolhido);
-    const QColor cor = AppTheme::primaryColor();
-    button->setStyleSheet(
-        escolhido
-            ? QStringLiteral("QPushButton { background: %1; color: %2; border: 2px solid %3; }")
-                  .arg(ThemeKit::rgba(cor, 0.15), AppTheme::cssColor(AppTheme::textPrimary()),
-                       AppTheme::cssColor(cor))
-            : QStringLiteral("QPushButton { background: transparent; color: %1; border: 1px solid %2; }")
-                  .arg(AppTheme::cssColor(AppTheme::textSecondary()),
-                       AppTheme::cssColor(AppTheme::border())));
 }
 
 } // namespace
@@ -81,9 +70,9 @@ DiscountDialog::DiscountDialog(PdvProvider &provider, Operador operador, Autoriz
     _controller->setAlignment(Qt::AlignCenter);
     _controller->setAccessibleName(QStringLiteral("Valor do desconto"));
     QFont grande = _controller->font();
-    grande.setPixelSize(24);
+    grande.setPixelSize(AppTheme::pixelSize(Style::TextStyle::DisplaySmall));
     _controller->setFont(grande);
-    _controller->setStyleSheet(QStringLiteral("font-size: 24px;"));
+    Style::set(_controller, Style::Variant::Large);
     campo->addWidget(_prefixo);
     campo->addWidget(_controller, 1);
     campo->addWidget(_sufixo);
@@ -107,8 +96,8 @@ bool DiscountDialog::precisaAutorizacao(const Operador &operador, double subtota
                                         bool percentual) {
     if (operador.papel == u"admin") return false;
     const double maximo = std::max(0.0, operador.maxDesconto);
-    // Percentages in hundredths of a point, amounts in cents: typed values compare exactly.
-    if (percentual) return std::llround(valor * 100.0) > std::llround(maximo * 100.0);
+    // Percentages to the hundredth of a point, amounts to the cent: typed values compare exactly.
+    if (percentual) return Cents::of(valor) > Cents::of(maximo);
     return Cents::of(valor) > Cents::of(subtotal * maximo / 100.0);
 }
 
@@ -120,8 +109,11 @@ void DiscountDialog::_setPercentual(bool percentual) {
 
 void DiscountDialog::_refresh() {
     _subtotal->setText(QStringLiteral("Subtotal: ") + formatMoney(_provider.subtotal()));
-    marcar(_valor, !_isPercentual);
-    marcar(_percentual, _isPercentual);
+    for (QPushButton *opcao : {_valor, _percentual}) {
+        const bool escolhida = (opcao == _percentual) == _isPercentual;
+        opcao->setChecked(escolhida);
+        Style::setSelected(opcao, escolhida);
+    }
     _prefixo->setVisible(!_isPercentual);
     _sufixo->setVisible(_isPercentual);
     _controller->setPlaceholderText(_isPercentual ? QStringLiteral("0 %") : QStringLiteral("0,00"));

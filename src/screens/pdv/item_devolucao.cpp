@@ -1,5 +1,6 @@
 #include "screens/pdv/item_devolucao.h"
 
+#include "helpers/cents.h"
 #include "helpers/json_readers.h"
 #include "models/devolucao_documento.h"
 #include "models/venda_documento.h"
@@ -46,10 +47,10 @@ int itensSelecionados(const QList<ItemDevolucao> &itens) {
 }
 
 double valorTotalDevolucao(const QList<ItemDevolucao> &itens) {
-    double total = 0.0;
+    Cents total;
     for (const ItemDevolucao &item : itens)
-        if (item.selecionado) total += item.quantidade * item.precoUnitario;
-    return total;
+        if (item.selecionado) total += Cents::of(item.quantidade * item.precoUnitario);
+    return total.amount();
 }
 
 QString fmtQtd(double quantidade) {

@@ -38,7 +38,7 @@ extern const QStringList motivos;
 inline const QString motivoOutro = QStringLiteral("Outro");
 
 int itensSelecionados(const QList<ItemDevolucao> &itens);
-// Quantity times unit price over the selected items, unrounded.
+// Quantity times unit price over the selected items, each in whole cents, summed as cents.
 double valorTotalDevolucao(const QList<ItemDevolucao> &itens);
 // "3", "2.5", "0.125": whole numbers without decimals, others with their fraction (up to grams).
 QString fmtQtd(double quantidade);

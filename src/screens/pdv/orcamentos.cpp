@@ -208,32 +208,88 @@ void EscolherOrcamentoDialog::_refresh() {
         if (QWidget *primeira = _lista->linha(0)) primeira->setFocus();
 }
 
+namespace {
+
+// "Orcamento 15 salvo", for the quote as the server keeps it.
+void avisarSalvo(QWidget *screen, const std::optional<VendaDocumento> &orcamento) {
+    const QString numero = orcamento ? orcamento->numero : QString();
+    SnackBar::show(screen,
+                   numero.isEmpty() ? QStringLiteral("Orcamento salvo")
+                                    : QStringLiteral("Orcamento ") + numero + QStringLiteral(" salvo"),
+                   SnackBar::Kind::Success, 2000, QStringLiteral("check_circle"));
+}
+
+// What the search for a quote whose answer never came ended in, for the save that follows.
+enum class Apurado { Salvo, NaoSalvo, Pendente };
+
+// Asks to look for the quote sent whose answer never came, looks for it and says what came of it.
+QCoro::Task<Apurado> verificarOrcamento(QWidget *screen, PdvProvider &provider) {
+    QPointer<QWidget> self(screen);
+    const QString falha = provider.envioIncerto() ? provider.envioIncerto()->falha : QString();
+    ConfirmDialog::Pergunta pergunta{
+        QStringLiteral("Orcamento nao confirmado"),
+        QStringLiteral("Nao foi possivel confirmar se o orcamento foi salvo.\n") +
+            (falha.isEmpty() ? QString() : falha + QStringLiteral("\n")) +
+            QStringLiteral("Verifique antes de salvar de novo."),
+        QStringLiteral("Verificar"), ConfirmDialog::Tom::Aviso, QStringLiteral("Fechar")};
+    pergunta.icone = QStringLiteral("warning");
+    auto verificar = [&provider] { return provider.verificarEnvioIncerto(); };
+    const std::optional<Verificacao> resposta =
+        co_await ConfirmDialog::confirmarEExecutar(screen, std::move(pergunta), std::move(verificar));
+    if (!self || !resposta) co_return Apurado::Pendente;
+    const Verificacao &v = *resposta;
+    switch (v.resultado) {
+    case Verificacao::Resultado::Registrado:
+        avisarSalvo(screen,
+                    v.documento ? std::optional(VendaDocumento::fromJson(*v.documento)) : std::nullopt);
+        co_return Apurado::Salvo;
+    case Verificacao::Resultado::NaoRegistrado:
+        SnackBar::show(screen, QStringLiteral("O orcamento nao foi salvo. Pode salvar de novo."),
+                       SnackBar::Kind::Warning, 3000, QStringLiteral("info"));
+        co_return Apurado::NaoSalvo;
+    case Verificacao::Resultado::Falhou:
+        break;
+    }
+    SnackBar::show(screen,
+                   QStringLiteral("Nao foi possivel verificar o orcamento: ") +
+                       provider.erro().value_or(QString()),
+                   SnackBar::Kind::Failure, 3000, QStringLiteral("warning"));
+    co_return Apurado::Pendente;
+}
+
+} // namespace
+
 QCoro::Task<> salvarOrcamento(QWidget *screen, PdvProvider &provider) {
     if (provider.isEmpty()) co_return;
     QPointer<QWidget> self(screen);
-    const QString texto = QStringLiteral("Salvar %1 iten(s) como orcamento?\nTotal: R$ %2\n\n"
-                                         "O carrinho sera limpo apos salvar.")
-                              .arg(provider.totalItens())
-                              .arg(QString::number(provider.total(), 'f', 2));
-    // Named first: g++ 12 destroys a braced temporary inside co_await twice.
-    ConfirmDialog::Pergunta pergunta{QStringLiteral("Salvar Orcamento"), texto, QStringLiteral("Salvar")};
-    pergunta.icone = QStringLiteral("save");
-    auto salvar = [&provider] { return provider.salvarOrcamento(); };
-    const std::optional<RegistroDocumento> resposta =
-        co_await ConfirmDialog::confirmarEExecutar(screen, pergunta, std::move(salvar));
-    if (!self || !resposta || !resposta->enviado) co_return;
-    const RegistroDocumento &registro = *resposta;
-    if (registro.registrado) {
-        const QString numero = registro.documento ? registro.documento->numero : QString();
-        SnackBar::show(screen,
-                       numero.isEmpty() ? QStringLiteral("Orcamento salvo")
-                                        : QStringLiteral("Orcamento ") + numero + QStringLiteral(" salvo"),
-                       SnackBar::Kind::Success, 2000, QStringLiteral("check_circle"));
+    for (;;) {
+        // A quote whose answer never came is looked for before anything is saved again.
+        if (provider.envioIncerto() && co_await verificarOrcamento(screen, provider) != Apurado::NaoSalvo)
+            co_return;
+        if (!self || provider.isEmpty()) co_return;
+        const QString texto = QStringLiteral("Salvar %1 iten(s) como orcamento?\nTotal: R$ %2\n\n"
+                                             "O carrinho sera limpo apos salvar.")
+                                  .arg(provider.totalItens())
+                                  .arg(QString::number(provider.total(), 'f', 2));
+        // Named first: g++ 12 destroys a braced temporary inside co_await twice.
+        ConfirmDialog::Pergunta pergunta{QStringLiteral("Salvar Orcamento"), texto, QStringLiteral("Salvar")};
+        pergunta.icone = QStringLiteral("save");
+        auto salvar = [&provider] { return provider.salvarOrcamento(); };
+        const std::optional<RegistroDocumento> resposta =
+            co_await ConfirmDialog::confirmarEExecutar(screen, pergunta, std::move(salvar));
+        if (!self || !resposta || !resposta->enviado) co_return;
+        const RegistroDocumento &registro = *resposta;
+        // No answer: it may be saved already; the question above comes first.
+        if (registro.incerto) continue;
+        if (registro.registrado) {
+            avisarSalvo(screen, registro.documento);
+            co_return;
+        }
+        const QString erro = provider.erro().value_or(QString());
+        SnackBar::show(screen, erro.isEmpty() ? QStringLiteral("Erro ao salvar orcamento") : erro,
+                       SnackBar::Kind::Failure, 3000, QStringLiteral("warning"));
         co_return;
     }
-    const QString erro = provider.erro().value_or(QString());
-    SnackBar::show(screen, erro.isEmpty() ? QStringLiteral("Erro ao salvar orcamento") : erro,
-                   SnackBar::Kind::Failure, 3000, QStringLiteral("warning"));
 }
 
 QCoro::Task<> escolherOrcamento(QWidget *screen, PdvProvider &provider) {

@@ -10,6 +10,7 @@
 #include "providers/pdv_provider.h"
 #include "screens/pdv/pdv_dialog_kit.h"
 #include "theme/app_theme.h"
+#include "widgets/accessible_choice.h"
 #include "widgets/busy_button.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
@@ -53,31 +54,19 @@ QToolButton *metodoButton(const Metodo &m, QWidget *parent) {
     button->setText(_formaLabel(m.codigo));
     button->setAccessibleName(_formaLabel(m.codigo));
     button->setCheckable(true);
+    AccessibleChoice::enable(button, AccessibleChoice::Kind::OneOfMany);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setIconSize(QSize(26, 26));
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setFixedHeight(76);
     button->setFocusPolicy(Qt::StrongFocus);
+    Style::set(button, Style::Variant::Tile);
     return button;
 }
 
 void marcarMetodo(QToolButton *button, const QString &icone, bool escolhido, bool habilitado) {
     button->setChecked(escolhido);
     button->setEnabled(habilitado);
-    const QColor primaria = AppTheme::primaryColor();
-    const QString texto = AppTheme::cssColor(escolhido ? AppTheme::textPrimary() : AppTheme::textSecondary());
-    const QString fundo =
-        escolhido ? ThemeKit::rgba(primaria, 0.15) : AppTheme::cssColor(AppTheme::surfaceAlt());
-    const QString borda = escolhido ? QStringLiteral("2px solid ") + AppTheme::cssColor(primaria)
-                                    : QStringLiteral("1px solid ") + AppTheme::cssColor(AppTheme::border());
-    button->setStyleSheet(
-        QStringLiteral("QToolButton { background: %1; border: %2; border-radius: 8px; color: %3;"
-                       " font-size: 14px; font-weight: 600; padding: 6px; }"
-                       " QToolButton:hover, QToolButton:focus { border: 2px solid %4; }"
-                       " QToolButton:disabled { background: %5; color: %6; border: 1px solid %7; }")
-            .arg(fundo, borda, texto, AppTheme::cssColor(primaria))
-            .arg(ThemeKit::rgba(AppTheme::surfaceAlt(), 0.4), ThemeKit::rgba(AppTheme::textSecondary(), 0.4),
-                 ThemeKit::rgba(AppTheme::border(), 0.4)));
     QColor cor = escolhido ? AppTheme::accent() : AppTheme::textSecondary();
     if (!habilitado) cor.setAlphaF(0.4);
     button->setIcon(Icons::icon(icone, cor, 26));
@@ -89,22 +78,27 @@ void marcarEscolha(QPushButton *button, bool escolhido) {
     Style::set(button, escolhido ? Style::Variant::Filled : Style::Variant::Outlined);
 }
 
+// A small text in the plain text colour, of a given weight.
+QLabel *pequeno(const QString &texto, QFont::Weight peso, QWidget *parent) {
+    auto *label = new QLabel(texto, parent);
+    QFont fonte = label->font();
+    fonte.setPixelSize(AppTheme::pixelSize(Style::TextStyle::BodySmall));
+    fonte.setWeight(peso);
+    label->setFont(fonte);
+    return label;
+}
+
 // "Limite de credito" ... "R$ 500,00": one line of the credit position.
-QWidget *limiteRow(const QString &rotulo, double valor, std::optional<QColor> cor, bool negrito,
+QWidget *limiteRow(const QString &rotulo, double valor, std::optional<Style::Tone> tom, bool negrito,
                    QWidget *parent) {
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *label = new QLabel(rotulo, row);
-    auto *value = new QLabel(formatMoney(valor), row);
+    auto *label = pequeno(rotulo, negrito ? QFont::DemiBold : QFont::Normal, row);
+    auto *value = pequeno(formatMoney(valor), negrito ? QFont::Bold : QFont::Medium, row);
     value->setObjectName(QStringLiteral("valor"));
     value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setStyleSheet(QStringLiteral("font-size: 12px; font-weight: %1; background: transparent;")
-                             .arg(negrito ? 600 : 400));
-    value->setStyleSheet(
-        QStringLiteral("font-size: 12px; font-weight: %1; background: transparent; color: %2;")
-            .arg(negrito ? 700 : 500)
-            .arg(AppTheme::cssColor(cor.value_or(AppTheme::textPrimary()))));
+    if (tom) Style::set(value, *tom);
     layout->addWidget(label, 1);
     layout->addWidget(value);
     return row;
@@ -122,6 +116,7 @@ PaymentDialog::PaymentDialog(AppContext &context, qint64 caixaId, QWidget *paren
     , _clientes(context.provider<ClientesProvider>())
     , _auth(context.auth())
     , _configuracoes(context.provider<ConfiguracoesProvider>())
+    , _printService(context.printService())
     , _caixaId(caixaId) {
     setWindowTitle(QStringLiteral("Finalizar Venda"));
     setFixedWidth(560);
@@ -130,6 +125,20 @@ PaymentDialog::PaymentDialog(AppContext &context, qint64 caixaId, QWidget *paren
     QVBoxLayout *outer = DialogKit::column(this, 12);
     outer->addLayout(
         DialogKit::headerRow(this, QStringLiteral("point_of_sale"), QStringLiteral("Finalizar Venda")));
+
+    // Above the content, which is disabled while a sale already sent is looked for.
+    _avisoBox = new QFrame(this);
+    _avisoBox->setObjectName(QStringLiteral("avisoIncerto"));
+    ThemeKit::tintBox(_avisoBox, AppTheme::warning(), 8, 0.12, 0.6);
+    auto *avisoLayout = new QHBoxLayout(_avisoBox);
+    avisoLayout->setContentsMargins(12, 10, 12, 10);
+    avisoLayout->addWidget(new IconLabel(QStringLiteral("warning"), 22, &AppTheme::warning, _avisoBox), 0,
+                           Qt::AlignTop);
+    _avisoTexto = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, _avisoBox);
+    _avisoTexto->setWordWrap(true);
+    avisoLayout->addWidget(_avisoTexto, 1);
+    _avisoBox->hide();
+    outer->addWidget(_avisoBox);
 
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -188,9 +197,14 @@ PaymentDialog::PaymentDialog(AppContext &context, qint64 caixaId, QWidget *paren
         if (!isBusy()) _refresh();
     });
     _scroll = scroll;
+    _restaurarEnvioIncerto();
     _refresh();
-    // The keyboard starts on the first method: the space bar chooses it, Tab moves on.
-    _focarMetodos();
+    // The keyboard starts on the first method: the space bar chooses it, Tab moves on; over a sale already
+    // sent, on the button that looks for it.
+    if (_provider.envioIncerto())
+        confirmButton()->setFocus();
+    else
+        _focarMetodos();
 }
 
 // ---- derived values --------------------------------------------------------------------------------
@@ -326,9 +340,7 @@ QWidget *PaymentDialog::_buildCrediarioSection() {
     // A bordered box under the field.
     _clientesLista->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     _clientesLista->setMaximumHeight(150);
-    _clientesLista->setStyleSheet(
-        QStringLiteral("#clientesEncontrados { border: 1px solid %1; border-radius: 6px; }")
-            .arg(AppTheme::cssColor(AppTheme::border())));
+    Style::set(_clientesLista, Style::Surface::FieldOutline);
     _clientesLista->setMargens(QMargins(2, 2, 2, 2));
     _clientesLista->setEspacamento(0);
     _clientesLista->setAltura(150, PickList::Janela::Ajustar);
@@ -373,6 +385,7 @@ QWidget *PaymentDialog::_buildCrediarioSection() {
     for (int n : kParcelas) {
         auto *button = new QPushButton(QStringLiteral("%1x").arg(n), _parcelasBox);
         button->setCheckable(true);
+        AccessibleChoice::enable(button, AccessibleChoice::Kind::OneOfMany);
         ThemeKit::dialogButton(button);
         grade->addWidget(button, i / 5, i % 5);
         _parcelaBotoes.append({n, button});
@@ -557,6 +570,8 @@ void PaymentDialog::_confirmarCrediario() {
 // ---- confirmation ----------------------------------------------------------------------------------------
 
 std::optional<QString> PaymentDialog::refusal() {
+    // Looking for a sale already sent checks nothing of what is on screen.
+    if (_provider.envioIncerto()) return std::nullopt;
     const Confirmacao c = _pagamentos.confirmar(_total(), parseBrDouble(_valorRecebidoController->text()),
                                                 _clienteSelecionado.has_value(), _limite(), _parcelas);
     if (c.bloqueio == Bloqueio::Nenhum) return std::nullopt;
@@ -576,25 +591,47 @@ QCoro::Task<RequestDialog::Outcome> PaymentDialog::send() {
     const Confirmacao c = _pagamentos.confirmar(_total(), parseBrDouble(_valorRecebidoController->text()),
                                                 _clienteSelecionado.has_value(), _limite(), _parcelas);
     const bool dinheiro = _pagamentos.temDinheiro();
+    const bool verificar = _provider.envioIncerto().has_value();
     PdvProvider &provider = _provider;
 
     QPointer<PaymentDialog> self(this);
-    const RegistroDocumento registro =
-        co_await provider.finalizarVenda(_caixaId, _pagamentos.toJson(), c.valorRecebido, c.parcelas);
-    if (!stillShown(self)) co_return Outcome::failure();
-    if (!registro.registrado) {
-        const QString erro = provider.erro().value_or(QString());
-        SnackBar::show(this,
-                       registro.enviado && !erro.isEmpty() ? erro : QStringLiteral("Erro ao finalizar venda"),
-                       SnackBar::Kind::Failure);
-        co_return Outcome::failure();
+    std::optional<VendaDocumento> venda;
+    if (verificar) {
+        // The sale may be recorded already: it is looked for, never sent again blindly.
+        const Verificacao v = co_await provider.verificarEnvioIncerto();
+        if (!stillShown(self)) co_return Outcome::failure();
+        if (v.resultado != Verificacao::Resultado::Registrado) {
+            _aviso = v.resultado == Verificacao::Resultado::NaoRegistrado ? Aviso::NaoRegistrada
+                                                                          : Aviso::VerificacaoFalhou;
+            _avisoFalha = provider.erro().value_or(QString());
+            co_return Outcome::failure();
+        }
+        if (v.documento) venda = VendaDocumento::fromJson(*v.documento);
+    } else {
+        const RegistroDocumento registro =
+            co_await provider.finalizarVenda(_caixaId, _pagamentos.toJson(), c.valorRecebido, c.parcelas);
+        if (!stillShown(self)) co_return Outcome::failure();
+        if (registro.incerto) {
+            _aviso = Aviso::Incerto;
+            _avisoFalha = provider.erro().value_or(QString());
+            co_return Outcome::failure();
+        }
+        if (!registro.registrado) {
+            const QString erro = provider.erro().value_or(QString());
+            SnackBar::show(
+                this, registro.enviado && !erro.isEmpty() ? erro : QStringLiteral("Erro ao finalizar venda"),
+                SnackBar::Kind::Failure);
+            co_return Outcome::failure();
+        }
+        venda = registro.documento;
     }
+    _aviso = Aviso::Nenhum;
     // Recorded: from here on the confirmation never sends again.
     if (dinheiro) {
         co_await provider.abrirGaveta();
         if (!stillShown(self)) co_return Outcome::failure();
     }
-    concluida.venda = registro.documento;
+    concluida.venda = venda;
     concluida.troco = _troco;
     _concluida = concluida;
     _impressaoCupom = impressao;
@@ -606,12 +643,16 @@ void PaymentDialog::succeeded() {
     QWidget *host = parentWidget();
     const pdv::VendaConcluida concluida = *_concluida;
     const QString impressao = _impressaoCupom;
+    PrintService &printService = _printService;
     accept();
-    if (host) pdv::concluirVenda(host, concluida, impressao);
+    if (host) pdv::concluirVenda(host, concluida, impressao, printService);
 }
 
 void PaymentDialog::busyChanged(bool busy) {
-    if (!busy) _refresh();
+    if (busy) return;
+    _refresh();
+    // The content is disabled while the sale is looked for: the keyboard stays on the search.
+    if (_provider.envioIncerto()) confirmButton()->setFocus();
 }
 
 void PaymentDialog::keyPressEvent(QKeyEvent *event) {
@@ -642,14 +683,70 @@ void PaymentDialog::_refresh() {
     _refreshCrediario();
     _refreshDinheiro();
 
+    _refreshAviso();
+
     _ajustarAltura();
     if (!isBusy()) {
         const bool completo = _pagamentos.completo(total);
-        confirmButton()->setText(completo ? QStringLiteral("Confirmar Pagamento")
-                                          : QStringLiteral("Pagamento Incompleto"));
+        const bool incerto = _provider.envioIncerto().has_value();
+        // What was sent stays as it was while it is looked for.
+        _scroll->widget()->setEnabled(!incerto);
+        confirmButton()->setText(incerto    ? QStringLiteral("Verificar Venda")
+                                 : completo ? QStringLiteral("Confirmar Pagamento")
+                                            : QStringLiteral("Pagamento Incompleto"));
         confirmButton()->setAccessibleName(confirmButton()->text());
-        confirmButton()->setEnabled(completo);
+        confirmButton()->setEnabled(incerto || completo);
     }
+}
+
+QString PaymentDialog::aviso() const {
+    return _avisoBox->isVisibleTo(this) ? _avisoTexto->text() : QString();
+}
+
+void PaymentDialog::_refreshAviso() {
+    // What happened, the failure met, and what to do next, one line each.
+    const auto linhas = [this](const QString &primeira, const QString &ultima) {
+        QStringList texto{primeira};
+        if (!_avisoFalha.isEmpty()) texto << _avisoFalha;
+        texto << ultima;
+        return texto.join(u'\n');
+    };
+    switch (_aviso) {
+    case Aviso::Nenhum:
+        break;
+    case Aviso::Incerto:
+        _avisoTexto->setText(linhas(QStringLiteral("Nao foi possivel confirmar se a venda foi registrada."),
+                                    QStringLiteral("Verifique antes de enviar de novo.")));
+        break;
+    case Aviso::VerificacaoFalhou:
+        _avisoTexto->setText(linhas(QStringLiteral("Nao foi possivel verificar a venda."),
+                                    QStringLiteral("Tente verificar de novo.")));
+        break;
+    case Aviso::NaoRegistrada:
+        _avisoTexto->setText(
+            QStringLiteral("A venda nao foi registrada. Confirme o pagamento para enviar de novo."));
+        break;
+    }
+    _avisoBox->setVisible(_aviso != Aviso::Nenhum);
+}
+
+void PaymentDialog::_restaurarEnvioIncerto() {
+    const std::optional<EnvioIncerto> &envio = _provider.envioIncerto();
+    if (!envio) return;
+    // Opened again over a sale whose answer never came: what was sent, as it was sent.
+    const QJsonObject &corpo = envio->corpo;
+    for (const QJsonValue &value : corpo.value(QStringLiteral("pagamentos")).toArray()) {
+        const QJsonObject p = value.toObject();
+        _pagamentos.adicionar({json::readText(p, QStringLiteral("forma_pagamento")),
+                               json::readDouble(p, QStringLiteral("valor"))});
+    }
+    if (const auto recebido = json::readOptionalDouble(corpo, QStringLiteral("valor_recebido")))
+        _valorRecebidoController->setText(textoDecimal(Cents::of(*recebido)));
+    if (const auto parcelas = json::readOptionalInt(corpo, QStringLiteral("crediario_parcelas")))
+        _parcelas = int(*parcelas);
+    _calcularTroco();
+    _aviso = Aviso::Incerto;
+    _avisoFalha = envio->falha;
 }
 
 void PaymentDialog::_ajustarAltura() {
@@ -745,9 +842,9 @@ void PaymentDialog::_refreshCrediario() {
             _limiteLayout->addWidget(limiteRow(QStringLiteral("Limite de credito"), limite->limiteCredito,
                                                std::nullopt, false, _limiteBox));
             _limiteLayout->addWidget(limiteRow(QStringLiteral("Saldo devedor"), limite->saldoDevedor,
-                                               AppTheme::warning(), false, _limiteBox));
+                                               Style::Tone::Warning, false, _limiteBox));
             _limiteLayout->addWidget(limiteRow(QStringLiteral("Disponivel"), limite->limiteDisponivel,
-                                               AppTheme::success(), true, _limiteBox));
+                                               Style::Tone::Success, true, _limiteBox));
         }
     }
 
@@ -766,10 +863,12 @@ void PaymentDialog::_refreshDinheiro() {
     _dinheiroSection->setVisible(visivel);
     if (!visivel) return;
     const Cents dinheiro = _pagamentos.dinheiro();
-    // Never left empty: an empty field is the cash total.
+    // Never left empty: an empty field is the cash total, selected, so that what the cashier types next
+    // replaces it instead of running on after it.
     if (_valorRecebidoController->text().isEmpty()) {
         const QSignalBlocker block(_valorRecebidoController);
         _valorRecebidoController->setText(textoDecimal(dinheiro));
+        _valorRecebidoController->selectAll();
         _calcularTroco();
     }
     _recebidoTitulo->setText(QStringLiteral("Valor Recebido (Dinheiro: ") + formatMoney(dinheiro.amount()) +

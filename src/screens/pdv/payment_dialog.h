@@ -12,6 +12,7 @@
 #include <optional>
 
 class AppContext;
+class PrintService;
 class AuthProvider;
 class ClientesProvider;
 class ConfiguracoesProvider;
@@ -34,6 +35,11 @@ class Spinner;
 //
 // From the confirmation until it closes (the sale being recorded, the drawer being opened) it cannot be
 // dismissed, and after a recorded sale it never sends again.
+//
+// A sale whose answer never came (PdvProvider::envioIncerto) is never sent again blindly: the dialog says it
+// could not confirm the sale and its confirming button looks for it among the server's records instead.
+// Found, it completes as a recorded sale; not found, the payment may be confirmed again. Opened again over
+// such a sale, the dialog shows what was sent and offers the same search.
 class PaymentDialog : public RequestDialog {
     Q_OBJECT
 public:
@@ -49,6 +55,8 @@ public:
     const QList<Cliente> &clientesEncontrados() const { return _clientesEncontrados->rows(); }
     bool isBuscandoClientes() const { return _buscandoClientes; }
     bool isVerificandoLimite() const { return _verificandoLimite; }
+    // What the warning above the entries says, if anything.
+    QString aviso() const;
 
     // The quick amounts of the cash section.
     static inline const QList<int> valoresRapidos = {10, 20, 50, 100, 200};
@@ -81,6 +89,8 @@ private:
     void _refreshMetodos();
     void _refreshCrediario();
     void _refreshDinheiro();
+    void _refreshAviso();
+    void _restaurarEnvioIncerto();
 
     QWidget *_buildMetodos();
     QWidget *_buildValorSection();
@@ -91,6 +101,7 @@ private:
     ClientesProvider &_clientes;
     AuthProvider &_auth;
     ConfiguracoesProvider &_configuracoes;
+    PrintService &_printService;
     qint64 _caixaId;
 
     pagamento::Pagamentos _pagamentos;
@@ -105,8 +116,14 @@ private:
     // What the completion dialogs get, once the sale is recorded.
     std::optional<pdv::VendaConcluida> _concluida;
     QString _impressaoCupom;
+    // What became of a sale whose answer never came, for the warning.
+    enum class Aviso { Nenhum, Incerto, VerificacaoFalhou, NaoRegistrada };
+    Aviso _aviso = Aviso::Nenhum;
+    QString _avisoFalha;
 
     QScrollArea *_scroll;
+    QWidget *_avisoBox;
+    QLabel *_avisoTexto;
     QLabel *_totalLabel;
     QWidget *_entradasBox;
     QVBoxLayout *_entradasLayout;

@@ -43,11 +43,11 @@ QuantidadeDialog::QuantidadeDialog(const CartItem &item, QWidget *parent)
     _campo = new QLineEdit(textoInicial(item), this);
     _campo->setObjectName(QStringLiteral("quantidadeCampo"));
     QFont grande = _campo->font();
-    grande.setPixelSize(20);
+    grande.setPixelSize(AppTheme::pixelSize(Style::TextStyle::HeadlineMedium));
     _campo->setFont(grande);
     _campo->setMinimumHeight(42);
     if (item.isFracionario())
-        _campo->setValidator(new CurrencyInputFormatter(_campo));
+        _campo->setValidator(new CurrencyInputFormatter(CurrencyInputFormatter::kCasasQuantidade, _campo));
     else
         _campo->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), _campo));
@@ -120,15 +120,7 @@ AtalhosDialog::AtalhosDialog(QWidget *parent)
         const QColor cor = linha.cor.value_or(AppTheme::primaryColor());
         auto *row = new QHBoxLayout;
         row->setSpacing(12);
-        auto *badge = new QLabel(linha.tecla, this);
-        badge->setObjectName(QStringLiteral("teclaBadge"));
-        badge->setAlignment(Qt::AlignCenter);
-        badge->setFixedSize(48, 26);
-        badge->setStyleSheet(
-            QStringLiteral("QLabel#teclaBadge { color: %1; background: %2; border: 1px solid %1;"
-                           " border-radius: 5px; font-weight: 700; font-size: 13px; }")
-                .arg(cor.name(), ThemeKit::rgba(cor, 0.14)));
-        row->addWidget(badge);
+        row->addWidget(ThemeKit::keyBadge(linha.tecla, cor, this));
         row->addWidget(ThemeKit::label(linha.descricao, Style::TextStyle::BodyMedium, this), 1);
         layout->addLayout(row);
     }

@@ -70,7 +70,7 @@ PdvScreen::PdvScreen(AppContext &context, std::function<void()> onExit, QWidget 
     , _onExit(std::move(onExit)) {
     setObjectName(QStringLiteral("pdvScreen"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#pdvScreen { background: %1; }").arg(AppTheme::background().name()));
+    Style::set(this, Style::Surface::Page);
     setFocusPolicy(Qt::StrongFocus);
 
     auto *layout = new QVBoxLayout(this);
@@ -185,8 +185,8 @@ void PdvScreen::_handleKeyEvent(QKeyEvent *event) {
     // The keys that act on the cart's lines wait for the scans still on their way, then test their
     // condition on the cart as it is by then.
     const auto temItens = [this] { return !_provider.isEmpty(); };
-    // While a sale or quote is being recorded, nothing may start another one.
-    const auto livre = [this] { return !_provider.carregando(); };
+    // While a sale or quote is being recorded or looked for, nothing may start another one.
+    const auto livre = [this] { return !_provider.carregando() && !_provider.verificando(); };
     switch (event->key()) {
     case Qt::Key_F1:
         _showShortcutsHelp();
@@ -247,6 +247,7 @@ void PdvScreen::_handleKeyEvent(QKeyEvent *event) {
 
 QCoro::Task<> PdvScreen::_showPaymentDialog() {
     if (_provider.isEmpty() || _provider.carregando()) co_return;
+    if (_resolverEnvioIncerto()) co_return;
     // The register as selected now; the registers are not loaded again.
     const auto caixa = _context.provider<CaixasProvider>().caixaSelecionada();
     if (caixa && !caixa->isFechado()) {
@@ -268,9 +269,15 @@ QCoro::Task<> PdvScreen::_confirmCancelSale() {
     QPointer self(this);
     PdvProvider &provider = _provider;
     // Named before the wait: g++ 12 destroys a braced temporary inside a co_await expression twice.
-    ConfirmDialog::Pergunta pergunta{
-        QStringLiteral("Cancelar Venda"), QStringLiteral("Deseja limpar todos os itens do carrinho?"),
-        QStringLiteral("Sim, cancelar"), ConfirmDialog::Tom::Perigo, QStringLiteral("Nao")};
+    // A sale or quote whose answer never came may be recorded: the question says so.
+    QString texto = QStringLiteral("Deseja limpar todos os itens do carrinho?");
+    if (const std::optional<EnvioIncerto> &envio = provider.envioIncerto())
+        texto = (json::readText(envio->corpo, QStringLiteral("tipo")) == QLatin1String("Venda")
+                     ? QStringLiteral("Nao foi possivel confirmar se a venda foi registrada. ")
+                     : QStringLiteral("Nao foi possivel confirmar se o orcamento foi salvo. ")) +
+                QStringLiteral("Deseja limpar todos os itens do carrinho mesmo assim?");
+    ConfirmDialog::Pergunta pergunta{QStringLiteral("Cancelar Venda"), texto, QStringLiteral("Sim, cancelar"),
+                                     ConfirmDialog::Tom::Perigo, QStringLiteral("Nao")};
     const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
     if (!stillShown(self) || sim != true) co_return;
     provider.limparCarrinho();
@@ -345,7 +352,7 @@ void PdvScreen::_showConsultarPreco() {
 }
 
 void PdvScreen::_showBalanca() {
-    mostrarBalanca(this, _context.provider<ConfiguracoesProvider>(), _provider, ScaleService::instance());
+    mostrarBalanca(this, _context.provider<ConfiguracoesProvider>(), _provider, _context.scale());
 }
 
 void PdvScreen::_showTrocaDevolucao() {
@@ -354,7 +361,18 @@ void PdvScreen::_showTrocaDevolucao() {
 }
 
 void PdvScreen::_salvarOrcamento() {
-    pdv::salvarOrcamento(this, _provider);
+    if (!_resolverEnvioIncerto()) pdv::salvarOrcamento(this, _provider);
+}
+
+bool PdvScreen::_resolverEnvioIncerto() {
+    const std::optional<EnvioIncerto> &envio = _provider.envioIncerto();
+    if (!envio) return false;
+    // The sale or quote whose answer never came is settled first, whichever key asked: it may be recorded.
+    if (json::readText(envio->corpo, QStringLiteral("tipo")) == QLatin1String("Venda"))
+        _abrirPaymentDialog(json::readInt(envio->corpo, QStringLiteral("caixa_id")));
+    else
+        pdv::salvarOrcamento(this, _provider);
+    return true;
 }
 
 void PdvScreen::_showEscolherOrcamento() {

@@ -64,6 +64,9 @@ private:
     void _showEscolherOrcamento();
     // After the check before payment (F9, "Finalizar"): the payment dialog on an open register.
     void _abrirPaymentDialog(qint64 caixaId);
+    // F9 and F7 over a sale or quote whose answer never came: its search, in the payment dialog or the quote
+    // flow, instead of anything new. Answers whether there was one.
+    bool _resolverEnvioIncerto();
     // The keyboard help's "Desconto".
     void _showDiscountDialog();
     // The panel's "Informar Cliente".

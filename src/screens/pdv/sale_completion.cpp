@@ -2,9 +2,10 @@
 
 #include "helpers/cents.h"
 #include "helpers/formatting.h"
+#include "helpers/json_readers.h"
+#include "printing/print_service.h"
 #include "screens/pdv/payment_rules.h"
 #include "services/api_exception.h"
-#include "services/printing/print_service.h"
 #include "services/receipt_service.h"
 #include "theme/app_theme.h"
 #include "theme/style_names.h"
@@ -34,17 +35,17 @@ namespace {
 QLabel *successMark(QWidget *parent) {
     auto *mark = new QLabel(parent);
     mark->setObjectName(QStringLiteral("successMark"));
-    mark->setFixedSize(72, 72);
+    mark->setFixedSize(AppTheme::successMarkSize, AppTheme::successMarkSize);
     mark->setAlignment(Qt::AlignCenter);
-    mark->setPixmap(Icons::pixmap(QStringLiteral("check"), Qt::white, 44));
-    mark->setStyleSheet(QStringLiteral("#successMark { background: %1; border-radius: 36px; }")
-                            .arg(AppTheme::success().name()));
+    mark->setPixmap(Icons::pixmap(QStringLiteral("check"), AppTheme::onPrimary(), 44));
+    Style::set(mark, Style::Surface::SuccessDisc);
     return mark;
 }
 
 } // namespace
 
-ReceiptPreviewDialog::ReceiptPreviewDialog(const VendaConcluida &concluida, QWidget *parent)
+ReceiptPreviewDialog::ReceiptPreviewDialog(const VendaConcluida &concluida, PrintService &printService,
+                                           QWidget *parent)
     : QDialog(parent) {
     setWindowTitle(QStringLiteral("Cupom da Venda"));
     setFixedSize(420, 600);
@@ -54,16 +55,22 @@ ReceiptPreviewDialog::ReceiptPreviewDialog(const VendaConcluida &concluida, QWid
     layout->addLayout(
         DialogKit::headerRow(this, QStringLiteral("receipt_long"), QStringLiteral("Cupom da Venda")));
     layout->addWidget(ThemeKit::divider(this));
-    _preview = new ReceiptPreviewWidget(concluida.venda.value_or(VendaDocumento()), concluida.operador,
-                                        concluida.emitente, concluida.larguraMm, this);
+    _preview = new ReceiptPreviewWidget(
+        [venda = concluida.venda.value_or(VendaDocumento()), operador = concluida.operador,
+         emitente = concluida.emitente, largura = concluida.larguraMm] {
+            return ReceiptService::generateReceipt(operador, largura, venda, emitente);
+        },
+        printService, this);
     layout->addWidget(_preview, 1);
 }
 
 // ---- success ----------------------------------------------------------------------------------------
 
-SaleSuccessDialog::SaleSuccessDialog(VendaConcluida concluida, bool oferecerCupom, QWidget *parent)
+SaleSuccessDialog::SaleSuccessDialog(VendaConcluida concluida, bool oferecerCupom, PrintService &printService,
+                                     QWidget *parent)
     : QDialog(parent)
-    , _concluida(std::move(concluida)) {
+    , _concluida(std::move(concluida))
+    , _printService(printService) {
     setWindowTitle(QStringLiteral("Venda Finalizada!"));
     setMinimumWidth(360);
     auto *layout = new QVBoxLayout(this);
@@ -98,7 +105,8 @@ SaleSuccessDialog::SaleSuccessDialog(VendaConcluida concluida, bool oferecerCupo
             QStringLiteral("receipt_long"), QStringLiteral("Ver Cupom"), Style::Variant::Outlined, this);
         ThemeKit::dialogButton(cupom);
         botoes->addWidget(cupom);
-        connect(cupom, &QPushButton::clicked, this, [this] { _visualizarCupom(this, _concluida); });
+        connect(cupom, &QPushButton::clicked, this,
+                [this] { _visualizarCupom(this, _concluida, _printService); });
     }
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setAccessibleName(ok->text());
@@ -112,25 +120,28 @@ SaleSuccessDialog::SaleSuccessDialog(VendaConcluida concluida, bool oferecerCupo
     ok->setFocus();
 }
 
-SaleSuccessDialog *_showSuccess(QWidget *host, const VendaConcluida &concluida,
-                                const QString &impressaoCupom) {
+SaleSuccessDialog *_showSuccess(QWidget *host, const VendaConcluida &concluida, const QString &impressaoCupom,
+                                PrintService &printService) {
     const bool oferecer = concluida.venda.has_value() && impressaoCupom != u"desativado";
-    auto *dialog = new SaleSuccessDialog(concluida, oferecer, host);
+    auto *dialog = new SaleSuccessDialog(concluida, oferecer, printService, host);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     return dialog;
 }
 
-ReceiptPreviewDialog *_visualizarCupom(QWidget *host, const VendaConcluida &concluida) {
-    auto *dialog = new ReceiptPreviewDialog(concluida, host);
+ReceiptPreviewDialog *_visualizarCupom(QWidget *host, const VendaConcluida &concluida,
+                                       PrintService &printService) {
+    auto *dialog = new ReceiptPreviewDialog(concluida, printService, host);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
     return dialog;
 }
 
-QDialog *concluirVenda(QWidget *host, const VendaConcluida &concluida, const QString &impressaoCupom) {
-    if (impressaoCupom == u"automatico" && concluida.venda) return _visualizarCupom(host, concluida);
-    return _showSuccess(host, concluida, impressaoCupom);
+QDialog *concluirVenda(QWidget *host, const VendaConcluida &concluida, const QString &impressaoCupom,
+                       PrintService &printService) {
+    if (impressaoCupom == u"automatico" && concluida.venda)
+        return _visualizarCupom(host, concluida, printService);
+    return _showSuccess(host, concluida, impressaoCupom, printService);
 }
 
 } // namespace pdv

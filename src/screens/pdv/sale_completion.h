@@ -12,6 +12,7 @@
 
 #include "widgets/receipt_preview.h"
 
+class PrintService;
 class QLabel;
 class QStackedWidget;
 class QToolButton;
@@ -39,7 +40,8 @@ struct VendaConcluida {
 class ReceiptPreviewDialog : public QDialog {
     Q_OBJECT
 public:
-    ReceiptPreviewDialog(const VendaConcluida &concluida, QWidget *parent = nullptr);
+    ReceiptPreviewDialog(const VendaConcluida &concluida, PrintService &printService,
+                         QWidget *parent = nullptr);
     ReceiptPreviewWidget *preview() const { return _preview; }
 
 private:
@@ -50,19 +52,23 @@ private:
 class SaleSuccessDialog : public QDialog {
     Q_OBJECT
 public:
-    SaleSuccessDialog(VendaConcluida concluida, bool oferecerCupom, QWidget *parent = nullptr);
+    SaleSuccessDialog(VendaConcluida concluida, bool oferecerCupom, PrintService &printService,
+                      QWidget *parent = nullptr);
 
 private:
     VendaConcluida _concluida;
+    PrintService &_printService;
 };
 
 // The success dialog, which offers the receipt unless "impressao_cupom" is "desativado" (and never without
 // a recorded document). Shown over host; answers at once.
-SaleSuccessDialog *_showSuccess(QWidget *host, const VendaConcluida &concluida,
-                                const QString &impressaoCupom);
+SaleSuccessDialog *_showSuccess(QWidget *host, const VendaConcluida &concluida, const QString &impressaoCupom,
+                                PrintService &printService);
 // The receipt preview over host (the payment dialog's window, or the success dialog). Answers at once.
-ReceiptPreviewDialog *_visualizarCupom(QWidget *host, const VendaConcluida &concluida);
+ReceiptPreviewDialog *_visualizarCupom(QWidget *host, const VendaConcluida &concluida,
+                                       PrintService &printService);
 // After a recorded sale: "automatico" opens the preview at once; anything else the success dialog.
-QDialog *concluirVenda(QWidget *host, const VendaConcluida &concluida, const QString &impressaoCupom);
+QDialog *concluirVenda(QWidget *host, const VendaConcluida &concluida, const QString &impressaoCupom,
+                       PrintService &printService);
 
 } // namespace pdv

@@ -63,8 +63,8 @@ ScaleDialog::ScaleDialog(bool useSimulator, ScaleService &service, QWidget *pare
     _errorText = new QLabel(_content);
     _errorText->setAlignment(Qt::AlignCenter);
     _errorText->setWordWrap(true);
-    _errorText->setStyleSheet(QStringLiteral("font-size: 13px;"));
-    ThemeKit::tint(_errorText, AppTheme::danger());
+    Style::set(_errorText, Style::TextStyle::Caption);
+    Style::set(_errorText, Style::Tone::Danger);
     auto *weightPage = new QWidget(_content);
     auto *weightLayout = new QVBoxLayout(weightPage);
     weightLayout->setSpacing(0);
@@ -73,7 +73,7 @@ ScaleDialog::ScaleDialog(bool useSimulator, ScaleService &service, QWidget *pare
     _weight->setAlignment(Qt::AlignCenter);
     QFont mono(QStringLiteral("Consolas"));
     mono.setStyleHint(QFont::Monospace);
-    mono.setPixelSize(48);
+    mono.setPixelSize(AppTheme::scaleReadingPixels);
     mono.setWeight(QFont::ExtraBold);
     mono.setLetterSpacing(QFont::AbsoluteSpacing, 2);
     _weight->setFont(mono);
@@ -94,7 +94,8 @@ ScaleDialog::ScaleDialog(bool useSimulator, ScaleService &service, QWidget *pare
         auto *icone = new QLabel(this);
         icone->setPixmap(Icons::pixmap(QStringLiteral("science"), AppTheme::warning(), 20));
         _simulatedWeight = new QLineEdit(kSimulatedStart, this);
-        _simulatedWeight->setValidator(new CurrencyInputFormatter(_simulatedWeight));
+        _simulatedWeight->setValidator(
+            new CurrencyInputFormatter(CurrencyInputFormatter::kCasasQuantidade, _simulatedWeight));
         _simulatedWeight->setAlignment(Qt::AlignRight);
         auto *rotulo = ThemeKit::fieldLabel(QStringLiteral("Peso simulado:"), _simulatedWeight, this);
         row->addWidget(icone);
@@ -196,15 +197,11 @@ void ScaleDialog::_refresh() {
     if (_last) {
         const QColor cor = estavel ? AppTheme::success() : AppTheme::warning();
         _badge->setText(estavel ? QStringLiteral("ESTAVEL") : QStringLiteral("INSTAVEL"));
-        _badge->setStyleSheet(
-            QStringLiteral("background: %1; color: %2; border-radius: 4px; padding: 2px 8px;"
-                           " font-size: 11px; font-weight: 700;")
-                .arg(ThemeKit::rgba(cor, 0.15), cor.name()));
+        ThemeKit::tintChip(_badge, cor, Style::TextStyle::LabelSmall, 700);
         _badge->show();
     }
-    _display->setStyleSheet(
-        QStringLiteral("#scaleDisplay { background: %1; border: 2px solid %2; border-radius: 12px; }")
-            .arg(AppTheme::surfaceAlt().name(), (estavel ? AppTheme::success() : AppTheme::border()).name()));
+    ThemeKit::outlineBox(_display, AppTheme::surfaceAlt(), estavel ? AppTheme::success() : AppTheme::border(),
+                         2, 12);
     if (_connecting) {
         _content->setCurrentIndex(0);
     } else if (_error) {

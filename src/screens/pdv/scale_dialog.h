@@ -20,8 +20,7 @@ class QStackedWidget;
 class ScaleDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit ScaleDialog(bool useSimulator, ScaleService &service = ScaleService::instance(),
-                         QWidget *parent = nullptr);
+    ScaleDialog(bool useSimulator, ScaleService &service, QWidget *parent = nullptr);
     ~ScaleDialog() override;
 
     // The weight taken with "Usar Peso"; none when the dialog ended otherwise.

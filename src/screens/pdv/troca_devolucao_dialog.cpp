@@ -6,7 +6,9 @@
 #include "models/devolucao_documento.h"
 #include "providers/devolucoes_provider.h"
 #include "theme/app_theme.h"
+#include "widgets/accessible_choice.h"
 #include "widgets/busy_button.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
 #include "widgets/still_shown.h"
@@ -18,6 +20,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -91,10 +94,16 @@ private:
 };
 
 // The tick of a line, drawn large and centred in the theme's colours (the style's own box barely shows
-// on the dark surfaces); a click anywhere in the cell ticks or unticks an item that may still come back.
+// on the dark surfaces); a click anywhere in the cell, or Space on the view's current row, ticks or unticks
+// an item that may still come back.
 class MarcaDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    MarcaDelegate(int coluna, QAbstractItemView *view)
+        : QStyledItemDelegate(view)
+        , _coluna(coluna)
+        , _view(view) {
+        view->installEventFilter(this);
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override {
@@ -114,7 +123,7 @@ public:
         painter->setBrush(marcado ? cor : QColor(Qt::transparent));
         painter->drawRoundedRect(caixa.adjusted(1, 1, -1, -1), 4, 4);
         if (marcado) {
-            painter->setPen(QPen(Qt::white, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter->setPen(QPen(AppTheme::onPrimary(), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter->drawPolyline(QPolygonF({QPointF(4.5, 9.5), QPointF(7.8, 12.8), QPointF(13.5, 6)}));
         }
         painter->restore();
@@ -127,9 +136,29 @@ public:
             return true; // the release ticks
         if (event->type() != QEvent::MouseButtonRelease) return false;
         if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton) return false;
+        return alternar(model, index);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched != _view || event->type() != QEvent::KeyPress) return false;
+        const int tecla = static_cast<QKeyEvent *>(event)->key();
+        const QModelIndex atual = _view->currentIndex();
+        if ((tecla != Qt::Key_Space && tecla != Qt::Key_Select) || !atual.isValid()) return false;
+        const QModelIndex marca = atual.siblingAtColumn(_coluna);
+        if ((marca.flags() & Qt::ItemIsUserCheckable) && (marca.flags() & Qt::ItemIsEnabled))
+            alternar(_view->model(), marca);
+        return true;
+    }
+
+private:
+    static bool alternar(QAbstractItemModel *model, const QModelIndex &index) {
         const bool marcado = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
         return model->setData(index, marcado ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
     }
+
+    int _coluna;
+    QAbstractItemView *_view;
 };
 
 QString clienteOuConsumidor(const std::optional<QString> &clienteNome) {
@@ -153,11 +182,7 @@ QPushButton *linhaEncontrada(const VendaEncontrada &venda, QWidget *parent) {
     linha->setFixedHeight(kAlturaEncontrada);
     ThemeKit::dialogButton(linha);
     linha->setAccessibleName(QStringLiteral("#") + numero);
-    linha->setStyleSheet(
-        QStringLiteral("#vendaEncontrada { text-align: left; background: transparent; border: none;"
-                       " border-bottom: 1px solid %1; border-radius: 0; padding: 0; }"
-                       "#vendaEncontrada:hover { background: %2; }")
-            .arg(AppTheme::border().name(), ThemeKit::rgba(AppTheme::primaryColor(), 0.08)));
+    Style::set(linha, Style::Variant::Row);
     auto *layout = new QHBoxLayout(linha);
     layout->setContentsMargins(12, 6, 12, 6);
     layout->setSpacing(10);
@@ -295,6 +320,7 @@ QWidget *TrocaDevolucaoDialog::_buildHeader() {
 
 QWidget *TrocaDevolucaoDialog::_buildBuscaVenda() {
     auto *busca = new QWidget(this);
+    _secaoBusca = busca;
     auto *layout = new QVBoxLayout(busca);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
@@ -304,8 +330,10 @@ QWidget *TrocaDevolucaoDialog::_buildBuscaVenda() {
     const auto chip = [busca](const QString &icone, const QString &texto) {
         auto *b = new QPushButton(Icons::icon(icone, AppTheme::textSecondary(), 18), texto, busca);
         b->setCheckable(true);
+        AccessibleChoice::enable(b, AccessibleChoice::Kind::OneOfMany);
         b->setCursor(Qt::PointingHandCursor);
         ThemeKit::dialogButton(b);
+        Style::set(b, Style::Variant::Chip);
         return b;
     };
     _chipNumero = chip(QStringLiteral("receipt"), QStringLiteral("Por numero"));
@@ -332,9 +360,9 @@ QWidget *TrocaDevolucaoDialog::_buildBuscaVenda() {
     _campos->setFixedHeight(_numero->sizeHint().height());
     linha->addWidget(_campos, 1);
     _buscar = new BusyButton(QStringLiteral("Buscar"), busca);
-    _buscar->setIcon(Icons::icon(QStringLiteral("search"), Qt::white, 18));
+    _buscar->setIcon(Icons::icon(QStringLiteral("search"), AppTheme::onPrimary(), 18));
     _buscar->setBusyText(QString());
-    _buscar->setSpinnerColor(Qt::white);
+    _buscar->setSpinnerColor(AppTheme::onPrimary());
     ThemeKit::dialogButton(_buscar);
     _buscar->setAccessibleName(QStringLiteral("Buscar"));
     linha->addWidget(_buscar);
@@ -353,9 +381,7 @@ QWidget *TrocaDevolucaoDialog::_buildBuscaVenda() {
 
     _listaEncontradas = new QFrame(busca);
     _listaEncontradas->setObjectName(QStringLiteral("listaEncontradas"));
-    _listaEncontradas->setStyleSheet(
-        QStringLiteral("#listaEncontradas { border: 1px solid %1; border-radius: 8px; }")
-            .arg(AppTheme::border().name()));
+    Style::set(_listaEncontradas, Style::Surface::Outline);
     auto *listaLayout = new QVBoxLayout(_listaEncontradas);
     listaLayout->setContentsMargins(0, 8, 0, 0);
     listaLayout->setSpacing(4);
@@ -399,7 +425,9 @@ QWidget *TrocaDevolucaoDialog::_buildTabelaItens() {
                      if (i.totalmenteDevolvido()) return false;
                      i = i.copyWith(std::nullopt, estado == Qt::Checked);
                      return true;
-                 }},
+                 },
+             .accessibleText =
+                 [](const ItemDevolucao &i) { return QStringLiteral("Devolver ") + i.descricao; }},
             {.header = QStringLiteral("Produto"),
              .text = [](const ItemDevolucao &i) { return i.descricao; },
              .toolTip = [](const ItemDevolucao &i) { return i.descricao; }},
@@ -424,9 +452,13 @@ QWidget *TrocaDevolucaoDialog::_buildTabelaItens() {
     _tabela->setObjectName(QStringLiteral("itensDevolucao"));
     _tabela->setModel(_model);
     _tabela->setItemDelegateForColumn(ColunaProduto, new ProdutoDelegate(_model, _tabela));
-    _tabela->setItemDelegateForColumn(ColunaMarca, new MarcaDelegate(_tabela));
-    _tabela->setSelectionMode(QAbstractItemView::NoSelection);
-    _tabela->setFocusPolicy(Qt::NoFocus);
+    _tabela->setItemDelegateForColumn(ColunaMarca, new MarcaDelegate(ColunaMarca, _tabela));
+    // The arrows move a highlighted current line and Space ticks it.
+    _tabela->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _tabela->setSelectionMode(QAbstractItemView::SingleSelection);
+    _tabela->setFocusPolicy(Qt::StrongFocus);
+    _tabela->setTabKeyNavigation(false);
+    _tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _tabela->verticalHeader()->hide();
     _tabela->verticalHeader()->setDefaultSectionSize(kAlturaLinha);
     _tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -451,6 +483,7 @@ QWidget *TrocaDevolucaoDialog::_buildTabelaItens() {
 
 QWidget *TrocaDevolucaoDialog::_buildConfigDevolucao() {
     auto *config = new QWidget(this);
+    _secaoConfig = config;
     auto *layout = new QVBoxLayout(config);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
@@ -469,6 +502,7 @@ QWidget *TrocaDevolucaoDialog::_buildConfigDevolucao() {
             auto *opcao = new QRadioButton(rotulo, config);
             opcao->setProperty("valor", valor);
             opcao->setChecked(valor == escolhida);
+            AccessibleChoice::enable(opcao);
             botoes->addButton(opcao);
             coluna->addWidget(opcao);
         }
@@ -530,6 +564,7 @@ void TrocaDevolucaoDialog::_setModo(bool porValor) {
 }
 
 void TrocaDevolucaoDialog::_resetarParaBusca() {
+    _primeiroEnvio.reset();
     _loading = true;
     _erro.reset();
     _venda.reset();
@@ -667,7 +702,11 @@ void TrocaDevolucaoDialog::_atualizarResumo() {
     const int selecionados = devolucao::itensSelecionados(itens);
     _resumoTexto->setText(devolucao::textoSelecionados(selecionados));
     _resumoTotal->setText(QStringLiteral("Total: ") + formatMoney(devolucao::valorTotalDevolucao(itens)));
-    confirmButton()->setEnabled(!isBusy() && selecionados >= 1);
+    if (isBusy()) return;
+    confirmButton()->setText(_incerta ? QStringLiteral("Verificar Devolucao")
+                                      : QStringLiteral("Confirmar Devolucao"));
+    confirmButton()->setAccessibleName(confirmButton()->text());
+    confirmButton()->setEnabled(_incerta || selecionados >= 1);
 }
 
 // ------------------------------------------------------------------ the whole view
@@ -677,11 +716,6 @@ void TrocaDevolucaoDialog::_refresh() {
         const QColor cor = escolhido ? AppTheme::primaryColor() : AppTheme::textSecondary();
         chip->setChecked(escolhido);
         chip->setIcon(Icons::icon(icone, cor, 18));
-        chip->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; background: %2; color: %3;"
-                                           " border-radius: 16px; padding: 5px 14px; }")
-                                .arg(escolhido ? cor.name() : AppTheme::border().name(),
-                                     escolhido ? ThemeKit::rgba(cor, 0.15) : QStringLiteral("transparent"),
-                                     escolhido ? AppTheme::accent().name() : cor.name()));
     };
     destaque(_chipNumero, QStringLiteral("receipt"), !_porValor);
     destaque(_chipValor, QStringLiteral("attach_money"), _porValor);
@@ -704,6 +738,7 @@ void TrocaDevolucaoDialog::_refresh() {
         _tabela->setFixedHeight(_tabela->horizontalHeader()->height() + 2 +
                                 kAlturaLinha * std::max(1, _model->rowCount()));
     }
+    _aplicarTrava();
     _sincronizarCampos();
 }
 
@@ -715,6 +750,8 @@ QString TrocaDevolucaoDialog::_motivoEscolhido() const {
 }
 
 std::optional<QString> TrocaDevolucaoDialog::refusal() {
+    // Looking for a return already sent checks nothing of what is on screen.
+    if (_incerta) return std::nullopt;
     if (!_venda || devolucao::itensSelecionados(_model->rows()) < 1) return QString();
     if (_motivoEscolhido().isEmpty()) {
         _erro = QStringLiteral("Informe o motivo da devolucao");
@@ -727,12 +764,46 @@ std::optional<QString> TrocaDevolucaoDialog::refusal() {
 QCoro::Task<RequestDialog::Outcome> TrocaDevolucaoDialog::send() {
     _erro.reset();
     _refresh();
-    const QJsonObject documento =
-        devolucao::documento(_venda->id.value_or(0), _tipo, _motivoEscolhido(), _forma, _model->rows())
-            .toJson();
     QPointer<TrocaDevolucaoDialog> self(this);
     DevolucoesProvider &provider = _provider;
-    const DevolucaoResultado resultado = co_await provider.criarDevolucao(documento);
+    DevolucaoResultado resultado;
+    if (_incerta) {
+        // It may be recorded already: it is looked for, never sent again blindly.
+        const EnvioIncerto envio = *_incerta;
+        const Verificacao v = co_await provider.verificarDevolucao(envio);
+        if (!stillShown(self)) co_return Outcome::failure();
+        if (v.resultado != Verificacao::Resultado::Registrado) {
+            if (v.resultado == Verificacao::Resultado::NaoRegistrado) {
+                _incerta.reset();
+                _erro = QStringLiteral("A devolucao nao foi registrada. Confirme para enviar de novo.");
+            } else {
+                _erro = QStringLiteral("Nao foi possivel verificar a devolucao.\n") +
+                        provider.error().value_or(QString()) + QStringLiteral("\nTente verificar de novo.");
+            }
+            _refresh();
+            co_return Outcome::failure();
+        }
+        resultado.registrada = true;
+        if (v.documento) resultado.devolucao = Devolucao::fromJson(*v.documento);
+    } else {
+        const QJsonObject documento =
+            devolucao::documento(_venda->id.value_or(0), _tipo, _motivoEscolhido(), _forma, _model->rows())
+                .toJson();
+        resultado = co_await provider.criarDevolucao(documento);
+        if (resultado.incerta) {
+            if (!stillShown(self)) co_return Outcome::failure();
+            EnvioIncerto envio = *resultado.incerta;
+            if (_primeiroEnvio)
+                envio.desde = *_primeiroEnvio;
+            else
+                _primeiroEnvio = envio.desde;
+            _incerta = envio;
+            _erro = QStringLiteral("Nao foi possivel confirmar se a devolucao foi registrada.\n") +
+                    envio.falha + QStringLiteral("\nVerifique antes de enviar de novo.");
+            _refresh();
+            co_return Outcome::failure();
+        }
+    }
     if (resultado) {
         // Recorded also without a "data" answer: then the text goes without the number it lacks.
         QString texto = QStringLiteral("Devolucao processada");
@@ -741,13 +812,39 @@ QCoro::Task<RequestDialog::Outcome> TrocaDevolucaoDialog::send() {
             if (!id.isEmpty()) texto = QStringLiteral("Devolucao #%1 processada").arg(id);
             texto += QStringLiteral(" — ") + formatMoney(resultado.devolucao->valorTotal);
         }
-        if (stillShown(self)) self->_mensagemSucesso = texto;
+        if (stillShown(self)) {
+            self->_incerta.reset();
+            self->_mensagemSucesso = texto;
+        }
         co_return Outcome::success();
     }
     const QString erro = provider.error().value_or(QStringLiteral("Erro ao processar devolucao"));
     // The sale is loaded again so that what may still come back is current; the text stays above it.
     if (stillShown(self)) self->_recarregarAposFalha(erro);
     co_return Outcome::failure();
+}
+
+void TrocaDevolucaoDialog::reject() {
+    // A return that may be recorded is not left behind without a word.
+    if (_incerta && !isBusy()) {
+        _perguntarAntesDeFechar();
+        return;
+    }
+    RequestDialog::reject();
+}
+
+QCoro::Task<> TrocaDevolucaoDialog::_perguntarAntesDeFechar() {
+    if (_perguntandoAntesDeFechar) co_return;
+    _perguntandoAntesDeFechar = true;
+    QPointer<TrocaDevolucaoDialog> self(this);
+    ConfirmDialog::Pergunta pergunta{
+        QStringLiteral("Devolucao nao confirmada"),
+        QStringLiteral("Nao foi possivel confirmar se a devolucao foi registrada. Fechar sem verificar?"),
+        QStringLiteral("Fechar"), ConfirmDialog::Tom::Perigo, QStringLiteral("Voltar")};
+    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
+    if (!self) co_return;
+    _perguntandoAntesDeFechar = false;
+    if (sim == true) RequestDialog::reject();
 }
 
 QCoro::Task<> TrocaDevolucaoDialog::_recarregarAposFalha(QString erro) {
@@ -770,8 +867,16 @@ void TrocaDevolucaoDialog::succeeded() {
 
 void TrocaDevolucaoDialog::busyChanged(bool busy) {
     _atualizarResumo();
-    _chipNumero->setEnabled(!busy);
-    _chipValor->setEnabled(!busy);
-    _tabela->setEnabled(!busy);
     _fechar->setEnabled(!busy);
+    _aplicarTrava();
+}
+
+void TrocaDevolucaoDialog::_aplicarTrava() {
+    // While a return already sent is looked for, what was sent stays as it was.
+    const bool incerta = _incerta.has_value();
+    _chipNumero->setEnabled(!isBusy());
+    _chipValor->setEnabled(!isBusy());
+    _secaoBusca->setEnabled(!incerta);
+    _tabela->setEnabled(!isBusy() && !incerta);
+    _secaoConfig->setEnabled(!incerta);
 }

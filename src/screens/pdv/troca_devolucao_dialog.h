@@ -5,6 +5,7 @@
 #include "models/venda_documento.h"
 #include "providers/devolucoes_answers.h"
 #include "screens/pdv/item_devolucao.h"
+#include "services/envio_incerto.h"
 #include "widgets/record_table_model.h"
 #include "widgets/request_dialog.h"
 
@@ -40,6 +41,10 @@ public:
 // items that come back and how many of each, choose the type, the refund and the reason, and record the
 // return through the returns provider. The cart is never touched. While the return is being recorded the
 // dialog cannot be closed.
+//
+// A return whose answer never came is never sent again blindly: the dialog says it could not confirm it,
+// keeps what was sent as it was, and its confirming button looks for it among the sale's returns instead.
+// Found, it closes as after a recorded return; not found, it may be confirmed again. Closing it before asks.
 class TrocaDevolucaoDialog : public RequestDialog {
     Q_OBJECT
 public:
@@ -50,6 +55,10 @@ public:
     const std::optional<QString> &erro() const { return _erro; }
     const std::optional<VendaDocumento> &venda() const { return _venda; }
     const QList<ItemDevolucao> &itens() const { return _model->rows(); }
+    // A return sent whose answer never came, until it is found or not.
+    bool isIncerta() const { return _incerta.has_value(); }
+
+    void reject() override;
 
 protected:
     std::optional<QString> refusal() override;
@@ -77,6 +86,8 @@ private:
     void _refresh();
     void _atualizarResumo();
     QString _motivoEscolhido() const;
+    void _aplicarTrava();
+    QCoro::Task<> _perguntarAntesDeFechar();
 
     DevolucoesProvider &_provider;
     bool _porValor = false;
@@ -91,8 +102,14 @@ private:
     QString _mensagemSucesso;
     // A typed quantity is stored without touching the field being typed in.
     bool _digitando = false;
+    std::optional<EnvioIncerto> _incerta;
+    // The first try of this sale's return whose answer never came, kept across tries.
+    std::optional<QDateTime> _primeiroEnvio;
+    bool _perguntandoAntesDeFechar = false;
 
     QToolButton *_fechar;
+    QWidget *_secaoBusca;
+    QWidget *_secaoConfig;
     QPushButton *_chipNumero;
     QPushButton *_chipValor;
     QStackedWidget *_campos;

@@ -67,8 +67,7 @@ BuscaComponenteDialog::BuscaComponenteDialog(ProdutosProvider &provider, QList<q
     _lista->setParent(conteudo);
     _lista->setModel(_resultados);
     _lista->setAccessibleName(QStringLiteral("Resultados"));
-    _lista->setStyleSheet(QStringLiteral("QListView::item { padding: 6px 8px; border-bottom: 1px solid %1; }")
-                              .arg(AppTheme::border().name()));
+    Style::set(_lista, Style::Surface::Divided);
     _lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _lista->setCursor(Qt::PointingHandCursor);
     c->addWidget(_lista, 1);
@@ -262,7 +261,8 @@ void ComboComponentes::_reconstruirLinhas() {
         quantidade->setAccessibleName(QStringLiteral("Quantidade de ") + c.descricao);
         quantidade->setFixedSize(60, 30);
         quantidade->setAlignment(Qt::AlignCenter);
-        quantidade->setValidator(new CurrencyInputFormatter(quantidade));
+        quantidade->setValidator(
+            new CurrencyInputFormatter(CurrencyInputFormatter::kCasasQuantidade, quantidade));
         connect(quantidade, &QLineEdit::textEdited, this,
                 [this, i](const QString &t) { quantidadeDigitada(i, t); });
         l->addWidget(quantidade);

@@ -54,7 +54,7 @@ QPixmap placeholder(int lado, qreal dpr) {
     p.setPen(AppTheme::textMuted());
     p.drawText(QRect(0, lado / 2 - 44, lado, 44), Qt::AlignCenter, QStringLiteral("add_photo_alternate"));
     QFont texto;
-    texto.setPixelSize(13);
+    texto.setPixelSize(AppTheme::pixelSize(Style::TextStyle::Caption));
     p.setFont(texto);
     p.drawText(QRect(0, lado / 2 + 4, lado, 20), Qt::AlignCenter, QStringLiteral("Imagem"));
     return pm;
@@ -84,9 +84,7 @@ ImagemProdutoArea::ImagemProdutoArea(ImageCache &imagens, std::optional<QString>
     _caixa->setAlignment(Qt::AlignCenter);
     _caixa->setCursor(Qt::PointingHandCursor);
     _caixa->setAccessibleName(QStringLiteral("Imagem do produto"));
-    _caixa->setStyleSheet(
-        QStringLiteral("#imagemCaixa { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(AppTheme::surfaceAlt().name(), AppTheme::border().name()));
+    Style::set(_caixa, Style::Surface::Sunken);
     _caixa->installEventFilter(this);
     _spinner->move((lado - _spinner->width()) / 2, (lado - _spinner->height()) / 2);
     layout->addWidget(_caixa, 0, Qt::AlignHCenter);

@@ -1,9 +1,9 @@
 #include "screens/produtos/impressao_lista.h"
 
+#include "printing/print_service.h"
 #include "providers/auth_provider.h"
 #include "providers/produtos_provider.h"
 #include "services/api_exception.h"
-#include "services/printing/print_service.h"
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
 #include "widgets/filter_chip.h"
@@ -150,10 +150,12 @@ QCheckBox *ImprimirListaDialog::caixaDaColuna(const QString &key) const {
 // ------------------------------------------------------------------ print button
 
 ProdutosImpressao::ProdutosImpressao(ProdutosProvider &provider, AuthProvider &auth,
+                                     PrintService &printService,
                                      std::function<std::optional<qint64>()> categoriaDaTela, QWidget *parent)
     : QWidget(parent)
     , _provider(provider)
     , _auth(auth)
+    , _printService(printService)
     , _categoriaDaTela(std::move(categoriaDaTela)) {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -230,7 +232,7 @@ QCoro::Task<> ProdutosImpressao::_gerarEImprimirLista(std::optional<qint64> cate
                                 .produtos = std::move(produtos)};
         const QByteArray pdf = co_await ReportPdfService::generateProdutoListReport(std::move(lista));
         if (!self) co_return;
-        co_await PrintService::printPdf(pdf, QStringLiteral("Lista de Produtos"), window());
+        co_await _printService.printPdf(pdf, QStringLiteral("Lista de Produtos"), window());
     } catch (const std::exception &e) {
         if (stillShown(self))
             SnackBar::show(this, QStringLiteral("Erro ao gerar a lista: ") + failureText(e));

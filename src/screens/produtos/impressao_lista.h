@@ -12,6 +12,7 @@
 #include <optional>
 
 class AuthProvider;
+class PrintService;
 class ProdutosProvider;
 class QButtonGroup;
 class QCheckBox;
@@ -65,7 +66,7 @@ class ProdutosImpressao : public QWidget {
     Q_OBJECT
 public:
     // `categoriaDaTela` answers the category chosen in the screen's own filter (none for "Todas").
-    ProdutosImpressao(ProdutosProvider &provider, AuthProvider &auth,
+    ProdutosImpressao(ProdutosProvider &provider, AuthProvider &auth, PrintService &printService,
                       std::function<std::optional<qint64>()> categoriaDaTela, QWidget *parent = nullptr);
 
     bool imprimindo() const { return _imprimindo; }
@@ -80,6 +81,7 @@ private:
 
     ProdutosProvider &_provider;
     AuthProvider &_auth;
+    PrintService &_printService;
     std::function<std::optional<qint64>()> _categoriaDaTela;
     QToolButton *_botao;
     Spinner *_spinner;

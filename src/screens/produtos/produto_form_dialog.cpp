@@ -50,10 +50,6 @@ FormLook aparencia() {
     return look;
 }
 
-QString duasCasas(double valor) {
-    return QString::number(valor, 'f', 2);
-}
-
 } // namespace
 
 ProdutoFormDialog::ProdutoFormDialog(AppContext &context, std::optional<Produto> produto, QWidget *parent)
@@ -170,10 +166,14 @@ void ProdutoFormDialog::_buildFormFields(QVBoxLayout *coluna) {
 
     // 6. Prices, and the margin for an administrator.
     QHBoxLayout *precos = addRow(coluna);
+    // The cost keeps the decimals it was stored with (4.567 stays 4.567); prices asked for are in cents.
+    const int casasCusto = editando ? casasParaEditar(p.precoCusto) : CurrencyInputFormatter::kCasasDinheiro;
     QLineEdit *custo = numero(Campo::PrecoCusto, QStringLiteral("precoCusto"),
-                              editando ? duasCasas(p.precoCusto) : QString(), new CurrencyInputFormatter);
-    QLineEdit *venda = numero(Campo::PrecoVenda, QStringLiteral("precoVenda"),
-                              editando ? duasCasas(p.precoVenda) : QString(), new CurrencyInputFormatter);
+                              editando ? textoParaCampo(p.precoCusto, casasCusto) : QString(),
+                              new CurrencyInputFormatter(casasCusto, nullptr));
+    QLineEdit *venda =
+        numero(Campo::PrecoVenda, QStringLiteral("precoVenda"),
+               editando ? textoParaCampo(p.precoVenda) : QString(), new CurrencyInputFormatter);
     if (_admin)
         addField(precos, _custoObrigatorio ? QStringLiteral("Preco Custo *") : QStringLiteral("Preco Custo"),
                  custo, 1);
@@ -202,7 +202,7 @@ void ProdutoFormDialog::_buildFormFields(QVBoxLayout *coluna) {
     QHBoxLayout *atacado = addRow(coluna);
     addField(atacado, QStringLiteral("Preço Atacado"),
              numero(Campo::PrecoAtacado, QStringLiteral("precoAtacado"),
-                    p.precoAtacado ? duasCasas(*p.precoAtacado) : QString(), new CurrencyInputFormatter,
+                    p.precoAtacado ? textoParaCampo(*p.precoAtacado) : QString(), new CurrencyInputFormatter,
                     QStringLiteral("Opcional")),
              1);
     addField(atacado, QStringLiteral("Qtd Min. Atacado"),

@@ -53,7 +53,7 @@ CartaoLayout layoutDoCartao(const QRect &celula, const Produto &produto) {
 
 bool estoqueBaixo(const Produto &p) {
     if (p.isCombo) return !p.estoqueDisponivel || *p.estoqueDisponivel == 0.0;
-    return p.estoqueMinimo > 0 && p.estoqueAtual < p.estoqueMinimo;
+    return p.abaixoDoMinimo();
 }
 
 std::optional<QString> marcaDeEstoque(const Produto &p) {
@@ -68,9 +68,32 @@ std::optional<QString> linhaDeAtacado(const Produto &p) {
         .arg(p.qtdMinimaAtacado.value_or(0));
 }
 
+QString textoAcessivel(const Produto &p) {
+    QStringList partes;
+    QStringList etiquetas;
+    if (p.isCombo) etiquetas << QStringLiteral("COMBO");
+    if (p.tamanho && !p.tamanho->isEmpty()) etiquetas << *p.tamanho;
+    if (p.categoriaNome && !p.categoriaNome->isEmpty()) etiquetas << *p.categoriaNome;
+    if (!etiquetas.isEmpty()) partes << etiquetas.join(QStringLiteral(", "));
+    partes << p.descricao;
+    if (p.codigoBarras && !p.codigoBarras->isEmpty()) partes << *p.codigoBarras;
+    if (const auto atacado = linhaDeAtacado(p)) partes << *atacado;
+    partes << formatMoney(p.precoVenda);
+    if (const auto marca = marcaDeEstoque(p))
+        partes << *marca + (estoqueBaixo(p) ? QStringLiteral(" (baixo)") : QString());
+    else
+        partes << (estoqueBaixo(p) ? QStringLiteral("Estoque: Baixo") : QStringLiteral("Estoque: OK"));
+    return partes.join(QStringLiteral(". "));
+}
+
+QString descricaoAcessivel() {
+    return QStringLiteral("Ações: Editar, Inativar, Excluir. Enter: Editar; tecla de menu ou Shift+F10: "
+                          "lista de ações.");
+}
+
 QColor corDaCategoria(const QString &nome) {
     const int matiz = int(qHash(nome) % 360);
-    return QColor::fromHsl(matiz, 150, AppTheme::isDark ? 170 : 95);
+    return QColor::fromHsl(matiz, 150, AppTheme::isDark() ? 170 : 95);
 }
 
 } // namespace produtos_grid
@@ -83,7 +106,7 @@ namespace {
 int desenharEtiqueta(QPainter &p, const QFont &base, int x, int y, int limite, const QString &texto,
                      const QColor &cor, qreal fundo) {
     QFont f = base;
-    f.setPixelSize(10);
+    f.setPixelSize(AppTheme::tagPixels);
     f.setWeight(QFont::DemiBold);
     p.setFont(f);
     const QFontMetrics m = p.fontMetrics();
@@ -134,10 +157,10 @@ QCursor cursorDeZoom() {
         pm.fill(Qt::transparent);
         QPainter p(&pm);
         p.setFont(Icons::font(24));
-        p.setPen(Qt::black);
+        p.setPen(AppTheme::scrim());
         for (const QPoint d : {QPoint(-1, 0), QPoint(1, 0), QPoint(0, -1), QPoint(0, 1)})
             p.drawText(pm.rect().translated(d), Qt::AlignCenter, QStringLiteral("zoom_in"));
-        p.setPen(Qt::white);
+        p.setPen(AppTheme::onPrimary());
         p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("zoom_in"));
         p.end();
         return QCursor(pm, 11, 11);
@@ -183,9 +206,11 @@ void ProdutoCardDelegate::_desenharCartao(QPainter &p, const Produto &produto, c
         const QRect marca(l.miniatura.right() - 17, l.miniatura.bottom() - 17, 18, 18);
         QPainterPath fundo;
         fundo.addRoundedRect(QRectF(marca), 4, 4);
-        p.fillPath(fundo, QColor(0, 0, 0, 140));
+        QColor sombra = AppTheme::scrim();
+        sombra.setAlpha(140);
+        p.fillPath(fundo, sombra);
         p.setFont(Icons::font(14));
-        p.setPen(Qt::white);
+        p.setPen(AppTheme::onPrimary());
         p.drawText(marca, Qt::AlignCenter, QStringLiteral("zoom_in"));
     }
 
@@ -211,7 +236,7 @@ void ProdutoCardDelegate::_desenharCartao(QPainter &p, const Produto &produto, c
         if (produto.isCombo || temTamanho || temCategoria) y += 24;
     }
     QFont descricao = base;
-    descricao.setPixelSize(14);
+    descricao.setPixelSize(AppTheme::pixelSize(Style::TextStyle::BodyMedium));
     descricao.setWeight(QFont::DemiBold);
     p.setFont(descricao);
     p.setPen(AppTheme::textPrimary());
@@ -219,7 +244,7 @@ void ProdutoCardDelegate::_desenharCartao(QPainter &p, const Produto &produto, c
     if (produto.codigoBarras && !produto.codigoBarras->isEmpty()) {
         QFont mono(QStringLiteral("Consolas"));
         mono.setStyleHint(QFont::Monospace);
-        mono.setPixelSize(12);
+        mono.setPixelSize(AppTheme::pixelSize(Style::TextStyle::BodySmall));
         p.setFont(mono);
         p.setPen(AppTheme::textMuted());
         p.drawText(QRect(t.left(), y, t.width(), 16), Qt::AlignLeft | Qt::AlignVCenter,
@@ -229,7 +254,7 @@ void ProdutoCardDelegate::_desenharCartao(QPainter &p, const Produto &produto, c
     // From the bottom: the price row, and the wholesale line above it.
     const int rodape = l.cartao.bottom() - kPad - 22;
     QFont preco = base;
-    preco.setPixelSize(16);
+    preco.setPixelSize(AppTheme::pixelSize(Style::TextStyle::TitleMedium));
     preco.setBold(true);
     p.setFont(preco);
     p.setPen(AppTheme::success());
@@ -238,7 +263,7 @@ void ProdutoCardDelegate::_desenharCartao(QPainter &p, const Produto &produto, c
     const bool baixo = estoqueBaixo(produto);
     if (const auto marca = marcaDeEstoque(produto)) {
         QFont f = base;
-        f.setPixelSize(12);
+        f.setPixelSize(AppTheme::pixelSize(Style::TextStyle::BodySmall));
         f.setWeight(QFont::DemiBold);
         p.setFont(f);
         p.setPen(baixo ? AppTheme::danger() : AppTheme::textSecondary());
@@ -250,7 +275,7 @@ void ProdutoCardDelegate::_desenharCartao(QPainter &p, const Produto &produto, c
     }
     if (const auto atacado = linhaDeAtacado(produto)) {
         QFont f = base;
-        f.setPixelSize(12);
+        f.setPixelSize(AppTheme::pixelSize(Style::TextStyle::BodySmall));
         p.setFont(f);
         p.setPen(AppTheme::accent());
         p.drawText(QRect(l.cartao.left() + kPad, rodape - 18, l.cartao.width() - 2 * kPad, 16),
@@ -360,8 +385,7 @@ ProdutosGrid::ProdutosGrid(ProdutosModel &model, ImageCache &imagens, QWidget *p
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
     // An opaque background: nothing behind the grid needs painting again when it scrolls.
-    setStyleSheet(
-        QStringLiteral("QListView { background: %1; border: none; }").arg(AppTheme::background().name()));
+    Style::set(this, Style::Surface::Page);
     verticalScrollBar()->setSingleStep(24);
 
     _pulso->setStartValue(0);
@@ -516,6 +540,12 @@ void ProdutosGrid::keyPressEvent(QKeyEvent *event) {
     const QModelIndex atual = currentIndex();
     if (atual.isValid() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         emit editar(atual.row());
+        return;
+    }
+    const bool lista = event->key() == Qt::Key_Menu ||
+                       (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (atual.isValid() && lista) {
+        emit menu(atual.row(), viewport()->mapToGlobal(cartao(atual.row()).menu.bottomLeft()));
         return;
     }
     QListView::keyPressEvent(event);

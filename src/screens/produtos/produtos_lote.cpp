@@ -132,7 +132,7 @@ ProdutosLoteMenu::ProdutosLoteMenu(ProdutosProvider &provider, AuthProvider &aut
     setAutoRaise(true);
     setPopupMode(QToolButton::InstantPopup);
     // Three dots say "menu" already; no arrow under them.
-    setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
+    Style::set(this, Style::Variant::Menu);
     auto *menu = new QMenu(this);
     setMenu(menu);
     connect(menu, &QMenu::aboutToShow, this, &ProdutosLoteMenu::_buildBatchMenu);

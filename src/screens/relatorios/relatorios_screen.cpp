@@ -2,6 +2,7 @@
 
 #include "context/app_context.h"
 #include "helpers/cents.h"
+#include "printing/print_service.h"
 #include "providers/auth_provider.h"
 #include "providers/estoque_provider.h"
 #include "providers/relatorios_provider.h"
@@ -10,7 +11,6 @@
 #include "screens/relatorios/secao_produtos.h"
 #include "screens/relatorios/secao_vendas.h"
 #include "services/api_exception.h"
-#include "services/printing/print_service.h"
 #include "services/report_pdf_service.h"
 #include "theme/app_theme.h"
 #include "theme/style_names.h"
@@ -47,6 +47,7 @@ RelatoriosScreen::RelatoriosScreen(AppContext &context, QWidget *parent, Clock r
     : QWidget(parent)
     , _auth(context.auth())
     , _relatorios(context.provider<RelatoriosProvider>())
+    , _printService(context.printService())
     , _estoqueProvider(context.provider<EstoqueProvider>())
     , _relogio(std::move(relogio)) {
     auto *layout = new QVBoxLayout(this);
@@ -152,11 +153,12 @@ QCoro::Task<> RelatoriosScreen::_imprimirRelatorio() {
     _gerandoPdf = true;
     _mostrarCabecalho();
     const QString trabalho = QStringLiteral("Relatorio ") + rotuloDaSecao(_secaoAtual);
+    PrintService &impressora = _printService;
     QString falha;
     try {
         const std::optional<QByteArray> pdf = co_await _gerarPdfSecaoAtual();
         if (!self) co_return;
-        if (pdf) co_await PrintService::printPdf(*pdf, trabalho, this);
+        if (pdf) co_await impressora.printPdf(*pdf, trabalho, this);
     } catch (const std::exception &e) {
         falha = failureText(e);
     }

@@ -9,6 +9,7 @@
 #include <optional>
 
 class AppContext;
+class PrintService;
 class AuthProvider;
 class EstoqueProvider;
 class RelatoriosProvider;
@@ -57,6 +58,7 @@ private:
 
     AuthProvider &_auth;
     RelatoriosProvider &_relatorios;
+    PrintService &_printService;
     EstoqueProvider &_estoqueProvider;
     Clock _relogio;
     int _secaoAtual = Vendas;

@@ -71,8 +71,7 @@ ServicosScreen::ServicosScreen(AppContext &context, QWidget *parent)
 QWidget *ServicosScreen::_buildHeader() {
     auto *faixa = new QFrame(this);
     faixa->setObjectName(QStringLiteral("servicosHeader"));
-    faixa->setStyleSheet(QStringLiteral("#servicosHeader { border: none; border-bottom: 1px solid %1; }")
-                             .arg(AppTheme::cssColor(AppTheme::border())));
+    Style::set(faixa, Style::Surface::RuleBelow);
     auto *row = new QHBoxLayout(faixa);
     row->setContentsMargins(24, 24, 24, 20);
     row->setSpacing(12);
@@ -170,7 +169,7 @@ QWidget *ServicosScreen::_buildBody() {
     _tabela = new QTableView(caixa);
     _tabela->setObjectName(QStringLiteral("servicosTable"));
     // The card draws the outline.
-    _tabela->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
+    Style::set(_tabela, Style::Surface::Bare);
     _tabela->setModel(_modelo);
     _tabela->setItemDelegateForColumn(Status, new ChipDelegate(_tabela));
     auto *acoes =
@@ -197,6 +196,7 @@ QWidget *ServicosScreen::_buildBody() {
     caixaLayout->addWidget(_tabela);
     _corpo->setLista(caixa);
 
+    acoes->nomearNasLinhas(_modelo);
     connect(acoes, &IconActionsDelegate::acionada, this, [this](int row, int acao) {
         if (row < 0 || row >= _modelo->rowCount()) return;
         const Servico servico = _modelo->record(row);

@@ -45,11 +45,13 @@ QLineEdit *makeField(const QString &label, const QString &hint, const QString &i
 
 } // namespace
 
-ServerConfigScreen::ServerConfigScreen(std::function<void()> onConfigured, QWidget *parent)
-    : ServerConfigScreen(std::move(onConfigured), Options{}, parent) {}
+ServerConfigScreen::ServerConfigScreen(ApiConfig &config, std::function<void()> onConfigured, QWidget *parent)
+    : ServerConfigScreen(config, std::move(onConfigured), Options{}, parent) {}
 
-ServerConfigScreen::ServerConfigScreen(std::function<void()> onConfigured, Options options, QWidget *parent)
+ServerConfigScreen::ServerConfigScreen(ApiConfig &config, std::function<void()> onConfigured, Options options,
+                                       QWidget *parent)
     : QWidget(parent)
+    , _config(config)
     , _onConfigured(std::move(onConfigured))
     , _options(std::move(options)) {
     _build();
@@ -98,7 +100,7 @@ void ServerConfigScreen::_build() {
     auto *saveLayout = new QHBoxLayout(_saveButton);
     saveLayout->setContentsMargins(0, 0, 0, 0);
     _saveSpinner = new Spinner(20, _saveButton);
-    _saveSpinner->setColor(QColor(Qt::white));
+    _saveSpinner->setColor(AppTheme::onPrimary());
     _saveSpinner->setLineWidth(2);
     saveLayout->addWidget(_saveSpinner, 0, Qt::AlignCenter);
     card->addWidget(_saveButton);
@@ -222,7 +224,7 @@ QCoro::Task<> ServerConfigScreen::_salvar() {
         _refresh();
         co_return;
     }
-    co_await ApiConfig::setServerUrl(*address);
+    co_await _config.setServerUrl(*address);
     if (!self) co_return;
     _isTesting = false;
     _refresh();
@@ -233,7 +235,7 @@ QCoro::Task<> ServerConfigScreen::_salvar() {
 
 QCoro::Task<> ServerConfigScreen::_usarLocal() {
     QPointer self(this);
-    co_await ApiConfig::setServerUrl(QString::fromLatin1(ApiConfig::defaultServerUrl));
+    co_await _config.setServerUrl(QString::fromLatin1(ApiConfig::defaultServerUrl));
     if (!self) co_return;
     const auto onConfigured = _onConfigured;
     if (onConfigured) onConfigured();

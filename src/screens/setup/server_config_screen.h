@@ -8,14 +8,15 @@
 #include <functional>
 #include <optional>
 
+class ApiConfig;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class Spinner;
 
-// The full-window screen on which a terminal is told where its server runs. Saving stores the address
-// and runs `onConfigured`; the screen itself never closes.
+// The full-window screen on which a terminal is told where its server runs. Saving stores the address in
+// `config` (the client's) and runs `onConfigured`; the screen itself never closes.
 class ServerConfigScreen : public QWidget {
     Q_OBJECT
 public:
@@ -25,8 +26,9 @@ public:
         std::function<QStringList()> localIps; // empty: this machine's addresses
     };
 
-    explicit ServerConfigScreen(std::function<void()> onConfigured, QWidget *parent = nullptr);
-    ServerConfigScreen(std::function<void()> onConfigured, Options options, QWidget *parent = nullptr);
+    ServerConfigScreen(ApiConfig &config, std::function<void()> onConfigured, QWidget *parent = nullptr);
+    ServerConfigScreen(ApiConfig &config, std::function<void()> onConfigured, Options options,
+                       QWidget *parent = nullptr);
 
     bool isTesting() const { return _isTesting; }
     const std::optional<QString> &errorMessage() const { return _errorMessage; }
@@ -47,6 +49,7 @@ private:
     // "http://" + IP + ":" + port, both trimmed; none when either is blank (the failure line is then set).
     std::optional<QString> _address();
 
+    ApiConfig &_config;
     std::function<void()> _onConfigured;
     Options _options;
 

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -100,8 +99,8 @@ SidebarMenuItem::SidebarMenuItem(const QString &icon, const QString &label, int 
 SidebarMenuItem::Look SidebarMenuItem::_target() const {
     const QColor primary = AppTheme::primaryColor();
     if (_selected) return {withAlpha(primary, 0.15), withAlpha(primary, 0.30)};
-    if (_hovered) return {QColor::fromRgba(0xFF253347), clearOf(primary)};
-    return {clearOf(QColor::fromRgba(0xFF253347)), clearOf(primary)};
+    if (_hovered) return {AppTheme::menuHover(), clearOf(primary)};
+    return {clearOf(AppTheme::menuHover()), clearOf(primary)};
 }
 
 void SidebarMenuItem::_animate() {
@@ -154,7 +153,7 @@ void SidebarMenuItem::paintEvent(QPaintEvent *) {
     painter.drawPixmap(14, (height() - iconSize) / 2, Icons::pixmap(_icon, iconColor, iconSize));
 
     QFont font = this->font();
-    font.setPixelSize(14);
+    font.setPixelSize(AppTheme::pixelSize(Style::TextStyle::BodyMedium));
     font.setWeight(_selected ? QFont::DemiBold : QFont::Normal);
     painter.setFont(font);
     painter.setPen(textColor);
@@ -202,23 +201,7 @@ void Sidebar::_build() {
 
     _content = new QFrame(this);
     _content->setObjectName(QStringLiteral("sidebarContent"));
-    _content->setStyleSheet(QStringLiteral(R"(
-        #sidebarContent { background: %1; border: none; border-right: 1px solid %2; }
-        #sidebarBrand, #sidebarUser { border: none; border-bottom: 1px solid %2; }
-        #sidebarUser { border-bottom: none; border-top: 1px solid %2; }
-        #sidebarBrandName { color: %3; font-size: 20px; font-weight: 700; }
-        #sidebarMenu, #sidebarScroll { background: transparent; border: none; }
-        #sidebarHeader { color: %4; font-size: 11px; font-weight: 600; letter-spacing: 1.2px; }
-        #sidebarAvatar { background: %5; color: white; border-radius: 18px; font-size: 15px; font-weight: 700; }
-        #sidebarUserName { color: %3; font-size: 14px; font-weight: 600; }
-        #sidebarUserRole { color: %6; font-size: 12px; }
-        #sidebarLogout { border: none; border-radius: 6px; padding: 6px; }
-        #sidebarLogout:hover { background: %7; }
-    )")
-                                .arg(AppTheme::surface().name(), AppTheme::border().name(),
-                                     AppTheme::textPrimary().name(), AppTheme::textMuted().name(),
-                                     AppTheme::success().name(), AppTheme::textSecondary().name(),
-                                     AppTheme::surfaceAlt().name()));
+    Style::set(_content, Style::Surface::Sidebar);
     auto *column = new QVBoxLayout(_content);
     column->setContentsMargins(0, 0, 1, 0);
     column->setSpacing(0);
@@ -226,6 +209,7 @@ void Sidebar::_build() {
     // Brand.
     auto *brand = new QFrame(_content);
     brand->setObjectName(QStringLiteral("sidebarBrand"));
+    Style::set(brand, Style::Surface::RuleBelow);
     auto *brandRow = new QHBoxLayout(brand);
     brandRow->setContentsMargins(20, 18, 20, 18);
     brandRow->setSpacing(10);
@@ -234,6 +218,7 @@ void Sidebar::_build() {
         QStringLiteral("Tarevo <span style=\"color:%1\">PDV</span>").arg(AppTheme::accent().name()), brand);
     name->setAccessibleName(QStringLiteral("Tarevo PDV"));
     name->setObjectName(QStringLiteral("sidebarBrandName"));
+    Style::set(name, Style::TextStyle::HeadlineMedium);
     name->setTextFormat(Qt::RichText);
     brandRow->addWidget(tile);
     brandRow->addWidget(name, 1);
@@ -245,13 +230,6 @@ void Sidebar::_build() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->verticalScrollBar()->setStyleSheet(
-        QStringLiteral(
-            "QScrollBar:vertical { background: transparent; width: 6px; margin: 2px 0; border: none; }"
-            "QScrollBar::handle:vertical { background: %1; border-radius: 3px; min-height: 24px; }"
-            "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; border: none; }"
-            "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
-            .arg(AppTheme::border().name()));
     auto *menu = new QWidget(scroll);
     menu->setObjectName(QStringLiteral("sidebarMenu"));
     auto *entries = new QVBoxLayout(menu);
@@ -267,6 +245,8 @@ void Sidebar::_build() {
             entries->addSpacing(14);
             auto *label = new QLabel(QString::fromUtf8(header), menu);
             label->setObjectName(QStringLiteral("sidebarHeader"));
+            Style::set(label, Style::TextStyle::Overline);
+            Style::set(label, Style::Tone::Muted);
             label->setContentsMargins(14, 0, 0, 6);
             entries->addWidget(label);
         }
@@ -284,24 +264,29 @@ void Sidebar::_build() {
     // User block.
     auto *user = new QFrame(_content);
     user->setObjectName(QStringLiteral("sidebarUser"));
+    Style::set(user, Style::Surface::RuleAbove);
     auto *userRow = new QHBoxLayout(user);
     userRow->setContentsMargins(16, 14, 12, 14);
     userRow->setSpacing(10);
     const QString nome = auth.nomeUsuario();
     auto *avatar = new QLabel(nome.isEmpty() ? QStringLiteral("O") : nome.left(1).toUpper(), user);
     avatar->setObjectName(QStringLiteral("sidebarAvatar"));
+    Style::set(avatar, Style::Surface::Avatar);
     avatar->setAlignment(Qt::AlignCenter);
-    avatar->setFixedSize(36, 36);
+    avatar->setFixedSize(AppTheme::avatarSize, AppTheme::avatarSize);
     auto *texts = new QVBoxLayout();
     texts->setSpacing(0);
     auto *userName = new ElidedLabel(nome, user);
     userName->setObjectName(QStringLiteral("sidebarUserName"));
+    Style::set(userName, Style::TextStyle::TitleSmall);
     auto *role = new QLabel(auth.papelUsuario(), user);
     role->setObjectName(QStringLiteral("sidebarUserRole"));
+    Style::set(role, Style::TextStyle::BodySmall);
     texts->addWidget(userName);
     texts->addWidget(role);
     auto *logout = new QToolButton(user);
     logout->setObjectName(QStringLiteral("sidebarLogout"));
+    Style::set(logout, Style::Variant::Icon);
     logout->setIcon(Icons::icon(QStringLiteral("logout"), AppTheme::textSecondary(), 20));
     logout->setIconSize(QSize(20, 20));
     logout->setToolTip(QStringLiteral("Sair"));

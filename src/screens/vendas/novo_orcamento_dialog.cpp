@@ -79,8 +79,7 @@ LinhaWidget::LinhaWidget(const OrcamentoItem &item, QWidget *parent)
     setObjectName(QStringLiteral("linhaOrcamento"));
     // A thin divider under each line.
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("#linhaOrcamento { border-bottom: 1px solid %1; }").arg(AppTheme::border().name()));
+    Style::set(this, Style::Surface::RuleBelow);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 6, 4, 6);
     layout->setSpacing(8);

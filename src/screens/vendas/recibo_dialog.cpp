@@ -1,5 +1,6 @@
 #include "screens/vendas/recibo_dialog.h"
 
+#include "services/receipt_service.h"
 #include "theme/app_theme.h"
 #include "widgets/receipt_preview.h"
 #include "widgets/request_dialog.h"
@@ -11,7 +12,7 @@
 #include <QVBoxLayout>
 
 ReciboDialog::ReciboDialog(const VendaDocumento &venda, const QString &numero, const QString &operador,
-                           int larguraMm, QWidget *parent)
+                           int larguraMm, PrintService &printService, QWidget *parent)
     : QDialog(parent) {
     const QString titulo = QStringLiteral("Recibo - Venda #") + numero;
     setWindowTitle(titulo);
@@ -24,10 +25,12 @@ ReciboDialog::ReciboDialog(const VendaDocumento &venda, const QString &numero, c
     layout->addLayout(DialogKit::headerRow(this, QStringLiteral("receipt_long"), titulo));
     layout->addWidget(ThemeKit::divider(this));
     // A reprint names no shop: no issuer record is fetched or passed. A failed print stays silent.
-    _preview = new ReceiptPreviewWidget(venda, operador, std::nullopt, larguraMm,
-                                        {.failureTitle = QStringLiteral("Erro ao gerar recibo"),
-                                         .reportPrintFailure = false,
-                                         .printColor = &AppTheme::accent},
-                                        this);
+    _preview = new ReceiptPreviewWidget(
+        [venda, operador, larguraMm] { return ReceiptService::generateReceipt(operador, larguraMm, venda); },
+        printService,
+        {.failureTitle = QStringLiteral("Erro ao gerar recibo"),
+         .reportPrintFailure = false,
+         .printColor = &AppTheme::accent},
+        this);
     layout->addWidget(_preview, 1);
 }

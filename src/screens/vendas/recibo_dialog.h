@@ -3,8 +3,8 @@
 #include <QDialog>
 #include <QString>
 
+class PrintService;
 struct VendaDocumento;
-
 class ReceiptPreviewWidget;
 
 // "Recibo - Venda #": the receipt of a past sale built again, without the shop's heading, for the
@@ -13,7 +13,7 @@ class ReciboDialog : public QDialog {
     Q_OBJECT
 public:
     ReciboDialog(const VendaDocumento &venda, const QString &numero, const QString &operador, int larguraMm,
-                 QWidget *parent = nullptr);
+                 PrintService &printService, QWidget *parent = nullptr);
 
     ReceiptPreviewWidget *preview() const { return _preview; }
 

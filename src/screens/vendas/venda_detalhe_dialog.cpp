@@ -88,7 +88,7 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
         QFont pequeno = opt.font;
-        pequeno.setPixelSize(10);
+        pequeno.setPixelSize(AppTheme::tagPixels);
         pequeno.setWeight(QFont::Bold);
         const QFontMetrics medidas(pequeno);
         const int larguraTag = medidas.horizontalAdvance(kAtacado) + 10;

@@ -141,7 +141,7 @@ PdvCartTable::PdvCartTable(PdvProvider &provider, ThemeProvider &theme, AuthProv
     _view->setAccessibleName(QStringLiteral("Carrinho"));
     _view->setModel(_model);
     _view->setItemDelegate(new LinhaDelegate(_view));
-    _view->setFont(pdvMonoFont(15));
+    _view->setFont(pdvMonoFont(AppTheme::checkoutLinePixels));
     _view->setShowGrid(false);
     _view->setWordWrap(false);
     _view->setTextElideMode(Qt::ElideRight);
@@ -163,13 +163,8 @@ PdvCartTable::PdvCartTable(PdvProvider &provider, ThemeProvider &theme, AuthProv
     }
     cabecalho->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     cabecalho->setHighlightSections(false);
-    _view->setStyleSheet(
-        QStringLiteral("QTableView#pdvCarrinho { background: %1; border: none; }"
-                       "QHeaderView#pdvCarrinhoCabecalho::section { background: %1; color: %2;"
-                       " border: none; border-bottom: 2px solid %3; padding: 8px 10px;"
-                       " font-weight: 700; }")
-            .arg(AppTheme::background().name(), AppTheme::textSecondary().name(),
-                 AppTheme::primaryColor().name()));
+    // On the screen's background, its headings underlined in the primary colour.
+    Style::set(_view, Style::Surface::Page);
     layout->addWidget(_view);
 
     _vazio = new QLabel(QStringLiteral("Nenhum item adicionado"), _view->viewport());
@@ -177,11 +172,10 @@ PdvCartTable::PdvCartTable(PdvProvider &provider, ThemeProvider &theme, AuthProv
     _vazio->setAlignment(Qt::AlignCenter);
     _vazio->setAttribute(Qt::WA_TransparentForMouseEvents);
     QFont f = _vazio->font();
-    f.setPixelSize(18);
+    f.setPixelSize(AppTheme::pixelSize(Style::TextStyle::TitleLarge));
     _vazio->setFont(f);
     _view->viewport()->installEventFilter(this);
-    _vazio->setStyleSheet(
-        QStringLiteral("color: %1; background: transparent;").arg(AppTheme::textMuted().name()));
+    Style::set(_vazio, Style::Tone::Muted);
 
     connect(_view, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.column() == ColunaRemover) _tentarRemoverItem(index.row());

@@ -99,7 +99,7 @@ protected:
         QFont fonte = font();
         if (!_tecla.isEmpty()) {
             QFont fonteTecla = fonte;
-            fonteTecla.setPixelSize(11);
+            fonteTecla.setPixelSize(AppTheme::pixelSize(Style::TextStyle::LabelSmall));
             fonteTecla.setBold(true);
             const QFontMetrics m(fonteTecla);
             const QRect chip(x, (height() - 20) / 2, m.horizontalAdvance(_tecla) + 12, 20);
@@ -117,7 +117,7 @@ protected:
         }
         p.drawPixmap(x, (height() - 18) / 2, Icons::pixmap(_icone, cor, 18));
         x += 18 + 10;
-        fonte.setPixelSize(14);
+        fonte.setPixelSize(AppTheme::pixelSize(Style::TextStyle::BodyMedium));
         fonte.setWeight(QFont::DemiBold);
         p.setFont(fonte);
         p.setPen(isEnabled() ? AppTheme::textPrimary() : AppTheme::textMuted());
@@ -159,10 +159,10 @@ public:
 
         QFont base = option.font;
         QFont titulo = base;
-        titulo.setPixelSize(14);
+        titulo.setPixelSize(AppTheme::pixelSize(Style::TextStyle::TitleSmall));
         titulo.setWeight(QFont::DemiBold);
         QFont pequeno = base;
-        pequeno.setPixelSize(12);
+        pequeno.setPixelSize(AppTheme::pixelSize(Style::TextStyle::BodySmall));
 
         // Right column first: it decides how much room the description has. Price, wholesale price (when
         // there is one) and stock, one under the other.
@@ -226,13 +226,13 @@ private:
     const RecordTableModel<Produto> *_modelo;
 };
 
-QLabel *rotulo(const QString &texto, int pixels, QFont::Weight peso, const QColor &cor, QWidget *parent) {
+QLabel *rotulo(const QString &texto, int pixels, QFont::Weight peso, Style::Tone tom, QWidget *parent) {
     auto *l = new QLabel(texto, parent);
     QFont f = l->font();
     f.setPixelSize(pixels);
     f.setWeight(peso);
     l->setFont(f);
-    l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cor.name()));
+    Style::set(l, tom);
     return l;
 }
 
@@ -245,8 +245,7 @@ PdvControlPanel::PdvControlPanel(PdvProvider &provider, ImageCache &imagens, Aco
     , _acoes(std::move(acoes)) {
     setObjectName(QStringLiteral("pdvControlPanel"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#pdvControlPanel { background: %1; border-left: 1px solid %2; }")
-                      .arg(AppTheme::surfaceAlt().name(), AppTheme::border().name()));
+    Style::set(this, Style::Surface::SidePanel);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
@@ -257,14 +256,15 @@ PdvControlPanel::PdvControlPanel(PdvProvider &provider, ImageCache &imagens, Aco
     _campo->setPlaceholderText(QStringLiteral("Codigo de barras ou busca"));
     _campo->setAccessibleName(QStringLiteral("Codigo de barras ou busca"));
     _campo->setAlignment(Qt::AlignCenter);
-    _campo->setFont(pdvMonoFont(18));
+    _campo->setFont(pdvMonoFont(AppTheme::pixelSize(Style::TextStyle::HeadlineSmall)));
     _campo->setMinimumHeight(48);
     _campo->addAction(Icons::icon(QStringLiteral("qr_code_scanner"), AppTheme::textSecondary(), 22),
                       QLineEdit::LeadingPosition);
     _campo->installEventFilter(this);
     layout->addWidget(_campo);
 
-    _falhaLabel = rotulo(QString(), 13, QFont::Normal, AppTheme::danger(), this);
+    _falhaLabel = rotulo(QString(), AppTheme::pixelSize(Style::TextStyle::Caption), QFont::Normal,
+                         Style::Tone::Danger, this);
     _falhaLabel->setObjectName(QStringLiteral("falhaBusca"));
     _falhaLabel->setWordWrap(true);
     _falhaLabel->setMaximumHeight(_falhaLabel->fontMetrics().lineSpacing() * 2 + 2);
@@ -274,17 +274,15 @@ PdvControlPanel::PdvControlPanel(PdvProvider &provider, ImageCache &imagens, Aco
     // The total.
     auto *totalBox = new QFrame(this);
     totalBox->setObjectName(QStringLiteral("totalBox"));
-    totalBox->setStyleSheet(
-        QStringLiteral("#totalBox { background: %1; border: 1px solid %2; border-radius: 10px; }")
-            .arg(AppTheme::surface().name(), AppTheme::border().name()));
+    Style::set(totalBox, Style::Surface::Figure);
     auto *totalLayout = new QVBoxLayout(totalBox);
     totalLayout->setContentsMargins(16, 12, 16, 12);
     totalLayout->setSpacing(2);
-    auto *totalTitulo =
-        rotulo(QStringLiteral("TOTAL"), 13, QFont::DemiBold, AppTheme::textSecondary(), totalBox);
-    _total = rotulo(QString(), 34, QFont::Bold, AppTheme::success(), totalBox);
+    auto *totalTitulo = rotulo(QStringLiteral("TOTAL"), AppTheme::pixelSize(Style::TextStyle::Caption),
+                               QFont::DemiBold, Style::Tone::Secondary, totalBox);
+    _total = rotulo(QString(), AppTheme::checkoutTotalPixels, QFont::Bold, Style::Tone::Success, totalBox);
     _total->setObjectName(QStringLiteral("totalValor"));
-    _total->setFont(pdvMonoFont(34));
+    _total->setFont(pdvMonoFont(AppTheme::checkoutTotalPixels));
     {
         QFont f = _total->font();
         f.setBold(true);
@@ -298,21 +296,19 @@ PdvControlPanel::PdvControlPanel(PdvProvider &provider, ImageCache &imagens, Aco
 
     _descontoBox = new QFrame(this);
     _descontoBox->setObjectName(QStringLiteral("descontoBox"));
-    _descontoBox->setStyleSheet(
-        QStringLiteral("#descontoBox { background: %1; border: 1px solid %2; border-radius: 8px; }")
-            .arg(AppTheme::cssColor(QColor::fromRgbF(AppTheme::danger().redF(), AppTheme::danger().greenF(),
-                                                     AppTheme::danger().blueF(), 0.12)),
-                 AppTheme::danger().name()));
+    Style::set(_descontoBox, Style::Surface::DangerTint);
     auto *descontoLayout = new QHBoxLayout(_descontoBox);
     descontoLayout->setContentsMargins(12, 6, 12, 6);
-    _desconto = rotulo(QString(), 14, QFont::DemiBold, AppTheme::danger(), _descontoBox);
+    _desconto = rotulo(QString(), AppTheme::pixelSize(Style::TextStyle::TitleSmall), QFont::DemiBold,
+                       Style::Tone::Danger, _descontoBox);
     _desconto->setObjectName(QStringLiteral("descontoValor"));
     _desconto->setAlignment(Qt::AlignCenter);
     descontoLayout->addWidget(_desconto);
     _descontoBox->hide();
     layout->addWidget(_descontoBox);
 
-    _itens = rotulo(QString(), 13, QFont::Normal, AppTheme::textSecondary(), this);
+    _itens = rotulo(QString(), AppTheme::pixelSize(Style::TextStyle::Caption), QFont::Normal,
+                    Style::Tone::Secondary, this);
     _itens->setObjectName(QStringLiteral("itensNoCarrinho"));
     _itens->setAlignment(Qt::AlignCenter);
     layout->addWidget(_itens);
@@ -357,9 +353,7 @@ PdvControlPanel::PdvControlPanel(PdvProvider &provider, ImageCache &imagens, Aco
     _lista->setSelectionMode(QAbstractItemView::SingleSelection);
     _lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _lista->setFrameShape(QFrame::NoFrame);
-    _lista->setStyleSheet(QStringLiteral("QListView#resultadosBusca { background: %1; border: 1px solid %2;"
-                                         " border-radius: 8px; }")
-                              .arg(AppTheme::surface().name(), AppTheme::primaryColor().name()));
+    Style::set(_lista, Style::Surface::Popup);
     _lista->installEventFilter(this);
     _lista->hide();
     connect(_lista, &QListView::clicked, this, [this](const QModelIndex &index) { _escolher(index.row()); });

@@ -23,15 +23,12 @@ PdvFooter::PdvFooter(AuthProvider &auth, QWidget *parent, std::function<QDateTim
     row->addWidget(new IconLabel(QStringLiteral("person"), 18, &AppTheme::success, this));
     _operador = new QLabel(this);
     _operador->setObjectName(QStringLiteral("pdvOperador"));
-    _operador->setStyleSheet(QStringLiteral("background: transparent;"));
     row->addWidget(_operador);
     row->addStretch(1);
 
     _relogio = new QLabel(this);
     _relogio->setObjectName(QStringLiteral("pdvRelogio"));
-    _relogio->setFont(pdvMonoFont(16));
-    _relogio->setStyleSheet(
-        QStringLiteral("background: transparent; color: %1;").arg(AppTheme::textPrimary().name()));
+    _relogio->setFont(pdvMonoFont(AppTheme::pixelSize(Style::TextStyle::TitleMedium)));
     row->addWidget(_relogio);
     row->addStretch(1);
 
@@ -42,7 +39,6 @@ PdvFooter::PdvFooter(AuthProvider &auth, QWidget *parent, std::function<QDateTim
                                   "<span style=\"color:%2; font-weight:700;\">PDV</span>")
                        .arg(AppTheme::textMuted().name(), AppTheme::accent().name()));
     marca->setAccessibleName(QStringLiteral("Tarevo PDV"));
-    marca->setStyleSheet(QStringLiteral("background: transparent;"));
     row->addWidget(marca);
 
     _timer->setObjectName(QStringLiteral("pdvRelogioTimer"));

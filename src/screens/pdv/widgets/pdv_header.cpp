@@ -29,15 +29,15 @@ PdvHeader::PdvHeader(PdvProvider &provider, std::function<void()> onExit, QWidge
     _detalheLabel = new QLabel(this);
     _detalheLabel->setObjectName(QStringLiteral("pdvHeaderDetalhe"));
     QFont grande = _produtoLabel->font();
-    grande.setPixelSize(28);
+    grande.setPixelSize(AppTheme::pixelSize(Style::TextStyle::DisplayMedium));
     grande.setBold(true);
     _produtoLabel->setFont(grande);
     QFont medio = _detalheLabel->font();
-    medio.setPixelSize(18);
+    medio.setPixelSize(AppTheme::pixelSize(Style::TextStyle::HeadlineSmall));
     medio.setWeight(QFont::DemiBold);
     _detalheLabel->setFont(medio);
     for (QLabel *l : {_produtoLabel, _detalheLabel}) {
-        l->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+        Style::set(l, Style::Tone::OnPrimary);
         l->setMinimumWidth(1);
     }
     textos->addWidget(_produtoLabel);
@@ -48,15 +48,13 @@ PdvHeader::PdvHeader(PdvProvider &provider, std::function<void()> onExit, QWidge
     // The name the frame and its tests know the way out by.
     _menu->setObjectName(QStringLiteral("pdvMenu"));
     _menu->setFixedSize(44, 44);
-    _menu->setIcon(Icons::icon(QStringLiteral("menu"), Qt::white, 26));
+    _menu->setIcon(Icons::icon(QStringLiteral("menu"), AppTheme::onPrimary(), 26));
     _menu->setIconSize(QSize(26, 26));
     _menu->setToolTip(QStringLiteral("Menu"));
     _menu->setAccessibleName(QStringLiteral("Menu"));
     _menu->setCursor(Qt::PointingHandCursor);
     _menu->setFocusPolicy(Qt::NoFocus);
-    _menu->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; border-radius: 8px; background: transparent; }"
-                       "QToolButton:hover { background: rgba(255, 255, 255, 40); }"));
+    Style::set(_menu, Style::Variant::OnPrimary);
     row->addWidget(_menu, 0, Qt::AlignVCenter);
     connect(_menu, &QToolButton::clicked, this, [this] {
         if (_onExit) _onExit();

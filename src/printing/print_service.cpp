@@ -1,4 +1,4 @@
-#include "services/printing/print_service.h"
+#include "printing/print_service.h"
 
 #include <QBuffer>
 #include <QCoroFuture>
@@ -18,11 +18,6 @@ namespace {
 
 // Pages are printed as images; finer than this only costs memory (an A4 page at 300 dpi is 35 MB).
 constexpr int kMaxPrintDpi = 300;
-
-QString &outputFilePath() {
-    static QString path;
-    return path;
-}
 
 void load(QPdfDocument &doc, QBuffer &buffer) {
     buffer.open(QIODevice::ReadOnly);
@@ -70,14 +65,6 @@ QFuture<int> answerOf(QDialog *dialog) {
 
 } // namespace
 
-void PrintService::setOutputFile(const QString &path) {
-    outputFilePath() = path;
-}
-
-QString PrintService::outputFile() {
-    return outputFilePath();
-}
-
 QCoro::Generator<QImage> PrintService::raster(QByteArray pdf, int dpi) {
     QBuffer buffer(&pdf);
     QPdfDocument doc(nullptr);
@@ -86,7 +73,9 @@ QCoro::Generator<QImage> PrintService::raster(QByteArray pdf, int dpi) {
         co_yield renderPage(doc, i, dpi);
 }
 
-QCoro::Task<bool> PrintService::printPdf(QByteArray pdf, QString jobName, QWidget *parent) {
+QCoro::Task<bool> PrintService::printPdf(QByteArray pdf, QString jobName, QWidget *parent) const {
+    // Read before the dialog's wait: nothing of this object is touched after it.
+    const QString outputFile = _outputFile;
     QBuffer buffer(&pdf);
     QPdfDocument doc(nullptr);
     load(doc, buffer);
@@ -96,9 +85,9 @@ QCoro::Task<bool> PrintService::printPdf(QByteArray pdf, QString jobName, QWidge
     printer.setFullPage(true);
     setPage(printer, doc.pagePointSize(0));
 
-    if (!outputFile().isEmpty()) {
+    if (!outputFile.isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(outputFile());
+        printer.setOutputFileName(outputFile);
     } else {
         QPointer<QPrintDialog> dialog = new QPrintDialog(&printer, parent);
         const QFuture<int> answer = answerOf(dialog);

@@ -1,5 +1,6 @@
+#include "printing/print_service.h"
 #include "services/pdf/pdf_document.h"
-#include "services/printing/print_service.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -50,15 +51,6 @@ bool hasDarkPixel(const QImage &image, const QRect &area) {
     return false;
 }
 
-QCoro::Task<QString> failureOfPrint(QByteArray bytes) {
-    try {
-        co_await PrintService::printPdf(bytes);
-    } catch (const std::exception &e) {
-        co_return QString::fromUtf8(e.what());
-    }
-    co_return QString();
-}
-
 QPrintDialog *visiblePrintDialog() {
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *dialog = qobject_cast<QPrintDialog *>(w); dialog && dialog->isVisible()) return dialog;
@@ -70,8 +62,10 @@ QPrintDialog *visiblePrintDialog() {
 class TestPrintService : public QObject {
     Q_OBJECT
 
+    PrintService printer;
+
 private slots:
-    void cleanup() { PrintService::setOutputFile({}); }
+    void cleanup() { printer.setOutputFile({}); }
     void printsEveryPageToTheOutputFile();
     void defaultJobName();
     void receiptKeepsItsPageSize();
@@ -85,8 +79,8 @@ private slots:
 void TestPrintService::printsEveryPageToTheOutputFile() {
     QTemporaryDir dir;
     const QString out = dir.filePath("impresso.pdf");
-    PrintService::setOutputFile(out);
-    QVERIFY(QCoro::waitFor(PrintService::printPdf(twoPages(), "Fechamento Caixa 1 05/03/2024")));
+    printer.setOutputFile(out);
+    QVERIFY(awaitTask(printer.printPdf(twoPages(), "Fechamento Caixa 1 05/03/2024")));
 
     Loaded printed(readFile(out));
     QCOMPARE(printed.doc.pageCount(), 2);
@@ -103,8 +97,8 @@ void TestPrintService::printsEveryPageToTheOutputFile() {
 
 void TestPrintService::defaultJobName() {
     QTemporaryDir dir;
-    PrintService::setOutputFile(dir.filePath("sem_nome.pdf"));
-    QVERIFY(QCoro::waitFor(PrintService::printPdf(receipt())));
+    printer.setOutputFile(dir.filePath("sem_nome.pdf"));
+    QVERIFY(awaitTask(printer.printPdf(receipt())));
     Loaded printed(readFile(dir.filePath("sem_nome.pdf")));
     QCOMPARE(printed.doc.metaData(QPdfDocument::MetaDataField::Title).toString(),
              PrintService::defaultJobName);
@@ -113,9 +107,9 @@ void TestPrintService::defaultJobName() {
 
 void TestPrintService::receiptKeepsItsPageSize() {
     QTemporaryDir dir;
-    PrintService::setOutputFile(dir.filePath("cupom.pdf"));
+    printer.setOutputFile(dir.filePath("cupom.pdf"));
     const QByteArray bytes = receipt();
-    QVERIFY(QCoro::waitFor(PrintService::printPdf(bytes, "Cupom")));
+    QVERIFY(awaitTask(printer.printPdf(bytes, "Cupom")));
     Loaded original(bytes), printed(readFile(dir.filePath("cupom.pdf")));
     QCOMPARE(printed.doc.pageCount(), 1);
     // The printer's page box holds whole points.
@@ -125,8 +119,9 @@ void TestPrintService::receiptKeepsItsPageSize() {
 
 void TestPrintService::invalidDocumentFails() {
     QTemporaryDir dir;
-    PrintService::setOutputFile(dir.filePath("nada.pdf"));
-    QCOMPARE(QCoro::waitFor(failureOfPrint("isto nao e um PDF")), "Documento PDF invalido");
+    printer.setOutputFile(dir.filePath("nada.pdf"));
+    QCOMPARE(failureOf(printer.printPdf("isto nao e um PDF")),
+             std::optional<QString>("Documento PDF invalido"));
     QVERIFY(!QFile::exists(dir.filePath("nada.pdf")));
 }
 
@@ -167,24 +162,24 @@ void TestPrintService::rasterInvalidDocumentFails() {
 void TestPrintService::cancelledDialogAnswersFalse() {
     QWidget parent;
     parent.show();
-    QCoro::Task<bool> task = PrintService::printPdf(receipt(), "Cupom", &parent);
+    QCoro::Task<bool> task = printer.printPdf(receipt(), "Cupom", &parent);
     QTRY_VERIFY(visiblePrintDialog());
     QVERIFY(!task.isReady());
     visiblePrintDialog()->reject();
     QTRY_VERIFY(task.isReady());
-    QCOMPARE(QCoro::waitFor(task), false);
+    QCOMPARE(awaitTask(std::move(task)), false);
 }
 
 void TestPrintService::dialogGoneWithItsParentAnswersFalse() {
     auto parent = std::make_unique<QWidget>();
     parent->show();
-    QCoro::Task<bool> task = PrintService::printPdf(receipt(), "Cupom", parent.get());
+    QCoro::Task<bool> task = printer.printPdf(receipt(), "Cupom", parent.get());
     QTRY_VERIFY(visiblePrintDialog());
     QPointer<QPrintDialog> dialog = visiblePrintDialog();
     parent.reset();
     QVERIFY(!dialog);
     QTRY_VERIFY(task.isReady());
-    QCOMPARE(QCoro::waitFor(task), false);
+    QCOMPARE(awaitTask(std::move(task)), false);
 }
 
 QTEST_MAIN(TestPrintService)

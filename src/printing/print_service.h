@@ -8,8 +8,9 @@
 
 class QWidget;
 
-// Prints PDF documents through the system print dialog and rasterises their pages for previews.
-// Failures (a document that does not load, a printer that cannot start) are thrown as std::runtime_error.
+// Prints PDF documents through the system print dialog and rasterises their pages for previews. The
+// application's one instance is the context's. Failures (a document that does not load, a printer that
+// cannot start) are thrown as std::runtime_error.
 class PrintService {
 public:
     static inline const QString defaultJobName = QStringLiteral("Document");
@@ -17,15 +18,16 @@ public:
 
     // Shows the print dialog over parent and prints every page of the document under jobName
     // (defaultJobName when empty). Answers false when the user cancels the dialog.
-    static QCoro::Task<bool> printPdf(QByteArray pdf, QString jobName = {}, QWidget *parent = nullptr);
+    QCoro::Task<bool> printPdf(QByteArray pdf, QString jobName = {}, QWidget *parent = nullptr) const;
 
     // The document's pages one by one, at dpi, on a white background.
     static QCoro::Generator<QImage> raster(QByteArray pdf, int dpi = previewDpi);
 
     // When set, printing writes a PDF file at that path instead of showing a dialog (tests,
     // headless runs). The printed pages are the rasterised pages of the document.
-    static void setOutputFile(const QString &path);
-    static QString outputFile();
+    void setOutputFile(const QString &path) { _outputFile = path; }
+    const QString &outputFile() const { return _outputFile; }
 
-    PrintService() = delete;
+private:
+    QString _outputFile;
 };

@@ -1,0 +1,188 @@
+#pragma once
+
+#include "models/conta_draft.h"
+#include "providers/financeiro_answers.h"
+#include "providers/record_list.h"
+#include "services/api_client.h"
+
+#include <QCoroTask>
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+// What the payables, receivables and store-credit providers share: the first 50 rows under the search text
+// and one of two filters (a status, or a due window: "hoje", "atrasado", "semana"), the totals beside them,
+// one loading flag and one error text for both loads, and the settlement of one row. The screens read them
+// through this base; each provider adds its own writes (FinanceiroLista<T> below).
+//
+// The filters and the search belong to the provider: they outlive the screen and narrow every later load.
+// The setters only change them; whoever sets one starts the load.
+class FinanceiroProvider : public QObject {
+    Q_OBJECT
+public:
+    // The endpoints and keys of one of the three.
+    struct Rotas {
+        QString oQue; // the list, as named in the text of a malformed answer
+        QString (*lista)();
+        QString (*totais)();
+        QString (*quitar)(qint64); // the settlement of one row
+        QString chaveForma;        // the settlement's method key
+        QString chaveData;         // the settlement's date key
+    };
+
+    // How long a form's supplier or customer look-up may take before it ends with no choice.
+    static constexpr std::chrono::milliseconds limiteConsultaPadrao{5000};
+
+    virtual bool isLoading() const = 0;
+    // The text of the last failed load, list or totals; cleared when a list load starts.
+    virtual const std::optional<QString> &error() const = 0;
+    virtual qsizetype rowCount() const = 0;
+
+    // The last totals that loaded; none before the first.
+    const std::optional<FinanceiroTotais> &totais() const { return _totais; }
+
+    const std::optional<QString> &busca() const { return _busca; }
+    const std::optional<QString> &statusFiltro() const { return _statusFiltro; }
+    const std::optional<QString> &filtroVencimento() const { return _filtroVencimento; }
+    void setBusca(std::optional<QString> busca) { _busca = std::move(busca); }
+    // Each of the two filters clears the other.
+    void setStatusFiltro(std::optional<QString> status);
+    void setFiltroVencimento(std::optional<QString> filtro);
+    void limparFiltros();
+
+    // The list's load ("carregarContas", "carregarParcelas"); never fails towards the caller. A later load
+    // supersedes one still running, and the loading flag stays until the last one ends.
+    virtual QCoro::Task<> carregar() = 0;
+    // Never fails towards the caller; a failure keeps the previous totals and sets the error text.
+    virtual QCoro::Task<> carregarTotais() = 0;
+
+    // Tests shorten the look-ups' limit.
+    void setLimiteConsulta(std::chrono::milliseconds limite) { _limiteConsulta = limite; }
+
+signals:
+    void changed();
+
+protected:
+    FinanceiroProvider(ApiClient *api, Rotas rotas, QObject *parent);
+
+    // "limit", "offset", then "busca", "status" and "filtro_vencimento" when set and not empty.
+    QueryParams consulta() const;
+    // The settlement's body: the method code and the day (year-month-day).
+    QJsonObject corpoQuitacao(const QString &forma, const QDate &data) const;
+    // A form's look-up of suppliers or customers (500 at most): a 401 signs nobody out, and any failure or a
+    // wait past the limit ends with no choice and no message.
+    QCoro::Task<QList<PessoaEscolha>> consultarPessoas(QString url);
+
+    ApiClient *_api;
+    Rotas _rotas;
+    std::optional<FinanceiroTotais> _totais;
+
+private:
+    std::optional<QString> _busca;
+    std::optional<QString> _statusFiltro;
+    std::optional<QString> _filtroVencimento;
+    std::chrono::milliseconds _limiteConsulta = limiteConsultaPadrao;
+};
+
+// The list of one record type with its totals and its settlement. After any write succeeds it reloads the
+// list, then the totals; a write that fails reaches the caller and reloads nothing.
+template <typename T> class FinanceiroLista : public FinanceiroProvider {
+public:
+    const QList<T> &rows() const { return _lista.rows(); }
+    bool isLoading() const override { return _lista.isLoading(); }
+    const std::optional<QString> &error() const override { return _lista.error(); }
+    qsizetype rowCount() const override { return _lista.rows().size(); }
+
+    QCoro::Task<> carregar() override { return _lista.load(_rotas.lista(), consulta()); }
+
+    QCoro::Task<> carregarTotais() override {
+        try {
+            const QJsonObject answer = co_await _api->get(_rotas.totais());
+            const std::optional<QJsonObject> data = envelope::objectOrNull(answer, QStringLiteral("totais"));
+            _totais = FinanceiroTotais::fromJson(data.value_or(QJsonObject()));
+            emit changed();
+        } catch (const std::exception &e) {
+            _lista.fail(e);
+        }
+    }
+
+protected:
+    FinanceiroLista(ApiClient *api, Rotas rotas, QObject *parent)
+        : FinanceiroProvider(api, std::move(rotas), parent)
+        , _lista(
+              api, _rotas.oQue, ListCount::None, [this] { emit changed(); },
+              [this] { return _recarregar(); }) {}
+
+    // Sends the write; once it succeeded, reloads the list and then the totals.
+    QCoro::Task<> escrever(QCoro::Task<QJsonObject> pedido) { co_await _lista.write(std::move(pedido)); }
+    QCoro::Task<> quitar(qint64 id, QString forma, QDate data);
+
+private:
+    QCoro::Task<> _recarregar() {
+        co_await carregar();
+        co_await carregarTotais();
+    }
+
+    RecordList<T> _lista;
+};
+
+// A payable or receivable list: FinanceiroLista with the account form's writes, cancelling and deletion.
+template <typename T> class ContasLista : public FinanceiroLista<T> {
+public:
+    // The endpoints of one account and the body keys of its partner and number.
+    struct RotasConta {
+        QString (*porId)(qint64);
+        QString (*cancelar)(qint64);
+        ContaDraft::Chaves chaves;
+    };
+
+    const QList<T> &contas() const { return this->rows(); }
+
+    QCoro::Task<> carregarContas() { return this->carregar(); }
+    QCoro::Task<> criarConta(ContaDraft conta);
+    QCoro::Task<> atualizarConta(qint64 id, ContaDraft conta);
+    // POST ".../cancelar" with "{}".
+    QCoro::Task<> cancelarConta(qint64 id);
+    // DELETE, no body.
+    QCoro::Task<> excluirConta(qint64 id);
+    // Settles the whole amount by a method on a day.
+    QCoro::Task<> darBaixa(qint64 id, QString forma, QDate data) {
+        return this->quitar(id, std::move(forma), data);
+    }
+
+protected:
+    ContasLista(ApiClient *api, FinanceiroProvider::Rotas rotas, RotasConta conta, QObject *parent)
+        : FinanceiroLista<T>(api, std::move(rotas), parent)
+        , _conta(std::move(conta)) {}
+
+private:
+    RotasConta _conta;
+};
+
+template <typename T> QCoro::Task<> FinanceiroLista<T>::quitar(qint64 id, QString forma, QDate data) {
+    const QJsonObject corpo = corpoQuitacao(forma, data);
+    co_await escrever(_api->post(_rotas.quitar(id), corpo));
+}
+
+template <typename T> QCoro::Task<> ContasLista<T>::criarConta(ContaDraft conta) {
+    const QJsonObject corpo = conta.toJson(_conta.chaves);
+    co_await this->escrever(this->_api->post(this->_rotas.lista(), corpo));
+}
+
+template <typename T> QCoro::Task<> ContasLista<T>::atualizarConta(qint64 id, ContaDraft conta) {
+    const QJsonObject corpo = conta.toJson(_conta.chaves);
+    co_await this->escrever(this->_api->put(_conta.porId(id), corpo));
+}
+
+template <typename T> QCoro::Task<> ContasLista<T>::cancelarConta(qint64 id) {
+    const QJsonObject vazio;
+    co_await this->escrever(this->_api->post(_conta.cancelar(id), vazio));
+}
+
+template <typename T> QCoro::Task<> ContasLista<T>::excluirConta(qint64 id) {
+    co_await this->escrever(this->_api->del(_conta.porId(id)));
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "helpers/cents.h"
+#include "helpers/load_sequence.h"
+#include "models/produto.h"
+#include "providers/consignacoes_answers.h"
+#include "widgets/request_dialog.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class ConsignacoesProvider;
+class FilterChipGroup;
+class PickList;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QStackedWidget;
+class QVBoxLayout;
+template <typename T> class RecordTableModel;
+
+// One product line of a new consignment: what the product search found, and the quantity and price typed.
+struct ItemConsignacao {
+    qint64 produtoId = 0;
+    QString descricao;
+    std::optional<QString> tamanho;
+    std::optional<QString> codigoInterno;
+    double quantidade = 1.0;
+    double precoUnitario = 0.0;
+
+    static ItemConsignacao deProduto(const Produto &produto);
+    // Quantity times unit price, in cents.
+    Cents subtotal() const { return Cents::of(quantidade * precoUnitario); }
+};
+
+// A line of the dialog: the product, its "Qtd" and "Preço" fields, the subtotal and a delete button.
+class LinhaConsignacaoWidget : public QWidget {
+    Q_OBJECT
+public:
+    LinhaConsignacaoWidget(const ItemConsignacao &item, QWidget *parent = nullptr);
+    QLineEdit *quantidade() const { return _quantidade; }
+    QLineEdit *preco() const { return _preco; }
+    void setSubtotal(Cents subtotal);
+
+signals:
+    // The quantity or the price as read now (blank or unreadable: 0).
+    void alterada(double quantidade, double preco);
+    void remover();
+
+private:
+    QLineEdit *_quantidade;
+    QLineEdit *_preco;
+    QLabel *_subtotal;
+};
+
+// A new consignment: out to a reseller ("saida") or in from a supplier ("entrada"), the partner and the
+// products found by searching, their quantities and prices, and observations. It closes itself only after
+// the server recorded the consignment; closing it while the creation runs drops the answer silently.
+class NovaConsignacaoDialog : public RequestDialog {
+    Q_OBJECT
+public:
+    explicit NovaConsignacaoDialog(ConsignacoesProvider &provider, QWidget *parent = nullptr);
+
+    QString tipo() const { return _tipo; }
+    const std::optional<ParceiroConsignacao> &parceiro() const { return _parceiro; }
+    const QList<ItemConsignacao> &itens() const { return _itens; }
+    Cents _valorTotal() const;
+    QLineEdit *buscaParceiro() const { return _buscaParceiro; }
+    QLineEdit *buscaProduto() const { return _buscaProduto; }
+    PickList *resultadosParceiro() const { return _listaParceiros; }
+    PickList *resultadosProduto() const { return _listaProdutos; }
+    QList<LinhaConsignacaoWidget *> linhas() const { return _linhas; }
+    QPlainTextEdit *observacoes() const { return _observacoes; }
+    QLabel *total() const { return _total; }
+
+    void _setTipo(const QString &tipo);
+    QCoro::Task<> _buscarParceiro(QString texto);
+    void _selecionarParceiro(const ParceiroConsignacao &parceiro);
+    QCoro::Task<> _buscarProduto(QString texto);
+    void _adicionarProduto(const Produto &produto);
+    void _removerItem(int index);
+
+protected:
+    std::optional<QString> refusal() override;
+    QCoro::Task<Outcome> send() override;
+
+private:
+    QWidget *_secaoParceiro();
+    QWidget *_secaoProdutos();
+    void _limparParceiro();
+    void _mostrarParceiros(QList<ParceiroConsignacao> achados);
+    void _mostrarProdutos(QList<Produto> achados);
+    void _atualizarTotal();
+
+    ConsignacoesProvider &_provider;
+    QString _tipo = QStringLiteral("saida");
+    std::optional<ParceiroConsignacao> _parceiro;
+    QList<ItemConsignacao> _itens;
+    QList<LinhaConsignacaoWidget *> _linhas;
+    LoadSequence _buscasParceiro;
+    LoadSequence _buscasProduto;
+
+    FilterChipGroup *_tipos = nullptr;
+    QLabel *_rotuloParceiro = nullptr;
+    QLineEdit *_buscaParceiro = nullptr;
+    QAction *_limparParceiroAcao = nullptr;
+    RecordTableModel<ParceiroConsignacao> *_parceiros = nullptr;
+    PickList *_listaParceiros = nullptr;
+    QLineEdit *_buscaProduto = nullptr;
+    RecordTableModel<Produto> *_produtos = nullptr;
+    PickList *_listaProdutos = nullptr;
+    QStackedWidget *_areaLinhas = nullptr;
+    QVBoxLayout *_linhasLayout = nullptr;
+    QPlainTextEdit *_observacoes = nullptr;
+    QLabel *_total = nullptr;
+};

@@ -1,0 +1,157 @@
+#include "screens/crediario/crediario_screen.h"
+
+#include "context/app_context.h"
+#include "helpers/formatting.h"
+#include "providers/crediario_provider.h"
+#include "screens/financeiro/baixa_dialog.h"
+#include "screens/financeiro/cartoes.h"
+#include "screens/financeiro/situacao.h"
+#include "theme/app_theme.h"
+#include "widgets/await_dialog.h"
+#include "widgets/chip_delegate.h"
+#include "widgets/icon_actions_delegate.h"
+#include "widgets/list_table.h"
+#include "widgets/record_table_model.h"
+#include "widgets/two_line_delegate.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+namespace {
+
+FinanceiroScreen::Config configuracao() {
+    const QString parcelas = QStringLiteral(" parcelas");
+    FinanceiroScreen::Cartao pagas =
+        Cartoes::quitadas(QStringLiteral("Pagas"), &FinanceiroTotais::totalPago, QString());
+    pagas.subtitulo = [parcelas](const FinanceiroTotais &t) { return QString::number(t.qtdPago) + parcelas; };
+    // The open and the paid ones; the overdue are already among the open.
+    const FinanceiroScreen::Cartao geral{
+        QStringLiteral("Total Geral"), QStringLiteral("account_balance_wallet"), &AppTheme::accent,
+        [](const FinanceiroTotais &t) { return formatMoney(t.totalGeral().amount()); },
+        [parcelas](const FinanceiroTotais &t) { return QString::number(t.qtdGeral()) + parcelas; }};
+    return {.nome = QStringLiteral("crediarioScreen"),
+            .titulo = QStringLiteral("Crediario"),
+            .dicaBusca = QStringLiteral("Buscar por cliente ou venda..."),
+            .tituloErro = QStringLiteral("Erro ao carregar parcelas"),
+            .iconeVazio = QStringLiteral("credit_card_off"),
+            .textoVazio = QStringLiteral("Nenhuma parcela encontrada"),
+            .cartoes = {Cartoes::pendentes(parcelas), pagas, Cartoes::emAtraso(parcelas), geral},
+            .chipQuitadas = QStringLiteral("Pagas"),
+            .statusQuitado = QStringLiteral("pago")};
+}
+
+} // namespace
+
+CrediarioScreen::CrediarioScreen(AppContext &context, QWidget *parent)
+    : FinanceiroScreen(context.provider<CrediarioProvider>(), configuracao(), parent)
+    , _crediario(context.provider<CrediarioProvider>()) {
+    const auto situacao = [this](const CrediarioParcela &p) {
+        return situacaoDe(p, p.isPago(), relogio()().date());
+    };
+    _modelo = new RecordTableModel<CrediarioParcela>(
+        {
+            {.header = QStringLiteral("Parcela"),
+             .text = [](const CrediarioParcela &p) { return p.parcelaLabel(); },
+             .font = [](const CrediarioParcela &) { return Celula::seminegrito(); }},
+            {.header = QStringLiteral("Cliente"),
+             .text = [](const CrediarioParcela &p) { return Celula::ouTraco(p.clienteNome); },
+             .toolTip = [](const CrediarioParcela &p) { return Celula::ouTraco(p.clienteNome); }},
+            {.header = QStringLiteral("Venda"),
+             .text =
+                 [](const CrediarioParcela &p) {
+                     return p.vendaNumero ? *p.vendaNumero : QStringLiteral("#%1").arg(p.vendaId);
+                 },
+             .foreground = [](const CrediarioParcela &) { return AppTheme::textSecondary(); },
+             .font = [](const CrediarioParcela &) { return Celula::menor(); }},
+            {.header = QStringLiteral("Vencimento"),
+             .text = [](const CrediarioParcela &p) { return formatDate(p.dataVencimento); },
+             .foreground = [situacao](const CrediarioParcela &p) { return corDoVencimento(situacao(p)); },
+             .font =
+                 [situacao](const CrediarioParcela &p) {
+                     return corDoVencimento(situacao(p)).isValid() ? Celula::seminegrito() : QFont();
+                 }},
+            {.header = QStringLiteral("Valor"),
+             .text = [](const CrediarioParcela &p) { return formatMoney(p.valor); },
+             .alignment = Qt::AlignRight | Qt::AlignVCenter,
+             .font = [](const CrediarioParcela &) { return Celula::seminegrito(); }},
+            {.header = QStringLiteral("Status"),
+             .text = [situacao](
+                         const CrediarioParcela &p) { return rotuloDe(situacao(p), QStringLiteral("Pago")); },
+             .foreground = [situacao](const CrediarioParcela &p) { return corDe(situacao(p)); }},
+            {.header = QStringLiteral("Pagamento"),
+             .text =
+                 [](const CrediarioParcela &p) {
+                     return Celula::quitacao(p.dataPagamento, p.formaPagamento);
+                 },
+             .foreground = [](const CrediarioParcela &) { return AppTheme::textSecondary(); },
+             .font = [](const CrediarioParcela &) { return Celula::menor(); }},
+            {.header = QStringLiteral("Acoes"),
+             .text =
+                 [](const CrediarioParcela &p) {
+                     // What the painted button offers, for assistive technology.
+                     return p.isPendente() ? QStringLiteral("Registrar Pagamento") : QString();
+                 }},
+        },
+        this);
+    _modelo->setRowKey(&CrediarioParcela::id);
+
+    auto *tabela = new QTableView(this);
+    tabela->setObjectName(QStringLiteral("parcelasTable"));
+    tabela->setModel(_modelo);
+    tabela->setItemDelegateForColumn(Pagamento, new TwoLineDelegate(tabela));
+    tabela->setItemDelegateForColumn(Status, new ChipDelegate(tabela));
+    _acoes = new IconActionsDelegate(
+        {{QStringLiteral("payments"), QStringLiteral("Registrar Pagamento"), &AppTheme::success}}, tabela);
+    _acoes->setVisivel([this](int row, int) {
+        return row >= 0 && row < _modelo->rowCount() && _modelo->record(row).isPendente();
+    });
+    tabela->setItemDelegateForColumn(Acoes, _acoes);
+    ListTable::prepareRows(tabela, 52);
+    _acoes->nomearNasLinhas(_modelo);
+    tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    QHeaderView *header = tabela->horizontalHeader();
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    header->setStretchLastSection(true);
+    tabela->setColumnWidth(Parcela, 80);
+    tabela->setColumnWidth(Cliente, 180);
+    tabela->setColumnWidth(Venda, 90);
+    tabela->setColumnWidth(Vencimento, 110);
+    tabela->setColumnWidth(Valor, 120);
+    tabela->setColumnWidth(Status, 110);
+    tabela->setColumnWidth(Pagamento, 120);
+    tabela->setColumnWidth(Acoes, IconActionsDelegate::caixa + 14);
+    connect(_acoes, &IconActionsDelegate::acionada, this, [this](int row, int) {
+        if (row >= 0 && row < _modelo->rowCount()) _abrirPagamento(_modelo->record(row));
+    });
+    setTabela(tabela);
+}
+
+void CrediarioScreen::mostrarLinhas() {
+    _modelo->setRows(_crediario.parcelas());
+}
+
+QCoro::Task<> CrediarioScreen::_abrirPagamento(CrediarioParcela parcela) {
+    QStringList detalhes;
+    if (parcela.clienteNome && !parcela.clienteNome->isEmpty())
+        detalhes << QStringLiteral("Cliente: ") + *parcela.clienteNome;
+    if (parcela.vendaNumero) detalhes << QStringLiteral("Venda: ") + *parcela.vendaNumero;
+    CrediarioProvider &provider = _crediario;
+    BaixaDialog::Config config{.titulo = QStringLiteral("Registrar Pagamento"),
+                               .resumo = QStringLiteral("Parcela ") + parcela.parcelaLabel(),
+                               .valor = parcela.valor,
+                               .corValor = &AppTheme::success,
+                               .vencimento = parcela.dataVencimento.date(),
+                               .detalhes = detalhes,
+                               .formas = formasDeParcela(),
+                               .rotuloForma = QStringLiteral("Forma de Pagamento"),
+                               .rotuloData = QStringLiteral("Data de Pagamento"),
+                               .confirmar = QStringLiteral("Confirmar Pagamento"),
+                               .sucesso = QStringLiteral("Parcela paga com sucesso!"),
+                               .quitar =
+                                   [&provider, id = parcela.id](QString forma, QDate dia) {
+                                       return provider.pagarParcela(id, std::move(forma), dia);
+                                   },
+                               .relogio = relogio()};
+    co_await runDialog(new PagamentoDialog(std::move(config), this));
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "models/conta_draft.h"
+#include "screens/financeiro/conta_form_dialog.h"
+#include "screens/financeiro/conta_linha.h"
+#include "screens/financeiro/financeiro_screen.h"
+
+#include <QCoroTask>
+
+#include <functional>
+#include <optional>
+
+class IconActionsDelegate;
+template <typename T> class RecordTableModel;
+
+// The payables or the receivables screen: FinanceiroScreen with the accounts' table (description with its
+// type, partner, due day, amount, badge, settlement, actions) and their form, settlement, cancelling and
+// deletion. ContasPagarScreen and ContasReceberScreen configure it.
+class ContasScreen : public FinanceiroScreen {
+    Q_OBJECT
+public:
+    // What the screen asks of its provider (ContasLista<T>), with the rows as ContaLinha.
+    struct Operacoes {
+        std::function<QList<ContaLinha>()> linhas;
+        std::function<QCoro::Task<QList<PessoaEscolha>>()> pessoas;
+        std::function<QCoro::Task<>(std::optional<qint64>, ContaDraft)> salvar;
+        std::function<QCoro::Task<>(qint64, QString, QDate)> quitar;
+        std::function<QCoro::Task<>(qint64)> cancelar;
+        std::function<QCoro::Task<>(qint64)> excluir;
+    };
+    // The operations of a payables or receivables provider, with its supplier or customer look-up.
+    template <typename Provider>
+    static Operacoes operacoesDe(Provider &provider,
+                                 QCoro::Task<QList<PessoaEscolha>> (Provider::*pessoas)());
+
+    struct Textos {
+        QString colunaPessoa;   // "Fornecedor"
+        QString colunaQuitacao; // "Pagamento"
+        QString dicaQuitar;     // "Pagar"
+        QString badgeQuitada;   // "Pago"
+        // The form.
+        QString tituloNova;
+        QString dicaTipo;
+        QString rotuloNumero;
+        QString numeroInvalido;
+        // The settlement.
+        QString tituloBaixa;
+        std::function<QColor()> corValor;
+        QString prefixoPessoa; // "Fornecedor: "
+        QString rotuloForma;
+        QString rotuloData;
+        QString confirmarBaixa;
+        QString sucessoBaixa;
+    };
+
+    // The table's columns and the row actions, in order.
+    enum Coluna { Descricao, Pessoa, Vencimento, Valor, Status, Quitacao, Acoes };
+    enum Acao { Quitar, Editar, Cancelar, Excluir };
+
+    RecordTableModel<ContaLinha> *modelo() const { return _modelo; }
+    IconActionsDelegate *acoes() const { return _acoes; }
+
+    QCoro::Task<> _abrirFormulario(std::optional<ContaLinha> conta = std::nullopt);
+    QCoro::Task<> _abrirBaixa(ContaLinha conta);
+    QCoro::Task<> _confirmarCancelamento(ContaLinha conta);
+    QCoro::Task<> _confirmarExclusao(ContaLinha conta);
+
+protected:
+    ContasScreen(FinanceiroProvider &provider, Config config, Textos textos, Operacoes operacoes,
+                 QWidget *parent);
+
+    void mostrarLinhas() override;
+    void novo() override { _abrirFormulario(); }
+
+private:
+    Textos _textos;
+    Operacoes _operacoes;
+    RecordTableModel<ContaLinha> *_modelo = nullptr;
+    IconActionsDelegate *_acoes = nullptr;
+};
+
+template <typename Provider>
+ContasScreen::Operacoes ContasScreen::operacoesDe(Provider &p,
+                                                  QCoro::Task<QList<PessoaEscolha>> (Provider::*pessoas)()) {
+    Operacoes o;
+    o.pessoas = [&p, pessoas] { return (p.*pessoas)(); };
+    o.linhas = [&p] {
+        QList<ContaLinha> linhas;
+        linhas.reserve(p.contas().size());
+        for (const auto &conta : p.contas())
+            linhas.append(ContaLinha::de(conta));
+        return linhas;
+    };
+    o.salvar = [&p](std::optional<qint64> id, ContaDraft conta) {
+        return id ? p.atualizarConta(*id, std::move(conta)) : p.criarConta(std::move(conta));
+    };
+    o.quitar = [&p](qint64 id, QString forma, QDate dia) { return p.darBaixa(id, std::move(forma), dia); };
+    o.cancelar = [&p](qint64 id) { return p.cancelarConta(id); };
+    o.excluir = [&p](qint64 id) { return p.excluirConta(id); };
+    return o;
+}

@@ -1,0 +1,97 @@
+#include "screens/financeiro/situacao.h"
+
+#include "helpers/formatting.h"
+#include "theme/app_theme.h"
+
+QString rotuloDe(Situacao situacao, const QString &quitada) {
+    switch (situacao) {
+    case Situacao::Quitada:
+        return quitada;
+    case Situacao::Cancelada:
+        return QStringLiteral("Cancelado");
+    case Situacao::Atrasada:
+        return QStringLiteral("Atrasado");
+    case Situacao::VenceHoje:
+        return QStringLiteral("Vence Hoje");
+    case Situacao::Pendente:
+        break;
+    }
+    return QStringLiteral("Pendente");
+}
+
+QColor corDe(Situacao situacao) {
+    switch (situacao) {
+    case Situacao::Quitada:
+        return AppTheme::success();
+    case Situacao::Cancelada:
+        return AppTheme::textMuted();
+    case Situacao::Atrasada:
+        return AppTheme::danger();
+    case Situacao::VenceHoje:
+        return AppTheme::warning();
+    case Situacao::Pendente:
+        break;
+    }
+    return AppTheme::accent();
+}
+
+QColor corDoVencimento(Situacao situacao) {
+    if (situacao == Situacao::Atrasada) return AppTheme::danger();
+    if (situacao == Situacao::VenceHoje) return AppTheme::warning();
+    return QColor();
+}
+
+namespace {
+
+const QList<FormaPagamento> kFormas = {
+    {QStringLiteral("dinheiro"), QStringLiteral("Dinheiro")},
+    {QStringLiteral("pix"), QStringLiteral("PIX")},
+    {QStringLiteral("cartao_credito"), QStringLiteral("Cartao Credito")},
+    {QStringLiteral("cartao_debito"), QStringLiteral("Cartao Debito")},
+    {QStringLiteral("boleto"), QStringLiteral("Boleto")},
+    {QStringLiteral("transferencia"), QStringLiteral("Transferencia")},
+    {QStringLiteral("outros"), QStringLiteral("Outros")},
+};
+
+} // namespace
+
+QList<FormaPagamento> formasDeConta() {
+    return kFormas;
+}
+
+QList<FormaPagamento> formasDeParcela() {
+    QList<FormaPagamento> formas = kFormas;
+    formas.removeIf([](const FormaPagamento &f) { return f.codigo == QLatin1String("boleto"); });
+    return formas;
+}
+
+QString formaLabel(const QString &codigo) {
+    for (const FormaPagamento &f : kFormas)
+        if (f.codigo == codigo) return f.rotulo;
+    return QStringLiteral("Outros");
+}
+
+namespace Celula {
+
+QFont seminegrito() {
+    QFont f;
+    f.setWeight(QFont::DemiBold);
+    return f;
+}
+
+QFont menor() {
+    QFont f;
+    f.setPixelSize(12);
+    return f;
+}
+
+QString ouTraco(const std::optional<QString> &texto) {
+    return texto && !texto->isEmpty() ? *texto : QStringLiteral("-");
+}
+
+QString quitacao(const std::optional<QDateTime> &dia, const std::optional<QString> &forma) {
+    if (!dia) return QStringLiteral("-");
+    return formatDate(*dia) + QLatin1Char('\n') + forma.value_or(QString());
+}
+
+} // namespace Celula

@@ -1,0 +1,140 @@
+#include "services/envio_incerto.h"
+
+#include "helpers/json_readers.h"
+
+#include <QJsonArray>
+#include <QMap>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tuple>
+
+namespace {
+
+const QString kItens = QStringLiteral("itens");
+const QString kPagamentos = QStringLiteral("pagamentos");
+
+bool presente(const QJsonValue &value) {
+    return !value.isUndefined() && !value.isNull();
+}
+
+// Recorded at or after the first try; a time that does not read never passes.
+bool desde(const QJsonObject &registro, const QString &chave, const QDateTime &inicio) {
+    const std::optional<QDateTime> quando = json::parseIso8601(json::textOf(registro.value(chave)));
+    return quando && *quando >= inicio;
+}
+
+// Both sides name the same record under `chave`, or the server's side leaves it out.
+bool mesmoSeDito(const QJsonObject &registro, const QJsonObject &corpo, const QString &chave) {
+    const QJsonValue lado = registro.value(chave);
+    if (!presente(lado)) return true;
+    return json::parseInt(lado) == json::parseInt(corpo.value(chave));
+}
+
+bool mesmoTextoSeDito(const QJsonObject &registro, const QJsonObject &corpo, const QString &chave) {
+    const QJsonValue lado = registro.value(chave);
+    if (!presente(lado)) return true;
+    return json::textOf(lado).trimmed() == json::textOf(corpo.value(chave)).trimmed();
+}
+
+// A quantity in thousandths (grams of a kilogram), the precision every quantity field keeps.
+qint64 milesimos(const QJsonValue &value) {
+    const double quantidade = json::parseDouble(value);
+    // Beyond any stock: one value for all of them, never equal to a real quantity.
+    if (!std::isfinite(quantidade) || std::abs(quantidade) >= 9.0e15)
+        return std::numeric_limits<qint64>::min();
+    return std::llround(quantidade * 1000.0);
+}
+
+QJsonArray listaDe(const QJsonObject &registro, const QString &chave) {
+    return registro.value(chave).toArray();
+}
+
+using Item = std::tuple<qint64, qint64, qint64>; // product, thousandths, cents of the unit price
+
+QList<Item> itensDe(const QJsonArray &itens) {
+    QList<Item> out;
+    for (const QJsonValue &value : itens) {
+        const QJsonObject item = value.toObject();
+        out.append({json::readInt(item, QStringLiteral("produto_id")),
+                    milesimos(item.value(QStringLiteral("quantidade"))),
+                    Cents::of(json::readDouble(item, QStringLiteral("preco_unitario"))).value()});
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+using Pagamento = std::pair<QString, qint64>; // method, cents
+
+QList<Pagamento> pagamentosDe(const QJsonArray &pagamentos) {
+    QList<Pagamento> out;
+    for (const QJsonValue &value : pagamentos) {
+        const QJsonObject p = value.toObject();
+        out.append({json::readText(p, QStringLiteral("forma_pagamento")),
+                    Cents::of(json::readDouble(p, QStringLiteral("valor"))).value()});
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Each product's quantity, summed over the entries that name it.
+QMap<qint64, qint64> porProduto(const QJsonArray &itens) {
+    QMap<qint64, qint64> out;
+    for (const QJsonValue &value : itens) {
+        const QJsonObject item = value.toObject();
+        const qint64 produto = json::readInt(item, QStringLiteral("produto_id"));
+        const qint64 quantidade = milesimos(item.value(QStringLiteral("quantidade")));
+        qint64 &soma = out[produto];
+        if (__builtin_add_overflow(soma, quantidade, &soma)) soma = std::numeric_limits<qint64>::min();
+    }
+    return out;
+}
+
+} // namespace
+
+QDateTime EnvioIncerto::agora() {
+    const QDateTime agora = QDateTime::currentDateTime();
+    return agora.addMSecs(-agora.time().msec());
+}
+
+namespace envio_incerto {
+
+bool vendaCandidata(const QJsonObject &registrada, const EnvioIncerto &envio) {
+    if (!desde(registrada, QStringLiteral("criado_em"), envio.desde)) return false;
+    const QString tipo = json::readText(envio.corpo, QStringLiteral("tipo"));
+    if (json::readText(registrada, QStringLiteral("tipo"), QStringLiteral("Venda")) != tipo) return false;
+    // A weighed line's fraction of a cent may round either way on the server.
+    if ((Cents::of(json::readDouble(registrada, QStringLiteral("total"))) - envio.total).abs() >
+        Cents::fromCents(1))
+        return false;
+    return mesmoSeDito(registrada, envio.corpo, QStringLiteral("caixa_id")) &&
+           mesmoSeDito(registrada, envio.corpo, QStringLiteral("cliente_id"));
+}
+
+bool temConteudo(const QJsonObject &registrada, const QJsonObject &corpo) {
+    if (!registrada.value(kItens).isArray()) return false;
+    return !corpo.contains(kPagamentos) || registrada.value(kPagamentos).isArray();
+}
+
+bool mesmaVenda(const QJsonObject &registrada, const QJsonObject &corpo) {
+    if (itensDe(listaDe(registrada, kItens)) != itensDe(listaDe(corpo, kItens))) return false;
+    if (!corpo.contains(kPagamentos)) return true;
+    return pagamentosDe(listaDe(registrada, kPagamentos)) == pagamentosDe(listaDe(corpo, kPagamentos));
+}
+
+bool devolucaoCandidata(const QJsonObject &registrada, const EnvioIncerto &envio) {
+    if (!desde(registrada, QStringLiteral("data_devolucao"), envio.desde)) return false;
+    if (json::readInt(registrada, QStringLiteral("venda_id")) !=
+        json::readInt(envio.corpo, QStringLiteral("venda_id")))
+        return false;
+    return mesmoTextoSeDito(registrada, envio.corpo, QStringLiteral("tipo")) &&
+           mesmoTextoSeDito(registrada, envio.corpo, QStringLiteral("forma_restituicao")) &&
+           mesmoTextoSeDito(registrada, envio.corpo, QStringLiteral("motivo"));
+}
+
+bool mesmaDevolucao(const QJsonObject &registrada, const QJsonObject &documento) {
+    return porProduto(listaDe(registrada, kItens)) == porProduto(listaDe(documento, kItens));
+}
+
+} // namespace envio_incerto

@@ -1,0 +1,72 @@
+// The search for a sale, quote or return whose answer never came: rows of the server's lists are compared
+// with what was sent. A row taken for it was recorded at or after the first try with its total to a cent,
+// and anything compares equal to itself, whatever its keys hold.
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "fuzz_support.h"
+#include "helpers/json_readers.h"
+#include "services/envio_incerto.h"
+
+namespace {
+
+QJsonObject item(int produto, double quantidade, double preco) {
+    return {{QStringLiteral("produto_id"), produto},
+            {QStringLiteral("quantidade"), quantidade},
+            {QStringLiteral("preco_unitario"), preco}};
+}
+
+QJsonObject pagamento(const char *forma, double valor) {
+    return {{QStringLiteral("forma_pagamento"), QLatin1String(forma)}, {QStringLiteral("valor"), valor}};
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size > 8192) return -1;
+    const QJsonObject linha = QJsonDocument::fromJson(fuzzBytes(data, size)).object();
+
+    EnvioIncerto venda;
+    venda.corpo = {
+        {QStringLiteral("tipo"), QStringLiteral("Venda")},
+        {QStringLiteral("caixa_id"), 3},
+        {QStringLiteral("itens"), QJsonArray{item(1, 2, 27.9), item(31, 0.25, 39.9)}},
+        {QStringLiteral("pagamentos"), QJsonArray{pagamento("dinheiro", 20), pagamento("pix", 45.78)}}};
+    venda.total = Cents::fromCents(6578);
+    venda.desde = QDateTime(QDate(2024, 5, 10), QTime(13, 27, 5), Qt::UTC);
+
+    if (envio_incerto::vendaCandidata(linha, venda)) {
+        const auto quando = json::parseIso8601(json::textOf(linha.value(QStringLiteral("criado_em"))));
+        FUZZ_EXPECT(quando && *quando >= venda.desde);
+        const Cents total = Cents::of(json::readDouble(linha, QStringLiteral("total")));
+        FUZZ_EXPECT((total - venda.total).abs() <= Cents::fromCents(1));
+    }
+    if (envio_incerto::mesmaVenda(linha, venda.corpo))
+        FUZZ_EXPECT(linha.value(QStringLiteral("itens")).toArray().size() == 2);
+    // Whatever a document holds, it is the same as itself, and its items in another order too.
+    FUZZ_EXPECT(envio_incerto::mesmaVenda(linha, linha));
+    FUZZ_EXPECT(envio_incerto::mesmaDevolucao(linha, linha));
+    QJsonObject invertida = linha;
+    QJsonArray itens;
+    for (const QJsonValue &value : linha.value(QStringLiteral("itens")).toArray())
+        itens.prepend(value);
+    if (linha.contains(QStringLiteral("itens"))) invertida.insert(QStringLiteral("itens"), itens);
+    FUZZ_EXPECT(envio_incerto::mesmaVenda(invertida, linha));
+
+    EnvioIncerto devolucao;
+    devolucao.corpo = {{QStringLiteral("venda_id"), 12},
+                       {QStringLiteral("tipo"), QStringLiteral("troca")},
+                       {QStringLiteral("motivo"), QStringLiteral("Defeito")},
+                       {QStringLiteral("forma_restituicao"), QStringLiteral("dinheiro")},
+                       {QStringLiteral("itens"), QJsonArray{item(13, 1.5, 0)}}};
+    devolucao.desde = venda.desde;
+    if (envio_incerto::devolucaoCandidata(linha, devolucao)) {
+        FUZZ_EXPECT(json::readInt(linha, QStringLiteral("venda_id")) == 12);
+        const auto quando = json::parseIso8601(json::textOf(linha.value(QStringLiteral("data_devolucao"))));
+        FUZZ_EXPECT(quando && *quando >= devolucao.desde);
+    }
+    envio_incerto::mesmaDevolucao(linha, devolucao.corpo);
+    return 0;
+}

@@ -1,0 +1,417 @@
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "config/api_config.h"
+#include "providers/consignacoes_provider.h"
+#include "services/api_client.h"
+#include "test_support.h"
+
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+const QString GET = QStringLiteral("GET");
+const QString POST = QStringLiteral("POST");
+const QString kPath = QStringLiteral("/api/consignacoes");
+
+QJsonObject linha(qint64 id, const char *status = "aberta") {
+    return QJsonObject{
+        {"id", id}, {"numero", QStringLiteral("%1").arg(id)}, {"tipo", "saida"}, {"status", status}};
+}
+
+QJsonArray linhas(int quantas) {
+    QJsonArray rows;
+    for (int i = 1; i <= quantas; ++i)
+        rows.append(linha(100 + i));
+    return rows;
+}
+
+ConsignacaoDraft rascunho() {
+    ConsignacaoDraft d;
+    d.tipo = QStringLiteral("saida");
+    d.parceiroId = 3;
+    d.observacoes = QStringLiteral("  Feira  ");
+    d.itens = {{22, 2.0, 14.9}, {29, 1.5, 5.99}};
+    return d;
+}
+
+} // namespace
+
+// The consignments' shared provider against the stand-in backend: the page under its filters, the count,
+// one consignment, the writes that reload, and the look-ups that let their failure through.
+class TestConsignacoesProvider : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TempSettings> settings;
+    std::unique_ptr<TestBackend> backend;
+    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<ConsignacoesProvider> provider;
+
+    DevServer &server() { return backend->server(); }
+    QList<DevRequest> loads() { return server().requestsTo(GET, kPath); }
+
+private slots:
+    void init() {
+        settings = std::make_unique<TempSettings>();
+        backend = std::make_unique<TestBackend>();
+        saveServerUrl(backend->url());
+        api = std::make_unique<ApiClient>();
+        provider = std::make_unique<ConsignacoesProvider>(api.get());
+    }
+
+    void cleanup() {
+        provider.reset();
+        api.reset();
+        backend.reset();
+        settings.reset();
+    }
+
+    void loadReadsTheSeededPage() {
+        QSignalSpy changed(provider.get(), &ConsignacoesProvider::changed);
+        awaitTask(provider->carregarConsignacoes());
+        QCOMPARE(loads().first().query, QStringLiteral("page=1&per_page=50"));
+        QCOMPARE(provider->consignacoes().size(), 4);
+        QCOMPARE(provider->total(), 4);
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(!provider->isLoading());
+        // Newest first; the partner's name comes with each row.
+        const Consignacao &primeira = provider->consignacoes().first();
+        QCOMPARE(primeira.numero, QStringLiteral("000004"));
+        QCOMPARE(primeira.parceiro(), QStringLiteral("Ana Beatriz Lima"));
+        QCOMPARE(provider->consignacoes().at(1).parceiro(), QStringLiteral("Bebidas Vale do Sul S.A."));
+    }
+
+    // Each setter reloads from the page it sets, also for the value already in force.
+    void settersQuery_data() {
+        QTest::addColumn<QString>("acao");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("page") << "page"
+                              << "page=3&per_page=50";
+        QTest::newRow("type") << "tipo"
+                              << "page=1&per_page=50&tipo=saida";
+        QTest::newRow("type again") << "tipo tipo"
+                                    << "page=1&per_page=50&tipo=saida";
+        QTest::newRow("type and status") << "tipo status"
+                                         << "page=1&per_page=50&tipo=saida&status=parcial";
+        QTest::newRow("all types keeps the status") << "status todas"
+                                                    << "page=1&per_page=50&status=parcial";
+        QTest::newRow("clear") << "tipo status limpar"
+                               << "page=1&per_page=50";
+    }
+
+    void settersQuery() {
+        QFETCH(QString, acao);
+        QFETCH(QString, query);
+        provider->setPage(3);
+        QTRY_VERIFY_WITH_TIMEOUT(!provider->isLoading(), 5000);
+        server().clearLog();
+        for (const QString &passo : acao.split(' ')) {
+            if (passo == "tipo") provider->setTipo(QStringLiteral("saida"));
+            if (passo == "status") provider->setStatus(QStringLiteral("parcial"));
+            if (passo == "todas") provider->setTipo(std::nullopt);
+            if (passo == "limpar") provider->limparFiltros();
+            if (passo == "page") provider->setPage(3);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!provider->isLoading(), 5000);
+        QCOMPARE(loads().last().query, query);
+        QCOMPARE(provider->page(), query.startsWith("page=3") ? 3 : 1);
+    }
+
+    // What the count and the rows become for each shape of answer, after a first good load of the seed.
+    void answerShapes_data() {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<bool>("failed");
+        QTest::newRow("with pagination")
+            << QJsonObject{{"data", linhas(50)}, {"pagination", QJsonObject{{"total", 120}}}} << 50 << 120
+            << false;
+        QTest::newRow("no pagination: the rows") << QJsonObject{{"data", linhas(7)}} << 7 << 7 << false;
+        QTest::newRow("pagination without total")
+            << QJsonObject{{"data", linhas(2)}, {"pagination", QJsonObject()}} << 2 << 2 << false;
+        QTest::newRow("total as the text of a number")
+            << QJsonObject{{"data", linhas(2)}, {"pagination", QJsonObject{{"total", "120"}}}} << 2 << 120
+            << false;
+        QTest::newRow("total no number: new rows, old count")
+            << QJsonObject{{"data", linhas(2)}, {"pagination", QJsonObject{{"total", "muitos"}}}} << 2 << 4
+            << true;
+        QTest::newRow("no data: nothing changes")
+            << QJsonObject{{"pagination", QJsonObject{{"total", 9}}}} << 4 << 4 << true;
+        QTest::newRow("a row no object") << QJsonObject{{"data", QJsonArray{linha(1), 5}}} << 4 << 4 << true;
+    }
+
+    void answerShapes() {
+        QFETCH(QJsonObject, answer);
+        QFETCH(int, rows);
+        QFETCH(int, total);
+        QFETCH(bool, failed);
+        awaitTask(provider->carregarConsignacoes());
+        server().overrideRoute(GET, kPath, DevOverride::json(200, answer));
+        awaitTask(provider->carregarConsignacoes());
+        QCOMPARE(provider->consignacoes().size(), rows);
+        QCOMPARE(provider->total(), total);
+        QCOMPARE(bool(provider->error()), failed);
+        QVERIFY(!provider->isLoading());
+    }
+
+    void anOlderAnswerNeverReplacesANewerOne() {
+        QSignalSpy changed(provider.get(), &ConsignacoesProvider::changed);
+        server().overrideRoute(GET, kPath, DevOverride::delayed(400, DevResponse::list(linhas(3), 3)));
+        provider->setTipo(QStringLiteral("entrada"));
+        QTRY_COMPARE_WITH_TIMEOUT(loads().size(), 1, 5000);
+        server().clearOverrides();
+        provider->setTipo(QStringLiteral("saida"));
+        // Both loads ended (each tells at its start and its end); the first answer came last and was dropped.
+        QTRY_COMPARE_WITH_TIMEOUT(changed.count(), 4, 5000);
+        QVERIFY(!provider->isLoading());
+        QCOMPARE(provider->consignacoes().size(), 3);
+        QCOMPARE(provider->consignacoes().first().numero, QStringLiteral("000004"));
+        QCOMPARE(provider->total(), 3);
+    }
+
+    void fetchReadsItemsAndSettlements() {
+        const std::optional<Consignacao> c = awaitTask(provider->obterConsignacao(2));
+        QVERIFY(c);
+        QCOMPARE(c->itens->size(), 1);
+        QCOMPARE(c->itens->first().quantidadeVendida, 4.0);
+        QCOMPARE(c->acertos->size(), 1);
+        QCOMPARE(c->acertos->first().formaPagamento, std::optional<QString>(QStringLiteral("pix")));
+
+        // No "data": none, and no error.
+        server().overrideRoute(GET, kPath + "/2", DevOverride::json(200, {}));
+        QSignalSpy changed(provider.get(), &ConsignacoesProvider::changed);
+        QVERIFY(!awaitTask(provider->obterConsignacao(2)));
+        QVERIFY(!provider->error());
+
+        // A failure: none, its text kept and told.
+        server().overrideRoute(GET, kPath + "/2",
+                               DevOverride::json(404, {{"error", "Consignacao nao encontrada"}}));
+        QVERIFY(!awaitTask(provider->obterConsignacao(2)));
+        QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("Consignacao nao encontrada")));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(loads().size(), 0);
+    }
+
+    void creationSendsTheDraftAndReloadsFirst() {
+        provider->setStatus(QStringLiteral("aberta"));
+        QTRY_VERIFY_WITH_TIMEOUT(!provider->isLoading(), 5000);
+        const CriacaoConsignacao criacao = awaitTask(provider->criarConsignacao(rascunho()));
+        QVERIFY(criacao.criada);
+        QVERIFY(criacao.consignacao);
+        QCOMPARE(criacao.consignacao->numero, QStringLiteral("000005"));
+        // Reloaded with the filter in force before answering.
+        QCOMPARE(loads().size(), 2);
+        QCOMPARE(loads().last().query, QStringLiteral("page=1&per_page=50&status=aberta"));
+        QCOMPARE(provider->consignacoes().first().numero, QStringLiteral("000005"));
+
+        const QJsonObject body = server().requestsTo(POST, kPath).first().json();
+        QCOMPARE(body.value("tipo").toString(), QStringLiteral("saida"));
+        QCOMPARE(body.value("cliente_id").toInteger(), 3);
+        QVERIFY(!body.contains("fornecedor_id"));
+        QCOMPARE(body.value("observacoes").toString(), QStringLiteral("Feira"));
+        const QJsonObject item = body.value("itens").toArray().at(1).toObject();
+        QCOMPARE(item.value("produto_id").toInteger(), 29);
+        QCOMPARE(item.value("quantidade").toDouble(), 1.5);
+        QCOMPARE(item.value("preco_unitario").toDouble(), 5.99);
+        // The goods left the stock.
+        QCOMPARE(server().store().get("produtos", 29)->value("estoque_atual").toDouble(), 48.5);
+    }
+
+    void creationOutcomes_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("criada");
+        QTest::addColumn<bool>("registro");
+        QTest::newRow("no data: recorded all the same") << 201 << QByteArray("{}") << true << false;
+        QTest::newRow("no body at all") << 204 << QByteArray() << true << false;
+        QTest::newRow("data no object") << 201 << QByteArray(R"({"data":"ok"})") << true << false;
+        QTest::newRow("refused") << 400 << QByteArray(R"({"error":"Cliente nao encontrado"})") << false
+                                 << false;
+    }
+
+    void creationOutcomes() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, criada);
+        QFETCH(bool, registro);
+        server().overrideRoute(POST, kPath, DevOverride::raw(status, body, "application/json"));
+        const CriacaoConsignacao criacao = awaitTask(provider->criarConsignacao(rascunho()));
+        QCOMPARE(criacao.criada, criada);
+        QCOMPARE(bool(criacao.consignacao), registro);
+        // Only a recorded creation reloads; a refused one keeps its text.
+        QCOMPARE(loads().size(), criada ? 1 : 0);
+        QCOMPARE(bool(provider->error()), !criada);
+    }
+
+    void creationWhoseReloadFailsStillAnswersTheRecord() {
+        server().overrideRoute(GET, kPath, DevOverride::json(500, {{"error", "Falha ao listar"}}));
+        const CriacaoConsignacao criacao = awaitTask(provider->criarConsignacao(rascunho()));
+        QVERIFY(criacao.criada);
+        QVERIFY(criacao.consignacao);
+        QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("Falha ao listar")));
+    }
+
+    void cancellingSendsAnEmptyObjectAndReloads() {
+        QVERIFY(awaitTask(provider->cancelarConsignacao(1)));
+        const QList<DevRequest> posts = server().requestsTo(POST, kPath + "/1/cancelar");
+        QCOMPARE(posts.size(), 1);
+        QCOMPARE(posts.first().body, QByteArray("{}"));
+        QCOMPARE(loads().size(), 1);
+        QCOMPARE(server().store().get("consignacoes", 1)->value("status").toString(),
+                 QStringLiteral("cancelada"));
+
+        // A closed one is refused: false, the server's text kept, nothing reloaded.
+        QVERIFY(!awaitTask(provider->cancelarConsignacao(3)));
+        QCOMPARE(provider->error(),
+                 std::optional<QString>(QStringLiteral("Consignacao nao pode ser cancelada")));
+        QCOMPARE(loads().size(), 1);
+    }
+
+    void settlementSendsTheEntriesAndReloads() {
+        AcertoDraft acerto;
+        acerto.formaPagamento = QStringLiteral("pix");
+        AcertoLancamento venda;
+        venda.itemId = 1;
+        venda.quantidade = 2.0;
+        venda.clienteFinalId = QJsonValue(1);
+        venda.dataVenda = QDate(2024, 6, 1);
+        venda.observacao = QStringLiteral("  troca em 30 dias ");
+        AcertoLancamento devolucao;
+        devolucao.itemId = 1;
+        devolucao.venda = false;
+        devolucao.quantidade = 1.0;
+        acerto.itens = {venda, devolucao};
+        QVERIFY(awaitTask(provider->registrarAcerto(1, acerto)));
+        QCOMPARE(loads().size(), 1);
+
+        const QJsonObject body = server().requestsTo(POST, kPath + "/1/acerto").first().json();
+        QCOMPARE(body.value("forma_pagamento").toString(), QStringLiteral("pix"));
+        QVERIFY(body.value("observacoes").isNull());
+        const QJsonArray itens = body.value("itens").toArray();
+        QCOMPARE(itens.at(0).toObject(), (QJsonObject{{"consignacao_item_id", 1},
+                                                      {"quantidade_vendida", 2.0},
+                                                      {"quantidade_devolvida", 0},
+                                                      {"cliente_final_id", 1},
+                                                      {"data_venda", "2024-06-01"},
+                                                      {"observacao", "troca em 30 dias"}}));
+        QCOMPARE(itens.at(1).toObject(),
+                 (QJsonObject{
+                     {"consignacao_item_id", 1}, {"quantidade_vendida", 0}, {"quantidade_devolvida", 1.0}}));
+
+        // The server kept the sale for the warranty, moved the money and left the rest pending.
+        const Consignacao c = *awaitTask(provider->obterConsignacao(1));
+        QCOMPARE(c.status, QStringLiteral("parcial"));
+        QCOMPARE(c.valorAcertado, 29.8);
+        const QList<VendaGarantia> achadas =
+            awaitTask(provider->buscarGarantia(QStringLiteral("maria"), QString()));
+        QCOMPARE(achadas.first().produtoDescricao, std::optional<QString>(QStringLiteral("Bolo de Fuba")));
+        QCOMPARE(achadas.first().obs(), QStringLiteral("troca em 30 dias"));
+    }
+
+    void lookUpsQuery_data() {
+        QTest::addColumn<QString>("cliente");
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("both empty: no key") << ""
+                                            << ""
+                                            << "";
+        QTest::newRow("code first") << "maria"
+                                    << "00030"
+                                    << "codigo=00030&cliente=maria";
+        QTest::newRow("customer only") << "maria"
+                                       << ""
+                                       << "cliente=maria";
+    }
+
+    void lookUpsQuery() {
+        QFETCH(QString, cliente);
+        QFETCH(QString, codigo);
+        QFETCH(QString, query);
+        const QList<VendaGarantia> vendas = awaitTask(provider->buscarGarantia(cliente, codigo));
+        QCOMPARE(server().requestsTo(GET, kPath + "/garantia").first().query, query);
+        QCOMPARE(vendas.size(), 1);
+        QCOMPARE(vendas.first().cliente(), QStringLiteral("Maria Aparecida Souza ((11) 98765-4321)"));
+    }
+
+    void lookUpsLetTheirFailureThrough() {
+        server().overrideRoute(GET, kPath + "/garantia", DevOverride::json(200, {}));
+        QVERIFY(awaitTask(provider->buscarGarantia({}, {})).isEmpty());
+        server().overrideRoute(GET, kPath + "/garantia", DevOverride::json(200, {{"data", "x"}}));
+        QVERIFY(failureOf(provider->buscarGarantia({}, {})));
+        server().overrideRoute(GET, kPath + "/relatorio-vendedora",
+                               DevOverride::json(500, {{"error", "Falhou"}}));
+        QCOMPARE(failureOf(provider->relatorioVendedora(3, std::nullopt, std::nullopt)),
+                 std::optional<QString>(QStringLiteral("Falhou")));
+        QVERIFY(!provider->error());
+    }
+
+    void sellerReport() {
+        const std::optional<RelatorioVendedora> semDatas =
+            awaitTask(provider->relatorioVendedora(3, std::nullopt, std::nullopt));
+        QCOMPARE(server().requestsTo(GET, kPath + "/relatorio-vendedora").last().query,
+                 QStringLiteral("vendedora_id=3"));
+        QVERIFY(semDatas);
+        QCOMPARE(semDatas->totalVendas, 1.0);
+        QCOMPARE(semDatas->totalQtd, 4.0);
+        QCOMPARE(semDatas->totalVendido, 23.96);
+
+        const std::optional<RelatorioVendedora> junho = awaitTask(
+            provider->relatorioVendedora(3, QStringLiteral("2024-06-01"), QStringLiteral("2024-06-30")));
+        QCOMPARE(server().requestsTo(GET, kPath + "/relatorio-vendedora").last().query,
+                 QStringLiteral("vendedora_id=3&data_inicio=2024-06-01&data_fim=2024-06-30"));
+        QCOMPARE(junho->totalVendas, 0.0);
+        QVERIFY(junho->produtos.isEmpty());
+
+        server().overrideRoute(GET, kPath + "/relatorio-vendedora", DevOverride::json(200, {}));
+        QVERIFY(!awaitTask(provider->relatorioVendedora(3, std::nullopt, std::nullopt)));
+    }
+
+    void searches() {
+        QList<ParceiroConsignacao> vendedoras =
+            awaitTask(provider->buscarParceiros(QStringLiteral("saida"), "an"));
+        QCOMPARE(server().requests().last().path, QStringLiteral("/api/clientes"));
+        QCOMPARE(server().requests().last().query, QStringLiteral("busca=an&is_vendedora=1"));
+        QCOMPARE(vendedoras.size(), 1);
+        QCOMPARE(vendedoras.first().nome, QStringLiteral("Ana Beatriz Lima"));
+
+        const QList<ParceiroConsignacao> fornecedores =
+            awaitTask(provider->buscarParceiros(QStringLiteral("entrada"), "sul"));
+        QCOMPARE(server().requests().last().path, QStringLiteral("/api/fornecedores"));
+        QCOMPARE(server().requests().last().query, QStringLiteral("busca=sul"));
+        QVERIFY(!fornecedores.isEmpty());
+
+        const QList<Produto> produtos = awaitTask(provider->buscarProdutos("bolo"));
+        QCOMPARE(server().requests().last().query, QStringLiteral("busca=bolo&ativo=1"));
+        QCOMPARE(produtos.size(), 1);
+        QCOMPARE(produtos.first().tamanho, std::optional<QString>(QStringLiteral("M")));
+
+        QVERIFY(!awaitTask(provider->carregarVendedoras()).isEmpty());
+        QCOMPARE(server().requests().last().query, QStringLiteral("is_vendedora=1&per_page=200"));
+    }
+
+    void companyName_data() {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<std::optional<QString>>("nome");
+        QTest::newRow("trade name") << QJsonObject{{"data", QJsonObject{{"nome_fantasia", "Loja"},
+                                                                        {"razao_social", "Loja Ltda"}}}}
+                                    << std::optional<QString>("Loja");
+        QTest::newRow("empty trade name")
+            << QJsonObject{{"data", QJsonObject{{"nome_fantasia", ""}, {"razao_social", "Loja Ltda"}}}}
+            << std::optional<QString>("Loja Ltda");
+        QTest::newRow("neither") << QJsonObject{{"data", QJsonObject()}} << std::optional<QString>();
+        QTest::newRow("data no object") << QJsonObject{{"data", 3}} << std::optional<QString>();
+    }
+
+    void companyName() {
+        QFETCH(QJsonObject, answer);
+        QFETCH(std::optional<QString>, nome);
+        server().overrideRoute(GET, "/api/emitente", DevOverride::json(200, answer));
+        QCOMPARE(awaitTask(provider->nomeDaEmpresa()), nome);
+        server().overrideRoute(GET, "/api/emitente", DevOverride::json(500, {{"error", "x"}}));
+        QCOMPARE(awaitTask(provider->nomeDaEmpresa()), std::optional<QString>());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConsignacoesProvider)
+#include "tst_consignacoes_provider.moc"
