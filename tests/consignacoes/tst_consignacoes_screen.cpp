@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -95,6 +96,26 @@ private slots:
                      QStringLiteral("Ver detalhes"));
         }
         QVERIFY(!tab()->paginador()->isVisible());
+    }
+
+    void rowActionsFromTheKeyboard() {
+        abrirTela();
+        QCOMPARE(tab()->tabela()->focusPolicy(), Qt::StrongFocus);
+        tab()->tabela()->setFocus();
+        tab()->tabela()->setCurrentIndex(tab()->modelo()->index(linhaDe("000003"), 0));
+        QTest::keyClick(tab()->tabela(), Qt::Key_Return);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = tab()->tabela()->findChild<QMenu *>("acoesDaLinha")));
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("Ver detalhes"));
+        delete menu;
+
+        tab()->tabela()->setCurrentIndex(tab()->modelo()->index(linhaDe("000001"), 0));
+        QTest::keyClick(tab()->tabela(), Qt::Key_Space);
+        QTRY_VERIFY((menu = tab()->tabela()->findChild<QMenu *>("acoesDaLinha")) &&
+                    menu->actions().size() == 3);
+        menu->actions().at(1)->trigger();
+        QTRY_VERIFY(shownDialog<AcertoDialog>(screen.get()));
     }
 
     void unknownStatusShowsAsSentInGrey() {

@@ -178,12 +178,17 @@ QWidget *MovimentacoesTab::_corpoDaLista() {
     });
     _tabela->setItemDelegateForColumn(Acoes, acoes);
     ListTable::prepare(_tabela, 44);
-    // Every column as wide as its content; the partner takes what is left.
+    // Enter, Space or the menu key offer the current row's actions.
+    acoes->ofereceTeclado(_tabela);
+    // Every column as wide as its content but the partner's (the whole name in its tooltip); the table
+    // scrolls sideways in a narrow window.
     QHeaderView *header = _tabela->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(Parceiro, QHeaderView::Stretch);
+    header->setSectionResizeMode(Parceiro, QHeaderView::Interactive);
     header->setSectionResizeMode(Acoes, QHeaderView::Fixed);
+    header->setStretchLastSection(true);
     header->setMinimumSectionSize(48);
+    _tabela->setColumnWidth(Parceiro, 190);
     _tabela->setColumnWidth(Acoes, 3 * (IconActionsDelegate::caixa + 2) + 12);
     connect(acoes, &IconActionsDelegate::acionada, this, [this](int row, int acao) {
         if (row < 0 || row >= _modelo->rowCount()) return;
