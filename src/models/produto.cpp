@@ -2,6 +2,10 @@
 
 #include "helpers/json_readers.h"
 
+bool abaixoDoMinimo(double estoqueAtual, double estoqueMinimo) {
+    return estoqueMinimo > 0 && estoqueAtual < estoqueMinimo;
+}
+
 namespace {
 
 // The first of two keys whose value is present and not null.

@@ -19,6 +19,10 @@ struct ComboItemInfo {
     bool operator==(const ComboItemInfo &) const = default;
 };
 
+// The one low-stock rule: a minimum above 0 and less than it in stock, fractions as they are (4.5 against a
+// minimum of 5 is low). The stock screen's "Baixo", the catalogue's "Estoque Baixo" and its cards' badge.
+bool abaixoDoMinimo(double estoqueAtual, double estoqueMinimo);
+
 // A product, possibly a combo of other products.
 struct Produto {
     qint64 id = 0;
@@ -50,6 +54,7 @@ struct Produto {
 
     // A combo's stock is what its components allow, never its own counter.
     double estoqueEfetivo() const { return isCombo ? estoqueDisponivel.value_or(0.0) : estoqueAtual; }
+    bool abaixoDoMinimo() const { return ::abaixoDoMinimo(estoqueAtual, estoqueMinimo); }
 
     // Throws FormatException when "combo_itens" is not a list of objects.
     static Produto fromJson(const QJsonObject &json);

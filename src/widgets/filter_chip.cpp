@@ -1,6 +1,7 @@
 #include "widgets/filter_chip.h"
 
 #include "theme/app_theme.h"
+#include "widgets/accessible_choice.h"
 #include "widgets/icons.h"
 
 #include <QBoxLayout>
@@ -28,6 +29,7 @@ FilterChip::FilterChip(const QString &icone, const QString &texto, QWidget *pare
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(texto);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    AccessibleChoice::enable(this);
 }
 
 void FilterChip::setCor(std::function<QColor()> cor) {

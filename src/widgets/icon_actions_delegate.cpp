@@ -4,16 +4,111 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPersistentModelIndex>
 #include <QToolTip>
 
 IconActionsDelegate::IconActionsDelegate(QList<Acao> acoes, QObject *parent)
     : QStyledItemDelegate(parent)
-    , _acoes(std::move(acoes)) {}
+    , _acoes(std::move(acoes)) {
+    if (auto *view = qobject_cast<QAbstractItemView *>(parent)) {
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+    }
+}
+
+QList<int> IconActionsDelegate::oferecidas(int row) const {
+    QList<int> lista;
+    for (int i = 0; i < _acoes.size(); ++i)
+        if (visivel(row, i)) lista.append(i);
+    return lista;
+}
+
+QString IconActionsDelegate::descricaoDaLinha(int row) const {
+    QStringList nomes;
+    for (const int acao : oferecidas(row))
+        nomes.append(_acoes[acao].dica);
+    if (nomes.isEmpty()) return {};
+    return QStringLiteral("Ações: %1. Enter: %2; tecla de menu ou Shift+F10: lista de ações.")
+        .arg(nomes.join(QStringLiteral(", ")), nomes.first());
+}
+
+int IconActionsDelegate::_coluna() const {
+    const auto *view = qobject_cast<const QAbstractItemView *>(parent());
+    if (!view || !view->model()) return -1;
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+        if (view->itemDelegateForColumn(c) == this) return c;
+    return -1;
+}
+
+bool IconActionsDelegate::eventFilter(QObject *watched, QEvent *event) {
+    auto *view = qobject_cast<QAbstractItemView *>(parent());
+    if (!view) return false;
+    if (event->type() == QEvent::KeyPress && watched == view) {
+        const auto *tecla = static_cast<QKeyEvent *>(event);
+        const QModelIndex atual = view->currentIndex();
+        if (!atual.isValid()) return false;
+        const bool lista = tecla->key() == Qt::Key_Menu ||
+                           (tecla->key() == Qt::Key_F10 && tecla->modifiers() == Qt::ShiftModifier);
+        const bool primeira = (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) &&
+                              (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (lista) {
+            _listar(atual, std::nullopt);
+            return true;
+        }
+        if (primeira) {
+            const QList<int> acoes = oferecidas(atual.row());
+            if (acoes.isEmpty()) return false;
+            emit acionada(atual.row(), acoes.first());
+            return true;
+        }
+        return false;
+    }
+    if (event->type() == QEvent::ContextMenu) {
+        const auto *menu = static_cast<QContextMenuEvent *>(event);
+        if (menu->reason() == QContextMenuEvent::Mouse && watched == view->viewport()) {
+            const QModelIndex sob = view->indexAt(menu->pos());
+            if (!sob.isValid()) return false;
+            _listar(sob, menu->globalPos());
+            return true;
+        }
+        if (menu->reason() != QContextMenuEvent::Mouse && watched == view && view->currentIndex().isValid()) {
+            _listar(view->currentIndex(), std::nullopt);
+            return true;
+        }
+    }
+    return false;
+}
+
+void IconActionsDelegate::_listar(const QModelIndex &index, std::optional<QPoint> onde) {
+    auto *view = qobject_cast<QAbstractItemView *>(parent());
+    const QList<int> acoes = oferecidas(index.row());
+    const int coluna = _coluna();
+    if (!view || acoes.isEmpty() || coluna < 0) return;
+    auto *menu = new QMenu(view);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setObjectName(QStringLiteral("acoesDaLinha"));
+    menu->setAccessibleName(QStringLiteral("Ações"));
+    // The row may move while the list is open (a reload): the action goes to the record it was opened on.
+    const QPersistentModelIndex linha(index);
+    for (const int acao : acoes) {
+        QAction *item =
+            menu->addAction(Icons::icon(_acoes[acao].icone, _acoes[acao].cor(), tamanho), _acoes[acao].dica);
+        connect(item, &QAction::triggered, this, [this, linha, acao] {
+            if (linha.isValid()) emit acionada(linha.row(), acao);
+        });
+    }
+    const QRect celula = view->visualRect(index.siblingAtColumn(coluna));
+    const QPoint ponto =
+        onde.value_or(view->viewport()->mapToGlobal(areaDaAcao(celula, 0).bottomLeft() + QPoint(0, 2)));
+    menu->popup(ponto);
+    menu->setActiveAction(menu->actions().constFirst());
+}
 
 QRect IconActionsDelegate::areaDaAcao(const QRect &celula, int posicao) {
     return QRect(celula.left() + 6 + posicao * (caixa + 2), celula.center().y() - caixa / 2, caixa, caixa);
@@ -102,56 +197,4 @@ bool IconActionsDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
     QToolTip::showText(event->globalPos(), _acoes[acao].dica, view->viewport(),
                        areaDaAcao(option.rect, posicaoDe(index.row(), acao)));
     return true;
-}
-
-namespace {
-
-// Opens the current row's actions on Enter, Space or the menu key.
-class TecladoDasAcoes : public QObject {
-public:
-    TecladoDasAcoes(IconActionsDelegate *delegate, QAbstractItemView *tabela)
-        : QObject(tabela)
-        , _delegate(delegate)
-        , _tabela(tabela) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() != QEvent::KeyPress) return false;
-        const int tecla = static_cast<QKeyEvent *>(event)->key();
-        if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter && tecla != Qt::Key_Space &&
-            tecla != Qt::Key_Menu)
-            return false;
-        QModelIndex atual = _tabela->currentIndex();
-        if (!atual.isValid() && _tabela->model() && _tabela->model()->rowCount() > 0)
-            atual = _tabela->model()->index(0, 0);
-        if (!atual.isValid()) return false;
-        const QRect celula = _tabela->visualRect(atual);
-        _delegate->abrirMenu(atual.row(), _tabela, _tabela->viewport()->mapToGlobal(celula.bottomLeft()));
-        return true;
-    }
-
-private:
-    IconActionsDelegate *_delegate;
-    QAbstractItemView *_tabela;
-};
-
-} // namespace
-
-void IconActionsDelegate::ofereceTeclado(QAbstractItemView *tabela) {
-    tabela->setFocusPolicy(Qt::StrongFocus);
-    tabela->installEventFilter(new TecladoDasAcoes(this, tabela));
-}
-
-QMenu *IconActionsDelegate::abrirMenu(int row, QWidget *parent, const QPoint &onde) {
-    auto *menu = new QMenu(parent);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->setObjectName(QStringLiteral("acoesDaLinha"));
-    for (int acao = 0; acao < _acoes.size(); ++acao) {
-        if (!visivel(row, acao)) continue;
-        QAction *item =
-            menu->addAction(Icons::icon(_acoes[acao].icone, _acoes[acao].cor(), 18), _acoes[acao].dica);
-        connect(item, &QAction::triggered, this, [this, row, acao] { emit acionada(row, acao); });
-    }
-    menu->popup(onde);
-    return menu;
 }

@@ -2,21 +2,25 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStyledItemDelegate>
 
 #include <functional>
+#include <optional>
 
 // The "Acoes" cell of a table: a row of icon buttons painted in the cell (no widget per row, so a list of
 // thousands of rows stays light), each with its colour and tooltip. A click on one emits
-// acionada(row, index of the action in the list given).
+// acionada(row, index of the action in the list given). Made with its view as parent, it also serves the
+// keyboard on the view's current row: the context-menu key, Shift+F10 or a right click list the row's
+// actions, and Enter runs the first one it offers; descricaoDaLinha() names them for screen readers.
 //   auto *acoes = new IconActionsDelegate({{QStringLiteral("edit"), QStringLiteral("Editar"), [] {
 //                                               return AppTheme::accent(); }},
 //                                          {QStringLiteral("delete"), QStringLiteral("Excluir"), [] {
 //                                               return AppTheme::danger(); }}}, table);
 //   table->setItemDelegateForColumn(3, acoes);
 //   connect(acoes, &IconActionsDelegate::acionada, this, [](int row, int acao) { ... });
-class QMenu;
+//   acoes->nomearNasLinhas(model);
 
 class IconActionsDelegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -45,13 +49,14 @@ public:
     void setArranjo(Arranjo arranjo) { _arranjo = arranjo; }
     // The position of an offered action in a row's cell, or -1 when the row does not offer it.
     int posicaoDe(int row, int acao) const;
-
-    // The actions from the keyboard too: the table takes the focus, the arrows move its current row, and
-    // Enter, Space or the menu key open a menu of that row's actions, whose entries assistive technology
-    // reads and triggers. Call once the table is prepared.
-    void ofereceTeclado(QAbstractItemView *tabela);
-    // The menu of a row's offered actions (choosing one emits acionada), opened at `onde`.
-    QMenu *abrirMenu(int row, QWidget *parent, const QPoint &onde);
+    // The actions a row offers, in order, and what a screen reader is told of them.
+    QList<int> oferecidas(int row) const;
+    QString descricaoDaLinha(int row) const;
+    // Names a row's actions in the description of every cell of that row of `model` (a RecordTableModel).
+    template <typename Model> void nomearNasLinhas(Model *model) {
+        model->setRowDescription(
+            [self = QPointer(this)](int row) { return self ? self->descricaoDaLinha(row) : QString(); });
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
@@ -64,8 +69,14 @@ public:
 signals:
     void acionada(int row, int acao);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     int _acaoEm(const QRect &celula, const QPoint &pos, int row) const;
+    // The list of a row's actions, opened at `onde` (global), or at the row's actions cell when none.
+    void _listar(const QModelIndex &index, std::optional<QPoint> onde);
+    int _coluna() const;
 
     QList<Acao> _acoes;
     std::function<bool(int, int)> _visivel;

@@ -2,9 +2,12 @@
 
 #include "theme/app_theme.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTableView>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,6 +31,67 @@ public:
     }
 };
 
+// Lays the columns out again whenever the room for them changes (the window, a scroll bar coming or going).
+class AjusteDeColunas : public QObject {
+public:
+    AjusteDeColunas(QTableView *table, QList<ListTable::Coluna> colunas)
+        : QObject(table)
+        , _table(table)
+        , _colunas(std::move(colunas)) {
+        QHeaderView *header = table->horizontalHeader();
+        header->setStretchLastSection(false);
+        int menor = header->minimumSectionSize();
+        for (const ListTable::Coluna &c : _colunas)
+            menor = std::min(menor, c.minimo);
+        header->setMinimumSectionSize(std::max(1, menor));
+        header->setSectionResizeMode(QHeaderView::Fixed);
+        table->viewport()->installEventFilter(this);
+    }
+
+    void ajustar() {
+        const int espaco = _table->viewport()->width();
+        int natural = 0;
+        int folga = 0; // how much the ones that give way can give
+        int esticaveis = 0;
+        for (const ListTable::Coluna &c : _colunas) {
+            natural += c.largura;
+            if (!c.esticavel) folga += c.largura - c.minimo;
+            esticaveis += c.esticavel ? 1 : 0;
+        }
+        const int sobra = std::max(0, espaco - natural);
+        const int falta = std::clamp(natural - espaco, 0, folga);
+        QHeaderView *header = _table->horizontalHeader();
+        int dadaAteAqui = 0;
+        int folgaAteAqui = 0;
+        int esticadas = 0;
+        for (int i = 0; i < _colunas.size(); ++i) {
+            const ListTable::Coluna &c = _colunas[i];
+            int largura = c.largura;
+            if (c.esticavel) {
+                // The room left over, shared out so that the parts add up to it exactly.
+                ++esticadas;
+                largura += sobra * esticadas / esticaveis - sobra * (esticadas - 1) / esticaveis;
+            } else if (folga > 0) {
+                folgaAteAqui += c.largura - c.minimo;
+                const int dada = falta * folgaAteAqui / folga;
+                largura -= dada - dadaAteAqui;
+                dadaAteAqui = dada;
+            }
+            header->resizeSection(i, largura);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Resize) ajustar();
+        return false;
+    }
+
+private:
+    QTableView *_table;
+    QList<ListTable::Coluna> _colunas;
+};
+
 } // namespace
 
 namespace ListTable {
@@ -42,10 +106,18 @@ void prepare(QTableView *table, int rowHeight) {
     Style::set(header, Style::Variant::List);
 }
 
+void setColumnWidths(QTableView *table, const QList<Coluna> &colunas) {
+    (new AjusteDeColunas(table, colunas))->ajustar();
+}
+
 void prepareRows(QTableView *table, int rowHeight) {
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionMode(QAbstractItemView::NoSelection);
-    table->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab and left by Tab; the arrows move a highlighted current row, whose painted actions the
+    // keyboard opens (IconActionsDelegate).
+    table->setFocusPolicy(Qt::StrongFocus);
+    table->setTabKeyNavigation(false);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setWordWrap(false);
     table->setTextElideMode(Qt::ElideRight);
     table->setShowGrid(false);

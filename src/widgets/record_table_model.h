@@ -35,6 +35,8 @@ template <typename T> struct RecordColumn {
     std::function<bool(T &, Qt::CheckState)> setCheckState;
     // An icon before the text.
     std::function<QIcon(const T &)> decoration;
+    // What a screen reader says of a cell that a delegate paints (a card, a badge): none says the text.
+    std::function<QString(const T &)> accessibleText;
 };
 
 // The view's font in bold, for RecordColumn::font.
@@ -93,6 +95,12 @@ public:
             }
             return target;
         };
+    }
+
+    // What a screen reader is told of a row beyond its cells (the actions painted in it): the description of
+    // every cell of the row.
+    void setRowDescription(std::function<QString(int row)> describe) {
+        _rowDescription = std::move(describe);
     }
 
     const QList<T> &rows() const { return _rows; }
@@ -162,6 +170,10 @@ public:
             return c.checkState ? QVariant(int(c.checkState(r))) : QVariant();
         case Qt::DecorationRole:
             return c.decoration ? QVariant(c.decoration(r)) : QVariant();
+        case Qt::AccessibleTextRole:
+            return c.accessibleText ? QVariant(c.accessibleText(r)) : QVariant();
+        case Qt::AccessibleDescriptionRole:
+            return _rowDescription ? QVariant(_rowDescription(index.row())) : QVariant();
         default:
             return {};
         }
@@ -298,5 +310,6 @@ private:
 
     QList<RecordColumn<T>> _columns;
     QList<T> _rows;
+    std::function<QString(int)> _rowDescription;
     std::function<std::optional<std::vector<int>>(const QList<T> &, const QList<T> &)> _match;
 };

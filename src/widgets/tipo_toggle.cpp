@@ -1,41 +1,41 @@
 #include "widgets/tipo_toggle.h"
 
 #include "theme/app_theme.h"
+#include "widgets/accessible_choice.h"
 
+#include <QButtonGroup>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
 TipoOption::TipoOption(QString label, QColor color, QWidget *parent)
-    : QWidget(parent)
-    , _label(std::move(label))
+    : QAbstractButton(parent)
     , _color(std::move(color))
     , _animation(new QVariantAnimation(this)) {
+    setText(label);
+    setAccessibleName(label);
+    setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleName(_label);
     setMinimumHeight(38);
+    AccessibleChoice::enable(this);
     _animation->setDuration(200);
     connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
         _progress = value.toReal();
         update();
     });
+    connect(this, &QAbstractButton::toggled, this, &TipoOption::_animar);
 }
 
 QSize TipoOption::sizeHint() const {
-    return {fontMetrics().horizontalAdvance(_label) + 40, 38};
+    return {fontMetrics().horizontalAdvance(text()) + 40, 38};
 }
 
-void TipoOption::setChosen(bool chosen) {
+void TipoOption::_animar(bool chosen) {
     const qreal target = chosen ? 1.0 : 0.0;
-    if (_animation->endValue().isValid() && qFuzzyCompare(_animation->endValue().toReal() + 1, target + 1))
-        return;
     _animation->stop();
     if (!isVisible()) {
         _progress = target;
-        _animation->setEndValue(target);
         update();
         return;
     }
@@ -64,7 +64,7 @@ void TipoOption::paintEvent(QPaintEvent *) {
     f.setBold(_progress > 0.5);
     p.setFont(f);
     p.setPen(mix(AppTheme::textSecondary(), _color));
-    p.drawText(rect(), Qt::AlignCenter, _label);
+    p.drawText(rect(), Qt::AlignCenter, text());
     if (hasFocus()) {
         p.setPen(QPen(AppTheme::primaryColor(), 1, Qt::DotLine));
         p.setBrush(Qt::NoBrush);
@@ -72,22 +72,10 @@ void TipoOption::paintEvent(QPaintEvent *) {
     }
 }
 
-void TipoOption::mouseReleaseEvent(QMouseEvent *event) {
-    QWidget::mouseReleaseEvent(event);
-    if (rect().contains(event->position().toPoint())) emit clicked();
-}
-
-void TipoOption::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Space) {
-        emit clicked();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 TipoToggle::TipoToggle(QString tipo, std::function<void(QString)> onChanged, QWidget *parent)
     : QWidget(parent)
     , _onChanged(std::move(onChanged))
+    , _grupo(new QButtonGroup(this))
     , _entrada(new TipoOption(QStringLiteral("Entrada"), AppTheme::success(), this))
     , _saida(new TipoOption(QStringLiteral("Saida"), AppTheme::danger(), this)) {
     auto *layout = new QHBoxLayout(this);
@@ -95,6 +83,8 @@ TipoToggle::TipoToggle(QString tipo, std::function<void(QString)> onChanged, QWi
     layout->setSpacing(8);
     layout->addWidget(_entrada, 1);
     layout->addWidget(_saida, 1);
+    _grupo->addButton(_entrada);
+    _grupo->addButton(_saida);
     connect(_entrada, &TipoOption::clicked, this, [this] {
         if (_onChanged) _onChanged(QStringLiteral("entrada"));
     });
@@ -106,6 +96,9 @@ TipoToggle::TipoToggle(QString tipo, std::function<void(QString)> onChanged, QWi
 
 void TipoToggle::setTipo(const QString &tipo) {
     _tipo = tipo;
-    _entrada->setChosen(tipo == QLatin1String("entrada"));
-    _saida->setChosen(tipo == QLatin1String("saida"));
+    // Neither is chosen for any other value, which an exclusive group would refuse.
+    _grupo->setExclusive(false);
+    _entrada->setChecked(tipo == QLatin1String("entrada"));
+    _saida->setChecked(tipo == QLatin1String("saida"));
+    _grupo->setExclusive(true);
 }

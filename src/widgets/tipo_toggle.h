@@ -1,31 +1,29 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QColor>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 
+class QButtonGroup;
 class QVariantAnimation;
 
-// One option of the type switch, coloured when chosen.
-class TipoOption : public QWidget {
+// One option of the type switch, coloured when chosen; a checkable button, so a screen reader reads and
+// chooses it as one of two.
+class TipoOption : public QAbstractButton {
     Q_OBJECT
 public:
     TipoOption(QString label, QColor color, QWidget *parent = nullptr);
-    void setChosen(bool chosen);
     QSize sizeHint() const override;
-
-signals:
-    void clicked();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QString _label;
+    void _animar(bool chosen);
+
     QColor _color;
     qreal _progress = 0; // 0 neutral, 1 chosen
     QVariantAnimation *_animation;
@@ -43,6 +41,7 @@ public:
 private:
     QString _tipo;
     std::function<void(QString)> _onChanged;
+    QButtonGroup *_grupo;
     TipoOption *_entrada;
     TipoOption *_saida;
 };

@@ -423,7 +423,7 @@ private slots:
         backend->store().update("configuracoes", 4, {{"valor", "#2e7d32"}});
         ConfiguracoesProvider &configs = context.provider<ConfiguracoesProvider>();
         context.api().setTimeouts(2s, 2s);
-        QCoro::waitFor(configs.carregarConfigs());
+        awaitTask(configs.carregarConfigs());
         context.theme().carregarConfigs(configs);
 
         QCOMPARE(qApp->palette().color(QPalette::Window), QColor::fromRgba(0xFFF5F6FA));

@@ -478,6 +478,17 @@ private slots:
         QVERIFY(snackText(&window).isEmpty());
     }
 
+    // Beside the 280-wide menu of a 1024-wide window, each customer's actions stay in view without
+    // scrolling sideways; what is cut is whole on hover.
+    void theActionsStayInViewAt1024() {
+        showScreen();
+        screen->resize(1024 - 280, 700);
+        QTableView *tabela = screen->tabela();
+        QTRY_VERIFY(rowActionInView(tabela, 0, 6));
+        for (int coluna : {0, 1, 2, 4}) // name, document, telephone, city
+            QCOMPARE(cell(0, coluna, Qt::ToolTipRole), cell(0, coluna));
+    }
+
     void actionsFromTheTable() {
         showScreen();
         QTableView *tabela = screen->tabela();

@@ -1,6 +1,8 @@
+#include <QAccessibleActionInterface>
 #include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -170,6 +172,63 @@ private slots:
         QCOMPARE(screen->cardTotal()->valor(), QString::number(screen->modelo()->rowCount()));
     }
 
+    // A screen reader's activation of a chip filters and loads as a click does, a chosen one included.
+    void aChipsAccessibleActionLoads() {
+        seed({devolucao(1, "devolucao", "finalizada", 10), devolucao(2, "troca", "pendente", 5)});
+        showScreen();
+        const QString toggle = QAccessibleActionInterface::toggleAction();
+        for (const QString &rotulo : {"Trocas", "Trocas", "Pendentes", "Todas"}) {
+            const auto antes = server().requestsTo(GET, kLista).size();
+            QVERIFY(doAccessibleAction(screen->chip(rotulo), toggle));
+            QTRY_COMPARE(server().requestsTo(GET, kLista).size(), antes + 1);
+            QTRY_VERIFY(!provider().isLoading());
+            QVERIFY(screen->chip(rotulo)->isChecked());
+        }
+        QCOMPARE(ultimaConsulta(), (Query{{"page", "1"}, {"per_page", "50"}}));
+        QVERIFY(!screen->chip("Trocas")->isChecked());
+    }
+
+    // From the keyboard alone: Tab reaches the table, the arrows choose a return, Enter opens its details;
+    // Shift+F10 lists the row's action, which a screen reader also finds named on the row.
+    void aKeyboardUserOpensTheDetails_data() {
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<int>("modificadores");
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+        QTest::newRow("menu key") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+    }
+
+    void aKeyboardUserOpensTheDetails() {
+        QFETCH(int, tecla);
+        QFETCH(int, modificadores);
+        seed({devolucao(1, "devolucao", "finalizada", 10), devolucao(2, "troca", "pendente", 5)});
+        showScreen();
+        QTableView *tabela = screen->tabela();
+        QCOMPARE(tabela->focusPolicy(), Qt::StrongFocus);
+        tabela->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(tabela->currentIndex().isValid());
+        QCOMPARE(tabela->currentIndex().row(), 0);
+        QTest::keyClick(tabela, Qt::Key_Down);
+        QCOMPARE(tabela->currentIndex().row(), 1);
+        QVERIFY(screen->modelo()
+                    ->index(1, 0)
+                    .data(Qt::AccessibleDescriptionRole)
+                    .toString()
+                    .contains(QStringLiteral("Ver detalhes")));
+
+        QTest::keyClick(tabela, Qt::Key(tecla), Qt::KeyboardModifiers(modificadores));
+        if (tecla != Qt::Key_Return) {
+            QMenu *menu = nullptr;
+            QTRY_VERIFY((menu = tabela->findChild<QMenu *>()) && menu->isVisible());
+            QCOMPARE(menu->actions().size(), 1);
+            QCOMPARE(menu->actions().first()->text(), QStringLiteral("Ver detalhes"));
+            QTest::keyClick(menu, Qt::Key_Return);
+        }
+        DetalhesDevolucaoDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = shownDialog<DetalhesDevolucaoDialog>(screen.get())));
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Devolução ") + cell(1, devolucoes_screen::ColunaId));
+    }
+
     void moreThanAPage() {
         QList<QJsonObject> muitas;
         for (int i = 1; i <= 60; ++i)
@@ -181,22 +240,32 @@ private slots:
         QCOMPARE(screen->cardValor()->valor(), QStringLiteral("R$\u00a050,00"));
     }
 
-    // Beside the 280-wide menu of a 1280-wide window, with a full page and its scroll bar, the details stay
-    // in view without scrolling sideways.
+    // Beside the 280-wide menu, with a full page and its scroll bar, the details stay in view without
+    // scrolling sideways down to a 1024-wide window; a long name and reason are cut, whole on hover.
+    void theDetailsStayInViewBesideTheMenu_data() {
+        QTest::addColumn<int>("janela");
+        QTest::newRow("1280") << 1280;
+        QTest::newRow("1024") << 1024;
+    }
+
     void theDetailsStayInViewBesideTheMenu() {
+        QFETCH(int, janela);
         QList<QJsonObject> muitas;
-        for (int i = 1; i <= 50; ++i)
-            muitas << devolucao(i, "devolucao", "finalizada", 1);
+        for (int i = 1; i <= 50; ++i) {
+            QJsonObject d = devolucao(i, "devolucao", "finalizada", 1234.56);
+            d["cliente_nome"] = "Maria Aparecida dos Santos Oliveira";
+            d["motivo"] = "Arrependimento depois de experimentar em casa";
+            muitas << d;
+        }
         seed(muitas);
         showScreen();
-        screen->resize(1000, 760);
+        screen->resize(janela - 280, 760);
         QTableView *tabela = screen->tabela();
         QTRY_VERIFY(tabela->verticalScrollBar()->isVisible());
-        const QRect celula = tabela->visualRect(screen->modelo()->index(0, devolucoes_screen::ColunaAcoes));
-        QVERIFY2(
-            tabela->viewport()->rect().contains(IconActionsDelegate::areaDaAcao(celula, 0)),
-            qPrintable(QStringLiteral("%1 beyond %2").arg(celula.right()).arg(tabela->viewport()->width())));
-        QCOMPARE(tabela->horizontalScrollBar()->maximum(), 0);
+        QTRY_VERIFY(rowActionInView(tabela, 0, devolucoes_screen::ColunaAcoes));
+        for (const int coluna : {devolucoes_screen::ColunaCliente, devolucoes_screen::ColunaMotivo})
+            QCOMPARE(screen->modelo()->index(0, coluna).data(Qt::ToolTipRole),
+                     screen->modelo()->index(0, coluna).data());
     }
 
     void cellsOfOddValues_data() {

@@ -1,3 +1,4 @@
+#include <QAccessibleActionInterface>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QJsonArray>
@@ -262,6 +263,22 @@ private slots:
                                                                {"retorna_estoque", true}}}}}));
         // The list behind has reloaded with the new return.
         QTRY_COMPARE(screen->modelo()->rowCount(), 1);
+    }
+
+    // A screen reader ticks a line through the box's accessible action, as a click does.
+    void aLineTickedByAScreenReader() {
+        const QString numero = registrarVenda(context->api(), {{13, 2.5, 6.98}})["numero"].toString();
+        NovaDevolucaoDialog *d = abrir();
+        buscar(d, numero);
+        QCheckBox *marca = d->linhas().first()->marca();
+        QCOMPARE(QAccessible::queryAccessibleInterface(marca)->text(QAccessible::Name),
+                 QStringLiteral("Banana Prata"));
+        QVERIFY(doAccessibleAction(marca, QAccessibleActionInterface::toggleAction()));
+        QVERIFY(d->estado().escolha(13));
+        QCOMPARE(d->valorTexto()->text(), QStringLiteral("R$\u00a017,45"));
+        QVERIFY(doAccessibleAction(marca, QAccessibleActionInterface::toggleAction()));
+        QVERIFY(!d->estado().escolha(13));
+        QVERIFY(!marca->isChecked());
     }
 
     void aSecondSearchDropsThePicksButKeepsTheChoices() {

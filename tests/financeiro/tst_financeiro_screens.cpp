@@ -472,10 +472,10 @@ private slots:
         server().store().replaceAll(
             "contas_pagar", QJsonArray{conta(1, "2024-03-20", "pendente"), conta(2, "2024-03-01", "pago")});
         ContasPagarScreen *s = show<ContasPagarScreen>(PAGAR);
-        // From the keyboard: Enter on the current row offers its actions.
+        // From the keyboard: the menu key on the current row lists its actions.
         s->tabela()->setFocus();
         s->tabela()->setCurrentIndex(s->tabela()->model()->index(rowOf(1), 0));
-        QTest::keyClick(s->tabela(), Qt::Key_Return);
+        QTest::keyClick(s->tabela(), Qt::Key_Menu);
         QMenu *menu = nullptr;
         QTRY_VERIFY((menu = s->tabela()->findChild<QMenu *>("acoesDaLinha")));
         QStringList acoes;

@@ -181,6 +181,28 @@ private slots:
                                  Produto::fromJson(object(R"({"combo_itens": {"produto_id": 1}})")));
     }
 
+    // The one low-stock rule behind the stock screen's status, the catalogue's counter and its cards.
+    void lowStockRule_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<bool>("baixo");
+        QTest::newRow("a fraction below the minimum")
+            << R"({"estoque_atual": 4.5, "estoque_minimo": 5})" << true;
+        QTest::newRow("a fraction above it") << R"({"estoque_atual": "5.5", "estoque_minimo": 5})" << false;
+        QTest::newRow("equal to it") << R"({"estoque_atual": 5, "estoque_minimo": "5.0"})" << false;
+        QTest::newRow("a fractional minimum") << R"({"estoque_atual": 2, "estoque_minimo": 2.25})" << true;
+        QTest::newRow("none in stock") << R"({"estoque_minimo": 5})" << true;
+        QTest::newRow("no minimum") << R"({"estoque_atual": -3, "estoque_minimo": 0})" << false;
+        QTest::newRow("a negative minimum") << R"({"estoque_atual": -3, "estoque_minimo": -1})" << false;
+    }
+
+    void lowStockRule() {
+        QFETCH(QString, json);
+        QFETCH(bool, baixo);
+        const Produto p = Produto::fromJson(object(json.toUtf8().constData()));
+        QCOMPARE(p.abaixoDoMinimo(), baixo);
+        QCOMPARE(abaixoDoMinimo(p.estoqueAtual, p.estoqueMinimo), baixo);
+    }
+
     void produtoWriter() {
         Produto p = Produto::fromJson(object(R"({
             "id": 5, "descricao": "Arroz", "codigo_barras": "789", "categoria_id": 2, "categoria_nome": "Graos",

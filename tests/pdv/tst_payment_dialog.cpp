@@ -5,6 +5,7 @@
 #include "services/api_client.h"
 #include "widgets/busy_button.h"
 
+#include <QAccessibleActionInterface>
 #include <QJsonArray>
 #include <QTest>
 
@@ -233,6 +234,24 @@ private slots:
 
     // A cash sale with the keyboard alone: the space bar on the first method, Tab to "Adicionar", the cash
     // received typed over the amount and Enter.
+    // A screen reader's activation of a method chooses it as a click does, and a chosen one stays chosen.
+    void aMethodsAccessibleActionChoosesIt() {
+        f->carrinho(100);
+        abrir();
+        QAbstractButton *pix = buttonNamed(dialog, QStringLiteral("Pix"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(pix)->role(), QAccessible::RadioButton);
+        const QString toggle = QAccessibleActionInterface::toggleAction();
+        for (int vez = 0; vez < 2; ++vez) {
+            QVERIFY(doAccessibleAction(pix, toggle));
+            QCOMPARE(dialog->formaSelecionada(), std::optional<QString>(QStringLiteral("pix")));
+            QVERIFY(pix->isChecked());
+            QCOMPARE(campo(dialog, QStringLiteral("Valor em Pix"))->text(), QStringLiteral("100.00"));
+        }
+        QVERIFY(doAccessibleAction(buttonNamed(dialog, QStringLiteral("Debito")), toggle));
+        QCOMPARE(dialog->formaSelecionada(), std::optional<QString>(QStringLiteral("cartao_debito")));
+        QVERIFY(!pix->isChecked());
+    }
+
     void keyboardOnlyCashSale() {
         f->carrinho(20);
         abrir();

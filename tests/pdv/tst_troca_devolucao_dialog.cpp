@@ -1,3 +1,4 @@
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QComboBox>
 #include <QJsonArray>
@@ -239,6 +240,37 @@ private slots:
         QTest::mouseClick(tabela()->viewport(), Qt::LeftButton, {}, centro + QPoint(12, 0));
         QVERIFY(!dialog->itens()[1].selecionado);
         QTest::mouseClick(tabela()->viewport(), Qt::RightButton, {}, centro);
+        QVERIFY(!dialog->itens()[1].selecionado);
+    }
+
+    // Without a mouse: the mode buttons answer a screen reader's activation, the arrows move the current line
+    // and Space ticks it from any of its cells; the tick cell is named after its product.
+    void keyboardAndScreenReaderTickALine() {
+        buscarNumero(venda["numero"].toString());
+        const QString toggle = QAccessibleActionInterface::toggleAction();
+        QVERIFY(doAccessibleAction(buttonNamed(dialog, QStringLiteral("Por valor")), toggle));
+        QVERIFY(campo(QStringLiteral("Valor da venda"))->isVisibleTo(dialog));
+        QVERIFY(doAccessibleAction(buttonNamed(dialog, QStringLiteral("Por numero")), toggle));
+        QVERIFY(campo(QStringLiteral("Numero da venda"))->isVisibleTo(dialog));
+        QVERIFY(buttonNamed(dialog, QStringLiteral("Por numero"))->isChecked());
+
+        QCOMPARE(tabela()->focusPolicy(), Qt::StrongFocus);
+        tabela()->setFocus();
+        tabela()->setCurrentIndex(modelo()->index(0, 2));
+        QTest::keyClick(tabela(), Qt::Key_Down);
+        QCOMPARE(tabela()->currentIndex().row(), 1);
+        QTest::keyClick(tabela(), Qt::Key_Space);
+        QVERIFY(dialog->itens()[1].selecionado);
+        QVERIFY(!dialog->itens()[0].selecionado);
+        QCOMPARE(devolver(1)->text(), QStringLiteral("2.5"));
+
+        QAccessibleInterface *celula =
+            QAccessible::queryAccessibleInterface(tabela())->tableInterface()->cellAt(1, 0);
+        QCOMPARE(celula->text(QAccessible::Name), QStringLiteral("Devolver Banana Prata"));
+        QVERIFY(celula->state().checkable);
+        QVERIFY(celula->state().checked);
+
+        QTest::keyClick(tabela(), Qt::Key_Space);
         QVERIFY(!dialog->itens()[1].selecionado);
     }
 

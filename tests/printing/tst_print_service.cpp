@@ -1,5 +1,6 @@
 #include "printing/print_service.h"
 #include "services/pdf/pdf_document.h"
+#include "test_support.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -50,15 +51,6 @@ bool hasDarkPixel(const QImage &image, const QRect &area) {
     return false;
 }
 
-QCoro::Task<QString> failureOfPrint(const PrintService &printer, QByteArray bytes) {
-    try {
-        co_await printer.printPdf(bytes);
-    } catch (const std::exception &e) {
-        co_return QString::fromUtf8(e.what());
-    }
-    co_return QString();
-}
-
 QPrintDialog *visiblePrintDialog() {
     for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *dialog = qobject_cast<QPrintDialog *>(w); dialog && dialog->isVisible()) return dialog;
@@ -88,7 +80,7 @@ void TestPrintService::printsEveryPageToTheOutputFile() {
     QTemporaryDir dir;
     const QString out = dir.filePath("impresso.pdf");
     printer.setOutputFile(out);
-    QVERIFY(QCoro::waitFor(printer.printPdf(twoPages(), "Fechamento Caixa 1 05/03/2024")));
+    QVERIFY(awaitTask(printer.printPdf(twoPages(), "Fechamento Caixa 1 05/03/2024")));
 
     Loaded printed(readFile(out));
     QCOMPARE(printed.doc.pageCount(), 2);
@@ -106,7 +98,7 @@ void TestPrintService::printsEveryPageToTheOutputFile() {
 void TestPrintService::defaultJobName() {
     QTemporaryDir dir;
     printer.setOutputFile(dir.filePath("sem_nome.pdf"));
-    QVERIFY(QCoro::waitFor(printer.printPdf(receipt())));
+    QVERIFY(awaitTask(printer.printPdf(receipt())));
     Loaded printed(readFile(dir.filePath("sem_nome.pdf")));
     QCOMPARE(printed.doc.metaData(QPdfDocument::MetaDataField::Title).toString(),
              PrintService::defaultJobName);
@@ -117,7 +109,7 @@ void TestPrintService::receiptKeepsItsPageSize() {
     QTemporaryDir dir;
     printer.setOutputFile(dir.filePath("cupom.pdf"));
     const QByteArray bytes = receipt();
-    QVERIFY(QCoro::waitFor(printer.printPdf(bytes, "Cupom")));
+    QVERIFY(awaitTask(printer.printPdf(bytes, "Cupom")));
     Loaded original(bytes), printed(readFile(dir.filePath("cupom.pdf")));
     QCOMPARE(printed.doc.pageCount(), 1);
     // The printer's page box holds whole points.
@@ -128,7 +120,8 @@ void TestPrintService::receiptKeepsItsPageSize() {
 void TestPrintService::invalidDocumentFails() {
     QTemporaryDir dir;
     printer.setOutputFile(dir.filePath("nada.pdf"));
-    QCOMPARE(QCoro::waitFor(failureOfPrint(printer, "isto nao e um PDF")), "Documento PDF invalido");
+    QCOMPARE(failureOf(printer.printPdf("isto nao e um PDF")),
+             std::optional<QString>("Documento PDF invalido"));
     QVERIFY(!QFile::exists(dir.filePath("nada.pdf")));
 }
 
@@ -174,7 +167,7 @@ void TestPrintService::cancelledDialogAnswersFalse() {
     QVERIFY(!task.isReady());
     visiblePrintDialog()->reject();
     QTRY_VERIFY(task.isReady());
-    QCOMPARE(QCoro::waitFor(task), false);
+    QCOMPARE(awaitTask(std::move(task)), false);
 }
 
 void TestPrintService::dialogGoneWithItsParentAnswersFalse() {
@@ -186,7 +179,7 @@ void TestPrintService::dialogGoneWithItsParentAnswersFalse() {
     parent.reset();
     QVERIFY(!dialog);
     QTRY_VERIFY(task.isReady());
-    QCOMPARE(QCoro::waitFor(task), false);
+    QCOMPARE(awaitTask(std::move(task)), false);
 }
 
 QTEST_MAIN(TestPrintService)

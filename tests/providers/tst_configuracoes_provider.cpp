@@ -80,7 +80,7 @@ private slots:
         QFETCH(QString, expected);
         Fixture f;
         f.backend->store().replaceAll("configuracoes", entries);
-        if (!entries.isEmpty()) QCoro::waitFor(f.load());
+        if (!entries.isEmpty()) awaitTask(f.load());
         QCOMPARE(f.provider.getConfig(chave, padrao), expected);
     }
 
@@ -90,7 +90,7 @@ private slots:
         QList<bool> loadingSeen;
         connect(&f.provider, &ConfiguracoesProvider::changed, this,
                 [&] { loadingSeen.append(f.provider.isLoading()); });
-        QCoro::waitFor(f.load());
+        awaitTask(f.load());
         QCOMPARE(loadingSeen, (QList<bool>{true, false}));
         QCOMPARE(f.provider.configuracoes().size(), f.backend->store().all("configuracoes").size());
         QCOMPARE(f.provider.configuracoes().first().chave, QStringLiteral("impressao_cupom"));
@@ -110,11 +110,11 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, error);
         Fixture f;
-        QCoro::waitFor(f.load());
+        awaitTask(f.load());
         const auto before = f.provider.configuracoes().size();
         f.backend->overrideRoute("GET", "/api/configuracoes",
                                  DevOverride::raw(status, body, "application/json"));
-        QCoro::waitFor(f.load());
+        awaitTask(f.load());
         QCOMPARE(f.provider.configuracoes().size(), before);
         QVERIFY(f.provider.error());
         if (!error.isEmpty()) QCOMPARE(*f.provider.error(), error);
@@ -134,7 +134,7 @@ private slots:
 
     void failedSaveReachesTheCallerWithoutReload() {
         Fixture f;
-        QCoro::waitFor(f.load());
+        awaitTask(f.load());
         f.backend->overrideRoute("PUT", "/api/configuracoes/chave/moeda",
                                  DevOverride::json(500, {{"error", "Nao foi possivel salvar"}}));
         QCOMPARE(failureOf(f.provider.salvarConfig("moeda", "USD")),
@@ -145,7 +145,7 @@ private slots:
 
     void usersLoadCreateAndUpdate() {
         Fixture f;
-        QCoro::waitFor(f.provider.carregarUsuarios());
+        awaitTask(f.provider.carregarUsuarios());
         const auto seeded = f.provider.usuarios().size();
         QVERIFY(seeded >= 2);
         QCOMPARE(f.provider.usuarios().first().login, QStringLiteral("admin"));
@@ -181,13 +181,13 @@ private slots:
     void startingAUserLoadClearsAConfigurationError() {
         Fixture f;
         f.backend->overrideRoute("GET", "/api/configuracoes", DevOverride::json(500, {{"error", "Falha"}}));
-        QCoro::waitFor(f.load());
+        awaitTask(f.load());
         QCOMPARE(f.provider.error(), std::optional<QString>("Falha"));
         bool clearedAtStart = false;
         connect(&f.provider, &ConfiguracoesProvider::changed, this, [&] {
             if (f.provider.isLoading()) clearedAtStart = !f.provider.error();
         });
-        QCoro::waitFor(f.provider.carregarUsuarios());
+        awaitTask(f.provider.carregarUsuarios());
         QVERIFY(clearedAtStart);
         QVERIFY(!f.provider.error());
     }
@@ -214,8 +214,8 @@ private slots:
 
         auto first = users ? f.provider.carregarUsuarios() : f.provider.carregarConfigs();
         QTRY_COMPARE(f.backend->requestsTo("GET", path).size(), 1);
-        QCoro::waitFor(users ? f.provider.carregarUsuarios() : f.provider.carregarConfigs());
-        QCoro::waitFor(std::move(first));
+        awaitTask(users ? f.provider.carregarUsuarios() : f.provider.carregarConfigs());
+        awaitTask(std::move(first));
 
         QVERIFY(!f.provider.error());
         if (users) {

@@ -1,4 +1,5 @@
 #include "services/fechamento_receipt_service.h"
+#include "test_support.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -59,9 +60,9 @@ struct Receipt {
 
 std::unique_ptr<Receipt> generate(const Inputs &in) {
     auto r = std::make_unique<Receipt>();
-    r->bytes = QCoro::waitFor(FechamentoReceiptService::generate(in.nome, money, in.inicio, in.fim, in.vendas,
-                                                                 in.movimentos, in.entradas, in.saidas,
-                                                                 in.saldo, in.largura));
+    r->bytes = awaitTask(FechamentoReceiptService::generate(in.nome, money, in.inicio, in.fim, in.vendas,
+                                                            in.movimentos, in.entradas, in.saidas, in.saldo,
+                                                            in.largura));
     r->buffer->setData(r->bytes);
     r->buffer->open(QIODevice::ReadOnly);
     r->doc->load(r->buffer.get());
@@ -349,20 +350,10 @@ void TestFechamentoReceipt::quantitiesAndTotals() {
     QVERIFY2(r->lines().contains(line), qPrintable(r->text));
 }
 
-// The failure's text, empty when the task succeeds (QCoro::waitFor does not pass exceptions on).
-QCoro::Task<QString> failureOf(QCoro::Task<QByteArray> task) {
-    try {
-        co_await task;
-    } catch (const std::exception &e) {
-        co_return QString::fromUtf8(e.what());
-    }
-    co_return QString();
-}
-
 void TestFechamentoReceipt::invalidWidth() {
-    const QString failure = QCoro::waitFor(failureOf(
-        FechamentoReceiptService::generate("Caixa", money, "05/03/2024", "05/03/2024", {}, {}, 0, 0, 0, 0)));
-    QCOMPARE(failure, "Largura de cupom invalida");
+    const auto failure = failureOf(
+        FechamentoReceiptService::generate("Caixa", money, "05/03/2024", "05/03/2024", {}, {}, 0, 0, 0, 0));
+    QCOMPARE(failure, std::optional<QString>("Largura de cupom invalida"));
 }
 
 QTEST_MAIN(TestFechamentoReceipt)

@@ -35,12 +35,12 @@ private slots:
             url = closedPortUrl();
         else if (kind == "malformed")
             url = "http://127.0.0.1:99999";
-        QCOMPARE(QCoro::waitFor(probeHealth(url, 300ms)), expected);
+        QCOMPARE(awaitTask(probeHealth(url, 300ms)), expected);
     }
 
     void sendsNoHeaderOfTheClient() {
         TestBackend backend;
-        QCOMPARE(QCoro::waitFor(probeHealth(backend.url(), 2s)), std::optional<int>(200));
+        QCOMPARE(awaitTask(probeHealth(backend.url(), 2s)), std::optional<int>(200));
         const auto requests = backend->requestsTo("GET", "/api/health");
         QCOMPARE(requests.size(), 1);
         QVERIFY(requests.first().header("Authorization").isEmpty());

@@ -1,4 +1,5 @@
 #include "services/report_pdf_service.h"
+#include "test_support.h"
 
 #include "pdf_text.h"
 
@@ -366,7 +367,7 @@ private slots:
     }
 
     void theAsynchronousCallAnswersTheSameDocument() {
-        const QByteArray bytes = QCoro::waitFor(ReportPdfService::generateProdutoListReport(
+        const QByteArray bytes = awaitTask(ReportPdfService::generateProdutoListReport(
             {.colunas = colunas({"descricao"}), .produtos = produtos(3)}));
         const auto pdf = load(bytes);
         QCOMPARE(pdf->doc->pageCount(), 1);

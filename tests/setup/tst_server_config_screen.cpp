@@ -76,7 +76,7 @@ private slots:
         for (auto action : {&ServerConfigScreen::_testarConexao, &ServerConfigScreen::_salvar}) {
             Screen s;
             s.type(ip, port);
-            QCoro::waitFor((s.widget.*action)());
+            awaitTask((s.widget.*action)());
             QCOMPARE(s.widget.errorMessage(), std::optional<QString>("Informe o IP e a porta do servidor."));
             QVERIFY(!s.widget.isTesting());
             QCOMPARE(s.configured, 0);
@@ -115,7 +115,7 @@ private slots:
         if (answer == "silent") backend->overrideRoute("GET", "/api/health", DevOverride::silent());
         Screen s;
         s.type("127.0.0.1", answer == "closed" ? closedPort() : QString::number(backend->port()));
-        QCoro::waitFor(s.widget._testarConexao());
+        awaitTask(s.widget._testarConexao());
 
         QCOMPARE(s.widget.errorMessage().value_or(""), error);
         QCOMPARE(s.widget.successMessage().value_or(""), success);
@@ -135,7 +135,7 @@ private slots:
         QCoro::waitFor(s.config.setServerUrl(QStringLiteral("http://10.9.9.9:1")));
         QSettings().remove("server_url");
         s.type("  127.0.0.1 ", QStringLiteral(" %1 ").arg(backend->port()));
-        QCoro::waitFor(s.widget._salvar());
+        awaitTask(s.widget._salvar());
         QCOMPARE(s.configured, 1);
         QCOMPARE(QSettings().value("server_url").toString(), backend.url());
         QCOMPARE(s.config.serverUrl(), backend.url());
@@ -147,11 +147,11 @@ private slots:
         TestBackend backend;
         Screen s;
         s.type("127.0.0.1", QString::number(backend->port()));
-        QCoro::waitFor(s.widget._testarConexao());
+        awaitTask(s.widget._testarConexao());
         QVERIFY(s.widget.successMessage());
 
         s.type("127.0.0.1", closedPort());
-        QCoro::waitFor(s.widget._salvar());
+        awaitTask(s.widget._salvar());
         QCOMPARE(s.widget.errorMessage(),
                  std::optional<QString>("Nao foi possivel conectar. Verifique e tente novamente."));
         QCOMPARE(s.widget.successMessage(), std::optional<QString>("Conexao com o servidor estabelecida!"));

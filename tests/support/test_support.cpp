@@ -15,6 +15,11 @@ TestBackend::TestBackend(bool seeded)
     if (_server->listen(0) == 0) qFatal("stand-in backend: no free loopback port");
 }
 
+void failWaitTimedOut(const char *what, std::chrono::milliseconds deadline) {
+    qFatal("%s: the task did not end within %lld ms (a dialog left open, or an answer that never came)", what,
+           static_cast<long long>(deadline.count()));
+}
+
 TempSettings::TempSettings() {
     QCoreApplication::setOrganizationName(QStringLiteral("TarevoTest"));
     QCoreApplication::setApplicationName(QStringLiteral("tarevo-pdv-test"));

@@ -5,7 +5,9 @@
 #include <QJsonObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -53,9 +55,18 @@ bool signInAs(AppContext &context, DevServer &server, QJsonObject user);
 // normally.
 void unansweredOnce(DevServer &server, const QString &method, const QString &path, bool recorded);
 
-// Runs a task to its end in a nested event loop and answers its value or rethrows its failure.
-// (QCoro::waitFor of QCoro 0.8 never returns when the task throws after suspending.)
-template <typename T> T awaitTask(QCoro::Task<T> task) {
+// How long awaitTask waits for a task before the test stops with a message: a fault (a dialog left open, an
+// answer that never comes) fails in seconds instead of hanging until CTest's limit.
+inline constexpr std::chrono::milliseconds taskDeadline = std::chrono::seconds(20);
+
+// Stops the test run at once with a message naming the wait that ran out (the task is still suspended on
+// objects of the caller's frame, so the test function cannot go on).
+[[noreturn]] void failWaitTimedOut(const char *what, std::chrono::milliseconds deadline);
+
+// Runs a task to its end in a nested event loop and answers its value or rethrows its failure; a task that
+// has not ended within `deadline` stops the test with a message.
+// (QCoro::waitFor of QCoro 0.8 never returns when the task throws after suspending, nor when it hangs.)
+template <typename T> T awaitTask(QCoro::Task<T> task, std::chrono::milliseconds deadline = taskDeadline) {
     QEventLoop loop;
     bool done = false;
     std::exception_ptr failure;
@@ -75,7 +86,14 @@ template <typename T> T awaitTask(QCoro::Task<T> task) {
         loop.quit();
     };
     auto running = runner();
-    if (!done) loop.exec();
+    if (!done) {
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+        limit.start(deadline);
+        loop.exec();
+        if (!done) failWaitTimedOut("awaitTask", deadline);
+    }
     if (failure) std::rethrow_exception(failure);
     if constexpr (!std::is_void_v<T>) return std::move(*result);
 }

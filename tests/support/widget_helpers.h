@@ -2,10 +2,14 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QLabel>
+#include <QScrollBar>
 #include <QStringList>
+#include <QTableView>
 #include <QWidget>
 
+#include "widgets/icon_actions_delegate.h"
 #include "widgets/snack_bar.h"
 
 // Finding what a user sees in widget tests. Controls are found by their accessible name (their visible
@@ -23,6 +27,24 @@ inline QAbstractButton *buttonNamed(QWidget *root, const QString &name) {
     for (QAbstractButton *b : root->findChildren<QAbstractButton *>())
         if (b->accessibleName() == name && b->isVisible()) return b;
     return nullptr;
+}
+
+// Does `action` of the control as a screen reader does, through its accessible interface; false when the
+// control does not offer that action.
+inline bool doAccessibleAction(QWidget *control, const QString &action) {
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(control);
+    QAccessibleActionInterface *actions = iface ? iface->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(action)) return false;
+    actions->doAction(action);
+    return true;
+}
+
+// Whether a row's first painted action (IconActionsDelegate) stands whole in the table's view, with nothing
+// to scroll sideways: the way to the row's record needs no sideways scrolling.
+inline bool rowActionInView(QTableView *table, int row, int column) {
+    const QRect celula = table->visualRect(table->model()->index(row, column));
+    return table->viewport()->rect().contains(IconActionsDelegate::areaDaAcao(celula, 0)) &&
+           table->horizontalScrollBar()->maximum() == 0;
 }
 
 // The message shown now at the bottom of that widget's window, or empty.

@@ -47,7 +47,7 @@ class TestTheme : public QObject {
             for (auto it = values.begin(); it != values.end(); ++it)
                 entries.append(QJsonObject{{"id", id++}, {"chave", it.key()}, {"valor", it.value()}});
             backend->store().replaceAll("configuracoes", entries);
-            QCoro::waitFor(configuracoes.carregarConfigs());
+            awaitTask(configuracoes.carregarConfigs());
         }
         QJsonObject lastWrite(const QString &key) const {
             const auto puts =

@@ -5,6 +5,7 @@
 #include <QPdfDocument>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 
 #include "providers/configuracoes_provider.h"
@@ -230,6 +231,23 @@ private slots:
         QCOMPARE(VendasFormato::dataHora("sem data"), QStringLiteral("sem data"));
         QCOMPARE(VendasFormato::dataHora(""), QString());
         QCOMPARE(VendasFormato::dataHora("2024-03-05 14:07:09-03:00"), QStringLiteral("05/03/2024 14:07"));
+    }
+
+    // Beside the 280-wide menu of a 1024-wide window, with a page of sales and its scroll bar, every
+    // sale's actions stay in view without scrolling sideways; a cut date is whole on hover.
+    void theActionsStayInViewAt1024() {
+        for (int i = 0; i < 20; ++i)
+            f->venda({{1, 1, 27.9}},
+                     {{"pagamentos",
+                       QJsonArray{QJsonObject{{"forma_pagamento", "cartao_credito"}, {"valor", 13.9}},
+                                  QJsonObject{{"forma_pagamento", "pix"}, {"valor", 14.0}}}}});
+        f->showScreen();
+        f->screen->resize(1024 - 280, 700);
+        QTableView *tabela = f->screen->tabela();
+        QTRY_VERIFY(tabela->verticalScrollBar()->isVisible());
+        QTRY_VERIFY(rowActionInView(tabela, 0, vendas_screen::ColunaAcoes));
+        const QModelIndex data = f->screen->modelo()->index(0, vendas_screen::ColunaData);
+        QCOMPARE(data.data(Qt::ToolTipRole), data.data());
     }
 
     void actionsFollowTheStatus_data() {

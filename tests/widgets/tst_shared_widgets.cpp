@@ -1,21 +1,31 @@
+#include <QAccessibleActionInterface>
+#include <QButtonGroup>
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include "test_support.h"
+#include "widget_helpers.h"
+#include "widgets/accessible_choice.h"
 #include "widgets/await_dialog.h"
 #include "widgets/busy_button.h"
+#include "widgets/filter_chip.h"
 #include "widgets/icon_actions_delegate.h"
 #include "widgets/list_body.h"
+#include "widgets/list_table.h"
 #include "widgets/money_field.h"
 #include "widgets/pick_list.h"
 #include "widgets/record_table_model.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
+#include "widgets/tipo_toggle.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -273,6 +283,164 @@ private slots:
             QCOMPARE(acionada.first().at(0).toInt(), row);
             QCOMPARE(acionada.first().at(1).toInt(), acao);
         }
+    }
+
+    // A screen reader's activation of a choice does what a click does: it chooses, and a chosen one reports
+    // again (a chip loads again). Qt's own buttons made choices answer it the same way.
+    void aChoiceAnswersItsAccessibleAction_data() {
+        QTest::addColumn<QString>("controle");
+        QTest::addColumn<bool>("jaEscolhida");
+        for (const char *controle : {"chip", "tipo", "botao"}) {
+            QTest::addRow("%s", controle) << QString::fromLatin1(controle) << false;
+            QTest::addRow("%s already chosen", controle) << QString::fromLatin1(controle) << true;
+        }
+    }
+
+    void aChoiceAnswersItsAccessibleAction() {
+        QFETCH(QString, controle);
+        QFETCH(bool, jaEscolhida);
+        QWidget janela;
+        auto *linha = new QHBoxLayout(&janela);
+        QStringList escolhas;
+        QString esperada;
+        QAbstractButton *primeira = nullptr;
+        QAbstractButton *segunda = nullptr;
+        TipoToggle *tipo = nullptr;
+        if (controle == QLatin1String("chip")) {
+            auto *grupo = new FilterChipGroup(&janela);
+            primeira = grupo->addChip(QStringLiteral("Todas"), QStringLiteral("todas"), linha, &janela);
+            segunda = grupo->addChip(QStringLiteral("Trocas"), QStringLiteral("troca"), linha, &janela);
+            grupo->select(jaEscolhida ? QStringLiteral("troca") : QStringLiteral("todas"));
+            connect(grupo, &FilterChipGroup::chosen, &janela,
+                    [&](const QString &valor) { escolhas << valor; });
+            esperada = QStringLiteral("troca");
+        } else if (controle == QLatin1String("tipo")) {
+            tipo = new TipoToggle(
+                jaEscolhida ? QStringLiteral("saida") : QStringLiteral("entrada"),
+                [&](QString valor) {
+                    escolhas << valor;
+                    tipo->setTipo(valor);
+                },
+                &janela);
+            linha->addWidget(tipo);
+            primeira = tipo->findChildren<TipoOption *>().at(0);
+            segunda = tipo->findChildren<TipoOption *>().at(1);
+            esperada = QStringLiteral("saida");
+        } else {
+            // As the payment methods are made: Qt's tool buttons, exclusive, chosen by their click.
+            auto *grupo = new QButtonGroup(&janela);
+            for (const QString &nome : {QStringLiteral("Dinheiro"), QStringLiteral("PIX")}) {
+                auto *botao = new QToolButton(&janela);
+                botao->setText(nome);
+                botao->setCheckable(true);
+                AccessibleChoice::enable(botao);
+                grupo->addButton(botao);
+                linha->addWidget(botao);
+                connect(botao, &QToolButton::clicked, &janela, [&escolhas, nome] { escolhas << nome; });
+            }
+            primeira = grupo->buttons().at(0);
+            segunda = grupo->buttons().at(1);
+            segunda->setChecked(jaEscolhida);
+            primeira->setChecked(!jaEscolhida);
+            esperada = QStringLiteral("PIX");
+        }
+        janela.show();
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(segunda);
+        QVERIFY(iface);
+        QCOMPARE(iface->role(), QAccessible::RadioButton);
+        QCOMPARE(iface->text(QAccessible::Name), segunda->text());
+        QCOMPARE(iface->state().checked, jaEscolhida);
+
+        QVERIFY(doAccessibleAction(segunda, QAccessibleActionInterface::toggleAction()));
+        QCOMPARE(escolhas, QStringList{esperada});
+        QVERIFY(segunda->isChecked());
+        QVERIFY(!primeira->isChecked());
+        QVERIFY(iface->state().checked);
+
+        // A disabled choice offers nothing to do.
+        segunda->setEnabled(false);
+        QVERIFY(!doAccessibleAction(segunda, QAccessibleActionInterface::toggleAction()));
+        QCOMPARE(escolhas.size(), 1);
+    }
+
+    // The keyboard reaches a row's painted actions: Enter runs the first the row offers; the context-menu
+    // key and Shift+F10 list the ones it offers, and each is named in the row's accessible description.
+    void rowActionsFromTheKeyboard_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<int>("modificadores");
+        QTest::addColumn<QStringList>("lista"); // empty: Enter
+        QTest::addColumn<int>("acao");          // the action run (Enter) or chosen last in the list
+        const QStringList todas{"Ver", "Imprimir", "Cancelar"};
+        const QStringList menos{"Ver", "Cancelar"};
+        QTest::newRow("Enter") << 0 << int(Qt::Key_Return) << int(Qt::NoModifier) << QStringList() << 0;
+        QTest::newRow("Enter on the keypad")
+            << 0 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << QStringList() << 0;
+        QTest::newRow("Enter on a row without the first")
+            << 2 << int(Qt::Key_Return) << int(Qt::NoModifier) << QStringList() << 1;
+        QTest::newRow("menu key") << 0 << int(Qt::Key_Menu) << int(Qt::NoModifier) << todas << 2;
+        QTest::newRow("Shift+F10") << 1 << int(Qt::Key_F10) << int(Qt::ShiftModifier) << menos << 2;
+    }
+
+    void rowActionsFromTheKeyboard() {
+        QFETCH(int, row);
+        QFETCH(int, tecla);
+        QFETCH(int, modificadores);
+        QFETCH(QStringList, lista);
+        QFETCH(int, acao);
+        RecordTableModel<int> modelo(
+            {{.header = QStringLiteral("Numero"), .text = [](int n) { return QString::number(n); }},
+             {.header = QStringLiteral("Acoes"), .text = [](int) { return QString(); }}});
+        modelo.setRows({10, 20, 30});
+        QTableView tabela;
+        tabela.setModel(&modelo);
+        ListTable::prepareRows(&tabela, 40);
+        const auto cor = [] { return QColor(Qt::red); };
+        auto *acoes = new IconActionsDelegate({{QStringLiteral("visibility"), QStringLiteral("Ver"), cor},
+                                               {QStringLiteral("print"), QStringLiteral("Imprimir"), cor},
+                                               {QStringLiteral("cancel"), QStringLiteral("Cancelar"), cor}},
+                                              &tabela);
+        // Row 1 cannot be printed; row 2 offers printing alone.
+        acoes->setVisivel([](int r, int a) { return r == 0 || (r == 1 ? a != 1 : a == 1); });
+        acoes->nomearNasLinhas(&modelo);
+        tabela.setItemDelegateForColumn(1, acoes);
+        tabela.resize(400, 200);
+        tabela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabela));
+        QSignalSpy acionada(acoes, &IconActionsDelegate::acionada);
+
+        // Tab reaches the table and the arrows move its current row.
+        QCOMPARE(tabela.focusPolicy(), Qt::StrongFocus);
+        tabela.setFocus();
+        tabela.setCurrentIndex(modelo.index(0, 0));
+        for (int i = 0; i < row; ++i)
+            QTest::keyClick(&tabela, Qt::Key_Down);
+        QCOMPARE(tabela.currentIndex().row(), row);
+
+        QTest::keyClick(&tabela, Qt::Key(tecla), Qt::KeyboardModifiers(modificadores));
+        if (!lista.isEmpty()) {
+            QMenu *menu = nullptr;
+            QTRY_VERIFY((menu = tabela.findChild<QMenu *>()) && menu->isVisible());
+            QStringList textos;
+            for (QAction *a : menu->actions())
+                textos << a->text();
+            QCOMPARE(textos, lista);
+            QCOMPARE(acionada.count(), 0);
+            menu->actions().constLast()->trigger();
+        }
+        QCOMPARE(acionada.count(), 1);
+        QCOMPARE(acionada.first().at(0).toInt(), row);
+        QCOMPARE(acionada.first().at(1).toInt(), acao);
+
+        // A screen reader hears every offered action, and only those, on each cell of the row.
+        QAccessibleInterface *tabelaAcessivel = QAccessible::queryAccessibleInterface(&tabela);
+        QAccessibleInterface *celula = tabelaAcessivel->tableInterface()->cellAt(row, 0);
+        QVERIFY(celula);
+        const QString descricao = celula->text(QAccessible::Description);
+        const QStringList nomes{"Ver", "Imprimir", "Cancelar"};
+        for (int a = 0; a < nomes.size(); ++a)
+            QCOMPARE(descricao.contains(nomes[a]), acoes->visivel(row, a));
+        QVERIFY(descricao.contains(QStringLiteral("Shift+F10")));
     }
 
     void listBodyShowsTheFirstThatHolds_data() {

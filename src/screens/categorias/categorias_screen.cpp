@@ -26,17 +26,16 @@
 
 namespace {
 
-// Enter opens the current category's form and Delete asks to delete it, as the row's two buttons do.
+// Delete asks to delete the current category, as its row's button does (Enter and the list of the row's
+// actions come from IconActionsDelegate).
 class TabelaDeCategorias : public QTableView {
 public:
-    std::function<void(int)> editar;
     std::function<void(int)> excluir;
     using QTableView::QTableView;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override {
         const int row = currentIndex().row();
-        if (row >= 0 && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) return editar(row);
         if (row >= 0 && event->key() == Qt::Key_Delete) return excluir(row);
         QTableView::keyPressEvent(event);
     }
@@ -138,8 +137,8 @@ CategoriasScreen::CategoriasScreen(AppContext &context, QWidget *parent)
     cabecalho->setMinimumSectionSize(60);
     const auto editar = [this](int row) { _abrirFormulario(_modelo->record(row)); };
     const auto excluir = [this](int row) { _confirmarExclusao(_modelo->record(row)); };
-    tabela->editar = editar;
     tabela->excluir = excluir;
+    _acoes->nomearNasLinhas(_modelo);
     connect(_acoes, &IconActionsDelegate::acionada, this, [editar, excluir](int row, int acao) {
         if (acao == 0)
             editar(row);

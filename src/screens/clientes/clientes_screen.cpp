@@ -88,6 +88,7 @@ QWidget *ClientesScreen::_buildBody() {
     _corpo->setVazia(QStringLiteral("people"), &AppTheme::textMuted,
                      QStringLiteral("Nenhum cliente encontrado"));
 
+    const auto cidade = [](const Cliente &c) { return cidadeUf(c.cidade, c.estado); };
     _modelo = new RecordTableModel<Cliente>(
         {
             {.header = QStringLiteral("Nome"),
@@ -95,16 +96,17 @@ QWidget *ClientesScreen::_buildBody() {
              .font = [](const Cliente &) { return ListTable::semiBoldFont(); },
              .toolTip = [](const Cliente &c) { return c.nome; }},
             {.header = QStringLiteral("CPF/CNPJ"),
-             .text = [](const Cliente &c) { return textOrDash(c.cpfCnpj); }},
+             .text = [](const Cliente &c) { return textOrDash(c.cpfCnpj); },
+             .toolTip = [](const Cliente &c) { return textOrDash(c.cpfCnpj); }},
             {.header = QStringLiteral("Telefone"),
-             .text = [](const Cliente &c) { return textOrDash(c.telefone); }},
+             .text = [](const Cliente &c) { return textOrDash(c.telefone); },
+             .toolTip = [](const Cliente &c) { return textOrDash(c.telefone); }},
             {.header = QStringLiteral("Email"),
              .text = [](const Cliente &c) { return textOrDash(c.email); },
              .foreground = [](const Cliente &) { return AppTheme::textSecondary(); },
              .font = [](const Cliente &) { return ListTable::smallFont(12); },
              .toolTip = [](const Cliente &c) { return c.email.value_or(QString()); }},
-            {.header = QStringLiteral("Cidade/UF"),
-             .text = [](const Cliente &c) { return cidadeUf(c.cidade, c.estado); }},
+            {.header = QStringLiteral("Cidade/UF"), .text = cidade, .toolTip = cidade},
             {.header = QStringLiteral("Status"),
              .text =
                  [](const Cliente &c) {
@@ -130,20 +132,16 @@ QWidget *ClientesScreen::_buildBody() {
     ListTable::prepare(_tabela, 44);
     _tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Names are cut at 200 (the whole name in the tooltip), e-mails a little earlier; the rest fit a
-    // 1024-wide window with the actions in view.
-    QHeaderView *header = _tabela->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(true);
-    _tabela->setColumnWidth(Nome, 224);
-    _tabela->setColumnWidth(Documento, 150);
-    _tabela->setColumnWidth(Telefone, 136);
-    _tabela->setColumnWidth(Email, 190);
-    _tabela->setColumnWidth(CidadeUf, 130);
-    _tabela->setColumnWidth(Status, 90);
-    _tabela->setColumnWidth(Acoes, 3 * (IconActionsDelegate::caixa + 2) + 12);
+    // The actions stay in view in a 1024-wide window: names and e-mails take what is left, the document,
+    // telephone and city give way first (each whole on hover).
+    using ListTable::Coluna;
+    ListTable::setColumnWidths(_tabela,
+                               {Coluna::estica(96), Coluna::encolhe(150, 96), Coluna::encolhe(136, 96),
+                                Coluna::estica(80), Coluna::encolhe(130, 72), Coluna::fixa(90),
+                                Coluna::fixa(3 * (IconActionsDelegate::caixa + 2) + 12)});
     _corpo->setLista(_tabela);
 
+    acoes->nomearNasLinhas(_modelo);
     connect(acoes, &IconActionsDelegate::acionada, this, [this](int row, int acao) {
         if (row < 0 || row >= _modelo->rowCount()) return;
         const Cliente cliente = _modelo->record(row);

@@ -162,6 +162,7 @@ QWidget *ComprasScreen::_buildBody() {
          {QStringLiteral("delete"), QStringLiteral("Excluir"), &AppTheme::danger}},
         _tabela);
     _tabela->setItemDelegateForColumn(ColunaAcoes, acoes);
+    acoes->nomearNasLinhas(_modelo);
     ListTable::prepare(_tabela, 44);
     _tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

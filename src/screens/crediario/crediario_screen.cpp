@@ -107,7 +107,7 @@ CrediarioScreen::CrediarioScreen(AppContext &context, QWidget *parent)
     });
     tabela->setItemDelegateForColumn(Acoes, _acoes);
     ListTable::prepareRows(tabela, 52);
-    _acoes->ofereceTeclado(tabela);
+    _acoes->nomearNasLinhas(_modelo);
     tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QHeaderView *header = tabela->horizontalHeader();

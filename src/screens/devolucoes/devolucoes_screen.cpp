@@ -37,6 +37,7 @@ constexpr Qt::Alignment kDireita = Qt::AlignRight | Qt::AlignVCenter;
 
 QList<RecordColumn<Devolucao>> colunas() {
     const auto motivo = [](const Devolucao &d) { return d.motivo.value_or(QStringLiteral("-")); };
+    const auto data = [](const Devolucao &d) { return DevolucoesFormato::dataHora(d.dataDevolucao); };
     // Long names are cut to keep the table within the window; the whole name shows on hover.
     const auto cliente = [](const Devolucao &d) { return d.clienteNome.value_or(QStringLiteral("-")); };
     const auto status = [](const Devolucao &d) {
@@ -60,6 +61,8 @@ QList<RecordColumn<Devolucao>> colunas() {
          .text =
              [](const Devolucao &d) { return DevolucoesFormato::restituicaoBadge(d.formaRestituicao).texto; },
          .foreground = [](const Devolucao &) { return AppTheme::textSecondary(); },
+         .toolTip =
+             [](const Devolucao &d) { return DevolucoesFormato::restituicaoBadge(d.formaRestituicao).texto; },
          .decoration =
              [](const Devolucao &d) {
                  return Icons::icon(DevolucoesFormato::restituicaoBadge(d.formaRestituicao).icone,
@@ -68,8 +71,7 @@ QList<RecordColumn<Devolucao>> colunas() {
         {.header = QStringLiteral("Status"),
          .text = [status](const Devolucao &d) { return status(d).texto; },
          .foreground = [status](const Devolucao &d) { return status(d).cor; }},
-        {.header = QStringLiteral("Data"),
-         .text = [](const Devolucao &d) { return DevolucoesFormato::dataHora(d.dataDevolucao); }},
+        {.header = QStringLiteral("Data"), .text = data, .toolTip = data},
         {.header = QStringLiteral("Ações"), .text = [](const Devolucao &) { return QString(); }},
     };
 }
@@ -182,19 +184,21 @@ QWidget *DevolucoesScreen::_buildTable() {
     _tabela->setObjectName(QStringLiteral("tabelaDevolucoes"));
     _tabela->setModel(_modelo);
     ListTable::prepareRows(_tabela, 40);
-    _tabela->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    _tabela->horizontalHeader()->setStretchLastSection(true);
     _tabela->setItemDelegateForColumn(ColunaTipo, new ChipDelegate(_tabela));
     _tabela->setItemDelegateForColumn(ColunaStatus, new ChipDelegate(_tabela));
     auto *acoes = new IconActionsDelegate(
         {{QStringLiteral("visibility"), QStringLiteral("Ver detalhes"), &AppTheme::accent}}, _tabela);
     _tabela->setItemDelegateForColumn(ColunaAcoes, acoes);
-    // Room for the texts and badges, and no more: the actions stay in view beside the menu in a
-    // 1280-wide window.
-    const int larguras[] = {52, 64, 96, 110, 130, 96, 112, 96, 132, 44};
-    for (int c = 0; c < int(std::size(larguras)); ++c)
-        _tabela->setColumnWidth(c, larguras[c]);
+    // Room for the texts and badges, and no more: the actions stay in view beside the menu in a 1024-wide
+    // window, the customer and the reason taking what is left, the refund form and the date giving way first
+    // (whole on hover).
+    using ListTable::Coluna;
+    ListTable::setColumnWidths(_tabela,
+                               {Coluna::fixa(40), Coluna::fixa(52), Coluna::fixa(92), Coluna::estica(60),
+                                Coluna::estica(60), Coluna::fixa(84), Coluna::encolhe(112, 64),
+                                Coluna::fixa(92), Coluna::encolhe(124, 80), Coluna::fixa(48)});
     _area->setLista(_tabela);
+    acoes->nomearNasLinhas(_modelo);
     connect(acoes, &IconActionsDelegate::acionada, this, [this](int row, int) {
         if (row >= 0 && row < _modelo->rowCount()) _showDetalhes(_modelo->record(row).id);
     });

@@ -4,6 +4,7 @@
 #include "helpers/money.h"
 #include "providers/devolucoes_provider.h"
 #include "theme/app_theme.h"
+#include "widgets/accessible_choice.h"
 #include "widgets/busy_button.h"
 #include "widgets/icons.h"
 #include "widgets/still_shown.h"
@@ -43,6 +44,7 @@ LinhaWidget::LinhaWidget(const LinhaDevolucao &linha, QWidget *parent)
     row->setContentsMargins(10, 6, 10, 6);
     row->setSpacing(10);
     _marca = new QCheckBox(this);
+    AccessibleChoice::enable(_marca);
     _marca->setAccessibleName(linha.descricao);
     _marca->setEnabled(linha.podeDevolver());
     row->addWidget(_marca);

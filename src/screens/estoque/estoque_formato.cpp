@@ -1,6 +1,7 @@
 #include "screens/estoque/estoque_formato.h"
 
 #include "helpers/json_readers.h"
+#include "models/produto.h"
 
 #include <QRegularExpression>
 
@@ -15,8 +16,8 @@ double numeroOuZero(const QJsonValue &valor) {
 } // namespace
 
 bool linhaBaixa(const QJsonObject &linha) {
-    const double minimo = numeroOuZero(linha.value(QStringLiteral("estoque_minimo")));
-    return minimo > 0 && numeroOuZero(linha.value(QStringLiteral("estoque_atual"))) < minimo;
+    return abaixoDoMinimo(numeroOuZero(linha.value(QStringLiteral("estoque_atual"))),
+                          numeroOuZero(linha.value(QStringLiteral("estoque_minimo"))));
 }
 
 QString numero(const QJsonValue &valor, const QString &ausente) {

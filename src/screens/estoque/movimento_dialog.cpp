@@ -5,6 +5,7 @@
 #include "providers/estoque_provider.h"
 #include "providers/produtos_provider.h"
 #include "theme/app_theme.h"
+#include "widgets/accessible_choice.h"
 #include "widgets/busy_button.h"
 #include "widgets/icons.h"
 #include "widgets/still_shown.h"
@@ -32,6 +33,7 @@ TipoButton::TipoButton(const QString &rotulo, const QString &icone, std::functio
     setAccessibleName(rotulo);
     setCheckable(true);
     setAutoExclusive(true);
+    AccessibleChoice::enable(this);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setMinimumHeight(44);

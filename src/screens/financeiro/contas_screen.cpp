@@ -91,7 +91,7 @@ ContasScreen::ContasScreen(FinanceiroProvider &provider, Config config, Textos t
     _acoes->setArranjo(IconActionsDelegate::Arranjo::Juntas);
     tabela->setItemDelegateForColumn(Acoes, _acoes);
     ListTable::prepareRows(tabela, 52);
-    _acoes->ofereceTeclado(tabela);
+    _acoes->nomearNasLinhas(_modelo);
     tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     QHeaderView *header = tabela->horizontalHeader();

@@ -130,6 +130,7 @@ QWidget *FornecedoresScreen::_buildBody() {
                                  {QStringLiteral("delete"), QStringLiteral("Excluir"), &AppTheme::danger}},
                                 _tabela);
     _tabela->setItemDelegateForColumn(Acoes, acoes);
+    acoes->nomearNasLinhas(_modelo);
     ListTable::prepare(_tabela, 44);
     _tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -222,6 +222,7 @@ QWidget *OrdensServicoScreen::_buildBody() {
         if (index.column() == ColNumero && index.row() < _modelo->rowCount())
             _abrirDetalhes(_modelo->record(index.row()));
     });
+    acoes->nomearNasLinhas(_modelo);
     connect(acoes, &IconActionsDelegate::acionada, this, [this](int row, int acao) {
         if (row < 0 || row >= _modelo->rowCount()) return;
         const OrdemServico ordem = _modelo->record(row);

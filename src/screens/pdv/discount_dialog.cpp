@@ -5,6 +5,7 @@
 #include "helpers/money.h"
 #include "providers/pdv_provider.h"
 #include "theme/app_theme.h"
+#include "widgets/accessible_choice.h"
 #include "widgets/request_dialog.h"
 #include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
@@ -24,6 +25,7 @@ namespace {
 QPushButton *opcao(const QString &texto, QWidget *parent) {
     auto *button = new QPushButton(texto, parent);
     button->setCheckable(true);
+    AccessibleChoice::enable(button, AccessibleChoice::Kind::OneOfMany);
     ThemeKit::dialogButton(button);
     Style::set(button, Style::Variant::Option);
     button->setMinimumHeight(44);

@@ -10,6 +10,7 @@
 #include "providers/pdv_provider.h"
 #include "screens/pdv/pdv_dialog_kit.h"
 #include "theme/app_theme.h"
+#include "widgets/accessible_choice.h"
 #include "widgets/busy_button.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
@@ -53,6 +54,7 @@ QToolButton *metodoButton(const Metodo &m, QWidget *parent) {
     button->setText(_formaLabel(m.codigo));
     button->setAccessibleName(_formaLabel(m.codigo));
     button->setCheckable(true);
+    AccessibleChoice::enable(button, AccessibleChoice::Kind::OneOfMany);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setIconSize(QSize(26, 26));
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -383,6 +385,7 @@ QWidget *PaymentDialog::_buildCrediarioSection() {
     for (int n : kParcelas) {
         auto *button = new QPushButton(QStringLiteral("%1x").arg(n), _parcelasBox);
         button->setCheckable(true);
+        AccessibleChoice::enable(button, AccessibleChoice::Kind::OneOfMany);
         ThemeKit::dialogButton(button);
         grade->addWidget(button, i / 5, i % 5);
         _parcelaBotoes.append({n, button});

@@ -6,6 +6,7 @@
 #include "models/devolucao_documento.h"
 #include "providers/devolucoes_provider.h"
 #include "theme/app_theme.h"
+#include "widgets/accessible_choice.h"
 #include "widgets/busy_button.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/icon_label.h"
@@ -19,6 +20,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -92,10 +94,16 @@ private:
 };
 
 // The tick of a line, drawn large and centred in the theme's colours (the style's own box barely shows
-// on the dark surfaces); a click anywhere in the cell ticks or unticks an item that may still come back.
+// on the dark surfaces); a click anywhere in the cell, or Space on the view's current row, ticks or unticks
+// an item that may still come back.
 class MarcaDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    MarcaDelegate(int coluna, QAbstractItemView *view)
+        : QStyledItemDelegate(view)
+        , _coluna(coluna)
+        , _view(view) {
+        view->installEventFilter(this);
+    }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override {
@@ -128,9 +136,29 @@ public:
             return true; // the release ticks
         if (event->type() != QEvent::MouseButtonRelease) return false;
         if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton) return false;
+        return alternar(model, index);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched != _view || event->type() != QEvent::KeyPress) return false;
+        const int tecla = static_cast<QKeyEvent *>(event)->key();
+        const QModelIndex atual = _view->currentIndex();
+        if ((tecla != Qt::Key_Space && tecla != Qt::Key_Select) || !atual.isValid()) return false;
+        const QModelIndex marca = atual.siblingAtColumn(_coluna);
+        if ((marca.flags() & Qt::ItemIsUserCheckable) && (marca.flags() & Qt::ItemIsEnabled))
+            alternar(_view->model(), marca);
+        return true;
+    }
+
+private:
+    static bool alternar(QAbstractItemModel *model, const QModelIndex &index) {
         const bool marcado = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
         return model->setData(index, marcado ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
     }
+
+    int _coluna;
+    QAbstractItemView *_view;
 };
 
 QString clienteOuConsumidor(const std::optional<QString> &clienteNome) {
@@ -302,6 +330,7 @@ QWidget *TrocaDevolucaoDialog::_buildBuscaVenda() {
     const auto chip = [busca](const QString &icone, const QString &texto) {
         auto *b = new QPushButton(Icons::icon(icone, AppTheme::textSecondary(), 18), texto, busca);
         b->setCheckable(true);
+        AccessibleChoice::enable(b, AccessibleChoice::Kind::OneOfMany);
         b->setCursor(Qt::PointingHandCursor);
         ThemeKit::dialogButton(b);
         Style::set(b, Style::Variant::Chip);
@@ -396,7 +425,9 @@ QWidget *TrocaDevolucaoDialog::_buildTabelaItens() {
                      if (i.totalmenteDevolvido()) return false;
                      i = i.copyWith(std::nullopt, estado == Qt::Checked);
                      return true;
-                 }},
+                 },
+             .accessibleText =
+                 [](const ItemDevolucao &i) { return QStringLiteral("Devolver ") + i.descricao; }},
             {.header = QStringLiteral("Produto"),
              .text = [](const ItemDevolucao &i) { return i.descricao; },
              .toolTip = [](const ItemDevolucao &i) { return i.descricao; }},
@@ -421,9 +452,13 @@ QWidget *TrocaDevolucaoDialog::_buildTabelaItens() {
     _tabela->setObjectName(QStringLiteral("itensDevolucao"));
     _tabela->setModel(_model);
     _tabela->setItemDelegateForColumn(ColunaProduto, new ProdutoDelegate(_model, _tabela));
-    _tabela->setItemDelegateForColumn(ColunaMarca, new MarcaDelegate(_tabela));
-    _tabela->setSelectionMode(QAbstractItemView::NoSelection);
-    _tabela->setFocusPolicy(Qt::NoFocus);
+    _tabela->setItemDelegateForColumn(ColunaMarca, new MarcaDelegate(ColunaMarca, _tabela));
+    // The arrows move a highlighted current line and Space ticks it.
+    _tabela->setSelectionBehavior(QAbstractItemView::SelectRows);
+    _tabela->setSelectionMode(QAbstractItemView::SingleSelection);
+    _tabela->setFocusPolicy(Qt::StrongFocus);
+    _tabela->setTabKeyNavigation(false);
+    _tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _tabela->verticalHeader()->hide();
     _tabela->verticalHeader()->setDefaultSectionSize(kAlturaLinha);
     _tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -467,6 +502,7 @@ QWidget *TrocaDevolucaoDialog::_buildConfigDevolucao() {
             auto *opcao = new QRadioButton(rotulo, config);
             opcao->setProperty("valor", valor);
             opcao->setChecked(valor == escolhida);
+            AccessibleChoice::enable(opcao);
             botoes->addButton(opcao);
             coluna->addWidget(opcao);
         }

@@ -53,7 +53,7 @@ CartaoLayout layoutDoCartao(const QRect &celula, const Produto &produto) {
 
 bool estoqueBaixo(const Produto &p) {
     if (p.isCombo) return !p.estoqueDisponivel || *p.estoqueDisponivel == 0.0;
-    return p.estoqueMinimo > 0 && p.estoqueAtual < p.estoqueMinimo;
+    return p.abaixoDoMinimo();
 }
 
 std::optional<QString> marcaDeEstoque(const Produto &p) {
@@ -66,6 +66,29 @@ std::optional<QString> linhaDeAtacado(const Produto &p) {
     return QStringLiteral("Atacado: %1 (%2+ un)")
         .arg(formatMoney(*p.precoAtacado))
         .arg(p.qtdMinimaAtacado.value_or(0));
+}
+
+QString textoAcessivel(const Produto &p) {
+    QStringList partes;
+    QStringList etiquetas;
+    if (p.isCombo) etiquetas << QStringLiteral("COMBO");
+    if (p.tamanho && !p.tamanho->isEmpty()) etiquetas << *p.tamanho;
+    if (p.categoriaNome && !p.categoriaNome->isEmpty()) etiquetas << *p.categoriaNome;
+    if (!etiquetas.isEmpty()) partes << etiquetas.join(QStringLiteral(", "));
+    partes << p.descricao;
+    if (p.codigoBarras && !p.codigoBarras->isEmpty()) partes << *p.codigoBarras;
+    if (const auto atacado = linhaDeAtacado(p)) partes << *atacado;
+    partes << formatMoney(p.precoVenda);
+    if (const auto marca = marcaDeEstoque(p))
+        partes << *marca + (estoqueBaixo(p) ? QStringLiteral(" (baixo)") : QString());
+    else
+        partes << (estoqueBaixo(p) ? QStringLiteral("Estoque: Baixo") : QStringLiteral("Estoque: OK"));
+    return partes.join(QStringLiteral(". "));
+}
+
+QString descricaoAcessivel() {
+    return QStringLiteral("Ações: Editar, Inativar, Excluir. Enter: Editar; tecla de menu ou Shift+F10: "
+                          "lista de ações.");
 }
 
 QColor corDaCategoria(const QString &nome) {
@@ -517,6 +540,12 @@ void ProdutosGrid::keyPressEvent(QKeyEvent *event) {
     const QModelIndex atual = currentIndex();
     if (atual.isValid() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         emit editar(atual.row());
+        return;
+    }
+    const bool lista = event->key() == Qt::Key_Menu ||
+                       (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+    if (atual.isValid() && lista) {
+        emit menu(atual.row(), viewport()->mapToGlobal(cartao(atual.row()).menu.bottomLeft()));
         return;
     }
     QListView::keyPressEvent(event);

@@ -43,6 +43,10 @@ std::optional<QString> marcaDeEstoque(const Produto &produto);
 std::optional<QString> linhaDeAtacado(const Produto &produto);
 // The category's own colour, the same for the same name.
 QColor corDaCategoria(const QString &nome);
+// What a screen reader says of a card: everything the card paints, in reading order.
+QString textoAcessivel(const Produto &produto);
+// What it is told of the card's menu and keys.
+QString descricaoAcessivel();
 
 } // namespace produtos_grid
 

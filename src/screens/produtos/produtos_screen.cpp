@@ -95,11 +95,13 @@ ProdutosScreen::ProdutosScreen(AppContext &context, QWidget *parent)
     , _provider(context.provider<ProdutosProvider>())
     , _fornecedores(context.provider<FornecedoresProvider>())
     , _imagens(context.provider<ImageCache>())
-    , _modelo(new ProdutosModel(
-          {{.header = QStringLiteral("Produto"), .text = [](const Produto &p) { return p.descricao; }}},
-          this)) {
+    , _modelo(new ProdutosModel({{.header = QStringLiteral("Produto"),
+                                  .text = [](const Produto &p) { return p.descricao; },
+                                  .accessibleText = &produtos_grid::textoAcessivel}},
+                                this)) {
     setObjectName(QStringLiteral("produtosScreen"));
     _modelo->setRowKey(&Produto::id);
+    _modelo->setRowDescription([](int) { return produtos_grid::descricaoAcessivel(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 12);
@@ -276,7 +278,7 @@ void ProdutosScreen::_atualizar() {
     int baixos = 0;
     for (const Produto &p : produtos) {
         ativos += p.ativo ? 1 : 0;
-        baixos += p.estoqueMinimo > 0 && p.estoqueAtual < p.estoqueMinimo ? 1 : 0;
+        baixos += p.abaixoDoMinimo() ? 1 : 0;
     }
     _total->setValor(QString::number(_provider.total()));
     _ativos->setValor(QString::number(ativos));

@@ -196,6 +196,7 @@ QWidget *ServicosScreen::_buildBody() {
     caixaLayout->addWidget(_tabela);
     _corpo->setLista(caixa);
 
+    acoes->nomearNasLinhas(_modelo);
     connect(acoes, &IconActionsDelegate::acionada, this, [this](int row, int acao) {
         if (row < 0 || row >= _modelo->rowCount()) return;
         const Servico servico = _modelo->record(row);

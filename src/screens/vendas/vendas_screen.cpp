@@ -113,7 +113,8 @@ QList<RecordColumn<Venda>> colunas() {
          .foreground = [](const Venda &) { return AppTheme::success(); },
          .font = [](const Venda &) { return semiNegrito(); }},
         {.header = QStringLiteral("Data"),
-         .text = [](const Venda &v) { return VendasFormato::dataHora(v.criadoEm); }},
+         .text = [](const Venda &v) { return VendasFormato::dataHora(v.criadoEm); },
+         .toolTip = [](const Venda &v) { return VendasFormato::dataHora(v.criadoEm); }},
         {.header = QStringLiteral("Acoes"), .text = [](const Venda &) { return QString(); }},
     };
 }
@@ -280,19 +281,22 @@ QWidget *VendasScreen::_buildBody() {
     _tabela->setObjectName(QStringLiteral("tabelaVendas"));
     _tabela->setModel(_modelo);
     ListTable::prepareRows(_tabela, 40);
-    _tabela->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    _tabela->horizontalHeader()->setStretchLastSection(true);
     _tabela->setItemDelegateForColumn(ColunaTipo, new ChipDelegate(_tabela));
     _tabela->setItemDelegateForColumn(ColunaStatus, new ChipDelegate(_tabela));
     auto *delegado = new IconActionsDelegate(acoes(), _tabela);
     delegado->setArranjo(IconActionsDelegate::Arranjo::Juntas);
     delegado->setVisivel([this](int row, int acao) { return oferece(_modelo->record(row), Acao(acao)); });
     _tabela->setItemDelegateForColumn(ColunaAcoes, delegado);
-    const int larguras[] = {100, 110, 120, 122, 60, 120, 140, 140};
-    for (int c = 0; c < int(std::size(larguras)); ++c)
-        _tabela->setColumnWidth(c, larguras[c]);
+    // The actions stay in view in a 1024-wide window: the payment forms and the date give way first (whole
+    // on hover).
+    using ListTable::Coluna;
+    ListTable::setColumnWidths(_tabela,
+                               {Coluna::fixa(72), Coluna::fixa(92), Coluna::fixa(92), Coluna::estica(80),
+                                Coluna::fixa(48), Coluna::fixa(104), Coluna::encolhe(140, 80),
+                                Coluna::fixa(3 * (IconActionsDelegate::caixa + 2) + 12)});
     _corpo->setLista(_tabela);
 
+    delegado->nomearNasLinhas(_modelo);
     connect(delegado, &IconActionsDelegate::acionada, this, &VendasScreen::_acionar);
     connect(_tabela, &QTableView::clicked, this, [this](const QModelIndex &index) {
         if (index.column() == ColunaNumero) _abrirDetalhe(_modelo->record(index.row()));

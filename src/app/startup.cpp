@@ -1,0 +1,59 @@
+#include "app/startup.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTimer>
+#include <QTranslator>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "app/tarevo_app.h"
+#include "context/app_context.h"
+
+struct Startup::Parts {
+    QTranslator qtTranslator;
+    QWidget window;
+    std::unique_ptr<AppContext> context;
+};
+
+Startup::Startup()
+    : _parts(std::make_unique<Parts>()) {
+    // The local settings' home.
+    QCoreApplication::setOrganizationName(QStringLiteral("Tarevo"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tarevo PDV"));
+
+    // Numbers and dates in pt_BR, and the toolkit's own texts in Portuguese.
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    QLocale::setDefault(brazil);
+    if (_parts->qtTranslator.load(brazil, QStringLiteral("qtbase"), QStringLiteral("_"),
+                                  QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&_parts->qtTranslator);
+
+    // The window, shown as soon as the event loop runs; nothing below waits for it.
+    QWidget &window = _parts->window;
+    window.setWindowTitle(QStringLiteral("Tarevo PDV"));
+    window.setMinimumSize(1024, 600);
+    window.resize(1280, 720);
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QTimer::singleShot(0, &window, [&window]() {
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
+
+    // The client with the saved server address, the session objects (whose restore starts now) and every
+    // shared provider.
+    _parts->context = std::make_unique<AppContext>();
+    layout->addWidget(new TarevoApp(*_parts->context, &window));
+}
+
+Startup::~Startup() {
+    // The screens refer to the context, which goes after them.
+    qDeleteAll(_parts->window.findChildren<TarevoApp *>(Qt::FindDirectChildrenOnly));
+}
+
+QWidget &Startup::window() {
+    return _parts->window;
+}
