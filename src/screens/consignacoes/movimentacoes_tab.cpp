@@ -151,14 +151,7 @@ QWidget *MovimentacoesTab::_corpoDaLista() {
                  [](const Consignacao &c) {
                      return c.criadoEm ? formatDateTime(*c.criadoEm) : QStringLiteral("-");
                  }},
-            // The row's actions are painted; their names are read from here.
-            {.header = QStringLiteral("Ações"),
-             .text =
-                 [](const Consignacao &c) {
-                     return ConsignacaoTextos::emAberto(c.status)
-                                ? QStringLiteral("Ver detalhes, Registrar acerto, Cancelar consignação")
-                                : QStringLiteral("Ver detalhes");
-                 }},
+            {.header = QStringLiteral("Ações"), .text = [](const Consignacao &) { return QString(); }},
         },
         this);
     _modelo->setRowKey(&Consignacao::id);
@@ -178,8 +171,7 @@ QWidget *MovimentacoesTab::_corpoDaLista() {
     });
     _tabela->setItemDelegateForColumn(Acoes, acoes);
     ListTable::prepare(_tabela, 44);
-    // Enter, Space or the menu key offer the current row's actions.
-    acoes->ofereceTeclado(_tabela);
+    acoes->nomearNasLinhas(_modelo);
     // Every column as wide as its content but the partner's (the whole name in its tooltip); the table
     // scrolls sideways in a narrow window.
     QHeaderView *header = _tabela->horizontalHeader();
