@@ -169,7 +169,7 @@ void CompraItemRow::_mostrarTotal() {
 // --- the form -------------------------------------------------------------------------------------------
 
 CompraFormDialog::CompraFormDialog(AppContext &context, std::optional<Compra> compra,
-                                   std::optional<QJsonObject> importacao, QWidget *parent)
+                                   std::optional<ImportacaoNfe> importacao, QWidget *parent)
     : FormDialog({.create = QStringLiteral("Nova Compra"), .edit = QStringLiteral("Editar Compra")},
                  compra.has_value(), parent, kAparencia)
     , _comprasProvider(context.provider<ComprasProvider>())
@@ -420,7 +420,7 @@ void CompraFormDialog::_setLoading(bool loading) {
     _conteudo->setVisible(!loading);
 }
 
-void CompraFormDialog::_preencherComXml(const QJsonObject &resposta) {
+void CompraFormDialog::_preencherComXml(const ImportacaoNfe &resposta) {
     QSet<qint64> fornecedores;
     for (const Fornecedor &f : std::as_const(_fornecedores))
         fornecedores.insert(f.id);

@@ -7,7 +7,6 @@
 #include "widgets/form_dialog.h"
 
 #include <QDateTime>
-#include <QJsonObject>
 
 #include <optional>
 
@@ -69,8 +68,8 @@ class CompraFormDialog : public FormDialog {
 public:
     static constexpr int produtosCarregados = 500;
 
-    CompraFormDialog(AppContext &context, std::optional<Compra> compra, std::optional<QJsonObject> importacao,
-                     QWidget *parent = nullptr);
+    CompraFormDialog(AppContext &context, std::optional<Compra> compra,
+                     std::optional<ImportacaoNfe> importacao, QWidget *parent = nullptr);
 
     // The choices have loaded and the purchase or the import has filled the form.
     bool isReady() const { return _pronto; }
@@ -113,7 +112,7 @@ protected:
 
 private:
     QCoro::Task<> _carregarDados();
-    void _preencherComXml(const QJsonObject &resposta);
+    void _preencherComXml(const ImportacaoNfe &resposta);
     void _preencherComCompra(const Compra &compra);
     void _mostrarFornecedores();
     void _mostrarFornecedor();
@@ -131,7 +130,7 @@ private:
     FornecedoresProvider &_fornecedoresProvider;
     ProdutosProvider &_produtosProvider;
     std::optional<Compra> _compra;
-    std::optional<QJsonObject> _importacao;
+    std::optional<ImportacaoNfe> _importacao;
 
     std::optional<qint64> _fornecedorId;
     std::optional<QString> _formaPagamento;

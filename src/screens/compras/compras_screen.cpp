@@ -204,7 +204,7 @@ void ComprasScreen::_refresh() {
 }
 
 QCoro::Task<> ComprasScreen::_abrirFormulario(std::optional<Compra> compra,
-                                              std::optional<QJsonObject> importacao) {
+                                              std::optional<ImportacaoNfe> importacao) {
     QPointer<CompraFormDialog> dialog(
         new CompraFormDialog(_context, std::move(compra), std::move(importacao), this));
     co_await awaitDialog(dialog);
@@ -238,7 +238,7 @@ QCoro::Task<> ComprasScreen::_importarXml() {
     QPointer<WaitDialog> espera(new WaitDialog(this));
     espera->open();
     ComprasProvider &provider = _provider;
-    std::optional<QJsonObject> resposta;
+    std::optional<ImportacaoNfe> resposta;
     std::optional<QString> falha;
     try {
         // Read strictly: a file that is not valid UTF-8 is refused here and nothing is sent.
