@@ -13,6 +13,7 @@
 #include "widgets/icons.h"
 #include "widgets/list_table.h"
 #include "widgets/money_field.h"
+#include "widgets/record_table_model.h"
 #include "widgets/spinner.h"
 #include "widgets/theme_kit.h"
 
@@ -27,7 +28,6 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -76,10 +76,11 @@ void mostrarAviso(QLabel *texto, const QString &mensagem) {
 
 // --- one line -------------------------------------------------------------------------------------------
 
-CompraItemRow::CompraItemRow(ItemCompra item, QStandardItemModel *produtos,
+CompraItemRow::CompraItemRow(ItemCompra item, RecordTableModel<Produto> *produtos,
                              const QHash<qint64, int> &linhaDoProduto, QWidget *parent)
     : QWidget(parent)
-    , _item(std::move(item)) {
+    , _item(std::move(item))
+    , _produtos(produtos) {
     auto *linha = new QHBoxLayout(this);
     linha->setContentsMargins(0, 0, 0, 0);
     linha->setSpacing(8);
@@ -146,12 +147,12 @@ CompraItemRow::CompraItemRow(ItemCompra item, QStandardItemModel *produtos,
 }
 
 void CompraItemRow::_escolherProduto(int index) {
-    const QModelIndex escolhido = _produto->model()->index(index, 0);
-    if (!escolhido.isValid()) return;
-    _item.produtoId = escolhido.data(Qt::UserRole).toLongLong();
+    if (index < 0 || index >= _produtos->rowCount()) return;
+    const Produto &escolhido = _produtos->record(index);
+    _item.produtoId = escolhido.id;
     _mostrarRotulo();
     // The cost price becomes the unit price; the field's change updates the item and the totals.
-    _preco->setText(QString::number(escolhido.data(Qt::UserRole + 1).toDouble(), 'f', 2));
+    _preco->setText(QString::number(escolhido.precoCusto, 'f', 2));
 }
 
 void CompraItemRow::_mostrarRotulo() {
@@ -178,7 +179,9 @@ CompraFormDialog::CompraFormDialog(AppContext &context, std::optional<Compra> co
     , _compra(std::move(compra))
     , _importacao(std::move(importacao))
     , _dataCompra(QDateTime::currentDateTime())
-    , _modeloProdutos(new QStandardItemModel(this)) {
+    , _modeloProdutos(new RecordTableModel<Produto>(
+          {{.header = QStringLiteral("Produto"), .text = [](const Produto &p) { return p.descricao; }}},
+          this)) {
     setObjectName(QStringLiteral("compraFormDialog"));
     // Closing is always allowed: a save already sent still completes and reloads the list.
     setClosing(Closing::Free);
@@ -352,20 +355,11 @@ void CompraFormDialog::_mostrarFornecedores() {
     _mostrarFornecedor();
 
     // One insertion for the whole list: every line's choice shares this model.
-    _modeloProdutos->clear();
     _linhaDoProduto.clear();
     _linhaDoProduto.reserve(_produtos.size());
-    QList<QStandardItem *> itens;
-    itens.reserve(_produtos.size());
-    for (const Produto &p : std::as_const(_produtos)) {
-        auto *item = new QStandardItem(p.descricao);
-        item->setData(p.id, Qt::UserRole);
-        item->setData(p.precoCusto, Qt::UserRole + 1);
-        item->setEditable(false);
-        _linhaDoProduto.insert(p.id, int(itens.size()));
-        itens.append(item);
-    }
-    _modeloProdutos->invisibleRootItem()->appendRows(itens);
+    for (int i = 0; i < _produtos.size(); ++i)
+        _linhaDoProduto.insert(_produtos.at(i).id, i);
+    _modeloProdutos->setRows(_produtos);
     for (CompraItemRow *linha : std::as_const(_linhas))
         linha->produto()->setCurrentIndex(_linhaDoProduto.value(linha->item().produtoId, -1));
 }

@@ -19,18 +19,18 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QStandardItemModel;
 class QToolButton;
 class QVBoxLayout;
 class Spinner;
 
+template <typename T> class RecordTableModel;
 // One line of the purchase form, bound to its own item: a key in "Qtd" or "Preco Unit." changes that item,
 // its line total and (through changed()) the form's gross value, and nothing else is rebuilt. The product
 // choice shares one list model with every other line.
 class CompraItemRow : public QWidget {
     Q_OBJECT
 public:
-    CompraItemRow(compra_itens::ItemCompra item, QStandardItemModel *produtos,
+    CompraItemRow(compra_itens::ItemCompra item, RecordTableModel<Produto> *produtos,
                   const QHash<qint64, int> &linhaDoProduto, QWidget *parent = nullptr);
 
     const compra_itens::ItemCompra &item() const { return _item; }
@@ -53,6 +53,7 @@ private:
     compra_itens::ItemCompra _item;
     QLabel *_rotulo;
     QComboBox *_produto;
+    RecordTableModel<Produto> *_produtos;
     QLineEdit *_quantidade;
     QLineEdit *_preco;
     QLabel *_total;
@@ -144,7 +145,7 @@ private:
     int _naoEncontrados = 0;
     int _criados = 0;
 
-    QStandardItemModel *_modeloProdutos;
+    RecordTableModel<Produto> *_modeloProdutos;
     QWidget *_conteudo = nullptr;
     Spinner *_spinner = nullptr;
     QLabel *_avisoCriados = nullptr;
