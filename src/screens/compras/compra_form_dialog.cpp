@@ -8,8 +8,7 @@
 #include "providers/fornecedores_provider.h"
 #include "providers/produtos_provider.h"
 #include "theme/app_theme.h"
-#include "widgets/await_dialog.h"
-#include "widgets/date_picker_dialog.h"
+#include "widgets/date_field.h"
 #include "widgets/icons.h"
 #include "widgets/list_table.h"
 #include "widgets/money_field.h"
@@ -178,7 +177,6 @@ CompraFormDialog::CompraFormDialog(AppContext &context, std::optional<Compra> co
     , _produtosProvider(context.provider<ProdutosProvider>())
     , _compra(std::move(compra))
     , _importacao(std::move(importacao))
-    , _dataCompra(QDateTime::currentDateTime())
     , _modeloProdutos(new RecordTableModel<Produto>(
           {{.header = QStringLiteral("Produto"), .text = [](const Produto &p) { return p.descricao; }}},
           this)) {
@@ -234,13 +232,9 @@ void CompraFormDialog::_buildCampos(QVBoxLayout *into) {
         if (id.isValid()) _fornecedorId = id.toLongLong();
     });
 
-    _dataButton = addField(esquerda, QStringLiteral("Data da Compra"), new QPushButton(_conteudo));
-    _dataButton->setObjectName(QStringLiteral("dataCompra"));
-    _dataButton->setIcon(Icons::icon(QStringLiteral("calendar_today"), AppTheme::textSecondary(), 18));
-    _dataButton->setAutoDefault(false);
-    Style::set(_dataButton, Style::Variant::Outlined);
-    connect(_dataButton, &QPushButton::clicked, this, [this] { _selecionarData(); });
-    _mostrarData();
+    _dataCompraField = addField(esquerda, QStringLiteral("Data da Compra"),
+                                new DateField(QDateTime::currentDateTime(), {.diasAposHoje = 1}, _conteudo));
+    _dataCompraField->setObjectName(QStringLiteral("dataCompra"));
 
     _formaPagamentoCombo = addField(direita, QStringLiteral("Forma de Pagamento"), new QComboBox(_conteudo));
     _formaPagamentoCombo->setObjectName(QStringLiteral("formaPagamento"));
@@ -375,10 +369,6 @@ void CompraFormDialog::_mostrarFormaPagamento() {
         mostrarEscolha(_formaPagamentoCombo, *_formaPagamento);
 }
 
-void CompraFormDialog::_mostrarData() {
-    _dataButton->setText(formatDate(_dataCompra));
-}
-
 void CompraFormDialog::_mostrarCabecalho() {
     if (_isEditing())
         setTitle(QStringLiteral("Editar Compra"));
@@ -425,8 +415,7 @@ void CompraFormDialog::_preencherComXml(const ImportacaoNfe &resposta) {
     if (p.fornecedorId) _fornecedorId = p.fornecedorId;
     _mostrarFornecedor();
     if (p.chaveNfe) _chaveNfeCtrl->setText(*p.chaveNfe);
-    if (p.dataCompra) _dataCompra = *p.dataCompra;
-    _mostrarData();
+    if (p.dataCompra) _dataCompraField->setMomento(*p.dataCompra);
     if (p.etapas >= 4) {
         _naoEncontrados = 0;
         _criados = 0;
@@ -445,8 +434,8 @@ void CompraFormDialog::_preencherComXml(const ImportacaoNfe &resposta) {
 void CompraFormDialog::_preencherComCompra(const Compra &compra) {
     _fornecedorId = compra.fornecedorId;
     _mostrarFornecedor();
-    _dataCompra = json::parseIso8601(compra.dataCompra).value_or(QDateTime::currentDateTime());
-    _mostrarData();
+    _dataCompraField->setMomento(
+        json::parseIso8601(compra.dataCompra).value_or(QDateTime::currentDateTime()));
     _formaPagamento = compra.formaPagamento;
     _mostrarFormaPagamento();
     _chaveNfeCtrl->setText(compra.chaveNfe.value_or(QString()));
@@ -497,20 +486,8 @@ void CompraFormDialog::_removerItem(int posicao) {
     _mostrarTotais();
 }
 
-QCoro::Task<> CompraFormDialog::_selecionarData() {
-    QPointer<CompraFormDialog> self(this);
-    const QDate primeira(2020, 1, 1);
-    const QDate ultima = QDateTime::currentDateTime().addSecs(24 * 60 * 60).date();
-    // A date outside the range (an older purchase, an invoice from the future) opens at the nearest end.
-    const QDate inicial = std::clamp(_dataCompra.toLocalTime().date(), primeira, ultima);
-    QPointer<DatePickerDialog> picker(new DatePickerDialog(inicial, primeira, ultima, this));
-    const int resposta = co_await awaitDialog(picker);
-    if (!self || !picker) co_return;
-    const QDate escolhida = picker->selectedDate();
-    picker->deleteLater();
-    if (resposta != QDialog::Accepted || !escolhida.isValid()) co_return;
-    _dataCompra = QDateTime(escolhida, QTime(0, 0));
-    _mostrarData();
+QDateTime CompraFormDialog::dataCompra() const {
+    return _dataCompraField->momento();
 }
 
 QList<ItemCompra> CompraFormDialog::itens() const {
@@ -531,7 +508,7 @@ Cents CompraFormDialog::valorBruto() const {
 CompraDraft CompraFormDialog::draft() const {
     CompraDraft d;
     d.fornecedorId = _fornecedorId.value_or(0);
-    d.dataCompra = _dataCompra;
+    d.dataCompra = dataCompra();
     d.valorFinal = parseBrDouble(_valorFinalCtrl->text().trimmed()).value_or(valorBruto().amount());
     d.formaPagamento = _formaPagamento;
     d.chaveNfe = _chaveNfeCtrl->text();

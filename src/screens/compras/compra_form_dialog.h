@@ -12,6 +12,7 @@
 
 class AppContext;
 class ComprasProvider;
+class DateField;
 class FornecedoresProvider;
 class ProdutosProvider;
 class QComboBox;
@@ -22,8 +23,8 @@ class QPushButton;
 class QToolButton;
 class QVBoxLayout;
 class Spinner;
-
 template <typename T> class RecordTableModel;
+
 // One line of the purchase form, bound to its own item: a key in "Qtd" or "Preco Unit." changes that item,
 // its line total and (through changed()) the form's gross value, and nothing else is rebuilt. The product
 // choice shares one list model with every other line.
@@ -52,8 +53,8 @@ private:
 
     compra_itens::ItemCompra _item;
     QLabel *_rotulo;
-    QComboBox *_produto;
     RecordTableModel<Produto> *_produtos;
+    QComboBox *_produto;
     QLineEdit *_quantidade;
     QLineEdit *_preco;
     QLabel *_total;
@@ -80,7 +81,7 @@ public:
     int criados() const { return _criados; }
     std::optional<qint64> fornecedorId() const { return _fornecedorId; }
     std::optional<QString> formaPagamento() const { return _formaPagamento; }
-    QDateTime dataCompra() const { return _dataCompra; }
+    QDateTime dataCompra() const;
     QList<compra_itens::ItemCompra> itens() const;
     QList<CompraItemRow *> linhas() const { return _linhas; }
     // The gross value of the lines as they stand.
@@ -88,7 +89,7 @@ public:
 
     QComboBox *fornecedorCombo() const { return _fornecedorCombo; }
     QComboBox *formaPagamentoCombo() const { return _formaPagamentoCombo; }
-    QPushButton *dataButton() const { return _dataButton; }
+    DateField *dataCompraField() const { return _dataCompraField; }
     QLineEdit *chaveNfe() const { return _chaveNfeCtrl; }
     QLineEdit *valorFinal() const { return _valorFinalCtrl; }
     QPlainTextEdit *observacoes() const { return _observacoesCtrl; }
@@ -102,7 +103,6 @@ public:
 
     void _adicionarItem();
     void _removerItem(int posicao);
-    QCoro::Task<> _selecionarData();
 
 signals:
     void ready();
@@ -118,7 +118,6 @@ private:
     void _mostrarFornecedores();
     void _mostrarFornecedor();
     void _mostrarFormaPagamento();
-    void _mostrarData();
     void _mostrarCabecalho();
     void _mostrarTotais();
     void _setLoading(bool loading);
@@ -135,7 +134,6 @@ private:
 
     std::optional<qint64> _fornecedorId;
     std::optional<QString> _formaPagamento;
-    QDateTime _dataCompra;
     QList<Fornecedor> _fornecedores;
     QList<Produto> _produtos;
     QHash<qint64, int> _linhaDoProduto;
@@ -151,7 +149,7 @@ private:
     QLabel *_avisoCriados = nullptr;
     QLabel *_avisoNaoEncontrados = nullptr;
     QComboBox *_fornecedorCombo = nullptr;
-    QPushButton *_dataButton = nullptr;
+    DateField *_dataCompraField = nullptr;
     QComboBox *_formaPagamentoCombo = nullptr;
     QLineEdit *_chaveNfeCtrl = nullptr;
     QLabel *_contadorChave = nullptr;
