@@ -203,6 +203,8 @@ CompraFormDialog::CompraFormDialog(AppContext &context, std::optional<Compra> co
     _buildCampos(conteudo);
     _buildItens(conteudo);
     rows()->addWidget(_conteudo);
+    // A short purchase keeps its rows together at the top; the room left stays below them.
+    rows()->addStretch(1);
 
     addButtons();
     // 900 x 680, lower when the screen is (1024 x 600): the rows scroll beyond.
