@@ -3,6 +3,7 @@
 #include <QJsonValue>
 #include <QPointer>
 
+#include "helpers/json_readers.h"
 #include "providers/menu_entries.h"
 #include "services/api_client.h"
 #include "services/auth_service.h"
@@ -84,6 +85,10 @@ QString AuthProvider::papelUsuario() const {
     const QJsonValue papel = _usuario->value(QStringLiteral("papel"));
     if (papel.isNull() || papel.isUndefined()) return QStringLiteral("operador");
     return papel.isString() ? papel.toString() : papel.toVariant().toString();
+}
+
+double AuthProvider::maxDesconto() const {
+    return json::readDouble(_usuario.value_or(QJsonObject()), QStringLiteral("max_desconto"));
 }
 
 QString AuthProvider::nomeUsuario() const {

@@ -34,6 +34,8 @@ public:
     QString papelUsuario() const;
     // "nome" of the user, or "Operador" when nobody is signed in or it has none.
     QString nomeUsuario() const;
+    // "max_desconto" of the user read leniently: 0 when nobody is signed in or it has none.
+    double maxDesconto() const;
 
     bool permProdutos() const { return _permBool(QStringLiteral("perm_produtos")); }
     bool permEstoque() const { return _permBool(QStringLiteral("perm_estoque")); }

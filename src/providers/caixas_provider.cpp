@@ -78,7 +78,8 @@ QCoro::Task<> CaixasProvider::carregarResumo(qint64 caixaId) {
     _error.reset();
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::caixaResumo(caixaId));
-        std::optional<QJsonObject> resumo = envelope::objectOrNull(answer, QStringLiteral("resumo"));
+        std::optional<CaixaResumo> resumo =
+            envelope::recordOrNull<CaixaResumo>(answer, QStringLiteral("resumo"));
         if (!_resumoLoads.isCurrent(ticket)) co_return;
         _resumo = std::move(resumo);
         emit changed();
@@ -147,27 +148,24 @@ QCoro::Task<std::optional<QJsonObject>> CaixasProvider::importarCsvBatch(qint64 
     co_return answer;
 }
 
-QCoro::Task<std::optional<QJsonObject>> CaixasProvider::carregarFechamento(qint64 caixaId, QString dataInicio,
-                                                                           QString dataFim) {
+QCoro::Task<std::optional<FechamentoPrevia>>
+CaixasProvider::carregarFechamento(qint64 caixaId, QString dataInicio, QString dataFim) {
     const QueryParams query{{QStringLiteral("data_inicio"), dataInicio},
                             {QStringLiteral("data_fim"), dataFim}};
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::caixaFechamento(caixaId), query);
-        co_return envelope::objectOrNull(answer, QStringLiteral("fechamento"));
+        co_return envelope::recordOrNull<FechamentoPrevia>(answer, QStringLiteral("fechamento"));
     } catch (const std::exception &e) {
         _falhou(e);
     }
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QJsonArray>> CaixasProvider::carregarFechamentos(qint64 caixaId) {
+QCoro::Task<std::optional<QList<FechamentoRegistrado>>> CaixasProvider::carregarFechamentos(qint64 caixaId) {
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::caixaFechamentos(caixaId));
         if (envelope::semDados(answer)) co_return std::nullopt;
-        QJsonArray fechamentos;
-        for (const QJsonObject &f : envelope::objects(answer, QStringLiteral("fechamentos")))
-            fechamentos.append(f);
-        co_return fechamentos;
+        co_return envelope::records<FechamentoRegistrado>(answer, QStringLiteral("fechamentos"));
     } catch (const std::exception &e) {
         _falhou(e);
     }

@@ -3,6 +3,7 @@
 #include "helpers/load_sequence.h"
 #include "models/caixa.h"
 #include "models/caixa_movimento.h"
+#include "providers/caixas_answers.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -40,7 +41,7 @@ public:
     const std::optional<Caixa> &caixaSelecionada() const { return _caixaSelecionada; }
     const QList<CaixaMovimento> &movimentos() const { return _movimentos; }
     // The "data" of the last successful summary load (none before any, or when the server sent null).
-    const std::optional<QJsonObject> &resumo() const { return _resumo; }
+    const std::optional<CaixaResumo> &resumo() const { return _resumo; }
     // True while a register or movement load runs.
     bool isLoading() const { return _loadsRunning > 0; }
     const std::optional<QString> &error() const { return _error; }
@@ -59,10 +60,10 @@ public:
     // The whole answer object; none on failure.
     QCoro::Task<std::optional<QJsonObject>> importarCsvBatch(qint64 caixaId, QList<CsvItem> itens);
     // The closing preview of a period; none on failure or when the server sent null.
-    QCoro::Task<std::optional<QJsonObject>> carregarFechamento(qint64 caixaId, QString dataInicio,
-                                                               QString dataFim);
+    QCoro::Task<std::optional<FechamentoPrevia>> carregarFechamento(qint64 caixaId, QString dataInicio,
+                                                                    QString dataFim);
     // The past closings; none on failure or when the server sent null.
-    QCoro::Task<std::optional<QJsonArray>> carregarFechamentos(qint64 caixaId);
+    QCoro::Task<std::optional<QList<FechamentoRegistrado>>> carregarFechamentos(qint64 caixaId);
     // "saldo_informado" is sent only with a counted balance, "observacoes" only when not empty.
     QCoro::Task<FechamentoResultado> fecharCaixa(qint64 caixaId, QString dataInicio, QString dataFim,
                                                  QString observacoes, std::optional<double> saldoInformado);
@@ -80,7 +81,7 @@ private:
     QList<Caixa> _caixas;
     std::optional<Caixa> _caixaSelecionada;
     QList<CaixaMovimento> _movimentos;
-    std::optional<QJsonObject> _resumo;
+    std::optional<CaixaResumo> _resumo;
     int _loadsRunning = 0;
     std::optional<QString> _error;
 

@@ -89,10 +89,12 @@ OsEscrita OrdensServicoProvider::_escrita(const std::optional<QJsonObject> &answ
     return OsEscrita{true, envelope::objectIfAny(*answer)};
 }
 
-QCoro::Task<std::optional<QJsonObject>> OrdensServicoProvider::obterOrdem(qint64 id) {
+QCoro::Task<std::optional<OrdemServicoDetalhe>> OrdensServicoProvider::obterOrdem(qint64 id) {
     const std::optional<QJsonObject> answer = co_await _enviar(_api->get(ApiConfig::ordemServicoById(id)));
     if (!answer) co_return std::nullopt;
-    co_return envelope::objectIfAny(*answer);
+    const std::optional<QJsonObject> ordem = envelope::objectIfAny(*answer);
+    if (!ordem) co_return std::nullopt;
+    co_return OrdemServicoDetalhe::fromJson(*ordem);
 }
 
 QCoro::Task<OsEscrita> OrdensServicoProvider::criarOrdem(QJsonObject body) {

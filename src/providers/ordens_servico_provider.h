@@ -2,6 +2,7 @@
 
 #include "helpers/load_sequence.h"
 #include "models/ordem_servico.h"
+#include "providers/ordens_servico_answers.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -46,7 +47,7 @@ public:
 
     QCoro::Task<> carregarOrdens();
     // The order with its items ("data"); none on failure or when the answer has no object there.
-    QCoro::Task<std::optional<QJsonObject>> obterOrdem(qint64 id);
+    QCoro::Task<std::optional<OrdemServicoDetalhe>> obterOrdem(qint64 id);
     // Reloads the list after the server accepted the order.
     QCoro::Task<OsEscrita> criarOrdem(QJsonObject body);
     QCoro::Task<bool> cancelarOrdem(qint64 id);

@@ -175,14 +175,16 @@ QCoro::Task<> ProdutosProvider::uploadImagem(qint64 id, QString imagemBase64) {
     co_await carregarProdutos();
 }
 
-QCoro::Task<std::optional<QJsonObject>> ProdutosProvider::importarCSV(QList<QJsonObject> linhas) {
+QCoro::Task<std::optional<ImportacaoProdutos>> ProdutosProvider::importarCSV(QList<QJsonObject> linhas) {
     QJsonArray lista;
     for (const QJsonObject &linha : linhas)
         lista.append(linha);
     const QJsonObject answer = co_await _api->postJson(ApiConfig::produtosImportar(), lista);
     co_await carregarProdutos();
     // The server took the rows; an answer without its counts must not invite sending them twice.
-    co_return envelope::objectIfAny(answer);
+    const std::optional<QJsonObject> data = envelope::objectIfAny(answer);
+    if (!data) co_return std::nullopt;
+    co_return ImportacaoProdutos::fromJson(*data);
 }
 
 QCoro::Task<QString> ProdutosProvider::gerarModeloCSV(QString caminho) {
@@ -193,18 +195,18 @@ QCoro::Task<QString> ProdutosProvider::gerarModeloCSV(QString caminho) {
     co_return caminho;
 }
 
-QCoro::Task<QJsonObject> ProdutosProvider::batchMargem(double margem) {
+QCoro::Task<LoteAlterado> ProdutosProvider::batchMargem(double margem) {
     const QJsonObject body{{QStringLiteral("margem"), margem}};
-    QJsonObject answer = co_await _api->patch(ApiConfig::produtosBatchMargem(), body);
+    const QJsonObject answer = co_await _api->patch(ApiConfig::produtosBatchMargem(), body);
     co_await carregarProdutos();
-    co_return answer;
+    co_return LoteAlterado::fromJson(answer);
 }
 
-QCoro::Task<QJsonObject> ProdutosProvider::batchEstoqueMinimo(int estoqueMinimo) {
+QCoro::Task<LoteAlterado> ProdutosProvider::batchEstoqueMinimo(int estoqueMinimo) {
     const QJsonObject body{{QStringLiteral("estoque_minimo"), estoqueMinimo}};
-    QJsonObject answer = co_await _api->patch(ApiConfig::produtosBatchEstoqueMinimo(), body);
+    const QJsonObject answer = co_await _api->patch(ApiConfig::produtosBatchEstoqueMinimo(), body);
     co_await carregarProdutos();
-    co_return answer;
+    co_return LoteAlterado::fromJson(answer);
 }
 
 QCoro::Task<QList<QJsonObject>> ProdutosProvider::rankingGeral() {

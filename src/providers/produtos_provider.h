@@ -12,6 +12,7 @@
 #include "models/categoria.h"
 #include "models/emitente.h"
 #include "models/produto.h"
+#include "providers/produtos_answers.h"
 #include "services/api_client.h"
 
 // The product catalogue: the listing loaded page by page under a search text and a category filter, the
@@ -77,13 +78,13 @@ public:
     QCoro::Task<> uploadImagem(qint64 id, QString imagemBase64);
     // The rows of a CSV file, sent as one JSON list. The answer's "data" object ("importados", "erros"), or
     // none when the server accepted the rows without one.
-    QCoro::Task<std::optional<QJsonObject>> importarCSV(QList<QJsonObject> linhas);
+    QCoro::Task<std::optional<ImportacaoProdutos>> importarCSV(QList<QJsonObject> linhas);
     // Writes the product template at the path the user chose (".csv" appended when it lacks the extension),
     // replacing any file there, and answers the path written. Nothing is sent to the server.
     QCoro::Task<QString> gerarModeloCSV(QString caminho);
     // The whole answers.
-    QCoro::Task<QJsonObject> batchMargem(double margem);
-    QCoro::Task<QJsonObject> batchEstoqueMinimo(int estoqueMinimo);
+    QCoro::Task<LoteAlterado> batchMargem(double margem);
+    QCoro::Task<LoteAlterado> batchEstoqueMinimo(int estoqueMinimo);
     // The 20 best-selling products, each row passed on as the server sent it. The dates go unchanged.
     QCoro::Task<QList<QJsonObject>> rankingGeral();
     QCoro::Task<QList<QJsonObject>> rankingPorData(QString dataInicio, QString dataFim);

@@ -542,7 +542,7 @@ private slots:
         if (answer.isEmpty()) {
             QCOMPARE(f->caixa(3).value("status").toString(), QStringLiteral("fechado"));
             const auto history = awaitTask(provider().carregarFechamentos(3));
-            QCOMPARE(history->first().toObject().value("diferenca").toDouble(), 5.0);
+            QCOMPARE(history->first().diferenca, std::optional(5.0));
         }
     }
 

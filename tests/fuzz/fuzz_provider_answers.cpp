@@ -1,7 +1,8 @@
 // The answers read besides records: the cash register's summary, closing preview, past closings and batch
-// import answer, the count beside a listing's rows, the finance totals and the account forms' look-up, and
-// the sign-in screen's first-access hint. Input: any
-// JSON; each reader gets the top object, its "data" and every object of a list.
+// import answer, the checkout's credit position and pending quotes, the sales found by amount, a service
+// order's details, the catalogue's batch and import answers, the count beside a listing's rows, the finance
+// totals and the account forms' look-up, and the sign-in screen's first-access hint. Input: any JSON; each
+// reader gets the top object, its "data" and every object of a list.
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,7 +13,11 @@
 #include "helpers/format_exception.h"
 #include "helpers/list_total.h"
 #include "providers/caixas_answers.h"
+#include "providers/devolucoes_answers.h"
 #include "providers/financeiro_answers.h"
+#include "providers/ordens_servico_answers.h"
+#include "providers/pdv_answers.h"
+#include "providers/produtos_answers.h"
 #include "services/primeiro_acesso.h"
 
 namespace {
@@ -88,6 +93,62 @@ void checkImportados(const QJsonObject &answer) {
         FUZZ_EXPECT_MSG(importados == QString::number(qint64(sent.toDouble())), *importados);
 }
 
+int objectsIn(const QJsonObject &json, const char *key) {
+    int n = 0;
+    for (const QJsonValue &element : json.value(QLatin1String(key)).toArray())
+        n += element.isObject() ? 1 : 0;
+    return n;
+}
+
+void checkCheckout(const QJsonObject &json) {
+    const LimiteCrediario limite = LimiteCrediario::fromJson(json);
+    for (const double valor : {limite.limiteCredito, limite.saldoDevedor, limite.limiteDisponivel})
+        FUZZ_EXPECT(std::isfinite(valor));
+    if (limite.bloqueado) FUZZ_EXPECT(!limite.permite(0) && !limite.permite(-1));
+    // Without a limit, nothing blocked is refused.
+    if (!limite.bloqueado && limite.limiteCredito <= 0) FUZZ_EXPECT(limite.permite(1e9));
+
+    const OrcamentoPendente orcamento = OrcamentoPendente::fromJson(json);
+    FUZZ_EXPECT(orcamento.comId == json.contains(QStringLiteral("id")));
+    if (!orcamento.comId) FUZZ_EXPECT(!orcamento.id);
+    FUZZ_EXPECT(std::isfinite(orcamento.total));
+    if (orcamento.criadoEm) FUZZ_EXPECT(orcamento.criadoEm->isValid());
+    if (json.value(QStringLiteral("total_itens")).isDouble()) {
+        const double itens = json.value(QStringLiteral("total_itens")).toDouble();
+        if (std::trunc(itens) != itens) FUZZ_EXPECT(orcamento.totalItens == 0);
+    }
+
+    const VendaEncontrada venda = VendaEncontrada::fromJson(json);
+    FUZZ_EXPECT(std::isfinite(venda.valorTotal));
+    FUZZ_EXPECT(venda.clienteNome.has_value() == !absent(json.value(QStringLiteral("cliente_nome"))));
+}
+
+void checkOrdemServico(const QJsonObject &json) {
+    const OrdemServicoDetalhe ordem = OrdemServicoDetalhe::fromJson(json);
+    FUZZ_EXPECT(ordem.itensServico.size() == objectsIn(json, "itens_servico"));
+    FUZZ_EXPECT(ordem.itensProduto.size() == objectsIn(json, "itens_produto"));
+    if (absent(json.value(QStringLiteral("status")))) FUZZ_EXPECT(ordem.status == u"aberta");
+    FUZZ_EXPECT(ordem.formaPagamento.has_value() == !absent(json.value(QStringLiteral("forma_pagamento"))));
+    for (const double valor : {ordem.subtotal, ordem.desconto, ordem.total})
+        FUZZ_EXPECT(std::isfinite(valor));
+    for (const QList<OrdemServicoItem> *itens : {&ordem.itensServico, &ordem.itensProduto})
+        for (const OrdemServicoItem &item : *itens)
+            FUZZ_EXPECT(std::isfinite(item.quantidade) && std::isfinite(item.precoUnitario) &&
+                        std::isfinite(item.total));
+}
+
+void checkProdutos(const QJsonObject &json) {
+    const QJsonValue affected = json.value(QStringLiteral("affected"));
+    const LoteAlterado lote = LoteAlterado::fromJson(json);
+    FUZZ_EXPECT(!lote.afetados.isEmpty() || affected.isString());
+    if (absent(affected)) FUZZ_EXPECT(lote.afetados == u"0");
+    if (affected.isString()) FUZZ_EXPECT(lote.afetados == affected.toString());
+
+    const ImportacaoProdutos importacao = ImportacaoProdutos::fromJson(json);
+    const QJsonValue erros = json.value(QStringLiteral("erros"));
+    FUZZ_EXPECT(importacao.erros.size() == (erros.isArray() ? erros.toArray().size() : 0));
+}
+
 void checkTotal(const QJsonObject &answer) {
     const QJsonValue pagination = answer.value(QStringLiteral("pagination"));
     const QJsonValue total = pagination.toObject().value(QStringLiteral("total"));
@@ -158,6 +219,9 @@ void checkObject(const QJsonObject &json) {
     checkPrevia(json);
     checkRegistrado(json);
     checkImportados(json);
+    checkCheckout(json);
+    checkOrdemServico(json);
+    checkProdutos(json);
     checkTotal(json);
     checkTotais(json);
     checkEscolhas(json);

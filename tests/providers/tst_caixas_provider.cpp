@@ -253,15 +253,15 @@ private slots:
         awaitTask(provider->lancamento(3, QStringLiteral("saida"), 50, QStringLiteral("Troco")));
         awaitTask(provider->carregarResumo(3));
         QVERIFY(provider->resumo());
-        QCOMPARE(provider->resumo()->value("total_entradas").toDouble(), 380.0);
-        QCOMPARE(provider->resumo()->value("total_saidas").toDouble(), 80.0);
+        QCOMPARE(provider->resumo()->totalEntradas, 380.0);
+        QCOMPARE(provider->resumo()->totalSaidas, 80.0);
 
         // A failed summary keeps the previous one.
         server().overrideRoute(GET, QStringLiteral("/api/caixas/3/resumo"),
                                DevOverride::json(500, {{"error", "x"}}));
         awaitTask(provider->carregarResumo(3));
         QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("x")));
-        QCOMPARE(provider->resumo()->value("total_entradas").toDouble(), 380.0);
+        QCOMPARE(provider->resumo()->totalEntradas, 380.0);
 
         // A null summary replaces it.
         server().overrideRoute(GET, QStringLiteral("/api/caixas/3/resumo"),
@@ -309,10 +309,10 @@ private slots:
         const auto history = awaitTask(provider->carregarFechamentos(3));
         QVERIFY(history);
         QCOMPARE(history->size(), 1);
-        const QJsonObject f = history->first().toObject();
-        QCOMPARE(f.value("saldo_esperado").toDouble(), 40.0);
-        QCOMPARE(f.value("diferenca").isNull(), !counted);
-        if (counted) QCOMPARE(f.value("diferenca").toDouble(), 5.0);
+        const FechamentoRegistrado f = history->first();
+        QCOMPARE(f.saldoEsperado, 40.0);
+        QCOMPARE(!f.diferenca, !counted);
+        if (counted) QCOMPARE(f.diferenca, std::optional(5.0));
     }
 
     void closingAnswers_data() {
@@ -364,21 +364,21 @@ private slots:
         QVERIFY(preview);
         const auto sent = server().requestsTo(GET, QStringLiteral("/api/caixas/3/fechamento")).first();
         QCOMPARE(sent.queryValue("data_fim"), hoje + "T23:59:59.000");
-        QCOMPARE(preview->value("total_entradas").toDouble(), 70.0);
-        QCOMPARE(preview->value("total_saidas").toDouble(), 20.0);
-        QCOMPARE(preview->value("saldo_esperado").toDouble(), 50.0);
-        const QJsonArray vendas = preview->value("vendas_por_forma_pagamento").toArray();
+        QCOMPARE(preview->totalEntradas, 70.0);
+        QCOMPARE(preview->totalSaidas, 20.0);
+        QCOMPARE(preview->saldoEsperado, 50.0);
+        const auto &vendas = preview->vendasPorFormaPagamento;
         QCOMPARE(vendas.size(), 2);
-        QCOMPARE(vendas.at(0).toObject().value("forma_pagamento").toString(), QStringLiteral("dinheiro"));
-        QCOMPARE(vendas.at(1).toObject().value("total").toDouble(), 12.5);
-        QCOMPARE(preview->value("movimentos_por_categoria").toArray().size(), 2);
+        QCOMPARE(vendas.at(0).formaPagamento, QJsonValue(QStringLiteral("dinheiro")));
+        QCOMPARE(vendas.at(1).total, 12.5);
+        QCOMPARE(preview->movimentosPorCategoria.size(), 2);
         QVERIFY(!provider->error());
 
         // Outside the period nothing counts.
         const auto ontem =
             awaitTask(provider->carregarFechamento(3, "2020-01-01T00:00:00.000", "2020-01-01T23:59:59.000"));
-        QCOMPARE(ontem->value("saldo_esperado").toDouble(), 0.0);
-        QVERIFY(ontem->value("vendas_por_forma_pagamento").toArray().isEmpty());
+        QCOMPARE(ontem->saldoEsperado, 0.0);
+        QVERIFY(ontem->vendasPorFormaPagamento.isEmpty());
     }
 
     void readsThatFailSetTheError() {

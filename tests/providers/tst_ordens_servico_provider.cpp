@@ -20,10 +20,6 @@ QStringList numeros(const QList<OrdemServico> &ordens) {
     return out;
 }
 
-double numero(const QJsonObject &o, const char *key) {
-    return o.value(QLatin1String(key)).toDouble();
-}
-
 } // namespace
 
 // The service orders against the stand-in backend: the list's filters, an order's life from opening to
@@ -170,18 +166,18 @@ private slots:
             server().requestsTo(POST, kPath + QStringLiteral("/%1/itens-produto").arg(id)).first().json(),
             (QJsonObject{{"produto_id", 18}, {"quantidade", 2.5}, {"preco_unitario", 49.9}}));
         QCOMPARE(loads().size(), 1); // item changes reload nothing
-        std::optional<QJsonObject> ordem = awaitTask(provider->obterOrdem(id));
+        std::optional<OrdemServicoDetalhe> ordem = awaitTask(provider->obterOrdem(id));
         QVERIFY(ordem);
-        QCOMPARE(ordem->value("itens_produto").toArray().size(), 1);
-        const QJsonObject produto = ordem->value("itens_produto").toArray().first().toObject();
-        QCOMPARE(numero(produto, "quantidade"), 2.5);
-        QCOMPARE(numero(produto, "total"), 124.75);
-        QCOMPARE(produto.value("produto_descricao").toString(), QStringLiteral("Alcatra Bovina"));
-        QCOMPARE(numero(*ordem, "subtotal"), 133.25);
-        QCOMPARE(numero(*ordem, "total"), 133.25);
+        QCOMPARE(ordem->itensProduto.size(), 1);
+        const OrdemServicoItem produto = ordem->itensProduto.first();
+        QCOMPARE(produto.quantidade, 2.5);
+        QCOMPARE(produto.total, 124.75);
+        QCOMPARE(produto.descricao, std::optional<QString>("Alcatra Bovina"));
+        QCOMPARE(ordem->subtotal, 133.25);
+        QCOMPARE(ordem->total, 133.25);
 
         // One removed.
-        const qint64 itemProduto = produto.value("id").toInteger();
+        const qint64 itemProduto = produto.id;
         QVERIFY(awaitTask(provider->removerItemProduto(id, itemProduto)));
         QCOMPARE(
             server()
@@ -189,9 +185,9 @@ private slots:
                 .size(),
             1);
         ordem = awaitTask(provider->obterOrdem(id));
-        QVERIFY(ordem->value("itens_produto").toArray().isEmpty());
-        QCOMPARE(ordem->value("itens_servico").toArray().size(), 1);
-        QCOMPARE(numero(*ordem, "total"), 8.5);
+        QVERIFY(ordem->itensProduto.isEmpty());
+        QCOMPARE(ordem->itensServico.size(), 1);
+        QCOMPARE(ordem->total, 8.5);
 
         // Finished with the payment label; the list shows the server's status.
         QVERIFY(awaitTask(provider->finalizarOrdem(id, OrdensServicoProvider::corpoFinalizar("PIX"))));
@@ -200,8 +196,8 @@ private slots:
         QCOMPARE(loads().size(), 2);
         QVERIFY(provider->ordens().first().isFinalizada());
         ordem = awaitTask(provider->obterOrdem(id));
-        QCOMPARE(ordem->value("forma_pagamento").toString(), QStringLiteral("PIX"));
-        QVERIFY(!ordem->value("data_termino").toString().isEmpty());
+        QCOMPARE(ordem->formaPagamento, std::optional<QString>("PIX"));
+        QVERIFY(!ordem->dataTermino.value_or(QString()).isEmpty());
 
         // A finished order refuses items and a second finish.
         QVERIFY(!awaitTask(

@@ -414,7 +414,7 @@ private slots:
                                         {{"descricao", "Outro"}, {"preco_venda", "abc"}}};
         const auto data = awaitTask(provider->importarCSV(linhas));
         QVERIFY(data);
-        QCOMPARE(data->value("importados").toInt(), 1);
+        QCOMPARE(data->importados, 1);
         const auto sent = server().requestsTo(POST, QStringLiteral("/api/produtos/importar"));
         QCOMPARE(sent.first().jsonValue().toArray().size(), 2);
         QCOMPARE(sent.first().jsonValue().toArray().at(1).toObject().value("preco_venda").toString(),
@@ -440,10 +440,10 @@ private slots:
         QFETCH(bool, margem);
         QFETCH(QString, path);
         QFETCH(QJsonObject, body);
-        server().overrideRoute(PATCH, path, DevOverride::json(200, {{"data", QJsonObject{{"affected", 3}}}}));
-        const QJsonObject answer =
+        server().overrideRoute(PATCH, path, DevOverride::json(200, {{"success", true}, {"affected", 3}}));
+        const LoteAlterado answer =
             awaitTask(margem ? provider->batchMargem(35.5) : provider->batchEstoqueMinimo(7));
-        QCOMPARE(answer.value("data").toObject().value("affected").toInt(), 3);
+        QCOMPARE(answer.afetados, QStringLiteral("3"));
         QCOMPARE(server().requestsTo(PATCH, path).first().json(), body);
         QCOMPARE(listagens().size(), 1);
     }

@@ -201,11 +201,11 @@ void FechamentoDialog::_refresh() {
     const bool saving = isBusy();
     _inicio->setEnabled(!saving);
     _fim->setEnabled(!saving);
-    _scroll->setVisible(_preview.has_value());
+    _scroll->setVisible(_previa.has_value());
     _contado->setEnabled(!saving);
     _observacoes->setEnabled(!saving);
     cancelButton()->setEnabled(!saving);
-    confirmButton()->setEnabled(_preview.has_value() && !saving);
+    confirmButton()->setEnabled(_previa.has_value() && !saving);
     _refreshDiferenca();
 }
 
@@ -309,12 +309,10 @@ QCoro::Task<> FechamentoDialog::_carregar() {
     _loading = true;
     _refresh();
     QPointer<FechamentoDialog> self(this);
-    std::optional<QJsonObject> preview =
+    std::optional<FechamentoPrevia> previa =
         co_await _provider.carregarFechamento(_caixaId, isoLocal(_dataInicio), isoLocal(_dataFim));
     if (!self) co_return;
-    _preview = std::move(preview);
-    _previa.reset();
-    if (_preview) _previa = FechamentoPrevia::fromJson(*_preview);
+    _previa = std::move(previa);
     _loading = false;
     _rebuildPreview();
     _refresh();
@@ -351,7 +349,7 @@ void FechamentoDialog::busyChanged(bool) {
 }
 
 std::optional<QString> FechamentoDialog::refusal() {
-    if (!_preview) return QString();
+    if (!_previa) return QString();
     return std::nullopt;
 }
 

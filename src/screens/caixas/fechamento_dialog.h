@@ -41,7 +41,7 @@ public:
 
     bool isLoading() const { return _loading; }
     bool isSaving() const { return isBusy(); }
-    const std::optional<QJsonObject> &preview() const { return _preview; }
+    const std::optional<FechamentoPrevia> &preview() const { return _previa; }
     // The counted field's value (none when empty or not a number).
     std::optional<double> _saldoInformado() const;
 
@@ -76,7 +76,6 @@ private:
     bool _loading = true;
     QDateTime _dataInicio;
     QDateTime _dataFim;
-    std::optional<QJsonObject> _preview;
     std::optional<FechamentoPrevia> _previa; // the preview, read
 
     ListBody *_stack;

@@ -65,7 +65,7 @@ ResumoDialog::ResumoDialog(CaixasProvider &provider, QWidget *parent)
 }
 
 void ResumoDialog::_refresh() {
-    const CaixaResumo resumo = CaixaResumo::fromJson(_provider.resumo().value_or(QJsonObject()));
+    const CaixaResumo resumo = _provider.resumo().value_or(CaixaResumo());
     const Cents saldo = resumo.saldo();
     _entradas->setText(formatMoney(resumo.totalEntradas));
     _saidas->setText(formatMoney(resumo.totalSaidas));
@@ -149,11 +149,9 @@ HistoricoFechamentosDialog::HistoricoFechamentosDialog(CaixasProvider &provider,
 
 QCoro::Task<> HistoricoFechamentosDialog::_carregar() {
     QPointer<HistoricoFechamentosDialog> self(this);
-    const std::optional<QJsonArray> lista = co_await _provider.carregarFechamentos(_caixaId);
+    std::optional<QList<FechamentoRegistrado>> lista = co_await _provider.carregarFechamentos(_caixaId);
     if (!self) co_return;
-    _fechamentos.clear();
-    for (const QJsonValue &value : lista.value_or(QJsonArray()))
-        _fechamentos.append(FechamentoRegistrado::fromJson(value.toObject()));
+    _fechamentos = std::move(lista).value_or(QList<FechamentoRegistrado>());
     _loading = false;
     _refresh();
 }

@@ -1,7 +1,6 @@
 #include "screens/ordens_servico/os_detalhe_dialog.h"
 
 #include "helpers/formatting.h"
-#include "helpers/json_readers.h"
 #include "models/produto.h"
 #include "models/servico.h"
 #include "providers/ordens_servico_provider.h"
@@ -21,7 +20,6 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QJsonArray>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -98,23 +96,6 @@ QWidget *totalRow(const QString &rotulo, const QString &valor, bool total, bool 
     return linha;
 }
 
-QString textoDe(const QJsonObject &o, const char *chave) {
-    const QJsonValue v = o.value(QLatin1String(chave));
-    return v.isUndefined() || v.isNull() ? QString() : json::textOf(v);
-}
-
-bool presente(const QJsonObject &o, const char *chave) {
-    const QJsonValue v = o.value(QLatin1String(chave));
-    return !v.isUndefined() && !v.isNull();
-}
-
-QList<QJsonObject> itensDe(const QJsonObject &ordem, const char *chave) {
-    QList<QJsonObject> itens;
-    for (const QJsonValue &v : ordem.value(QLatin1String(chave)).toArray())
-        if (v.isObject()) itens.append(v.toObject());
-    return itens;
-}
-
 } // namespace
 
 OsDetalheDialog::OsDetalheDialog(qint64 ordemId, OrdensServicoProvider &ordens, ServicosProvider &servicos,
@@ -151,7 +132,7 @@ OsDetalheDialog::Estado OsDetalheDialog::estado() const {
 QCoro::Task<> OsDetalheDialog::_carregarDetalhes() {
     QPointer<OsDetalheDialog> self(this);
     const LoadSequence::Ticket carga = _cargas.start();
-    std::optional<QJsonObject> ordem = co_await _ordens.obterOrdem(_ordemId);
+    std::optional<OrdemServicoDetalhe> ordem = co_await _ordens.obterOrdem(_ordemId);
     if (!self || !_cargas.isCurrent(carga)) co_return;
     // Later loads keep the order on screen until the new one arrives.
     _ordem = std::move(ordem);
@@ -161,9 +142,8 @@ QCoro::Task<> OsDetalheDialog::_carregarDetalhes() {
 }
 
 void OsDetalheDialog::_buildContent() {
-    const QJsonObject &o = *_ordem;
-    const QString status = presente(o, "status") ? textoDe(o, "status") : QStringLiteral("aberta");
-    const bool podeMudar = osPodeMudar(status);
+    const OrdemServicoDetalhe &o = *_ordem;
+    const bool podeMudar = osPodeMudar(o.status);
 
     auto *conteudo = new QWidget(_paginas);
     conteudo->setObjectName(QStringLiteral("osConteudo"));
@@ -172,11 +152,11 @@ void OsDetalheDialog::_buildContent() {
     // Header: number, status, close.
     auto *cabecalho = new QHBoxLayout;
     cabecalho->setSpacing(12);
-    QLabel *titulo = ThemeKit::label(QStringLiteral("OS #") + textoDe(o, "numero"),
-                                     Style::TextStyle::HeadlineSmall, conteudo);
+    QLabel *titulo =
+        ThemeKit::label(QStringLiteral("OS #") + o.numero, Style::TextStyle::HeadlineSmall, conteudo);
     titulo->setObjectName(QStringLiteral("osTitulo"));
     cabecalho->addWidget(titulo);
-    const OsStatusVisual visual = osStatusVisual(status);
+    const OsStatusVisual visual = osStatusVisual(o.status);
     auto *badge = new PillBadge(visual.rotulo, visual.cor, conteudo);
     badge->setObjectName(QStringLiteral("osStatus"));
     cabecalho->addWidget(badge);
@@ -202,23 +182,18 @@ void OsDetalheDialog::_buildContent() {
 
     auto *cartoes = new QHBoxLayout;
     cartoes->setSpacing(12);
-    const auto ouTraco = [&o](const char *chave) {
-        const QString t = textoDe(o, chave);
-        return presente(o, chave) ? t : QStringLiteral("-");
-    };
-    cartoes->addWidget(infoCard(QStringLiteral("Cliente"), ouTraco("cliente_nome"), corpo), 1);
-    cartoes->addWidget(infoCard(QStringLiteral("Prestador"), ouTraco("prestador_nome"), corpo), 1);
     cartoes->addWidget(
-        infoCard(QStringLiteral("Data Inicio"), formatarDataOs(textoDe(o, "data_inicio")), corpo), 1);
+        infoCard(QStringLiteral("Cliente"), o.clienteNome.value_or(QStringLiteral("-")), corpo), 1);
+    cartoes->addWidget(
+        infoCard(QStringLiteral("Prestador"), o.prestadorNome.value_or(QStringLiteral("-")), corpo), 1);
+    cartoes->addWidget(infoCard(QStringLiteral("Data Inicio"), formatarDataOs(o.dataInicio), corpo), 1);
     corpoLayout->addLayout(cartoes);
 
     QList<QWidget *> extras;
-    if (const QString pedido = textoDe(o, "pedido"); !pedido.isEmpty())
-        extras << infoCard(QStringLiteral("Pedido"), pedido, corpo);
-    if (presente(o, "forma_pagamento"))
-        extras << infoCard(QStringLiteral("Forma Pagamento"), textoDe(o, "forma_pagamento"), corpo);
-    if (presente(o, "data_termino"))
-        extras << infoCard(QStringLiteral("Data Termino"), formatarDataOs(textoDe(o, "data_termino")), corpo);
+    if (!o.pedido.isEmpty()) extras << infoCard(QStringLiteral("Pedido"), o.pedido, corpo);
+    if (o.formaPagamento) extras << infoCard(QStringLiteral("Forma Pagamento"), *o.formaPagamento, corpo);
+    if (o.dataTermino)
+        extras << infoCard(QStringLiteral("Data Termino"), formatarDataOs(*o.dataTermino), corpo);
     if (!extras.isEmpty()) {
         auto *linha = new QHBoxLayout;
         linha->setSpacing(12);
@@ -227,7 +202,7 @@ void OsDetalheDialog::_buildContent() {
         corpoLayout->addLayout(linha);
     }
 
-    if (const QString detalhes = textoDe(o, "detalhes"); !detalhes.isEmpty()) {
+    if (const QString &detalhes = o.detalhes; !detalhes.isEmpty()) {
         corpoLayout->addWidget(ThemeKit::label(QStringLiteral("Detalhes:"), Style::TextStyle::LabelLarge,
                                                Style::Tone::Muted, corpo));
         QLabel *texto = ThemeKit::label(detalhes, Style::TextStyle::BodyMedium, corpo);
@@ -246,17 +221,14 @@ void OsDetalheDialog::_buildContent() {
     auto *totaisLayout = new QVBoxLayout(totais);
     totaisLayout->setContentsMargins(16, 12, 16, 12);
     totaisLayout->setSpacing(8);
-    const double desconto = json::readDouble(o, QStringLiteral("desconto"));
-    totaisLayout->addWidget(totalRow(QStringLiteral("Subtotal"),
-                                     formatMoney(json::readDouble(o, QStringLiteral("subtotal"))), false,
-                                     false, totais));
+    const double desconto = o.desconto;
+    totaisLayout->addWidget(
+        totalRow(QStringLiteral("Subtotal"), formatMoney(o.subtotal), false, false, totais));
     if (desconto > 0)
         totaisLayout->addWidget(totalRow(QStringLiteral("Desconto"),
                                          QStringLiteral("- ") + formatMoney(desconto), false, true, totais));
     totaisLayout->addWidget(ThemeKit::divider(totais));
-    totaisLayout->addWidget(totalRow(QStringLiteral("TOTAL"),
-                                     formatMoney(json::readDouble(o, QStringLiteral("total"))), true, false,
-                                     totais));
+    totaisLayout->addWidget(totalRow(QStringLiteral("TOTAL"), formatMoney(o.total), true, false, totais));
     corpoLayout->addWidget(totais);
     corpoLayout->addStretch(1);
 
@@ -290,21 +262,17 @@ void OsDetalheDialog::_addItens(QVBoxLayout *layout, bool servicos, bool podeMud
     }
     layout->addLayout(cabecalho);
 
-    const QList<QJsonObject> itens = itensDe(*_ordem, servicos ? "itens_servico" : "itens_produto");
+    const QList<OrdemServicoItem> &itens = servicos ? _ordem->itensServico : _ordem->itensProduto;
     if (itens.isEmpty()) {
         layout->addWidget(ThemeKit::label(servicos ? QStringLiteral("Nenhum servico adicionado")
                                                    : QStringLiteral("Nenhum produto adicionado"),
                                           Style::TextStyle::BodyMedium, Style::Tone::Muted, pai));
         return;
     }
-    for (const QJsonObject &item : itens) {
-        const QString chaveDescricao =
-            servicos ? QStringLiteral("servico_descricao") : QStringLiteral("produto_descricao");
-        const QString chaveId = servicos ? QStringLiteral("servico_id") : QStringLiteral("produto_id");
-        QString descricao = json::readOptionalText(item, chaveDescricao).value_or(QString());
-        if (!presente(item, servicos ? "servico_descricao" : "produto_descricao"))
-            descricao = (servicos ? QStringLiteral("Servico #") : QStringLiteral("Produto #")) +
-                        QString::number(json::readInt(item, chaveId));
+    for (const OrdemServicoItem &item : itens) {
+        const QString descricao =
+            item.descricao.value_or((servicos ? QStringLiteral("Servico #") : QStringLiteral("Produto #")) +
+                                    QString::number(item.referenciaId));
 
         auto *linha = new QFrame(pai);
         linha->setObjectName(QStringLiteral("itemLinha"));
@@ -315,11 +283,10 @@ void OsDetalheDialog::_addItens(QVBoxLayout *layout, bool servicos, bool podeMud
         nome->setObjectName(QStringLiteral("itemDescricao"));
         l->addWidget(nome, 1);
         // Fractions stay: 2.5 kg of meat is not 3.
-        QLabel *conta = ThemeKit::label(
-            formatQuantidade(json::readDouble(item, QStringLiteral("quantidade"))) + QStringLiteral(" x ") +
-                formatMoney(json::readDouble(item, QStringLiteral("preco_unitario"))) +
-                QStringLiteral(" = ") + formatMoney(json::readDouble(item, QStringLiteral("total"))),
-            Style::TextStyle::BodyMedium, Style::Tone::Muted, linha);
+        QLabel *conta = ThemeKit::label(formatQuantidade(item.quantidade) + QStringLiteral(" x ") +
+                                            formatMoney(item.precoUnitario) + QStringLiteral(" = ") +
+                                            formatMoney(item.total),
+                                        Style::TextStyle::BodyMedium, Style::Tone::Muted, linha);
         conta->setObjectName(QStringLiteral("itemConta"));
         l->addWidget(conta);
         if (podeMudar) {
@@ -329,7 +296,7 @@ void OsDetalheDialog::_addItens(QVBoxLayout *layout, bool servicos, bool podeMud
             remover->setToolTip(QStringLiteral("Remover"));
             remover->setAccessibleName(QStringLiteral("Remover ") + descricao);
             l->addWidget(remover);
-            const qint64 itemId = json::readInt(item, QStringLiteral("id"));
+            const qint64 itemId = item.id;
             connect(remover, &QToolButton::clicked, this, [this, servicos, itemId] {
                 if (servicos)
                     _removerItemServico(itemId);

@@ -2,11 +2,11 @@
 
 #include <QCoroTask>
 #include <QDialog>
-#include <QJsonObject>
 
 #include <optional>
 
 #include "helpers/load_sequence.h"
+#include "providers/ordens_servico_answers.h"
 
 class OrdensServicoProvider;
 class ProdutosProvider;
@@ -28,7 +28,7 @@ public:
     // What the dialog shows.
     enum class Estado { Carregando, Erro, Ordem };
     Estado estado() const;
-    const std::optional<QJsonObject> &ordem() const { return _ordem; }
+    const std::optional<OrdemServicoDetalhe> &ordem() const { return _ordem; }
 
     QCoro::Task<> _carregarDetalhes();
     QCoro::Task<> _adicionarServico();
@@ -44,7 +44,7 @@ private:
     OrdensServicoProvider &_ordens;
     ServicosProvider &_servicos;
     ProdutosProvider &_produtos;
-    std::optional<QJsonObject> _ordem;
+    std::optional<OrdemServicoDetalhe> _ordem;
     bool _carregando = true;
     LoadSequence _cargas; // item changes reload in turn: only the newest answer is shown
 

@@ -1,7 +1,6 @@
 #include "screens/pdv/pdv_screen.h"
 
 #include "context/app_context.h"
-#include "helpers/json_readers.h"
 #include "providers/auth_provider.h"
 #include "providers/caixas_provider.h"
 #include "providers/clientes_provider.h"
@@ -387,9 +386,7 @@ void PdvScreen::_abrirPaymentDialog(qint64 caixaId) {
 
 void PdvScreen::_showDiscountDialog() {
     const AuthProvider &auth = _context.auth();
-    const DiscountDialog::Operador operador{
-        auth.papelUsuario(),
-        json::readDouble(auth.usuario().value_or(QJsonObject()), QStringLiteral("max_desconto"))};
+    const DiscountDialog::Operador operador{auth.papelUsuario(), auth.maxDesconto()};
     PdvProvider &provider = _provider;
     const QString motivo = QStringLiteral("O desconto passa do limite de %1% deste operador. Informe as "
                                           "credenciais de um administrador.")

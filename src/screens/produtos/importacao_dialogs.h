@@ -1,5 +1,7 @@
 #pragma once
 
+#include "providers/produtos_answers.h"
+
 #include <QDialog>
 #include <QJsonObject>
 #include <QList>
@@ -27,12 +29,6 @@ public:
 private:
     QAbstractItemModel *_modelo;
     QPushButton *_importar;
-};
-
-// One line the server refused: its reference to the line and the reason, both as the server wrote them.
-struct ErroDeImportacao {
-    QString linha;
-    QString erro;
 };
 
 // How the import went: the products created and, when the server refused some lines, those lines with

@@ -18,7 +18,6 @@
 
 #include <QFile>
 #include <QHBoxLayout>
-#include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -37,16 +36,6 @@ const QString kEstoqueMinimo = QStringLiteral("estoque_minimo");
 const QString kMargem = QStringLiteral("margem");
 const QString kBaixarModelo = QStringLiteral("baixar_modelo");
 const QString kImportarCsv = QStringLiteral("importar_csv");
-
-// The top-level "affected" of a batch answer as text; 0 when the server left it out.
-QString afetados(const QJsonObject &answer) {
-    const QJsonValue v = answer.value(QStringLiteral("affected"));
-    return v.isUndefined() || v.isNull() ? QStringLiteral("0") : json::textOf(v);
-}
-
-QString textoDe(const QJsonValue &v) {
-    return v.isUndefined() || v.isNull() ? QString() : json::textOf(v);
-}
 
 } // namespace
 
@@ -206,10 +195,10 @@ QCoro::Task<> ProdutosLoteMenu::_showBatchMargemDialog() {
     if (resposta != QDialog::Accepted || !margem || !self) co_return;
     // The dialog is closed while the request runs; the result shows on the products screen.
     try {
-        const QJsonObject answer = co_await provider.batchMargem(*margem);
+        const LoteAlterado lote = co_await provider.batchMargem(*margem);
         if (!stillShown(self)) co_return;
         SnackBar::show(this, QStringLiteral("Margem de %1% aplicada em %2 produtos")
-                                 .arg(QString::number(*margem, 'f', 1), afetados(answer)));
+                                 .arg(QString::number(*margem, 'f', 1), lote.afetados));
     } catch (const std::exception &e) {
         if (!stillShown(self)) co_return;
         SnackBar::show(this, QStringLiteral("Erro: ") + failureText(e));
@@ -227,10 +216,10 @@ QCoro::Task<> ProdutosLoteMenu::_showBatchEstoqueMinimoDialog() {
     if (resposta != QDialog::Accepted || !minimo || !self) co_return;
     const int quantidade = int(*minimo);
     try {
-        const QJsonObject answer = co_await provider.batchEstoqueMinimo(quantidade);
+        const LoteAlterado lote = co_await provider.batchEstoqueMinimo(quantidade);
         if (!stillShown(self)) co_return;
         SnackBar::show(this, QStringLiteral("Estoque minimo definido para %1 em %2 produtos")
-                                 .arg(QString::number(quantidade), afetados(answer)));
+                                 .arg(QString::number(quantidade), lote.afetados));
     } catch (const std::exception &e) {
         if (!stillShown(self)) co_return;
         SnackBar::show(this, QStringLiteral("Erro: ") + failureText(e));
@@ -286,20 +275,11 @@ QCoro::Task<> ProdutosLoteMenu::_importarArquivo(QString caminho) {
         if (guard) guard->deleteLater();
         if (resposta != QDialog::Accepted || !stillShown(self)) co_return;
 
-        const std::optional<QJsonObject> data = co_await provider.importarCSV(linhas);
-        // A 2xx without the counts still means the server took every row.
-        qint64 importados = linhas.size();
-        QList<ErroDeImportacao> erros;
-        if (data) {
-            importados = json::parseInt(data->value(QStringLiteral("importados")));
-            for (const QJsonValue &v : data->value(QStringLiteral("erros")).toArray()) {
-                const QJsonObject erro = v.toObject();
-                erros.append({textoDe(erro.value(QStringLiteral("linha"))),
-                              textoDe(erro.value(QStringLiteral("erro")))});
-            }
-        }
+        const std::optional<ImportacaoProdutos> importacao = co_await provider.importarCSV(linhas);
         if (!stillShown(self)) co_return;
-        auto *resultado = new ImportResultDialog(importados, erros, this);
+        // A 2xx without the counts still means the server took every row.
+        const ImportacaoProdutos resultadoLido = importacao.value_or(ImportacaoProdutos{linhas.size(), {}});
+        auto *resultado = new ImportResultDialog(resultadoLido.importados, resultadoLido.erros, this);
         resultado->setAttribute(Qt::WA_DeleteOnClose);
         resultado->open();
     } catch (const std::exception &e) {
