@@ -170,8 +170,8 @@ QWidget *ComprasScreen::_buildBody() {
     using ListTable::Coluna;
     ListTable::setColumnWidths(
         _tabela, {Coluna::fixa(ListTable::larguraPara(_tabela, QStringLiteral("00/00/0000 00:00"))),
-                  Coluna::estica(100), Coluna::encolhe(120, 80), Coluna::encolhe(120, 96), Coluna::fixa(120),
-                  Coluna::encolhe(130, 72), Coluna::fixa(2 * (IconActionsDelegate::caixa + 2) + 12)});
+                  Coluna::estica(80), Coluna::encolhe(120, 72), Coluna::encolhe(120, 110), Coluna::fixa(120),
+                  Coluna::encolhe(130, 56), Coluna::fixa(2 * (IconActionsDelegate::caixa + 2) + 12)});
     _corpo->setLista(_tabela);
 
     connect(acoes, &IconActionsDelegate::acionada, this, [this](int row, int acao) {

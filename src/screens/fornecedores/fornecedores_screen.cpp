@@ -138,9 +138,9 @@ QWidget *FornecedoresScreen::_buildBody() {
     using ListTable::Coluna;
     const int cnpj = ListTable::larguraPara(_tabela, QStringLiteral("00.000.000/0000-00"));
     const int telefone = ListTable::larguraPara(_tabela, QStringLiteral("(00) 00000-0000"));
-    ListTable::setColumnWidths(_tabela, {Coluna::estica(140), Coluna::estica(100), Coluna::encolhe(cnpj, 110),
-                                         Coluna::encolhe(telefone, 96), Coluna::encolhe(130, 72),
-                                         Coluna::encolhe(150, 96), Coluna::fixa(90),
+    ListTable::setColumnWidths(_tabela, {Coluna::estica(110), Coluna::estica(80), Coluna::encolhe(cnpj, 72),
+                                         Coluna::encolhe(telefone, 64), Coluna::encolhe(130, 56),
+                                         Coluna::encolhe(150, 72), Coluna::fixa(80),
                                          Coluna::fixa(3 * (IconActionsDelegate::caixa + 2) + 12)});
     _corpo->setLista(_tabela);
 
