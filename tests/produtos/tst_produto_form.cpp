@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -375,7 +376,7 @@ private slots:
         ImagemProdutoArea *area = form->imagem();
         area->setEscolhaDeArquivo(
             arquivoFixo(arquivo(dir, QStringLiteral("foto.png"), pngComTransparencia())));
-        QTest::mouseClick(area->findChild<QLabel *>(QStringLiteral("imagemCaixa")), Qt::LeftButton);
+        QTest::mouseClick(area->caixa(), Qt::LeftButton);
         QTRY_VERIFY(area->novaImagem());
         QCOMPARE(area->conteudo(), QStringLiteral("bytes"));
         QCOMPARE(area->legenda(), ProdutoImagemService::tamanhoTexto(area->bytes()->size()));
@@ -401,6 +402,61 @@ private slots:
         QTest::mouseClick(buttonNamed(form, QStringLiteral("Cancelar")), Qt::LeftButton);
         QCOMPARE(fechou(), int(QDialog::Rejected));
         QVERIFY(f->server().requests().isEmpty());
+    }
+
+    // The picture box is a button: the keyboard and a screen reader's Press choose a file as a click does.
+    void pictureBoxWithoutTheMouse_data() {
+        QTest::addColumn<QString>("como");
+        QTest::newRow("espaco") << QStringLiteral("espaco");
+        QTest::newRow("acao acessivel") << QStringLiteral("acessivel");
+    }
+    void pictureBoxWithoutTheMouse() {
+        QFETCH(QString, como);
+        preparar();
+        QTemporaryDir dir;
+        abrir();
+        ImagemProdutoArea *area = form->imagem();
+        area->setEscolhaDeArquivo(
+            arquivoFixo(arquivo(dir, QStringLiteral("foto.png"), pngComTransparencia())));
+        QAbstractButton *caixa = area->caixa();
+        QVERIFY(caixa->focusPolicy() & Qt::TabFocus);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(caixa);
+        QCOMPARE(iface->role(), QAccessible::Button);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Imagem do produto"));
+        if (como == QLatin1String("espaco")) {
+            caixa->setFocus();
+            QTRY_VERIFY_WITH_TIMEOUT(caixa->hasFocus(), 5000);
+            QTest::keyClick(caixa, Qt::Key_Space);
+        } else {
+            QVERIFY(
+                iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+            iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(area->novaImagem(), 5000);
+        QCOMPARE(area->conteudo(), QStringLiteral("bytes"));
+    }
+
+    // "Categoria" names the drop-down itself, not the row holding it and its "+".
+    void categoryLabelNamesTheDropDown() {
+        preparar();
+        abrir();
+        auto *combo = form->findChild<QComboBox *>(QStringLiteral("categoria"));
+        QVERIFY(combo);
+        QLabel *rotulo = nullptr;
+        for (QLabel *l : form->findChildren<QLabel *>())
+            if (l->text() == QLatin1String("Categoria")) rotulo = l;
+        QVERIFY(rotulo);
+        QCOMPARE(rotulo->buddy(), combo);
+        QCOMPARE(QAccessible::queryAccessibleInterface(combo)->text(QAccessible::Name),
+                 QStringLiteral("Categoria"));
+        const auto rotulados =
+            QAccessible::queryAccessibleInterface(rotulo)->relations(QAccessible::Labelled);
+        QCOMPARE(rotulados.size(), 1);
+        QCOMPARE(rotulados.first().first->object(), combo);
+        // The "+" keeps its own name.
+        auto *nova = form->findChild<QToolButton *>(QStringLiteral("novaCategoria"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(nova)->text(QAccessible::Name),
+                 QStringLiteral("Nova categoria"));
     }
 
     void serverPictureThatCannotLoad() {
