@@ -14,12 +14,13 @@ double numeroDaResposta(const QJsonValue &value) {
 
 namespace {
 
-QString ouTraco(const std::optional<QString> &texto) {
-    return texto.value_or(QStringLiteral("-"));
-}
-
 bool preenchido(const std::optional<QString> &texto) {
     return texto && !texto->isEmpty();
+}
+
+// An empty text says no more than an absent one: the cell shows "-" for both.
+QString ouTraco(const std::optional<QString> &texto) {
+    return preenchido(texto) ? *texto : QStringLiteral("-");
 }
 
 } // namespace

@@ -29,7 +29,8 @@ struct ClienteFinal {
     static ClienteFinal fromJson(const QJsonObject &json);
 };
 
-// One consignment sale the warranty look-up found, with the texts its table shows.
+// One consignment sale the warranty look-up found, with the texts its table shows ("-" for an absent or
+// empty text).
 struct VendaGarantia {
     std::optional<QString> dataVenda;
     std::optional<QString> produtoDescricao;

@@ -395,6 +395,8 @@ private slots:
                            {"codigo_interno", ""},
                            {"cliente_final_nome", "Rosa"},
                            {"cliente_final_telefone", ""},
+                           {"observacao", ""},
+                           {"vendedora_nome", ""},
                            {"quantidade_vendida", "2.5"}}
             << QStringList{"-", "", "-", "-", "Rosa", "-", "2.500"};
         QTest::newRow("barcode, zoned date")

@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
@@ -91,10 +92,47 @@ private slots:
             QVERIFY(acoes->visivel(linhaDe(numero), MovimentacoesTab::VerDetalhes));
             QVERIFY(!acoes->visivel(linhaDe(numero), MovimentacoesTab::RegistrarAcerto));
             QVERIFY(!acoes->visivel(linhaDe(numero), MovimentacoesTab::Cancelar));
-            QCOMPARE(tab()->modelo()->index(linhaDe(numero), 8).data().toString(),
-                     QStringLiteral("Ver detalhes"));
+            QVERIFY(!tab()
+                         ->modelo()
+                         ->index(linhaDe(numero), 8)
+                         .data(Qt::AccessibleDescriptionRole)
+                         .toString()
+                         .contains(QStringLiteral("Cancelar")));
         }
         QVERIFY(!tab()->paginador()->isVisible());
+    }
+
+    void rowActionsFromTheKeyboard() {
+        abrirTela();
+        QCOMPARE(tab()->tabela()->focusPolicy(), Qt::StrongFocus);
+        tab()->tabela()->setFocus();
+        // The menu key lists what the row offers: a closed one, the details alone.
+        tab()->tabela()->setCurrentIndex(tab()->modelo()->index(linhaDe("000003"), 0));
+        QTest::keyClick(tab()->tabela(), Qt::Key_Menu);
+        QMenu *menu = nullptr;
+        QTRY_VERIFY((menu = tab()->tabela()->findChild<QMenu *>("acoesDaLinha")));
+        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().first()->text(), QStringLiteral("Ver detalhes"));
+        delete menu;
+
+        // An open one offers all three; the settlement from the list.
+        tab()->tabela()->setCurrentIndex(tab()->modelo()->index(linhaDe("000001"), 0));
+        QTest::keyClick(tab()->tabela(), Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY((menu = tab()->tabela()->findChild<QMenu *>("acoesDaLinha")));
+        QCOMPARE(menu->actions().size(), 3);
+        menu->actions().at(1)->trigger();
+        QTRY_VERIFY(shownDialog<AcertoDialog>(screen.get()));
+        shownDialog<AcertoDialog>(screen.get())->close();
+
+        // Enter runs the first: the details.
+        QTest::keyClick(tab()->tabela(), Qt::Key_Return);
+        QTRY_VERIFY(shownDialog<DetalhesDialog>(screen.get()));
+        QVERIFY(tab()
+                    ->modelo()
+                    ->index(linhaDe("000001"), 0)
+                    .data(Qt::AccessibleDescriptionRole)
+                    .toString()
+                    .contains(QStringLiteral("Cancelar consignação")));
     }
 
     void unknownStatusShowsAsSentInGrey() {

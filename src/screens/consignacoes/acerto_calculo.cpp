@@ -24,11 +24,14 @@ double quantidadeDe(const QString &texto) {
 } // namespace
 
 double pendente(const ConsignacaoItem &item) {
-    return item.quantidade - item.quantidadeVendida - item.quantidadeDevolvida;
+    const double p = item.quantidade - item.quantidadeVendida - item.quantidadeDevolvida;
+    // Quantities beyond any shop's (an answer out of range) leave nothing to settle.
+    return std::isfinite(p) ? p : 0.0;
 }
 
 QString rotulo(const ConsignacaoItem &item) {
-    return item.produtoDescricao.value_or(QStringLiteral("#%1").arg(item.produtoId));
+    if (item.produtoDescricao && !item.produtoDescricao->isEmpty()) return *item.produtoDescricao;
+    return QStringLiteral("#%1").arg(item.produtoId);
 }
 
 QList<ConsignacaoItem> pendentes(const Consignacao &consignacao) {

@@ -26,9 +26,9 @@ struct VendaLinha {
     QDate data;
 };
 
-// "quantidade" less what was sold and returned.
+// "quantidade" less what was sold and returned (0 when that is no finite number).
 double pendente(const ConsignacaoItem &item);
-// The description, or "#" and the product id.
+// The description, or "#" and the product id when it is absent or empty.
 QString rotulo(const ConsignacaoItem &item);
 // The items with something pending, in the record's order.
 QList<ConsignacaoItem> pendentes(const Consignacao &consignacao);

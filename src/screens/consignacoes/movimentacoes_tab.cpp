@@ -151,14 +151,7 @@ QWidget *MovimentacoesTab::_corpoDaLista() {
                  [](const Consignacao &c) {
                      return c.criadoEm ? formatDateTime(*c.criadoEm) : QStringLiteral("-");
                  }},
-            // The row's actions are painted; their names are read from here.
-            {.header = QStringLiteral("Ações"),
-             .text =
-                 [](const Consignacao &c) {
-                     return ConsignacaoTextos::emAberto(c.status)
-                                ? QStringLiteral("Ver detalhes, Registrar acerto, Cancelar consignação")
-                                : QStringLiteral("Ver detalhes");
-                 }},
+            {.header = QStringLiteral("Ações"), .text = [](const Consignacao &) { return QString(); }},
         },
         this);
     _modelo->setRowKey(&Consignacao::id);
@@ -178,12 +171,16 @@ QWidget *MovimentacoesTab::_corpoDaLista() {
     });
     _tabela->setItemDelegateForColumn(Acoes, acoes);
     ListTable::prepare(_tabela, 44);
-    // Every column as wide as its content; the partner takes what is left.
+    acoes->nomearNasLinhas(_modelo);
+    // Every column as wide as its content but the partner's (the whole name in its tooltip); the table
+    // scrolls sideways in a narrow window.
     QHeaderView *header = _tabela->horizontalHeader();
     header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(Parceiro, QHeaderView::Stretch);
+    header->setSectionResizeMode(Parceiro, QHeaderView::Interactive);
     header->setSectionResizeMode(Acoes, QHeaderView::Fixed);
+    header->setStretchLastSection(true);
     header->setMinimumSectionSize(48);
+    _tabela->setColumnWidth(Parceiro, 190);
     _tabela->setColumnWidth(Acoes, 3 * (IconActionsDelegate::caixa + 2) + 12);
     connect(acoes, &IconActionsDelegate::acionada, this, [this](int row, int acao) {
         if (row < 0 || row >= _modelo->rowCount()) return;
