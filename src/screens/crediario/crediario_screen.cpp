@@ -110,17 +110,12 @@ CrediarioScreen::CrediarioScreen(AppContext &context, QWidget *parent)
     _acoes->nomearNasLinhas(_modelo);
     tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QHeaderView *header = tabela->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(true);
-    tabela->setColumnWidth(Parcela, 80);
-    tabela->setColumnWidth(Cliente, 180);
-    tabela->setColumnWidth(Venda, 90);
-    tabela->setColumnWidth(Vencimento, 110);
-    tabela->setColumnWidth(Valor, 120);
-    tabela->setColumnWidth(Status, 110);
-    tabela->setColumnWidth(Pagamento, 120);
-    tabela->setColumnWidth(Acoes, IconActionsDelegate::caixa + 14);
+    tabela->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The row's action stays in view: the customer takes what the others leave, whole on hover.
+    using ListTable::Coluna;
+    ListTable::setColumnWidths(tabela, {Coluna::fixa(80), Coluna::estica(140), Coluna::fixa(90),
+                                        Coluna::fixa(110), Coluna::fixa(120), Coluna::fixa(110),
+                                        Coluna::encolhe(120, 96), Coluna::fixa(72)});
     connect(_acoes, &IconActionsDelegate::acionada, this, [this](int row, int) {
         if (row >= 0 && row < _modelo->rowCount()) _abrirPagamento(_modelo->record(row));
     });

@@ -94,16 +94,13 @@ ContasScreen::ContasScreen(FinanceiroProvider &provider, Config config, Textos t
     _acoes->nomearNasLinhas(_modelo);
     tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QHeaderView *header = tabela->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(true);
-    tabela->setColumnWidth(Descricao, 200);
-    tabela->setColumnWidth(Pessoa, 200);
-    tabela->setColumnWidth(Vencimento, 110);
-    tabela->setColumnWidth(Valor, 120);
-    tabela->setColumnWidth(Status, 110);
-    tabela->setColumnWidth(Quitacao, 120);
-    tabela->setColumnWidth(Acoes, 4 * (IconActionsDelegate::caixa + 2) + 12);
+    tabela->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The row's actions stay in view at 1280 and beyond: the description takes what the others leave, the
+    // names give way first (whole on hover).
+    using ListTable::Coluna;
+    ListTable::setColumnWidths(tabela, {Coluna::estica(150), Coluna::encolhe(200, 110), Coluna::fixa(110),
+                                        Coluna::fixa(120), Coluna::fixa(110), Coluna::encolhe(120, 96),
+                                        Coluna::fixa(4 * (IconActionsDelegate::caixa + 2) + 12)});
     connect(_acoes, &IconActionsDelegate::acionada, this, [this](int row, int acao) {
         if (row < 0 || row >= _modelo->rowCount()) return;
         const ContaLinha conta = _modelo->record(row);
