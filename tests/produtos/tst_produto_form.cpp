@@ -85,6 +85,15 @@ class TestProdutoForm : public QObject {
                                      .value(QStringLiteral("data"))
                                      .toObject());
     }
+    // A new product's form whose file choice answers a picture in `dir`.
+    ImagemProdutoArea *abrirComFoto(QTemporaryDir &dir) {
+        preparar();
+        abrir();
+        ImagemProdutoArea *area = form->imagem();
+        area->setEscolhaDeArquivo(
+            arquivoFixo(arquivo(dir, QStringLiteral("foto.png"), pngComTransparencia())));
+        return area;
+    }
     void texto(const QString &campo, const QString &valor) { form->campoTexto(campo)->setText(valor); }
     void salvar() { QTest::mouseClick(buttonNamed(form, QStringLiteral("Salvar")), Qt::LeftButton); }
     int fechou() { return awaitTask(std::move(*resposta)); }
@@ -370,12 +379,8 @@ private slots:
     }
 
     void pictureChoice() {
-        preparar();
         QTemporaryDir dir;
-        abrir();
-        ImagemProdutoArea *area = form->imagem();
-        area->setEscolhaDeArquivo(
-            arquivoFixo(arquivo(dir, QStringLiteral("foto.png"), pngComTransparencia())));
+        ImagemProdutoArea *area = abrirComFoto(dir);
         QTest::mouseClick(area->caixa(), Qt::LeftButton);
         QTRY_VERIFY(area->novaImagem());
         QCOMPARE(area->conteudo(), QStringLiteral("bytes"));
@@ -412,12 +417,8 @@ private slots:
     }
     void pictureBoxWithoutTheMouse() {
         QFETCH(QString, como);
-        preparar();
         QTemporaryDir dir;
-        abrir();
-        ImagemProdutoArea *area = form->imagem();
-        area->setEscolhaDeArquivo(
-            arquivoFixo(arquivo(dir, QStringLiteral("foto.png"), pngComTransparencia())));
+        ImagemProdutoArea *area = abrirComFoto(dir);
         QAbstractButton *caixa = area->caixa();
         QVERIFY(caixa->focusPolicy() & Qt::TabFocus);
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(caixa);
