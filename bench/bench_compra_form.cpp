@@ -1,9 +1,11 @@
-// The purchase form against the stand-in backend (in-process) with 500 products, timed on the client's side:
+// The purchase form against the stand-in backend with 500 products, timed on the client's side (the backend
+// runs on a thread of its own, so that only the client's work is measured):
 // - opened: from the moment both of its loads have answered until it is filled and painted;
 //   goal <= 150 ms;
 // - filled from a 500-item import answer: the same span with the filling; goal <= 100 ms for the filling
 //   (BM_Preenchimento times the reading alone);
-// - a key in "Qtd" of a 100-item purchase: the key's handling, its line and the totals; goal <= 16 ms;
+// - a key in "Qtd" of a 100-item purchase: the key's handling, its line and the totals, painted; goal
+//   <= 16 ms of the window thread's own work (cpu_ms; the wall clock also counts a busy machine);
 // - memory over 50 openings: the resident size after the 50th against the one after the first, which
 //   should stay flat.
 
@@ -17,9 +19,10 @@
 #include "screens/compras/compra_form_dialog.h"
 #include "screens/compras/compra_itens.h"
 
+#include "bench_support.h"
+
 #include <QApplication>
 #include <QCoroTask>
-#include <QFile>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QSettings>
@@ -29,7 +32,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <unistd.h>
 
 namespace {
 
@@ -38,18 +40,15 @@ using Clock = std::chrono::steady_clock;
 // One shop with 500 products, served on loopback for the whole run.
 struct Loja {
     QTemporaryDir pasta;
-    DevServer server;
+    ServidorEmThread servidor{[](DevServer &s) { seedProdutos(s, 500); }};
     std::unique_ptr<AppContext> context;
     QWidget janela;
 
     Loja() {
         QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, pasta.path());
-        server.loadSeed();
-        seedProdutos(server, 500);
-        const quint16 port = server.listen();
         ApiConfig endereco; // saved, where the clients created below read it
-        QCoro::waitFor(endereco.setServerUrl(QStringLiteral("http://127.0.0.1:%1").arg(port)));
+        QCoro::waitFor(endereco.setServerUrl(servidor.url()));
         context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
         janela.resize(1280, 800);
         janela.show();
@@ -82,7 +81,7 @@ QJsonObject importacao(int itens) {
 }
 
 // Opens the form and answers the time from the end of its second load until it is filled and painted.
-double abrir(Loja &loja, std::optional<QJsonObject> resposta, std::unique_ptr<CompraFormDialog> &form) {
+double abrir(Loja &loja, std::optional<ImportacaoNfe> resposta, std::unique_ptr<CompraFormDialog> &form) {
     AppContext &context = *loja.context;
     std::optional<Clock::time_point> respondido;
     int pendentes = 2;
@@ -108,13 +107,6 @@ double abrir(Loja &loja, std::optional<QJsonObject> resposta, std::unique_ptr<Co
         .count();
 }
 
-long residente() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) return 0;
-    const QList<QByteArray> campos = statm.readAll().split(' ');
-    return campos.size() > 1 ? campos[1].toLong() * sysconf(_SC_PAGESIZE) / 1024 : 0;
-}
-
 } // namespace
 
 static void BM_Preenchimento(benchmark::State &state) {
@@ -124,7 +116,8 @@ static void BM_Preenchimento(benchmark::State &state) {
         produtos.insert(i);
     const QDateTime agora = QDateTime::currentDateTime();
     for (auto _ : state)
-        benchmark::DoNotOptimize(compra_itens::preencher(resposta, {1, 2, 3}, produtos, agora));
+        benchmark::DoNotOptimize(
+            compra_itens::preencher(ImportacaoNfe::fromJson(resposta), {1, 2, 3}, produtos, agora));
 }
 BENCHMARK(BM_Preenchimento)->Arg(500)->Unit(benchmark::kMillisecond);
 
@@ -133,7 +126,8 @@ static void BM_FormularioAberto(benchmark::State &state) {
     const int itens = int(state.range(0));
     for (auto _ : state) {
         std::unique_ptr<CompraFormDialog> form;
-        const double ms = abrir(loja, itens > 0 ? std::optional(importacao(itens)) : std::nullopt, form);
+        const double ms = abrir(
+            loja, itens > 0 ? std::optional(ImportacaoNfe::fromJson(importacao(itens))) : std::nullopt, form);
         state.SetIterationTime(ms / 1000.0);
     }
 }
@@ -142,20 +136,24 @@ BENCHMARK(BM_FormularioAberto)->Arg(0)->Arg(500)->UseManualTime()->Unit(benchmar
 static void BM_TeclaNaQuantidade(benchmark::State &state) {
     Loja &loja = Loja::uma();
     std::unique_ptr<CompraFormDialog> form;
-    abrir(loja, importacao(100), form);
+    abrir(loja, ImportacaoNfe::fromJson(importacao(100)), form);
     QLineEdit *quantidade = form->linhas().at(50)->quantidade();
     quantidade->setFocus();
     QTest::keyClick(quantidade, Qt::Key_End);
     int vez = 0;
+    double piorCpuMs = 0;
     for (auto _ : state) {
         const auto inicio = Clock::now();
+        const qint64 cpu = cpuDaThread();
         if (vez++ % 2 == 0)
             QTest::keyClick(quantidade, Qt::Key_5);
         else
             QTest::keyClick(quantidade, Qt::Key_Backspace);
         form->repaint();
+        piorCpuMs = std::max(piorCpuMs, (cpuDaThread() - cpu) / 1e3);
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - inicio).count());
     }
+    state.counters["max_cpu_ms"] = piorCpuMs;
 }
 BENCHMARK(BM_TeclaNaQuantidade)->UseManualTime()->Unit(benchmark::kMillisecond);
 
@@ -165,13 +163,13 @@ static void BM_MemoriaEmCinquentaAberturas(benchmark::State &state) {
         long primeira = 0;
         for (int i = 0; i < 50; ++i) {
             std::unique_ptr<CompraFormDialog> form;
-            abrir(loja, importacao(100), form);
+            abrir(loja, ImportacaoNfe::fromJson(importacao(100)), form);
             form.reset();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            if (i == 0) primeira = residente();
+            if (i == 0) primeira = memoriaResidenteKb();
         }
         state.counters["kib_after_first"] = double(primeira);
-        state.counters["kib_growth_after_50"] = double(residente() - primeira);
+        state.counters["kib_growth_after_50"] = double(memoriaResidenteKb() - primeira);
     }
 }
 BENCHMARK(BM_MemoriaEmCinquentaAberturas)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -36,8 +36,9 @@ QCoro::Task<> ComprasProvider::excluirCompra(qint64 id) {
     co_await _lista.write(_api->del(ApiConfig::compraById(id)));
 }
 
-QCoro::Task<QJsonObject> ComprasProvider::importarXml(QString xml) {
+QCoro::Task<ImportacaoNfe> ComprasProvider::importarXml(QString xml) {
     const QJsonObject body{{QStringLiteral("xml_content"), xml}};
     const QJsonObject answer = co_await _api->post(ApiConfig::comprasImportarXml(), body);
-    co_return envelope::objectOrNull(answer, QStringLiteral("importacao")).value_or(QJsonObject());
+    co_return ImportacaoNfe::fromJson(
+        envelope::objectOrNull(answer, QStringLiteral("importacao")).value_or(QJsonObject()));
 }

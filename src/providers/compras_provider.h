@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/compra.h"
+#include "providers/compras_answers.h"
 #include "providers/record_list.h"
 
 #include <QCoroTask>
@@ -34,9 +35,9 @@ public:
     QCoro::Task<> criarCompra(CompraDraft compra);
     QCoro::Task<> atualizarCompra(qint64 id, CompraDraft compra);
     QCoro::Task<> excluirCompra(qint64 id);
-    // Sends the whole text of an NF-e for the server to read; answers the answer's "data" object as sent
-    // (empty when it sent none). No reload.
-    QCoro::Task<QJsonObject> importarXml(QString xml);
+    // Sends the whole text of an NF-e for the server to read; answers its reading (empty when the answer
+    // had no "data" object). No reload.
+    QCoro::Task<ImportacaoNfe> importarXml(QString xml);
 
 signals:
     void changed();

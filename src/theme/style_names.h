@@ -92,7 +92,7 @@ enum class Surface {
     Bare,         // no outline (a view inside a card)
     MenuEntry,    // an entry of a menu, tinted on hover and with the keyboard
     Choice,       // a row to choose from, tinted on hover; selected, tinted in the primary colour
-    Divided,      // an item view whose items have a rule below
+    Divided,      // an item view whose items have a rule below, or a row to choose from with a rule below
     Snack,        // a message at the bottom of the window, coloured by its tone
 };
 

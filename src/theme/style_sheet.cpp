@@ -410,6 +410,16 @@ QString AppTheme::styleSheet(const ThemeLook &look) {
     rule(onSurface("*", Style::Surface::Choice, ":focus"),
          QStringLiteral("background: %1; border: 1px solid %2;").arg(alt, primary));
     rule(onSurface("*", Style::Surface::Choice, " QLabel"), QStringLiteral("background: transparent;"));
+    // A row to choose from in a list of them divided by rules (the quote's customer search).
+    rule(onSurface("QAbstractButton", Style::Surface::Divided),
+         QStringLiteral(
+             "background: transparent; border: none; border-bottom: 1px solid %1; border-radius: 0;")
+             .arg(line));
+    rule(onSurface("QAbstractButton", Style::Surface::Divided, ":hover") + QStringLiteral(", ") +
+             onSurface("QAbstractButton", Style::Surface::Divided, ":focus"),
+         QStringLiteral("background: %1;").arg(cssColor(look.primaryColor(), 0.08)));
+    rule(onSurface("QAbstractButton", Style::Surface::Divided, " QLabel"),
+         QStringLiteral("background: transparent;"));
     rule(onSurface("QListView", Style::Surface::Divided, "::item"),
          QStringLiteral("padding: 6px 8px; border-bottom: 1px solid %1;").arg(line));
 

@@ -1,7 +1,6 @@
 #include "widgets/choice_row.h"
 
-#include "theme/app_theme.h"
-#include "widgets/theme_kit.h"
+#include "theme/style_names.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -28,22 +27,8 @@ void ChoiceRow::setMarked(bool marked) {
 }
 
 void ChoiceRow::_restyle() {
-    if (_aparencia == Aparencia::Divisoria) {
-        setStyleSheet(QStringLiteral("#choiceRow { background: transparent; border: none;"
-                                     " border-bottom: 1px solid %1; border-radius: 0; }"
-                                     " #choiceRow:hover, #choiceRow:focus { background: %2; }"
-                                     " #choiceRow QLabel { background: transparent; }")
-                          .arg(AppTheme::border().name(), ThemeKit::rgba(AppTheme::primaryColor(), 0.08)));
-        return;
-    }
-    const QString base =
-        _marked ? ThemeKit::rgba(AppTheme::primaryColor(), 0.12) : QStringLiteral("transparent");
-    setStyleSheet(QStringLiteral("#choiceRow { background: %1; border-radius: 6px; }"
-                                 " #choiceRow:hover { background: %2; }"
-                                 " #choiceRow:focus { background: %2; border: 1px solid %3; }"
-                                 " #choiceRow QLabel { background: transparent; }")
-                      .arg(base, AppTheme::cssColor(AppTheme::surfaceAlt()),
-                           AppTheme::cssColor(AppTheme::primaryColor())));
+    Style::set(this, _aparencia == Aparencia::Divisoria ? Style::Surface::Divided : Style::Surface::Choice);
+    Style::setSelected(this, _marked);
 }
 
 void ChoiceRow::paintEvent(QPaintEvent *) {}

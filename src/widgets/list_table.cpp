@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
@@ -108,6 +109,13 @@ void prepare(QTableView *table, int rowHeight) {
 
 void setColumnWidths(QTableView *table, const QList<Coluna> &colunas) {
     (new AjusteDeColunas(table, colunas))->ajustar();
+}
+
+int larguraPara(QTableView *table, const QString &amostra) {
+    // The font the style sheet gives the table, not the one it had before being polished.
+    table->ensurePolished();
+    const int margem = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    return table->fontMetrics().horizontalAdvance(amostra) + 2 * (kRecuo + margem) + 2;
 }
 
 void prepareRows(QTableView *table, int rowHeight) {

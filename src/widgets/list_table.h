@@ -34,6 +34,9 @@ struct Coluna {
 // proportion, down to their minimum. So the last columns (a row's actions) stay in view in a 1024-wide
 // window.
 void setColumnWidths(QTableView *table, const QList<Coluna> &colunas);
+// The width a column of the table needs to show this text whole ("00/00/0000 00:00" for a date and time):
+// the text in the table's own font, the room between the columns and the style's margins.
+int larguraPara(QTableView *table, const QString &amostra);
 
 // The view's font half-bold (the name that leads a row), for RecordColumn::font.
 QFont semiBoldFont();

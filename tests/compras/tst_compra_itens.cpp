@@ -103,7 +103,8 @@ private slots:
         QFETCH(QString, observacoes);
         const QJsonObject answer = QJsonDocument::fromJson(resposta).object();
         QVERIFY(!answer.isEmpty() || resposta == "{}");
-        const Preenchimento p = compra_itens::preencher(answer, kFornecedores, kProdutos, agora());
+        const Preenchimento p =
+            compra_itens::preencher(ImportacaoNfe::fromJson(answer), kFornecedores, kProdutos, agora());
         QCOMPARE(p.etapas, etapas);
         QCOMPARE(p.importado(), etapas == Preenchimento::todasAsEtapas);
         QCOMPARE(p.fornecedorId, fornecedor);
@@ -119,9 +120,9 @@ private slots:
 
     void linesKeepTheInvoicesDescription() {
         const Preenchimento p = compra_itens::preencher(
-            json(
+            ImportacaoNfe::fromJson(json(
                 R"({"itens":[{"produto_id":null,"descricao_nfe":"TEMPERO","quantidade":2.5,"preco_unitario":12},
-                              {"produto_id":10}]})"),
+                              {"produto_id":10}]})")),
             kFornecedores, kProdutos, agora());
         QVERIFY(p.itens);
         QCOMPARE(
@@ -146,7 +147,8 @@ private slots:
         QFETCH(QString, emissao);
         QFETCH(QString, enviada);
         QJsonObject resposta{{"nfe", QJsonObject{{"data_emissao", emissao}}}};
-        const Preenchimento p = compra_itens::preencher(resposta, kFornecedores, kProdutos, agora());
+        const Preenchimento p =
+            compra_itens::preencher(ImportacaoNfe::fromJson(resposta), kFornecedores, kProdutos, agora());
         QVERIFY(p.dataCompra);
         CompraDraft draft;
         draft.dataCompra = *p.dataCompra;

@@ -25,6 +25,7 @@
 #include "test_support.h"
 #include "widget_helpers.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/date_field.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/record_table_model.h"
@@ -351,7 +352,7 @@ private slots:
                  QStringLiteral(
                      "1 item nao encontrado pelo codigo de barras. Selecione os produtos manualmente."));
         QCOMPARE(form->fornecedorCombo()->currentText(), QStringLiteral("Dist. Paulista"));
-        QCOMPARE(form->dataButton()->text(), QStringLiteral("01/05/2024"));
+        QCOMPARE(form->dataCompraField()->text(), QStringLiteral("01/05/2024"));
         QCOMPARE(form->chaveNfe()->text(), QStringLiteral("35240534567890000112550010000012341000012345"));
         QCOMPARE(form->valorFinal()->text(), QStringLiteral("364.40"));
         QCOMPARE(form->observacoes()->toPlainText(), QStringLiteral("NF-e: 1234 Serie: 1"));
@@ -462,13 +463,13 @@ private slots:
     void pickedDateIsSentAtMidnight() {
         showScreen();
         QPointer<CompraFormDialog> form = openForm();
-        form->dataButton()->setFocus();
-        QTest::keyClick(form->dataButton(), Qt::Key_Space);
+        form->dataCompraField()->setFocus();
+        QTest::keyClick(form->dataCompraField(), Qt::Key_Space);
         DatePickerDialog *picker = nullptr;
         QTRY_VERIFY((picker = shownDialog<DatePickerDialog>(form)));
         picker->calendar()->setSelectedDate(QDate(2024, 2, 29));
         buttonNamed(picker, QStringLiteral("OK"))->click();
-        QTRY_COMPARE(form->dataButton()->text(), QStringLiteral("29/02/2024"));
+        QTRY_COMPARE(form->dataCompraField()->text(), QStringLiteral("29/02/2024"));
         QCOMPARE(form->draft().toJson().value("data_compra").toString(),
                  QStringLiteral("2024-02-29T00:00:00.000"));
     }
@@ -491,7 +492,7 @@ private slots:
         QCOMPARE(form->linhas()[0]->produto()->currentIndex(), -1);
         QCOMPARE(form->linhas()[1]->produto()->currentText(), QStringLiteral("Feijao Carioca 1kg"));
         QCOMPARE(form->valorFinal()->text(), QStringLiteral("289.00"));
-        QCOMPARE(form->dataButton()->text(), QStringLiteral("02/05/2024"));
+        QCOMPARE(form->dataCompraField()->text(), QStringLiteral("02/05/2024"));
         buttonNamed(form, QStringLiteral("Salvar"))->click();
         QTRY_VERIFY(!form);
         const QJsonObject body = server().requestsTo("PUT", kPath + "/1").first().json();

@@ -1,4 +1,5 @@
-// The purchase form's filling from the server's reading of an NF-e, over any JSON answer.
+// The reading of the server's answer to an NF-e and the purchase form's filling from it, over any JSON
+// answer.
 
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -15,9 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static const QSet<qint64> produtos{1, 2, 3, 4, 5, 10, 11, 12};
     const QDateTime agora(QDate(2025, 3, 10), QTime(9, 30));
 
-    // Never throws: a key of the wrong type stops the filling at its step.
-    const compra_itens::Preenchimento p =
-        compra_itens::preencher(document.object(), fornecedores, produtos, agora);
+    // Neither throws: a key of the wrong type stops the reading, and the filling at its step.
+    const ImportacaoNfe resposta = ImportacaoNfe::fromJson(document.object());
+    if (resposta.parada != ImportacaoNfe::Parada::Nenhuma)
+        FUZZ_EXPECT(!resposta.itens || resposta.parada == ImportacaoNfe::Parada::ValorNota);
+    const compra_itens::Preenchimento p = compra_itens::preencher(resposta, fornecedores, produtos, agora);
 
     FUZZ_EXPECT(p.etapas >= 0 && p.etapas <= compra_itens::Preenchimento::todasAsEtapas);
     FUZZ_EXPECT(p.importado() == (p.etapas == compra_itens::Preenchimento::todasAsEtapas));

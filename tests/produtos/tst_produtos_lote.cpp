@@ -1,7 +1,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QFileDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -25,6 +24,7 @@
 #include "services/produto_csv.h"
 #include "test_support.h"
 #include "widget_helpers.h"
+#include "widgets/file_dialogs.h"
 
 using namespace produtos_screen;
 
@@ -261,34 +261,34 @@ private slots:
 
     void templateIsSavedWithItsExtension() {
         mostrar(QStringLiteral("operador"));
-        menu->executar(QStringLiteral("baixar_modelo"));
-        auto *picker = dialogo<QFileDialog>();
-        QVERIFY(picker);
-        QCOMPARE(picker->windowTitle(), QStringLiteral("Salvar Modelo CSV"));
-        QCOMPARE(picker->selectedFiles().value(0).section(u'/', -1), QStringLiteral("modelo_produtos.csv"));
         const QString sem = pasta.filePath(QStringLiteral("meu_modelo"));
-        picker->selectFile(sem);
-        static_cast<QDialog *>(picker)->accept();
+        std::optional<QString> resposta = sem;
+        QList<FileDialogs::Request> pedidos;
+        FileDialogs::AnswerOverride escolha([&](const FileDialogs::Request &pedido) {
+            pedidos.append(pedido);
+            return resposta;
+        });
+        menu->executar(QStringLiteral("baixar_modelo"));
         QTRY_COMPARE(snackText(tela.get()), QStringLiteral("Modelo CSV salvo em: ") + sem + ".csv");
+        QCOMPARE(pedidos.size(), 1);
+        QCOMPARE(pedidos[0].mode, FileDialogs::Request::Mode::Save);
+        QCOMPARE(pedidos[0].titulo, QStringLiteral("Salvar Modelo CSV"));
+        QCOMPARE(pedidos[0].nomeProposto, QStringLiteral("modelo_produtos.csv"));
         QFile salvo(sem + ".csv");
         QVERIFY(salvo.open(QIODevice::ReadOnly));
         QCOMPARE(salvo.readAll(), ProdutoCsv::modelo());
 
         // Cancelled: no message.
         SnackBar::current(tela.get())->hide();
+        resposta.reset();
         menu->executar(QStringLiteral("baixar_modelo"));
-        picker = dialogo<QFileDialog>();
-        QVERIFY(picker);
-        picker->reject();
-        QTRY_VERIFY(!shownDialog<QFileDialog>(tela.get()));
+        QTRY_COMPARE(pedidos.size(), 2);
+        QCoreApplication::processEvents();
         QVERIFY(!SnackBar::current(tela.get()) || !SnackBar::current(tela.get())->isVisible());
 
         // A place that cannot be written says so.
+        resposta = pasta.filePath(QStringLiteral("nao_existe/modelo.csv"));
         menu->executar(QStringLiteral("baixar_modelo"));
-        picker = dialogo<QFileDialog>();
-        QVERIFY(picker);
-        picker->selectFile(pasta.filePath(QStringLiteral("nao_existe/modelo.csv")));
-        static_cast<QDialog *>(picker)->accept();
         QTRY_VERIFY(snackText(tela.get()).startsWith(QStringLiteral("Erro ao salvar modelo: ")));
         QVERIFY(snackText(tela.get()).size() > QStringLiteral("Erro ao salvar modelo: ").size());
         QVERIFY(!QFile::exists(pasta.filePath(QStringLiteral("nao_existe/modelo.csv"))));
@@ -303,15 +303,17 @@ private slots:
         arquivo += "Sem preco;;;;;;;un;;;;;\r\n";
         const QString caminho = escrever(QStringLiteral("produtos.csv"), arquivo);
 
+        FileDialogs::Request pedido;
+        FileDialogs::AnswerOverride escolha([&](const FileDialogs::Request &r) {
+            pedido = r;
+            return std::optional(caminho);
+        });
         menu->executar(QStringLiteral("importar_csv"));
-        auto *picker = dialogo<QFileDialog>();
-        QVERIFY(picker);
-        QCOMPARE(picker->windowTitle(), QStringLiteral("Selecionar arquivo CSV"));
-        picker->selectFile(caminho);
-        static_cast<QDialog *>(picker)->accept();
 
         auto *previa = dialogo<ImportPreviewDialog>();
         QVERIFY(previa);
+        QCOMPARE(pedido.mode, FileDialogs::Request::Mode::Open);
+        QCOMPARE(pedido.titulo, QStringLiteral("Selecionar arquivo CSV"));
         watchModel(previa->modelo());
         QVERIFY(labelTexts(previa).contains("3 produto(s) encontrado(s) no arquivo."));
         QVERIFY(labelTexts(previa).contains("Preview das primeiras 3 linhas:"));

@@ -8,11 +8,11 @@
 #include "providers/fornecedores_provider.h"
 #include "providers/produtos_provider.h"
 #include "theme/app_theme.h"
-#include "widgets/await_dialog.h"
-#include "widgets/date_picker_dialog.h"
+#include "widgets/date_field.h"
 #include "widgets/icons.h"
 #include "widgets/list_table.h"
 #include "widgets/money_field.h"
+#include "widgets/record_table_model.h"
 #include "widgets/spinner.h"
 #include "widgets/theme_kit.h"
 
@@ -27,7 +27,6 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStandardItemModel>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -76,10 +75,11 @@ void mostrarAviso(QLabel *texto, const QString &mensagem) {
 
 // --- one line -------------------------------------------------------------------------------------------
 
-CompraItemRow::CompraItemRow(ItemCompra item, QStandardItemModel *produtos,
+CompraItemRow::CompraItemRow(ItemCompra item, RecordTableModel<Produto> *produtos,
                              const QHash<qint64, int> &linhaDoProduto, QWidget *parent)
     : QWidget(parent)
-    , _item(std::move(item)) {
+    , _item(std::move(item))
+    , _produtos(produtos) {
     auto *linha = new QHBoxLayout(this);
     linha->setContentsMargins(0, 0, 0, 0);
     linha->setSpacing(8);
@@ -146,12 +146,12 @@ CompraItemRow::CompraItemRow(ItemCompra item, QStandardItemModel *produtos,
 }
 
 void CompraItemRow::_escolherProduto(int index) {
-    const QModelIndex escolhido = _produto->model()->index(index, 0);
-    if (!escolhido.isValid()) return;
-    _item.produtoId = escolhido.data(Qt::UserRole).toLongLong();
+    if (index < 0 || index >= _produtos->rowCount()) return;
+    const Produto &escolhido = _produtos->record(index);
+    _item.produtoId = escolhido.id;
     _mostrarRotulo();
     // The cost price becomes the unit price; the field's change updates the item and the totals.
-    _preco->setText(QString::number(escolhido.data(Qt::UserRole + 1).toDouble(), 'f', 2));
+    _preco->setText(QString::number(escolhido.precoCusto, 'f', 2));
 }
 
 void CompraItemRow::_mostrarRotulo() {
@@ -169,7 +169,7 @@ void CompraItemRow::_mostrarTotal() {
 // --- the form -------------------------------------------------------------------------------------------
 
 CompraFormDialog::CompraFormDialog(AppContext &context, std::optional<Compra> compra,
-                                   std::optional<QJsonObject> importacao, QWidget *parent)
+                                   std::optional<ImportacaoNfe> importacao, QWidget *parent)
     : FormDialog({.create = QStringLiteral("Nova Compra"), .edit = QStringLiteral("Editar Compra")},
                  compra.has_value(), parent, kAparencia)
     , _comprasProvider(context.provider<ComprasProvider>())
@@ -177,8 +177,9 @@ CompraFormDialog::CompraFormDialog(AppContext &context, std::optional<Compra> co
     , _produtosProvider(context.provider<ProdutosProvider>())
     , _compra(std::move(compra))
     , _importacao(std::move(importacao))
-    , _dataCompra(QDateTime::currentDateTime())
-    , _modeloProdutos(new QStandardItemModel(this)) {
+    , _modeloProdutos(new RecordTableModel<Produto>(
+          {{.header = QStringLiteral("Produto"), .text = [](const Produto &p) { return p.descricao; }}},
+          this)) {
     setObjectName(QStringLiteral("compraFormDialog"));
     // Closing is always allowed: a save already sent still completes and reloads the list.
     setClosing(Closing::Free);
@@ -202,6 +203,8 @@ CompraFormDialog::CompraFormDialog(AppContext &context, std::optional<Compra> co
     _buildCampos(conteudo);
     _buildItens(conteudo);
     rows()->addWidget(_conteudo);
+    // A short purchase keeps its rows together at the top; the room left stays below them.
+    rows()->addStretch(1);
 
     addButtons();
     // 900 x 680, lower when the screen is (1024 x 600): the rows scroll beyond.
@@ -231,13 +234,9 @@ void CompraFormDialog::_buildCampos(QVBoxLayout *into) {
         if (id.isValid()) _fornecedorId = id.toLongLong();
     });
 
-    _dataButton = addField(esquerda, QStringLiteral("Data da Compra"), new QPushButton(_conteudo));
-    _dataButton->setObjectName(QStringLiteral("dataCompra"));
-    _dataButton->setIcon(Icons::icon(QStringLiteral("calendar_today"), AppTheme::textSecondary(), 18));
-    _dataButton->setAutoDefault(false);
-    Style::set(_dataButton, Style::Variant::Outlined);
-    connect(_dataButton, &QPushButton::clicked, this, [this] { _selecionarData(); });
-    _mostrarData();
+    _dataCompraField = addField(esquerda, QStringLiteral("Data da Compra"),
+                                new DateField(QDateTime::currentDateTime(), {.diasAposHoje = 1}, _conteudo));
+    _dataCompraField->setObjectName(QStringLiteral("dataCompra"));
 
     _formaPagamentoCombo = addField(direita, QStringLiteral("Forma de Pagamento"), new QComboBox(_conteudo));
     _formaPagamentoCombo->setObjectName(QStringLiteral("formaPagamento"));
@@ -352,20 +351,11 @@ void CompraFormDialog::_mostrarFornecedores() {
     _mostrarFornecedor();
 
     // One insertion for the whole list: every line's choice shares this model.
-    _modeloProdutos->clear();
     _linhaDoProduto.clear();
     _linhaDoProduto.reserve(_produtos.size());
-    QList<QStandardItem *> itens;
-    itens.reserve(_produtos.size());
-    for (const Produto &p : std::as_const(_produtos)) {
-        auto *item = new QStandardItem(p.descricao);
-        item->setData(p.id, Qt::UserRole);
-        item->setData(p.precoCusto, Qt::UserRole + 1);
-        item->setEditable(false);
-        _linhaDoProduto.insert(p.id, int(itens.size()));
-        itens.append(item);
-    }
-    _modeloProdutos->invisibleRootItem()->appendRows(itens);
+    for (int i = 0; i < _produtos.size(); ++i)
+        _linhaDoProduto.insert(_produtos.at(i).id, i);
+    _modeloProdutos->setRows(_produtos);
     for (CompraItemRow *linha : std::as_const(_linhas))
         linha->produto()->setCurrentIndex(_linhaDoProduto.value(linha->item().produtoId, -1));
 }
@@ -379,10 +369,6 @@ void CompraFormDialog::_mostrarFormaPagamento() {
         _formaPagamentoCombo->setCurrentIndex(0);
     else
         mostrarEscolha(_formaPagamentoCombo, *_formaPagamento);
-}
-
-void CompraFormDialog::_mostrarData() {
-    _dataButton->setText(formatDate(_dataCompra));
 }
 
 void CompraFormDialog::_mostrarCabecalho() {
@@ -420,7 +406,7 @@ void CompraFormDialog::_setLoading(bool loading) {
     _conteudo->setVisible(!loading);
 }
 
-void CompraFormDialog::_preencherComXml(const QJsonObject &resposta) {
+void CompraFormDialog::_preencherComXml(const ImportacaoNfe &resposta) {
     QSet<qint64> fornecedores;
     for (const Fornecedor &f : std::as_const(_fornecedores))
         fornecedores.insert(f.id);
@@ -431,8 +417,7 @@ void CompraFormDialog::_preencherComXml(const QJsonObject &resposta) {
     if (p.fornecedorId) _fornecedorId = p.fornecedorId;
     _mostrarFornecedor();
     if (p.chaveNfe) _chaveNfeCtrl->setText(*p.chaveNfe);
-    if (p.dataCompra) _dataCompra = *p.dataCompra;
-    _mostrarData();
+    if (p.dataCompra) _dataCompraField->setMomento(*p.dataCompra);
     if (p.etapas >= 4) {
         _naoEncontrados = 0;
         _criados = 0;
@@ -451,8 +436,8 @@ void CompraFormDialog::_preencherComXml(const QJsonObject &resposta) {
 void CompraFormDialog::_preencherComCompra(const Compra &compra) {
     _fornecedorId = compra.fornecedorId;
     _mostrarFornecedor();
-    _dataCompra = json::parseIso8601(compra.dataCompra).value_or(QDateTime::currentDateTime());
-    _mostrarData();
+    _dataCompraField->setMomento(
+        json::parseIso8601(compra.dataCompra).value_or(QDateTime::currentDateTime()));
     _formaPagamento = compra.formaPagamento;
     _mostrarFormaPagamento();
     _chaveNfeCtrl->setText(compra.chaveNfe.value_or(QString()));
@@ -503,20 +488,8 @@ void CompraFormDialog::_removerItem(int posicao) {
     _mostrarTotais();
 }
 
-QCoro::Task<> CompraFormDialog::_selecionarData() {
-    QPointer<CompraFormDialog> self(this);
-    const QDate primeira(2020, 1, 1);
-    const QDate ultima = QDateTime::currentDateTime().addSecs(24 * 60 * 60).date();
-    // A date outside the range (an older purchase, an invoice from the future) opens at the nearest end.
-    const QDate inicial = std::clamp(_dataCompra.toLocalTime().date(), primeira, ultima);
-    QPointer<DatePickerDialog> picker(new DatePickerDialog(inicial, primeira, ultima, this));
-    const int resposta = co_await awaitDialog(picker);
-    if (!self || !picker) co_return;
-    const QDate escolhida = picker->selectedDate();
-    picker->deleteLater();
-    if (resposta != QDialog::Accepted || !escolhida.isValid()) co_return;
-    _dataCompra = QDateTime(escolhida, QTime(0, 0));
-    _mostrarData();
+QDateTime CompraFormDialog::dataCompra() const {
+    return _dataCompraField->momento();
 }
 
 QList<ItemCompra> CompraFormDialog::itens() const {
@@ -537,7 +510,7 @@ Cents CompraFormDialog::valorBruto() const {
 CompraDraft CompraFormDialog::draft() const {
     CompraDraft d;
     d.fornecedorId = _fornecedorId.value_or(0);
-    d.dataCompra = _dataCompra;
+    d.dataCompra = dataCompra();
     d.valorFinal = parseBrDouble(_valorFinalCtrl->text().trimmed()).value_or(valorBruto().amount());
     d.formaPagamento = _formaPagamento;
     d.chaveNfe = _chaveNfeCtrl->text();

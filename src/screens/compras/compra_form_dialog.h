@@ -7,12 +7,12 @@
 #include "widgets/form_dialog.h"
 
 #include <QDateTime>
-#include <QJsonObject>
 
 #include <optional>
 
 class AppContext;
 class ComprasProvider;
+class DateField;
 class FornecedoresProvider;
 class ProdutosProvider;
 class QComboBox;
@@ -20,10 +20,10 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QStandardItemModel;
 class QToolButton;
 class QVBoxLayout;
 class Spinner;
+template <typename T> class RecordTableModel;
 
 // One line of the purchase form, bound to its own item: a key in "Qtd" or "Preco Unit." changes that item,
 // its line total and (through changed()) the form's gross value, and nothing else is rebuilt. The product
@@ -31,7 +31,7 @@ class Spinner;
 class CompraItemRow : public QWidget {
     Q_OBJECT
 public:
-    CompraItemRow(compra_itens::ItemCompra item, QStandardItemModel *produtos,
+    CompraItemRow(compra_itens::ItemCompra item, RecordTableModel<Produto> *produtos,
                   const QHash<qint64, int> &linhaDoProduto, QWidget *parent = nullptr);
 
     const compra_itens::ItemCompra &item() const { return _item; }
@@ -53,6 +53,7 @@ private:
 
     compra_itens::ItemCompra _item;
     QLabel *_rotulo;
+    RecordTableModel<Produto> *_produtos;
     QComboBox *_produto;
     QLineEdit *_quantidade;
     QLineEdit *_preco;
@@ -69,8 +70,8 @@ class CompraFormDialog : public FormDialog {
 public:
     static constexpr int produtosCarregados = 500;
 
-    CompraFormDialog(AppContext &context, std::optional<Compra> compra, std::optional<QJsonObject> importacao,
-                     QWidget *parent = nullptr);
+    CompraFormDialog(AppContext &context, std::optional<Compra> compra,
+                     std::optional<ImportacaoNfe> importacao, QWidget *parent = nullptr);
 
     // The choices have loaded and the purchase or the import has filled the form.
     bool isReady() const { return _pronto; }
@@ -80,7 +81,7 @@ public:
     int criados() const { return _criados; }
     std::optional<qint64> fornecedorId() const { return _fornecedorId; }
     std::optional<QString> formaPagamento() const { return _formaPagamento; }
-    QDateTime dataCompra() const { return _dataCompra; }
+    QDateTime dataCompra() const;
     QList<compra_itens::ItemCompra> itens() const;
     QList<CompraItemRow *> linhas() const { return _linhas; }
     // The gross value of the lines as they stand.
@@ -88,7 +89,7 @@ public:
 
     QComboBox *fornecedorCombo() const { return _fornecedorCombo; }
     QComboBox *formaPagamentoCombo() const { return _formaPagamentoCombo; }
-    QPushButton *dataButton() const { return _dataButton; }
+    DateField *dataCompraField() const { return _dataCompraField; }
     QLineEdit *chaveNfe() const { return _chaveNfeCtrl; }
     QLineEdit *valorFinal() const { return _valorFinalCtrl; }
     QPlainTextEdit *observacoes() const { return _observacoesCtrl; }
@@ -102,7 +103,6 @@ public:
 
     void _adicionarItem();
     void _removerItem(int posicao);
-    QCoro::Task<> _selecionarData();
 
 signals:
     void ready();
@@ -113,12 +113,11 @@ protected:
 
 private:
     QCoro::Task<> _carregarDados();
-    void _preencherComXml(const QJsonObject &resposta);
+    void _preencherComXml(const ImportacaoNfe &resposta);
     void _preencherComCompra(const Compra &compra);
     void _mostrarFornecedores();
     void _mostrarFornecedor();
     void _mostrarFormaPagamento();
-    void _mostrarData();
     void _mostrarCabecalho();
     void _mostrarTotais();
     void _setLoading(bool loading);
@@ -131,11 +130,10 @@ private:
     FornecedoresProvider &_fornecedoresProvider;
     ProdutosProvider &_produtosProvider;
     std::optional<Compra> _compra;
-    std::optional<QJsonObject> _importacao;
+    std::optional<ImportacaoNfe> _importacao;
 
     std::optional<qint64> _fornecedorId;
     std::optional<QString> _formaPagamento;
-    QDateTime _dataCompra;
     QList<Fornecedor> _fornecedores;
     QList<Produto> _produtos;
     QHash<qint64, int> _linhaDoProduto;
@@ -145,13 +143,13 @@ private:
     int _naoEncontrados = 0;
     int _criados = 0;
 
-    QStandardItemModel *_modeloProdutos;
+    RecordTableModel<Produto> *_modeloProdutos;
     QWidget *_conteudo = nullptr;
     Spinner *_spinner = nullptr;
     QLabel *_avisoCriados = nullptr;
     QLabel *_avisoNaoEncontrados = nullptr;
     QComboBox *_fornecedorCombo = nullptr;
-    QPushButton *_dataButton = nullptr;
+    DateField *_dataCompraField = nullptr;
     QComboBox *_formaPagamentoCombo = nullptr;
     QLineEdit *_chaveNfeCtrl = nullptr;
     QLabel *_contadorChave = nullptr;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "helpers/cents.h"
+#include "providers/compras_answers.h"
 
 #include <QDateTime>
-#include <QJsonObject>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -43,8 +43,9 @@ struct Preenchimento {
     // The final value written with two decimals and a point, when the invoice's value is above 0.
     std::optional<QString> valorFinal;
     std::optional<QString> observacoes;
-    // How many of the eight steps ran to their end: a key of the wrong type stops the filling at its step
-    // and the steps before keep their effect; a container of the wrong type stops it before any change.
+    // How many of the eight steps ran to their end: where the answer's reading stopped on a value of the
+    // wrong type, the filling stops at that value's step and the steps before keep their effect; a
+    // container of the wrong type stops it before any change.
     int etapas = 0;
 
     static constexpr int todasAsEtapas = 8;
@@ -52,10 +53,10 @@ struct Preenchimento {
     bool importado() const { return etapas == todasAsEtapas; }
 };
 
-// Reads the "data" object of the import answer in the order of its steps: the supplier, the NF-e key, the
-// issue date (`agora` when it does not parse), the counters, the lines (an id that is not among
-// `produtos` counts as none), the invoice's value, the notes. Never throws.
-Preenchimento preencher(const QJsonObject &resposta, const QSet<qint64> &fornecedores,
+// Takes the import answer in the order of its steps: the supplier, the NF-e key, the issue date (`agora`
+// when it does not parse), the counters, the lines (an id that is not among `produtos` counts as none),
+// the invoice's value, the notes. Never throws.
+Preenchimento preencher(const ImportacaoNfe &resposta, const QSet<qint64> &fornecedores,
                         const QSet<qint64> &produtos, const QDateTime &agora);
 
 } // namespace compra_itens

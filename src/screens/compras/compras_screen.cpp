@@ -24,7 +24,6 @@
 #include "widgets/wait_dialog.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -166,17 +165,13 @@ QWidget *ComprasScreen::_buildBody() {
     ListTable::prepare(_tabela, 44);
     _tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The supplier is cut at 220 (the whole name in the tooltip); the rest fit a 1024-wide window.
-    QHeaderView *header = _tabela->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(true);
-    _tabela->setColumnWidth(ColunaData, 140);
-    _tabela->setColumnWidth(ColunaFornecedor, 220);
-    _tabela->setColumnWidth(ColunaFormaPgto, 120);
-    _tabela->setColumnWidth(ColunaValorBruto, 120);
-    _tabela->setColumnWidth(ColunaValorFinal, 120);
-    _tabela->setColumnWidth(ColunaChave, 130);
-    _tabela->setColumnWidth(ColunaAcoes, 2 * (IconActionsDelegate::caixa + 2) + 12);
+    // The date and the final value stay whole; the actions stay in view in a 1024-wide window: the supplier
+    // takes what is left, the payment form, the gross value and the key give way first (whole on hover).
+    using ListTable::Coluna;
+    ListTable::setColumnWidths(
+        _tabela, {Coluna::fixa(ListTable::larguraPara(_tabela, QStringLiteral("00/00/0000 00:00"))),
+                  Coluna::estica(100), Coluna::encolhe(120, 80), Coluna::encolhe(120, 96), Coluna::fixa(120),
+                  Coluna::encolhe(130, 72), Coluna::fixa(2 * (IconActionsDelegate::caixa + 2) + 12)});
     _corpo->setLista(_tabela);
 
     connect(acoes, &IconActionsDelegate::acionada, this, [this](int row, int acao) {
@@ -204,7 +199,7 @@ void ComprasScreen::_refresh() {
 }
 
 QCoro::Task<> ComprasScreen::_abrirFormulario(std::optional<Compra> compra,
-                                              std::optional<QJsonObject> importacao) {
+                                              std::optional<ImportacaoNfe> importacao) {
     QPointer<CompraFormDialog> dialog(
         new CompraFormDialog(_context, std::move(compra), std::move(importacao), this));
     co_await awaitDialog(dialog);
@@ -238,7 +233,7 @@ QCoro::Task<> ComprasScreen::_importarXml() {
     QPointer<WaitDialog> espera(new WaitDialog(this));
     espera->open();
     ComprasProvider &provider = _provider;
-    std::optional<QJsonObject> resposta;
+    std::optional<ImportacaoNfe> resposta;
     std::optional<QString> falha;
     try {
         // Read strictly: a file that is not valid UTF-8 is refused here and nothing is sent.

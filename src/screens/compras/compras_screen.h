@@ -1,9 +1,9 @@
 #pragma once
 
 #include "models/compra.h"
+#include "providers/compras_answers.h"
 
 #include <QCoroTask>
-#include <QJsonObject>
 #include <QWidget>
 
 #include <optional>
@@ -40,7 +40,7 @@ public:
     static QString chaveDaLista(const std::optional<QString> &chave);
 
     QCoro::Task<> _abrirFormulario(std::optional<Compra> compra = std::nullopt,
-                                   std::optional<QJsonObject> importacao = std::nullopt);
+                                   std::optional<ImportacaoNfe> importacao = std::nullopt);
     QCoro::Task<> _confirmarExclusao(Compra compra);
     QCoro::Task<> _importarXml();
 

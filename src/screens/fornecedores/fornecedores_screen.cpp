@@ -18,7 +18,6 @@
 #include "widgets/theme_kit.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -134,18 +133,15 @@ QWidget *FornecedoresScreen::_buildBody() {
     ListTable::prepare(_tabela, 44);
     _tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Company names are cut at 280 and trade names at 180 (the whole name in the tooltip).
-    QHeaderView *header = _tabela->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(true);
-    _tabela->setColumnWidth(RazaoSocial, 280);
-    _tabela->setColumnWidth(NomeFantasia, 180);
-    _tabela->setColumnWidth(Cnpj, 160);
-    _tabela->setColumnWidth(Telefone, 130);
-    _tabela->setColumnWidth(Contato, 130);
-    _tabela->setColumnWidth(CidadeUf, 150);
-    _tabela->setColumnWidth(Status, 90);
-    _tabela->setColumnWidth(Acoes, 3 * (IconActionsDelegate::caixa + 2) + 12);
+    // The CNPJ and the telephone whole where there is room, the names taking the rest (whole on hover); in a
+    // 1024-wide window the documents, the contact and the city give way so that the actions stay in view.
+    using ListTable::Coluna;
+    const int cnpj = ListTable::larguraPara(_tabela, QStringLiteral("00.000.000/0000-00"));
+    const int telefone = ListTable::larguraPara(_tabela, QStringLiteral("(00) 00000-0000"));
+    ListTable::setColumnWidths(_tabela, {Coluna::estica(140), Coluna::estica(100), Coluna::encolhe(cnpj, 110),
+                                         Coluna::encolhe(telefone, 96), Coluna::encolhe(130, 72),
+                                         Coluna::encolhe(150, 96), Coluna::fixa(90),
+                                         Coluna::fixa(3 * (IconActionsDelegate::caixa + 2) + 12)});
     _corpo->setLista(_tabela);
 
     connect(acoes, &IconActionsDelegate::acionada, this, [this](int row, int acao) {
