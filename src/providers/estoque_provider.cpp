@@ -14,16 +14,21 @@ namespace {
 // frame (the position of a large catalogue): both happen on a worker thread.
 constexpr qsizetype kLinhasNoLugar = 2000;
 
-struct Linhas {
+template <typename T> struct Linhas {
     QList<QJsonObject> rows;
+    QList<T> registros;
     std::optional<QString> erro;
 };
 
-Linhas lerLinhas(const QJsonValue &data, const QString &nome) {
+template <typename T> Linhas<T> lerLinhas(const QJsonValue &data, const QString &nome) {
     try {
-        return {json::objectsOf(data, nome), std::nullopt};
+        Linhas<T> linhas{json::objectsOf(data, nome), {}, std::nullopt};
+        linhas.registros.reserve(linhas.rows.size());
+        for (const QJsonObject &row : std::as_const(linhas.rows))
+            linhas.registros.append(T::fromJson(row));
+        return linhas;
     } catch (const FormatException &e) {
-        return {{}, e.message()};
+        return {{}, {}, e.message()};
     }
 }
 
@@ -54,26 +59,28 @@ QCoro::Task<> EstoqueProvider::carregarHistorico(EstoqueHistoricoFiltro filtro) 
                      &_historico, &_historicoLoads, QStringLiteral("historico"));
 }
 
-QCoro::Task<> EstoqueProvider::_carregar(QString url, std::optional<QueryParams> query,
-                                         QList<QJsonObject> *lista, LoadSequence *loads, QString nome) {
+template <typename T>
+QCoro::Task<> EstoqueProvider::_carregar(QString url, std::optional<QueryParams> query, Lista<T> *lista,
+                                         LoadSequence *loads, QString nome) {
     const auto ticket = loads->start();
     ++_loadsRunning;
     _error.reset();
     emit changed();
-    QList<QJsonObject> anterior;
+    Lista<T> anterior;
     try {
         const QJsonObject answer = co_await _api->get(url, query);
         const QJsonValue data = envelope::data(answer);
-        Linhas linhas;
+        Linhas<T> linhas;
         if (data.isArray() && data.toArray().size() >= kLinhasNoLugar)
-            linhas = co_await QtConcurrent::run(lerLinhas, data, nome);
+            linhas = co_await QtConcurrent::run(lerLinhas<T>, data, nome);
         else
-            linhas = lerLinhas(data, nome);
+            linhas = lerLinhas<T>(data, nome);
         if (loads->isCurrent(ticket)) {
             if (linhas.erro) {
                 _error = linhas.erro;
             } else {
-                anterior = std::exchange(*lista, std::move(linhas.rows));
+                anterior =
+                    std::exchange(*lista, Lista<T>{std::move(linhas.rows), std::move(linhas.registros)});
             }
         }
     } catch (const std::exception &e) {
@@ -82,7 +89,7 @@ QCoro::Task<> EstoqueProvider::_carregar(QString url, std::optional<QueryParams>
     --_loadsRunning;
     emit changed();
     // Every view has taken the new rows by now; the old ones go away off the window's thread.
-    if (anterior.size() >= kLinhasNoLugar)
+    if (anterior.linhas.size() >= kLinhasNoLugar)
         static_cast<void>(QtConcurrent::run([velhas = std::move(anterior)] {}));
 }
 

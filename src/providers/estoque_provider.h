@@ -1,6 +1,7 @@
 #pragma once
 
 #include "helpers/load_sequence.h"
+#include "models/estoque.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -21,7 +22,8 @@ struct EstoqueHistoricoFiltro {
 };
 
 // The stock area: the stock position of every product, the products below their minimum and the
-// history of stock movements, each kept as the server's rows, and the manual stock movement.
+// history of stock movements, each kept as the server's rows and as records read once from them, and the
+// manual stock movement.
 //
 // One shared instance: the stock screen, the reports and the dashboard all load through it, so each
 // load replaces the list that the others show. The three loads share one loading flag and one error
@@ -31,9 +33,14 @@ class EstoqueProvider : public QObject {
 public:
     explicit EstoqueProvider(ApiClient *api, QObject *parent = nullptr);
 
-    const QList<QJsonObject> &posicao() const { return _posicao; }
-    const QList<QJsonObject> &abaixoMinimo() const { return _abaixoMinimo; }
-    const QList<QJsonObject> &historico() const { return _historico; }
+    // The rows as sent, for the documents that read them strictly.
+    const QList<QJsonObject> &posicao() const { return _posicao.linhas; }
+    const QList<QJsonObject> &abaixoMinimo() const { return _abaixoMinimo.linhas; }
+    const QList<QJsonObject> &historico() const { return _historico.linhas; }
+    // The same rows as records; each pair is replaced together.
+    const QList<PosicaoEstoque> &itensDaPosicao() const { return _posicao.registros; }
+    const QList<PosicaoEstoque> &itensAbaixoMinimo() const { return _abaixoMinimo.registros; }
+    const QList<MovimentoEstoque> &movimentos() const { return _historico.registros; }
     // True while any of the three loads runs.
     bool isLoading() const { return _loadsRunning > 0; }
     const std::optional<QString> &error() const { return _error; }
@@ -50,13 +57,19 @@ signals:
     void changed();
 
 private:
+    template <typename T> struct Lista {
+        QList<QJsonObject> linhas;
+        QList<T> registros;
+    };
+
+    template <typename T>
     QCoro::Task<> _carregar(QString url, std::optional<QList<std::pair<QString, QString>>> query,
-                            QList<QJsonObject> *lista, LoadSequence *loads, QString nome);
+                            Lista<T> *lista, LoadSequence *loads, QString nome);
 
     ApiClient *_api;
-    QList<QJsonObject> _posicao;
-    QList<QJsonObject> _abaixoMinimo;
-    QList<QJsonObject> _historico;
+    Lista<PosicaoEstoque> _posicao;
+    Lista<PosicaoEstoque> _abaixoMinimo;
+    Lista<MovimentoEstoque> _historico;
     int _loadsRunning = 0;
     std::optional<QString> _error;
 

@@ -98,26 +98,6 @@ RankingProduto RankingProduto::fromJson(const QJsonObject &json) {
     return r;
 }
 
-EstoqueAbaixoMinimo EstoqueAbaixoMinimo::fromJson(const QJsonObject &json) {
-    return {textoDe(json, "descricao"), numero(json, "estoque_atual"), numero(json, "estoque_minimo")};
-}
-
-qint64 EstoqueAbaixoMinimo::faltam() const {
-    const double falta = std::trunc(estoqueMinimo - estoqueAtual);
-    return qint64(std::clamp(falta, -9e15, 9e15));
-}
-
-MovimentoEstoque MovimentoEstoque::fromJson(const QJsonObject &json) {
-    MovimentoEstoque m;
-    m.criadoEm = textoDe(json, "criado_em");
-    m.produtoDescricao = json::readOptionalText(json, QStringLiteral("produto_descricao"));
-    m.entrada = json.value(QStringLiteral("tipo")).toString() == QLatin1String("entrada");
-    m.ocorrencia = textoDe(json, "ocorrencia");
-    m.quantidade = textoDe(json, "quantidade", QStringLiteral("0"));
-    m.usuarioNome = json::readOptionalText(json, QStringLiteral("usuario_nome"));
-    return m;
-}
-
 namespace {
 
 TotaisEstoque somarEstoque(const QList<QJsonObject> &posicao, bool estrito) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/estoque.h"
+
 #include <QDate>
 #include <QJsonObject>
 #include <QList>
@@ -82,32 +84,6 @@ struct RankingProduto {
 
     bool operator==(const RankingProduto &) const = default;
     static RankingProduto fromJson(const QJsonObject &json);
-};
-
-// A product below its minimum stock (the stock provider's below-minimum rows).
-struct EstoqueAbaixoMinimo {
-    QString descricao;
-    double estoqueAtual = 0; // absent counts 0
-    double estoqueMinimo = 0;
-
-    // The missing quantity, cut to a whole number towards zero.
-    qint64 faltam() const;
-
-    bool operator==(const EstoqueAbaixoMinimo &) const = default;
-    static EstoqueAbaixoMinimo fromJson(const QJsonObject &json);
-};
-
-// One stock movement of the history (the stock provider's history rows).
-struct MovimentoEstoque {
-    QString criadoEm; // as sent; "" when absent
-    std::optional<QString> produtoDescricao;
-    bool entrada = false;                     // "tipo" is "entrada"; anything else is stock out
-    QString ocorrencia;                       // the code; "" when absent
-    QString quantidade = QStringLiteral("0"); // as sent
-    std::optional<QString> usuarioNome;
-
-    bool operator==(const MovimentoEstoque &) const = default;
-    static MovimentoEstoque fromJson(const QJsonObject &json);
 };
 
 // The totals of the stock position: the items (each row's stock cut to a whole number towards zero) and the

@@ -115,7 +115,9 @@ QList<QVBoxLayout *> FormDialog::addColumns(int count, QBoxLayout *into) {
 void FormDialog::addFieldBlock(QBoxLayout *into, const QString &label, QWidget *field, int stretch) {
     auto *block = new QVBoxLayout;
     block->setSpacing(_look.labelGap);
-    block->addWidget(ThemeKit::fieldLabel(label, field, _content));
+    // A row holding a control and its helpers (a drop-down and its "+") names the control it hands focus to.
+    QWidget *named = field->focusProxy() ? field->focusProxy() : field;
+    block->addWidget(ThemeKit::fieldLabel(label, named, _content));
     block->addWidget(field);
     // Beside others, a field keeps to the top when a neighbour shows a message.
     const bool beside =

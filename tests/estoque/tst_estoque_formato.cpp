@@ -2,6 +2,7 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include "models/estoque.h"
 #include "screens/estoque/estoque_formato.h"
 
 namespace {
@@ -10,15 +11,18 @@ QJsonObject obj(const QString &json) {
     return QJsonDocument::fromJson(json.toUtf8()).object();
 }
 
-QJsonValue value(const QString &json) {
-    if (json == u"absent") return QJsonValue(QJsonValue::Undefined);
-    return QJsonDocument::fromJson(("[" + json + "]").toUtf8()).array().at(0);
+// A row holding `json` under `key`, or without the key when `json` is "absent".
+QJsonObject rowWith(const char *key, const QString &json) {
+    QJsonObject row;
+    if (json != u"absent")
+        row.insert(QLatin1String(key), QJsonDocument::fromJson(("[" + json + "]").toUtf8()).array().at(0));
+    return row;
 }
 
 } // namespace
 
-// What the stock screen makes of the server's rows: the low status, the figures as they came, the
-// occurrence labels and the dates of the history.
+// What the stock records and the stock screen make of the server's rows: the low status, the figures as they
+// came, the occurrence labels and the dates of the history.
 class TestEstoqueFormato : public QObject {
     Q_OBJECT
 
@@ -40,7 +44,7 @@ private slots:
     void lowStatus() {
         QFETCH(QString, row);
         QFETCH(bool, low);
-        QCOMPARE(EstoqueFormato::linhaBaixa(obj(row)), low);
+        QCOMPARE(PosicaoEstoque::fromJson(obj(row)).baixo(), low);
     }
 
     void figures_data() {
@@ -67,7 +71,12 @@ private slots:
     void figures() {
         QFETCH(QString, json);
         QFETCH(QString, text);
-        QCOMPARE(EstoqueFormato::numero(value(json), QStringLiteral("-")), text);
+        const PosicaoEstoque atual = PosicaoEstoque::fromJson(rowWith("estoque_atual", json));
+        QCOMPARE(atual.estoqueAtualTexto.value_or(QStringLiteral("-")), text);
+        const PosicaoEstoque minimo = PosicaoEstoque::fromJson(rowWith("estoque_minimo", json));
+        QCOMPARE(minimo.estoqueMinimoTexto.value_or(QStringLiteral("-")), text);
+        const MovimentoEstoque movimento = MovimentoEstoque::fromJson(rowWith("quantidade", json));
+        QCOMPARE(movimento.quantidade.value_or(QStringLiteral("-")), text);
     }
 
     void occurrences_data() {
@@ -133,7 +142,8 @@ private slots:
     void dates() {
         QFETCH(QString, json);
         QFETCH(QString, text);
-        QCOMPARE(EstoqueFormato::dataHora(value(json)), text);
+        QCOMPARE(EstoqueFormato::dataHora(MovimentoEstoque::fromJson(rowWith("criado_em", json)).criadoEm),
+                 text);
     }
 
     void stockInOrOut_data() {
@@ -148,7 +158,7 @@ private slots:
     void stockInOrOut() {
         QFETCH(QString, row);
         QFETCH(bool, in);
-        QCOMPARE(EstoqueFormato::entrada(obj(row)), in);
+        QCOMPARE(MovimentoEstoque::fromJson(obj(row)).entrada, in);
     }
 };
 

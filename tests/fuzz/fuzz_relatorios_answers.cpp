@@ -82,7 +82,15 @@ void checkRows(const QJsonObject &json) {
 
     const MovimentoEstoque m = MovimentoEstoque::fromJson(json);
     FUZZ_EXPECT(m.entrada == (json.value(QStringLiteral("tipo")) == QStringLiteral("entrada")));
-    FUZZ_EXPECT(!m.quantidade.isEmpty());
+    const QJsonValue quantidade = json.value(QStringLiteral("quantidade"));
+    FUZZ_EXPECT(m.quantidade.has_value() == !(quantidade.isUndefined() || quantidade.isNull()));
+
+    const PosicaoEstoque posicao = PosicaoEstoque::fromJson(json);
+    FUZZ_EXPECT(finite(posicao.estoqueAtual) && finite(posicao.estoqueMinimo));
+    // Only a JSON number takes part in the low rule.
+    if (!json.value(QStringLiteral("estoque_atual")).isDouble()) FUZZ_EXPECT(posicao.estoqueAtual == 0.0);
+    FUZZ_EXPECT(posicao.baixo() ==
+                (posicao.estoqueMinimo > 0 && posicao.estoqueAtual < posicao.estoqueMinimo));
 }
 
 void checkTotals(const QList<QJsonObject> &rows) {

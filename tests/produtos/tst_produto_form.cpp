@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
@@ -83,6 +84,15 @@ class TestProdutoForm : public QObject {
         return Produto::fromJson(awaitTask(f->context->api().get(ApiConfig::produtoById(id)))
                                      .value(QStringLiteral("data"))
                                      .toObject());
+    }
+    // A new product's form whose file choice answers a picture in `dir`.
+    ImagemProdutoArea *abrirComFoto(QTemporaryDir &dir) {
+        preparar();
+        abrir();
+        ImagemProdutoArea *area = form->imagem();
+        area->setEscolhaDeArquivo(
+            arquivoFixo(arquivo(dir, QStringLiteral("foto.png"), pngComTransparencia())));
+        return area;
     }
     void texto(const QString &campo, const QString &valor) { form->campoTexto(campo)->setText(valor); }
     void salvar() { QTest::mouseClick(buttonNamed(form, QStringLiteral("Salvar")), Qt::LeftButton); }
@@ -369,13 +379,9 @@ private slots:
     }
 
     void pictureChoice() {
-        preparar();
         QTemporaryDir dir;
-        abrir();
-        ImagemProdutoArea *area = form->imagem();
-        area->setEscolhaDeArquivo(
-            arquivoFixo(arquivo(dir, QStringLiteral("foto.png"), pngComTransparencia())));
-        QTest::mouseClick(area->findChild<QLabel *>(QStringLiteral("imagemCaixa")), Qt::LeftButton);
+        ImagemProdutoArea *area = abrirComFoto(dir);
+        QTest::mouseClick(area->caixa(), Qt::LeftButton);
         QTRY_VERIFY(area->novaImagem());
         QCOMPARE(area->conteudo(), QStringLiteral("bytes"));
         QCOMPARE(area->legenda(), ProdutoImagemService::tamanhoTexto(area->bytes()->size()));
@@ -401,6 +407,57 @@ private slots:
         QTest::mouseClick(buttonNamed(form, QStringLiteral("Cancelar")), Qt::LeftButton);
         QCOMPARE(fechou(), int(QDialog::Rejected));
         QVERIFY(f->server().requests().isEmpty());
+    }
+
+    // The picture box is a button: the keyboard and a screen reader's Press choose a file as a click does.
+    void pictureBoxWithoutTheMouse_data() {
+        QTest::addColumn<QString>("como");
+        QTest::newRow("espaco") << QStringLiteral("espaco");
+        QTest::newRow("acao acessivel") << QStringLiteral("acessivel");
+    }
+    void pictureBoxWithoutTheMouse() {
+        QFETCH(QString, como);
+        QTemporaryDir dir;
+        ImagemProdutoArea *area = abrirComFoto(dir);
+        QAbstractButton *caixa = area->caixa();
+        QVERIFY(caixa->focusPolicy() & Qt::TabFocus);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(caixa);
+        QCOMPARE(iface->role(), QAccessible::Button);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Imagem do produto"));
+        if (como == QLatin1String("espaco")) {
+            caixa->setFocus();
+            QTRY_VERIFY_WITH_TIMEOUT(caixa->hasFocus(), 5000);
+            QTest::keyClick(caixa, Qt::Key_Space);
+        } else {
+            QVERIFY(
+                iface->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+            iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(area->novaImagem(), 5000);
+        QCOMPARE(area->conteudo(), QStringLiteral("bytes"));
+    }
+
+    // "Categoria" names the drop-down itself, not the row holding it and its "+".
+    void categoryLabelNamesTheDropDown() {
+        preparar();
+        abrir();
+        auto *combo = form->findChild<QComboBox *>(QStringLiteral("categoria"));
+        QVERIFY(combo);
+        QLabel *rotulo = nullptr;
+        for (QLabel *l : form->findChildren<QLabel *>())
+            if (l->text() == QLatin1String("Categoria")) rotulo = l;
+        QVERIFY(rotulo);
+        QCOMPARE(rotulo->buddy(), combo);
+        // (On this platform a drop-down's accessible name is its current text; the label relation names it.)
+        QCOMPARE(combo->accessibleName(), QStringLiteral("Categoria"));
+        const auto rotulados =
+            QAccessible::queryAccessibleInterface(rotulo)->relations(QAccessible::Labelled);
+        QCOMPARE(rotulados.size(), 1);
+        QCOMPARE(rotulados.first().first->object(), combo);
+        // The "+" keeps its own name.
+        auto *nova = form->findChild<QToolButton *>(QStringLiteral("novaCategoria"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(nova)->text(QAccessible::Name),
+                 QStringLiteral("Nova categoria"));
     }
 
     void serverPictureThatCannotLoad() {

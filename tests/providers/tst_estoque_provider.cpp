@@ -105,6 +105,15 @@ private slots:
         awaitTask(provider->carregarHistorico());
         QCOMPARE(descricoes(provider->historico(), "produto_descricao"), QStringList({"Produto 1"}));
         QCOMPARE(provider->posicao().size(), 3);
+
+        // Each list is read into records once, beside its rows.
+        QCOMPARE(provider->itensDaPosicao().size(), 3);
+        QCOMPARE(provider->itensDaPosicao().at(1).descricao, QStringLiteral("Feijao"));
+        QVERIFY(provider->itensDaPosicao().at(1).baixo());
+        QCOMPARE(provider->itensAbaixoMinimo().size(), 1);
+        QCOMPARE(provider->movimentos().size(), 1);
+        QVERIFY(provider->movimentos().first().entrada);
+        QCOMPARE(provider->movimentos().first().ocorrencia, QStringLiteral("compra"));
         QCOMPARE(server().requestsTo(GET, kHistorico).last().query, QString());
     }
 
@@ -220,6 +229,8 @@ private slots:
         QCOMPARE(provider->posicao().size(), 5000);
         QCOMPARE(notified, QList<QThread *>({thread(), thread()}));
         QCOMPARE(provider->posicao().last().value("descricao").toString(), QStringLiteral("Produto 4999"));
+        QCOMPARE(provider->itensDaPosicao().size(), 5000);
+        QCOMPARE(provider->itensDaPosicao().last().descricao, QStringLiteral("Produto 4999"));
 
         rows.append(42);
         server().overrideRoute(GET, QStringLiteral("/api/estoque/posicao"),
@@ -227,6 +238,7 @@ private slots:
         awaitTask(provider->carregarPosicao());
         QCOMPARE(provider->error(), std::optional<QString>("Item invalido na lista \"posicao\""));
         QCOMPARE(provider->posicao().size(), 5000);
+        QCOMPARE(provider->itensDaPosicao().size(), 5000);
     }
 
     // Two quick "Filtrar" presses: the answer of the older request arrives last and is dropped.

@@ -1,29 +1,10 @@
 #include "screens/estoque/estoque_formato.h"
 
 #include "helpers/json_readers.h"
-#include "models/produto.h"
 
 #include <QRegularExpression>
 
 namespace EstoqueFormato {
-
-namespace {
-
-double numeroOuZero(const QJsonValue &valor) {
-    return valor.isDouble() ? valor.toDouble() : 0.0;
-}
-
-} // namespace
-
-bool linhaBaixa(const QJsonObject &linha) {
-    return abaixoDoMinimo(numeroOuZero(linha.value(QStringLiteral("estoque_atual"))),
-                          numeroOuZero(linha.value(QStringLiteral("estoque_minimo"))));
-}
-
-QString numero(const QJsonValue &valor, const QString &ausente) {
-    if (valor.isUndefined() || valor.isNull()) return ausente;
-    return json::textOf(valor);
-}
 
 QString formatOcorrencia(const QString &codigo) {
     static const QHash<QString, QString> rotulos{
@@ -41,9 +22,7 @@ QString formatOcorrencia(const QString &codigo) {
     return rotulos.value(codigo, codigo);
 }
 
-QString dataHora(const QJsonValue &criadoEm) {
-    if (criadoEm.isUndefined() || criadoEm.isNull()) return {};
-    const QString texto = json::textOf(criadoEm);
+QString dataHora(const QString &texto) {
     if (texto.isEmpty() || !json::parseIso8601(texto)) return texto;
     // The fields as written: the zone, if any, is not applied.
     static const QRegularExpression campos(
@@ -52,10 +31,6 @@ QString dataHora(const QJsonValue &criadoEm) {
     const QString hora = m.captured(4).isEmpty() ? QStringLiteral("00") : m.captured(4);
     const QString minuto = m.captured(5).isEmpty() ? QStringLiteral("00") : m.captured(5);
     return QStringLiteral("%1/%2/%3 %4:%5").arg(m.captured(3), m.captured(2), m.captured(1), hora, minuto);
-}
-
-bool entrada(const QJsonObject &movimento) {
-    return movimento.value(QStringLiteral("tipo")) == QJsonValue(QStringLiteral("entrada"));
 }
 
 } // namespace EstoqueFormato

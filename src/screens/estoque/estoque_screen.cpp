@@ -1,7 +1,6 @@
 #include "screens/estoque/estoque_screen.h"
 
 #include "context/app_context.h"
-#include "helpers/json_readers.h"
 #include "providers/produtos_provider.h"
 #include "screens/estoque/estoque_formato.h"
 #include "screens/estoque/movimento_dialog.h"
@@ -39,11 +38,6 @@ namespace {
 
 const QString kDiaFormato = QStringLiteral("dd/MM/yyyy");
 
-QString texto(const QJsonObject &o, const char *key) {
-    const QJsonValue v = o.value(QLatin1String(key));
-    return v.isUndefined() || v.isNull() ? QString() : json::textOf(v);
-}
-
 QFont semiNegrito() {
     QFont font;
     font.setWeight(QFont::DemiBold);
@@ -52,90 +46,68 @@ QFont semiNegrito() {
 
 constexpr Qt::Alignment kDireita = Qt::AlignRight | Qt::AlignVCenter;
 
-QList<RecordColumn<Linha>> colunasDePosicao(bool todasBaixas) {
-    const auto baixa = [todasBaixas](const Linha &l) {
-        return todasBaixas || EstoqueFormato::linhaBaixa(l.dados);
-    };
-    const auto descricao = [](const Linha &l) { return texto(l.dados, "descricao"); };
+QList<RecordColumn<PosicaoEstoque>> colunasDePosicao(bool todasBaixas) {
+    const auto baixa = [todasBaixas](const PosicaoEstoque &p) { return todasBaixas || p.baixo(); };
+    const auto descricao = [](const PosicaoEstoque &p) { return p.descricao; };
     return {
         {.header = QStringLiteral("Produto"), .text = descricao, .toolTip = descricao},
         {.header = QStringLiteral("Est. Atual"),
-         .text =
-             [](const Linha &l) {
-                 return EstoqueFormato::numero(l.dados.value(QStringLiteral("estoque_atual")),
-                                               QStringLiteral("0"));
-             },
+         .text = [](const PosicaoEstoque &p) { return p.estoqueAtualTexto.value_or(QStringLiteral("0")); },
          .alignment = kDireita,
-         .foreground = [baixa](const Linha &l) { return baixa(l) ? AppTheme::danger() : QColor(); },
-         .font = [baixa](const Linha &l) { return baixa(l) ? semiNegrito() : QFont(); }},
+         .foreground = [baixa](const PosicaoEstoque &p) { return baixa(p) ? AppTheme::danger() : QColor(); },
+         .font = [baixa](const PosicaoEstoque &p) { return baixa(p) ? semiNegrito() : QFont(); }},
         {.header = QStringLiteral("Est. Mínimo"),
-         .text =
-             [](const Linha &l) {
-                 return EstoqueFormato::numero(l.dados.value(QStringLiteral("estoque_minimo")),
-                                               QStringLiteral("0"));
-             },
+         .text = [](const PosicaoEstoque &p) { return p.estoqueMinimoTexto.value_or(QStringLiteral("0")); },
          .alignment = kDireita},
         {.header = QStringLiteral("Status"),
          .text =
-             [baixa](const Linha &l) {
-                 return baixa(l) ? QStringLiteral("Baixo") : QStringLiteral("Normal");
+             [baixa](const PosicaoEstoque &p) {
+                 return baixa(p) ? QStringLiteral("Baixo") : QStringLiteral("Normal");
              },
          .foreground =
-             [baixa](const Linha &l) { return baixa(l) ? AppTheme::danger() : AppTheme::success(); }},
+             [baixa](const PosicaoEstoque &p) {
+                 return baixa(p) ? AppTheme::danger() : AppTheme::success();
+             }},
     };
 }
 
-QList<RecordColumn<Linha>> colunasDoHistorico() {
-    const auto produto = [](const Linha &l) { return texto(l.dados, "produto_descricao"); };
-    const auto observacoes = [](const Linha &l) { return texto(l.dados, "observacoes"); };
+QList<RecordColumn<MovimentoEstoque>> colunasDoHistorico() {
+    const auto produto = [](const MovimentoEstoque &m) { return m.produtoDescricao.value_or(QString()); };
+    const auto observacoes = [](const MovimentoEstoque &m) { return m.observacoes.value_or(QString()); };
     return {
         {.header = QStringLiteral("Data"),
-         .text =
-             [](const Linha &l) {
-                 return EstoqueFormato::dataHora(l.dados.value(QStringLiteral("criado_em")));
-             }},
+         .text = [](const MovimentoEstoque &m) { return EstoqueFormato::dataHora(m.criadoEm); }},
         {.header = QStringLiteral("Produto"), .text = produto, .toolTip = produto},
         {.header = QStringLiteral("Tipo"),
          .text =
-             [](const Linha &l) {
-                 return EstoqueFormato::entrada(l.dados) ? QStringLiteral("Entrada")
-                                                         : QStringLiteral("Saida");
+             [](const MovimentoEstoque &m) {
+                 return m.entrada ? QStringLiteral("Entrada") : QStringLiteral("Saida");
              },
          .foreground =
-             [](const Linha &l) {
-                 return EstoqueFormato::entrada(l.dados) ? AppTheme::success() : AppTheme::danger();
-             }},
+             [](const MovimentoEstoque &m) { return m.entrada ? AppTheme::success() : AppTheme::danger(); }},
         {.header = QStringLiteral("Ocorrência"),
-         .text =
-             [](const Linha &l) { return EstoqueFormato::formatOcorrencia(texto(l.dados, "ocorrencia")); }},
+         .text = [](const MovimentoEstoque &m) { return EstoqueFormato::formatOcorrencia(m.ocorrencia); }},
         {.header = QStringLiteral("Qtde"),
-         .text =
-             [](const Linha &l) {
-                 return EstoqueFormato::numero(l.dados.value(QStringLiteral("quantidade")), {});
-             },
+         .text = [](const MovimentoEstoque &m) { return m.quantidade.value_or(QString()); },
          .alignment = kDireita},
         {.header = QStringLiteral("Observações"),
          .text = observacoes,
-         .foreground = [](const Linha &) { return AppTheme::textMuted(); },
+         .foreground = [](const MovimentoEstoque &) { return AppTheme::textMuted(); },
          .toolTip = observacoes},
     };
 }
 
 // Shows a new list of the provider in a model, once per list (the provider notifies at every start and
 // end of any load).
-void mostrarLista(RecordTableModel<Linha> *modelo, QList<QJsonObject> *mostrada,
-                  const QList<QJsonObject> &lista) {
+template <typename T>
+void mostrarLista(RecordTableModel<T> *modelo, QList<T> *mostrada, const QList<T> &lista) {
     if (mostrada->isSharedWith(lista) && modelo->rowCount() == lista.size()) return;
     *mostrada = lista;
-    QList<Linha> linhas;
-    linhas.reserve(lista.size());
-    for (const QJsonObject &o : lista)
-        linhas.append(Linha{o});
-    modelo->setRows(std::move(linhas));
+    modelo->setRows(lista);
 }
 
-Pagina paginaDe(const EstoqueProvider &provider, const QList<QJsonObject> &lista) {
-    return ListBody::escolher(provider.isLoading(), provider.error().has_value(), lista.isEmpty());
+Pagina paginaDe(const EstoqueProvider &provider, bool vazia) {
+    return ListBody::escolher(provider.isLoading(), provider.error().has_value(), vazia);
 }
 
 // A read-only field that shows a day and opens the date picker when clicked.
@@ -222,7 +194,7 @@ HistoricoTab::HistoricoTab(EstoqueProvider &provider, QWidget *parent)
     layout->setSpacing(8);
     layout->addWidget(_buildFiltros());
 
-    _modelo = new RecordTableModel<Linha>(colunasDoHistorico(), this);
+    _modelo = new RecordTableModel<MovimentoEstoque>(colunasDoHistorico(), this);
     _corpo = new CorpoDaAba(_modelo, QStringLiteral("warehouse"), &AppTheme::textMuted,
                             QStringLiteral("Nenhum historico de movimentacao"), this);
     QTableView *tabela = _corpo->tabela();
@@ -347,7 +319,7 @@ void HistoricoTab::_limparFiltros() {
 }
 
 void HistoricoTab::atualizar(Pagina pagina, const QString &erro) {
-    mostrarLista(_modelo, &_mostrada, _provider.historico());
+    mostrarLista(_modelo, &_mostrada, _provider.movimentos());
     _corpo->mostrar(pagina, erro);
 }
 
@@ -382,8 +354,8 @@ EstoqueScreen::EstoqueScreen(AppContext &context, QWidget *parent)
 
     _tabs = new QTabWidget(this);
     _tabs->setDocumentMode(true);
-    _modeloPosicao = new RecordTableModel<Linha>(colunasDePosicao(false), this);
-    _modeloAbaixo = new RecordTableModel<Linha>(colunasDePosicao(true), this);
+    _modeloPosicao = new RecordTableModel<PosicaoEstoque>(colunasDePosicao(false), this);
+    _modeloAbaixo = new RecordTableModel<PosicaoEstoque>(colunasDePosicao(true), this);
     _posicao = new CorpoDaAba(_modeloPosicao, QStringLiteral("warehouse"), &AppTheme::textMuted,
                               QStringLiteral("Nenhum produto em estoque"), _tabs);
     _abaixo = new CorpoDaAba(_modeloAbaixo, QStringLiteral("check_circle"), &AppTheme::success,
@@ -464,11 +436,11 @@ void EstoqueScreen::_refresh() {
 
 void EstoqueScreen::_atualizar() {
     const QString erro = _estoque.error().value_or(QString());
-    mostrarLista(_modeloPosicao, &_posicaoMostrada, _estoque.posicao());
-    mostrarLista(_modeloAbaixo, &_abaixoMostrada, _estoque.abaixoMinimo());
-    _posicao->mostrar(paginaDe(_estoque, _estoque.posicao()), erro);
-    _abaixo->mostrar(paginaDe(_estoque, _estoque.abaixoMinimo()), erro);
-    _historico->atualizar(paginaDe(_estoque, _estoque.historico()), erro);
+    mostrarLista(_modeloPosicao, &_posicaoMostrada, _estoque.itensDaPosicao());
+    mostrarLista(_modeloAbaixo, &_abaixoMostrada, _estoque.itensAbaixoMinimo());
+    _posicao->mostrar(paginaDe(_estoque, _estoque.itensDaPosicao().isEmpty()), erro);
+    _abaixo->mostrar(paginaDe(_estoque, _estoque.itensAbaixoMinimo().isEmpty()), erro);
+    _historico->atualizar(paginaDe(_estoque, _estoque.movimentos().isEmpty()), erro);
 }
 
 QCoro::Task<> EstoqueScreen::_abrirMovimentacao() {

@@ -6,7 +6,6 @@
 
 #include <QCoroTask>
 #include <QDate>
-#include <QJsonObject>
 #include <QWidget>
 
 #include <optional>
@@ -21,12 +20,6 @@ class QTabWidget;
 class QTableView;
 
 namespace estoque_screen {
-
-// One row of a stock table, as the server sent it. (No equality: a new list replaces the rows shown
-// without comparing tens of thousands of objects.)
-struct Linha {
-    QJsonObject dados;
-};
 
 // What a tab shows, the first that holds: a load runs, a load failed, its list is empty, or its table.
 using Pagina = ListBody::Pagina;
@@ -81,7 +74,7 @@ private:
     QWidget *_buildFiltros();
 
     EstoqueProvider &_provider;
-    RecordTableModel<Linha> *_modelo;
+    RecordTableModel<MovimentoEstoque> *_modelo;
     CorpoDaAba *_corpo;
     QComboBox *_tipo;
     QComboBox *_ocorrencia;
@@ -89,7 +82,7 @@ private:
     QLineEdit *_fim;
     std::optional<QDate> _dataInicio;
     std::optional<QDate> _dataFim;
-    QList<QJsonObject> _mostrada;
+    QList<MovimentoEstoque> _mostrada;
 };
 
 } // namespace estoque_screen
@@ -119,11 +112,11 @@ private:
     EstoqueProvider &_estoque;
     ProdutosProvider &_produtos;
     QTabWidget *_tabs;
-    RecordTableModel<estoque_screen::Linha> *_modeloPosicao;
-    RecordTableModel<estoque_screen::Linha> *_modeloAbaixo;
+    RecordTableModel<PosicaoEstoque> *_modeloPosicao;
+    RecordTableModel<PosicaoEstoque> *_modeloAbaixo;
     estoque_screen::CorpoDaAba *_posicao;
     estoque_screen::CorpoDaAba *_abaixo;
     estoque_screen::HistoricoTab *_historico;
-    QList<QJsonObject> _posicaoMostrada;
-    QList<QJsonObject> _abaixoMostrada;
+    QList<PosicaoEstoque> _posicaoMostrada;
+    QList<PosicaoEstoque> _abaixoMostrada;
 };

@@ -12,11 +12,9 @@
 #include "widgets/theme_kit.h"
 
 #include <QCoroTimer>
-#include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -67,7 +65,7 @@ ImagemProdutoArea::ImagemProdutoArea(ImageCache &imagens, std::optional<QString>
     , _imagens(imagens)
     , _imagemPath(imagemPath && !imagemPath->isEmpty() ? imagemPath : std::nullopt)
     , _escolha(dialogoDoSistema())
-    , _caixa(new QLabel(this))
+    , _caixa(new QPushButton(this))
     , _spinner(new Spinner(28, _caixa))
     , _legenda(ThemeKit::label(QString(), Style::TextStyle::BodySmall, Style::Tone::Muted, this))
     , _botoes(new QWidget(this))
@@ -81,11 +79,11 @@ ImagemProdutoArea::ImagemProdutoArea(ImageCache &imagens, std::optional<QString>
     layout->setSpacing(6);
     _caixa->setObjectName(QStringLiteral("imagemCaixa"));
     _caixa->setFixedSize(lado, lado);
-    _caixa->setAlignment(Qt::AlignCenter);
+    _caixa->setIconSize(QSize(lado, lado));
     _caixa->setCursor(Qt::PointingHandCursor);
     _caixa->setAccessibleName(QStringLiteral("Imagem do produto"));
+    _caixa->setAccessibleDescription(QStringLiteral("Escolher imagem"));
     Style::set(_caixa, Style::Surface::Sunken);
-    _caixa->installEventFilter(this);
     _spinner->move((lado - _spinner->width()) / 2, (lado - _spinner->height()) / 2);
     layout->addWidget(_caixa, 0, Qt::AlignHCenter);
     _legenda->setObjectName(QStringLiteral("imagemLegenda"));
@@ -102,6 +100,7 @@ ImagemProdutoArea::ImagemProdutoArea(ImageCache &imagens, std::optional<QString>
     layout->addStretch(1);
     connect(_ampliar, &QPushButton::clicked, this, &ImagemProdutoArea::_verImagemAmpliada);
     connect(_trocar, &QPushButton::clicked, this, [this] { _pickImage(); });
+    connect(_caixa, &QPushButton::clicked, this, [this] { _pickImage(); });
     _mostrar();
     if (_imagemPath) _carregarDoServidor();
 }
@@ -150,13 +149,13 @@ void ImagemProdutoArea::_mostrar() {
     const QString c = conteudo();
     _spinner->setVisible(c == QLatin1String("spinner"));
     if (c == QLatin1String("spinner"))
-        _caixa->setPixmap(QPixmap());
+        _caixa->setIcon(QIcon());
     else if (c == QLatin1String("bytes"))
-        _caixa->setPixmap(cobrindo(_previa, lado, dpr));
+        _caixa->setIcon(cobrindo(_previa, lado, dpr));
     else if (c == QLatin1String("servidor"))
-        _caixa->setPixmap(cobrindo(_doServidor, lado, dpr));
+        _caixa->setIcon(cobrindo(_doServidor, lado, dpr));
     else
-        _caixa->setPixmap(placeholder(lado, dpr));
+        _caixa->setIcon(placeholder(lado, dpr));
 
     if (_comprimindo)
         _legenda->setText(QStringLiteral("Comprimindo..."));
@@ -167,17 +166,6 @@ void ImagemProdutoArea::_mostrar() {
     _botoes->setVisible(_bytes.has_value() || (_imagemPath && !_novaImagem));
     _trocar->setEnabled(!_comprimindo);
     _caixa->setCursor(_comprimindo ? Qt::ArrowCursor : Qt::PointingHandCursor);
-}
-
-bool ImagemProdutoArea::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == _caixa && event->type() == QEvent::MouseButtonRelease && !_comprimindo) {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && _caixa->rect().contains(mouse->position().toPoint())) {
-            _pickImage();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 QCoro::Task<> ImagemProdutoArea::_pickImage() {

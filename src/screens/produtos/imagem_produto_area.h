@@ -14,9 +14,10 @@ class QLabel;
 class QPushButton;
 class Spinner;
 
-// The picture part of the product form: a 150 x 150 box that shows the chosen picture, the product's
-// current one or a placeholder; a click on it (or "Trocar") chooses a file, which is shrunk and re-encoded
-// in the client; "Ampliar" shows it enlarged. Only a chosen picture is ever uploaded; none can be removed.
+// The picture part of the product form: a 150 x 150 button that shows the chosen picture, the product's
+// current one or a placeholder; pressing it (click, Space or its accessible Press) or "Trocar" chooses a
+// file, which is shrunk and re-encoded in the client; "Ampliar" shows it enlarged. Only a chosen picture is
+// ever uploaded; none can be removed.
 class ImagemProdutoArea : public QWidget {
     Q_OBJECT
 public:
@@ -34,6 +35,7 @@ public:
     QString legenda() const;
     QPushButton *botaoAmpliar() const { return _ampliar; }
     QPushButton *botaoTrocar() const { return _trocar; }
+    QPushButton *caixa() const { return _caixa; }
     // What the box shows now: "spinner", "bytes", "servidor" or "placeholder".
     QString conteudo() const;
     // The product's current picture could not be loaded from the server.
@@ -49,9 +51,6 @@ signals:
     // The compressing state changed (the form keeps "Salvar" from running meanwhile).
     void comprimindoAlterado(bool comprimindo);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     QCoro::Task<> _carregarDoServidor();
     void _mostrar();
@@ -65,7 +64,7 @@ private:
     bool _novaImagem = false;
     bool _comprimindo = false;
     EscolhaDeArquivo _escolha;
-    QLabel *_caixa;
+    QPushButton *_caixa;
     Spinner *_spinner;
     QLabel *_legenda;
     QWidget *_botoes;

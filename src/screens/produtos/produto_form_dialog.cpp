@@ -131,7 +131,6 @@ void ProdutoFormDialog::_buildFormFields(QVBoxLayout *coluna) {
     // 3. Category (twice as wide), unit, size.
     QHBoxLayout *classe = addRow(coluna);
     addField(classe, QStringLiteral("Categoria"), _buildCategoriaField(), 2);
-    _categoria->setAccessibleName(QStringLiteral("Categoria"));
     _unidade = new QComboBox(pai);
     _unidade->setObjectName(QStringLiteral("unidade"));
     _unidade->addItems(produto_form::unidades(editando ? p.unidade : QStringLiteral("un")));
@@ -278,6 +277,7 @@ QWidget *ProdutoFormDialog::_buildCategoriaField() {
     l->setSpacing(6);
     l->addWidget(_categoria, 1);
     l->addWidget(nova);
+    campo->setFocusProxy(_categoria);
     _preencherCategorias();
     return campo;
 }

@@ -92,7 +92,10 @@ QList<RecordColumn<MovimentoEstoque>> colunasDosMovimentos() {
          .text = [](const MovimentoEstoque &m) { return SecaoEstoque::ocorrenciaLabel(m.ocorrencia); },
          .foreground = suave},
         {.header = QStringLiteral("Qtde"),
-         .text = [](const MovimentoEstoque &m) { return (m.entrada ? u'+' : u'-') + m.quantidade; },
+         .text =
+             [](const MovimentoEstoque &m) {
+                 return (m.entrada ? u'+' : u'-') + m.quantidade.value_or(QStringLiteral("0"));
+             },
          .alignment = aDireita,
          .foreground = cor,
          .font = [](const MovimentoEstoque &) { return boldFont(); }},
@@ -290,7 +293,7 @@ void SecaoEstoque::_mostrar() {
                                                 : ListBody::Pagina::Tabela,
                            _estoque.error().value_or(QString()));
 
-    const QList<MovimentoEstoque> movimentos = lerLinhas<MovimentoEstoque>(_estoque.historico());
+    const QList<MovimentoEstoque> &movimentos = _estoque.movimentos();
     _movimentacao->setCurrentIndex(_estoque.isLoading() ? 0 : 1);
     _registros->setText(QStringLiteral("%1 registros").arg(movimentos.size()));
     _modeloMovimentos->setRows(movimentos);
