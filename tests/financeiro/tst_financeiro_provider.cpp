@@ -341,7 +341,7 @@ private slots:
             obtidos << e.nome;
         QCOMPARE(obtidos, nomes);
         QCOMPARE(saidas, 0);
-        const DevRequest &pedido = server().requestsTo(GET, caminho).last();
+        const DevRequest pedido = server().requestsTo(GET, caminho).last();
         QCOMPARE(pedido.query, QStringLiteral("limit=500"));
         QCOMPARE(pedido.header("Authorization"), QByteArray("Bearer tok"));
     }
