@@ -382,6 +382,8 @@ private slots:
             << 2 << int(Qt::Key_Return) << int(Qt::NoModifier) << QStringList() << 1;
         QTest::newRow("menu key") << 0 << int(Qt::Key_Menu) << int(Qt::NoModifier) << todas << 2;
         QTest::newRow("Shift+F10") << 1 << int(Qt::Key_F10) << int(Qt::ShiftModifier) << menos << 2;
+        QTest::newRow("Delete, the key of an action")
+            << 1 << int(Qt::Key_Delete) << int(Qt::NoModifier) << QStringList() << 2;
     }
 
     void rowActionsFromTheKeyboard() {
@@ -404,6 +406,7 @@ private slots:
                                               &tabela);
         // Row 1 cannot be printed; row 2 offers printing alone.
         acoes->setVisivel([](int r, int a) { return r == 0 || (r == 1 ? a != 1 : a == 1); });
+        acoes->setTecla(2, Qt::Key_Delete);
         acoes->nomearNasLinhas(&modelo);
         tabela.setItemDelegateForColumn(1, acoes);
         tabela.resize(400, 200);
@@ -443,6 +446,35 @@ private slots:
         for (int a = 0; a < nomes.size(); ++a)
             QCOMPARE(descricao.contains(nomes[a]), acoes->visivel(row, a));
         QVERIFY(descricao.contains(QStringLiteral("Shift+F10")));
+        QCOMPARE(descricao.contains(QStringLiteral("Del: Cancelar")), acoes->visivel(row, 2));
+    }
+
+    // The key of an action does nothing on a row that does not offer it, nor with a modifier.
+    void anActionsKeyOnlyWhereOffered() {
+        RecordTableModel<int> modelo(
+            {{.header = QStringLiteral("Numero"), .text = [](int n) { return QString::number(n); }},
+             {.header = QStringLiteral("Acoes"), .text = [](int) { return QString(); }}});
+        modelo.setRows({10, 20});
+        QTableView tabela;
+        tabela.setModel(&modelo);
+        ListTable::prepareRows(&tabela, 40);
+        const auto cor = [] { return QColor(Qt::red); };
+        auto *acoes = new IconActionsDelegate({{QStringLiteral("edit"), QStringLiteral("Editar"), cor},
+                                               {QStringLiteral("delete"), QStringLiteral("Excluir"), cor}},
+                                              &tabela);
+        acoes->setVisivel([](int r, int a) { return r == 0 || a == 0; });
+        acoes->setTecla(1, Qt::Key_Delete);
+        tabela.setItemDelegateForColumn(1, acoes);
+        tabela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabela));
+        QSignalSpy acionada(acoes, &IconActionsDelegate::acionada);
+        tabela.setFocus();
+        tabela.setCurrentIndex(modelo.index(0, 0));
+        QTest::keyClick(&tabela, Qt::Key_Delete, Qt::ControlModifier);
+        QTest::keyClick(&tabela, Qt::Key_Down);
+        QTest::keyClick(&tabela, Qt::Key_Delete);
+        QCOMPARE(acionada.count(), 0);
+        QVERIFY(!modelo.index(1, 0).data(Qt::AccessibleDescriptionRole).toString().contains("Del:"));
     }
 
     void listBodyShowsTheFirstThatHolds_data() {
