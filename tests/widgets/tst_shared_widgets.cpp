@@ -1,8 +1,10 @@
 #include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -10,12 +12,14 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "test_support.h"
 #include "widget_helpers.h"
 #include "widgets/accessible_choice.h"
 #include "widgets/await_dialog.h"
 #include "widgets/busy_button.h"
+#include "widgets/chip_delegate.h"
 #include "widgets/filter_chip.h"
 #include "widgets/icon_actions_delegate.h"
 #include "widgets/list_body.h"
@@ -475,6 +479,68 @@ private slots:
         QTest::keyClick(&tabela, Qt::Key_Delete);
         QCOMPARE(acionada.count(), 0);
         QVERIFY(!modelo.index(1, 0).data(Qt::AccessibleDescriptionRole).toString().contains("Del:"));
+    }
+
+    // A cell cut by its column shows its whole text in a tooltip, whatever draws it; a whole cell shows none,
+    // a cell with a tooltip of its own keeps it, and a screen reader always hears the whole text.
+    void aCutCellShowsItsWholeText_data() {
+        QTest::addColumn<bool>("recuo"); // ListTable::prepare, or prepareRows
+        QTest::addColumn<int>("coluna");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("dica"); // empty: none shown
+        const QString longo = QStringLiteral("Distribuidora de Alimentos Boa Vista Ltda");
+        for (const bool recuo : {true, false}) {
+            const char *como = recuo ? "prepare" : "prepareRows";
+            QTest::addRow("%s: cut", como) << recuo << 0 << longo << longo;
+            QTest::addRow("%s: whole", como) << recuo << 0 << QStringLiteral("Ana") << QString();
+            QTest::addRow("%s: its own tooltip", como)
+                << recuo << 1 << longo << QStringLiteral("Dica propria");
+            QTest::addRow("%s: a cut badge", como) << recuo << 2 << longo << longo;
+        }
+    }
+
+    void aCutCellShowsItsWholeText() {
+        QFETCH(bool, recuo);
+        QFETCH(int, coluna);
+        QFETCH(QString, texto);
+        QFETCH(QString, dica);
+        const auto emTexto = [](const QString &t) { return t; };
+        RecordTableModel<QString> modelo(
+            {{.header = QStringLiteral("Nome"), .text = emTexto},
+             {.header = QStringLiteral("Com dica"),
+              .text = emTexto,
+              .toolTip = [](const QString &) { return QStringLiteral("Dica propria"); }},
+             {.header = QStringLiteral("Selo"), .text = emTexto}});
+        modelo.setRows({texto});
+        QTableView tabela;
+        tabela.setModel(&modelo);
+        if (recuo)
+            ListTable::prepare(&tabela, 40);
+        else
+            ListTable::prepareRows(&tabela, 40);
+        tabela.setItemDelegateForColumn(2, new ChipDelegate(&tabela));
+        for (int c = 0; c < 3; ++c)
+            tabela.horizontalHeader()->resizeSection(c, 120);
+        tabela.resize(420, 160);
+        tabela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabela));
+        QToolTip::hideText();
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 5000);
+
+        const QPoint ponto = tabela.visualRect(modelo.index(0, coluna)).center();
+        QHelpEvent ajuda(QEvent::ToolTip, ponto, tabela.viewport()->mapToGlobal(ponto));
+        QApplication::sendEvent(tabela.viewport(), &ajuda);
+        if (dica.isEmpty()) {
+            QVERIFY(!QToolTip::isVisible());
+        } else {
+            QVERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), dica);
+        }
+        QAccessibleInterface *celula =
+            QAccessible::queryAccessibleInterface(&tabela)->tableInterface()->cellAt(0, coluna);
+        QVERIFY(celula);
+        QCOMPARE(celula->text(QAccessible::Name), texto);
+        QToolTip::hideText();
     }
 
     void listBodyShowsTheFirstThatHolds_data() {
