@@ -400,6 +400,7 @@ private slots:
                     {"id", 4}, {"nome", "Ivo"}, {"login", "ivo"}, {"papel", "vendedor"}, {"ativo", 1}}});
         showScreen();
         UsuariosTab *tab = showTab<UsuariosTab>(ConfiguracoesScreen::Usuarios);
+        QTRY_COMPARE(tab->modelo()->rowCount(), 2);
         QTableView *tabela = tab->tabela();
         QCOMPARE(tabela->focusPolicy(), Qt::StrongFocus);
         tabela->setFocus(Qt::TabFocusReason);
