@@ -133,13 +133,14 @@ private slots:
     void loadsOncePerRealTabSwitch() {
         showScreen();
         QTRY_COMPARE(count(GET, kEmitente), 1);
-        QCOMPARE(count(GET, kConfigs), 1);
-        QCOMPARE(count(GET, kUsuarios), 1);
+        QTRY_COMPARE(count(GET, kConfigs), 1);
+        QTRY_COMPARE(count(GET, kUsuarios), 1);
         QPointer<QWidget> empresa = screen->paginas()->pagina();
 
+        // The two loads share one busy flag, so the counts are awaited themselves.
         showTab<UsuariosTab>(ConfiguracoesScreen::Usuarios);
-        QCOMPARE(count(GET, kConfigs), 2);
-        QCOMPARE(count(GET, kUsuarios), 2);
+        QTRY_COMPARE(count(GET, kConfigs), 2);
+        QTRY_COMPARE(count(GET, kUsuarios), 2);
         QTRY_VERIFY(!empresa); // the page left is gone
 
         // The tab already shown: nothing.
@@ -148,12 +149,12 @@ private slots:
 
         // "Atualizar" reloads both lists, never the issuer.
         buttonNamed(screen.get(), "Atualizar")->click();
+        QTRY_COMPARE(count(GET, kConfigs), 3);
+        QTRY_COMPARE(count(GET, kUsuarios), 3);
         QTRY_VERIFY(!provider().isLoading());
-        QCOMPARE(count(GET, kConfigs), 3);
-        QCOMPARE(count(GET, kUsuarios), 3);
 
         showTab<EmpresaTab>(ConfiguracoesScreen::Empresa);
-        QCOMPARE(count(GET, kConfigs), 4);
+        QTRY_COMPARE(count(GET, kConfigs), 4);
         QTRY_COMPARE(count(GET, kEmitente), 2);
         QCOMPARE(count(GET, kEmitente), 2);
     }
