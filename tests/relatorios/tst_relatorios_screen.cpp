@@ -28,6 +28,7 @@
 #include "widget_helpers.h"
 #include "widgets/charts/chart_card.h"
 #include "widgets/charts/ranking_bar_chart.h"
+#include "widgets/charts/sales_line_chart.h"
 #include "widgets/date_range_picker.h"
 #include "widgets/filter_chip.h"
 #include "widgets/list_body.h"
@@ -173,8 +174,17 @@ private slots:
         QCOMPARE(ultimo(kDiario).queryValue("data_inicio"), QStringLiteral("2024-05-24"));
         QCOMPARE(ultimo(kFormas).queryValue("data_inicio"), QStringLiteral("2024-05-24"));
 
+        // The charts come into view with the period's rows once they have come, a spinner in their place
+        // meanwhile.
+        auto *linha = screen->vendas()->findChild<SalesLineChart *>();
+        QTRY_VERIFY(linha->isVisible());
+        QCOMPARE(linha->dados().size(), context->provider<RelatoriosProvider>().resumoDiario().size());
+        QVERIFY(!linha->dados().isEmpty());
+
         buttonNamed(screen.get(), QStringLiteral("Hoje"))->click();
+        QVERIFY(!linha->isVisible());
         esperar();
+        QTRY_VERIFY(linha->isVisible());
         QCOMPARE(ultimo(kDiario).queryValue("data_inicio"), QStringLiteral("2024-05-30"));
         QCOMPARE(screen->vendas()->card(1)->valor(), QStringLiteral("1"));
 
