@@ -122,8 +122,8 @@ UsuariosTab::UsuariosTab(ConfiguracoesProvider &provider, QWidget *parent)
     using ListTable::Coluna;
     // The name and the rights share the room; in a 1024-wide window the login gives way first, so that the
     // actions stay in view (a cut text is whole on hover).
-    ListTable::setColumnWidths(_tabela, {Coluna::estica(150), Coluna::encolhe(120, 80), Coluna::fixa(110),
-                                         Coluna::estica(120), Coluna::fixa(96),
+    ListTable::setColumnWidths(_tabela, {Coluna::estica(150), Coluna::encolhe(100, 70), Coluna::fixa(110),
+                                         Coluna::estica(150), Coluna::fixa(96),
                                          Coluna::fixa(2 * (IconActionsDelegate::caixa + 2) + 12)});
     _lista->setLista(_tabela);
     _corpo->setLista(conteudo);
