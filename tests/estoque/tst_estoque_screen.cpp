@@ -9,7 +9,7 @@
 
 #include "config/api_config.h"
 #include "context/app_context.h"
-#include "memory_credential_store.h"
+#include "context_fixture.h"
 #include "providers/estoque_provider.h"
 #include "providers/produtos_provider.h"
 #include "screens/estoque/estoque_screen.h"
@@ -42,13 +42,11 @@ Q_DECLARE_METATYPE(DevOverride)
 class TestEstoqueScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<AppContext> context;
+    std::unique_ptr<ContextFixture> f;
     std::unique_ptr<EstoqueScreen> screen;
 
-    DevServer &server() { return backend->server(); }
-    EstoqueProvider &estoque() { return context->provider<EstoqueProvider>(); }
+    DevServer &server() { return f->server(); }
+    EstoqueProvider &estoque() { return f->provider<EstoqueProvider>(); }
     int requests(const QString &path) { return int(server().requestsTo(GET, path).size()); }
     QString lastQuery(const QString &path) { return decoded(server().requestsTo(GET, path).last().query); }
     double estoqueNoServidor(qint64 id) {
@@ -56,7 +54,7 @@ class TestEstoqueScreen : public QObject {
     }
 
     void showScreen() {
-        screen = std::make_unique<EstoqueScreen>(*context);
+        screen = std::make_unique<EstoqueScreen>(*f->context);
         for (auto aba : {EstoqueScreen::Posicao, EstoqueScreen::AbaixoMinimo, EstoqueScreen::Historico})
             watchModel(screen->modelo(aba));
         screen->resize(1100, 700);
@@ -90,7 +88,7 @@ class TestEstoqueScreen : public QObject {
         [&] { QTRY_VERIFY((d = shownDialog<MovimentoDialog>(screen.get()))); }();
         [&] {
             QTRY_COMPARE(server().requestsTo(GET, QStringLiteral("/api/produtos")).size(), listagens + 1);
-            QTRY_VERIFY(!context->provider<ProdutosProvider>().isLoading());
+            QTRY_VERIFY(!f->provider<ProdutosProvider>().isLoading());
         }();
         return d;
     }
@@ -104,18 +102,11 @@ class TestEstoqueScreen : public QObject {
     }
 
 private slots:
-    void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
-    }
+    void init() { f = std::make_unique<ContextFixture>(); }
 
     void cleanup() {
         screen.reset();
-        context.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     void firstFrameShowsThePosition() {
@@ -418,7 +409,7 @@ private slots:
 
     // The first page of 50 under the catalogue's own filters; the catalogue's listing is replaced too.
     void productsOfferedAreTheCataloguesFirstPage() {
-        ProdutosProvider &produtos = context->provider<ProdutosProvider>();
+        ProdutosProvider &produtos = f->provider<ProdutosProvider>();
         produtos.setBusca(QStringLiteral("agua"));
         showScreen();
         MovimentoDialog *d = openMovimento();
