@@ -20,6 +20,7 @@
 namespace {
 
 const QByteArray kJson = "application/json";
+constexpr qint64 kFatiaDeLeitura = 1024 * 1024;
 const QByteArray kJsonUtf8 = "application/json; charset=utf-8";
 const QByteArray kTextUtf8 = "text/plain; charset=utf-8";
 const QString kFalhaDeComunicacao = QStringLiteral("Falha de comunicacao com o servidor.");
@@ -178,7 +179,8 @@ QCoro::Task<ApiClient::Answer> ApiClient::_send(QNetworkReply *reply, std::chron
         throw ApiException(QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."),
                            Delivery::Unanswered);
     }
-    reply->deleteLater();
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> later(
+        reply, [](QNetworkReply *r) { r->deleteLater(); });
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isTransportFailure(reply->error())) {
@@ -193,7 +195,25 @@ QCoro::Task<ApiClient::Answer> ApiClient::_send(QNetworkReply *reply, std::chron
     Answer answer;
     answer.status = status.toInt();
     answer.contentType = reply->rawHeader("Content-Type");
-    answer.body = reply->readAll();
+    // A large answer (a backup) is copied out a slice per turn of the event loop: copying it whole at once
+    // holds the window for as long as the memory takes to be touched.
+    const qint64 tamanho = reply->bytesAvailable();
+    if (tamanho <= kFatiaDeLeitura) {
+        answer.body = reply->readAll();
+        co_return answer;
+    }
+    answer.body.resize(tamanho);
+    for (qint64 lidos = 0; lidos < tamanho;) {
+        const qint64 n = reply->read(answer.body.data() + lidos, std::min(kFatiaDeLeitura, tamanho - lidos));
+        if (n <= 0) throw ApiException(kFalhaDeComunicacao, Delivery::Unanswered);
+        lidos += n;
+        if (lidos == tamanho) break;
+        SignalRace vez(std::chrono::milliseconds(0));
+        _waiting.insert(&vez);
+        co_await vez;
+        _waiting.remove(&vez);
+        if (!guard || _closing) throw ApiException(kFalhaDeComunicacao, Delivery::Unanswered);
+    }
     co_return answer;
 }
 
