@@ -1,5 +1,6 @@
 #include "theme/app_theme.h"
 
+#include "helpers/png.h"
 #include "theme/style_names.h"
 
 #include <QFile>
@@ -22,6 +23,11 @@ QTemporaryDir &imageFolder() {
     return folder;
 }
 
+void gravar(const QImage &image, const QString &path) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) file.write(Png::codificar(image));
+}
+
 // A small arrow.
 QString arrowImage(const QColor &color, bool up) {
     const QString path = imageFolder().filePath(QStringLiteral("arrow-%1-%2.png")
@@ -38,7 +44,7 @@ QString arrowImage(const QColor &color, bool up) {
         const QPolygonF upward{QPointF(1, 11), QPointF(19, 11), QPointF(10, 1)};
         painter.drawPolygon(up ? upward : down);
         painter.end();
-        image.save(path);
+        gravar(image, path);
     }
     return path;
 }
@@ -55,7 +61,7 @@ QString tickImage(const QColor &color) {
         painter.setPen(QPen(color, 4.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPolyline(QPolygonF{QPointF(7, 16.5), QPointF(13.5, 23), QPointF(25, 9.5)});
         painter.end();
-        image.save(path);
+        gravar(image, path);
     }
     return path;
 }
