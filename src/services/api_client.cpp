@@ -23,6 +23,8 @@ const QByteArray kJson = "application/json";
 const QByteArray kJsonUtf8 = "application/json; charset=utf-8";
 const QByteArray kTextUtf8 = "text/plain; charset=utf-8";
 const QString kFalhaDeComunicacao = QStringLiteral("Falha de comunicacao com o servidor.");
+// How much of a body the reply holds before the window's thread takes it (well under a millisecond of work).
+constexpr qint64 kBodyPiece = 256 * 1024;
 
 // Transport failures that mean the server could not be reached at all.
 bool isSocketFailure(QNetworkReply::NetworkError error) {
@@ -159,8 +161,33 @@ QNetworkRequest ApiClient::_request(const QString &url, const QByteArray &conten
     return request;
 }
 
+qsizetype ApiClient::Answer::size() const {
+    qsizetype total = 0;
+    for (const QByteArray &part : parts)
+        total += part.size();
+    return total;
+}
+
+QByteArray ApiClient::Answer::body() const {
+    if (parts.size() == 1) return parts.first();
+    QByteArray whole;
+    whole.reserve(size());
+    for (const QByteArray &part : parts)
+        whole.append(part);
+    return whole;
+}
+
 QCoro::Task<ApiClient::Answer> ApiClient::_send(QNetworkReply *reply, std::chrono::milliseconds timeout) {
     QPointer<QNetworkReply> guard(reply);
+    // The body is taken a piece at a time as it arrives, the reply holding at most one piece: copied out
+    // in one go once it is whole, a list of tens of thousands of rows (megabytes) held the window still
+    // for tens of milliseconds.
+    reply->setReadBufferSize(kBodyPiece);
+    auto parts = std::make_shared<QList<QByteArray>>();
+    const auto takeArrived = [reply, parts] {
+        if (QByteArray piece = reply->readAll(); !piece.isEmpty()) parts->append(std::move(piece));
+    };
+    connect(reply, &QNetworkReply::readyRead, reply, takeArrived);
     bool finished = reply->isFinished();
     if (!finished) {
         SignalRace race(timeout);
@@ -193,7 +220,8 @@ QCoro::Task<ApiClient::Answer> ApiClient::_send(QNetworkReply *reply, std::chron
     Answer answer;
     answer.status = status.toInt();
     answer.contentType = reply->rawHeader("Content-Type");
-    answer.body = reply->readAll();
+    takeArrived();
+    answer.parts = std::move(*parts);
     co_return answer;
 }
 
@@ -202,13 +230,15 @@ void ApiClient::_unauthorized() {
 }
 
 QCoro::Task<std::optional<QJsonObject>> ApiClient::_parse(Answer answer) {
-    if (answer.body.size() < parseInPlaceLimit) co_return parseAnswerBody(answer.contentType, answer.body);
+    if (answer.size() < parseInPlaceLimit) co_return parseAnswerBody(answer.contentType, answer.body());
     // Waited on like a request, so that a client destroyed meanwhile ends this wait too; the worker keeps
     // its own copy of the body and may finish after the client.
     QFutureWatcher<std::optional<QJsonObject>> watcher;
     SignalRace race(std::chrono::milliseconds(-1));
     raceOn(race, &watcher, &QFutureWatcherBase::finished);
-    watcher.setFuture(QtConcurrent::run(parseAnswerBody, answer.contentType, answer.body));
+    // The pieces are joined there too: copying megabytes is work the window's thread need not do.
+    watcher.setFuture(
+        QtConcurrent::run([answer] { return parseAnswerBody(answer.contentType, answer.body()); }));
     _waiting.insert(&race);
     co_await race;
     _waiting.remove(&race);
@@ -313,7 +343,7 @@ QCoro::Task<QByteArray> ApiClient::getBytes(QString url) {
     const std::optional<QString> sentWith = _token;
     const Answer answer = co_await _send(reply, _bytesTimeout);
     const std::optional<QString> failure = bytesAnswerFailure(answer.status);
-    if (!failure) co_return answer.body;
+    if (!failure) co_return answer.body();
     if (answer.status == 401 && sentWith == _token) _unauthorized();
     throw ApiException(*failure);
 }

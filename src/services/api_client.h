@@ -85,7 +85,11 @@ private:
     struct Answer {
         int status = 0;
         QByteArray contentType;
-        QByteArray body;
+        // The body in the pieces read as they arrived; joined where it is decoded (see _send).
+        QList<QByteArray> parts;
+
+        qsizetype size() const;
+        QByteArray body() const;
     };
 
     QUrl _address(const QString &url) const;
