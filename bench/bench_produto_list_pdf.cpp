@@ -3,6 +3,7 @@
 
 #include "services/report_pdf_service.h"
 
+#include <QFile>
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
@@ -33,7 +34,10 @@ static QList<Produto> catalogo(int n) {
 static void BM_ProdutoListReport(benchmark::State &state) {
     ProdutoListReport report;
     report.produtos = catalogo(int(state.range(0)));
-    report.emitente = QJsonObject{{"nome_fantasia", "Mercadinho Boa Vista"}, {"cnpj", "12.345.678/0001-90"}};
+    Emitente emitente;
+    emitente.nomeFantasia = QStringLiteral("Mercadinho Boa Vista");
+    emitente.cnpj = QStringLiteral("12.345.678/0001-90");
+    report.emitente = emitente;
     const QList<ProdutoColuna> todas = ReportPdfService::produtoColunasDisponiveis();
     if (state.range(1)) {
         report.paisagem = true;
@@ -50,6 +54,15 @@ static void BM_ProdutoListReport(benchmark::State &state) {
         benchmark::DoNotOptimize(pdf.constData());
     }
     state.counters["pdf_bytes"] = double(bytes);
+    // To compare renderings before and after a change: TAREVO_BENCH_PDF_DIR=folder writes each document.
+    if (const QString pasta = qEnvironmentVariable("TAREVO_BENCH_PDF_DIR"); !pasta.isEmpty()) {
+        QFile arquivo(QStringLiteral("%1/produtos-%2-%3.pdf")
+                          .arg(pasta, QString::number(state.range(0)),
+                               state.range(1) ? QStringLiteral("paisagem") : QStringLiteral("retrato")));
+        if (arquivo.open(QIODevice::WriteOnly))
+            arquivo.write(
+                ReportPdfService::buildProdutoListReport(report, QDateTime(QDate(2024, 5, 7), QTime(9, 30))));
+    }
 }
 BENCHMARK(BM_ProdutoListReport)->Args({5000, 1})->Args({5000, 0})->Unit(benchmark::kMillisecond);
 
