@@ -1,6 +1,7 @@
 // The printed product list of a large catalogue: 5,000 products on A4.
 // Goal: built as PDF in under 1.5 s.
 
+#include "models/emitente.h"
 #include "services/report_pdf_service.h"
 
 #include <QFile>
@@ -34,10 +35,8 @@ static QList<Produto> catalogo(int n) {
 static void BM_ProdutoListReport(benchmark::State &state) {
     ProdutoListReport report;
     report.produtos = catalogo(int(state.range(0)));
-    Emitente emitente;
-    emitente.nomeFantasia = QStringLiteral("Mercadinho Boa Vista");
-    emitente.cnpj = QStringLiteral("12.345.678/0001-90");
-    report.emitente = emitente;
+    report.emitente = Emitente::fromJson(
+        QJsonObject{{"nome_fantasia", "Mercadinho Boa Vista"}, {"cnpj", "12.345.678/0001-90"}});
     const QList<ProdutoColuna> todas = ReportPdfService::produtoColunasDisponiveis();
     if (state.range(1)) {
         report.paisagem = true;

@@ -1,6 +1,8 @@
 // The sale receipt of a full basket: 30 items on an 80 mm roll.
 // Goals: the PDF built in at most 20 ms; its preview rasterised at 200 dpi in at most 150 ms per page.
 
+#include "models/emitente.h"
+#include "models/venda_documento.h"
 #include "printing/print_service.h"
 #include "services/receipt_service.h"
 
@@ -52,18 +54,19 @@ QJsonObject emitente() {
 }
 
 QByteArray receipt(int itens, int largura) {
-    return QCoro::waitFor(ReceiptService::generateReceipt("Pedro Santos", largura, venda(itens), emitente()));
+    return QCoro::waitFor(ReceiptService::generateReceipt(
+        "Pedro Santos", largura, VendaDocumento::fromJson(venda(itens)), Emitente::fromJson(emitente())));
 }
 
 } // namespace
 
 static void BM_ReceiptPdf(benchmark::State &state) {
-    const QJsonObject sale = venda(int(state.range(0)));
+    const VendaDocumento sale = VendaDocumento::fromJson(venda(int(state.range(0))));
     const int largura = int(state.range(1));
     qint64 bytes = 0;
     for (auto _ : state) {
-        const QByteArray pdf =
-            QCoro::waitFor(ReceiptService::generateReceipt("Pedro Santos", largura, sale, emitente()));
+        const QByteArray pdf = QCoro::waitFor(
+            ReceiptService::generateReceipt("Pedro Santos", largura, sale, Emitente::fromJson(emitente())));
         bytes = pdf.size();
         benchmark::DoNotOptimize(pdf.constData());
     }

@@ -9,6 +9,7 @@
 #include "context/app_context.h"
 #include "dev_server.h"
 #include "memory_credential_store.h"
+#include "models/venda_documento.h"
 #include "providers/vendas_provider.h"
 #include "screens/vendas/venda_detalhe_dialog.h"
 #include "screens/vendas/vendas_screen.h"
@@ -123,7 +124,7 @@ BENCHMARK(BM_BuscaPorNumero)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The details dialog of a thirty-line sale: built from the fetched document, laid out and painted once.
 static void BM_DetalhesAbertos(benchmark::State &state) {
-    const QJsonObject venda = vendaInteira();
+    const VendaDocumento venda = VendaDocumento::fromJson(vendaInteira());
     QWidget janela;
     janela.resize(1280, 800);
     janela.show();

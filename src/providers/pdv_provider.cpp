@@ -248,47 +248,35 @@ QCoro::Task<std::optional<VendaDocumento>> PdvProvider::carregarOrcamento(qint64
     co_return VendaDocumento::fromJson(*orcamento);
 }
 
-QJsonArray PdvProvider::_itensJson() const {
-    QJsonArray itens;
-    for (const CartItem &item : _itens)
-        itens.append(item.toJson());
-    return itens;
-}
-
 QCoro::Task<RegistroDocumento> PdvProvider::finalizarVenda(qint64 caixaId, QList<QJsonObject> pagamentos,
                                                            std::optional<double> valorRecebido,
                                                            std::optional<int> crediarioParcelas) {
     if (!_podeEnviar()) co_return RegistroDocumento{};
-    QJsonArray listaPagamentos;
+    VendaDraft venda = _documento(VendaDraft::tipoVenda);
+    venda.caixaId = caixaId;
     bool temCrediario = false;
     for (const QJsonObject &p : pagamentos) {
-        listaPagamentos.append(p);
-        if (p.value(QStringLiteral("forma_pagamento")).toString() == QLatin1String("crediario"))
-            temCrediario = true;
+        venda.pagamentos.append(PagamentoDraft::fromJson(p));
+        if (venda.pagamentos.constLast().forma == QLatin1String("crediario")) temCrediario = true;
     }
-    QJsonObject body;
-    body.insert(QStringLiteral("tipo"), QStringLiteral("Venda"));
-    body.insert(QStringLiteral("caixa_id"), caixaId);
-    body.insert(QStringLiteral("desconto_valor"), descontoValor());
-    body.insert(QStringLiteral("pagamentos"), listaPagamentos);
-    body.insert(QStringLiteral("itens"), _itensJson());
-    if (valorRecebido) body.insert(QStringLiteral("valor_recebido"), *valorRecebido);
-    if (_clienteId) body.insert(QStringLiteral("cliente_id"), *_clienteId);
-    if (_vendedorId) body.insert(QStringLiteral("vendedor_id"), *_vendedorId);
-    if (temCrediario && crediarioParcelas)
-        body.insert(QStringLiteral("crediario_parcelas"), *crediarioParcelas);
-    co_return co_await _registrar(std::move(body));
+    venda.valorRecebido = valorRecebido;
+    if (temCrediario) venda.crediarioParcelas = crediarioParcelas;
+    co_return co_await _registrar(std::move(venda));
 }
 
 QCoro::Task<RegistroDocumento> PdvProvider::salvarOrcamento() {
     if (!_podeEnviar()) co_return RegistroDocumento{};
-    QJsonObject body;
-    body.insert(QStringLiteral("tipo"), QStringLiteral("Orcamento"));
-    body.insert(QStringLiteral("desconto_valor"), descontoValor());
-    body.insert(QStringLiteral("itens"), _itensJson());
-    if (_clienteId) body.insert(QStringLiteral("cliente_id"), *_clienteId);
-    if (_vendedorId) body.insert(QStringLiteral("vendedor_id"), *_vendedorId);
-    co_return co_await _registrar(std::move(body));
+    co_return co_await _registrar(_documento(VendaDraft::tipoOrcamento));
+}
+
+VendaDraft PdvProvider::_documento(const QString &tipo) const {
+    VendaDraft documento;
+    documento.tipo = tipo;
+    documento.descontoValor = descontoValor();
+    documento.itens = _itens;
+    documento.clienteId = _clienteId;
+    documento.vendedorId = _vendedorId;
+    return documento;
 }
 
 bool PdvProvider::_podeEnviar() const {
@@ -296,7 +284,8 @@ bool PdvProvider::_podeEnviar() const {
     return !_itens.isEmpty() && !_carregando && !_incerto && !_verificando;
 }
 
-QCoro::Task<RegistroDocumento> PdvProvider::_registrar(QJsonObject body) {
+QCoro::Task<RegistroDocumento> PdvProvider::_registrar(VendaDraft documento) {
+    const QJsonObject body = documento.toJson();
     _carregando = true;
     _erro.reset();
     emit changed();
@@ -315,7 +304,7 @@ QCoro::Task<RegistroDocumento> PdvProvider::_registrar(QJsonObject body) {
         if (outcomeUnknown(e)) {
             resultado.incerto = true;
             if (!_primeiroEnvio) _primeiroEnvio = inicio;
-            _incerto = EnvioIncerto{body, totalEnviado, *_primeiroEnvio, *_erro};
+            _incerto = EnvioIncerto{body, totalEnviado, *_primeiroEnvio, *_erro, std::move(documento)};
         }
         emit changed();
         co_return resultado;

@@ -14,6 +14,7 @@
 #include "models/emitente.h"
 #include "models/produto.h"
 #include "models/venda_documento.h"
+#include "models/venda_draft.h"
 #include "providers/pdv_answers.h"
 #include "services/envio_incerto.h"
 
@@ -62,7 +63,7 @@ public:
     const std::optional<qint64> &vendedorId() const { return _vendedorId; }
     const std::optional<QString> &vendedorNome() const { return _vendedorNome; }
     // The sale or quote sent whose answer never came: the server may have recorded it. While it stands no
-    // document is sent; verificarEnvioIncerto() settles it.
+    // document is sent; verificarEnvioIncerto() settles it. Its `venda` is the document as it was sent.
     const std::optional<EnvioIncerto> &envioIncerto() const { return _incerto; }
     bool verificando() const { return _verificando; }
 
@@ -103,8 +104,9 @@ public:
     // The customer's credit position; none on failure (its text in erro()).
     QCoro::Task<std::optional<LimiteCrediario>> verificarLimiteCrediario(qint64 clienteId);
 
-    // Records the cart as a sale on a register. The payment entries travel unchanged ({"forma_pagamento",
-    // "valor"}); the cash received only when given; the instalments only beside a "crediario" entry.
+    // Records the cart as a sale on a register. The payment entries ({"forma_pagamento", "valor"}) travel
+    // as their method and amount; the cash received only when given; the instalments only beside a
+    // "crediario" entry.
     // While a sale or quote is being recorded, answers at once without sending.
     QCoro::Task<RegistroDocumento> finalizarVenda(qint64 caixaId, QList<QJsonObject> pagamentos,
                                                   std::optional<double> valorRecebido = std::nullopt,
@@ -151,9 +153,10 @@ signals:
 
 private:
     bool _podeEnviar() const;
-    QCoro::Task<RegistroDocumento> _registrar(QJsonObject body);
+    // The cart as a document of that type, without what only a sale carries.
+    VendaDraft _documento(const QString &tipo) const;
+    QCoro::Task<RegistroDocumento> _registrar(VendaDraft documento);
     QCoro::Task<std::optional<QJsonObject>> _procurar(EnvioIncerto envio);
-    QJsonArray _itensJson() const;
     QCoro::Task<std::optional<Produto>> _buscarPorCodigo(QString url);
 
     ApiClient *_api;

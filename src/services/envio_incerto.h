@@ -1,6 +1,7 @@
 #pragma once
 
 #include "helpers/cents.h"
+#include "models/venda_draft.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -25,6 +26,9 @@ struct EnvioIncerto {
     QDateTime desde;
     // What the last try met ("Tempo de conexao esgotado..."), to show beside the question.
     QString falha;
+    // The sale or quote the body was made from, for showing again what was sent; none for a return (its
+    // dialog keeps what it sent on screen).
+    std::optional<VendaDraft> venda;
 
     // Now, to the whole second below: the servers keep their times in whole seconds.
     static QDateTime agora();

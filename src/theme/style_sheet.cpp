@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPen>
 #include <QPolygonF>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -14,13 +15,18 @@
 
 namespace {
 
-// A small arrow drawn once per colour into a folder that lives as long as the program: style sheets take
-// images only from files.
-QString arrowImage(const QColor &color, bool up) {
+// Style sheets take images only from files: small ones are drawn once per colour into a folder that lives as
+// long as the program.
+QTemporaryDir &imageFolder() {
     static QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("arrow-%1-%2.png")
-                                             .arg(up ? QLatin1String("up") : QLatin1String("down"))
-                                             .arg(color.rgba(), 8, 16, QLatin1Char('0')));
+    return folder;
+}
+
+// A small arrow.
+QString arrowImage(const QColor &color, bool up) {
+    const QString path = imageFolder().filePath(QStringLiteral("arrow-%1-%2.png")
+                                                    .arg(up ? QLatin1String("up") : QLatin1String("down"))
+                                                    .arg(color.rgba(), 8, 16, QLatin1Char('0')));
     if (!QFile::exists(path)) {
         QImage image(20, 12, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
@@ -31,6 +37,23 @@ QString arrowImage(const QColor &color, bool up) {
         const QPolygonF down{QPointF(1, 1), QPointF(19, 1), QPointF(10, 11)};
         const QPolygonF upward{QPointF(1, 11), QPointF(19, 11), QPointF(10, 1)};
         painter.drawPolygon(up ? upward : down);
+        painter.end();
+        image.save(path);
+    }
+    return path;
+}
+
+// The tick of a checked box.
+QString tickImage(const QColor &color) {
+    const QString path =
+        imageFolder().filePath(QStringLiteral("tick-%1.png").arg(color.rgba(), 8, 16, QLatin1Char('0')));
+    if (!QFile::exists(path)) {
+        QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(color, 4.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawPolyline(QPolygonF{QPointF(7, 16.5), QPointF(13.5, 23), QPointF(25, 9.5)});
         painter.end();
         image.save(path);
     }
@@ -170,6 +193,30 @@ QString AppTheme::styleSheet(const ThemeLook &look) {
          QStringLiteral(
              "background: %1; border: 1px solid %2; selection-background-color: %3; selection-color: %4;")
              .arg(surf, line, highlight, text));
+
+    // Check boxes and sliders drawn in the look's colours: the style's own, on a dark surface, hardly tell a
+    // ticked box from an empty one and hide a slider's track.
+    rule(QStringLiteral("QCheckBox"), QStringLiteral("spacing: 8px;"));
+    rule(
+        QStringLiteral("QCheckBox::indicator"),
+        QStringLiteral("width: 16px; height: 16px; border: 1px solid %1; border-radius: 4px; background: %2;")
+            .arg(secondary, alt));
+    rule(QStringLiteral("QCheckBox::indicator:checked"),
+         QStringLiteral("background: %1; border: 1px solid %1; image: url(%2);")
+             .arg(primary, tickImage(onPrimary())));
+    rule(QStringLiteral("QCheckBox::indicator:disabled"), QStringLiteral("border: 1px solid %1;").arg(line));
+    rule(QStringLiteral("QCheckBox::indicator:checked:disabled"),
+         QStringLiteral("background: %1; image: url(%2);").arg(line, tickImage(look.textMuted())));
+    rule(QStringLiteral("QSlider::groove:horizontal"),
+         QStringLiteral("height: 4px; background: %1; border-radius: 2px;").arg(line));
+    rule(QStringLiteral("QSlider::sub-page:horizontal"),
+         QStringLiteral("background: %1; border-radius: 2px;").arg(primary));
+    rule(QStringLiteral("QSlider::handle:horizontal"),
+         QStringLiteral("background: %1; border: 2px solid %2; width: 14px; height: 14px; margin: -7px 0;"
+                        " border-radius: 9px;")
+             .arg(primary, surf));
+    rule(QStringLiteral("QSlider::handle:horizontal:focus"),
+         QStringLiteral("border: 2px solid %1;").arg(text));
 
     // Text tones and the text scale.
     const auto toneColour = [&](Style::Tone tone) {

@@ -2,8 +2,10 @@
 
 #include "widgets/await_dialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QPointer>
+#include <QStandardPaths>
 
 #include <utility>
 
@@ -32,9 +34,16 @@ QCoro::Task<std::optional<QString>> answered(std::optional<QString> path) {
     co_return path;
 }
 
+// Where the dialogs open: the user's documents, as the system's own dialogs do, never the folder the program
+// happened to be started in.
+QString pastaInicial() {
+    const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documentos.isEmpty() && QDir(documentos).exists() ? documentos : QDir::homePath();
+}
+
 QCoro::Task<std::optional<QString>> ask(QWidget *parent, const Request &request) {
     if (const Answer &answer = answerInForce()) return answered(answer(request));
-    auto *dialog = new QFileDialog(parent, request.titulo, QString(), request.filtro);
+    auto *dialog = new QFileDialog(parent, request.titulo, pastaInicial(), request.filtro);
     if (request.mode == Request::Mode::Open) {
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setFileMode(QFileDialog::ExistingFile);

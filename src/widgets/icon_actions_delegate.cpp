@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,11 +32,18 @@ QList<int> IconActionsDelegate::oferecidas(int row) const {
 
 QString IconActionsDelegate::descricaoDaLinha(int row) const {
     QStringList nomes;
-    for (const int acao : oferecidas(row))
+    const QList<int> acoes = oferecidas(row);
+    for (const int acao : acoes)
         nomes.append(_acoes[acao].dica);
     if (nomes.isEmpty()) return {};
-    return QStringLiteral("Ações: %1. Enter: %2; tecla de menu ou Shift+F10: lista de ações.")
-        .arg(nomes.join(QStringLiteral(", ")), nomes.first());
+    QString teclas;
+    for (auto t = _teclas.cbegin(); t != _teclas.cend(); ++t)
+        if (acoes.contains(t.value()))
+            teclas +=
+                QStringLiteral("%1: %2; ")
+                    .arg(QKeySequence(t.key()).toString(QKeySequence::NativeText), _acoes[t.value()].dica);
+    return QStringLiteral("Ações: %1. Enter: %2; %3tecla de menu ou Shift+F10: lista de ações.")
+        .arg(nomes.join(QStringLiteral(", ")), nomes.first(), teclas);
 }
 
 int IconActionsDelegate::_coluna() const {
@@ -65,6 +73,12 @@ bool IconActionsDelegate::eventFilter(QObject *watched, QEvent *event) {
             const QList<int> acoes = oferecidas(atual.row());
             if (acoes.isEmpty()) return false;
             emit acionada(atual.row(), acoes.first());
+            return true;
+        }
+        const auto propria = _teclas.constFind(tecla->key());
+        if (propria != _teclas.cend() && (tecla->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            visivel(atual.row(), *propria)) {
+            emit acionada(atual.row(), *propria);
             return true;
         }
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -13,7 +14,8 @@
 // thousands of rows stays light), each with its colour and tooltip. A click on one emits
 // acionada(row, index of the action in the list given). Made with its view as parent, it also serves the
 // keyboard on the view's current row: the context-menu key, Shift+F10 or a right click list the row's
-// actions, and Enter runs the first one it offers; descricaoDaLinha() names them for screen readers.
+// actions, Enter runs the first one it offers, a key given with setTecla() runs its action (Delete for a
+// removal); descricaoDaLinha() names them for screen readers.
 //   auto *acoes = new IconActionsDelegate({{QStringLiteral("edit"), QStringLiteral("Editar"), [] {
 //                                               return AppTheme::accent(); }},
 //                                          {QStringLiteral("delete"), QStringLiteral("Excluir"), [] {
@@ -47,6 +49,8 @@ public:
     void setVisivel(std::function<bool(int row, int acao)> visivel) { _visivel = std::move(visivel); }
     bool visivel(int row, int acao) const { return !_visivel || _visivel(row, acao); }
     void setArranjo(Arranjo arranjo) { _arranjo = arranjo; }
+    // A key that runs an action on the current row, when the row offers it.
+    void setTecla(int acao, Qt::Key tecla) { _teclas.insert(tecla, acao); }
     // The position of an offered action in a row's cell, or -1 when the row does not offer it.
     int posicaoDe(int row, int acao) const;
     // The actions a row offers, in order, and what a screen reader is told of them.
@@ -81,4 +85,5 @@ private:
     QList<Acao> _acoes;
     std::function<bool(int, int)> _visivel;
     Arranjo _arranjo = Arranjo::LugaresFixos;
+    QHash<int, int> _teclas; // key, action
 };

@@ -1,12 +1,15 @@
 #include "widgets/list_table.h"
 
 #include "theme/app_theme.h"
+#include "widgets/icon_actions_delegate.h"
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -93,6 +96,51 @@ private:
     QList<ListTable::Coluna> _colunas;
 };
 
+// A cell whose text ends in an ellipsis shows it whole in a tooltip, whatever delegate draws it: the cell is
+// cut when its delegate needs more room than the column gives. A tooltip of the model's own comes first, and
+// painted row actions name themselves.
+class DicaDoTextoCortado : public QObject {
+public:
+    explicit DicaDoTextoCortado(QTableView *table)
+        : QObject(table)
+        , _table(table) {
+        table->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() != QEvent::ToolTip) return false;
+        const auto *ajuda = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = _table->indexAt(ajuda->pos());
+        if (!index.isValid() || !index.data(Qt::ToolTipRole).toString().isEmpty()) return false;
+        QAbstractItemDelegate *delegate = _table->itemDelegateForIndex(index);
+        if (!delegate || qobject_cast<IconActionsDelegate *>(delegate)) return false;
+        const QString texto = index.data(Qt::DisplayRole).toString();
+        const QRect celula = _table->visualRect(index);
+        if (texto.isEmpty() || delegate->sizeHint(opcaoDaCelula(celula), index).width() <= celula.width())
+            return false;
+        QToolTip::showText(ajuda->globalPos(), texto, _table->viewport(), celula);
+        return true;
+    }
+
+private:
+    // What the view hands its delegates (initViewItemOption is not public).
+    QStyleOptionViewItem opcaoDaCelula(const QRect &celula) const {
+        QStyleOptionViewItem opcao;
+        opcao.initFrom(_table->viewport());
+        opcao.widget = _table;
+        opcao.font = _table->font();
+        opcao.rect = celula;
+        opcao.textElideMode = _table->textElideMode();
+        const int icone = _table->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, _table);
+        opcao.decorationSize = _table->iconSize().isValid() ? _table->iconSize() : QSize(icone, icone);
+        opcao.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        return opcao;
+    }
+
+    QTableView *_table;
+};
+
 } // namespace
 
 namespace ListTable {
@@ -134,6 +182,7 @@ void prepareRows(QTableView *table, int rowHeight) {
     table->verticalHeader()->hide();
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(rowHeight);
+    new DicaDoTextoCortado(table);
 }
 
 } // namespace ListTable

@@ -6,9 +6,9 @@
 class QTableView;
 
 // The look of a back-office list: read-only rows without grid, one line each (long texts end in an
-// ellipsis), headings on the left like the cells, room between the columns, and the mouse followed so that
-// painted row actions can light up under it. The keyboard reaches it by Tab and moves its current row,
-// shown highlighted, with the arrows.
+// ellipsis and show whole in a tooltip), headings on the left like the cells, room between the columns, and
+// the mouse followed so that painted row actions can light up under it. The keyboard reaches it by Tab and
+// moves its current row, shown highlighted, with the arrows.
 namespace ListTable {
 
 void prepare(QTableView *table, int rowHeight);

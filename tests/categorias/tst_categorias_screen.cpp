@@ -8,7 +8,7 @@
 
 #include "config/api_config.h"
 #include "context/app_context.h"
-#include "memory_credential_store.h"
+#include "context_fixture.h"
 #include "providers/categorias_provider.h"
 #include "screens/categorias/categorias_screen.h"
 #include "test_support.h"
@@ -34,21 +34,19 @@ QString valorDo(QWidget *tela, const QString &titulo) {
 class TestCategoriasScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<AppContext> context;
+    std::unique_ptr<ContextFixture> f;
     std::unique_ptr<QWidget> janela;
     QPointer<CategoriasScreen> tela;
 
-    DevServer &server() { return backend->server(); }
+    DevServer &server() { return f->server(); }
     void abrir() {
         janela = std::make_unique<QWidget>();
         janela->resize(1024, 700);
         auto *layout = new QVBoxLayout(janela.get());
-        tela = new CategoriasScreen(*context, janela.get());
+        tela = new CategoriasScreen(*f->context, janela.get());
         layout->addWidget(tela);
         janela->show();
-        QTRY_VERIFY(!context->provider<CategoriasProvider>().isLoading());
+        QTRY_VERIFY(!f->provider<CategoriasProvider>().isLoading());
         server().clearLog();
     }
     int pagina() { return tela->findChild<QStackedWidget *>()->currentIndex(); }
@@ -59,17 +57,10 @@ class TestCategoriasScreen : public QObject {
     }
 
 private slots:
-    void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
-    }
+    void init() { f = std::make_unique<ContextFixture>(); }
     void cleanup() {
         janela.reset();
-        context.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     void countsAndBadges() {

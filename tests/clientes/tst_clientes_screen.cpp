@@ -11,7 +11,7 @@
 
 #include "config/api_config.h"
 #include "context/app_context.h"
-#include "memory_credential_store.h"
+#include "context_fixture.h"
 #include "providers/clientes_provider.h"
 #include "screens/clientes/cliente_form_dialog.h"
 #include "screens/clientes/clientes_screen.h"
@@ -66,20 +66,18 @@ QJsonObject corpoVazio(const QString &nome) {
 class TestClientesScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<AppContext> context;
+    std::unique_ptr<ContextFixture> f;
     std::unique_ptr<ClientesScreen> screen;
 
-    DevServer &server() { return backend->server(); }
-    ClientesProvider &provider() { return context->provider<ClientesProvider>(); }
+    DevServer &server() { return f->server(); }
+    ClientesProvider &provider() { return f->provider<ClientesProvider>(); }
     QList<DevRequest> loads() { return server().requestsTo(GET, kPath); }
     // One round trip to the stand-in: whatever the client sent before has arrived once it ends.
-    void barrier() { awaitTask(context->api().get(backend->url() + QStringLiteral("/api/health"))); }
+    void barrier() { awaitTask(f->context->api().get(f->backend.url() + QStringLiteral("/api/health"))); }
 
     void showScreen() {
         const qsizetype before = loads().size();
-        screen = std::make_unique<ClientesScreen>(*context);
+        screen = std::make_unique<ClientesScreen>(*f->context);
         watchModel(screen->modelo());
         screen->resize(1200, 760);
         screen->show();
@@ -120,18 +118,11 @@ class TestClientesScreen : public QObject {
     Cliente clienteNoServidor(qint64 id) { return Cliente::fromJson(*server().store().get("clientes", id)); }
 
 private slots:
-    void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
-    }
+    void init() { f = std::make_unique<ContextFixture>(); }
 
     void cleanup() {
         screen.reset();
-        context.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     void firstPageWithTheServersCount() {

@@ -13,8 +13,8 @@
 
 #include "config/api_config.h"
 #include "context/app_context.h"
+#include "context_fixture.h"
 #include "helpers/formatting.h"
-#include "memory_credential_store.h"
 #include "providers/compras_provider.h"
 #include "providers/fornecedores_provider.h"
 #include "providers/produtos_provider.h"
@@ -64,20 +64,18 @@ double estoque(DevServer &server, qint64 produto) {
 class TestComprasScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<AppContext> context;
+    std::unique_ptr<ContextFixture> f;
     std::unique_ptr<ComprasScreen> screen;
     QTemporaryDir pasta;
 
-    DevServer &server() { return backend->server(); }
-    ComprasProvider &provider() { return context->provider<ComprasProvider>(); }
+    DevServer &server() { return f->server(); }
+    ComprasProvider &provider() { return f->provider<ComprasProvider>(); }
     QList<DevRequest> loads() { return server().requestsTo(GET, kPath); }
-    void barrier() { awaitTask(context->api().get(backend->url() + QStringLiteral("/api/health"))); }
+    void barrier() { awaitTask(f->context->api().get(f->backend.url() + QStringLiteral("/api/health"))); }
 
     void showScreen() {
         const qsizetype before = loads().size();
-        screen = std::make_unique<ComprasScreen>(*context);
+        screen = std::make_unique<ComprasScreen>(*f->context);
         watchModel(screen->modelo());
         screen->resize(1200, 760);
         screen->show();
@@ -124,25 +122,18 @@ class TestComprasScreen : public QObject {
 
     QString arquivo(const QString &nome, const QByteArray &conteudo) {
         const QString caminho = pasta.filePath(nome);
-        QFile f(caminho);
-        f.open(QIODevice::WriteOnly);
-        f.write(conteudo);
+        QFile saida(caminho);
+        saida.open(QIODevice::WriteOnly);
+        saida.write(conteudo);
         return caminho;
     }
 
 private slots:
-    void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
-    }
+    void init() { f = std::make_unique<ContextFixture>(); }
 
     void cleanup() {
         screen.reset();
-        context.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     void cellsOfARow_data() {
@@ -480,8 +471,8 @@ private slots:
         QJsonObject compra = server().store().get("compras", 1).value();
         compra.insert("forma_pagamento", "cheque");
         server().store().update("compras", 1, compra);
-        context->provider<FornecedoresProvider>().setBusca(QStringLiteral("Vale"));
-        context->provider<ProdutosProvider>().setBusca(QStringLiteral("Feijao"));
+        f->provider<FornecedoresProvider>().setBusca(QStringLiteral("Vale"));
+        f->provider<ProdutosProvider>().setBusca(QStringLiteral("Feijao"));
         showScreen();
         QPointer<CompraFormDialog> form = openForm(screen->modelo()->record(0));
         QCOMPARE(form->windowTitle(), QStringLiteral("Editar Compra"));

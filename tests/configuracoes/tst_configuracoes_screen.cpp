@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSlider>
@@ -133,13 +134,14 @@ private slots:
     void loadsOncePerRealTabSwitch() {
         showScreen();
         QTRY_COMPARE(count(GET, kEmitente), 1);
-        QCOMPARE(count(GET, kConfigs), 1);
-        QCOMPARE(count(GET, kUsuarios), 1);
+        QTRY_COMPARE(count(GET, kConfigs), 1);
+        QTRY_COMPARE(count(GET, kUsuarios), 1);
         QPointer<QWidget> empresa = screen->paginas()->pagina();
 
+        // The two loads share one busy flag, so the counts are awaited themselves.
         showTab<UsuariosTab>(ConfiguracoesScreen::Usuarios);
-        QCOMPARE(count(GET, kConfigs), 2);
-        QCOMPARE(count(GET, kUsuarios), 2);
+        QTRY_COMPARE(count(GET, kConfigs), 2);
+        QTRY_COMPARE(count(GET, kUsuarios), 2);
         QTRY_VERIFY(!empresa); // the page left is gone
 
         // The tab already shown: nothing.
@@ -148,12 +150,12 @@ private slots:
 
         // "Atualizar" reloads both lists, never the issuer.
         buttonNamed(screen.get(), "Atualizar")->click();
+        QTRY_COMPARE(count(GET, kConfigs), 3);
+        QTRY_COMPARE(count(GET, kUsuarios), 3);
         QTRY_VERIFY(!provider().isLoading());
-        QCOMPARE(count(GET, kConfigs), 3);
-        QCOMPARE(count(GET, kUsuarios), 3);
 
         showTab<EmpresaTab>(ConfiguracoesScreen::Empresa);
-        QCOMPARE(count(GET, kConfigs), 4);
+        QTRY_COMPARE(count(GET, kConfigs), 4);
         QTRY_COMPARE(count(GET, kEmitente), 2);
         QCOMPARE(count(GET, kEmitente), 2);
     }
@@ -368,6 +370,69 @@ private slots:
         QTRY_COMPARE(tab->modelo()->rowCount(), 1);
         QCOMPARE(server().requestsTo(PUT, kUsuarios + "/3").first().json(), (QJsonObject{{"ativo", false}}));
         QTRY_COMPARE(tab->modelo()->index(0, 4).data().toString(), QStringLiteral("Inativo"));
+    }
+
+    // A user's row actions from the keyboard, as in every list: Enter edits, the menu key and Shift+F10 list
+    // both, Delete deactivates; a screen reader hears them on the row.
+    void usersRowActionsFromTheKeyboard_data() {
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<int>("modificadores");
+        QTest::addColumn<QString>("escolhida"); // in the list of actions; empty: none opens
+        QTest::addColumn<bool>("edita");        // the form opens, else the deactivation is asked
+        QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << QString() << true;
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << int(Qt::NoModifier) << QString() << false;
+        QTest::newRow("menu key, Editar") << int(Qt::Key_Menu) << int(Qt::NoModifier) << "Editar" << true;
+        QTest::newRow("Shift+F10, Excluir")
+            << int(Qt::Key_F10) << int(Qt::ShiftModifier) << "Excluir" << false;
+    }
+
+    void usersRowActionsFromTheKeyboard() {
+        QFETCH(int, tecla);
+        QFETCH(int, modificadores);
+        QFETCH(QString, escolhida);
+        QFETCH(bool, edita);
+        server().store().replaceAll(
+            "usuarios",
+            QJsonArray{
+                QJsonObject{
+                    {"id", 3}, {"nome", "Eva"}, {"login", "eva"}, {"papel", "operador"}, {"ativo", 1}},
+                QJsonObject{
+                    {"id", 4}, {"nome", "Ivo"}, {"login", "ivo"}, {"papel", "vendedor"}, {"ativo", 1}}});
+        showScreen();
+        UsuariosTab *tab = showTab<UsuariosTab>(ConfiguracoesScreen::Usuarios);
+        QTRY_COMPARE(tab->modelo()->rowCount(), 2);
+        QTableView *tabela = tab->tabela();
+        QCOMPARE(tabela->focusPolicy(), Qt::StrongFocus);
+        tabela->setFocus(Qt::TabFocusReason);
+        tabela->setCurrentIndex(tab->modelo()->index(0, 0));
+        QTest::keyClick(tabela, Qt::Key_Down);
+        QCOMPARE(tabela->currentIndex().row(), 1);
+        const QString descricao = tab->modelo()->index(1, 0).data(Qt::AccessibleDescriptionRole).toString();
+        QVERIFY2(descricao.contains("Editar") && descricao.contains("Del: Excluir"), qPrintable(descricao));
+
+        QTest::keyClick(tabela, Qt::Key(tecla), Qt::KeyboardModifiers(modificadores));
+        if (!escolhida.isEmpty()) {
+            QMenu *menu = nullptr;
+            QTRY_VERIFY((menu = tabela->findChild<QMenu *>("acoesDaLinha")) && menu->isVisible());
+            QStringList textos;
+            for (QAction *a : menu->actions())
+                textos << a->text();
+            QCOMPARE(textos, (QStringList{"Editar", "Excluir"}));
+            menu->actions().at(textos.indexOf(escolhida))->trigger();
+        }
+        if (edita) {
+            UserFormDialog *form = nullptr;
+            QTRY_VERIFY((form = shownDialog<UserFormDialog>(tab)));
+            QCOMPARE(campo(form, "Nome *")->text(), QStringLiteral("Ivo"));
+            form->reject();
+        } else {
+            ConfirmDialog *pergunta = nullptr;
+            QTRY_VERIFY((pergunta = shownDialog<ConfirmDialog>(tab)));
+            QVERIFY(labelTexts(pergunta).contains("Deseja realmente excluir o usuario \"Ivo\"?"));
+            pergunta->botaoCancelar()->click();
+        }
+        QTRY_VERIFY(!shownDialog<QDialog>(tab));
+        QCOMPARE(server().requestsTo(PUT, kUsuarios + "/4").size(), 0);
     }
 
     // ---------------------------------------------------------------- system options

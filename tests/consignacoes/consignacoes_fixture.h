@@ -4,31 +4,17 @@
 #include <QJsonObject>
 #include <QTest>
 
-#include "context/app_context.h"
-#include "memory_credential_store.h"
+#include "context_fixture.h"
 #include "providers/consignacoes_provider.h"
-#include "test_support.h"
 #include "widget_helpers.h"
-
-#include <memory>
 
 // A fresh shared context against its own seeded stand-in backend (four consignments, one per status: 1
 // "aberta", 2 "parcial", 3 "fechada" (an "entrada"), 4 "cancelada"; register 3 is the open one).
-struct ConsignacoesFixture {
+struct ConsignacoesFixture : ContextFixture {
     static inline const QString GET = QStringLiteral("GET");
     static inline const QString POST = QStringLiteral("POST");
     static inline const QString kPath = QStringLiteral("/api/consignacoes");
 
-    TempSettings settings;
-    TestBackend backend;
-    std::unique_ptr<AppContext> context;
-
-    ConsignacoesFixture() {
-        saveServerUrl(backend.url());
-        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
-    }
-
-    DevServer &server() { return backend.server(); }
     ConsignacoesProvider &provider() { return context->provider<ConsignacoesProvider>(); }
     int pedidos(const QString &method, const QString &path) {
         return int(server().requestsTo(method, path).size());

@@ -6,8 +6,8 @@
 
 #include "config/api_config.h"
 #include "context/app_context.h"
+#include "context_fixture.h"
 #include "helpers/formatting.h"
-#include "memory_credential_store.h"
 #include "providers/produtos_provider.h"
 #include "providers/relatorios_provider.h"
 #include "screens/dashboard/dashboard_screen.h"
@@ -42,18 +42,16 @@ QJsonObject diasDoResumo(const QJsonArray &dias) {
 class TestDashboardScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<AppContext> context;
+    std::unique_ptr<ContextFixture> f;
     std::unique_ptr<DashboardScreen> screen;
     QList<int> navegados;
 
-    DevServer &server() { return backend->server(); }
+    DevServer &server() { return f->server(); }
 
-    void entrarComo(const QString &papel) { QVERIFY(signInAs(*context, server(), {{"papel", papel}})); }
+    void entrarComo(const QString &papel) { QVERIFY(f->signInAs({{"papel", papel}})); }
     void mostrar() {
         screen = std::make_unique<DashboardScreen>(
-            *context, [this](int i) { navegados << i; }, nullptr, relogioFixo());
+            *f->context, [this](int i) { navegados << i; }, nullptr, relogioFixo());
         screen->resize(1024, 600);
         screen->show();
         QTRY_VERIFY_WITH_TIMEOUT(!screen->isLoading(), 10000);
@@ -71,7 +69,7 @@ class TestDashboardScreen : public QObject {
     }
     // Two sales of today and one of yesterday through the checkout's route, then dated.
     void venderHojeEOntem() {
-        ApiClient &api = context->api();
+        ApiClient &api = f->context->api();
         for (const auto &[quando, preco] :
              {std::pair{"2024-05-31T09:00:00", 27.9}, std::pair{"2024-05-31T09:30:00", 10.0},
               std::pair{"2024-05-30T15:00:00", 5.0}}) {
@@ -82,17 +80,12 @@ class TestDashboardScreen : public QObject {
 
 private slots:
     void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
+        f = std::make_unique<ContextFixture>();
         navegados.clear();
     }
     void cleanup() {
         screen.reset();
-        context.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     void anAdministratorSeesEverything() {
@@ -101,7 +94,7 @@ private slots:
         // A closed register's balance counts too.
         server().store().update("caixas", 1, {{"saldo_atual", 100.0}});
         screen = std::make_unique<DashboardScreen>(
-            *context, [this](int i) { navegados << i; }, nullptr, relogioFixo());
+            *f->context, [this](int i) { navegados << i; }, nullptr, relogioFixo());
         // The spinner first.
         QVERIFY(screen->isLoading());
         QVERIFY(screen->findChild<LoadingWidget *>()->isVisibleTo(screen.get()) ||
@@ -213,7 +206,7 @@ private slots:
     // In the frame, an action the user may not open does nothing.
     void aQuickActionWithoutTheRightDoesNothing() {
         entrarComo("operador"); // no right to the products
-        AppShell shell(*context);
+        AppShell shell(*f->context);
         shell.resize(1024, 600);
         shell.show();
         DashboardScreen *dashboard = nullptr;
@@ -228,11 +221,11 @@ private slots:
         entrarComo("admin");
         server().overrideRoute(GET, QStringLiteral("/api/produtos"), DevOverride::delayed(300));
         screen = std::make_unique<DashboardScreen>(
-            *context, [](int) {}, nullptr, relogioFixo());
+            *f->context, [](int) {}, nullptr, relogioFixo());
         QTRY_VERIFY(!server().requestsTo(GET, QStringLiteral("/api/produtos")).isEmpty());
         screen.reset();
-        QTRY_VERIFY_WITH_TIMEOUT(!context->provider<RelatoriosProvider>().isLoadingGraficos(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(!context->provider<ProdutosProvider>().isLoading(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f->provider<RelatoriosProvider>().isLoadingGraficos(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f->provider<ProdutosProvider>().isLoading(), 5000);
     }
 };
 

@@ -9,7 +9,7 @@
 
 #include "config/api_config.h"
 #include "context/app_context.h"
-#include "memory_credential_store.h"
+#include "context_fixture.h"
 #include "models/devolucao_documento.h"
 #include "providers/devolucoes_provider.h"
 #include "screens/devolucoes/detalhes_devolucao_dialog.h"
@@ -50,20 +50,18 @@ QJsonObject devolucao(qint64 id, const QString &tipo, const QString &status, dou
 class TestDevolucoesScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<AppContext> context;
+    std::unique_ptr<ContextFixture> f;
     std::unique_ptr<DevolucoesScreen> screen;
 
-    DevServer &server() { return backend->server(); }
-    DevolucoesProvider &provider() { return context->provider<DevolucoesProvider>(); }
+    DevServer &server() { return f->server(); }
+    DevolucoesProvider &provider() { return f->provider<DevolucoesProvider>(); }
     QString cell(int row, int column) { return screen->modelo()->index(row, column).data().toString(); }
     Query ultimaConsulta() {
         return server().requestsTo(GET, kLista).last().urlQuery().queryItems(QUrl::FullyDecoded);
     }
 
     void showScreen() {
-        screen = std::make_unique<DevolucoesScreen>(*context);
+        screen = std::make_unique<DevolucoesScreen>(*f->context);
         watchModel(screen->modelo());
         screen->resize(1280, 760);
         screen->show();
@@ -91,25 +89,18 @@ class TestDevolucoesScreen : public QObject {
     }
 
 private slots:
-    void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
-    }
+    void init() { f = std::make_unique<ContextFixture>(); }
 
     void cleanup() {
         screen.reset();
-        context.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     void emptyThenTheReturnsOfASale() {
         showScreen();
         QCOMPARE(screen->pagina(), Pagina::Vazia);
         QVERIFY(screen->chip("Todas")->isChecked());
-        ApiClient &api = context->api();
+        ApiClient &api = f->context->api();
         const QJsonObject venda = registrarVenda(api, {{1, 2, 27.9}, {13, 1.5, 6.98}});
         DevolucaoDocumento doc;
         doc.vendaId = venda["id"].toInteger();

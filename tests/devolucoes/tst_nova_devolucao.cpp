@@ -10,8 +10,8 @@
 
 #include "config/api_config.h"
 #include "context/app_context.h"
+#include "context_fixture.h"
 #include "helpers/json_readers.h"
-#include "memory_credential_store.h"
 #include "providers/devolucoes_provider.h"
 #include "screens/devolucoes/devolucoes_screen.h"
 #include "screens/devolucoes/nova_devolucao.h"
@@ -52,15 +52,13 @@ QJsonObject vendaCom(const QJsonArray &itens, const QJsonValue &id = 5) {
 class TestNovaDevolucao : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<AppContext> context;
+    std::unique_ptr<ContextFixture> f;
     std::unique_ptr<DevolucoesScreen> screen;
 
-    DevServer &server() { return backend->server(); }
+    DevServer &server() { return f->server(); }
 
     NovaDevolucaoDialog *abrir() {
-        screen = std::make_unique<DevolucoesScreen>(*context);
+        screen = std::make_unique<DevolucoesScreen>(*f->context);
         screen->resize(1200, 800);
         screen->show();
         buttonNamed(screen.get(), "Nova Devolução")->click();
@@ -90,18 +88,11 @@ class TestNovaDevolucao : public QObject {
     }
 
 private slots:
-    void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
-    }
+    void init() { f = std::make_unique<ContextFixture>(); }
 
     void cleanup() {
         screen.reset();
-        context.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     void readsTheLinesOfTheSale_data() {
@@ -210,7 +201,7 @@ private slots:
     }
 
     void recordsPartOfASale() {
-        const QJsonObject venda = registrarVenda(context->api(), {{1, 2, 27.9}, {13, 2.5, 6.98}});
+        const QJsonObject venda = registrarVenda(f->context->api(), {{1, 2, 27.9}, {13, 2.5, 6.98}});
         const QString numero = venda["numero"].toString();
         NovaDevolucaoDialog *d = abrir();
         QVERIFY(!d->secaoVenda()->isVisible());
@@ -267,7 +258,7 @@ private slots:
 
     // A screen reader ticks a line through the box's accessible action, as a click does.
     void aLineTickedByAScreenReader() {
-        const QString numero = registrarVenda(context->api(), {{13, 2.5, 6.98}})["numero"].toString();
+        const QString numero = registrarVenda(f->context->api(), {{13, 2.5, 6.98}})["numero"].toString();
         NovaDevolucaoDialog *d = abrir();
         buscar(d, numero);
         QCheckBox *marca = d->linhas().first()->marca();
@@ -282,7 +273,7 @@ private slots:
     }
 
     void aSecondSearchDropsThePicksButKeepsTheChoices() {
-        const QString numero = registrarVenda(context->api(), {{1, 2, 27.9}})["numero"].toString();
+        const QString numero = registrarVenda(f->context->api(), {{1, 2, 27.9}})["numero"].toString();
         NovaDevolucaoDialog *d = abrir();
         buscar(d, numero);
         d->linhas().first()->marca()->click();
@@ -356,7 +347,7 @@ private slots:
     }
 
     void aReturnAcceptedWithoutDataIsASuccess() {
-        const QString numero = registrarVenda(context->api(), {{1, 2, 27.9}})["numero"].toString();
+        const QString numero = registrarVenda(f->context->api(), {{1, 2, 27.9}})["numero"].toString();
         server().overrideRoute(POST, "/api/devolucoes", DevOverride::json(201, {{"message", "registrada"}}));
         NovaDevolucaoDialog *d = abrir();
         buscar(d, numero);
@@ -369,7 +360,7 @@ private slots:
     }
 
     void aRefusedReturnKeepsTheDialog() {
-        const QString numero = registrarVenda(context->api(), {{1, 2, 27.9}})["numero"].toString();
+        const QString numero = registrarVenda(f->context->api(), {{1, 2, 27.9}})["numero"].toString();
         server().overrideRoute(
             POST, "/api/devolucoes",
             DevOverride::json(400, {{"error", "Nenhum caixa aberto para devolver em dinheiro"}}));

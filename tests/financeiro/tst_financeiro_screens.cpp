@@ -12,7 +12,7 @@
 
 #include "config/api_config.h"
 #include "context/app_context.h"
-#include "memory_credential_store.h"
+#include "context_fixture.h"
 #include "providers/auth_provider.h"
 #include "providers/contas_pagar_provider.h"
 #include "providers/contas_receber_provider.h"
@@ -70,17 +70,15 @@ template <typename T = QLineEdit> T *campo(QWidget *root, const QString &rotulo)
 class TestFinanceiroScreens : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<AppContext> context;
+    std::unique_ptr<ContextFixture> f;
     std::unique_ptr<FinanceiroScreen> screen;
 
-    DevServer &server() { return backend->server(); }
+    DevServer &server() { return f->server(); }
     QList<DevRequest> loads(const QString &path = PAGAR) { return server().requestsTo(GET, path); }
 
     template <typename S> S *show(const QString &path) {
         const qsizetype before = loads(path).size();
-        auto *s = new S(*context);
+        auto *s = new S(*f->context);
         screen.reset(s);
         s->setRelogio(kRelogio);
         watchModel(s->tabela()->model());
@@ -128,19 +126,14 @@ class TestFinanceiroScreens : public QObject {
 
 private slots:
     void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
-        context->provider<ContasPagarProvider>().setLimiteConsulta(1500ms);
-        context->provider<ContasReceberProvider>().setLimiteConsulta(1500ms);
+        f = std::make_unique<ContextFixture>();
+        f->provider<ContasPagarProvider>().setLimiteConsulta(1500ms);
+        f->provider<ContasReceberProvider>().setLimiteConsulta(1500ms);
     }
 
     void cleanup() {
         screen.reset();
-        context.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     // The badge and the due date's colour: a pending account due today is not late at any hour of today,
@@ -388,7 +381,7 @@ private slots:
 
     void aFailingLookUpLeavesNenhumAlone() {
         QFETCH(bool, lento);
-        QVERIFY(signInAs(*context, server(), {{"papel", "gerente"}}));
+        QVERIFY(f->signInAs({{"papel", "gerente"}}));
         server().overrideRoute(GET, "/api/clientes",
                                lento ? DevOverride::delayed(5000)
                                      : DevOverride::json(401, {{"error", "Token expirado"}}));
@@ -401,7 +394,7 @@ private slots:
         QCOMPARE(form->campoPessoa()->count(), 1);
         QCOMPARE(form->campoPessoa()->currentText(), QStringLiteral("Nenhum"));
         QVERIFY(snackText(screen.get()).isEmpty());
-        QVERIFY(context->auth().isAuthenticated());
+        QVERIFY(f->context->auth().isAuthenticated());
         form->reject();
     }
 

@@ -9,7 +9,7 @@
 
 #include "config/api_config.h"
 #include "context/app_context.h"
-#include "memory_credential_store.h"
+#include "context_fixture.h"
 #include "providers/fornecedores_provider.h"
 #include "screens/fornecedores/fornecedor_form_dialog.h"
 #include "screens/fornecedores/fornecedores_screen.h"
@@ -42,18 +42,16 @@ QJsonObject fornecedor(int id, const QString &razao, int ativo = 1) {
 class TestFornecedoresScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<AppContext> context;
+    std::unique_ptr<ContextFixture> f;
     std::unique_ptr<FornecedoresScreen> screen;
 
-    DevServer &server() { return backend->server(); }
-    FornecedoresProvider &provider() { return context->provider<FornecedoresProvider>(); }
+    DevServer &server() { return f->server(); }
+    FornecedoresProvider &provider() { return f->provider<FornecedoresProvider>(); }
     QList<DevRequest> loads() { return server().requestsTo(GET, kPath); }
 
     void showScreen() {
         const qsizetype before = loads().size();
-        screen = std::make_unique<FornecedoresScreen>(*context);
+        screen = std::make_unique<FornecedoresScreen>(*f->context);
         watchModel(screen->modelo());
         screen->resize(1200, 760);
         screen->show();
@@ -71,8 +69,8 @@ class TestFornecedoresScreen : public QObject {
         return {};
     }
 
-    QPointer<FornecedorFormDialog> openForm(std::optional<Fornecedor> f = std::nullopt) {
-        screen->_abrirFormulario(std::move(f));
+    QPointer<FornecedorFormDialog> openForm(std::optional<Fornecedor> fornecedor = std::nullopt) {
+        screen->_abrirFormulario(std::move(fornecedor));
         FornecedorFormDialog *dialog = nullptr;
         [&] { QTRY_VERIFY((dialog = shownDialog<FornecedorFormDialog>(screen.get()))); }();
         return dialog;
@@ -85,18 +83,11 @@ class TestFornecedoresScreen : public QObject {
     }
 
 private slots:
-    void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
-    }
+    void init() { f = std::make_unique<ContextFixture>(); }
 
     void cleanup() {
         screen.reset();
-        context.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     void countsOverTheLoadedRows() {
@@ -261,14 +252,15 @@ private slots:
         QFETCH(QString, snack);
         QFETCH(int, kind);
         showScreen();
-        Fornecedor f = screen->modelo()->record(0);
-        f.id = id;
-        screen->_confirmarInativacao(f);
+        Fornecedor registro = screen->modelo()->record(0);
+        registro.id = id;
+        screen->_confirmarInativacao(registro);
         ConfirmDialog *pergunta = confirmation();
         QCOMPARE(pergunta->windowTitle(), QStringLiteral("Inativar Fornecedor"));
         QVERIFY(pergunta->findChild<QLabel *>(QStringLiteral("confirmMessage"))
                     ->text()
-                    .startsWith(QStringLiteral("Deseja inativar o fornecedor \"") + f.razaoSocial + "\"?"));
+                    .startsWith(QStringLiteral("Deseja inativar o fornecedor \"") + registro.razaoSocial +
+                                "\"?"));
         pergunta->botaoConfirmar()->click();
         QTRY_COMPARE(snackText(screen.get()), snack);
         QCOMPARE(int(SnackBar::current(screen.get())->kind()), kind);
@@ -306,10 +298,10 @@ private slots:
             server().overrideRoute("DELETE", kPath + "/1",
                                    DevOverride::raw(status, answer, "application/json"));
         showScreen();
-        Fornecedor f = screen->modelo()->record(0);
-        f.id = 1;
+        Fornecedor registro = screen->modelo()->record(0);
+        registro.id = 1;
         const int before = int(loads().size());
-        screen->_confirmarExclusao(f);
+        screen->_confirmarExclusao(registro);
         ConfirmDialog *pergunta = confirmation();
         QCOMPARE(pergunta->windowTitle(), QStringLiteral("Confirmar Exclusao"));
         pergunta->botaoConfirmar()->click();
@@ -323,9 +315,9 @@ private slots:
         novo.remove("id");
         const qint64 id = server().store().create("fornecedores", novo).value("id").toInteger();
         showScreen();
-        Fornecedor f = screen->modelo()->record(0);
-        f.id = id;
-        screen->_confirmarExclusao(f);
+        Fornecedor registro = screen->modelo()->record(0);
+        registro.id = id;
+        screen->_confirmarExclusao(registro);
         confirmation()->botaoConfirmar()->click();
         QTRY_COMPARE(snackText(screen.get()), QStringLiteral("Fornecedor excluido"));
         QCOMPARE(int(SnackBar::current(screen.get())->kind()), int(SnackBar::Kind::Success));

@@ -7,7 +7,7 @@
 
 #include "config/api_config.h"
 #include "context/app_context.h"
-#include "memory_credential_store.h"
+#include "context_fixture.h"
 #include "providers/auth_provider.h"
 #include "screens/login/login_screen.h"
 #include "services/api_client.h"
@@ -20,11 +20,9 @@ Q_DECLARE_METATYPE(std::optional<DevOverride>)
 class TestLoginScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> _settings;
-    std::unique_ptr<TestBackend> _backend;
-    std::unique_ptr<AppContext> _context;
+    std::unique_ptr<ContextFixture> f;
 
-    DevServer &server() { return _backend->server(); }
+    DevServer &server() { return f->server(); }
 
     static QLineEdit *field(QWidget &screen, const QString &name) {
         for (QLineEdit *edit : screen.findChildren<QLineEdit *>())
@@ -48,7 +46,7 @@ class TestLoginScreen : public QObject {
     }
 
     std::unique_ptr<LoginScreen> openScreen() {
-        auto screen = std::make_unique<LoginScreen>(*_context);
+        auto screen = std::make_unique<LoginScreen>(*f->context);
         screen->resize(1024, 700);
         screen->show();
         (void)QTest::qWaitFor([&]() { return screen->primeiroAcessoChecked(); }, 5000);
@@ -57,19 +55,12 @@ class TestLoginScreen : public QObject {
 
 private slots:
     void init() {
-        _settings = std::make_unique<TempSettings>();
-        _backend = std::make_unique<TestBackend>();
-        saveServerUrl(_backend->url());
-        _context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
-        QTRY_VERIFY(!_context->auth().isLoading());
-        _context->authService().setPrimeiroAcessoTimeout(std::chrono::milliseconds(5000));
+        f = std::make_unique<ContextFixture>();
+        QTRY_VERIFY(!f->context->auth().isLoading());
+        f->context->authService().setPrimeiroAcessoTimeout(std::chrono::milliseconds(5000));
     }
 
-    void cleanup() {
-        _context.reset();
-        _backend.reset();
-        _settings.reset();
-    }
+    void cleanup() { f.reset(); }
 
     void typedTextsAreTrimmed_data() {
         QTest::addColumn<QString>("login");
@@ -139,7 +130,7 @@ private slots:
         QTest::keyClick(usuario, Qt::Key_Return);
         QTest::keyClick(senha, Qt::Key_Enter);
         QTest::mouseClick(entrar(*screen), Qt::LeftButton);
-        QTRY_VERIFY(_context->auth().isAuthenticated());
+        QTRY_VERIFY(f->context->auth().isAuthenticated());
         QTRY_VERIFY(!screen->isBusy());
         QCOMPARE(loginBodies().size(), 1);
         QCOMPARE(entrar(*screen)->text(), QStringLiteral("Entrar"));
@@ -203,9 +194,9 @@ private slots:
         if (answer)
             server().overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/auth/primeiro-acesso"),
                                    *answer);
-        _context->authService().setPrimeiroAcessoTimeout(std::chrono::milliseconds(waitMs));
+        f->context->authService().setPrimeiroAcessoTimeout(std::chrono::milliseconds(waitMs));
         // As after a sign-out with the client still holding a token: the check carries none.
-        _context->api().setToken(QStringLiteral("token-antigo"));
+        f->context->api().setToken(QStringLiteral("token-antigo"));
 
         auto screen = openScreen();
         QVERIFY(screen->primeiroAcessoChecked());

@@ -12,8 +12,8 @@
 
 #include "config/api_config.h"
 #include "context/app_context.h"
+#include "context_fixture.h"
 #include "helpers/json_readers.h"
-#include "memory_credential_store.h"
 #include "providers/clientes_provider.h"
 #include "providers/ordens_servico_provider.h"
 #include "providers/produtos_provider.h"
@@ -62,20 +62,18 @@ QStringList visibleTexts(QWidget *root) {
 class TestOrdensServicoScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<AppContext> context;
+    std::unique_ptr<ContextFixture> f;
     std::unique_ptr<OrdensServicoScreen> screen;
 
-    DevServer &server() { return backend->server(); }
-    OrdensServicoProvider &provider() { return context->provider<OrdensServicoProvider>(); }
+    DevServer &server() { return f->server(); }
+    OrdensServicoProvider &provider() { return f->provider<OrdensServicoProvider>(); }
     QList<DevRequest> loads() { return server().requestsTo(GET, kPath); }
     // One round trip to the stand-in: whatever the client sent before has arrived once it ends.
-    void barrier() { awaitTask(context->api().get(backend->url() + QStringLiteral("/api/health"))); }
+    void barrier() { awaitTask(f->context->api().get(f->backend.url() + QStringLiteral("/api/health"))); }
 
     void showScreen() {
         const qsizetype before = loads().size();
-        screen = std::make_unique<OrdensServicoScreen>(*context);
+        screen = std::make_unique<OrdensServicoScreen>(*f->context);
         watchModel(screen->modelo());
         screen->resize(1280, 800);
         screen->show();
@@ -140,18 +138,11 @@ class TestOrdensServicoScreen : public QObject {
     }
 
 private slots:
-    void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
-    }
+    void init() { f = std::make_unique<ContextFixture>(); }
 
     void cleanup() {
         screen.reset();
-        context.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     void listCardsAndChips() {
@@ -254,7 +245,7 @@ private slots:
 
     void newOrderForACustomer() {
         // The customers screen last searched for "a": the dialog offers that search's customers only.
-        context->provider<ClientesProvider>().setBusca(QStringLiteral("Padaria"));
+        f->provider<ClientesProvider>().setBusca(QStringLiteral("Padaria"));
         showScreen();
         screen->_abrirNovaOs();
         QPointer<NovaOsDialog> nova = dialog<NovaOsDialog>();
@@ -433,7 +424,7 @@ private slots:
 
     void fillAnOrderThroughThePickers() {
         // The products screen had a search and a category: the picker clears both.
-        ProdutosProvider &produtos = context->provider<ProdutosProvider>();
+        ProdutosProvider &produtos = f->provider<ProdutosProvider>();
         produtos.setBusca(QStringLiteral("arroz"));
         produtos.setCategoriaId(1);
         server().store().update("produtos", 2, QJsonObject{{"ativo", 0}});
@@ -470,7 +461,7 @@ private slots:
         // A service: active ones only, and the services keep that filter afterwards.
         p = picker(d, QStringLiteral("Adicionar servico"));
         QCOMPARE(server().requestsTo(GET, "/api/servicos").last().queryValue("ativo"), QStringLiteral("1"));
-        QCOMPARE(context->provider<ServicosProvider>().ativo(), std::optional<QString>("1"));
+        QCOMPARE(f->provider<ServicosProvider>().ativo(), std::optional<QString>("1"));
         itens = campo<QComboBox>(p, "Servico *");
         QCOMPARE(itens->count(), 4);
         choose(itens, "Entrega");
@@ -548,16 +539,16 @@ private slots:
         QFETCH(QString, forma);
         showScreen();
         screen->_finalizarOs(ordem("000003"));
-        QPointer<FinalizarOsDialog> f = dialog<FinalizarOsDialog>();
-        QVERIFY(visibleTexts(f).contains("OS #000003"));
-        QCOMPARE(f->findChild<QLabel *>(QStringLiteral("totalValor"))->text(),
+        QPointer<FinalizarOsDialog> finalizar = dialog<FinalizarOsDialog>();
+        QVERIFY(visibleTexts(finalizar).contains("OS #000003"));
+        QCOMPARE(finalizar->findChild<QLabel *>(QStringLiteral("totalValor"))->text(),
                  QStringLiteral("R$\u00a0133,45"));
-        auto *formas = campo<QComboBox>(f, "Forma de Pagamento *");
+        auto *formas = campo<QComboBox>(finalizar, "Forma de Pagamento *");
         QCOMPARE(formas->count(), 6);
         QCOMPARE(formas->currentText(), QStringLiteral("Dinheiro"));
         formas->setCurrentText(forma);
-        buttonNamed(f, QStringLiteral("Finalizar OS"))->click();
-        QTRY_VERIFY(!f);
+        buttonNamed(finalizar, QStringLiteral("Finalizar OS"))->click();
+        QTRY_VERIFY(!finalizar);
         QCOMPARE(server().requestsTo(POST, kPath + "/3/finalizar").first().json(),
                  (QJsonObject{{"forma_pagamento", forma}}));
         QTRY_COMPARE(snackText(screen.get()), QStringLiteral("OS finalizada com sucesso"));
@@ -585,18 +576,19 @@ private slots:
         server().overrideRoute(POST, kPath + "/4/finalizar",
                                DevOverride::json(400, {{"error", "OS sem itens nao pode ser finalizada"}}));
         screen->_finalizarOs(ordem("000004"));
-        QPointer<FinalizarOsDialog> f = dialog<FinalizarOsDialog>();
-        campo<QComboBox>(f, "Forma de Pagamento *")->setCurrentText(QStringLiteral("Boleto"));
-        buttonNamed(f, QStringLiteral("Finalizar OS"))->click();
+        QPointer<FinalizarOsDialog> finalizar = dialog<FinalizarOsDialog>();
+        campo<QComboBox>(finalizar, "Forma de Pagamento *")->setCurrentText(QStringLiteral("Boleto"));
+        buttonNamed(finalizar, QStringLiteral("Finalizar OS"))->click();
         QTRY_COMPARE(snackText(screen.get()), QStringLiteral("OS sem itens nao pode ser finalizada"));
         QCOMPARE(SnackBar::current(screen.get())->kind(), SnackBar::Kind::Failure);
-        QVERIFY(f->isVisible());
-        QCOMPARE(campo<QComboBox>(f, "Forma de Pagamento *")->currentText(), QStringLiteral("Boleto"));
+        QVERIFY(finalizar->isVisible());
+        QCOMPARE(campo<QComboBox>(finalizar, "Forma de Pagamento *")->currentText(),
+                 QStringLiteral("Boleto"));
 
         // "Cancelar" sends nothing more and leaves the list as it was.
         const int before = int(loads().size());
-        buttonNamed(f, QStringLiteral("Cancelar"))->click();
-        QTRY_VERIFY(!f);
+        buttonNamed(finalizar, QStringLiteral("Cancelar"))->click();
+        QTRY_VERIFY(!finalizar);
         QCOMPARE(server().requestsTo(POST, kPath + "/4/finalizar").size(), 1);
         barrier();
         QCOMPARE(int(loads().size()), before);

@@ -9,12 +9,10 @@
 #include <QTest>
 
 #include "config/api_config.h"
-#include "context/app_context.h"
-#include "memory_credential_store.h"
+#include "context_fixture.h"
 #include "models/produto.h"
 #include "providers/configuracoes_provider.h"
 #include "providers/pdv_provider.h"
-#include "test_support.h"
 #include "widget_helpers.h"
 #include "widgets/choice_row.h"
 #include "widgets/snack_bar.h"
@@ -23,25 +21,16 @@
 
 // A fresh shared context against its own seeded stand-in backend, and the window the checkout's dialogs open
 // over (where their messages show).
-struct PdvDialogsFixture {
-    TempSettings settings;
-    TestBackend backend;
-    std::unique_ptr<AppContext> context;
+struct PdvDialogsFixture : ContextFixture {
+    // Goes, with the dialogs over it, before the shared objects they read.
     std::unique_ptr<QWidget> window;
 
     PdvDialogsFixture() {
-        saveServerUrl(backend.url());
-        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
         window = std::make_unique<QWidget>();
         window->resize(1024, 768);
         window->show();
     }
-    ~PdvDialogsFixture() {
-        // Dialogs go before the shared objects they read.
-        window.reset();
-    }
 
-    DevServer &server() { return backend.server(); }
     PdvProvider &pdv() { return context->provider<PdvProvider>(); }
     ConfiguracoesProvider &configuracoes() { return context->provider<ConfiguracoesProvider>(); }
 

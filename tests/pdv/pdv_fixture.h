@@ -5,38 +5,27 @@
 #include <QTest>
 
 #include "config/api_config.h"
-#include "context/app_context.h"
-#include "memory_credential_store.h"
+#include "context_fixture.h"
 #include "pdv_seed.h"
 #include "providers/auth_provider.h"
 #include "providers/caixas_provider.h"
 #include "providers/configuracoes_provider.h"
 #include "providers/pdv_provider.h"
 #include "providers/theme_provider.h"
-#include "test_support.h"
 #include "widget_helpers.h"
 
-#include <memory>
-
 // A fresh shared context against its own seeded stand-in backend, with a signed-in user of a role.
-struct PdvFixture {
-    TempSettings settings;
-    TestBackend backend;
-    std::unique_ptr<AppContext> context;
-
+struct PdvFixture : ContextFixture {
     PdvFixture() {
-        saveServerUrl(backend.url());
-        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
         QTRY_VERIFY(!context->auth().isLoading());
         pdv_seed::presuntoEmGramas(server());
     }
 
-    DevServer &server() { return backend.server(); }
     PdvProvider &pdv() { return context->provider<PdvProvider>(); }
     CaixasProvider &caixas() { return context->provider<CaixasProvider>(); }
 
     bool entrarComo(const QString &papel) {
-        return signInAs(*context, server(), QJsonObject{{"papel", papel}, {"nome", "Operador Teste"}});
+        return signInAs(QJsonObject{{"papel", papel}, {"nome", "Operador Teste"}});
     }
 
     // The seed's register 1 (selected first) open or closed.

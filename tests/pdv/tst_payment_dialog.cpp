@@ -579,6 +579,65 @@ private slots:
         QVERIFY(textos(shownDialog<pdv::SaleSuccessDialog>(f->window.get())).contains("Troco: R$ 10,00"));
     }
 
+    // Opened again over a sale whose answer never came, the dialog shows what was sent (each method and
+    // amount, the cash received, the customer and instalments of store credit) and, once the search finds it
+    // was not recorded, sends exactly that again.
+    void reopenedShowsWhatWasSent_data() {
+        QTest::addColumn<bool>("crediario");
+        QTest::addColumn<QStringList>("mostrados");
+        QTest::newRow("debit and cash")
+            << false << QStringList{"Debito", "R$ 30,00", "Dinheiro", "R$ 70,00", "Troco: R$ 30,00"};
+        QTest::newRow("store credit in 3")
+            << true << QStringList{"Crediario", "R$ 150,00", "Maria Aparecida Souza", "3 x", "R$ 50,00"};
+    }
+    void reopenedShowsWhatWasSent() {
+        QFETCH(bool, crediario);
+        QFETCH(QStringList, mostrados);
+        f->context->api().setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+        unansweredOnce(f->server(), POST, kVendas, false);
+        f->carrinho(crediario ? 150 : 100);
+        abrir();
+        if (crediario) {
+            CLICAR(dialog, QStringLiteral("Crediario"));
+            escolherCliente(QStringLiteral("Maria"), QStringLiteral("Maria Aparecida Souza"));
+            CLICAR(dialog, QStringLiteral("3x"));
+            CLICAR(dialog, QStringLiteral("Confirmar Crediario"));
+        } else {
+            pagar(QStringLiteral("Debito"), QStringLiteral("30"));
+            pagar(QStringLiteral("Dinheiro"), QStringLiteral("70"));
+            recebido()->selectAll();
+            QTest::keyClicks(recebido(), QStringLiteral("100"));
+        }
+        const QList<pagamento::Entrada> entradas = dialog->pagamentos().entradas();
+        CLICAR(dialog, QStringLiteral("Confirmar Pagamento"));
+        QTRY_VERIFY(!dialog->aviso().isEmpty());
+        dialog->reject();
+        QTRY_VERIFY(!dialog);
+
+        abrir();
+        QCOMPARE(dialog->pagamentos().entradas(), entradas);
+        if (crediario) {
+            QCOMPARE(dialog->parcelas(), 3);
+            QTRY_VERIFY(dialog->limiteInfo());
+        } else {
+            QCOMPARE(recebido()->text(), QStringLiteral("100.00"));
+        }
+        const QStringList shown = textos(dialog);
+        for (const QString &texto : mostrados)
+            QVERIFY2(shown.contains(texto),
+                     qPrintable(texto + QStringLiteral(" not in ") + shown.join(u'|')));
+
+        CLICAR(dialog, QStringLiteral("Verificar Venda"));
+        QTRY_VERIFY(dialog->aviso().startsWith(QStringLiteral("A venda nao foi registrada")));
+        confirmarEsperar();
+        QCOMPARE(vendas().size(), 2);
+        const QJsonObject primeira = vendas().first().json();
+        const QJsonObject segunda = vendas().last().json();
+        for (const char *chave :
+             {"pagamentos", "valor_recebido", "crediario_parcelas", "cliente_id", "itens"})
+            QCOMPARE(segunda.value(chave), primeira.value(chave));
+    }
+
     // The drawer is asked for only after a recorded sale; a refusal keeps everything for another try.
     void refusedSaleKeepsEverything() {
         f->carrinho(20);

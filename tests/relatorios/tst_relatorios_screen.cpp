@@ -9,8 +9,8 @@
 
 #include "config/api_config.h"
 #include "context/app_context.h"
+#include "context_fixture.h"
 #include "helpers/formatting.h"
-#include "memory_credential_store.h"
 #include "pdf_text.h"
 #include "printing/print_service.h"
 #include "providers/estoque_provider.h"
@@ -28,6 +28,7 @@
 #include "widget_helpers.h"
 #include "widgets/charts/chart_card.h"
 #include "widgets/charts/ranking_bar_chart.h"
+#include "widgets/charts/sales_line_chart.h"
 #include "widgets/date_range_picker.h"
 #include "widgets/filter_chip.h"
 #include "widgets/list_body.h"
@@ -83,19 +84,17 @@ QStringList coluna(QAbstractItemModel *m, int c, int role = Qt::DisplayRole) {
 class TestRelatoriosScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<AppContext> context;
+    std::unique_ptr<ContextFixture> f;
     std::unique_ptr<RelatoriosScreen> screen;
     QTemporaryDir pasta;
 
-    DevServer &server() { return backend->server(); }
+    DevServer &server() { return f->server(); }
     int pedidos(const QString &path) { return int(server().requestsTo(GET, path).size()); }
     DevRequest ultimo(const QString &path) { return server().requestsTo(GET, path).last(); }
 
-    void entrarComo(const QString &papel) { QVERIFY(signInAs(*context, server(), {{"papel", papel}})); }
+    void entrarComo(const QString &papel) { QVERIFY(f->signInAs({{"papel", papel}})); }
     void mostrar() {
-        screen = std::make_unique<RelatoriosScreen>(*context, nullptr, [] { return kAgora; });
+        screen = std::make_unique<RelatoriosScreen>(*f->context, nullptr, [] { return kAgora; });
         watchModel(screen->vendas()->tabela());
         screen->resize(1024, 700);
         screen->show();
@@ -103,10 +102,10 @@ class TestRelatoriosScreen : public QObject {
     }
     // Every load the screen started has ended.
     void esperar() {
-        QTRY_VERIFY_WITH_TIMEOUT(!context->provider<VendasProvider>().isLoading() &&
-                                     !context->provider<RelatoriosProvider>().isLoadingGraficos() &&
-                                     !context->provider<RelatoriosProvider>().isLoadingComissoes() &&
-                                     !context->provider<EstoqueProvider>().isLoading() &&
+        QTRY_VERIFY_WITH_TIMEOUT(!f->provider<VendasProvider>().isLoading() &&
+                                     !f->provider<RelatoriosProvider>().isLoadingGraficos() &&
+                                     !f->provider<RelatoriosProvider>().isLoadingComissoes() &&
+                                     !f->provider<EstoqueProvider>().isLoading() &&
                                      !screen->produtos()->carregandoRankings(),
                                  10000);
     }
@@ -123,17 +122,10 @@ class TestRelatoriosScreen : public QObject {
     }
 
 private slots:
-    void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
-    }
+    void init() { f = std::make_unique<ContextFixture>(); }
     void cleanup() {
         screen.reset();
-        context.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     // The screen opens on the sales of the last 30 days: cancelled sales and quotes count like the others.
@@ -173,8 +165,17 @@ private slots:
         QCOMPARE(ultimo(kDiario).queryValue("data_inicio"), QStringLiteral("2024-05-24"));
         QCOMPARE(ultimo(kFormas).queryValue("data_inicio"), QStringLiteral("2024-05-24"));
 
+        // The charts come into view with the period's rows once they have come, a spinner in their place
+        // meanwhile.
+        auto *linha = screen->vendas()->findChild<SalesLineChart *>();
+        QTRY_VERIFY(linha->isVisible());
+        QCOMPARE(linha->dados().size(), f->provider<RelatoriosProvider>().resumoDiario().size());
+        QVERIFY(!linha->dados().isEmpty());
+
         buttonNamed(screen.get(), QStringLiteral("Hoje"))->click();
+        QVERIFY(!linha->isVisible());
         esperar();
+        QTRY_VERIFY(linha->isVisible());
         QCOMPARE(ultimo(kDiario).queryValue("data_inicio"), QStringLiteral("2024-05-30"));
         QCOMPARE(screen->vendas()->card(1)->valor(), QStringLiteral("1"));
 
@@ -466,7 +467,7 @@ private slots:
         QVERIFY2(documento->all().contains(texto), qPrintable(documento->all().left(300)));
 
         const QString arquivo = pasta.filePath(secao + QStringLiteral(".pdf"));
-        context->printService().setOutputFile(arquivo);
+        f->context->printService().setOutputFile(arquivo);
         buttonNamed(screen.get(), QStringLiteral("Imprimir Relatorio"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(!screen->gerandoPdf(), 10000);
         QFile file(arquivo);
@@ -522,7 +523,7 @@ private slots:
             DevOverride::json(200, dados({linha(R"({"descricao":"A","estoque_atual":"2,7"})")})));
         mostrar();
         escolher(QStringLiteral("Estoque"));
-        context->printService().setOutputFile(pasta.filePath(QStringLiteral("nada.pdf")));
+        f->context->printService().setOutputFile(pasta.filePath(QStringLiteral("nada.pdf")));
         buttonNamed(screen.get(), QStringLiteral("Imprimir Relatorio"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(!screen->gerandoPdf(), 10000);
         QVERIFY2(snackText(screen.get()).startsWith(QStringLiteral("Erro ao gerar relatorio: ")),

@@ -9,7 +9,7 @@
 
 #include "config/api_config.h"
 #include "context/app_context.h"
-#include "memory_credential_store.h"
+#include "context_fixture.h"
 #include "providers/servicos_provider.h"
 #include "screens/servicos/servico_form_dialog.h"
 #include "screens/servicos/servicos_screen.h"
@@ -39,18 +39,16 @@ template <typename T = QLineEdit> T *campo(QWidget *root, const QString &rotulo)
 class TestServicosScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<AppContext> context;
+    std::unique_ptr<ContextFixture> f;
     std::unique_ptr<ServicosScreen> screen;
 
-    DevServer &server() { return backend->server(); }
-    ServicosProvider &provider() { return context->provider<ServicosProvider>(); }
+    DevServer &server() { return f->server(); }
+    ServicosProvider &provider() { return f->provider<ServicosProvider>(); }
     QList<DevRequest> loads() { return server().requestsTo(GET, kPath); }
 
     void showScreen() {
         const qsizetype before = loads().size();
-        screen = std::make_unique<ServicosScreen>(*context);
+        screen = std::make_unique<ServicosScreen>(*f->context);
         watchModel(screen->modelo());
         screen->resize(1200, 760);
         screen->show();
@@ -91,18 +89,11 @@ class TestServicosScreen : public QObject {
     }
 
 private slots:
-    void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
-    }
+    void init() { f = std::make_unique<ContextFixture>(); }
 
     void cleanup() {
         screen.reset();
-        context.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     void listWithCountsAndCells() {

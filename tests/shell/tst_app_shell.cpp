@@ -7,7 +7,7 @@
 
 #include "config/api_config.h"
 #include "context/app_context.h"
-#include "memory_credential_store.h"
+#include "context_fixture.h"
 #include "providers/auth_provider.h"
 #include "providers/configuracoes_provider.h"
 #include "providers/theme_provider.h"
@@ -53,18 +53,16 @@ QJsonObject flags(std::initializer_list<const char *> keys) {
 class TestAppShell : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> _settings;
-    std::unique_ptr<TestBackend> _backend;
-    std::unique_ptr<AppContext> _context;
+    std::unique_ptr<ContextFixture> f;
     std::unique_ptr<QWidget> _window;
 
     // A signed-in frame in a window of its own, as the root shows it.
     AppShell *openShell(QJsonObject user) {
-        if (!signInAs(*_context, _backend->server(), user)) return nullptr;
+        if (!f->signInAs(user)) return nullptr;
         _window = std::make_unique<QWidget>();
         auto *layout = new QVBoxLayout(_window.get());
         layout->setContentsMargins(0, 0, 0, 0);
-        auto *shell = new AppShell(*_context, _window.get());
+        auto *shell = new AppShell(*f->context, _window.get());
         layout->addWidget(shell);
         _window->resize(1280, 800);
         _window->show();
@@ -73,18 +71,13 @@ class TestAppShell : public QObject {
 
 private slots:
     void init() {
-        _settings = std::make_unique<TempSettings>();
-        _backend = std::make_unique<TestBackend>();
-        saveServerUrl(_backend->url());
-        _context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
-        QTRY_VERIFY(!_context->auth().isLoading());
+        f = std::make_unique<ContextFixture>();
+        QTRY_VERIFY(!f->context->auth().isLoading());
     }
 
     void cleanup() {
         _window.reset();
-        _context.reset();
-        _backend.reset();
-        _settings.reset();
+        f.reset();
     }
 
     void entriesFollowTheRights_data() {
@@ -170,10 +163,9 @@ private slots:
         auto *sair = sidebar->findChild<QToolButton *>(QStringLiteral("sidebarLogout"));
         QCOMPARE(sair->toolTip(), QStringLiteral("Sair"));
         QTest::mouseClick(sair, Qt::LeftButton);
-        QTRY_VERIFY(!_context->auth().isAuthenticated());
-        QCOMPARE(
-            _backend->server().requestsTo(QStringLiteral("POST"), QStringLiteral("/api/auth/logout")).size(),
-            1);
+        QTRY_VERIFY(!f->context->auth().isAuthenticated());
+        QCOMPARE(f->server().requestsTo(QStringLiteral("POST"), QStringLiteral("/api/auth/logout")).size(),
+                 1);
     }
 
     void switchingScreens() {
@@ -244,24 +236,24 @@ private slots:
         QTest::mouseClick(entry(shell->sidebar(), QStringLiteral("PDV - Frente de Caixa")), Qt::LeftButton);
         QVERIFY(_window->isFullScreen());
         if (unauthorized) {
-            _backend->server().overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/produtos"),
-                                             DevOverride::json(401, {{"error", "Sessao expirada"}}));
-            QVERIFY(failureOf(_context->api().get(ApiConfig::produtos())));
+            f->server().overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/produtos"),
+                                      DevOverride::json(401, {{"error", "Sessao expirada"}}));
+            QVERIFY(failureOf(f->context->api().get(ApiConfig::produtos())));
         } else {
-            awaitTask(_context->auth().logout());
+            awaitTask(f->context->auth().logout());
         }
-        QTRY_VERIFY(!_context->auth().isAuthenticated());
+        QTRY_VERIFY(!f->context->auth().isAuthenticated());
         QVERIFY(!shell->isPdvMode());
         QVERIFY(!_window->isFullScreen());
     }
 
     void themeIsLoadedAfterTheFirstFrame() {
-        QSignalSpy themeChanged(&_context->theme(), &ThemeProvider::changed);
+        QSignalSpy themeChanged(&f->context->theme(), &ThemeProvider::changed);
         AppShell *shell = openShell(QJsonObject{{"papel", "operador"}});
         QVERIFY(shell);
         QCOMPARE(themeChanged.count(), 0);
         QTRY_COMPARE(themeChanged.count(), 1);
-        QVERIFY(_context->hasProvider<ConfiguracoesProvider>());
+        QVERIFY(f->context->hasProvider<ConfiguracoesProvider>());
     }
 };
 

@@ -5,36 +5,24 @@
 #include <QTest>
 
 #include "config/api_config.h"
-#include "context/app_context.h"
-#include "memory_credential_store.h"
+#include "context_fixture.h"
 #include "providers/vendas_provider.h"
 #include "screens/vendas/vendas_screen.h"
-#include "test_support.h"
 #include "vendas_seed.h"
 #include "widget_helpers.h"
 #include "widgets/icon_actions_delegate.h"
 
 // The sales screen against its own stand-in backend, with only the documents a test records, shown in a
 // window of its own.
-struct VendasFixture {
-    TempSettings settings;
-    TestBackend backend;
-    std::unique_ptr<AppContext> context;
+struct VendasFixture : ContextFixture {
+    // A member of the derived fixture: destroyed before the context it shows.
     std::unique_ptr<VendasScreen> screen;
 
-    VendasFixture() {
-        saveServerUrl(backend.url());
-        server().store().replaceAll(QStringLiteral("vendas"), {});
-        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
-    }
-    ~VendasFixture() {
-        screen.reset();
-        context.reset();
+    VendasFixture()
+        : ContextFixture([](DevServer &server) { server.store().replaceAll(QStringLiteral("vendas"), {}); }) {
     }
 
-    DevServer &server() { return backend.server(); }
     VendasProvider &provider() { return context->provider<VendasProvider>(); }
-    ApiClient &api() { return context->api(); }
 
     // A finished sale paid in cash through the checkout's route, or with the payments given.
     QJsonObject venda(const QList<ItemVendaSeed> &itens, const QJsonObject &extra = {}) {

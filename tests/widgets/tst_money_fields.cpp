@@ -1,6 +1,6 @@
 #include "config/api_config.h"
 #include "context/app_context.h"
-#include "memory_credential_store.h"
+#include "context_fixture.h"
 #include "models/cart_item.h"
 #include "models/produto.h"
 #include "providers/caixas_provider.h"
@@ -39,16 +39,14 @@ QLineEdit *campoChamado(QWidget *root, const QString &name) {
 class TestMoneyFields : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<AppContext> context;
+    std::unique_ptr<ContextFixture> f;
     std::unique_ptr<QWidget> window;
     QPointer<QDialog> dialog;
 
     // The dialog of a row, shown over the window.
     QDialog *abrir(const QString &qual) {
-        CaixasProvider &caixas = context->provider<CaixasProvider>();
-        PdvProvider &pdv = context->provider<PdvProvider>();
+        CaixasProvider &caixas = f->provider<CaixasProvider>();
+        PdvProvider &pdv = f->provider<PdvProvider>();
         QWidget *pai = window.get();
         if (qual == u"abertura") return new AbrirCaixaDialog(caixas, {}, {}, pai);
         if (qual == u"abertura na tela")
@@ -56,12 +54,12 @@ class TestMoneyFields : public QObject {
         if (qual == u"lancamento") return new caixas_screen::LancamentoDialog(caixas, 1, pai);
         if (qual == u"transferencia") return new caixas_screen::TransferenciaDialog(caixas, 1, pai);
         if (qual == u"fechamento")
-            return new caixas_screen::FechamentoDialog(caixas, context->provider<ConfiguracoesProvider>(),
-                                                       context->printService(), 3, pai);
-        if (qual == u"pagamento") return new PaymentDialog(*context, 3, pai);
+            return new caixas_screen::FechamentoDialog(caixas, f->provider<ConfiguracoesProvider>(),
+                                                       f->context->printService(), 3, pai);
+        if (qual == u"pagamento") return new PaymentDialog(*f->context, 3, pai);
         if (qual == u"desconto") return new DiscountDialog(pdv, {QStringLiteral("admin"), 0}, {}, pai);
-        if (qual == u"produto") return new ProdutoFormDialog(*context, std::nullopt, pai);
-        if (qual == u"produto guardado") return new ProdutoFormDialog(*context, produto(3), pai);
+        if (qual == u"produto") return new ProdutoFormDialog(*f->context, std::nullopt, pai);
+        if (qual == u"produto guardado") return new ProdutoFormDialog(*f->context, produto(3), pai);
         if (qual == u"quantidade") {
             CartItem peso;
             peso.descricao = QStringLiteral("Queijo");
@@ -74,19 +72,16 @@ class TestMoneyFields : public QObject {
 
     Produto produto(qint64 id) {
         return Produto::fromJson(
-            backend->server().store().get(QStringLiteral("produtos"), id).value_or(QJsonObject()));
+            f->server().store().get(QStringLiteral("produtos"), id).value_or(QJsonObject()));
     }
 
 private slots:
     void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
-        QVERIFY(signInAs(*context, backend->server(), QJsonObject{{"papel", "admin"}, {"nome", "Ana"}}));
-        backend->server().store().update(QStringLiteral("produtos"), 3, {{"preco_custo", 4.567}});
+        f = std::make_unique<ContextFixture>();
+        QVERIFY(f->signInAs(QJsonObject{{"papel", "admin"}, {"nome", "Ana"}}));
+        f->server().store().update(QStringLiteral("produtos"), 3, {{"preco_custo", 4.567}});
         // A cash sale of 20.00, for the payment dialog's fields.
-        context->provider<PdvProvider>().adicionarProduto(produto(3), 1);
+        f->provider<PdvProvider>().adicionarProduto(produto(3), 1);
         window = std::make_unique<QWidget>();
         window->resize(1280, 900);
         window->show();
@@ -94,9 +89,7 @@ private slots:
     void cleanup() {
         delete dialog.data();
         window.reset();
-        context.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     void typing_data() {

@@ -1,8 +1,10 @@
 #include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -10,12 +12,14 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "test_support.h"
 #include "widget_helpers.h"
 #include "widgets/accessible_choice.h"
 #include "widgets/await_dialog.h"
 #include "widgets/busy_button.h"
+#include "widgets/chip_delegate.h"
 #include "widgets/filter_chip.h"
 #include "widgets/icon_actions_delegate.h"
 #include "widgets/list_body.h"
@@ -382,6 +386,8 @@ private slots:
             << 2 << int(Qt::Key_Return) << int(Qt::NoModifier) << QStringList() << 1;
         QTest::newRow("menu key") << 0 << int(Qt::Key_Menu) << int(Qt::NoModifier) << todas << 2;
         QTest::newRow("Shift+F10") << 1 << int(Qt::Key_F10) << int(Qt::ShiftModifier) << menos << 2;
+        QTest::newRow("Delete, the key of an action")
+            << 1 << int(Qt::Key_Delete) << int(Qt::NoModifier) << QStringList() << 2;
     }
 
     void rowActionsFromTheKeyboard() {
@@ -404,6 +410,7 @@ private slots:
                                               &tabela);
         // Row 1 cannot be printed; row 2 offers printing alone.
         acoes->setVisivel([](int r, int a) { return r == 0 || (r == 1 ? a != 1 : a == 1); });
+        acoes->setTecla(2, Qt::Key_Delete);
         acoes->nomearNasLinhas(&modelo);
         tabela.setItemDelegateForColumn(1, acoes);
         tabela.resize(400, 200);
@@ -443,6 +450,97 @@ private slots:
         for (int a = 0; a < nomes.size(); ++a)
             QCOMPARE(descricao.contains(nomes[a]), acoes->visivel(row, a));
         QVERIFY(descricao.contains(QStringLiteral("Shift+F10")));
+        QCOMPARE(descricao.contains(QStringLiteral("Del: Cancelar")), acoes->visivel(row, 2));
+    }
+
+    // The key of an action does nothing on a row that does not offer it, nor with a modifier.
+    void anActionsKeyOnlyWhereOffered() {
+        RecordTableModel<int> modelo(
+            {{.header = QStringLiteral("Numero"), .text = [](int n) { return QString::number(n); }},
+             {.header = QStringLiteral("Acoes"), .text = [](int) { return QString(); }}});
+        modelo.setRows({10, 20});
+        QTableView tabela;
+        tabela.setModel(&modelo);
+        ListTable::prepareRows(&tabela, 40);
+        const auto cor = [] { return QColor(Qt::red); };
+        auto *acoes = new IconActionsDelegate({{QStringLiteral("edit"), QStringLiteral("Editar"), cor},
+                                               {QStringLiteral("delete"), QStringLiteral("Excluir"), cor}},
+                                              &tabela);
+        acoes->setVisivel([](int r, int a) { return r == 0 || a == 0; });
+        acoes->setTecla(1, Qt::Key_Delete);
+        tabela.setItemDelegateForColumn(1, acoes);
+        tabela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabela));
+        QSignalSpy acionada(acoes, &IconActionsDelegate::acionada);
+        tabela.setFocus();
+        tabela.setCurrentIndex(modelo.index(0, 0));
+        QTest::keyClick(&tabela, Qt::Key_Delete, Qt::ControlModifier);
+        QTest::keyClick(&tabela, Qt::Key_Down);
+        QTest::keyClick(&tabela, Qt::Key_Delete);
+        QCOMPARE(acionada.count(), 0);
+        QVERIFY(!modelo.index(1, 0).data(Qt::AccessibleDescriptionRole).toString().contains("Del:"));
+    }
+
+    // A cell cut by its column shows its whole text in a tooltip, whatever draws it; a whole cell shows none,
+    // a cell with a tooltip of its own keeps it, and a screen reader always hears the whole text.
+    void aCutCellShowsItsWholeText_data() {
+        QTest::addColumn<bool>("recuo"); // ListTable::prepare, or prepareRows
+        QTest::addColumn<int>("coluna");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("dica"); // empty: none shown
+        const QString longo = QStringLiteral("Distribuidora de Alimentos Boa Vista Ltda");
+        for (const bool recuo : {true, false}) {
+            const char *como = recuo ? "prepare" : "prepareRows";
+            QTest::addRow("%s: cut", como) << recuo << 0 << longo << longo;
+            QTest::addRow("%s: whole", como) << recuo << 0 << QStringLiteral("Ana") << QString();
+            QTest::addRow("%s: its own tooltip", como)
+                << recuo << 1 << longo << QStringLiteral("Dica propria");
+            QTest::addRow("%s: a cut badge", como) << recuo << 2 << longo << longo;
+        }
+    }
+
+    void aCutCellShowsItsWholeText() {
+        QFETCH(bool, recuo);
+        QFETCH(int, coluna);
+        QFETCH(QString, texto);
+        QFETCH(QString, dica);
+        const auto emTexto = [](const QString &t) { return t; };
+        RecordTableModel<QString> modelo(
+            {{.header = QStringLiteral("Nome"), .text = emTexto},
+             {.header = QStringLiteral("Com dica"),
+              .text = emTexto,
+              .toolTip = [](const QString &) { return QStringLiteral("Dica propria"); }},
+             {.header = QStringLiteral("Selo"), .text = emTexto}});
+        modelo.setRows({texto});
+        QTableView tabela;
+        tabela.setModel(&modelo);
+        if (recuo)
+            ListTable::prepare(&tabela, 40);
+        else
+            ListTable::prepareRows(&tabela, 40);
+        tabela.setItemDelegateForColumn(2, new ChipDelegate(&tabela));
+        for (int c = 0; c < 3; ++c)
+            tabela.horizontalHeader()->resizeSection(c, 120);
+        tabela.resize(420, 160);
+        tabela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabela));
+        QToolTip::hideText();
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 5000);
+
+        const QPoint ponto = tabela.visualRect(modelo.index(0, coluna)).center();
+        QHelpEvent ajuda(QEvent::ToolTip, ponto, tabela.viewport()->mapToGlobal(ponto));
+        QApplication::sendEvent(tabela.viewport(), &ajuda);
+        if (dica.isEmpty()) {
+            QVERIFY(!QToolTip::isVisible());
+        } else {
+            QVERIFY(QToolTip::isVisible());
+            QCOMPARE(QToolTip::text(), dica);
+        }
+        QAccessibleInterface *celula =
+            QAccessible::queryAccessibleInterface(&tabela)->tableInterface()->cellAt(0, coluna);
+        QVERIFY(celula);
+        QCOMPARE(celula->text(QAccessible::Name), texto);
+        QToolTip::hideText();
     }
 
     void listBodyShowsTheFirstThatHolds_data() {

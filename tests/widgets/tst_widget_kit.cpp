@@ -3,11 +3,14 @@
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QCalendarWidget>
+#include <QDir>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QImageWriter>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -22,6 +25,7 @@
 #include "widgets/date_field.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/date_range_picker.h"
+#include "widgets/file_dialogs.h"
 #include "widgets/filter_chip.h"
 #include "widgets/picture_viewer.h"
 #include "widgets/pill_badge.h"
@@ -92,6 +96,26 @@ class TestWidgetKit : public QObject {
     Q_OBJECT
 
 private slots:
+    // The file dialogs open in the user's documents (their home without one), never in the folder the program
+    // was started from; a proposed name is proposed there.
+    void fileDialogsOpenInTheUsersDocuments() {
+        const QString documentos = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        const QString esperada =
+            !documentos.isEmpty() && QDir(documentos).exists() ? documentos : QDir::homePath();
+        QWidget janela;
+        janela.show();
+        QCoro::Task<std::optional<QString>> tarefa =
+            FileDialogs::salvar(&janela, QStringLiteral("Salvar Backup"), QStringLiteral("Backup (*.sql)"),
+                                QStringLiteral("copia.sql"));
+        QFileDialog *dialogo = nullptr;
+        QTRY_VERIFY((dialogo = janela.findChild<QFileDialog *>()) && dialogo->isVisible());
+        QCOMPARE(dialogo->directory().absolutePath(), QDir(esperada).absolutePath());
+        QCOMPARE(QFileInfo(dialogo->selectedFiles().value(0)).absolutePath(), QDir(esperada).absolutePath());
+        QCOMPARE(QFileInfo(dialogo->selectedFiles().value(0)).fileName(), QStringLiteral("copia.sql"));
+        dialogo->reject();
+        QCOMPARE(awaitTask(std::move(tarefa)), std::nullopt);
+    }
+
     void statCard() {
         StatCard card(QStringLiteral("Total Produtos"), QStringLiteral("inventory_2"),
                       [] { return QColor(Qt::red); });

@@ -16,32 +16,12 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
-
-namespace {
-
-// Delete asks to delete the current category, as its row's button does (Enter and the list of the row's
-// actions come from IconActionsDelegate).
-class TabelaDeCategorias : public QTableView {
-public:
-    std::function<void(int)> excluir;
-    using QTableView::QTableView;
-
-protected:
-    void keyPressEvent(QKeyEvent *event) override {
-        const int row = currentIndex().row();
-        if (row >= 0 && event->key() == Qt::Key_Delete) return excluir(row);
-        QTableView::keyPressEvent(event);
-    }
-};
-
-} // namespace
 
 CategoriasScreen::CategoriasScreen(AppContext &context, QWidget *parent)
     : QWidget(parent)
@@ -109,8 +89,7 @@ CategoriasScreen::CategoriasScreen(AppContext &context, QWidget *parent)
          {.header = QStringLiteral("Acoes"), .text = [](const Categoria &) { return QString(); }}},
         this);
     _modelo->setRowKey(&Categoria::id);
-    auto *tabela = new TabelaDeCategorias(_corpo);
-    _tabela = tabela;
+    _tabela = new QTableView(_corpo);
     _tabela->setObjectName(QStringLiteral("categoriasTabela"));
     _tabela->setAccessibleName(QStringLiteral("Categorias"));
     _tabela->setModel(_modelo);
@@ -137,7 +116,8 @@ CategoriasScreen::CategoriasScreen(AppContext &context, QWidget *parent)
     cabecalho->setMinimumSectionSize(60);
     const auto editar = [this](int row) { _abrirFormulario(_modelo->record(row)); };
     const auto excluir = [this](int row) { _confirmarExclusao(_modelo->record(row)); };
-    tabela->excluir = excluir;
+    // Delete asks to delete the current category, as its row's button does.
+    _acoes->setTecla(1, Qt::Key_Delete);
     _acoes->nomearNasLinhas(_modelo);
     connect(_acoes, &IconActionsDelegate::acionada, this, [editar, excluir](int row, int acao) {
         if (acao == 0)

@@ -192,10 +192,10 @@ AparenciaTab::AparenciaTab(ThemeProvider &theme, ConfiguracoesProvider &configur
     Style::set(_previa, Style::Surface::Sunken);
     linhaLogo->addWidget(_previa);
     auto *botoes = new QVBoxLayout;
-    auto *selecionar = ThemeKit::actionButton(QStringLiteral("upload"), QStringLiteral("Selecionar Logo"),
-                                              Style::Variant::Outlined);
-    connect(selecionar, &QPushButton::clicked, this, [this] { _selecionarLogo(); });
-    botoes->addWidget(selecionar, 0, Qt::AlignLeft);
+    _selecionar = ThemeKit::actionButton(QStringLiteral("upload"), QStringLiteral("Selecionar Logo"),
+                                         Style::Variant::Outlined);
+    connect(_selecionar, &QPushButton::clicked, this, [this] { _selecionarLogo(); });
+    botoes->addWidget(_selecionar, 0, Qt::AlignLeft);
     _remover =
         ThemeKit::actionButton(QStringLiteral("delete"), QStringLiteral("Remover"), Style::Variant::Text);
     Style::set(_remover, Style::Tone::Danger);
@@ -246,6 +246,9 @@ void AparenciaTab::_refresh() {
     const QRgb atual = _theme.primaryColor().rgba();
     for (ColorSwatch *amostra : _amostras)
         amostra->setMarked(amostra->color() == atual);
+    // The mode changes here, with the page in view: its painted icons take the new colours.
+    _selecionar->setIcon(
+        Icons::icon(QStringLiteral("upload"), AppTheme::onVariant(Style::Variant::Outlined), 18));
     _remover->setVisible(_theme.logoPath().has_value());
     _mostrarLogo();
     _marca->setChecked(_theme.showWatermark());

@@ -94,6 +94,7 @@ private:
     ThemeOptionCard *_claro;
     QList<ColorSwatch *> _amostras;
     QLabel *_previa;
+    QPushButton *_selecionar;
     QPushButton *_remover;
     QCheckBox *_marca;
     QWidget *_opacidadeBloco;

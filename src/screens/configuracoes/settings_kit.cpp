@@ -50,6 +50,8 @@ QVBoxLayout *addCard(QVBoxLayout *column) {
 }
 
 void addHeading(QVBoxLayout *into, const QString &title, const QString &note) {
+    // A heading that follows fields opens a new group: more room above it than between the fields.
+    if (into->count() > 0) into->addSpacing(8);
     into->addWidget(ThemeKit::label(title, Style::TextStyle::TitleMedium, into->parentWidget()));
     if (note.isEmpty()) return;
     QLabel *nota =

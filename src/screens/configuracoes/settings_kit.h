@@ -18,7 +18,8 @@ inline constexpr int larguraMaxima = 600;
 QVBoxLayout *scrollingColumn(QWidget *page, QScrollArea **scroll = nullptr);
 // A card at most 600 wide added to the column; answers the card's own column.
 QVBoxLayout *addCard(QVBoxLayout *column);
-// A title in the card's heading style and, when given, its note under it in the muted tone.
+// A title in the card's heading style and, when given, its note under it in the muted tone; after fields,
+// with more room above it than between them.
 void addHeading(QVBoxLayout *into, const QString &title, const QString &note = QString());
 // A one-line field under its label (its buddy and accessible name), added to `into` with a stretch.
 QLineEdit *addText(QBoxLayout *into, const QString &label, int stretch = 1);

@@ -109,8 +109,11 @@ SistemaTab::SistemaTab(ConfiguracoesProvider &provider, QWidget *parent, Detecta
     QHBoxLayout *comissao = linha();
     _comissao = SettingsKit::addText(comissao, QStringLiteral("Comissao Padrao (%)"));
     _comissao->setValidator(new CurrencyInputFormatter(_comissao));
-    comissao->addWidget(ThemeKit::label(QStringLiteral("%"), Style::TextStyle::BodyLarge, pagina), 0,
-                        Qt::AlignBottom);
+    // Level with the text typed in the field beside it.
+    QLabel *porCento = ThemeKit::label(QStringLiteral("%"), Style::TextStyle::BodyLarge, pagina);
+    porCento->setFixedHeight(_comissao->sizeHint().height());
+    porCento->setAlignment(Qt::AlignVCenter);
+    comissao->addWidget(porCento, 0, Qt::AlignBottom);
     comissao->addStretch(1);
 
     SettingsKit::addHeading(card, QStringLiteral("Impressao de Cupom"),

@@ -85,6 +85,7 @@ UserFormDialog::UserFormDialog(ConfiguracoesProvider &provider, std::optional<Us
     _comissaoCtrl->setPlaceholderText(QStringLiteral("Vazio = usar padrao global"));
     _comissaoCtrl->setValidator(new CurrencyInputFormatter(_comissaoCtrl));
 
+    rows()->addSpacing(8);
     rows()->addWidget(
         ThemeKit::label(QStringLiteral("Permissoes de Modulos"), Style::TextStyle::TitleSmall, rowsWidget()));
     rows()->addWidget(ThemeKit::label(QStringLiteral("Selecione os modulos que este usuario pode acessar"),
@@ -101,6 +102,8 @@ UserFormDialog::UserFormDialog(ConfiguracoesProvider &provider, std::optional<Us
     _ativoCtrl = _buildCheckbox(QStringLiteral("Ativo"), _ativo, [this](bool v) { _ativo = v; });
     _ativoCtrl->setParent(rowsWidget());
     rows()->addWidget(_ativoCtrl);
+    // Any height the wrapped check boxes leave over goes under the last row, not between the headings.
+    rows()->addStretch(1);
 
     addButtons();
     _nomeCtrl->setFocus(Qt::OtherFocusReason);

@@ -15,8 +15,6 @@
 #include "widgets/theme_kit.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -118,22 +116,15 @@ UsuariosTab::UsuariosTab(ConfiguracoesProvider &provider, QWidget *parent)
                                 _tabela);
     _tabela->setItemDelegateForColumn(Acoes, acoes);
     ListTable::prepare(_tabela, 48);
-    _tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    _tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // Rows are reached with the keyboard too: Enter edits the current user, Delete deactivates it.
-    _tabela->setFocusPolicy(Qt::StrongFocus);
-    _tabela->setSelectionBehavior(QAbstractItemView::SelectRows);
-    _tabela->setSelectionMode(QAbstractItemView::SingleSelection);
-    _tabela->installEventFilter(this);
-    QHeaderView *header = _tabela->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setStretchLastSection(true);
-    _tabela->setColumnWidth(Nome, 200);
-    _tabela->setColumnWidth(Login, 140);
-    _tabela->setColumnWidth(Papel, 110);
-    _tabela->setColumnWidth(Permissoes, 280);
-    _tabela->setColumnWidth(Status, 90);
-    _tabela->setColumnWidth(Acoes, 2 * (IconActionsDelegate::caixa + 2) + 12);
+    // Enter edits the current user, Delete deactivates it, the menu key lists both.
+    acoes->setTecla(Excluir, Qt::Key_Delete);
+    acoes->nomearNasLinhas(_modelo);
+    using ListTable::Coluna;
+    // The name and the rights share the room; in a 1024-wide window the login gives way first, so that the
+    // actions stay in view (a cut text is whole on hover).
+    ListTable::setColumnWidths(_tabela, {Coluna::estica(150), Coluna::encolhe(100, 70), Coluna::fixa(110),
+                                         Coluna::estica(150), Coluna::fixa(96),
+                                         Coluna::fixa(2 * (IconActionsDelegate::caixa + 2) + 12)});
     _lista->setLista(_tabela);
     _corpo->setLista(conteudo);
 
@@ -154,24 +145,6 @@ void UsuariosTab::_refresh() {
     _modelo->setRows(usuarios);
     _corpo->mostrar(_provider.isLoading(), _provider.error(), false);
     _lista->mostrar(false, std::nullopt, usuarios.isEmpty());
-}
-
-bool UsuariosTab::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == _tabela && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent *>(event)->key();
-        const int row = _tabela->currentIndex().row();
-        if (row >= 0 && row < _modelo->rowCount()) {
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                _abrirFormularioUsuario(_modelo->record(row));
-                return true;
-            }
-            if (key == Qt::Key_Delete) {
-                _confirmarExclusao(_modelo->record(row));
-                return true;
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 QCoro::Task<> UsuariosTab::_abrirFormularioUsuario(std::optional<Usuario> usuario) {

@@ -33,9 +33,6 @@ public:
     QCoro::Task<> _abrirFormularioUsuario(std::optional<Usuario> usuario = std::nullopt);
     QCoro::Task<> _confirmarExclusao(Usuario usuario);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void _refresh();
 

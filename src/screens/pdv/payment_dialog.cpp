@@ -732,21 +732,24 @@ void PaymentDialog::_refreshAviso() {
 
 void PaymentDialog::_restaurarEnvioIncerto() {
     const std::optional<EnvioIncerto> &envio = _provider.envioIncerto();
-    if (!envio) return;
+    if (!envio || !envio->venda) return;
     // Opened again over a sale whose answer never came: what was sent, as it was sent.
-    const QJsonObject &corpo = envio->corpo;
-    for (const QJsonValue &value : corpo.value(QStringLiteral("pagamentos")).toArray()) {
-        const QJsonObject p = value.toObject();
-        _pagamentos.adicionar({json::readText(p, QStringLiteral("forma_pagamento")),
-                               json::readDouble(p, QStringLiteral("valor"))});
-    }
-    if (const auto recebido = json::readOptionalDouble(corpo, QStringLiteral("valor_recebido")))
-        _valorRecebidoController->setText(textoDecimal(Cents::of(*recebido)));
-    if (const auto parcelas = json::readOptionalInt(corpo, QStringLiteral("crediario_parcelas")))
-        _parcelas = int(*parcelas);
+    const VendaDraft &venda = *envio->venda;
+    for (const Entrada &entrada : venda.pagamentos)
+        _pagamentos.adicionar(entrada);
+    if (venda.valorRecebido) _valorRecebidoController->setText(textoDecimal(Cents::of(*venda.valorRecebido)));
+    if (venda.crediarioParcelas) _parcelas = *venda.crediarioParcelas;
     _calcularTroco();
     _aviso = Aviso::Incerto;
     _avisoFalha = envio->falha;
+    // Store credit shows its instalments beside its customer, whose position is asked again: should the
+    // sale turn out not recorded, it is confirmed again as it was.
+    if (_pagamentos.temCrediario() && venda.clienteId && _provider.clienteId() == venda.clienteId) {
+        Cliente cliente;
+        cliente.id = *venda.clienteId;
+        cliente.nome = _provider.clienteNome().value_or(QString());
+        _selecionarCliente(std::move(cliente));
+    }
 }
 
 void PaymentDialog::_ajustarAltura() {

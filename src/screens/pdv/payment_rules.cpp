@@ -13,10 +13,6 @@ QString _formaLabel(const QString &codigo) {
     return codigo;
 }
 
-QJsonObject Entrada::toJson() const {
-    return {{QStringLiteral("forma_pagamento"), forma}, {QStringLiteral("valor"), valor}};
-}
-
 QString mensagem(Bloqueio bloqueio) {
     switch (bloqueio) {
     case Bloqueio::Nenhum:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "helpers/cents.h"
+#include "models/venda_draft.h"
 #include "providers/pdv_answers.h"
 
 #include <QJsonObject>
@@ -26,14 +27,8 @@ QString _formaLabel(const QString &codigo);
 // The instalment counts offered for store credit.
 inline const QList<int> kParcelas = {1, 2, 3, 4, 5, 6, 8, 10, 12};
 
-// One payment entry: a method and its amount.
-struct Entrada {
-    QString forma;
-    double valor = 0;
-
-    // {"forma_pagamento", "valor"}, as the sale sends it.
-    QJsonObject toJson() const;
-};
+// One payment entry: a method and its amount, as the sale sends it.
+using Entrada = ::PagamentoDraft;
 
 // The store-credit position, as PdvProvider answers it.
 using ::LimiteCrediario;

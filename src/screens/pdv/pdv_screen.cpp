@@ -272,7 +272,7 @@ QCoro::Task<> PdvScreen::_confirmCancelSale() {
     // A sale or quote whose answer never came may be recorded: the question says so.
     QString texto = QStringLiteral("Deseja limpar todos os itens do carrinho?");
     if (const std::optional<EnvioIncerto> &envio = provider.envioIncerto())
-        texto = (json::readText(envio->corpo, QStringLiteral("tipo")) == QLatin1String("Venda")
+        texto = (envio->venda && envio->venda->isVenda()
                      ? QStringLiteral("Nao foi possivel confirmar se a venda foi registrada. ")
                      : QStringLiteral("Nao foi possivel confirmar se o orcamento foi salvo. ")) +
                 QStringLiteral("Deseja limpar todos os itens do carrinho mesmo assim?");
@@ -369,8 +369,8 @@ bool PdvScreen::_resolverEnvioIncerto() {
     const std::optional<EnvioIncerto> &envio = _provider.envioIncerto();
     if (!envio) return false;
     // The sale or quote whose answer never came is settled first, whichever key asked: it may be recorded.
-    if (json::readText(envio->corpo, QStringLiteral("tipo")) == QLatin1String("Venda"))
-        _abrirPaymentDialog(json::readInt(envio->corpo, QStringLiteral("caixa_id")));
+    if (envio->venda && envio->venda->isVenda())
+        _abrirPaymentDialog(envio->venda->caixaId.value_or(0));
     else
         pdv::salvarOrcamento(this, _provider);
     return true;

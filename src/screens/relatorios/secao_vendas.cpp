@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace relatorios;
@@ -121,6 +122,13 @@ SecaoVendas::SecaoVendas(AppContext &context, Clock relogio, QWidget *parent)
     _corpo->setLista(pagina);
 
     connect(&_vendas, &VendasProvider::changed, this, &SecaoVendas::_mostrar);
+    // New rows go into the charts while the spinner still hides them, and the charts come into view a turn
+    // of the event loop later: the answers, the charts' own updates and the page's paint never hold the
+    // window together.
+    _aMostrar = new QTimer(this);
+    _aMostrar->setSingleShot(true);
+    _aMostrar->setInterval(0);
+    connect(_aMostrar, &QTimer::timeout, this, [this] { _graficos->setCurrentIndex(1); });
     connect(&_relatorios, &RelatoriosProvider::changed, this, &SecaoVendas::_mostrarGraficos);
     // A new period recomputes the cards and the table from the loaded sales, and asks for its charts.
     connect(_seletor, &SeletorDePeriodo::escolhido, this, [this] {
@@ -169,13 +177,17 @@ void SecaoVendas::_mostrar() {
 }
 
 void SecaoVendas::_mostrarGraficos() {
-    _graficos->setCurrentIndex(_relatorios.isLoadingGraficos() ? 0 : 1);
     // Hidden behind the spinner while a load runs: drawn once its rows have come.
-    if (_relatorios.isLoadingGraficos()) return;
+    if (_relatorios.isLoadingGraficos()) {
+        _aMostrar->stop();
+        _graficos->setCurrentIndex(0);
+        return;
+    }
     _linha->setDados(graficos::pontosDiarios(_relatorios.resumoDiario()));
     _pizza->setDados(graficos::fatiasDePagamento(_relatorios.vendasPorFormaPagamento()));
     QList<charts::BarraRanking> barras;
     for (const ReceitaCategoria &r : _relatorios.receitaPorCategoria())
         barras.append({r.categoria.value_or(QString()), r.total});
     _categorias->setDados(barras);
+    _aMostrar->start();
 }

@@ -13,6 +13,7 @@ class ListBody;
 class PaymentPieChart;
 class QLabel;
 class QStackedWidget;
+class QTimer;
 class RankingBarChart;
 class RelatoriosProvider;
 class SalesLineChart;
@@ -55,6 +56,7 @@ private:
     SeletorDePeriodo *_seletor;
     QList<StatCard *> _cards;
     QStackedWidget *_graficos;
+    QTimer *_aMostrar;
     SalesLineChart *_linha;
     PaymentPieChart *_pizza;
     RankingBarChart *_categorias;

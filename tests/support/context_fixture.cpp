@@ -1,0 +1,13 @@
+#include "context_fixture.h"
+
+#include "memory_credential_store.h"
+
+ContextFixture::ContextFixture(const std::function<void(DevServer &)> &prepararBackend) {
+    if (prepararBackend) prepararBackend(backend.server());
+    saveServerUrl(backend.url());
+    context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
+}
+
+bool ContextFixture::signInAs(QJsonObject user) {
+    return ::signInAs(*context, server(), std::move(user));
+}
