@@ -6,18 +6,32 @@
 #include "services/api_client.h"
 #include "services/backup_arquivo.h"
 
-#include <QCoroTimer>
+#include <QCoroFuture>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSaveFile>
+#include <QtConcurrent/QtConcurrentRun>
 
-#include <algorithm>
-#include <chrono>
+#include <optional>
 
 namespace {
 
-// Small enough that no chunk holds the window still on a slow disk.
-constexpr qsizetype kPedaco = 4 * 1024 * 1024;
+// On a worker thread: the writes, and the flush to disk when the file is committed, take as long as a slow
+// disk wants. Answers what went wrong, leaving any earlier file as it was.
+std::optional<QString> gravarArquivo(const QString &caminho, const QByteArray &bytes) {
+    QSaveFile arquivo(caminho);
+    const auto falha = [&arquivo] {
+        return QStringLiteral("Nao foi possivel gravar o arquivo (%1)").arg(arquivo.errorString());
+    };
+    if (!arquivo.open(QIODevice::WriteOnly)) return falha();
+    if (arquivo.write(bytes) != bytes.size()) {
+        const QString erro = falha();
+        arquivo.cancelWriting();
+        return erro;
+    }
+    if (!arquivo.commit()) return falha();
+    return std::nullopt;
+}
 
 const QString kRestaurando = QStringLiteral(
     "o servidor nao respondeu a tempo e pode ainda estar restaurando o backup. Aguarde alguns minutos e "
@@ -48,22 +62,10 @@ void BackupProvider::limparMensagens() {
 }
 
 QCoro::Task<> BackupProvider::gravar(QString caminho, QByteArray bytes) {
-    QSaveFile arquivo(caminho);
-    const auto falha = [&arquivo] {
-        return MessageException(
-            QStringLiteral("Nao foi possivel gravar o arquivo (%1)").arg(arquivo.errorString()));
-    };
-    if (!arquivo.open(QIODevice::WriteOnly)) throw falha();
-    for (qsizetype inicio = 0; inicio < bytes.size(); inicio += kPedaco) {
-        const qsizetype tamanho = std::min(kPedaco, bytes.size() - inicio);
-        if (arquivo.write(bytes.constData() + inicio, tamanho) != tamanho) {
-            const MessageException erro = falha();
-            arquivo.cancelWriting();
-            throw erro;
-        }
-        if (inicio + tamanho < bytes.size()) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    }
-    if (!arquivo.commit()) throw falha();
+    QFuture<std::optional<QString>> escrita =
+        QtConcurrent::run(gravarArquivo, std::move(caminho), std::move(bytes));
+    const std::optional<QString> falha = co_await escrita;
+    if (falha) throw MessageException(*falha);
 }
 
 QCoro::Task<> BackupProvider::fazerBackup(Perguntas perguntas) {

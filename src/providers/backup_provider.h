@@ -54,8 +54,8 @@ public:
             [this](QString login, QString senha) { return validarAdmin(std::move(login), std::move(senha)); };
     }
 
-    // Writes the bytes whole through a temporary file renamed at the end, handing the event loop back
-    // between chunks; throws a MessageException on failure, leaving any earlier file as it was.
+    // Writes the bytes whole through a temporary file renamed at the end, off the window's thread; throws a
+    // MessageException on failure, leaving any earlier file as it was.
     static QCoro::Task<> gravar(QString caminho, QByteArray bytes);
 
 signals:

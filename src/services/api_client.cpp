@@ -23,7 +23,8 @@ const QByteArray kJson = "application/json";
 const QByteArray kJsonUtf8 = "application/json; charset=utf-8";
 const QByteArray kTextUtf8 = "text/plain; charset=utf-8";
 const QString kFalhaDeComunicacao = QStringLiteral("Falha de comunicacao com o servidor.");
-// How much of a body the reply holds before the window's thread takes it (well under a millisecond of work).
+// How much of a body the reply holds before the window's thread takes it (well under a millisecond of
+// work, where copying a whole list or backup of megabytes in one go held the window for tenths of a second).
 constexpr qint64 kBodyPiece = 256 * 1024;
 
 // Transport failures that mean the server could not be reached at all.
@@ -205,7 +206,8 @@ QCoro::Task<ApiClient::Answer> ApiClient::_send(QNetworkReply *reply, std::chron
         throw ApiException(QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."),
                            Delivery::Unanswered);
     }
-    reply->deleteLater();
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> later(
+        reply, [](QNetworkReply *r) { r->deleteLater(); });
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isTransportFailure(reply->error())) {
@@ -229,22 +231,32 @@ void ApiClient::_unauthorized() {
     if (_onUnauthorized) _onUnauthorized();
 }
 
-QCoro::Task<std::optional<QJsonObject>> ApiClient::_parse(Answer answer) {
-    if (answer.size() < parseInPlaceLimit) co_return parseAnswerBody(answer.contentType, answer.body());
+template <typename T, typename Work> QCoro::Task<T> ApiClient::_onWorker(Work work) {
     // Waited on like a request, so that a client destroyed meanwhile ends this wait too; the worker keeps
-    // its own copy of the body and may finish after the client.
-    QFutureWatcher<std::optional<QJsonObject>> watcher;
+    // its own copy of what it reads and may finish after the client.
+    QFutureWatcher<T> watcher;
     SignalRace race(std::chrono::milliseconds(-1));
     raceOn(race, &watcher, &QFutureWatcherBase::finished);
-    // The pieces are joined there too: copying megabytes is work the window's thread need not do.
-    watcher.setFuture(
-        QtConcurrent::run([answer] { return parseAnswerBody(answer.contentType, answer.body()); }));
+    watcher.setFuture(QtConcurrent::run(std::move(work)));
     _waiting.insert(&race);
     co_await race;
     _waiting.remove(&race);
     // The answer came whole: the server did what it said, but the client is going away.
     if (_closing) throw ApiException(kFalhaDeComunicacao, ApiException::Delivery::Unanswered);
     co_return watcher.result();
+}
+
+QCoro::Task<std::optional<QJsonObject>> ApiClient::_parse(Answer answer) {
+    if (answer.size() < parseInPlaceLimit) co_return parseAnswerBody(answer.contentType, answer.body());
+    // The pieces are joined there too: copying megabytes is work the window's thread need not do.
+    auto decode = [answer] { return parseAnswerBody(answer.contentType, answer.body()); };
+    co_return co_await _onWorker<std::optional<QJsonObject>>(std::move(decode));
+}
+
+QCoro::Task<QByteArray> ApiClient::_whole(Answer answer) {
+    if (answer.size() < parseInPlaceLimit) co_return answer.body();
+    auto join = [answer] { return answer.body(); };
+    co_return co_await _onWorker<QByteArray>(std::move(join));
 }
 
 QJsonObject ApiClient::_handleResponse(const Answer &answer, const std::optional<QJsonObject> &body,
@@ -343,7 +355,7 @@ QCoro::Task<QByteArray> ApiClient::getBytes(QString url) {
     const std::optional<QString> sentWith = _token;
     const Answer answer = co_await _send(reply, _bytesTimeout);
     const std::optional<QString> failure = bytesAnswerFailure(answer.status);
-    if (!failure) co_return answer.body();
+    if (!failure) co_return co_await _whole(answer);
     if (answer.status == 401 && sentWith == _token) _unauthorized();
     throw ApiException(*failure);
 }

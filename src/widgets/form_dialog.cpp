@@ -4,6 +4,7 @@
 #include "theme/app_theme.h"
 #include "widgets/icons.h"
 #include "widgets/theme_kit.h"
+#include "widgets/wheel_guard.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -214,6 +215,7 @@ void FormDialog::addButtons(const QString &confirm) {
     QHBoxLayout *buttons = buttonRow({.confirm = confirm, .busyText = QString()});
     buttons->setContentsMargins(_look.margins.left(), 0, _look.margins.right(), 0);
     layout->addLayout(buttons);
+    WheelGuard::protegerFilhos(_content);
     ensurePolished();
     fitToContent();
 }

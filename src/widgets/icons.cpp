@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 
 // Outside any namespace, as the resource initialiser must be.
 static void initIconFontResource() {
@@ -36,7 +37,12 @@ QFont font(int pixelSize) {
 
 QPixmap pixmap(const QString &name, const QColor &color, int size) {
     const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
-    QPixmap pm(QSize(size, size) * ratio);
+    // Lists draw the same few glyphs in every row.
+    const QString chave =
+        QStringLiteral("icone:%1:%2:%3:%4").arg(name, color.name(QColor::HexArgb)).arg(size).arg(ratio);
+    QPixmap pm;
+    if (QPixmapCache::find(chave, &pm)) return pm;
+    pm = QPixmap(QSize(size, size) * ratio);
     pm.setDevicePixelRatio(ratio);
     pm.fill(Qt::transparent);
     QPainter painter(&pm);
@@ -44,6 +50,8 @@ QPixmap pixmap(const QString &name, const QColor &color, int size) {
     painter.setFont(font(size));
     painter.setPen(color);
     painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, name);
+    painter.end();
+    QPixmapCache::insert(chave, pm);
     return pm;
 }
 

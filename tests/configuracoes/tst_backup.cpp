@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "context/app_context.h"
-#include "memory_credential_store.h"
+#include "context_fixture.h"
 #include "providers/auth_provider.h"
 #include "providers/backup_provider.h"
 #include "routes.h"
@@ -71,34 +71,27 @@ struct Escolhas {
 class TestBackup : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<AppContext> context;
+    std::unique_ptr<ContextFixture> f;
     std::unique_ptr<QTemporaryDir> pasta;
 
-    DevServer &server() { return backend->server(); }
-    BackupProvider &provider() { return context->provider<BackupProvider>(); }
+    DevServer &server() { return f->server(); }
+    BackupProvider &provider() { return f->provider<BackupProvider>(); }
     QString arquivo(const QString &nome) { return pasta->filePath(nome); }
 
     void signIn(const QString &papel) {
-        QVERIFY(signInAs(*context, server(), {{"papel", papel}, {"login", "pessoa_" + papel}}));
+        QVERIFY(f->signInAs({{"papel", papel}, {"login", "pessoa_" + papel}}));
     }
 
 private slots:
     void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
-        context->api().setTimeouts(3s, 3s);
+        f = std::make_unique<ContextFixture>();
+        f->context->api().setTimeouts(3s, 3s);
         pasta = std::make_unique<QTemporaryDir>();
         provider().setClock([] { return QDateTime(QDate(2025, 3, 2), QTime(9, 5, 3, 250)); });
     }
 
     void cleanup() {
-        context.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
         pasta.reset();
     }
 
@@ -117,27 +110,27 @@ private slots:
         QFETCH(int, status);
         signIn(papel);
         if (status == 200) {
-            QVERIFY(awaitTask(context->api().getBytes(kGerar)).startsWith("-- tarevo-devserver dump"));
+            QVERIFY(awaitTask(f->context->api().getBytes(kGerar)).startsWith("-- tarevo-devserver dump"));
             return;
         }
-        QVERIFY(failureOf(context->api().getBytes(kGerar)).has_value());
-        QVERIFY(failureOf(context->api().postRaw(kRestaurar, "x")).has_value());
-        QVERIFY(context->auth().isAuthenticated()); // a refusal, not a sign-out
+        QVERIFY(failureOf(f->context->api().getBytes(kGerar)).has_value());
+        QVERIFY(failureOf(f->context->api().postRaw(kRestaurar, "x")).has_value());
+        QVERIFY(f->context->auth().isAuthenticated()); // a refusal, not a sign-out
     }
 
     void restoreTakesBackItsOwnDumpsOnly() {
         signIn("admin");
-        const QByteArray dump = awaitTask(context->api().getBytes(kGerar));
+        const QByteArray dump = awaitTask(f->context->api().getBytes(kGerar));
         const qsizetype clientes = server().store().all("clientes").size();
         server().store().replaceAll("clientes", QJsonArray{});
-        awaitTask(context->api().postRaw(kRestaurar, QString::fromUtf8(dump)));
+        awaitTask(f->context->api().postRaw(kRestaurar, QString::fromUtf8(dump)));
         QCOMPARE(server().store().all("clientes").size(), clientes);
-        QVERIFY(context->auth().isAuthenticated()); // the session outlives the restore
-        QVERIFY(awaitTask(context->api().getBytes(kGerar)).size() > 0);
+        QVERIFY(f->context->auth().isAuthenticated()); // the session outlives the restore
+        QVERIFY(awaitTask(f->context->api().getBytes(kGerar)).size() > 0);
 
         for (const QString &lixo : {QStringLiteral("DROP TABLE clientes;"),
                                     QStringLiteral("-- tarevo-devserver dump 1\n{\"colecoes\": 3}")}) {
-            QCOMPARE(failureOf(context->api().postRaw(kRestaurar, lixo)),
+            QCOMPARE(failureOf(f->context->api().postRaw(kRestaurar, lixo)),
                      std::optional<QString>(QStringLiteral("Arquivo de backup invalido")));
         }
         QCOMPARE(server().store().all("clientes").size(), clientes);
@@ -241,7 +234,7 @@ private slots:
 
     void restoreSendsTheTextWhole() {
         signIn("admin");
-        const QByteArray dump = awaitTask(context->api().getBytes(kGerar));
+        const QByteArray dump = awaitTask(f->context->api().getBytes(kGerar));
         escrever(arquivo("copia.sql"), dump);
         Escolhas usuario{.caminho = arquivo("copia.sql")};
         awaitTask(provider().restaurarBackup(usuario.perguntas()));
@@ -253,7 +246,7 @@ private slots:
 
     void aRestoreThatOutlivesTheWaitMayStillRun() {
         signIn("admin");
-        context->api().setTimeouts(200ms, 3s);
+        f->context->api().setTimeouts(200ms, 3s);
         escrever(arquivo("copia.sql"), "-- qualquer coisa");
         server().overrideRoute("POST", kRestaurar, DevOverride::silent());
         Escolhas usuario{.caminho = arquivo("copia.sql")};
@@ -284,7 +277,7 @@ private slots:
         QTest::keyClicks(senha, "errada");
         QTest::keyClick(senha, Qt::Key_Return);
         QTRY_VERIFY(labelTexts(dialogo).contains("Login ou senha de administrador invalidos"));
-        QVERIFY(context->auth().isAuthenticated());
+        QVERIFY(f->context->auth().isAuthenticated());
         QCOMPARE(senha->text(), QStringLiteral("errada")); // kept for another try
         // Not dismissable: Esc leaves it open; "Cancelar" closes it and the password goes.
         QTest::keyClick(dialogo, Qt::Key_Escape);
@@ -315,7 +308,7 @@ private slots:
                  (QJsonObject{{"login", "dona"}, {"senha", "segredo"}}));
         QCOMPARE(tab.textoErro()->text(),
                  QStringLiteral("Erro ao gerar backup: Erro ao baixar arquivo: 403"));
-        QVERIFY(context->auth().isAuthenticated());
+        QVERIFY(f->context->auth().isAuthenticated());
         QVERIFY(!QFileInfo::exists(arquivo("copia.sql")));
         buttonNamed(&tab, "Fechar")->click();
         QVERIFY(!tab.caixaErro()->isVisible());
@@ -343,7 +336,7 @@ private slots:
         signIn("admin");
         BackupTab tab(provider());
         tab.show();
-        escrever(arquivo("copia.sql"), awaitTask(context->api().getBytes(kGerar)));
+        escrever(arquivo("copia.sql"), awaitTask(f->context->api().getBytes(kGerar)));
         FileDialogs::AnswerOverride escolha([this](const FileDialogs::Request &pedido) {
             return pedido.titulo == "Selecionar Backup" ? std::optional<QString>(arquivo("copia.sql"))
                                                         : std::nullopt;

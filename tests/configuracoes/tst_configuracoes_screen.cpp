@@ -13,7 +13,7 @@
 #include <QToolButton>
 
 #include "context/app_context.h"
-#include "memory_credential_store.h"
+#include "context_fixture.h"
 #include "models/configuracoes_sistema.h"
 #include "providers/configuracoes_provider.h"
 #include "providers/theme_provider.h"
@@ -77,19 +77,17 @@ QString guardado(DevServer &server, const QString &chave) {
 class TestConfiguracoesScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<AppContext> context;
+    std::unique_ptr<ContextFixture> f;
     std::unique_ptr<ConfiguracoesScreen> screen;
 
-    DevServer &server() { return backend->server(); }
-    ConfiguracoesProvider &provider() { return context->provider<ConfiguracoesProvider>(); }
+    DevServer &server() { return f->server(); }
+    ConfiguracoesProvider &provider() { return f->provider<ConfiguracoesProvider>(); }
     qsizetype count(const QString &method, const QString &path) {
         return server().requestsTo(method, path).size();
     }
 
     void showScreen() {
-        screen = std::make_unique<ConfiguracoesScreen>(*context);
+        screen = std::make_unique<ConfiguracoesScreen>(*f->context);
         screen->resize(1200, 800);
         screen->show();
         QTRY_VERIFY(!provider().isLoading());
@@ -113,20 +111,15 @@ class TestConfiguracoesScreen : public QObject {
 
 private slots:
     void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
-        context->api().setTimeouts(5s, 5s);
-        QVERIFY(signInAs(*context, server(), {{"papel", "admin"}, {"login", "chefe"}}));
+        f = std::make_unique<ContextFixture>();
+        f->context->api().setTimeouts(5s, 5s);
+        QVERIFY(f->signInAs({{"papel", "admin"}, {"login", "chefe"}}));
         server().clearLog();
     }
 
     void cleanup() {
         screen.reset();
-        context.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     // ---------------------------------------------------------------- screen
@@ -557,7 +550,7 @@ private slots:
     void themeModeCards() {
         showScreen();
         AparenciaTab *tab = showTab<AparenciaTab>(ConfiguracoesScreen::Aparencia);
-        QVERIFY(context->theme().isDark());
+        QVERIFY(f->context->theme().isDark());
         QVERIFY(tab->cartaoEscuro()->isSelected());
         server().clearLog();
         tab->cartaoEscuro()->click(); // already dark: nothing
@@ -567,7 +560,7 @@ private slots:
         // From the keyboard: Space on the focused card.
         tab->cartaoClaro()->setFocus();
         QTest::keyClick(tab->cartaoClaro(), Qt::Key_Space);
-        QVERIFY(!context->theme().isDark()); // at once, before the write
+        QVERIFY(!f->context->theme().isDark()); // at once, before the write
         QVERIFY(tab->cartaoClaro()->isSelected());
         QTRY_COMPARE(guardado(server(), "tema_modo"), QStringLiteral("light"));
     }
@@ -586,7 +579,7 @@ private slots:
             std::count_if(amostras.begin(), amostras.end(), [](ColorSwatch *s) { return s->isMarked(); }), 1);
         QTRY_COMPARE(guardado(server(), "tema_cor_primaria"), QStringLiteral("#ad1457"));
         // A colour of none of the eight marks none.
-        awaitTask(context->theme().setPrimaryColor(QColor(0x12, 0x34, 0x56), provider()));
+        awaitTask(f->context->theme().setPrimaryColor(QColor(0x12, 0x34, 0x56), provider()));
         for (ColorSwatch *s : tab->amostras())
             QVERIFY(!s->isMarked());
     }
@@ -628,7 +621,7 @@ private slots:
                                DevOverride::json(500, {{"error", "Banco indisponivel"}}));
         tab->amostras().at(1)->click(); // Verde
         QTRY_COMPARE(snackText(screen.get()), QStringLiteral("Erro ao salvar: Banco indisponivel"));
-        QCOMPARE(context->theme().primaryColor().rgba(), 0xFF2E7D32); // the change stays on screen
+        QCOMPARE(f->context->theme().primaryColor().rgba(), 0xFF2E7D32); // the change stays on screen
     }
 
     void logoPreviewByContent() {
@@ -639,10 +632,10 @@ private slots:
         imagem.fill(Qt::red);
         QVERIFY(imagem.save(foto, "PNG"));
         const QString falsa = pasta.filePath("falsa.png");
-        QFile f(falsa);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("nao sou uma imagem");
-        f.close();
+        QFile saida(falsa);
+        QVERIFY(saida.open(QIODevice::WriteOnly));
+        saida.write("nao sou uma imagem");
+        saida.close();
 
         showScreen();
         AparenciaTab *tab = showTab<AparenciaTab>(ConfiguracoesScreen::Aparencia);

@@ -10,7 +10,7 @@
 
 #include "config/api_config.h"
 #include "context/app_context.h"
-#include "memory_credential_store.h"
+#include "context_fixture.h"
 #include "providers/estoque_provider.h"
 #include "providers/produtos_provider.h"
 #include "screens/estoque/estoque_screen.h"
@@ -53,13 +53,11 @@ Q_DECLARE_METATYPE(DevOverride)
 class TestEstoqueScreen : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<AppContext> context;
+    std::unique_ptr<ContextFixture> f;
     std::unique_ptr<EstoqueScreen> screen;
 
-    DevServer &server() { return backend->server(); }
-    EstoqueProvider &estoque() { return context->provider<EstoqueProvider>(); }
+    DevServer &server() { return f->server(); }
+    EstoqueProvider &estoque() { return f->provider<EstoqueProvider>(); }
     int requests(const QString &path) { return int(server().requestsTo(GET, path).size()); }
     QString lastQuery(const QString &path) { return decoded(server().requestsTo(GET, path).last().query); }
     double estoqueNoServidor(qint64 id) {
@@ -67,7 +65,7 @@ class TestEstoqueScreen : public QObject {
     }
 
     void showScreen() {
-        screen = std::make_unique<EstoqueScreen>(*context);
+        screen = std::make_unique<EstoqueScreen>(*f->context);
         for (auto aba : {EstoqueScreen::Posicao, EstoqueScreen::AbaixoMinimo, EstoqueScreen::Historico})
             watchModel(screen->modelo(aba));
         screen->resize(1100, 700);
@@ -101,7 +99,7 @@ class TestEstoqueScreen : public QObject {
         [&] { QTRY_VERIFY((d = shownDialog<MovimentoDialog>(screen.get()))); }();
         [&] {
             QTRY_COMPARE(server().requestsTo(GET, QStringLiteral("/api/produtos")).size(), listagens + 1);
-            QTRY_VERIFY(!context->provider<ProdutosProvider>().isLoading());
+            QTRY_VERIFY(!f->provider<ProdutosProvider>().isLoading());
         }();
         return d;
     }
@@ -115,18 +113,11 @@ class TestEstoqueScreen : public QObject {
     }
 
 private slots:
-    void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
-    }
+    void init() { f = std::make_unique<ContextFixture>(); }
 
     void cleanup() {
         screen.reset();
-        context.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     void firstFrameShowsThePosition() {
@@ -163,7 +154,7 @@ private slots:
         const int antiga = int(kRowsPerSlice) * 10;
         const int nova = int(kRowsPerSlice) * 2 + 300;
         server().overrideRoute(GET, kPosicao, DevOverride::json(200, {{"data", posicao("Antiga", antiga)}}));
-        screen = std::make_unique<EstoqueScreen>(*context);
+        screen = std::make_unique<EstoqueScreen>(*f->context);
         QAbstractItemModel *m = screen->modelo(EstoqueScreen::Posicao);
         watchModel(m);
         int maiorInsercao = 0;
@@ -469,7 +460,7 @@ private slots:
 
     // The first page of 50 under the catalogue's own filters; the catalogue's listing is replaced too.
     void productsOfferedAreTheCataloguesFirstPage() {
-        ProdutosProvider &produtos = context->provider<ProdutosProvider>();
+        ProdutosProvider &produtos = f->provider<ProdutosProvider>();
         produtos.setBusca(QStringLiteral("agua"));
         showScreen();
         MovimentoDialog *d = openMovimento();

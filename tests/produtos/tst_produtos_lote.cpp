@@ -14,7 +14,7 @@
 
 #include "config/api_config.h"
 #include "context/app_context.h"
-#include "memory_credential_store.h"
+#include "context_fixture.h"
 #include "printing/print_service.h"
 #include "providers/auth_provider.h"
 #include "providers/produtos_provider.h"
@@ -60,26 +60,24 @@ Q_DECLARE_METATYPE(std::optional<qint64>)
 class TestProdutosLote : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<AppContext> context;
+    std::unique_ptr<ContextFixture> f;
     std::unique_ptr<QWidget> tela;
     ProdutosLoteMenu *menu = nullptr;
     ProdutosImpressao *impressao = nullptr;
     std::optional<qint64> categoriaDaTela;
     QTemporaryDir pasta;
 
-    DevServer &server() { return backend->server(); }
-    ProdutosProvider &produtos() { return context->provider<ProdutosProvider>(); }
+    DevServer &server() { return f->server(); }
+    ProdutosProvider &produtos() { return f->provider<ProdutosProvider>(); }
 
     // A stand-in for the products screen: the batch menu and the print button in a shown window.
     void mostrar(const QString &papel) {
-        QVERIFY(signInAs(*context, server(), {{"papel", papel}}));
+        QVERIFY(f->signInAs({{"papel", papel}}));
         tela = std::make_unique<QWidget>();
         auto *layout = new QVBoxLayout(tela.get());
-        menu = new ProdutosLoteMenu(produtos(), context->auth(), tela.get());
+        menu = new ProdutosLoteMenu(produtos(), f->context->auth(), tela.get());
         impressao = new ProdutosImpressao(
-            produtos(), context->auth(), context->printService(), [this] { return categoriaDaTela; },
+            produtos(), f->context->auth(), f->context->printService(), [this] { return categoriaDaTela; },
             tela.get());
         layout->addWidget(menu);
         layout->addWidget(impressao);
@@ -95,9 +93,9 @@ class TestProdutosLote : public QObject {
 
     QString escrever(const QString &nome, const QByteArray &bytes) {
         const QString caminho = pasta.filePath(nome);
-        QFile f(caminho);
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes);
+        QFile saida(caminho);
+        saida.open(QIODevice::WriteOnly);
+        saida.write(bytes);
         return caminho;
     }
 
@@ -107,18 +105,13 @@ class TestProdutosLote : public QObject {
 
 private slots:
     void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
+        f = std::make_unique<ContextFixture>();
         categoriaDaTela.reset();
     }
 
     void cleanup() {
         tela.reset();
-        context.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     void entriesFollowTheRole_data() {
@@ -491,7 +484,7 @@ private slots:
         QFETCH(bool, issuerFails);
         const QString saida =
             pasta.filePath(QString::fromUtf8(QTest::currentDataTag()) + QStringLiteral(".pdf"));
-        context->printService().setOutputFile(saida);
+        f->context->printService().setOutputFile(saida);
         mostrar(QStringLiteral("gerente"));
         awaitTask(produtos().carregarCategorias());
         produtos().setBusca(QStringLiteral("nada disso"));

@@ -385,17 +385,23 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("failure");
         QTest::addColumn<int>("callbacks");
-        QTest::newRow("200") << 200 << QString() << 0;
-        QTest::newRow("404") << 404 << QStringLiteral("Erro ao baixar arquivo: 404") << 0;
-        QTest::newRow("401") << 401 << QStringLiteral("Erro ao baixar arquivo: 401") << 1;
-        QTest::newRow("500") << 500 << QStringLiteral("Erro ao baixar arquivo: 500") << 0;
+        QTest::addColumn<int>("tamanho");
+        QTest::newRow("200") << 200 << QString() << 0 << 0;
+        // Copied out of the reply a slice at a time: every byte in its place.
+        QTest::newRow("200, several megabytes") << 200 << QString() << 0 << 3 * 1024 * 1024 + 17;
+        QTest::newRow("404") << 404 << QStringLiteral("Erro ao baixar arquivo: 404") << 0 << 0;
+        QTest::newRow("401") << 401 << QStringLiteral("Erro ao baixar arquivo: 401") << 1 << 0;
+        QTest::newRow("500") << 500 << QStringLiteral("Erro ao baixar arquivo: 500") << 0 << 0;
     }
 
     void getBytes() {
         QFETCH(int, status);
         QFETCH(QString, failure);
         QFETCH(int, callbacks);
-        const QByteArray bytes("-- dump\n\xff\xfe\x00\x01", 12);
+        QFETCH(int, tamanho);
+        QByteArray bytes("-- dump\n\xff\xfe\x00\x01", 12);
+        for (int i = 0; i < tamanho; ++i)
+            bytes.append(char(i % 251));
         backend->server().overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/backup/gerar"),
                                         DevOverride::raw(status, bytes, "application/octet-stream"));
         api->setToken(QStringLiteral("tok"));

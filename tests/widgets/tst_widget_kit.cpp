@@ -1,19 +1,26 @@
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QBuffer>
 #include <QButtonGroup>
 #include <QCalendarWidget>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QImageWriter>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "config/api_config.h"
 #include "services/api_client.h"
@@ -30,6 +37,7 @@
 #include "widgets/picture_viewer.h"
 #include "widgets/pill_badge.h"
 #include "widgets/stat_card.h"
+#include "widgets/wheel_guard.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>
@@ -96,6 +104,67 @@ class TestWidgetKit : public QObject {
     Q_OBJECT
 
 private slots:
+    // Scrolling a page past a drop-down, a number box or a slider never changes it; once chosen with a click
+    // or Tab, the wheel turns it as usual.
+    void theWheelChangesOnlyAFocusedControl_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::newRow("drop-down") << "combo";
+        QTest::newRow("number box") << "spin";
+        QTest::newRow("slider") << "slider";
+    }
+
+    void theWheelChangesOnlyAFocusedControl() {
+        QFETCH(QString, tipo);
+        QWidget pagina;
+        auto *coluna = new QVBoxLayout(&pagina);
+        auto *outro = new QLineEdit(&pagina);
+        coluna->addWidget(outro);
+        QWidget *controle = nullptr;
+        std::function<int()> valor;
+        if (tipo == "combo") {
+            auto *c = new QComboBox(&pagina);
+            c->addItems({"Toledo Prix", "Filizola", "Elgin"});
+            c->setCurrentIndex(1);
+            controle = c;
+            valor = [c] { return c->currentIndex(); };
+        } else if (tipo == "spin") {
+            auto *c = new QSpinBox(&pagina);
+            c->setRange(0, 10);
+            c->setValue(5);
+            controle = c;
+            valor = [c] { return c->value(); };
+        } else {
+            auto *c = new QSlider(Qt::Horizontal, &pagina);
+            c->setRange(0, 10);
+            c->setValue(5);
+            controle = c;
+            valor = [c] { return c->value(); };
+        }
+        coluna->addWidget(controle);
+        WheelGuard::protegerFilhos(&pagina);
+        pagina.show();
+        pagina.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&pagina));
+        QCOMPARE(controle->focusPolicy(), Qt::StrongFocus);
+
+        const auto girar = [controle] {
+            const QPointF ponto = QRectF(controle->rect()).center();
+            QWheelEvent roda(ponto, controle->mapToGlobal(ponto), QPoint(), QPoint(0, -120), Qt::NoButton,
+                             Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(controle, &roda);
+        };
+        outro->setFocus();
+        const int antes = valor();
+        girar();
+        QCOMPARE(valor(), antes);
+        QVERIFY(!controle->hasFocus());
+
+        controle->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(controle->hasFocus());
+        girar();
+        QVERIFY(valor() != antes);
+    }
+
     // The file dialogs open in the user's documents (their home without one), never in the folder the program
     // was started from; a proposed name is proposed there.
     void fileDialogsOpenInTheUsersDocuments() {

@@ -17,6 +17,7 @@
 #include "widgets/theme_kit.h"
 
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,8 +28,11 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QtMath>
 
 using compra_itens::ItemCompra;
 
@@ -71,6 +75,28 @@ void mostrarAviso(QLabel *texto, const QString &mensagem) {
     texto->parentWidget()->setVisible(!mensagem.isEmpty());
 }
 
+// A purchase of hundreds of lines puts a list of every product in each line: this drop-down is sized from
+// its minimum length in characters, as QComboBox::AdjustToMinimumContentsLengthWithIcon sizes it, without
+// reading the list and without building its popup before it is first opened (setting that policy builds it).
+class ComboDeProduto : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    QSize sizeHint() const override { return _tamanho(); }
+    QSize minimumSizeHint() const override { return _tamanho(); }
+
+private:
+    QSize _tamanho() const {
+        const QFontMetrics medida = fontMetrics();
+        const int icone = iconSize().width() + 4;
+        QSize conteudo(minimumContentsLength() * medida.horizontalAdvance(QLatin1Char('X')) + icone,
+                       std::max(qCeil(QFontMetricsF(medida).height()), 14) + 2);
+        conteudo.setHeight(std::max(conteudo.height(), iconSize().height() + 2));
+        QStyleOptionComboBox opcao;
+        initStyleOption(&opcao);
+        return style()->sizeFromContents(QStyle::CT_ComboBox, &opcao, conteudo, this);
+    }
+};
+
 } // namespace
 
 // --- one line -------------------------------------------------------------------------------------------
@@ -86,11 +112,10 @@ CompraItemRow::CompraItemRow(ItemCompra item, RecordTableModel<Produto> *produto
 
     auto *produto = new QVBoxLayout;
     produto->setSpacing(2);
-    _produto = new QComboBox(this);
+    _produto = new ComboDeProduto(this);
     _produto->setModel(produtos);
     _produto->setPlaceholderText(QStringLiteral("Selecione o produto"));
     _produto->setMinimumContentsLength(12);
-    _produto->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     _produto->setCurrentIndex(linhaDoProduto.value(_item.produtoId, -1));
     _rotulo = ThemeKit::fieldLabel(QString(), _produto, this);
     _rotulo->setWordWrap(false);

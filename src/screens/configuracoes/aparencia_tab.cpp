@@ -12,6 +12,7 @@
 #include "widgets/icons.h"
 #include "widgets/snack_bar.h"
 #include "widgets/theme_kit.h"
+#include "widgets/wheel_guard.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -235,6 +236,7 @@ AparenciaTab::AparenciaTab(ThemeProvider &theme, ConfiguracoesProvider &configur
         _salvando(_theme.setWatermarkOpacity(valor / 100.0, _configuracoes));
     });
     coluna->addStretch(1);
+    WheelGuard::protegerFilhos(this);
 
     connect(&_theme, &ThemeProvider::changed, this, &AparenciaTab::_refresh);
     _refresh();

@@ -10,6 +10,7 @@
 #include "widgets/list_body.h"
 #include "widgets/snack_bar.h"
 #include "widgets/theme_kit.h"
+#include "widgets/wheel_guard.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -169,6 +170,7 @@ SistemaTab::SistemaTab(ConfiguracoesProvider &provider, QWidget *parent, Detecta
     _botaoSalvar->setBusyText(QString());
     ThemeKit::dialogButton(_botaoSalvar);
     card->addWidget(_botaoSalvar, 0, Qt::AlignRight);
+    WheelGuard::protegerFilhos(pagina);
     _corpo->setLista(pagina);
 
     // The user's changes: each marks its control as edited and changes only the tab's value.

@@ -111,11 +111,13 @@ CrediarioScreen::CrediarioScreen(AppContext &context, QWidget *parent)
     tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tabela->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // The row's action stays in view: the customer takes what the others leave, whole on hover.
+    // The row's action stays in view in a 1024-wide window: the customer takes what the others leave, the
+    // sale, the amount and the payment give way first (whole on hover); the due date stays whole.
     using ListTable::Coluna;
-    ListTable::setColumnWidths(tabela, {Coluna::fixa(80), Coluna::estica(140), Coluna::fixa(90),
-                                        Coluna::fixa(110), Coluna::fixa(120), Coluna::fixa(110),
-                                        Coluna::encolhe(120, 96), Coluna::fixa(72)});
+    ListTable::setColumnWidths(
+        tabela, {Coluna::fixa(72), Coluna::estica(100), Coluna::encolhe(90, 64),
+                 Coluna::fixa(ListTable::larguraPara(tabela, QStringLiteral("00/00/0000"))),
+                 Coluna::encolhe(120, 100), Coluna::fixa(104), Coluna::encolhe(120, 72), Coluna::fixa(64)});
     connect(_acoes, &IconActionsDelegate::acionada, this, [this](int row, int) {
         if (row >= 0 && row < _modelo->rowCount()) _abrirPagamento(_modelo->record(row));
     });

@@ -95,12 +95,14 @@ ContasScreen::ContasScreen(FinanceiroProvider &provider, Config config, Textos t
     tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tabela->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // The row's actions stay in view at 1280 and beyond: the description takes what the others leave, the
-    // names give way first (whole on hover).
+    // The row's actions stay in view in a 1024-wide window: the description takes what the others leave,
+    // the names, the amounts and the payment give way first (whole on hover); the due date stays whole.
     using ListTable::Coluna;
-    ListTable::setColumnWidths(tabela, {Coluna::estica(150), Coluna::encolhe(200, 110), Coluna::fixa(110),
-                                        Coluna::fixa(120), Coluna::fixa(110), Coluna::encolhe(120, 96),
-                                        Coluna::fixa(4 * (IconActionsDelegate::caixa + 2) + 12)});
+    ListTable::setColumnWidths(tabela,
+                               {Coluna::estica(90), Coluna::encolhe(200, 70),
+                                Coluna::fixa(ListTable::larguraPara(tabela, QStringLiteral("00/00/0000"))),
+                                Coluna::encolhe(120, 104), Coluna::fixa(104), Coluna::encolhe(120, 72),
+                                Coluna::fixa(4 * (IconActionsDelegate::caixa + 2) + 12)});
     connect(_acoes, &IconActionsDelegate::acionada, this, [this](int row, int acao) {
         if (row < 0 || row >= _modelo->rowCount()) return;
         const ContaLinha conta = _modelo->record(row);
