@@ -12,12 +12,15 @@
 #include "routes.h"
 #include "screens/estoque/estoque_screen.h"
 #include "services/api_client.h"
+#include "widgets/record_table_model.h"
 
 #include "bench_support.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
@@ -28,6 +31,7 @@
 #include <ctime>
 
 #include <QCoroTask>
+#include <QCoroTimer>
 
 static void BM_PosicaoDeEstoque(benchmark::State &state) {
     const int produtos = int(state.range(0));
@@ -37,6 +41,8 @@ static void BM_PosicaoDeEstoque(benchmark::State &state) {
     QCoro::waitFor(endereco.setServerUrl(servidor.url()));
     ApiClient api;
     EstoqueProvider provider(&api);
+    // The session's first request sets the connection up (the program made it at sign-in): not measured.
+    QCoro::waitFor(provider.carregarAbaixoMinimo());
     Bloqueio pior;
     for (auto _ : state) {
         const Bloqueio b = maiorBloqueio(provider.carregarPosicao());
@@ -48,8 +54,24 @@ static void BM_PosicaoDeEstoque(benchmark::State &state) {
     state.counters["max_block_wall_ms"] = pior.relogioMs;
     state.counters["rows"] = double(provider.posicao().size());
 }
+
+using ModeloDaPosicao = RecordTableModel<PosicaoEstoque>;
+
+// Until the table shows every row of the provider's list (a long list fills it a slice at a time).
+static QCoro::Task<> ateMostrarTudo(const EstoqueProvider &provider, const ModeloDaPosicao *modelo) {
+    while (provider.isLoading() || modelo->rowsToCome() > 0 ||
+           modelo->rowCount() != provider.itensDaPosicao().size())
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+}
+
+static QCoro::Task<> carregarEMostrar(EstoqueProvider &provider, const ModeloDaPosicao *modelo) {
+    co_await provider.carregarPosicao();
+    co_await ateMostrarTudo(provider, modelo);
+}
+
 // The same list shown by the stock screen: the provider's load, the table's rows and the painting of what
-// is on screen, first into an empty table and then over the rows already shown.
+// is on screen, into an empty table and then over the rows already shown. The screen's first frame and
+// first load are left out: they measure the opening of a screen, not the list.
 static void BM_PosicaoNaTela(benchmark::State &state) {
     const int produtos = int(state.range(0));
     ServidorEmThread servidor([produtos](DevServer &s) { seedProdutos(s, produtos * 23 / 22 + 1); });
@@ -60,19 +82,24 @@ static void BM_PosicaoNaTela(benchmark::State &state) {
     QCoro::waitFor(endereco.setServerUrl(servidor.url()));
     AppContext context(std::make_unique<MemoryCredentialStore>());
     EstoqueProvider &provider = context.provider<EstoqueProvider>();
+    EstoqueScreen tela(context);
+    const auto *modelo = static_cast<const ModeloDaPosicao *>(tela.modelo(EstoqueScreen::Posicao));
+    tela.resize(1280, 800);
+    tela.show();
+    esperarAte([&] { return !provider.itensDaPosicao().isEmpty() && modelo->rowsToCome() == 0; });
     Bloqueio pior;
     for (auto _ : state) {
-        EstoqueScreen tela(context);
-        tela.resize(1280, 800);
-        tela.show();
-        // The screen's own first load, after its first frame.
-        while (tela.modelo(EstoqueScreen::Posicao)->rowCount() == 0 || provider.isLoading())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        for (int vez = 0; vez < 2; ++vez) {
-            const Bloqueio b = maiorBloqueio(provider.carregarPosicao());
-            pior = {std::max(pior.cpuMs, b.cpuMs), std::max(pior.relogioMs, b.relogioMs)};
-            if (tela.modelo(EstoqueScreen::Posicao)->rowCount() < produtos)
-                state.SkipWithError("tabela incompleta");
+        // Emptied by an answer without rows, then filled again.
+        servidor.noServidor([](DevServer &s) {
+            DevOverride vazia = DevOverride::json(200, QJsonObject{{"data", QJsonArray()}});
+            vazia.once = true;
+            s.overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/estoque/posicao"), vazia);
+        });
+        QCoro::waitFor(provider.carregarPosicao());
+        if (modelo->rowCount() != 0) state.SkipWithError("tabela nao esvaziou");
+        for (int vez = 0; vez < 3; ++vez) {
+            pior = pior.maior(maiorBloqueio(carregarEMostrar(provider, modelo)));
+            if (modelo->rowCount() < produtos) state.SkipWithError("tabela incompleta");
         }
     }
     state.counters["max_block_ms"] = pior.cpuMs;

@@ -4,6 +4,7 @@
 #include "models/emitente.h"
 #include "services/report_pdf_service.h"
 
+#include <QFile>
 #include <QGuiApplication>
 
 #include <benchmark/benchmark.h>
@@ -52,6 +53,15 @@ static void BM_ProdutoListReport(benchmark::State &state) {
         benchmark::DoNotOptimize(pdf.constData());
     }
     state.counters["pdf_bytes"] = double(bytes);
+    // To compare renderings before and after a change: TAREVO_BENCH_PDF_DIR=folder writes each document.
+    if (const QString pasta = qEnvironmentVariable("TAREVO_BENCH_PDF_DIR"); !pasta.isEmpty()) {
+        QFile arquivo(QStringLiteral("%1/produtos-%2-%3.pdf")
+                          .arg(pasta, QString::number(state.range(0)),
+                               state.range(1) ? QStringLiteral("paisagem") : QStringLiteral("retrato")));
+        if (arquivo.open(QIODevice::WriteOnly))
+            arquivo.write(
+                ReportPdfService::buildProdutoListReport(report, QDateTime(QDate(2024, 5, 7), QTime(9, 30))));
+    }
 }
 BENCHMARK(BM_ProdutoListReport)->Args({5000, 1})->Args({5000, 0})->Unit(benchmark::kMillisecond);
 

@@ -21,6 +21,7 @@ struct PosicaoEstoque {
 
     bool baixo() const;
 
+    bool operator==(const PosicaoEstoque &) const = default;
     static PosicaoEstoque fromJson(const QJsonObject &json);
 };
 

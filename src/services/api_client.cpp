@@ -20,10 +20,12 @@
 namespace {
 
 const QByteArray kJson = "application/json";
-constexpr qint64 kFatiaDeLeitura = 1024 * 1024;
 const QByteArray kJsonUtf8 = "application/json; charset=utf-8";
 const QByteArray kTextUtf8 = "text/plain; charset=utf-8";
 const QString kFalhaDeComunicacao = QStringLiteral("Falha de comunicacao com o servidor.");
+// How much of a body the reply holds before the window's thread takes it (well under a millisecond of
+// work, where copying a whole list or backup of megabytes in one go held the window for tenths of a second).
+constexpr qint64 kBodyPiece = 256 * 1024;
 
 // Transport failures that mean the server could not be reached at all.
 bool isSocketFailure(QNetworkReply::NetworkError error) {
@@ -160,8 +162,33 @@ QNetworkRequest ApiClient::_request(const QString &url, const QByteArray &conten
     return request;
 }
 
+qsizetype ApiClient::Answer::size() const {
+    qsizetype total = 0;
+    for (const QByteArray &part : parts)
+        total += part.size();
+    return total;
+}
+
+QByteArray ApiClient::Answer::body() const {
+    if (parts.size() == 1) return parts.first();
+    QByteArray whole;
+    whole.reserve(size());
+    for (const QByteArray &part : parts)
+        whole.append(part);
+    return whole;
+}
+
 QCoro::Task<ApiClient::Answer> ApiClient::_send(QNetworkReply *reply, std::chrono::milliseconds timeout) {
     QPointer<QNetworkReply> guard(reply);
+    // The body is taken a piece at a time as it arrives, the reply holding at most one piece: copied out
+    // in one go once it is whole, a list of tens of thousands of rows (megabytes) held the window still
+    // for tens of milliseconds.
+    reply->setReadBufferSize(kBodyPiece);
+    auto parts = std::make_shared<QList<QByteArray>>();
+    const auto takeArrived = [reply, parts] {
+        if (QByteArray piece = reply->readAll(); !piece.isEmpty()) parts->append(std::move(piece));
+    };
+    connect(reply, &QNetworkReply::readyRead, reply, takeArrived);
     bool finished = reply->isFinished();
     if (!finished) {
         SignalRace race(timeout);
@@ -195,25 +222,8 @@ QCoro::Task<ApiClient::Answer> ApiClient::_send(QNetworkReply *reply, std::chron
     Answer answer;
     answer.status = status.toInt();
     answer.contentType = reply->rawHeader("Content-Type");
-    // A large answer (a backup) is copied out a slice per turn of the event loop: copying it whole at once
-    // holds the window for as long as the memory takes to be touched.
-    const qint64 tamanho = reply->bytesAvailable();
-    if (tamanho <= kFatiaDeLeitura) {
-        answer.body = reply->readAll();
-        co_return answer;
-    }
-    answer.body.resize(tamanho);
-    for (qint64 lidos = 0; lidos < tamanho;) {
-        const qint64 n = reply->read(answer.body.data() + lidos, std::min(kFatiaDeLeitura, tamanho - lidos));
-        if (n <= 0) throw ApiException(kFalhaDeComunicacao, Delivery::Unanswered);
-        lidos += n;
-        if (lidos == tamanho) break;
-        SignalRace vez(std::chrono::milliseconds(0));
-        _waiting.insert(&vez);
-        co_await vez;
-        _waiting.remove(&vez);
-        if (!guard || _closing) throw ApiException(kFalhaDeComunicacao, Delivery::Unanswered);
-    }
+    takeArrived();
+    answer.parts = std::move(*parts);
     co_return answer;
 }
 
@@ -221,20 +231,32 @@ void ApiClient::_unauthorized() {
     if (_onUnauthorized) _onUnauthorized();
 }
 
-QCoro::Task<std::optional<QJsonObject>> ApiClient::_parse(Answer answer) {
-    if (answer.body.size() < parseInPlaceLimit) co_return parseAnswerBody(answer.contentType, answer.body);
+template <typename T, typename Work> QCoro::Task<T> ApiClient::_onWorker(Work work) {
     // Waited on like a request, so that a client destroyed meanwhile ends this wait too; the worker keeps
-    // its own copy of the body and may finish after the client.
-    QFutureWatcher<std::optional<QJsonObject>> watcher;
+    // its own copy of what it reads and may finish after the client.
+    QFutureWatcher<T> watcher;
     SignalRace race(std::chrono::milliseconds(-1));
     raceOn(race, &watcher, &QFutureWatcherBase::finished);
-    watcher.setFuture(QtConcurrent::run(parseAnswerBody, answer.contentType, answer.body));
+    watcher.setFuture(QtConcurrent::run(std::move(work)));
     _waiting.insert(&race);
     co_await race;
     _waiting.remove(&race);
     // The answer came whole: the server did what it said, but the client is going away.
     if (_closing) throw ApiException(kFalhaDeComunicacao, ApiException::Delivery::Unanswered);
     co_return watcher.result();
+}
+
+QCoro::Task<std::optional<QJsonObject>> ApiClient::_parse(Answer answer) {
+    if (answer.size() < parseInPlaceLimit) co_return parseAnswerBody(answer.contentType, answer.body());
+    // The pieces are joined there too: copying megabytes is work the window's thread need not do.
+    auto decode = [answer] { return parseAnswerBody(answer.contentType, answer.body()); };
+    co_return co_await _onWorker<std::optional<QJsonObject>>(std::move(decode));
+}
+
+QCoro::Task<QByteArray> ApiClient::_whole(Answer answer) {
+    if (answer.size() < parseInPlaceLimit) co_return answer.body();
+    auto join = [answer] { return answer.body(); };
+    co_return co_await _onWorker<QByteArray>(std::move(join));
 }
 
 QJsonObject ApiClient::_handleResponse(const Answer &answer, const std::optional<QJsonObject> &body,
@@ -333,7 +355,7 @@ QCoro::Task<QByteArray> ApiClient::getBytes(QString url) {
     const std::optional<QString> sentWith = _token;
     const Answer answer = co_await _send(reply, _bytesTimeout);
     const std::optional<QString> failure = bytesAnswerFailure(answer.status);
-    if (!failure) co_return answer.body;
+    if (!failure) co_return co_await _whole(answer);
     if (answer.status == 401 && sentWith == _token) _unauthorized();
     throw ApiException(*failure);
 }

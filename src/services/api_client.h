@@ -85,7 +85,11 @@ private:
     struct Answer {
         int status = 0;
         QByteArray contentType;
-        QByteArray body;
+        // The body in the pieces read as they arrived; joined where it is decoded (see _send).
+        QList<QByteArray> parts;
+
+        qsizetype size() const;
+        QByteArray body() const;
     };
 
     QUrl _address(const QString &url) const;
@@ -98,6 +102,10 @@ private:
     // The answer's body as JSON, or none when it is no JSON. A large body is decoded on a worker thread,
     // so that a list of tens of thousands of rows never holds the window still.
     QCoro::Task<std::optional<QJsonObject>> _parse(Answer answer);
+    // The body in one piece; a large one (a backup) is joined on a worker thread.
+    QCoro::Task<QByteArray> _whole(Answer answer);
+    // Runs `work` on a worker thread and waits for its result as for an answer.
+    template <typename T, typename Work> QCoro::Task<T> _onWorker(Work work);
     QJsonObject _handleResponse(const Answer &answer, const std::optional<QJsonObject> &body,
                                 bool signOutOn401 = true);
     void _unauthorized();

@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QList>
 #include <QString>
+#include <QTimer>
 
 #include <algorithm>
 #include <concepts>
@@ -16,6 +17,9 @@
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+// How many rows a slice-filled model inserts per turn of the event loop (see setRowsInSlices).
+inline constexpr qsizetype kRowsPerSlice = 2000;
 
 // One column of a RecordTableModel: its header and how a record shows in it. Only `header` and `text` are
 // needed; a role left empty is left to the view. Written with designated initialisers:
@@ -69,7 +73,11 @@ template <typename T> class RecordTableModel : public QAbstractTableModel {
 public:
     explicit RecordTableModel(QList<RecordColumn<T>> columns, QObject *parent = nullptr)
         : QAbstractTableModel(parent)
-        , _columns(std::move(columns)) {}
+        , _columns(std::move(columns)) {
+        _slices.setSingleShot(true);
+        _slices.setInterval(0);
+        _slices.callOnTimeout([this] { _nextSlice(); });
+    }
 
     // How setRows() recognises a record it already shows: a member (&Produto::id) or a function answering
     // a value QHash can hold. Without a key, or with keys repeated or reordered, rows are matched by
@@ -108,14 +116,31 @@ public:
 
     // Shows these records instead, telling the views only what differs.
     void setRows(QList<T> fresh) {
-        if (_match && !_rows.isEmpty() && !fresh.isEmpty()) {
-            if (const auto target = _match(_rows, fresh); target && _orderKept(*target)) {
-                _setByKey(*target, std::move(fresh));
-                return;
-            }
-        }
-        _setByPosition(std::move(fresh));
+        _stopSlices();
+        _setRows(std::move(fresh));
     }
+
+    // Shows these records as setRows() does, except that a list growing by more than `slice` rows grows a
+    // slice per turn of the event loop: the first rows show at once and the window never waits on the
+    // insertion of a whole large list. A later setRows(), setRowsInSlices() or clear() drops the rows
+    // still to come, so two lists never mix; single-row changes apply to the rows shown.
+    void setRowsInSlices(QList<T> fresh, qsizetype slice = kRowsPerSlice) {
+        _stopSlices();
+        const qsizetype now = _rows.size() + std::max<qsizetype>(1, slice);
+        if (fresh.size() <= now) {
+            _setRows(std::move(fresh));
+            return;
+        }
+        QList<T> first = fresh.first(now);
+        _toCome = std::move(fresh);
+        _comeFrom = now;
+        _sliceSize = std::max<qsizetype>(1, slice);
+        _setRows(std::move(first));
+        _slices.start();
+    }
+
+    // The rows a slice fill has still to insert (none once every row shows).
+    qsizetype rowsToCome() const { return _toCome.size() - _comeFrom; }
 
     void insertRecord(int row, T record) {
         beginInsertRows({}, row, row);
@@ -134,7 +159,10 @@ public:
         endRemoveRows();
     }
     void removeRecord(int row) { removeRecords(row, 1); }
-    void clear() { removeRecords(0, int(_rows.size())); }
+    void clear() {
+        _stopSlices();
+        removeRecords(0, int(_rows.size()));
+    }
     // Something the cells show changed outside the records (the theme's colours): every cell is read again.
     void refreshAll() {
         if (!_rows.isEmpty()) _rowsChanged(0, int(_rows.size()) - 1);
@@ -208,6 +236,36 @@ public:
 private:
     static constexpr bool comparable = std::equality_comparable<T>;
 
+    void _setRows(QList<T> fresh) {
+        if (_match && !_rows.isEmpty() && !fresh.isEmpty()) {
+            if (const auto target = _match(_rows, fresh); target && _orderKept(*target)) {
+                _setByKey(*target, std::move(fresh));
+                return;
+            }
+        }
+        _setByPosition(std::move(fresh));
+    }
+
+    void _stopSlices() {
+        _slices.stop();
+        _toCome = {};
+        _comeFrom = 0;
+    }
+
+    void _nextSlice() {
+        const qsizetype count = std::min(_sliceSize, rowsToCome());
+        if (count <= 0) return;
+        const int first = int(_rows.size());
+        beginInsertRows({}, first, first + int(count) - 1);
+        _rows.append(_toCome.sliced(_comeFrom, count));
+        _comeFrom += count;
+        endInsertRows();
+        if (rowsToCome() > 0)
+            _slices.start();
+        else
+            _stopSlices();
+    }
+
     bool _isCell(const QModelIndex &index) const {
         return index.isValid() && index.model() == this && index.row() < _rows.size() &&
                index.column() < _columns.size();
@@ -217,21 +275,44 @@ private:
         emit dataChanged(index(first, 0), index(last, int(_columns.size()) - 1));
     }
 
-    // Takes the fresh records of rows [first, last) that differ from the shown ones and tells the views, in
-    // runs of neighbouring rows.
-    void _takeChanged(const QList<T> &fresh, int first, int last) {
-        int run = -1;
-        for (int row = first; row <= last; ++row) {
-            bool differs = row < last;
-            if constexpr (comparable) differs = differs && !(_rows.at(row) == fresh.at(row));
-            if (differs) {
-                _rows[row] = fresh.at(row);
-                if (run < 0) run = row;
-            } else if (run >= 0) {
-                _rowsChanged(run, row - 1);
-                run = -1;
+    // The runs of neighbouring rows in [first, last) where the fresh records differ from the shown ones
+    // (every row, for records without equality), as [first, last] pairs.
+    std::vector<std::pair<int, int>> _differing(const QList<T> &fresh, int first, int last) const {
+        if constexpr (!comparable) {
+            if (first >= last) return {};
+            return {{first, last - 1}};
+        } else {
+            std::vector<std::pair<int, int>> runs;
+            int run = -1;
+            for (int row = first; row <= last; ++row) {
+                const bool differs = row < last && !(_rows.at(row) == fresh.at(row));
+                if (differs && run < 0) {
+                    run = row;
+                } else if (!differs && run >= 0) {
+                    runs.emplace_back(run, row - 1);
+                    run = -1;
+                }
             }
+            return runs;
         }
+    }
+
+    // Takes the fresh records of rows [first, last) that differ from the shown ones and tells the views, in
+    // runs of neighbouring rows. Only the records that differ are copied; the rest of the list stays.
+    void _takeChanged(const QList<T> &fresh, int first, int last) {
+        for (const auto &[from, to] : _differing(fresh, first, last)) {
+            std::copy(fresh.cbegin() + from, fresh.cbegin() + to + 1, _rows.begin() + from);
+            _rowsChanged(from, to);
+        }
+    }
+
+    // Shows `fresh`, row for row the records shown now and the same outside rows [first, last): the list
+    // is taken whole (no record is copied) and the views are told of the rows that differ.
+    void _takeAll(QList<T> fresh, int first, int last) {
+        const auto runs = _differing(fresh, first, last);
+        _rows = std::move(fresh);
+        for (const auto &[from, to] : runs)
+            _rowsChanged(from, to);
     }
 
     // Whether the records kept keep their order (a re-sorted list is matched by position instead).
@@ -278,8 +359,7 @@ private:
             j = next;
         }
         // Now row for row the same records: tell the views which changed.
-        _takeChanged(fresh, 0, int(fresh.size()));
-        _rows = std::move(fresh);
+        _takeAll(std::move(fresh), 0, int(_rows.size()));
     }
 
     void _setByPosition(QList<T> fresh) {
@@ -296,6 +376,10 @@ private:
         }
         // Between the unchanged ends: the rows both lists have change in place, the rest come or go.
         const int middle = std::min(oldCount, newCount) - head - tail;
+        if (newCount == oldCount) {
+            _takeAll(std::move(fresh), head, head + middle);
+            return;
+        }
         if (middle > 0) _takeChanged(fresh, head, head + middle);
         if (newCount > oldCount) {
             beginInsertRows({}, head + middle, head + middle + newCount - oldCount - 1);
@@ -312,4 +396,9 @@ private:
     QList<T> _rows;
     std::function<QString(int)> _rowDescription;
     std::function<std::optional<std::vector<int>>(const QList<T> &, const QList<T> &)> _match;
+    // A slice fill under way: the list being shown, from which position its rows are still to come.
+    QList<T> _toCome;
+    qsizetype _comeFrom = 0;
+    qsizetype _sliceSize = kRowsPerSlice;
+    QTimer _slices;
 };

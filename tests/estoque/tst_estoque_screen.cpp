@@ -6,6 +6,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include "config/api_config.h"
 #include "context/app_context.h"
@@ -29,6 +30,16 @@ const QString kPosicao = QStringLiteral("/api/estoque/posicao");
 const QString kAbaixo = QStringLiteral("/api/estoque/abaixo-minimo");
 const QString kHistorico = QStringLiteral("/api/estoque/historico");
 const QString kMovimentos = QStringLiteral("/api/estoque/movimentos");
+
+// A stock position of `count` rows named "<prefix> <n>".
+QJsonArray posicao(const QString &prefix, int count) {
+    QJsonArray rows;
+    for (int n = 1; n <= count; ++n)
+        rows.append(QJsonObject{{"descricao", QStringLiteral("%1 %2").arg(prefix).arg(n)},
+                                {"estoque_atual", n % 40},
+                                {"estoque_minimo", 10}});
+    return rows;
+}
 
 QString decoded(const QString &query) {
     return QUrl::fromPercentEncoding(query.toUtf8());
@@ -134,6 +145,46 @@ private slots:
                  AppTheme::success());
         QCOMPARE(cell(EstoqueScreen::Posicao, banana, 1, Qt::TextAlignmentRole).toInt(),
                  int(Qt::AlignRight | Qt::AlignVCenter));
+    }
+
+    // A position longer than a slice fills the table a slice per turn of the loop, so the window keeps
+    // turning; a newer answer that comes while the older one's rows are still arriving is the only one
+    // shown, and it ends whole.
+    void aLongPositionFillsInSlicesAndTheNewestAnswerWins() {
+        const int antiga = int(kRowsPerSlice) * 10;
+        const int nova = int(kRowsPerSlice) * 2 + 300;
+        server().overrideRoute(GET, kPosicao, DevOverride::json(200, {{"data", posicao("Antiga", antiga)}}));
+        screen = std::make_unique<EstoqueScreen>(*f->context);
+        QAbstractItemModel *m = screen->modelo(EstoqueScreen::Posicao);
+        watchModel(m);
+        int maiorInsercao = 0;
+        bool recarregou = false;
+        connect(m, &QAbstractItemModel::rowsInserted, screen.get(),
+                [&](const QModelIndex &, int first, int last) {
+                    maiorInsercao = std::max(maiorInsercao, last - first + 1);
+                    if (recarregou) return;
+                    recarregou = true;
+                    // The older answer's first slice is shown: the server's list changes and the screen
+                    // reloads.
+                    QTimer::singleShot(0, screen.get(), [&] {
+                        server().overrideRoute(GET, kPosicao,
+                                               DevOverride::json(200, {{"data", posicao("Nova", nova)}}));
+                        buttonNamed(screen.get(), QStringLiteral("Atualizar"))->click();
+                    });
+                });
+        screen->resize(1100, 700);
+        screen->show();
+        QTRY_COMPARE(requests(kPosicao), 2);
+        QTRY_VERIFY(!estoque().isLoading());
+        QTRY_COMPARE(m->rowCount(), nova);
+        // More turns of the loop bring nothing of the older answer.
+        for (int turn = 0; turn < 20; ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(m->rowCount(), nova);
+        for (int r = 0; r < nova; ++r)
+            QCOMPARE(cell(EstoqueScreen::Posicao, r, 0).toString(), QStringLiteral("Nova %1").arg(r + 1));
+        QVERIFY2(maiorInsercao <= kRowsPerSlice, qPrintable(QString::number(maiorInsercao)));
+        QCOMPARE(screen->corpo(EstoqueScreen::Posicao)->pagina(), Pagina::Tabela);
     }
 
     // The server decides what is below the minimum: every row of that tab is low, whatever its numbers.

@@ -143,6 +143,8 @@ private slots:
     void rollGrowsWithContent();
     void wrap_data();
     void wrap();
+    void cutPiecesAreTheLongestThatFit_data();
+    void cutPiecesAreTheLongestThatFit();
     void resolveWidths();
     void naturalWidths();
 };
@@ -263,6 +265,48 @@ void TestPdfKit::wrap() {
     for (const QString &line : lines)
         QVERIFY2(m.width(line, style) <= width, qPrintable(line));
     QCOMPARE(lines, expected);
+}
+
+// A word wider than its column is cut into the longest pieces that fit, whatever its letters, however
+// often the same texts are measured again (a column of barcodes, a supplier on every row).
+void TestPdfKit::cutPiecesAreTheLongestThatFit_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("size");
+    QTest::newRow("barcode") << "7891234567895" << 18.5 << 7.0;
+    QTest::newRow("name") << "Distribuidora" << 33.7 << 7.0;
+    QTest::newRow("kerned pairs") << "AVAVAVTATAWAWA" << 30.0 << 10.0;
+    QTest::newRow("accents") << QStringLiteral("AçãoÉpicaMúltipla") << 25.0 << 9.0;
+    QTest::newRow("one letter a line") << "WWW" << 1.0 << 10.0;
+}
+
+void TestPdfKit::cutPiecesAreTheLongestThatFit() {
+    QFETCH(QString, word);
+    QFETCH(double, width);
+    QFETCH(double, size);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72);
+    const Metrics m(&writer);
+    const TextStyle style{size};
+    for (int round = 0; round < 2; ++round) {
+        const QStringList pieces = m.wrap(word, style, width);
+        QCOMPARE(pieces.join(QString()), word);
+        QVERIFY(pieces.size() > 1);
+        qsizetype at = 0;
+        for (const QString &piece : pieces) {
+            at += piece.size();
+            QVERIFY(!piece.isEmpty());
+            // A piece of one letter stands even when wider than the column.
+            QVERIFY2(piece.size() == 1 || m.width(piece, style) <= width, qPrintable(piece));
+            if (at < word.size()) QVERIFY2(m.width(piece + word.at(at), style) > width, qPrintable(piece));
+        }
+    }
+    // The widths kept for texts measured again are the ones measured the first time.
+    const Metrics fresh(&writer);
+    for (const QString &text : {word, word.left(3), QStringLiteral("R$ 12,50")})
+        QCOMPARE(m.width(text, style), fresh.width(text, style));
 }
 
 void TestPdfKit::resolveWidths() {

@@ -5,6 +5,7 @@
 #include "widget_helpers.h"
 #include "widgets/record_table_model.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -79,6 +80,25 @@ private:
         entries << QStringLiteral("%1 %2-%3").arg(QLatin1String(what)).arg(first).arg(last);
     }
 };
+
+// `count` records with ids from 1 and names made of `prefix` and the id.
+QList<Item> numbered(int count, const QString &prefix) {
+    QList<Item> list;
+    for (int i = 1; i <= count; ++i)
+        list << Item{i, prefix + QString::number(i), 0, false};
+    return list;
+}
+
+// The largest number of rows any one notification inserted.
+int largestInsertion(const ChangeLog &log) {
+    int largest = 0;
+    for (const QString &entry : log.entries) {
+        if (!entry.startsWith(QLatin1String("insert "))) continue;
+        const QStringList range = entry.mid(7).split(u'-');
+        largest = std::max(largest, range.at(1).toInt() - range.at(0).toInt() + 1);
+    }
+    return largest;
+}
 
 QString names(const RecordTableModel<Item> &model) {
     QStringList out;
@@ -234,6 +254,95 @@ private slots:
         model.setRows({{QStringLiteral("a")}, {QStringLiteral("b")}});
         QCOMPARE(log.text(), QStringLiteral("change 0-0; insert 1-1"));
         QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("b"));
+        // As many records as shown: every row changes, in one notification.
+        model.setRows({{QStringLiteral("c")}, {QStringLiteral("d")}});
+        QCOMPARE(log.text(), QStringLiteral("change 0-0; insert 1-1; change 0-1"));
+        QCOMPARE(model.index(0, 0).data().toString(), QStringLiteral("c"));
+        QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("d"));
+    }
+
+    // A list growing by more than a slice arrives a slice per turn of the event loop and ends whole, told
+    // to the views row-wise; one growing by less is shown at once.
+    void slicesEndWithTheWholeList_data() {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<bool>("keyed");
+        QTest::addColumn<int>("atOnce"); // rows shown when the call returns
+        QTest::newRow("fill") << 0 << 10 << false << 3;
+        QTest::newRow("grow") << 2 << 11 << false << 5;
+        QTest::newRow("grow by key") << 2 << 11 << true << 5;
+        QTest::newRow("within a slice") << 8 << 10 << false << 10;
+        QTest::newRow("shrink") << 10 << 4 << false << 4;
+    }
+
+    void slicesEndWithTheWholeList() {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QFETCH(bool, keyed);
+        QFETCH(int, atOnce);
+        RecordTableModel<Item> model(columns());
+        if (keyed) model.setRowKey(&Item::id);
+        watchModel(&model);
+        model.setRows(numbered(before, QStringLiteral("a")));
+        ChangeLog log(&model);
+        const QList<Item> fresh = numbered(after, QStringLiteral("b"));
+        model.setRowsInSlices(fresh, 3);
+        QCOMPARE(model.rowCount(), atOnce);
+        QCOMPARE(model.rowsToCome(), after - atOnce);
+        QTRY_COMPARE(model.rowsToCome(), 0);
+        QCOMPARE(model.rows(), fresh);
+        QVERIFY2(largestInsertion(log) <= 3, qPrintable(log.text()));
+        QVERIFY(!log.entries.contains(QStringLiteral("reset")));
+    }
+
+    // Whatever replaces a list still arriving (the same rows sorted otherwise, a filtered few, nothing),
+    // the rows of the older list stop coming: the model ends showing the newer list alone.
+    void aNewerListDuringASliceFillNeverMixesWithIt_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("keyed");
+        QTest::newRow("sorted otherwise, in slices") << "sorted" << false;
+        QTest::newRow("sorted otherwise by key, in slices") << "sorted" << true;
+        QTest::newRow("filtered, in slices") << "filtered" << false;
+        QTest::newRow("filtered by key, at once") << "filtered at once" << true;
+        QTest::newRow("longer, in slices") << "longer" << false;
+        QTest::newRow("cleared") << "cleared" << false;
+    }
+
+    void aNewerListDuringASliceFillNeverMixesWithIt() {
+        QFETCH(QString, how);
+        QFETCH(bool, keyed);
+        RecordTableModel<Item> model(columns());
+        if (keyed) model.setRowKey(&Item::id);
+        watchModel(&model);
+        model.setRowsInSlices(numbered(30, QStringLiteral("a")), 4);
+        // A turn of the loop at a time, until the fill is under way.
+        for (int turn = 0; turn < 100 && model.rowCount() < 8; ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(model.rowCount(), 8);
+        QVERIFY(model.rowsToCome() > 0);
+
+        QList<Item> newer;
+        if (how == QLatin1String("sorted")) {
+            newer = numbered(30, QStringLiteral("b"));
+            std::reverse(newer.begin(), newer.end());
+        } else if (how.startsWith(QLatin1String("filtered"))) {
+            for (const Item &item : numbered(30, QStringLiteral("b")))
+                if (item.id % 3 == 0) newer << item;
+        } else if (how == QLatin1String("longer")) {
+            newer = numbered(45, QStringLiteral("b"));
+        }
+        if (how == QLatin1String("cleared"))
+            model.clear();
+        else if (how == QLatin1String("filtered at once"))
+            model.setRows(newer);
+        else
+            model.setRowsInSlices(newer, 4);
+
+        QTRY_COMPARE(model.rowsToCome(), 0);
+        // More turns of the loop bring nothing of the older list.
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(model.rows(), newer);
     }
 
     void singleRowOperations() {

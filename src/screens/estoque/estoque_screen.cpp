@@ -98,12 +98,13 @@ QList<RecordColumn<MovimentoEstoque>> colunasDoHistorico() {
 }
 
 // Shows a new list of the provider in a model, once per list (the provider notifies at every start and
-// end of any load).
+// end of any load). The position of a large catalogue has tens of thousands of rows: they fill the table a
+// slice at a time, and a newer list replaces whatever of the older one is still to come.
 template <typename T>
 void mostrarLista(RecordTableModel<T> *modelo, QList<T> *mostrada, const QList<T> &lista) {
-    if (mostrada->isSharedWith(lista) && modelo->rowCount() == lista.size()) return;
+    if (mostrada->isSharedWith(lista) && modelo->rowCount() + modelo->rowsToCome() == lista.size()) return;
     *mostrada = lista;
-    modelo->setRows(lista);
+    modelo->setRowsInSlices(lista);
 }
 
 Pagina paginaDe(const EstoqueProvider &provider, bool vazia) {

@@ -12,8 +12,31 @@ namespace pdf {
 
 // ---- Metrics ------------------------------------------------------------------------------------
 
+// A document measures the same texts over and over (a category or a supplier on every row, the prices,
+// the first digits of every barcode cut to its column, each cell once for its height and again for its
+// painting), and shaping text is where a long list spends its time: each face keeps what it measured.
+struct Metrics::Face {
+    Face(const QFont &f, QPaintDevice *device)
+        : font(f)
+        , metrics(f, device) {}
+
+    qreal width(const QString &text) {
+        if (const auto known = widths.constFind(text); known != widths.cend()) return *known;
+        const qreal measured = metrics.horizontalAdvance(text);
+        // Bounded, so that a document of many distinct texts keeps a few megabytes at most.
+        if (widths.size() >= kMostWidths) widths.clear();
+        widths.insert(text, measured);
+        return measured;
+    }
+
+    static constexpr qsizetype kMostWidths = 50000;
+    QFont font;
+    QFontMetricsF metrics;
+    QHash<QString, qreal> widths;
+};
+
 struct Metrics::Cache {
-    QHash<int, std::shared_ptr<QFontMetricsF>> metrics;
+    QHash<int, std::shared_ptr<Face>> faces;
 };
 
 Metrics::Metrics(QPaintDevice *device)
@@ -22,24 +45,26 @@ Metrics::Metrics(QPaintDevice *device)
 
 Metrics::~Metrics() = default;
 
-const QFontMetricsF &Metrics::_metrics(const TextStyle &style) const {
+Metrics::Face &Metrics::_face(const TextStyle &style) const {
     const int key = int(style.size * 64) * 2 + (style.bold ? 1 : 0);
-    std::shared_ptr<QFontMetricsF> &entry = _cache->metrics[key];
-    if (!entry) entry = std::make_shared<QFontMetricsF>(font(style), _device);
+    std::shared_ptr<Face> &entry = _cache->faces[key];
+    if (!entry) {
+        QFont f(QStringLiteral("Helvetica"));
+        f.setPointSizeF(style.size);
+        f.setBold(style.bold);
+        // Hinted advances are rounded to whole pixels, and a pixel is a point here.
+        f.setHintingPreference(QFont::PreferNoHinting);
+        entry = std::make_shared<Face>(f, _device);
+    }
     return *entry;
 }
 
 QFont Metrics::font(const TextStyle &style) const {
-    QFont f(QStringLiteral("Helvetica"));
-    f.setPointSizeF(style.size);
-    f.setBold(style.bold);
-    // Hinted advances are rounded to whole pixels, and a pixel is a point here.
-    f.setHintingPreference(QFont::PreferNoHinting);
-    return f;
+    return _face(style).font;
 }
 
 qreal Metrics::width(const QString &text, const TextStyle &style) const {
-    return _metrics(style).horizontalAdvance(text);
+    return _face(style).width(text);
 }
 
 static bool isBreak(QChar c) {
@@ -47,16 +72,20 @@ static bool isBreak(QChar c) {
 }
 
 QStringList Metrics::wrap(const QString &text, const TextStyle &style, qreal width, int maxLines) const {
-    const QFontMetricsF &fm = _metrics(style);
+    Face &face = _face(style);
     QStringList lines;
     QString line;
 
-    // Starts a line with a word, cutting it into pieces while it is wider than a line.
+    // Starts a line with a word, cutting it into pieces while it is wider than a line. A longer piece of a
+    // word is never narrower, so the longest piece that fits is found by halving.
     const auto startLine = [&](QString word) {
-        while (fm.horizontalAdvance(word) > width && word.size() > 1) {
+        while (face.width(word) > width && word.size() > 1) {
             qsizetype fit = 1;
-            while (fit < word.size() && fm.horizontalAdvance(word.left(fit + 1)) <= width)
-                ++fit;
+            qsizetype tooLong = word.size();
+            while (tooLong - fit > 1) {
+                const qsizetype middle = (fit + tooLong) / 2;
+                (face.width(word.left(middle)) <= width ? fit : tooLong) = middle;
+            }
             if (fit < word.size() && word.at(fit).isLowSurrogate()) ++fit;
             lines << word.left(fit);
             word = word.mid(fit);
@@ -65,7 +94,7 @@ QStringList Metrics::wrap(const QString &text, const TextStyle &style, qreal wid
     };
 
     for (const QString &paragraph : text.split(u'\n')) {
-        if (fm.horizontalAdvance(paragraph) <= width) {
+        if (face.width(paragraph) <= width) {
             lines << paragraph;
             continue;
         }
@@ -84,7 +113,7 @@ QStringList Metrics::wrap(const QString &text, const TextStyle &style, qreal wid
             if (first) {
                 startLine(word);
                 first = false;
-            } else if (fm.horizontalAdvance(line + separator + word) <= width) {
+            } else if (face.width(line + separator + word) <= width) {
                 line += separator + word;
             } else {
                 lines << line;

@@ -48,8 +48,10 @@ public:
     QStringList wrap(const QString &text, const TextStyle &style, qreal width, int maxLines = 0) const;
 
 private:
-    // One font and its metrics per text size and weight: a document measures thousands of cells.
-    const QFontMetricsF &_metrics(const TextStyle &style) const;
+    // One font, its metrics and the widths it measured per text size and weight: a document measures
+    // thousands of cells.
+    struct Face;
+    Face &_face(const TextStyle &style) const;
 
     QPaintDevice *_device;
     struct Cache;
