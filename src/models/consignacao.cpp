@@ -34,8 +34,12 @@ ConsignacaoAcerto ConsignacaoAcerto::fromJson(const QJsonObject &json) {
 }
 
 QString Consignacao::parceiro() const {
-    if (tipo == QLatin1String("saida")) return clienteNome.value_or(QStringLiteral("Sem cliente"));
-    return fornecedorNome.value_or(QStringLiteral("Sem fornecedor"));
+    // A blank name is no name: the lists and the loading list never show an empty partner.
+    const auto ou = [](const std::optional<QString> &nome, const QString &nenhum) {
+        return nome && !nome->trimmed().isEmpty() ? *nome : nenhum;
+    };
+    if (tipo == QLatin1String("saida")) return ou(clienteNome, QStringLiteral("Sem cliente"));
+    return ou(fornecedorNome, QStringLiteral("Sem fornecedor"));
 }
 
 Consignacao Consignacao::fromJson(const QJsonObject &json) {

@@ -77,6 +77,8 @@ private slots:
             << QJsonObject{{"tipo", "saida"}} << "Vendedora: Sem cliente";
         QTest::newRow("entrada without a supplier")
             << QJsonObject{{"tipo", "entrada"}} << "Vendedora: Sem fornecedor";
+        QTest::newRow("saida with a blank customer name")
+            << QJsonObject{{"tipo", "saida"}, {"cliente_nome", " "}} << "Vendedora: Sem cliente";
     }
 
     void partnerAndEmptyRecord() {
