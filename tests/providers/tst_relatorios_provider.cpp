@@ -296,6 +296,13 @@ private slots:
         const ResumoComissao resumo = ResumoComissao::fromJson(
             QJsonDocument::fromJson(R"({"total_vendas":3.0,"percentual_medio":5})").object());
         QCOMPARE(resumo.totalVendas, QStringLiteral("3"));
+        // A count sent blank is shown as none counted, never as an empty cell.
+        for (const char *blank : {R"({"total_vendas":""})", R"({"total_vendas":"  "})"})
+            QCOMPARE(ResumoComissao::fromJson(QJsonDocument::fromJson(blank).object()).totalVendas,
+                     QStringLiteral("0"));
+        QCOMPARE(RankingProduto::fromJson(QJsonDocument::fromJson(R"({"total_quantidade":""})").object())
+                     .totalQuantidade,
+                 QStringLiteral("0"));
         QCOMPARE(formatPercentual(resumo.percentualMedio), QStringLiteral("5.0%"));
         QCOMPARE(formatPercentual(2.5), QStringLiteral("2.5%"));
         QCOMPARE(formatPercentual(12.345), QStringLiteral("12.3%"));
