@@ -135,7 +135,9 @@ QCoro::Task<Verificacao> DevolucoesProvider::verificarDevolucao(EnvioIncerto env
         _falhou(e, true);
         co_return Verificacao{};
     }
-    if (!achada) co_return Verificacao{Verificacao::Resultado::NaoRegistrado, std::nullopt};
+    if (!achada) co_return Verificacao{Verificacao::Resultado::NaoRegistrado};
+    Verificacao registrada{Verificacao::Resultado::Registrado};
+    registrada.devolucao = Devolucao::fromJson(*achada);
     co_await carregarDevolucoes();
-    co_return Verificacao{Verificacao::Resultado::Registrado, std::move(achada)};
+    co_return registrada;
 }

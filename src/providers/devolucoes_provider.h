@@ -69,8 +69,8 @@ public:
     QCoro::Task<DevolucaoResultado> criarDevolucao(QJsonObject documento);
     // Looks for a return whose answer never came among its sale's returns, newest first: recorded at or
     // after its first try, of its type, refund and reason, bringing back the same quantity of each
-    // product. Found, the list is reloaded as after a recorded return; a failed search keeps its text in
-    // error().
+    // product. Found (the answer's `devolucao` is the return as the server keeps it), the list is reloaded as
+    // after a recorded return; a failed search keeps its text in error().
     QCoro::Task<Verificacao> verificarDevolucao(EnvioIncerto envio);
 
 signals:

@@ -342,11 +342,13 @@ QCoro::Task<Verificacao> PdvProvider::verificarEnvioIncerto() {
     if (achado) {
         // Recorded once: settled as a success would have been.
         limparCarrinho();
-        co_return Verificacao{Verificacao::Resultado::Registrado, std::move(achado)};
+        Verificacao registrado{Verificacao::Resultado::Registrado};
+        registrado.venda = VendaDocumento::fromJson(*achado);
+        co_return registrado;
     }
     _incerto.reset();
     emit changed();
-    co_return Verificacao{Verificacao::Resultado::NaoRegistrado, std::nullopt};
+    co_return Verificacao{Verificacao::Resultado::NaoRegistrado};
 }
 
 QCoro::Task<std::optional<QJsonObject>> PdvProvider::_procurar(EnvioIncerto envio) {

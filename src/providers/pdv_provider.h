@@ -115,7 +115,8 @@ public:
     QCoro::Task<RegistroDocumento> salvarOrcamento();
     // Looks for the document whose answer never came among the server's records of the day (a sale among
     // its register's, newest first), recorded at or after its first try with its total, items and
-    // payments. Found: it was recorded; the cart is emptied as after a success. Not found: it may be sent
+    // payments. Found: it was recorded (the answer's `venda` is the document as the server keeps it); the
+    // cart is emptied as after a success. Not found: it may be sent
     // again. A failed search leaves it unknown, with the failure's text in erro().
     QCoro::Task<Verificacao> verificarEnvioIncerto();
 

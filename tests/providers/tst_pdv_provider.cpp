@@ -570,8 +570,8 @@ private slots:
         QVERIFY(!pdv->envioIncerto());
         if (registrou) {
             QCOMPARE(v.resultado, Verificacao::Resultado::Registrado);
-            QVERIFY(v.documento);
-            QCOMPARE(v.documento->value("pagamentos").toArray().size(), 2);
+            QVERIFY(v.venda);
+            QCOMPARE(v.venda->pagamentos.size(), 2);
             QVERIFY(pdv->isEmpty()); // settled as a success
             QVERIFY(!pdv->clienteId());
         } else {
@@ -639,7 +639,8 @@ private slots:
                                DevOverride::json(200, {{"data", QJsonArray{linha}}, {"total", 1}}));
         const Verificacao v = awaitTask(pdv->verificarEnvioIncerto());
         QCOMPARE(v.resultado, Verificacao::Resultado::Registrado);
-        QCOMPARE(v.documento->value("numero"), gravada.value("numero"));
+        QVERIFY(v.venda);
+        QCOMPARE(v.venda->numero, gravada.value("numero").toString());
         QCOMPARE(server().requestsTo(GET, kVendas + "/" + gravada.value("id").toVariant().toString()).size(),
                  1);
     }
@@ -671,7 +672,8 @@ private slots:
         QVERIFY(r.incerto);
         const Verificacao v = awaitTask(pdv->verificarEnvioIncerto());
         QCOMPARE(v.resultado, Verificacao::Resultado::Registrado);
-        QCOMPARE(v.documento->value("tipo").toString(), QStringLiteral("Orcamento"));
+        QVERIFY(v.venda);
+        QCOMPARE(v.venda->tipo, QStringLiteral("Orcamento"));
         const QUrlQuery query = server().requestsTo(GET, kVendas).first().urlQuery();
         QCOMPARE(query.queryItemValue("tipo"), QStringLiteral("Orcamento"));
         QVERIFY(!query.hasQueryItem("caixa_id"));

@@ -606,7 +606,7 @@ QCoro::Task<RequestDialog::Outcome> PaymentDialog::send() {
             _avisoFalha = provider.erro().value_or(QString());
             co_return Outcome::failure();
         }
-        if (v.documento) venda = VendaDocumento::fromJson(*v.documento);
+        venda = v.venda;
     } else {
         const RegistroDocumento registro =
             co_await provider.finalizarVenda(_caixaId, _pagamentos.toJson(), c.valorRecebido, c.parcelas);

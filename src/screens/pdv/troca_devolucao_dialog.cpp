@@ -784,7 +784,7 @@ QCoro::Task<RequestDialog::Outcome> TrocaDevolucaoDialog::send() {
             co_return Outcome::failure();
         }
         resultado.registrada = true;
-        if (v.documento) resultado.devolucao = Devolucao::fromJson(*v.documento);
+        resultado.devolucao = v.devolucao;
     } else {
         const QJsonObject documento =
             devolucao::documento(_venda->id.value_or(0), _tipo, _motivoEscolhido(), _forma, _model->rows())
