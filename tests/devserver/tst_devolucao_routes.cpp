@@ -11,18 +11,23 @@
 
 namespace {
 
-QJsonObject documento(qint64 vendaId, const QList<std::pair<qint64, double>> &itens,
-                      const QString &forma = QStringLiteral("credito")) {
+DevolucaoDocumento documento(qint64 vendaId, const QList<std::pair<qint64, double>> &itens,
+                             const QString &forma = QStringLiteral("credito")) {
     DevolucaoDocumento doc;
     doc.vendaId = vendaId;
     doc.motivo = QStringLiteral("Defeito");
     doc.formaRestituicao = forma;
     for (const auto &[produto, quantidade] : itens)
         doc.itens.append(DevolucaoDocumentoItem{produto, quantidade});
-    return doc.toJson();
+    return doc;
 }
 
+// What turns a well-formed document into one the server must refuse.
+using Estrago = std::function<void(DevolucaoDocumento &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Estrago)
 
 // The stand-in backend's returns behave like a server's: returned quantities are tracked per sale line,
 // stock comes back, and a cash refund is a withdrawal from an open register.
@@ -167,29 +172,32 @@ private slots:
     }
 
     void malformedDocumentsAreRefused_data() {
-        QTest::addColumn<QJsonObject>("changes");
+        QTest::addColumn<Estrago>("change");
         QTest::addColumn<QString>("error");
-        QTest::newRow("type") << QJsonObject{{"tipo", "emprestimo"}} << "Tipo de devolucao invalido";
-        QTest::newRow("refund") << QJsonObject{{"forma_restituicao", "cheque"}}
+        QTest::newRow("type") << Estrago([](DevolucaoDocumento &d) { d.tipo = "emprestimo"; })
+                              << "Tipo de devolucao invalido";
+        QTest::newRow("refund") << Estrago([](DevolucaoDocumento &d) { d.formaRestituicao = "cheque"; })
                                 << "Forma de restituicao invalida";
-        QTest::newRow("blank reason") << QJsonObject{{"motivo", "   "}} << "Informe o motivo da devolucao";
-        QTest::newRow("no items") << QJsonObject{{"itens", QJsonArray()}} << "Nenhum item para devolver";
-        QTest::newRow("zero quantity")
-            << QJsonObject{{"itens", QJsonArray{QJsonObject{{"produto_id", 10}, {"quantidade", 0}}}}}
-            << "Item de devolucao invalido";
-        QTest::newRow("product not sold")
-            << QJsonObject{{"itens", QJsonArray{QJsonObject{{"produto_id", 2}, {"quantidade", 1}}}}}
-            << "Produto 2 nao pertence a venda";
-        QTest::newRow("unknown sale") << QJsonObject{{"venda_id", 999}} << "Venda nao encontrada";
+        QTest::newRow("blank reason")
+            << Estrago([](DevolucaoDocumento &d) { d.motivo = "   "; }) << "Informe o motivo da devolucao";
+        QTest::newRow("no items") << Estrago([](DevolucaoDocumento &d) { d.itens.clear(); })
+                                  << "Nenhum item para devolver";
+        QTest::newRow("zero quantity") << Estrago([](DevolucaoDocumento &d) {
+            d.itens = {DevolucaoDocumentoItem{10, 0}};
+        }) << "Item de devolucao invalido";
+        QTest::newRow("product not sold") << Estrago([](DevolucaoDocumento &d) {
+            d.itens = {DevolucaoDocumentoItem{2, 1}};
+        }) << "Produto 2 nao pertence a venda";
+        QTest::newRow("unknown sale")
+            << Estrago([](DevolucaoDocumento &d) { d.vendaId = 999; }) << "Venda nao encontrada";
     }
 
     void malformedDocumentsAreRefused() {
-        QFETCH(QJsonObject, changes);
+        QFETCH(Estrago, change);
         QFETCH(QString, error);
         const qint64 id = registrarVenda(*api, {{10, 4, 2.5}})["id"].toInteger();
-        QJsonObject doc = documento(id, {{10, 1}});
-        for (auto it = changes.begin(); it != changes.end(); ++it)
-            doc.insert(it.key(), it.value());
+        DevolucaoDocumento doc = documento(id, {{10, 1}});
+        change(doc);
         QVERIFY(!awaitTask(provider->criarDevolucao(doc)));
         QCOMPARE(provider->error(), std::optional<QString>(error));
         QVERIFY(server().store().all("devolucoes").isEmpty());
@@ -209,8 +217,8 @@ private slots:
     void listFiltersByTypeAndStatusNewestFirst() {
         const QJsonObject venda = registrarVenda(*api, {{10, 10, 2.5}});
         for (const char *tipo : {"devolucao", "troca", "troca"}) {
-            QJsonObject doc = documento(venda["id"].toInteger(), {{10, 1}});
-            doc["tipo"] = tipo;
+            DevolucaoDocumento doc = documento(venda["id"].toInteger(), {{10, 1}});
+            doc.tipo = tipo;
             QVERIFY(awaitTask(provider->criarDevolucao(doc)));
         }
         provider->setTipo("troca");

@@ -353,11 +353,12 @@ private slots:
     void aRefusalReloadsTheSaleAndShowsWhy() {
         buscarNumero(venda["numero"].toString());
         // Meanwhile another terminal takes one Arroz back.
-        QJsonObject outra{{"venda_id", venda["id"]},
-                          {"tipo", "devolucao"},
-                          {"motivo", "Defeito"},
-                          {"forma_restituicao", "credito"},
-                          {"itens", QJsonArray{QJsonObject{{"produto_id", 1}, {"quantidade", 1}}}}};
+        DevolucaoDocumento outra;
+        outra.vendaId = venda["id"].toInteger();
+        outra.tipo = DevolucaoDocumento::tipoDevolucao;
+        outra.motivo = QStringLiteral("Defeito");
+        outra.formaRestituicao = QStringLiteral("credito");
+        outra.itens.append(DevolucaoDocumentoItem{1, 1});
         QVERIFY(awaitTask(provider->criarDevolucao(outra)));
         server().clearLog();
         marcar(0); // still shows 2 available

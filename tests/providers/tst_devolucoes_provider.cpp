@@ -16,12 +16,12 @@ const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
 const QString kLista = QStringLiteral("/api/devolucoes");
 
-QJsonObject documento(qint64 vendaId, qint64 produtoId, double quantidade) {
+DevolucaoDocumento documento(qint64 vendaId, qint64 produtoId, double quantidade) {
     DevolucaoDocumento doc;
     doc.vendaId = vendaId;
     doc.motivo = QStringLiteral("Defeito");
     doc.itens.append(DevolucaoDocumentoItem{produtoId, quantidade});
-    return doc.toJson();
+    return doc;
 }
 
 } // namespace
@@ -245,14 +245,14 @@ private slots:
         provider->setStatus(QStringLiteral("finalizada"));
         QTRY_VERIFY(!provider->isLoading());
         server().clearLog();
-        const QJsonObject doc = documento(venda["id"].toInteger(), 13, 0.5);
+        const DevolucaoDocumento doc = documento(venda["id"].toInteger(), 13, 0.5);
         const DevolucaoResultado result = awaitTask(provider->criarDevolucao(doc));
         QVERIFY(result);
         QVERIFY(result.devolucao);
         QCOMPARE(result.devolucao->valorTotal, 3.49);
         const auto posts = server().requestsTo(POST, kLista);
         QCOMPARE(posts.size(), 1);
-        QCOMPARE(posts.first().json(), doc);
+        QCOMPARE(posts.first().json(), doc.toJson());
         // Reloaded afterwards, under the filter in force.
         const auto gets = server().requestsTo(GET, kLista);
         QCOMPARE(gets.size(), 1);

@@ -33,7 +33,12 @@ Produto produto(qint64 id, const QString &unidade, double precoVenda, std::optio
     return p;
 }
 
-QJsonObject pagamento(const QString &forma, double valor) {
+PagamentoDraft pagamento(const QString &forma, double valor) {
+    return {forma, valor};
+}
+
+// A payment entry as the server is sent it and keeps it.
+QJsonObject pagamentoJson(const QString &forma, double valor) {
     return {{"forma_pagamento", forma}, {"valor", valor}};
 }
 
@@ -404,7 +409,7 @@ private slots:
         QCOMPARE(body.value("caixa_id").toInteger(), 3);
         // A percentage travels as the amount it makes: 10 % of 129.50 + 9.975.
         QCOMPARE(body.value("desconto_valor").toDouble(), (129.5 + 9.975) * 0.1);
-        QCOMPARE(body.value("pagamentos").toArray(), (QJsonArray{pagamento("pix", total)}));
+        QCOMPARE(body.value("pagamentos").toArray(), (QJsonArray{pagamentoJson("pix", total)}));
         const QJsonArray itens = body.value("itens").toArray();
         QCOMPARE(itens.size(), 2);
         QCOMPARE(itens[0].toObject(),
@@ -547,7 +552,7 @@ private slots:
         pdv->adicionarProduto(produto(31, "g", 39.9), 250);
         pdv->setCliente(1, QStringLiteral("Maria"));
         const double total = pdv->total();
-        const QList<QJsonObject> pagamentos{pagamento("dinheiro", 20), pagamento("pix", total - 20)};
+        const QList<PagamentoDraft> pagamentos{pagamento("dinheiro", 20), pagamento("pix", total - 20)};
 
         const RegistroDocumento r = awaitTask(pdv->finalizarVenda(3, pagamentos, 50.0));
         QVERIFY(!r.registrado);
@@ -610,14 +615,14 @@ private slots:
                                   .addSecs(diferenca == u"antes" ? -3600 : 5)
                                   .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
         server().store().create(
-            "vendas",
-            {{"tipo", "Venda"},
-             {"status", "finalizada"},
-             {"caixa_id", diferenca == u"caixa" ? 2 : 3},
-             {"total", diferenca == u"total" ? 50.8 : 55.8},
-             {"criado_em", agora},
-             {"itens", QJsonArray{item}},
-             {"pagamentos", QJsonArray{pagamento(diferenca == u"pagamento" ? "dinheiro" : "pix", 55.8)}}});
+            "vendas", {{"tipo", "Venda"},
+                       {"status", "finalizada"},
+                       {"caixa_id", diferenca == u"caixa" ? 2 : 3},
+                       {"total", diferenca == u"total" ? 50.8 : 55.8},
+                       {"criado_em", agora},
+                       {"itens", QJsonArray{item}},
+                       {"pagamentos",
+                        QJsonArray{pagamentoJson(diferenca == u"pagamento" ? "dinheiro" : "pix", 55.8)}}});
         QVERIFY(awaitTask(pdv->finalizarVenda(3, {pagamento("pix", 55.8)})).incerto);
         QCOMPARE(awaitTask(pdv->verificarEnvioIncerto()).resultado, Verificacao::Resultado::NaoRegistrado);
         QCOMPARE(pdv->quantidadeLinhas(), 1);

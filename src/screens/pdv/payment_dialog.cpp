@@ -609,7 +609,7 @@ QCoro::Task<RequestDialog::Outcome> PaymentDialog::send() {
         venda = v.venda;
     } else {
         const RegistroDocumento registro =
-            co_await provider.finalizarVenda(_caixaId, _pagamentos.toJson(), c.valorRecebido, c.parcelas);
+            co_await provider.finalizarVenda(_caixaId, _pagamentos.entradas(), c.valorRecebido, c.parcelas);
         if (!stillShown(self)) co_return Outcome::failure();
         if (registro.incerto) {
             _aviso = Aviso::Incerto;

@@ -786,9 +786,8 @@ QCoro::Task<RequestDialog::Outcome> TrocaDevolucaoDialog::send() {
         resultado.registrada = true;
         resultado.devolucao = v.devolucao;
     } else {
-        const QJsonObject documento =
-            devolucao::documento(_venda->id.value_or(0), _tipo, _motivoEscolhido(), _forma, _model->rows())
-                .toJson();
+        const DevolucaoDocumento documento =
+            devolucao::documento(_venda->id.value_or(0), _tipo, _motivoEscolhido(), _forma, _model->rows());
         resultado = co_await provider.criarDevolucao(documento);
         if (resultado.incerta) {
             if (!stillShown(self)) co_return Outcome::failure();
