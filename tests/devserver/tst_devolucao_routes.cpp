@@ -1,6 +1,7 @@
 #include <QJsonArray>
 #include <QTest>
 
+#include "backend_fixture.h"
 #include "config/api_config.h"
 #include "models/devolucao_documento.h"
 #include "pdv_seed.h"
@@ -34,12 +35,10 @@ Q_DECLARE_METATYPE(Estrago)
 class TestDevolucaoRoutes : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<ApiFixture> f;
     std::unique_ptr<DevolucoesProvider> provider;
 
-    DevServer &server() { return backend->server(); }
+    DevServer &server() { return f->server(); }
     double estoque(qint64 produtoId) {
         return server().store().get("produtos", produtoId)->value("estoque_atual").toDouble();
     }
@@ -51,22 +50,17 @@ class TestDevolucaoRoutes : public QObject {
 
 private slots:
     void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        api = std::make_unique<ApiClient>();
-        provider = std::make_unique<DevolucoesProvider>(api.get());
+        f = std::make_unique<ApiFixture>();
+        provider = std::make_unique<DevolucoesProvider>(&f->api());
     }
 
     void cleanup() {
         provider.reset();
-        api.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     void partialReturnsUseUpEachLine() {
-        const QJsonObject venda = registrarVenda(*api, {{13, 2.5, 6.98}, {1, 3, 27.9}});
+        const QJsonObject venda = registrarVenda(f->api(), {{13, 2.5, 6.98}, {1, 3, 27.9}});
         const qint64 id = venda["id"].toInteger();
         const QString numero = venda["numero"].toString();
         const double bananas = estoque(13);
@@ -94,7 +88,7 @@ private slots:
     }
 
     void aReturnNamesWhoRecordedIt() {
-        const QJsonObject venda = registrarVenda(*api, {{1, 1, 27.9}});
+        const QJsonObject venda = registrarVenda(f->api(), {{1, 1, 27.9}});
         // Without a session nobody is named.
         const auto anonima =
             awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), {{1, 0.5}})));
@@ -102,8 +96,8 @@ private slots:
         QVERIFY(!anonima.devolucao->usuarioNome);
 
         const QJsonObject login = awaitTask(
-            api->post(ApiConfig::login(), QJsonObject{{"login", "gerente"}, {"senha", "gerente123"}}));
-        api->setToken(login["data"].toObject()["token"].toString());
+            f->api().post(ApiConfig::login(), QJsonObject{{"login", "gerente"}, {"senha", "gerente123"}}));
+        f->api().setToken(login["data"].toObject()["token"].toString());
         const auto assinada =
             awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), {{1, 0.5}})));
         QVERIFY(assinada.devolucao);
@@ -114,7 +108,7 @@ private slots:
     }
 
     void linesOfTheSameProductFillInOrder() {
-        const QJsonObject venda = registrarVenda(*api, {{8, 2, 5.29}, {8, 2, 4.99}});
+        const QJsonObject venda = registrarVenda(f->api(), {{8, 2, 5.29}, {8, 2, 4.99}});
         const auto result = awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), {{8, 3}})));
         QVERIFY(result.devolucao);
         QCOMPARE(result.devolucao->valorTotal, 15.57); // 2 x 5.29 + 1 x 4.99
@@ -126,14 +120,14 @@ private slots:
     // The sale travels in kilograms (0.25 for 250 g); the stock of a product sold by the gram is in grams.
     void stockComesBackInTheProductsOwnUnit() {
         pdv_seed::presuntoEmGramas(server());
-        const QJsonObject venda = registrarVenda(*api, {{31, 0.25, 39.9}});
+        const QJsonObject venda = registrarVenda(f->api(), {{31, 0.25, 39.9}});
         QCOMPARE(estoque(31), 4750.0);
         QVERIFY(awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), {{31, 0.1}}))));
         QCOMPARE(estoque(31), 4850.0);
     }
 
     void cashRefundIsAWithdrawalFromAnOpenRegister() {
-        const QJsonObject venda = registrarVenda(*api, {{10, 4, 2.5}});
+        const QJsonObject venda = registrarVenda(f->api(), {{10, 4, 2.5}});
         // The sale's register (3) has closed since; the refund leaves from the one open now (2).
         server().store().update("caixas", 3, {{"status", "fechado"}});
         server().store().update("caixas", 2, {{"status", "aberto"}, {"saldo_atual", 100.0}});
@@ -150,7 +144,7 @@ private slots:
     }
 
     void cashRefundLeavesTheSalesOwnRegisterWhenOpen() {
-        const QJsonObject venda = registrarVenda(*api, {{10, 4, 2.5}});
+        const QJsonObject venda = registrarVenda(f->api(), {{10, 4, 2.5}});
         const double saldo = caixa(3)["saldo_atual"].toDouble();
         server().store().update("caixas", 2, {{"status", "aberto"}});
         QVERIFY(
@@ -159,7 +153,7 @@ private slots:
     }
 
     void cashRefundWithoutAnOpenRegisterIsRefused() {
-        const QJsonObject venda = registrarVenda(*api, {{10, 4, 2.5}});
+        const QJsonObject venda = registrarVenda(f->api(), {{10, 4, 2.5}});
         const qint64 id = venda["id"].toInteger();
         server().store().update("caixas", 3, {{"status", "fechado"}});
         const double agua = estoque(10);
@@ -195,7 +189,7 @@ private slots:
     void malformedDocumentsAreRefused() {
         QFETCH(Estrago, change);
         QFETCH(QString, error);
-        const qint64 id = registrarVenda(*api, {{10, 4, 2.5}})["id"].toInteger();
+        const qint64 id = registrarVenda(f->api(), {{10, 4, 2.5}})["id"].toInteger();
         DevolucaoDocumento doc = documento(id, {{10, 1}});
         change(doc);
         QVERIFY(!awaitTask(provider->criarDevolucao(doc)));
@@ -204,8 +198,8 @@ private slots:
     }
 
     void quotesAndCancelledSalesCannotBeReturned() {
-        const QJsonObject orcamento = registrarVenda(*api, {{10, 1, 2.5}}, {{"tipo", "Orcamento"}});
-        const QJsonObject cancelada = registrarVenda(*api, {{10, 1, 2.5}});
+        const QJsonObject orcamento = registrarVenda(f->api(), {{10, 1, 2.5}}, {{"tipo", "Orcamento"}});
+        const QJsonObject cancelada = registrarVenda(f->api(), {{10, 1, 2.5}});
         server().store().update("vendas", cancelada["id"].toInteger(), {{"status", "cancelada"}});
         QVERIFY(!awaitTask(provider->buscarVenda(orcamento["numero"].toString())));
         QCOMPARE(provider->error(), std::optional<QString>("Venda nao encontrada"));
@@ -215,7 +209,7 @@ private slots:
     }
 
     void listFiltersByTypeAndStatusNewestFirst() {
-        const QJsonObject venda = registrarVenda(*api, {{10, 10, 2.5}});
+        const QJsonObject venda = registrarVenda(f->api(), {{10, 10, 2.5}});
         for (const char *tipo : {"devolucao", "troca", "troca"}) {
             DevolucaoDocumento doc = documento(venda["id"].toInteger(), {{10, 1}});
             doc.tipo = tipo;

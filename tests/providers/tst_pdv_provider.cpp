@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include "backend_fixture.h"
 #include "config/api_config.h"
 #include "context/app_context.h"
 #include "memory_credential_store.h"
@@ -56,12 +57,10 @@ QList<VendaItem> linhas(const QJsonArray &itens) {
 class TestPdvProvider : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<ApiFixture> f;
     std::unique_ptr<PdvProvider> pdv;
 
-    DevServer &server() { return backend->server(); }
+    DevServer &server() { return f->server(); }
     QJsonObject ultimoCorpo(const QString &path) { return server().requestsTo(POST, path).last().json(); }
 
     void abrirCaixa3() {
@@ -71,20 +70,15 @@ class TestPdvProvider : public QObject {
 
 private slots:
     void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        api = std::make_unique<ApiClient>();
-        pdv = std::make_unique<PdvProvider>(api.get());
+        f = std::make_unique<ApiFixture>();
+        pdv = std::make_unique<PdvProvider>(&f->api());
         pdv_seed::presuntoEmGramas(server());
         pdv_seed::biscoitoInativo(server());
     }
 
     void cleanup() {
         pdv.reset();
-        api.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     // ------------------------------------------------------------ cart
@@ -311,7 +305,7 @@ private slots:
             porCodigo ? QStringLiteral("/api/produtos/barcode/7890") : QStringLiteral("/api/produtos");
         server().overrideRoute(
             GET, path, fim == QLatin1String("resposta") ? DevOverride::delayed(50) : DevOverride::silent());
-        if (fim == QLatin1String("tempo")) api->setTimeouts(50ms, 50ms);
+        if (fim == QLatin1String("tempo")) f->api().setTimeouts(50ms, 50ms);
 
         bool terminou = false;
         auto busca = [](PdvProvider *pdv, bool porCodigo, bool *terminou) -> QCoro::Task<> {
@@ -324,7 +318,7 @@ private slots:
         QTRY_COMPARE(server().requestsTo(GET, path).size(), 1);
         pdv.reset();
         if (fim == QLatin1String("cliente")) {
-            api.reset();
+            f->client.reset();
             QVERIFY(terminou); // at once: nothing is left waiting on a client that is gone
         }
         QTRY_VERIFY(terminou);
@@ -542,7 +536,7 @@ private slots:
     void vendaSemResposta() {
         QFETCH(QString, falha);
         QFETCH(bool, registrou);
-        api->setTimeouts(300ms, 300ms);
+        f->api().setTimeouts(300ms, 300ms);
         DevOverride override = falha == u"tarde"  ? DevOverride::delayed(1000)
                                : falha == u"mudo" ? DevOverride::silent()
                                                   : DevOverride::dropped(falha == u"caiu depois");
@@ -603,7 +597,7 @@ private slots:
     }
     void vendaParecidaNaoConta() {
         QFETCH(QString, diferenca);
-        api->setTimeouts(300ms, 300ms);
+        f->api().setTimeouts(300ms, 300ms);
         DevOverride mudo = DevOverride::silent();
         mudo.once = true;
         server().overrideRoute(POST, kVendas, mudo);
@@ -630,7 +624,7 @@ private slots:
 
     // A list that leaves the lines out: the candidate's details decide.
     void listaSemItensPedeODetalhe() {
-        api->setTimeouts(300ms, 300ms);
+        f->api().setTimeouts(300ms, 300ms);
         DevOverride tarde = DevOverride::delayed(1000);
         tarde.once = true;
         server().overrideRoute(POST, kVendas, tarde);
@@ -652,7 +646,7 @@ private slots:
 
     // The search failing leaves the sale unknown: still nothing sent, the failure's text kept.
     void buscaQueFalhaMantemIncerto() {
-        api->setTimeouts(300ms, 300ms);
+        f->api().setTimeouts(300ms, 300ms);
         server().overrideRoute(POST, kVendas, DevOverride::silent());
         pdv->adicionarProduto(produto(1, "un", 27.9), 1);
         QVERIFY(awaitTask(pdv->finalizarVenda(3, {pagamento("pix", 27.9)})).incerto);
@@ -668,7 +662,7 @@ private slots:
 
     // The quote the same way: among the day's quotes, without register or payments.
     void orcamentoSemResposta() {
-        api->setTimeouts(300ms, 300ms);
+        f->api().setTimeouts(300ms, 300ms);
         DevOverride tarde = DevOverride::delayed(1000);
         tarde.once = true;
         server().overrideRoute(POST, kVendas, tarde);
