@@ -27,6 +27,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoroSignal>
+#include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QSettings>
@@ -151,6 +152,7 @@ static void BM_TrocaDePeriodo(benchmark::State &state) {
     VendasProvider &vendas = sessao.context->provider<VendasProvider>();
     esperarAte([&] { return !vendas.isLoading() && !relatorios.isLoadingGraficos(); });
     const QStringList presets{"Hoje", "7 dias", "30 dias", "Todos"};
+    const SalesLineChart *linha = tela.vendas()->findChild<SalesLineChart *>();
     Bloqueio pior;
     int vez = 0;
     for (auto _ : state) {
@@ -158,10 +160,13 @@ static void BM_TrocaDePeriodo(benchmark::State &state) {
         QAbstractButton *botao = nullptr;
         for (QAbstractButton *b : tela.vendas()->seletor()->findChildren<QAbstractButton *>())
             if (b->text() == preset) botao = b;
+        // Until the charts are in view again with the period's rows: all the work the switch causes.
         auto troca = [&]() -> QCoro::Task<> {
             botao->click();
             while (relatorios.isLoadingGraficos())
                 co_await qCoro(&relatorios, &RelatoriosProvider::changed);
+            while (!linha->isVisible())
+                co_await QCoro::sleepFor(std::chrono::milliseconds(1));
         };
         pior = pior.maior(maiorBloqueio(troca()));
     }

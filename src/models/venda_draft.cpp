@@ -1,16 +1,9 @@
 #include "models/venda_draft.h"
 
-#include "helpers/json_readers.h"
-
 #include <QJsonArray>
 
 QJsonObject PagamentoDraft::toJson() const {
     return {{QStringLiteral("forma_pagamento"), forma}, {QStringLiteral("valor"), valor}};
-}
-
-PagamentoDraft PagamentoDraft::fromJson(const QJsonObject &json) {
-    return {json::readText(json, QStringLiteral("forma_pagamento")),
-            json::readDouble(json, QStringLiteral("valor"))};
 }
 
 QJsonObject VendaDraft::toJson() const {

@@ -15,8 +15,6 @@ struct PagamentoDraft {
 
     // {"forma_pagamento", "valor"}.
     QJsonObject toJson() const;
-    // An entry in that form; a method that is not text reads "", an amount that is no number 0.
-    static PagamentoDraft fromJson(const QJsonObject &json);
 
     bool operator==(const PagamentoDraft &) const = default;
 };

@@ -89,17 +89,18 @@ QCoro::Task<std::optional<QList<VendaEncontrada>>> DevolucoesProvider::buscarVen
     co_return std::nullopt;
 }
 
-QCoro::Task<DevolucaoResultado> DevolucoesProvider::criarDevolucao(QJsonObject documento) {
+QCoro::Task<DevolucaoResultado> DevolucoesProvider::criarDevolucao(DevolucaoDocumento documento) {
     DevolucaoResultado resultado;
+    const QJsonObject corpo = documento.toJson();
     const QDateTime inicio = EnvioIncerto::agora();
     try {
-        const QJsonObject answer = co_await _api->post(ApiConfig::devolucoes(), documento);
+        const QJsonObject answer = co_await _api->post(ApiConfig::devolucoes(), corpo);
         resultado.registrada = true;
         // Recorded whatever "data" holds; only an object is handed back.
         if (const std::optional<QJsonObject> devolucao = envelope::objectIfAny(answer))
             resultado.devolucao = Devolucao::fromJson(*devolucao);
     } catch (const std::exception &e) {
-        if (outcomeUnknown(e)) resultado.incerta = EnvioIncerto{documento, Cents(), inicio, failureText(e)};
+        if (outcomeUnknown(e)) resultado.incerta = EnvioIncerto{corpo, Cents(), inicio, failureText(e)};
         _falhou(e, true);
         co_return resultado;
     }
@@ -135,7 +136,9 @@ QCoro::Task<Verificacao> DevolucoesProvider::verificarDevolucao(EnvioIncerto env
         _falhou(e, true);
         co_return Verificacao{};
     }
-    if (!achada) co_return Verificacao{Verificacao::Resultado::NaoRegistrado, std::nullopt};
+    if (!achada) co_return Verificacao{Verificacao::Resultado::NaoRegistrado};
+    Verificacao registrada{Verificacao::Resultado::Registrado};
+    registrada.devolucao = Devolucao::fromJson(*achada);
     co_await carregarDevolucoes();
-    co_return Verificacao{Verificacao::Resultado::Registrado, std::move(achada)};
+    co_return registrada;
 }

@@ -2,6 +2,7 @@
 
 #include "helpers/load_sequence.h"
 #include "models/devolucao.h"
+#include "models/devolucao_documento.h"
 #include "models/venda_documento.h"
 #include "providers/devolucoes_answers.h"
 #include "services/envio_incerto.h"
@@ -66,11 +67,11 @@ public:
     // The sales of that amount, in the server's order (empty when none has it); none on failure.
     QCoro::Task<std::optional<QList<VendaEncontrada>>> buscarVendasPorValor(double valor);
     // Records the return document, then reloads the list under the present filters.
-    QCoro::Task<DevolucaoResultado> criarDevolucao(QJsonObject documento);
+    QCoro::Task<DevolucaoResultado> criarDevolucao(DevolucaoDocumento documento);
     // Looks for a return whose answer never came among its sale's returns, newest first: recorded at or
     // after its first try, of its type, refund and reason, bringing back the same quantity of each
-    // product. Found, the list is reloaded as after a recorded return; a failed search keeps its text in
-    // error().
+    // product. Found (the answer's `devolucao` is the return as the server keeps it), the list is reloaded as
+    // after a recorded return; a failed search keeps its text in error().
     QCoro::Task<Verificacao> verificarDevolucao(EnvioIncerto envio);
 
 signals:

@@ -248,17 +248,16 @@ QCoro::Task<std::optional<VendaDocumento>> PdvProvider::carregarOrcamento(qint64
     co_return VendaDocumento::fromJson(*orcamento);
 }
 
-QCoro::Task<RegistroDocumento> PdvProvider::finalizarVenda(qint64 caixaId, QList<QJsonObject> pagamentos,
+QCoro::Task<RegistroDocumento> PdvProvider::finalizarVenda(qint64 caixaId, QList<PagamentoDraft> pagamentos,
                                                            std::optional<double> valorRecebido,
                                                            std::optional<int> crediarioParcelas) {
     if (!_podeEnviar()) co_return RegistroDocumento{};
     VendaDraft venda = _documento(VendaDraft::tipoVenda);
     venda.caixaId = caixaId;
-    bool temCrediario = false;
-    for (const QJsonObject &p : pagamentos) {
-        venda.pagamentos.append(PagamentoDraft::fromJson(p));
-        if (venda.pagamentos.constLast().forma == QLatin1String("crediario")) temCrediario = true;
-    }
+    const bool temCrediario =
+        std::any_of(pagamentos.cbegin(), pagamentos.cend(),
+                    [](const PagamentoDraft &p) { return p.forma == QLatin1String("crediario"); });
+    venda.pagamentos = std::move(pagamentos);
     venda.valorRecebido = valorRecebido;
     if (temCrediario) venda.crediarioParcelas = crediarioParcelas;
     co_return co_await _registrar(std::move(venda));
@@ -342,11 +341,13 @@ QCoro::Task<Verificacao> PdvProvider::verificarEnvioIncerto() {
     if (achado) {
         // Recorded once: settled as a success would have been.
         limparCarrinho();
-        co_return Verificacao{Verificacao::Resultado::Registrado, std::move(achado)};
+        Verificacao registrado{Verificacao::Resultado::Registrado};
+        registrado.venda = VendaDocumento::fromJson(*achado);
+        co_return registrado;
     }
     _incerto.reset();
     emit changed();
-    co_return Verificacao{Verificacao::Resultado::NaoRegistrado, std::nullopt};
+    co_return Verificacao{Verificacao::Resultado::NaoRegistrado};
 }
 
 QCoro::Task<std::optional<QJsonObject>> PdvProvider::_procurar(EnvioIncerto envio) {

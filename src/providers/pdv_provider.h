@@ -104,18 +104,18 @@ public:
     // The customer's credit position; none on failure (its text in erro()).
     QCoro::Task<std::optional<LimiteCrediario>> verificarLimiteCrediario(qint64 clienteId);
 
-    // Records the cart as a sale on a register. The payment entries ({"forma_pagamento", "valor"}) travel
-    // as their method and amount; the cash received only when given; the instalments only beside a
-    // "crediario" entry.
+    // Records the cart as a sale on a register, with its payment entries; the cash received travels only
+    // when given, the instalments only beside a "crediario" entry.
     // While a sale or quote is being recorded, answers at once without sending.
-    QCoro::Task<RegistroDocumento> finalizarVenda(qint64 caixaId, QList<QJsonObject> pagamentos,
+    QCoro::Task<RegistroDocumento> finalizarVenda(qint64 caixaId, QList<PagamentoDraft> pagamentos,
                                                   std::optional<double> valorRecebido = std::nullopt,
                                                   std::optional<int> crediarioParcelas = std::nullopt);
     // Records the cart as a quote; the same rules as finalizarVenda.
     QCoro::Task<RegistroDocumento> salvarOrcamento();
     // Looks for the document whose answer never came among the server's records of the day (a sale among
     // its register's, newest first), recorded at or after its first try with its total, items and
-    // payments. Found: it was recorded; the cart is emptied as after a success. Not found: it may be sent
+    // payments. Found: it was recorded (the answer's `venda` is the document as the server keeps it); the
+    // cart is emptied as after a success. Not found: it may be sent
     // again. A failed search leaves it unknown, with the failure's text in erro().
     QCoro::Task<Verificacao> verificarEnvioIncerto();
 

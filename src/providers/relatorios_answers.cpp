@@ -24,9 +24,11 @@ double numero(const QJsonObject &json, const char *key) {
 }
 
 // A value in its text form as sent; `padrao` when absent or null.
+// A count sent as a blank text shows its default, as an absent one does: an empty cell reads as a fault.
 QString textoDe(const QJsonObject &json, const char *key, const QString &padrao = {}) {
     const QJsonValue value = json.value(QLatin1String(key));
-    return ausente(value) ? padrao : json::textOf(value);
+    const QString texto = ausente(value) ? QString() : json::textOf(value);
+    return texto.trimmed().isEmpty() && !padrao.isEmpty() ? padrao : texto;
 }
 
 // The calendar day an ISO 8601 text names as written (a timestamp with a zone names the day written in it,

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "helpers/cents.h"
+#include "models/devolucao.h"
+#include "models/venda_documento.h"
 #include "models/venda_draft.h"
 
 #include <QDateTime>
@@ -42,8 +44,10 @@ struct Verificacao {
         Falhou,        // the search itself failed: still unknown
     };
     Resultado resultado = Resultado::Falhou;
-    // Registrado: the document as the server keeps it.
-    std::optional<QJsonObject> documento;
+    // Registrado: the document as the server keeps it, read once by the provider that looked for it — the
+    // sale or quote of the checkout, or the return of the exchange dialog.
+    std::optional<VendaDocumento> venda;
+    std::optional<Devolucao> devolucao;
 };
 
 namespace envio_incerto {

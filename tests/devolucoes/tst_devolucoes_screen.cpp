@@ -107,7 +107,7 @@ private slots:
         doc.motivo = QStringLiteral("Defeito");
         doc.formaRestituicao = QStringLiteral("credito");
         doc.itens.append(DevolucaoDocumentoItem{13, 0.5});
-        QVERIFY(awaitTask(provider().criarDevolucao(doc.toJson())));
+        QVERIFY(awaitTask(provider().criarDevolucao(doc)));
         QTRY_COMPARE(screen->pagina(), Pagina::Tabela);
         QCOMPARE(screen->modelo()->rowCount(), 1);
         QCOMPARE(cell(0, devolucoes_screen::ColunaVenda), venda["numero"].toString());

@@ -1,6 +1,7 @@
 #include <QJsonArray>
 #include <QTest>
 
+#include "backend_fixture.h"
 #include "config/api_config.h"
 #include "models/devolucao_documento.h"
 #include "pdv_seed.h"
@@ -11,30 +12,33 @@
 
 namespace {
 
-QJsonObject documento(qint64 vendaId, const QList<std::pair<qint64, double>> &itens,
-                      const QString &forma = QStringLiteral("credito")) {
+DevolucaoDocumento documento(qint64 vendaId, const QList<std::pair<qint64, double>> &itens,
+                             const QString &forma = QStringLiteral("credito")) {
     DevolucaoDocumento doc;
     doc.vendaId = vendaId;
     doc.motivo = QStringLiteral("Defeito");
     doc.formaRestituicao = forma;
     for (const auto &[produto, quantidade] : itens)
         doc.itens.append(DevolucaoDocumentoItem{produto, quantidade});
-    return doc.toJson();
+    return doc;
 }
 
+// What turns a well-formed document into one the server must refuse.
+using Estrago = std::function<void(DevolucaoDocumento &)>;
+
 } // namespace
+
+Q_DECLARE_METATYPE(Estrago)
 
 // The stand-in backend's returns behave like a server's: returned quantities are tracked per sale line,
 // stock comes back, and a cash refund is a withdrawal from an open register.
 class TestDevolucaoRoutes : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<ApiFixture> f;
     std::unique_ptr<DevolucoesProvider> provider;
 
-    DevServer &server() { return backend->server(); }
+    DevServer &server() { return f->server(); }
     double estoque(qint64 produtoId) {
         return server().store().get("produtos", produtoId)->value("estoque_atual").toDouble();
     }
@@ -46,22 +50,17 @@ class TestDevolucaoRoutes : public QObject {
 
 private slots:
     void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        api = std::make_unique<ApiClient>();
-        provider = std::make_unique<DevolucoesProvider>(api.get());
+        f = std::make_unique<ApiFixture>();
+        provider = std::make_unique<DevolucoesProvider>(&f->api());
     }
 
     void cleanup() {
         provider.reset();
-        api.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     void partialReturnsUseUpEachLine() {
-        const QJsonObject venda = registrarVenda(*api, {{13, 2.5, 6.98}, {1, 3, 27.9}});
+        const QJsonObject venda = registrarVenda(f->api(), {{13, 2.5, 6.98}, {1, 3, 27.9}});
         const qint64 id = venda["id"].toInteger();
         const QString numero = venda["numero"].toString();
         const double bananas = estoque(13);
@@ -89,7 +88,7 @@ private slots:
     }
 
     void aReturnNamesWhoRecordedIt() {
-        const QJsonObject venda = registrarVenda(*api, {{1, 1, 27.9}});
+        const QJsonObject venda = registrarVenda(f->api(), {{1, 1, 27.9}});
         // Without a session nobody is named.
         const auto anonima =
             awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), {{1, 0.5}})));
@@ -97,8 +96,8 @@ private slots:
         QVERIFY(!anonima.devolucao->usuarioNome);
 
         const QJsonObject login = awaitTask(
-            api->post(ApiConfig::login(), QJsonObject{{"login", "gerente"}, {"senha", "gerente123"}}));
-        api->setToken(login["data"].toObject()["token"].toString());
+            f->api().post(ApiConfig::login(), QJsonObject{{"login", "gerente"}, {"senha", "gerente123"}}));
+        f->api().setToken(login["data"].toObject()["token"].toString());
         const auto assinada =
             awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), {{1, 0.5}})));
         QVERIFY(assinada.devolucao);
@@ -109,7 +108,7 @@ private slots:
     }
 
     void linesOfTheSameProductFillInOrder() {
-        const QJsonObject venda = registrarVenda(*api, {{8, 2, 5.29}, {8, 2, 4.99}});
+        const QJsonObject venda = registrarVenda(f->api(), {{8, 2, 5.29}, {8, 2, 4.99}});
         const auto result = awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), {{8, 3}})));
         QVERIFY(result.devolucao);
         QCOMPARE(result.devolucao->valorTotal, 15.57); // 2 x 5.29 + 1 x 4.99
@@ -121,14 +120,14 @@ private slots:
     // The sale travels in kilograms (0.25 for 250 g); the stock of a product sold by the gram is in grams.
     void stockComesBackInTheProductsOwnUnit() {
         pdv_seed::presuntoEmGramas(server());
-        const QJsonObject venda = registrarVenda(*api, {{31, 0.25, 39.9}});
+        const QJsonObject venda = registrarVenda(f->api(), {{31, 0.25, 39.9}});
         QCOMPARE(estoque(31), 4750.0);
         QVERIFY(awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), {{31, 0.1}}))));
         QCOMPARE(estoque(31), 4850.0);
     }
 
     void cashRefundIsAWithdrawalFromAnOpenRegister() {
-        const QJsonObject venda = registrarVenda(*api, {{10, 4, 2.5}});
+        const QJsonObject venda = registrarVenda(f->api(), {{10, 4, 2.5}});
         // The sale's register (3) has closed since; the refund leaves from the one open now (2).
         server().store().update("caixas", 3, {{"status", "fechado"}});
         server().store().update("caixas", 2, {{"status", "aberto"}, {"saldo_atual", 100.0}});
@@ -145,7 +144,7 @@ private slots:
     }
 
     void cashRefundLeavesTheSalesOwnRegisterWhenOpen() {
-        const QJsonObject venda = registrarVenda(*api, {{10, 4, 2.5}});
+        const QJsonObject venda = registrarVenda(f->api(), {{10, 4, 2.5}});
         const double saldo = caixa(3)["saldo_atual"].toDouble();
         server().store().update("caixas", 2, {{"status", "aberto"}});
         QVERIFY(
@@ -154,7 +153,7 @@ private slots:
     }
 
     void cashRefundWithoutAnOpenRegisterIsRefused() {
-        const QJsonObject venda = registrarVenda(*api, {{10, 4, 2.5}});
+        const QJsonObject venda = registrarVenda(f->api(), {{10, 4, 2.5}});
         const qint64 id = venda["id"].toInteger();
         server().store().update("caixas", 3, {{"status", "fechado"}});
         const double agua = estoque(10);
@@ -167,37 +166,40 @@ private slots:
     }
 
     void malformedDocumentsAreRefused_data() {
-        QTest::addColumn<QJsonObject>("changes");
+        QTest::addColumn<Estrago>("change");
         QTest::addColumn<QString>("error");
-        QTest::newRow("type") << QJsonObject{{"tipo", "emprestimo"}} << "Tipo de devolucao invalido";
-        QTest::newRow("refund") << QJsonObject{{"forma_restituicao", "cheque"}}
+        QTest::newRow("type") << Estrago([](DevolucaoDocumento &d) { d.tipo = "emprestimo"; })
+                              << "Tipo de devolucao invalido";
+        QTest::newRow("refund") << Estrago([](DevolucaoDocumento &d) { d.formaRestituicao = "cheque"; })
                                 << "Forma de restituicao invalida";
-        QTest::newRow("blank reason") << QJsonObject{{"motivo", "   "}} << "Informe o motivo da devolucao";
-        QTest::newRow("no items") << QJsonObject{{"itens", QJsonArray()}} << "Nenhum item para devolver";
-        QTest::newRow("zero quantity")
-            << QJsonObject{{"itens", QJsonArray{QJsonObject{{"produto_id", 10}, {"quantidade", 0}}}}}
-            << "Item de devolucao invalido";
-        QTest::newRow("product not sold")
-            << QJsonObject{{"itens", QJsonArray{QJsonObject{{"produto_id", 2}, {"quantidade", 1}}}}}
-            << "Produto 2 nao pertence a venda";
-        QTest::newRow("unknown sale") << QJsonObject{{"venda_id", 999}} << "Venda nao encontrada";
+        QTest::newRow("blank reason")
+            << Estrago([](DevolucaoDocumento &d) { d.motivo = "   "; }) << "Informe o motivo da devolucao";
+        QTest::newRow("no items") << Estrago([](DevolucaoDocumento &d) { d.itens.clear(); })
+                                  << "Nenhum item para devolver";
+        QTest::newRow("zero quantity") << Estrago([](DevolucaoDocumento &d) {
+            d.itens = {DevolucaoDocumentoItem{10, 0}};
+        }) << "Item de devolucao invalido";
+        QTest::newRow("product not sold") << Estrago([](DevolucaoDocumento &d) {
+            d.itens = {DevolucaoDocumentoItem{2, 1}};
+        }) << "Produto 2 nao pertence a venda";
+        QTest::newRow("unknown sale")
+            << Estrago([](DevolucaoDocumento &d) { d.vendaId = 999; }) << "Venda nao encontrada";
     }
 
     void malformedDocumentsAreRefused() {
-        QFETCH(QJsonObject, changes);
+        QFETCH(Estrago, change);
         QFETCH(QString, error);
-        const qint64 id = registrarVenda(*api, {{10, 4, 2.5}})["id"].toInteger();
-        QJsonObject doc = documento(id, {{10, 1}});
-        for (auto it = changes.begin(); it != changes.end(); ++it)
-            doc.insert(it.key(), it.value());
+        const qint64 id = registrarVenda(f->api(), {{10, 4, 2.5}})["id"].toInteger();
+        DevolucaoDocumento doc = documento(id, {{10, 1}});
+        change(doc);
         QVERIFY(!awaitTask(provider->criarDevolucao(doc)));
         QCOMPARE(provider->error(), std::optional<QString>(error));
         QVERIFY(server().store().all("devolucoes").isEmpty());
     }
 
     void quotesAndCancelledSalesCannotBeReturned() {
-        const QJsonObject orcamento = registrarVenda(*api, {{10, 1, 2.5}}, {{"tipo", "Orcamento"}});
-        const QJsonObject cancelada = registrarVenda(*api, {{10, 1, 2.5}});
+        const QJsonObject orcamento = registrarVenda(f->api(), {{10, 1, 2.5}}, {{"tipo", "Orcamento"}});
+        const QJsonObject cancelada = registrarVenda(f->api(), {{10, 1, 2.5}});
         server().store().update("vendas", cancelada["id"].toInteger(), {{"status", "cancelada"}});
         QVERIFY(!awaitTask(provider->buscarVenda(orcamento["numero"].toString())));
         QCOMPARE(provider->error(), std::optional<QString>("Venda nao encontrada"));
@@ -207,10 +209,10 @@ private slots:
     }
 
     void listFiltersByTypeAndStatusNewestFirst() {
-        const QJsonObject venda = registrarVenda(*api, {{10, 10, 2.5}});
+        const QJsonObject venda = registrarVenda(f->api(), {{10, 10, 2.5}});
         for (const char *tipo : {"devolucao", "troca", "troca"}) {
-            QJsonObject doc = documento(venda["id"].toInteger(), {{10, 1}});
-            doc["tipo"] = tipo;
+            DevolucaoDocumento doc = documento(venda["id"].toInteger(), {{10, 1}});
+            doc.tipo = tipo;
             QVERIFY(awaitTask(provider->criarDevolucao(doc)));
         }
         provider->setTipo("troca");

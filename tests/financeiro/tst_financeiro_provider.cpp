@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "backend_fixture.h"
 #include "config/api_config.h"
 #include "providers/contas_pagar_provider.h"
 #include "providers/contas_receber_provider.h"
@@ -36,14 +37,12 @@ QJsonObject conta(qint64 id, const QString &vencimento, const QString &status = 
 class TestFinanceiroProvider : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<ApiFixture> f;
     std::unique_ptr<ContasPagarProvider> pagar;
     int saidas = 0;
 
-    DevServer &server() { return backend->server(); }
-    QString url(const QString &path) const { return backend->url() + path; }
+    DevServer &server() { return f->server(); }
+    QString url(const QString &path) const { return f->backend.url() + path; }
     // The requests after the n-th one, as "METHOD path".
     QStringList pedidosDesde(qsizetype n) {
         QStringList pedidos;
@@ -54,20 +53,15 @@ class TestFinanceiroProvider : public QObject {
 
 private slots:
     void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        api = std::make_unique<ApiClient>();
+        f = std::make_unique<ApiFixture>();
         saidas = 0;
-        api->setOnUnauthorized([this] { ++saidas; });
-        pagar = std::make_unique<ContasPagarProvider>(api.get());
+        f->api().setOnUnauthorized([this] { ++saidas; });
+        pagar = std::make_unique<ContasPagarProvider>(&f->api());
     }
 
     void cleanup() {
         pagar.reset();
-        api.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     // Each filter setter clears the other filter; the search stands apart and only a non-empty one is sent.
@@ -132,15 +126,15 @@ private slots:
         std::unique_ptr<FinanceiroProvider> provider;
         std::function<QCoro::Task<>()> quitarUma;
         if (tipo == QLatin1String("pagar")) {
-            auto *p = new ContasPagarProvider(api.get());
+            auto *p = new ContasPagarProvider(&f->api());
             quitarUma = [p] { return p->darBaixa(2, QStringLiteral("pix"), QDate(2024, 3, 9)); };
             provider.reset(p);
         } else if (tipo == QLatin1String("receber")) {
-            auto *p = new ContasReceberProvider(api.get());
+            auto *p = new ContasReceberProvider(&f->api());
             quitarUma = [p] { return p->darBaixa(2, QStringLiteral("pix"), QDate(2024, 3, 9)); };
             provider.reset(p);
         } else {
-            auto *p = new CrediarioProvider(api.get());
+            auto *p = new CrediarioProvider(&f->api());
             quitarUma = [p] { return p->pagarParcela(2, QStringLiteral("pix"), QDate(2024, 3, 9)); };
             provider.reset(p);
         }
@@ -282,7 +276,7 @@ private slots:
                  (QStringList{"data_vencimento", "descricao", "valor"}));
         QCOMPARE(server().store().get("contas_pagar", 1)->value("tipo"), QJsonValue("aluguel"));
 
-        ContasReceberProvider receber(api.get());
+        ContasReceberProvider receber(&f->api());
         awaitTask(receber.criarConta(nova));
         const QJsonObject recebivel = server().requestsTo(POST, "/api/contas-receber").last().json();
         QCOMPARE(recebivel.value("cliente_id"), QJsonValue(7));
@@ -326,12 +320,12 @@ private slots:
         QFETCH(int, status);
         QFETCH(int, atraso);
         QFETCH(QStringList, nomes);
-        api->setToken(QStringLiteral("tok"));
+        f->api().setToken(QStringLiteral("tok"));
         const DevResponse r = DevResponse::raw(status, resposta, "application/json");
         server().overrideRoute(GET, caminho,
                                atraso ? DevOverride::delayed(atraso, r)
                                       : DevOverride::raw(status, resposta, "application/json"));
-        ContasReceberProvider receber(api.get());
+        ContasReceberProvider receber(&f->api());
         pagar->setLimiteConsulta(1000ms);
         receber.setLimiteConsulta(1000ms);
         const QList<PessoaEscolha> escolhas = awaitTask(
@@ -381,13 +375,13 @@ private slots:
                  {"produto_id", 1}, {"quantidade", 3}, {"preco_unitario", 27.9}, {"is_atacado", false}}}},
             {"pagamentos", QJsonArray{QJsonObject{{"forma_pagamento", "crediario"}, {"valor", 83.7}}}}};
         const QJsonObject registrada =
-            awaitTask(api->post(url("/api/vendas"), venda)).value("data").toObject();
+            awaitTask(f->api().post(url("/api/vendas"), venda)).value("data").toObject();
         const auto limite = [this] {
-            return awaitTask(api->get(url("/api/crediario/cliente/2/limite"))).value("data").toObject();
+            return awaitTask(f->api().get(url("/api/crediario/cliente/2/limite"))).value("data").toObject();
         };
         const double disponivelAntes = limite().value("limite_disponivel").toDouble();
 
-        CrediarioProvider crediario(api.get());
+        CrediarioProvider crediario(&f->api());
         crediario.setBusca(registrada.value("numero").toString());
         awaitTask(crediario.carregarParcelas());
         awaitTask(crediario.carregarTotais());

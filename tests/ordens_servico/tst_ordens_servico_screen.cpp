@@ -31,6 +31,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/filter_chip.h"
 #include "widgets/icon_actions_delegate.h"
+#include "widgets/list_table.h"
 #include "widgets/money_field.h"
 #include "widgets/pill_badge.h"
 #include "widgets/record_table_model.h"
@@ -175,6 +176,28 @@ private slots:
         QTRY_COMPARE(loads().size(), 6); // one load a keystroke
         QTRY_COMPARE(screen->modelo()->rowCount(), 1);
         QCOMPARE(screen->modelo()->record(0).numero, QStringLiteral("000001"));
+    }
+
+    // Beside the 280-wide menu of a 1024-wide window, with a page of orders, every order's actions stay in
+    // view without scrolling sideways; the names give way, whole on hover, and the amount stays whole.
+    void theActionsStayInViewAt1024() {
+        QJsonArray ordens;
+        for (int i = 1; i <= 30; ++i)
+            ordens.append(QJsonObject{{"id", i},
+                                      {"numero", QStringLiteral("%1").arg(i, 6, 10, QLatin1Char('0'))},
+                                      {"status", "aberta"},
+                                      {"cliente_nome", "Maria Aparecida dos Santos Oliveira"},
+                                      {"prestador_nome", "Carlos Eduardo Figueiredo"},
+                                      {"total", 12345.67},
+                                      {"data_inicio", "2024-05-11T10:00:00"}});
+        server().overrideRoute(GET, kPath, DevOverride::json(200, {{"data", ordens}}));
+        showScreen();
+        screen->resize(1024 - 280, 700);
+        QTableView *tabela = screen->tabela();
+        QTRY_VERIFY(rowActionInView(tabela, 0, 6));
+        QCOMPARE(screen->modelo()->index(0, 1).data(Qt::ToolTipRole), screen->modelo()->index(0, 1).data());
+        const QModelIndex total = screen->modelo()->index(0, 4);
+        QVERIFY(tabela->columnWidth(4) >= ListTable::larguraPara(tabela, total.data().toString()));
     }
 
     void rowsOfUnusualOrders_data() {

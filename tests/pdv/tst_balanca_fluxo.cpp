@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "backend_fixture.h"
 #include "config/api_config.h"
 #include "models/produto.h"
 #include "pdv_seed.h"
@@ -38,16 +39,14 @@ QDialog *aviso(QWidget *raiz) {
 class TestBalancaFluxo : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<ApiFixture> f;
     std::unique_ptr<ConfiguracoesProvider> configuracoes;
     std::unique_ptr<PdvProvider> pdv;
     std::unique_ptr<ScaleService> balanca;
     std::unique_ptr<QWidget> tela;
 
     Produto produto(qint64 id) {
-        return Produto::fromJson(*backend->server().store().get(QStringLiteral("produtos"), id));
+        return Produto::fromJson(*f->server().store().get(QStringLiteral("produtos"), id));
     }
 
     // The scale settings, replaced whole, then loaded as the checkout loads them on entry.
@@ -55,7 +54,7 @@ class TestBalancaFluxo : public QObject {
         QJsonArray entradas;
         for (const auto &[chave, valor] : valores)
             entradas.append(QJsonObject{{"chave", chave}, {"valor", valor}});
-        backend->server().store().replaceAll(QStringLiteral("configuracoes"), entradas);
+        f->server().store().replaceAll(QStringLiteral("configuracoes"), entradas);
         awaitTask(configuracoes->carregarConfigs());
     }
 
@@ -75,12 +74,9 @@ class TestBalancaFluxo : public QObject {
 
 private slots:
     void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        api = std::make_unique<ApiClient>();
-        configuracoes = std::make_unique<ConfiguracoesProvider>(api.get());
-        pdv = std::make_unique<PdvProvider>(api.get());
+        f = std::make_unique<ApiFixture>();
+        configuracoes = std::make_unique<ConfiguracoesProvider>(&f->api());
+        pdv = std::make_unique<PdvProvider>(&f->api());
         balanca = std::make_unique<ScaleService>([]() { return QStringList{}; });
         ScaleService::Timing timing;
         timing.interval = 20ms;
@@ -95,9 +91,7 @@ private slots:
         balanca.reset();
         pdv.reset();
         configuracoes.reset();
-        api.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     void weightGoesIntoTheLastLineInItsUnit_data() {
@@ -110,7 +104,7 @@ private slots:
         QFETCH(bool, gramas);
         configurar({{"balanca_simulador", "1"}});
         pdv->adicionarProduto(produto(1));
-        pdv->adicionarProduto(gramas ? Produto::fromJson(pdv_seed::presuntoEmGramas(backend->server()))
+        pdv->adicionarProduto(gramas ? Produto::fromJson(pdv_seed::presuntoEmGramas(f->server()))
                                      : produto(13));
         auto fluxo = f4();
         const double peso = usarPeso();

@@ -247,11 +247,11 @@ void TestPaymentRules::entriesTravelAsTyped() {
     Pagamentos p = entradas("dinheiro:30 pix:70.5 crediario:1");
     p.remover(2);
     p.remover(7);
-    const QList<QJsonObject> json = p.toJson();
-    QCOMPARE(json.size(), 2);
-    QCOMPARE(json[0], (QJsonObject{{"forma_pagamento", "dinheiro"}, {"valor", 30.0}}));
-    QCOMPARE(json[1], (QJsonObject{{"forma_pagamento", "pix"}, {"valor", 70.5}}));
-    QCOMPARE(json[1].keys(), (QStringList{"forma_pagamento", "valor"}));
+    const QList<Entrada> &lista = p.entradas();
+    QCOMPARE(lista.size(), 2);
+    QCOMPARE(lista[0].toJson(), (QJsonObject{{"forma_pagamento", "dinheiro"}, {"valor", 30.0}}));
+    QCOMPARE(lista[1].toJson(), (QJsonObject{{"forma_pagamento", "pix"}, {"valor", 70.5}}));
+    QCOMPARE(lista[1].toJson().keys(), (QStringList{"forma_pagamento", "valor"}));
 }
 
 QTEST_MAIN(TestPaymentRules)

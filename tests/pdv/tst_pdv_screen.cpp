@@ -252,7 +252,7 @@ private slots:
         f->context->api().setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
         f->server().overrideRoute(POST, "/api/vendas", DevOverride::silent());
         const double total = f->pdv().total();
-        const QJsonObject pix{{"forma_pagamento", "pix"}, {"valor", total}};
+        const PagamentoDraft pix{QStringLiteral("pix"), total};
         QVERIFY(awaitTask(f->pdv().finalizarVenda(1, {pix})).incerto);
 
         tecla(Qt::Key_F12);

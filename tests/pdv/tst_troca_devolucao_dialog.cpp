@@ -8,6 +8,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "backend_fixture.h"
 #include "config/api_config.h"
 #include "helpers/formatting.h"
 #include "providers/devolucoes_provider.h"
@@ -32,16 +33,14 @@ const QString kPorValor = QStringLiteral("/api/devolucoes/venda-por-valor");
 class TestTrocaDevolucaoDialog : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<ApiFixture> f;
     std::unique_ptr<DevolucoesProvider> provider;
     std::unique_ptr<QWidget> tela;
     QPointer<TrocaDevolucaoDialog> dialog;
     // 2 x Arroz at 27.90 and 2.5 kg of Banana at 6.98: 73.25 in all.
     QJsonObject venda;
 
-    DevServer &server() { return backend->server(); }
+    DevServer &server() { return f->server(); }
     QTableView *tabela() { return dialog->findChild<QTableView *>(QStringLiteral("itensDevolucao")); }
     QAbstractItemModel *modelo() { return tabela()->model(); }
     QLineEdit *campoNumero() { return dialog->findChild<QLineEdit *>(); }
@@ -95,12 +94,9 @@ class TestTrocaDevolucaoDialog : public QObject {
 
 private slots:
     void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        api = std::make_unique<ApiClient>();
-        provider = std::make_unique<DevolucoesProvider>(api.get());
-        venda = registrarVenda(*api, {{1, 2, 27.9}, {13, 2.5, 6.98}}, {{"cliente_id", 3}});
+        f = std::make_unique<ApiFixture>();
+        provider = std::make_unique<DevolucoesProvider>(&f->api());
+        venda = registrarVenda(f->api(), {{1, 2, 27.9}, {13, 2.5, 6.98}}, {{"cliente_id", 3}});
         tela = std::make_unique<QWidget>();
         tela->resize(1000, 760);
         tela->show();
@@ -110,9 +106,7 @@ private slots:
     void cleanup() {
         tela.reset();
         provider.reset();
-        api.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     void findsASaleByNumber() {
@@ -167,7 +161,7 @@ private slots:
         QCOMPARE(dialog->venda()->numero, venda["numero"].toString());
         QVERIFY(!buttonNamed(dialog, QStringLiteral("#") + venda["numero"].toString()));
 
-        const QJsonObject outra = registrarVenda(*api, {{1, 2, 27.9}, {13, 2.5, 6.98}});
+        const QJsonObject outra = registrarVenda(f->api(), {{1, 2, 27.9}, {13, 2.5, 6.98}});
         buscarValor(QStringLiteral("73,25"));
         QVERIFY(!dialog->venda());
         QVERIFY(mostra(QStringLiteral("2 vendas encontradas — selecione:")));
@@ -353,11 +347,12 @@ private slots:
     void aRefusalReloadsTheSaleAndShowsWhy() {
         buscarNumero(venda["numero"].toString());
         // Meanwhile another terminal takes one Arroz back.
-        QJsonObject outra{{"venda_id", venda["id"]},
-                          {"tipo", "devolucao"},
-                          {"motivo", "Defeito"},
-                          {"forma_restituicao", "credito"},
-                          {"itens", QJsonArray{QJsonObject{{"produto_id", 1}, {"quantidade", 1}}}}};
+        DevolucaoDocumento outra;
+        outra.vendaId = venda["id"].toInteger();
+        outra.tipo = DevolucaoDocumento::tipoDevolucao;
+        outra.motivo = QStringLiteral("Defeito");
+        outra.formaRestituicao = QStringLiteral("credito");
+        outra.itens.append(DevolucaoDocumentoItem{1, 1});
         QVERIFY(awaitTask(provider->criarDevolucao(outra)));
         server().clearLog();
         marcar(0); // still shows 2 available
@@ -410,7 +405,7 @@ private slots:
     void aReturnWithoutAnswer() {
         QFETCH(QString, falha);
         QFETCH(bool, registrou);
-        api->setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+        f->api().setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
         unansweredOnce(server(), POST, "/api/devolucoes", falha == u"tarde");
         buscarNumero(venda["numero"].toString());
         marcar(1);
@@ -450,7 +445,7 @@ private slots:
     }
 
     void aReturnWithoutAnswerMayBeLeft() {
-        api->setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+        f->api().setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
         server().overrideRoute(POST, "/api/devolucoes", DevOverride::silent());
         buscarNumero(venda["numero"].toString());
         marcar(0);
@@ -464,7 +459,7 @@ private slots:
     }
 
     void theNewestSearchDecides() {
-        const QJsonObject outra = registrarVenda(*api, {{10, 1, 2.5}});
+        const QJsonObject outra = registrarVenda(f->api(), {{10, 1, 2.5}});
         // The first search is answered late, and with a failure that would clear what is shown.
         server().overrideRoute(
             GET, "/api/devolucoes/venda/" + venda["numero"].toString(),

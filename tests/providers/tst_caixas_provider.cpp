@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "backend_fixture.h"
 #include "config/api_config.h"
 #include "providers/caixas_provider.h"
 #include "services/api_client.h"
@@ -29,12 +30,10 @@ QStringList keysOf(const QByteArray &body) {
 class TestCaixasProvider : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<ApiFixture> f;
     std::unique_ptr<CaixasProvider> provider;
 
-    DevServer &server() { return backend->server(); }
+    DevServer &server() { return f->server(); }
     std::optional<Caixa> caixaNoServidor(qint64 id) {
         const auto record = server().store().get(QStringLiteral("caixas"), id);
         return record ? std::optional<Caixa>(Caixa::fromJson(*record)) : std::nullopt;
@@ -42,18 +41,13 @@ class TestCaixasProvider : public QObject {
 
 private slots:
     void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        api = std::make_unique<ApiClient>();
-        provider = std::make_unique<CaixasProvider>(api.get());
+        f = std::make_unique<ApiFixture>();
+        provider = std::make_unique<CaixasProvider>(&f->api());
     }
 
     void cleanup() {
         provider.reset();
-        api.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     void firstLoadSelectsTheFirstRegister() {

@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "backend_fixture.h"
 #include "config/api_config.h"
 #include "providers/consignacoes_provider.h"
 #include "services/api_client.h"
@@ -43,28 +44,21 @@ ConsignacaoDraft rascunho() {
 class TestConsignacoesProvider : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<ApiFixture> f;
     std::unique_ptr<ConsignacoesProvider> provider;
 
-    DevServer &server() { return backend->server(); }
+    DevServer &server() { return f->server(); }
     QList<DevRequest> loads() { return server().requestsTo(GET, kPath); }
 
 private slots:
     void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        api = std::make_unique<ApiClient>();
-        provider = std::make_unique<ConsignacoesProvider>(api.get());
+        f = std::make_unique<ApiFixture>();
+        provider = std::make_unique<ConsignacoesProvider>(&f->api());
     }
 
     void cleanup() {
         provider.reset();
-        api.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     void loadReadsTheSeededPage() {

@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "backend_fixture.h"
 #include "config/api_config.h"
 #include "models/devolucao_documento.h"
 #include "providers/devolucoes_provider.h"
@@ -16,12 +17,12 @@ const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
 const QString kLista = QStringLiteral("/api/devolucoes");
 
-QJsonObject documento(qint64 vendaId, qint64 produtoId, double quantidade) {
+DevolucaoDocumento documento(qint64 vendaId, qint64 produtoId, double quantidade) {
     DevolucaoDocumento doc;
     doc.vendaId = vendaId;
     doc.motivo = QStringLiteral("Defeito");
     doc.itens.append(DevolucaoDocumentoItem{produtoId, quantidade});
-    return doc.toJson();
+    return doc;
 }
 
 } // namespace
@@ -31,31 +32,24 @@ QJsonObject documento(qint64 vendaId, qint64 produtoId, double quantidade) {
 class TestDevolucoesProvider : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<ApiFixture> f;
     std::unique_ptr<DevolucoesProvider> provider;
     QJsonObject venda; // 2 x Arroz, 1.5 kg of Banana, recorded by the checkout's route
     QString numero;
 
-    DevServer &server() { return backend->server(); }
+    DevServer &server() { return f->server(); }
 
 private slots:
     void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        api = std::make_unique<ApiClient>();
-        provider = std::make_unique<DevolucoesProvider>(api.get());
-        venda = registrarVenda(*api, {{1, 2, 27.9}, {13, 1.5, 6.98}});
+        f = std::make_unique<ApiFixture>();
+        provider = std::make_unique<DevolucoesProvider>(&f->api());
+        venda = registrarVenda(f->api(), {{1, 2, 27.9}, {13, 1.5, 6.98}});
         numero = venda["numero"].toString();
     }
 
     void cleanup() {
         provider.reset();
-        api.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     void listQueryCarriesPageAndFilters_data() {
@@ -201,9 +195,9 @@ private slots:
     }
 
     void findsSalesByAmount() {
-        registrarVenda(*api, {{10, 2, 2.5}});
-        const QJsonObject comCliente = registrarVenda(*api, {{10, 2, 2.5}}, {{"cliente_id", 3}});
-        const QJsonObject cancelada = registrarVenda(*api, {{10, 2, 2.5}});
+        registrarVenda(f->api(), {{10, 2, 2.5}});
+        const QJsonObject comCliente = registrarVenda(f->api(), {{10, 2, 2.5}}, {{"cliente_id", 3}});
+        const QJsonObject cancelada = registrarVenda(f->api(), {{10, 2, 2.5}});
         server().store().update("vendas", cancelada["id"].toInteger(), {{"status", "cancelada"}});
         const auto found = awaitTask(provider->buscarVendasPorValor(5.0));
         QVERIFY(found);
@@ -245,14 +239,14 @@ private slots:
         provider->setStatus(QStringLiteral("finalizada"));
         QTRY_VERIFY(!provider->isLoading());
         server().clearLog();
-        const QJsonObject doc = documento(venda["id"].toInteger(), 13, 0.5);
+        const DevolucaoDocumento doc = documento(venda["id"].toInteger(), 13, 0.5);
         const DevolucaoResultado result = awaitTask(provider->criarDevolucao(doc));
         QVERIFY(result);
         QVERIFY(result.devolucao);
         QCOMPARE(result.devolucao->valorTotal, 3.49);
         const auto posts = server().requestsTo(POST, kLista);
         QCOMPARE(posts.size(), 1);
-        QCOMPARE(posts.first().json(), doc);
+        QCOMPARE(posts.first().json(), doc.toJson());
         // Reloaded afterwards, under the filter in force.
         const auto gets = server().requestsTo(GET, kLista);
         QCOMPARE(gets.size(), 1);

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QThread>
 
+#include "backend_fixture.h"
 #include "config/api_config.h"
 #include "providers/estoque_provider.h"
 #include "services/api_client.h"
@@ -53,12 +54,10 @@ QStringList descricoes(const QList<QJsonObject> &rows, const char *key = "descri
 class TestEstoqueProvider : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<ApiFixture> f;
     std::unique_ptr<EstoqueProvider> provider;
 
-    DevServer &server() { return backend->server(); }
+    DevServer &server() { return f->server(); }
     double estoqueNoServidor(qint64 id) {
         return server().store().get(QStringLiteral("produtos"), id)->value("estoque_atual").toDouble();
     }
@@ -74,18 +73,13 @@ class TestEstoqueProvider : public QObject {
 
 private slots:
     void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        api = std::make_unique<ApiClient>();
-        provider = std::make_unique<EstoqueProvider>(api.get());
+        f = std::make_unique<ApiFixture>();
+        provider = std::make_unique<EstoqueProvider>(&f->api());
     }
 
     void cleanup() {
         provider.reset();
-        api.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     void eachLoadReplacesOnlyItsOwnList() {

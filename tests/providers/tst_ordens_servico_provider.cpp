@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "backend_fixture.h"
 #include "config/api_config.h"
 #include "providers/ordens_servico_provider.h"
 #include "services/api_client.h"
@@ -27,12 +28,10 @@ QStringList numeros(const QList<OrdemServico> &ordens) {
 class TestOrdensServicoProvider : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<ApiFixture> f;
     std::unique_ptr<OrdensServicoProvider> provider;
 
-    DevServer &server() { return backend->server(); }
+    DevServer &server() { return f->server(); }
     QList<DevRequest> loads() { return server().requestsTo(GET, kPath); }
 
     qint64 novaOrdem(qint64 clienteId) {
@@ -44,18 +43,13 @@ class TestOrdensServicoProvider : public QObject {
 
 private slots:
     void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        api = std::make_unique<ApiClient>();
-        provider = std::make_unique<OrdensServicoProvider>(api.get());
+        f = std::make_unique<ApiFixture>();
+        provider = std::make_unique<OrdensServicoProvider>(&f->api());
     }
 
     void cleanup() {
         provider.reset();
-        api.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     void queryAndRows_data() {

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include "backend_fixture.h"
 #include "config/api_config.h"
 #include "context/app_context.h"
 #include "memory_credential_store.h"
@@ -33,7 +34,12 @@ Produto produto(qint64 id, const QString &unidade, double precoVenda, std::optio
     return p;
 }
 
-QJsonObject pagamento(const QString &forma, double valor) {
+PagamentoDraft pagamento(const QString &forma, double valor) {
+    return {forma, valor};
+}
+
+// A payment entry as the server is sent it and keeps it.
+QJsonObject pagamentoJson(const QString &forma, double valor) {
     return {{"forma_pagamento", forma}, {"valor", valor}};
 }
 
@@ -51,12 +57,10 @@ QList<VendaItem> linhas(const QJsonArray &itens) {
 class TestPdvProvider : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<ApiFixture> f;
     std::unique_ptr<PdvProvider> pdv;
 
-    DevServer &server() { return backend->server(); }
+    DevServer &server() { return f->server(); }
     QJsonObject ultimoCorpo(const QString &path) { return server().requestsTo(POST, path).last().json(); }
 
     void abrirCaixa3() {
@@ -66,20 +70,15 @@ class TestPdvProvider : public QObject {
 
 private slots:
     void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        api = std::make_unique<ApiClient>();
-        pdv = std::make_unique<PdvProvider>(api.get());
+        f = std::make_unique<ApiFixture>();
+        pdv = std::make_unique<PdvProvider>(&f->api());
         pdv_seed::presuntoEmGramas(server());
         pdv_seed::biscoitoInativo(server());
     }
 
     void cleanup() {
         pdv.reset();
-        api.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     // ------------------------------------------------------------ cart
@@ -306,7 +305,7 @@ private slots:
             porCodigo ? QStringLiteral("/api/produtos/barcode/7890") : QStringLiteral("/api/produtos");
         server().overrideRoute(
             GET, path, fim == QLatin1String("resposta") ? DevOverride::delayed(50) : DevOverride::silent());
-        if (fim == QLatin1String("tempo")) api->setTimeouts(50ms, 50ms);
+        if (fim == QLatin1String("tempo")) f->api().setTimeouts(50ms, 50ms);
 
         bool terminou = false;
         auto busca = [](PdvProvider *pdv, bool porCodigo, bool *terminou) -> QCoro::Task<> {
@@ -319,7 +318,7 @@ private slots:
         QTRY_COMPARE(server().requestsTo(GET, path).size(), 1);
         pdv.reset();
         if (fim == QLatin1String("cliente")) {
-            api.reset();
+            f->client.reset();
             QVERIFY(terminou); // at once: nothing is left waiting on a client that is gone
         }
         QTRY_VERIFY(terminou);
@@ -404,7 +403,7 @@ private slots:
         QCOMPARE(body.value("caixa_id").toInteger(), 3);
         // A percentage travels as the amount it makes: 10 % of 129.50 + 9.975.
         QCOMPARE(body.value("desconto_valor").toDouble(), (129.5 + 9.975) * 0.1);
-        QCOMPARE(body.value("pagamentos").toArray(), (QJsonArray{pagamento("pix", total)}));
+        QCOMPARE(body.value("pagamentos").toArray(), (QJsonArray{pagamentoJson("pix", total)}));
         const QJsonArray itens = body.value("itens").toArray();
         QCOMPARE(itens.size(), 2);
         QCOMPARE(itens[0].toObject(),
@@ -537,7 +536,7 @@ private slots:
     void vendaSemResposta() {
         QFETCH(QString, falha);
         QFETCH(bool, registrou);
-        api->setTimeouts(300ms, 300ms);
+        f->api().setTimeouts(300ms, 300ms);
         DevOverride override = falha == u"tarde"  ? DevOverride::delayed(1000)
                                : falha == u"mudo" ? DevOverride::silent()
                                                   : DevOverride::dropped(falha == u"caiu depois");
@@ -547,7 +546,7 @@ private slots:
         pdv->adicionarProduto(produto(31, "g", 39.9), 250);
         pdv->setCliente(1, QStringLiteral("Maria"));
         const double total = pdv->total();
-        const QList<QJsonObject> pagamentos{pagamento("dinheiro", 20), pagamento("pix", total - 20)};
+        const QList<PagamentoDraft> pagamentos{pagamento("dinheiro", 20), pagamento("pix", total - 20)};
 
         const RegistroDocumento r = awaitTask(pdv->finalizarVenda(3, pagamentos, 50.0));
         QVERIFY(!r.registrado);
@@ -570,8 +569,8 @@ private slots:
         QVERIFY(!pdv->envioIncerto());
         if (registrou) {
             QCOMPARE(v.resultado, Verificacao::Resultado::Registrado);
-            QVERIFY(v.documento);
-            QCOMPARE(v.documento->value("pagamentos").toArray().size(), 2);
+            QVERIFY(v.venda);
+            QCOMPARE(v.venda->pagamentos.size(), 2);
             QVERIFY(pdv->isEmpty()); // settled as a success
             QVERIFY(!pdv->clienteId());
         } else {
@@ -598,7 +597,7 @@ private slots:
     }
     void vendaParecidaNaoConta() {
         QFETCH(QString, diferenca);
-        api->setTimeouts(300ms, 300ms);
+        f->api().setTimeouts(300ms, 300ms);
         DevOverride mudo = DevOverride::silent();
         mudo.once = true;
         server().overrideRoute(POST, kVendas, mudo);
@@ -610,14 +609,14 @@ private slots:
                                   .addSecs(diferenca == u"antes" ? -3600 : 5)
                                   .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
         server().store().create(
-            "vendas",
-            {{"tipo", "Venda"},
-             {"status", "finalizada"},
-             {"caixa_id", diferenca == u"caixa" ? 2 : 3},
-             {"total", diferenca == u"total" ? 50.8 : 55.8},
-             {"criado_em", agora},
-             {"itens", QJsonArray{item}},
-             {"pagamentos", QJsonArray{pagamento(diferenca == u"pagamento" ? "dinheiro" : "pix", 55.8)}}});
+            "vendas", {{"tipo", "Venda"},
+                       {"status", "finalizada"},
+                       {"caixa_id", diferenca == u"caixa" ? 2 : 3},
+                       {"total", diferenca == u"total" ? 50.8 : 55.8},
+                       {"criado_em", agora},
+                       {"itens", QJsonArray{item}},
+                       {"pagamentos",
+                        QJsonArray{pagamentoJson(diferenca == u"pagamento" ? "dinheiro" : "pix", 55.8)}}});
         QVERIFY(awaitTask(pdv->finalizarVenda(3, {pagamento("pix", 55.8)})).incerto);
         QCOMPARE(awaitTask(pdv->verificarEnvioIncerto()).resultado, Verificacao::Resultado::NaoRegistrado);
         QCOMPARE(pdv->quantidadeLinhas(), 1);
@@ -625,7 +624,7 @@ private slots:
 
     // A list that leaves the lines out: the candidate's details decide.
     void listaSemItensPedeODetalhe() {
-        api->setTimeouts(300ms, 300ms);
+        f->api().setTimeouts(300ms, 300ms);
         DevOverride tarde = DevOverride::delayed(1000);
         tarde.once = true;
         server().overrideRoute(POST, kVendas, tarde);
@@ -639,14 +638,15 @@ private slots:
                                DevOverride::json(200, {{"data", QJsonArray{linha}}, {"total", 1}}));
         const Verificacao v = awaitTask(pdv->verificarEnvioIncerto());
         QCOMPARE(v.resultado, Verificacao::Resultado::Registrado);
-        QCOMPARE(v.documento->value("numero"), gravada.value("numero"));
+        QVERIFY(v.venda);
+        QCOMPARE(v.venda->numero, gravada.value("numero").toString());
         QCOMPARE(server().requestsTo(GET, kVendas + "/" + gravada.value("id").toVariant().toString()).size(),
                  1);
     }
 
     // The search failing leaves the sale unknown: still nothing sent, the failure's text kept.
     void buscaQueFalhaMantemIncerto() {
-        api->setTimeouts(300ms, 300ms);
+        f->api().setTimeouts(300ms, 300ms);
         server().overrideRoute(POST, kVendas, DevOverride::silent());
         pdv->adicionarProduto(produto(1, "un", 27.9), 1);
         QVERIFY(awaitTask(pdv->finalizarVenda(3, {pagamento("pix", 27.9)})).incerto);
@@ -662,7 +662,7 @@ private slots:
 
     // The quote the same way: among the day's quotes, without register or payments.
     void orcamentoSemResposta() {
-        api->setTimeouts(300ms, 300ms);
+        f->api().setTimeouts(300ms, 300ms);
         DevOverride tarde = DevOverride::delayed(1000);
         tarde.once = true;
         server().overrideRoute(POST, kVendas, tarde);
@@ -671,7 +671,8 @@ private slots:
         QVERIFY(r.incerto);
         const Verificacao v = awaitTask(pdv->verificarEnvioIncerto());
         QCOMPARE(v.resultado, Verificacao::Resultado::Registrado);
-        QCOMPARE(v.documento->value("tipo").toString(), QStringLiteral("Orcamento"));
+        QVERIFY(v.venda);
+        QCOMPARE(v.venda->tipo, QStringLiteral("Orcamento"));
         const QUrlQuery query = server().requestsTo(GET, kVendas).first().urlQuery();
         QCOMPARE(query.queryItemValue("tipo"), QStringLiteral("Orcamento"));
         QVERIFY(!query.hasQueryItem("caixa_id"));

@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "backend_fixture.h"
 #include "config/api_config.h"
 #include "providers/produtos_provider.h"
 #include "routes.h"
@@ -59,29 +60,22 @@ QStringList descricoes(const QList<Produto> &produtos) {
 class TestProdutosProvider : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<ApiFixture> f;
     std::unique_ptr<ProdutosProvider> provider;
 
-    DevServer &server() { return backend->server(); }
+    DevServer &server() { return f->server(); }
     QList<DevRequest> listagens() { return server().requestsTo(GET, PRODUTOS); }
 
 private slots:
     void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        seedProdutos(server(), 90); // 30 seeded + 90 = 120
-        saveServerUrl(backend->url());
-        api = std::make_unique<ApiClient>();
-        provider = std::make_unique<ProdutosProvider>(api.get());
+        // 30 seeded + 90 = 120
+        f = std::make_unique<ApiFixture>([](DevServer &server) { seedProdutos(server, 90); });
+        provider = std::make_unique<ProdutosProvider>(&f->api());
     }
 
     void cleanup() {
         provider.reset();
-        api.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     void pagesUntilEveryRowIsLoaded() {

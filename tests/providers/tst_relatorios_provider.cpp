@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include "backend_fixture.h"
 #include "config/api_config.h"
 #include "providers/relatorios_provider.h"
 #include "services/api_client.h"
@@ -61,12 +62,10 @@ QStringList dias(const QList<ResumoDiario> &rows) {
 class TestRelatoriosProvider : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<ApiFixture> f;
     std::unique_ptr<RelatoriosProvider> provider;
 
-    DevServer &server() { return backend->server(); }
+    DevServer &server() { return f->server(); }
     void semear(const QList<QJsonObject> &vendas) {
         QJsonArray rows;
         for (const QJsonObject &v : vendas)
@@ -76,20 +75,15 @@ class TestRelatoriosProvider : public QObject {
 
 private slots:
     void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        api = std::make_unique<ApiClient>();
-        provider = std::make_unique<RelatoriosProvider>(api.get());
+        f = std::make_unique<ApiFixture>();
+        provider = std::make_unique<RelatoriosProvider>(&f->api());
         semear({venda(1, "2024-05-30T09:00:00", 100, "dinheiro"), venda(2, "2024-05-31T10:00:00", 50, "pix"),
                 venda(3, "2024-05-31T11:30:00", 30, "dinheiro", std::nullopt, 8)});
     }
 
     void cleanup() {
         provider.reset();
-        api.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     void chartListsOfAPeriod() {
@@ -296,6 +290,13 @@ private slots:
         const ResumoComissao resumo = ResumoComissao::fromJson(
             QJsonDocument::fromJson(R"({"total_vendas":3.0,"percentual_medio":5})").object());
         QCOMPARE(resumo.totalVendas, QStringLiteral("3"));
+        // A count sent blank is shown as none counted, never as an empty cell.
+        for (const char *blank : {R"({"total_vendas":""})", R"({"total_vendas":"  "})"})
+            QCOMPARE(ResumoComissao::fromJson(QJsonDocument::fromJson(blank).object()).totalVendas,
+                     QStringLiteral("0"));
+        QCOMPARE(RankingProduto::fromJson(QJsonDocument::fromJson(R"({"total_quantidade":""})").object())
+                     .totalQuantidade,
+                 QStringLiteral("0"));
         QCOMPARE(formatPercentual(resumo.percentualMedio), QStringLiteral("5.0%"));
         QCOMPARE(formatPercentual(2.5), QStringLiteral("2.5%"));
         QCOMPARE(formatPercentual(12.345), QStringLiteral("12.3%"));

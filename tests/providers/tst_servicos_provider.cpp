@@ -2,6 +2,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "backend_fixture.h"
 #include "config/api_config.h"
 #include "providers/servicos_provider.h"
 #include "services/api_client.h"
@@ -27,28 +28,21 @@ QStringList descricoes(const QList<Servico> &servicos) {
 class TestServicosProvider : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<ApiFixture> f;
     std::unique_ptr<ServicosProvider> provider;
 
-    DevServer &server() { return backend->server(); }
+    DevServer &server() { return f->server(); }
     QList<DevRequest> loads() { return server().requestsTo(GET, kPath); }
 
 private slots:
     void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
-        api = std::make_unique<ApiClient>();
-        provider = std::make_unique<ServicosProvider>(api.get());
+        f = std::make_unique<ApiFixture>();
+        provider = std::make_unique<ServicosProvider>(&f->api());
     }
 
     void cleanup() {
         provider.reset();
-        api.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     void queryOfALoad_data() {

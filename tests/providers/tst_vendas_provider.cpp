@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "backend_fixture.h"
 #include "config/api_config.h"
 #include "providers/vendas_provider.h"
 #include "services/api_client.h"
@@ -41,32 +42,24 @@ Q_DECLARE_METATYPE(DevOverride)
 class TestVendasProvider : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<TempSettings> settings;
-    std::unique_ptr<TestBackend> backend;
-    std::unique_ptr<ApiClient> api;
+    std::unique_ptr<ApiFixture> f;
     std::unique_ptr<VendasProvider> provider;
 
-    DevServer &server() { return backend->server(); }
+    DevServer &server() { return f->server(); }
     void answerList(const QByteArray &body) {
         server().overrideRoute(GET, kLista, DevOverride::raw(200, body, "application/json"));
     }
 
 private slots:
     void init() {
-        settings = std::make_unique<TempSettings>();
-        backend = std::make_unique<TestBackend>();
-        saveServerUrl(backend->url());
         // Only the documents each test records.
-        server().store().replaceAll("vendas", {});
-        api = std::make_unique<ApiClient>();
-        provider = std::make_unique<VendasProvider>(api.get());
+        f = std::make_unique<ApiFixture>([](DevServer &server) { server.store().replaceAll("vendas", {}); });
+        provider = std::make_unique<VendasProvider>(&f->api());
     }
 
     void cleanup() {
         provider.reset();
-        api.reset();
-        backend.reset();
-        settings.reset();
+        f.reset();
     }
 
     void startsEmpty() {
@@ -201,7 +194,7 @@ private slots:
     }
 
     void anOlderLoadNeverReplacesANewerOne() {
-        registrarVenda(*api, {{1, 1, 27.9}});
+        registrarVenda(f->api(), {{1, 1, 27.9}});
         server().overrideRoute(GET, kLista, DevOverride::delayed(300));
         provider->setTipo(QStringLiteral("Orcamento"));
         provider->carregarVendas(); // slow, and superseded below
@@ -218,7 +211,7 @@ private slots:
     }
 
     void readsOneSale() {
-        const QJsonObject venda = registrarVenda(*api, {{13, 0.35, 6.98}});
+        const QJsonObject venda = registrarVenda(f->api(), {{13, 0.35, 6.98}});
         const auto documento = awaitTask(provider->obterVenda(venda["id"].toInteger()));
         QVERIFY(documento);
         QCOMPARE(documento->numero, venda["numero"].toString());
@@ -248,7 +241,7 @@ private slots:
     }
 
     void cancelPostsWithoutABodyThenReloads() {
-        const QJsonObject venda = registrarVenda(*api, {{1, 1, 27.9}});
+        const QJsonObject venda = registrarVenda(f->api(), {{1, 1, 27.9}});
         const qint64 id = venda["id"].toInteger();
         QVERIFY(awaitTask(provider->cancelarVenda(id)));
         const auto posts = server().requestsTo(POST, QStringLiteral("/api/vendas/%1/cancelar").arg(id));
@@ -259,7 +252,7 @@ private slots:
     }
 
     void aFailedCancelLeavesTheList() {
-        registrarVenda(*api, {{1, 1, 27.9}});
+        registrarVenda(f->api(), {{1, 1, 27.9}});
         awaitTask(provider->carregarVendas());
         const QList<Venda> antes = provider->vendas();
         server().overrideRoute(POST, "/api/vendas/1/cancelar",

@@ -2,11 +2,9 @@
 
 #include "memory_credential_store.h"
 
-ContextFixture::ContextFixture(const std::function<void(DevServer &)> &prepararBackend) {
-    if (prepararBackend) prepararBackend(backend.server());
-    saveServerUrl(backend.url());
-    context = std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>());
-}
+ContextFixture::ContextFixture(const std::function<void(DevServer &)> &prepararBackend)
+    : BackendFixture(prepararBackend)
+    , context(std::make_unique<AppContext>(std::make_unique<MemoryCredentialStore>())) {}
 
 bool ContextFixture::signInAs(QJsonObject user) {
     return ::signInAs(*context, server(), std::move(user));

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "backend_fixture.h"
 #include "context/app_context.h"
-#include "test_support.h"
 
 // A fresh shared context against its own stand-in backend: the local settings in a temporary folder, the
 // backend's address saved there, and the session kept by an in-memory credential store. An area's fixture
@@ -18,19 +18,16 @@
 //
 // What a test (or a derived fixture's own members) built over the context goes before it; the context goes
 // before the backend it talks to, and the settings last.
-class ContextFixture {
+class ContextFixture : public BackendFixture {
 public:
     // `prepararBackend` seeds or changes the backend before the context first talks to it.
     explicit ContextFixture(const std::function<void(DevServer &)> &prepararBackend = {});
 
-    DevServer &server() { return backend.server(); }
     ApiClient &api() { return context->api(); }
     template <typename Provider> Provider &provider() { return context->provider<Provider>(); }
     // Adds `user` to the backend (a login of its own unless it names one) and signs it in; answers whether it
     // succeeded.
     bool signInAs(QJsonObject user);
 
-    TempSettings settings;
-    TestBackend backend;
     std::unique_ptr<AppContext> context;
 };

@@ -350,7 +350,7 @@ QCoro::Task<RequestDialog::Outcome> NovaDevolucaoDialog::send() {
         _estado.documento(_tipo->currentData().toString(), _motivoEscolhido(),
                           _restituicao->currentData().toString(), _observacoes->toPlainText());
     DevolucoesProvider &provider = _provider;
-    const DevolucaoResultado resultado = co_await provider.criarDevolucao(documento.toJson());
+    const DevolucaoResultado resultado = co_await provider.criarDevolucao(documento);
     if (resultado)
         co_return Outcome::success(QStringLiteral("Devolucao registrada com sucesso"),
                                    SnackBar::Kind::Success);

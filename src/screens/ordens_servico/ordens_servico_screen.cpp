@@ -27,7 +27,6 @@
 #include "widgets/theme_kit.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -207,15 +206,17 @@ QWidget *OrdensServicoScreen::_buildBody() {
     _tabela->setItemDelegateForColumn(ColAcoes, acoes);
     ListTable::prepare(_tabela, 44);
     _tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QHeaderView *header = _tabela->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::Interactive);
-    header->setSectionResizeMode(ColCliente, QHeaderView::Stretch);
-    _tabela->setColumnWidth(ColNumero, 110);
-    _tabela->setColumnWidth(ColPrestador, 160);
-    _tabela->setColumnWidth(ColStatus, 130);
-    _tabela->setColumnWidth(ColTotal, 130);
-    _tabela->setColumnWidth(ColData, 164);
-    _tabela->setColumnWidth(ColAcoes, 3 * IconActionsDelegate::caixa + 24);
+    // The actions stay in view down to a 1024-wide window: the customer, the provider and the date's time
+    // give way first (whole on hover); numbers, amounts and badges never.
+    using ListTable::Coluna;
+    const auto largura = [this](const char *amostra) {
+        return ListTable::larguraPara(_tabela, QString::fromUtf8(amostra));
+    };
+    ListTable::setColumnWidths(_tabela, {Coluna::fixa(largura("#0000000")), Coluna::estica(56),
+                                         Coluna::encolhe(160, 56), Coluna::fixa(120),
+                                         Coluna::fixa(largura("R$ 00.000,00")),
+                                         Coluna::encolhe(largura("00/00/0000 00:00"), largura("00/00/00")),
+                                         Coluna::fixa(3 * (IconActionsDelegate::caixa + 2) + 12)});
     _corpo->setLista(_tabela);
 
     connect(_tabela, &QTableView::clicked, this, [this](const QModelIndex &index) {

@@ -240,8 +240,7 @@ QCoro::Task<Apurado> verificarOrcamento(QWidget *screen, PdvProvider &provider) 
     const Verificacao &v = *resposta;
     switch (v.resultado) {
     case Verificacao::Resultado::Registrado:
-        avisarSalvo(screen,
-                    v.documento ? std::optional(VendaDocumento::fromJson(*v.documento)) : std::nullopt);
+        avisarSalvo(screen, v.venda);
         co_return Apurado::Salvo;
     case Verificacao::Resultado::NaoRegistrado:
         SnackBar::show(screen, QStringLiteral("O orcamento nao foi salvo. Pode salvar de novo."),

@@ -606,10 +606,10 @@ QCoro::Task<RequestDialog::Outcome> PaymentDialog::send() {
             _avisoFalha = provider.erro().value_or(QString());
             co_return Outcome::failure();
         }
-        if (v.documento) venda = VendaDocumento::fromJson(*v.documento);
+        venda = v.venda;
     } else {
         const RegistroDocumento registro =
-            co_await provider.finalizarVenda(_caixaId, _pagamentos.toJson(), c.valorRecebido, c.parcelas);
+            co_await provider.finalizarVenda(_caixaId, _pagamentos.entradas(), c.valorRecebido, c.parcelas);
         if (!stillShown(self)) co_return Outcome::failure();
         if (registro.incerto) {
             _aviso = Aviso::Incerto;

@@ -29,14 +29,6 @@ QString mensagem(Bloqueio bloqueio) {
     return {};
 }
 
-QList<QJsonObject> Pagamentos::toJson() const {
-    QList<QJsonObject> out;
-    out.reserve(_entradas.size());
-    for (const Entrada &e : _entradas)
-        out << e.toJson();
-    return out;
-}
-
 void Pagamentos::remover(int index) {
     if (index >= 0 && index < _entradas.size()) _entradas.removeAt(index);
 }

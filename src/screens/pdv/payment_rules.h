@@ -4,7 +4,6 @@
 #include "models/venda_draft.h"
 #include "providers/pdv_answers.h"
 
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -55,7 +54,6 @@ class Pagamentos {
 public:
     const QList<Entrada> &entradas() const { return _entradas; }
     bool isEmpty() const { return _entradas.isEmpty(); }
-    QList<QJsonObject> toJson() const;
 
     void adicionar(Entrada entrada) { _entradas.append(std::move(entrada)); }
     void remover(int index);

@@ -784,11 +784,10 @@ QCoro::Task<RequestDialog::Outcome> TrocaDevolucaoDialog::send() {
             co_return Outcome::failure();
         }
         resultado.registrada = true;
-        if (v.documento) resultado.devolucao = Devolucao::fromJson(*v.documento);
+        resultado.devolucao = v.devolucao;
     } else {
-        const QJsonObject documento =
-            devolucao::documento(_venda->id.value_or(0), _tipo, _motivoEscolhido(), _forma, _model->rows())
-                .toJson();
+        const DevolucaoDocumento documento =
+            devolucao::documento(_venda->id.value_or(0), _tipo, _motivoEscolhido(), _forma, _model->rows());
         resultado = co_await provider.criarDevolucao(documento);
         if (resultado.incerta) {
             if (!stillShown(self)) co_return Outcome::failure();

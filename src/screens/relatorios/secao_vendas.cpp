@@ -122,13 +122,13 @@ SecaoVendas::SecaoVendas(AppContext &context, Clock relogio, QWidget *parent)
     _corpo->setLista(pagina);
 
     connect(&_vendas, &VendasProvider::changed, this, &SecaoVendas::_mostrar);
-    // New rows go into the charts while the spinner still hides them, and the charts come into view a turn
-    // of the event loop later: the answers, the charts' own updates and the page's paint never hold the
-    // window together.
+    // New rows go into the charts while the spinner still hides them, one chart a turn of the event loop,
+    // and the charts come into view a turn after the last: the answers, each chart's scene update and the
+    // page's paint never hold the window together.
     _aMostrar = new QTimer(this);
     _aMostrar->setSingleShot(true);
     _aMostrar->setInterval(0);
-    connect(_aMostrar, &QTimer::timeout, this, [this] { _graficos->setCurrentIndex(1); });
+    connect(_aMostrar, &QTimer::timeout, this, &SecaoVendas::_proximaEtapa);
     connect(&_relatorios, &RelatoriosProvider::changed, this, &SecaoVendas::_mostrarGraficos);
     // A new period recomputes the cards and the table from the loaded sales, and asks for its charts.
     connect(_seletor, &SeletorDePeriodo::escolhido, this, [this] {
@@ -183,11 +183,28 @@ void SecaoVendas::_mostrarGraficos() {
         _graficos->setCurrentIndex(0);
         return;
     }
-    _linha->setDados(graficos::pontosDiarios(_relatorios.resumoDiario()));
-    _pizza->setDados(graficos::fatiasDePagamento(_relatorios.vendasPorFormaPagamento()));
-    QList<charts::BarraRanking> barras;
-    for (const ReceitaCategoria &r : _relatorios.receitaPorCategoria())
-        barras.append({r.categoria.value_or(QString()), r.total});
-    _categorias->setDados(barras);
+    _etapa = 0;
+    _aMostrar->start();
+}
+
+void SecaoVendas::_proximaEtapa() {
+    switch (_etapa++) {
+    case 0:
+        _linha->setDados(graficos::pontosDiarios(_relatorios.resumoDiario()));
+        break;
+    case 1:
+        _pizza->setDados(graficos::fatiasDePagamento(_relatorios.vendasPorFormaPagamento()));
+        break;
+    case 2: {
+        QList<charts::BarraRanking> barras;
+        for (const ReceitaCategoria &r : _relatorios.receitaPorCategoria())
+            barras.append({r.categoria.value_or(QString()), r.total});
+        _categorias->setDados(barras);
+        break;
+    }
+    default:
+        _graficos->setCurrentIndex(1);
+        return;
+    }
     _aMostrar->start();
 }

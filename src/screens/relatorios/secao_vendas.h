@@ -48,6 +48,7 @@ public:
 private:
     void _mostrar();
     void _mostrarGraficos();
+    void _proximaEtapa();
 
     VendasProvider &_vendas;
     RelatoriosProvider &_relatorios;
@@ -57,6 +58,7 @@ private:
     QList<StatCard *> _cards;
     QStackedWidget *_graficos;
     QTimer *_aMostrar;
+    int _etapa = 0; // the next chart given its rows; the charts come into view after the last
     SalesLineChart *_linha;
     PaymentPieChart *_pizza;
     RankingBarChart *_categorias;

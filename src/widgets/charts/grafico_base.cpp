@@ -96,6 +96,9 @@ VistaDoGrafico::VistaDoGrafico(QChart *chart, QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     // The chart shrinks with its card rather than widen the page (the axes' labels ask for more).
     setMinimumSize(1, 1);
+    // A handful of items that all move on every new data set: an index of them costs a rebuild each time
+    // and saves nothing.
+    scene()->setItemIndexMethod(QGraphicsScene::NoIndex);
 }
 
 void VistaDoGrafico::mouseMoveEvent(QMouseEvent *event) {
