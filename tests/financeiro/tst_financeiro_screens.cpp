@@ -514,7 +514,14 @@ private slots:
                                                            {"data_vencimento", "2024-02-10"},
                                                            {"status", "pago"},
                                                            {"data_pagamento", "2024-02-09"},
-                                                           {"forma_pagamento", "pix"}}});
+                                                           {"forma_pagamento", "pix"}},
+                                               QJsonObject{{"id", 3},
+                                                           {"venda_id", QJsonValue::Null},
+                                                           {"numero_parcela", 2},
+                                                           {"total_parcelas", 2},
+                                                           {"valor", 20.0},
+                                                           {"data_vencimento", "2024-04-10"},
+                                                           {"status", "pendente"}}});
         server().overrideRoute(GET, "/api/crediario/totais",
                                DevOverride::json(200, {{"data", QJsonObject{{"total_pendente", 300},
                                                                             {"total_pago", 200},
@@ -533,6 +540,7 @@ private slots:
         QCOMPARE(cell(um, CrediarioScreen::Parcela), QStringLiteral("3/10"));
         QCOMPARE(cell(um, CrediarioScreen::Venda), QStringLiteral("#12"));
         QCOMPARE(cell(dois, CrediarioScreen::Venda), QStringLiteral("V-12"));
+        QCOMPARE(cell(rowOf(3), CrediarioScreen::Venda), QStringLiteral("-"));
         QCOMPARE(cell(dois, CrediarioScreen::Cliente), QStringLiteral("-"));
         QCOMPARE(cell(um, CrediarioScreen::Status), QStringLiteral("Vence Hoje"));
         QCOMPARE(cell(dois, CrediarioScreen::Pagamento), QStringLiteral("09/02/2024\npix"));

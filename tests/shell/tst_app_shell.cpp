@@ -1,5 +1,7 @@
 #include <QLabel>
 #include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -245,6 +247,23 @@ private slots:
         QTRY_VERIFY(!f->context->auth().isAuthenticated());
         QVERIFY(!shell->isPdvMode());
         QVERIFY(!_window->isFullScreen());
+    }
+
+    // A change of look rebuilds the menu where it was scrolled to: the settings entry in use stays in view.
+    void aNewLookKeepsTheMenuScrolled() {
+        AppShell *shell = openShell(QJsonObject{{"papel", "admin"}});
+        QVERIFY(shell);
+        _window->resize(1280, 500);
+        const auto barra = [shell] {
+            return shell->sidebar()
+                ->findChild<QScrollArea *>(QStringLiteral("sidebarScroll"))
+                ->verticalScrollBar();
+        };
+        QTRY_VERIFY(barra()->maximum() > 0);
+        barra()->setValue(barra()->maximum());
+        const int rolagem = barra()->value();
+        awaitTask(f->context->theme().toggleTheme(f->provider<ConfiguracoesProvider>()));
+        QTRY_COMPARE(barra()->value(), rolagem);
     }
 
     void themeIsLoadedAfterTheFirstFrame() {

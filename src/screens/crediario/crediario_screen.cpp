@@ -59,7 +59,9 @@ CrediarioScreen::CrediarioScreen(AppContext &context, QWidget *parent)
             {.header = QStringLiteral("Venda"),
              .text =
                  [](const CrediarioParcela &p) {
-                     return p.vendaNumero ? *p.vendaNumero : QStringLiteral("#%1").arg(p.vendaId);
+                     if (p.vendaNumero) return *p.vendaNumero;
+                     // Without the sale's number or id there is nothing to point at, and "#0" would name one.
+                     return p.vendaId > 0 ? QStringLiteral("#%1").arg(p.vendaId) : QStringLiteral("-");
                  },
              .foreground = [](const CrediarioParcela &) { return AppTheme::textSecondary(); },
              .font = [](const CrediarioParcela &) { return Celula::menor(); }},

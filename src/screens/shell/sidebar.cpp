@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
@@ -190,7 +191,12 @@ void Sidebar::setSelectedIndex(int index) {
 void Sidebar::_build() {
     // A sign-out replaces the whole frame; nothing here needs to follow it.
     if (_content && !_context.auth().isAuthenticated()) return;
+    // A new look or new rights rebuild the menu where it was scrolled to, so that the entry in use (the
+    // settings, low in the menu, after a change of look) stays in view.
+    int rolagem = 0;
     if (_content) {
+        if (auto *anterior = _content->findChild<QScrollArea *>(QStringLiteral("sidebarScroll")))
+            rolagem = anterior->verticalScrollBar()->value();
         // The entry or button that caused the rebuild may still be handling its event.
         layout()->removeWidget(_content);
         _content->hide();
@@ -260,6 +266,13 @@ void Sidebar::_build() {
     entries->addStretch(1);
     scroll->setWidget(menu);
     column->addWidget(scroll, 1);
+    if (rolagem > 0) {
+        // The range comes once the new menu is laid out.
+        QScrollBar *barra = scroll->verticalScrollBar();
+        connect(
+            barra, &QScrollBar::rangeChanged, barra, [barra, rolagem](int, int) { barra->setValue(rolagem); },
+            Qt::SingleShotConnection);
+    }
 
     // User block.
     auto *user = new QFrame(_content);
