@@ -73,15 +73,23 @@ QLineEdit *fieldNamed(QWidget *root, const QString &accessibleName) {
     return nullptr;
 }
 
-// Signs "gerente" in once with a context of its own, leaving the session saved in `vault` and the settings,
-// as the program finds it at its next start.
-void saveASession(const std::shared_ptr<MemoryCredentialStore::Vault> &vault) {
-    AppContext first(std::make_unique<MemoryCredentialStore>(vault));
-    QTRY_VERIFY(!first.auth().isLoading());
-    QVERIFY(awaitTask(first.auth().login(QStringLiteral("gerente"), QStringLiteral("gerente123"))));
-    QTRY_VERIFY(!first.authService().isSavingSession());
-    QVERIFY(vault->entries.contains(QStringLiteral("auth_token")));
-}
+// A terminal whose last user ("gerente") left a session saved (the token in `vault`, the user in the
+// settings), as the program finds it at its next start.
+struct SavedSessionStart {
+    TempSettings settings;
+    TestBackend backend;
+    Installation installation{false, false};
+    std::shared_ptr<MemoryCredentialStore::Vault> vault = std::make_shared<MemoryCredentialStore::Vault>();
+
+    SavedSessionStart() {
+        saveServerUrl(backend.url());
+        AppContext first(std::make_unique<MemoryCredentialStore>(vault));
+        QTRY_VERIFY(!first.auth().isLoading());
+        QVERIFY(awaitTask(first.auth().login(QStringLiteral("gerente"), QStringLiteral("gerente123"))));
+        QTRY_VERIFY(!first.authService().isSavingSession());
+        QVERIFY(vault->entries.contains(QStringLiteral("auth_token")));
+    }
+};
 
 QStringList labelTexts(QWidget *root, const QString &objectName) {
     QStringList out;
@@ -288,12 +296,10 @@ private slots:
     }
     void theSignInShowsBeforeTheSavedSession() {
         QFETCH(QString, restore);
-        TempSettings settings;
-        TestBackend backend;
-        Installation installation(false, false);
-        saveServerUrl(backend.url());
-        auto vault = std::make_shared<MemoryCredentialStore::Vault>();
-        saveASession(vault);
+        SavedSessionStart start;
+        if (QTest::currentTestFailed()) return;
+        TestBackend &backend = start.backend;
+        const std::shared_ptr<MemoryCredentialStore::Vault> &vault = start.vault;
         if (restore == "refused")
             backend->overrideRoute("GET", "/api/emitente",
                                    DevOverride::json(401, {{"error", "Token expirado"}}));
@@ -301,7 +307,7 @@ private slots:
 
         AppContext context(std::make_unique<MemoryCredentialStore>(vault), restore == "silent" ? 50ms : 10s,
                            SessionRestore::WhenAsked);
-        TarevoApp app(context, options(installation));
+        TarevoApp app(context, options(start.installation));
         QTRY_COMPARE(app.setupState(), std::optional(TarevoApp::ready));
         QVERIFY(app.home()->findChild<LoginScreen *>());
         QCOMPARE(vault->waiting, 0); // nothing is asked of the store before the screen has been drawn
@@ -340,12 +346,10 @@ private slots:
     void whatTheUserTypesDuringTheRestoreStands() {
         QFETCH(QString, waitingOn);
         QFETCH(bool, submits);
-        TempSettings settings;
-        TestBackend backend;
-        Installation installation(false, false);
-        saveServerUrl(backend.url());
-        auto vault = std::make_shared<MemoryCredentialStore::Vault>();
-        saveASession(vault);
+        SavedSessionStart start;
+        if (QTest::currentTestFailed()) return;
+        TestBackend &backend = start.backend;
+        const std::shared_ptr<MemoryCredentialStore::Vault> &vault = start.vault;
         const QString savedToken = vault->entries.value(QStringLiteral("auth_token"));
         if (waitingOn == "store")
             vault->hold();
@@ -358,7 +362,7 @@ private slots:
         connect(&context.auth(), &AuthProvider::changed, this, [&]() {
             if (context.auth().isAuthenticated()) signedIn.append(context.auth().nomeUsuario());
         });
-        TarevoApp app(context, options(installation));
+        TarevoApp app(context, options(start.installation));
         app.show();
         QTRY_VERIFY(app.home() && app.home()->findChild<LoginScreen *>());
         QPointer<LoginScreen> screen = app.home()->findChild<LoginScreen *>();
