@@ -10,6 +10,7 @@
 
 #include "app/tarevo_app.h"
 #include "context/app_context.h"
+#include "providers/auth_provider.h"
 
 struct Startup::Parts {
     QTranslator qtTranslator;
@@ -43,9 +44,9 @@ Startup::Startup()
         window.activateWindow();
     });
 
-    // The client with the saved server address, the session objects (whose restore starts now) and every
-    // shared provider.
-    _parts->context = std::make_unique<AppContext>();
+    // The client with the saved server address, the session objects and every shared provider. The saved
+    // session is restored once the sign-in screen has been drawn.
+    _parts->context = std::make_unique<AppContext>(SessionRestore::WhenAsked);
     layout->addWidget(new TarevoApp(*_parts->context, &window));
 }
 

@@ -43,9 +43,11 @@ QWidget *spinnerScreen(QWidget *parent) {
     return screen;
 }
 
-// The "ready" state: follows the session, showing the spinner while it loads, the signed-in frame or the
-// sign-in screen. A screen is replaced only when the kind changes, so that its own state survives
-// notifications that do not change what is shown.
+// The "ready" state: follows the session, showing the signed-in frame or the sign-in screen. The sign-in
+// screen shows at once, also while the saved session is being restored (a restored one then opens the
+// signed-in frame); a restore left for the program to ask for starts once that screen has been drawn. A
+// screen is replaced only when the kind changes, so that its own state survives notifications that do not
+// change what is shown.
 class ReadyView : public QWidget {
 public:
     ReadyView(AppContext &context, QWidget *parent)
@@ -58,26 +60,32 @@ public:
         _rebuild();
     }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (watched == _current && event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            // After this frame: the credential store's first use loads libraries and opens connections.
+            QTimer::singleShot(0, &_context.auth(), &AuthProvider::restoreSession);
+        }
+        return QWidget::eventFilter(watched, event);
+    }
+
 private:
-    enum class Kind { None, Spinner, Shell, Login };
+    enum class Kind { None, Shell, Login };
 
     void _rebuild() {
         const AuthProvider &auth = _context.auth();
-        const Kind kind = auth.isLoading()         ? Kind::Spinner
-                          : auth.isAuthenticated() ? Kind::Shell
-                                                   : Kind::Login;
+        const Kind kind = auth.isAuthenticated() ? Kind::Shell : Kind::Login;
         if (kind == _kind) return;
         _kind = kind;
         QWidget *next = nullptr;
         switch (kind) {
-        case Kind::Spinner:
-            next = spinnerScreen(this);
-            break;
         case Kind::Shell:
             next = new AppShell(_context, this);
             break;
         case Kind::Login:
             next = new LoginScreen(_context, this);
+            if (auth.isLoading()) next->installEventFilter(this);
             break;
         case Kind::None:
             break;

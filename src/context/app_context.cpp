@@ -11,16 +11,24 @@
 AppContext::AppContext(QObject *parent)
     : AppContext(std::make_unique<KeychainCredentialStore>(), parent) {}
 
+AppContext::AppContext(SessionRestore restore, QObject *parent)
+    : AppContext(std::make_unique<KeychainCredentialStore>(), AuthService::defaultStoreWait, restore,
+                 parent) {}
+
 AppContext::AppContext(std::unique_ptr<CredentialStore> credentials, QObject *parent)
     : AppContext(std::move(credentials), AuthService::defaultStoreWait, parent) {}
 
 AppContext::AppContext(std::unique_ptr<CredentialStore> credentials, std::chrono::milliseconds storeWait,
                        QObject *parent)
+    : AppContext(std::move(credentials), storeWait, SessionRestore::AtOnce, parent) {}
+
+AppContext::AppContext(std::unique_ptr<CredentialStore> credentials, std::chrono::milliseconds storeWait,
+                       SessionRestore restore, QObject *parent)
     : QObject(parent)
     // The first child, so the first destroyed: it ends its requests while every provider still stands.
     , _api(new ApiClient(this))
     , _authService(new AuthService(_api, std::move(credentials), storeWait, this))
-    , _authProvider(new AuthProvider(_authService, this))
+    , _authProvider(new AuthProvider(_authService, restore, this))
     , _theme(new ThemeProvider(this))
     , _printService(std::make_unique<PrintService>()) {
     // From here on every 401 answer signs the current user out, whatever the request was.

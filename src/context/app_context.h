@@ -14,21 +14,26 @@ class AuthProvider;
 class PrintService;
 class ScaleService;
 class ThemeProvider;
+enum class SessionRestore;
 
 // The shared objects every screen reads. The client (at the server address saved in the local settings)
-// and the session objects exist from the start and the theme at once; every other provider is created with
-// the client on first request and then lives as long as the context. A test builds a fresh context against
-// its own backend.
+// and the session objects exist from the start (the saved session restored at once unless the constructor
+// says otherwise) and the theme at once; every other provider is created with the client on first request
+// and then lives as long as the context. A test builds a fresh context against its own backend.
 class AppContext : public QObject {
     Q_OBJECT
 public:
     // The session token is kept in the operating system's credential store.
     explicit AppContext(QObject *parent = nullptr);
+    // The program's: the saved session is restored when `restore` says (see AuthProvider).
+    explicit AppContext(SessionRestore restore, QObject *parent = nullptr);
     // With another credential store (tests keep the token in memory).
     explicit AppContext(std::unique_ptr<CredentialStore> credentials, QObject *parent = nullptr);
     // With a shorter wait for the store when restoring the session (tests of a store that hangs).
     AppContext(std::unique_ptr<CredentialStore> credentials, std::chrono::milliseconds storeWait,
                QObject *parent = nullptr);
+    AppContext(std::unique_ptr<CredentialStore> credentials, std::chrono::milliseconds storeWait,
+               SessionRestore restore, QObject *parent = nullptr);
     ~AppContext() override;
 
     ApiClient &api() const { return *_api; }

@@ -9,9 +9,24 @@
 #include "services/auth_service.h"
 
 AuthProvider::AuthProvider(AuthService *service, QObject *parent)
+    : AuthProvider(service, SessionRestore::AtOnce, parent) {}
+
+AuthProvider::AuthProvider(AuthService *service, SessionRestore restore, QObject *parent)
     : QObject(parent)
     , _service(service) {
+    if (restore == SessionRestore::AtOnce) restoreSession();
+}
+
+void AuthProvider::restoreSession() {
+    if (_restoreStarted) return;
+    _restoreStarted = true;
     _init();
+}
+
+void AuthProvider::abandonRestore() {
+    if (!_isLoading || _restoreAbandoned) return;
+    _restoreAbandoned = true;
+    _service->abandonRestore();
 }
 
 QCoro::Task<> AuthProvider::_init() {
@@ -25,8 +40,8 @@ QCoro::Task<> AuthProvider::_init() {
         user = co_await service->getSavedUser();
         if (!self) co_return;
     }
-    // A sign-in that ended first stands; the restore only says it is over.
-    if (session == _session) {
+    // A sign-in begun meanwhile stands; the restore only says it is over.
+    if (session == _session && !_restoreAbandoned) {
         _usuario = user;
         _isAuthenticated = user.has_value();
         if (user) _token = service->api()->token();
@@ -42,6 +57,7 @@ QJsonObject AuthProvider::_normBool(QJsonObject usuario) {
 }
 
 QCoro::Task<bool> AuthProvider::login(QString login, QString senha) {
+    abandonRestore();
     _error.reset();
     QPointer self(this);
     std::optional<QString> failure;

@@ -9,13 +9,26 @@
 
 class AuthService;
 
-// The signed-in user and every rights question. Restores the saved session as soon as it is created.
+// When the saved session is restored: as soon as the provider exists, or once restoreSession() is called (the
+// program asks after its sign-in screen has been drawn, so that the credential store never holds that frame).
+enum class SessionRestore { AtOnce, WhenAsked };
+
+// The signed-in user and every rights question.
 class AuthProvider : public QObject {
     Q_OBJECT
 public:
     explicit AuthProvider(AuthService *service, QObject *parent = nullptr);
+    AuthProvider(AuthService *service, SessionRestore restore, QObject *parent = nullptr);
 
-    // True until the saved session has been looked at; false for ever after.
+    // Starts restoring the saved session, unless it has started already.
+    void restoreSession();
+    // The user has begun signing in by hand: a restore still under way signs nobody in when it ends, so that
+    // what the user types is never swept away (or raced) by a session restored behind them. Also done by
+    // login().
+    void abandonRestore();
+
+    // True until the saved session has been looked at (or the restore given up has ended); false for ever
+    // after.
     bool isLoading() const { return _isLoading; }
     bool isAuthenticated() const { return _isAuthenticated; }
     std::optional<QString> token() const { return _token; }
@@ -68,6 +81,8 @@ private:
     static QJsonObject _normBool(QJsonObject usuario);
 
     AuthService *_service;
+    bool _restoreStarted = false;
+    bool _restoreAbandoned = false;
     bool _isLoading = true;
     bool _isAuthenticated = false;
     std::optional<QString> _token;

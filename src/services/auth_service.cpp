@@ -130,9 +130,10 @@ QCoro::Task<bool> AuthService::tryRestoreSession() {
     // A sign-in while this runs owns the token and the saved session from then on: nothing here may touch
     // them.
     const quint64 serial = _sessionSerial;
+    if (_restoreAbandoned) co_return false;
     const std::optional<std::optional<QString>> answer =
         co_await waitAtMost(_credentials->read(QLatin1String(tokenKey)), _storeWait);
-    if (!self || serial != _sessionSerial || !answer || !*answer) co_return false;
+    if (!self || serial != _sessionSerial || _restoreAbandoned || !answer || !*answer) co_return false;
     const QString token = **answer;
 
     ApiClient *api = _api;
@@ -144,6 +145,12 @@ QCoro::Task<bool> AuthService::tryRestoreSession() {
         confirmed = false;
     }
     if (!self || serial != _sessionSerial) co_return false;
+    if (confirmed && _restoreAbandoned) {
+        // A sign-in by hand began meanwhile: it sends its own credentials, and a refusal of them must not
+        // end the session this token belongs to.
+        if (api->token() == token) api->setToken(std::nullopt);
+        co_return false;
+    }
     if (!confirmed) {
         api->setToken(std::nullopt);
         co_await _clearSavedData();

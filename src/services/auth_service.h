@@ -61,6 +61,9 @@ public:
     // A store that does not answer within the store wait counts as no saved session, and its late answer is
     // ignored.
     QCoro::Task<bool> tryRestoreSession();
+    // The user is signing in by hand: the restore (under way or still to come) answers false and leaves the
+    // client without the saved token; the saved session itself stays for the next start.
+    void abandonRestore() { _restoreAbandoned = true; }
     // The user rebuilt from the local settings, or none without a saved id and name.
     QCoro::Task<std::optional<QJsonObject>> getSavedUser();
 
@@ -95,6 +98,7 @@ private:
     std::chrono::milliseconds _primeiroAcessoTimeout = defaultPrimeiroAcessoTimeout;
     // Counts sign-ins, so that a slow sign-out can tell that it would end a newer session.
     quint64 _sessionSerial = 0;
+    bool _restoreAbandoned = false;
     // The session to keep, and a count of its changes: the store works one operation at a time, and a
     // change made while one runs is applied when it ends.
     std::optional<SavedSession> _wanted;

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -21,6 +22,7 @@
 #include "screens/setup/server_config_screen.h"
 #include "screens/shell/app_shell.h"
 #include "services/api_client.h"
+#include "services/auth_service.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
 
@@ -64,6 +66,30 @@ QPushButton *buttonNamed(QWidget *root, const QString &text) {
         if (button->text() == text && button->isVisibleTo(root)) return button;
     return nullptr;
 }
+
+QLineEdit *fieldNamed(QWidget *root, const QString &accessibleName) {
+    for (QLineEdit *edit : root->findChildren<QLineEdit *>())
+        if (edit->accessibleName() == accessibleName) return edit;
+    return nullptr;
+}
+
+// A terminal whose last user ("gerente") left a session saved (the token in `vault`, the user in the
+// settings), as the program finds it at its next start.
+struct SavedSessionStart {
+    TempSettings settings;
+    TestBackend backend;
+    Installation installation{false, false};
+    std::shared_ptr<MemoryCredentialStore::Vault> vault = std::make_shared<MemoryCredentialStore::Vault>();
+
+    SavedSessionStart() {
+        saveServerUrl(backend.url());
+        AppContext first(std::make_unique<MemoryCredentialStore>(vault));
+        QTRY_VERIFY(!first.auth().isLoading());
+        QVERIFY(awaitTask(first.auth().login(QStringLiteral("gerente"), QStringLiteral("gerente123"))));
+        QTRY_VERIFY(!first.authService().isSavingSession());
+        QVERIFY(vault->entries.contains(QStringLiteral("auth_token")));
+    }
+};
 
 QStringList labelTexts(QWidget *root, const QString &objectName) {
     QStringList out;
@@ -258,6 +284,119 @@ private slots:
         QVERIFY(backend->requestsTo("GET", "/api/emitente").isEmpty());
         vault->release();
         QTRY_COMPARE(vault->waiting, 0);
+    }
+
+    // The program's start: the sign-in screen is drawn before the credential store is asked for the saved
+    // session; a confirmed one then opens the main window, any other leaves the sign-in screen usable.
+    void theSignInShowsBeforeTheSavedSession_data() {
+        QTest::addColumn<QString>("restore");
+        QTest::newRow("confirmed") << "confirmed";
+        QTest::newRow("refused by the server") << "refused";
+        QTest::newRow("store silent") << "silent";
+    }
+    void theSignInShowsBeforeTheSavedSession() {
+        QFETCH(QString, restore);
+        SavedSessionStart start;
+        if (QTest::currentTestFailed()) return;
+        TestBackend &backend = start.backend;
+        const std::shared_ptr<MemoryCredentialStore::Vault> &vault = start.vault;
+        if (restore == "refused")
+            backend->overrideRoute("GET", "/api/emitente",
+                                   DevOverride::json(401, {{"error", "Token expirado"}}));
+        vault->hold();
+
+        AppContext context(std::make_unique<MemoryCredentialStore>(vault), restore == "silent" ? 50ms : 10s,
+                           SessionRestore::WhenAsked);
+        TarevoApp app(context, options(start.installation));
+        QTRY_COMPARE(app.setupState(), std::optional(TarevoApp::ready));
+        QVERIFY(app.home()->findChild<LoginScreen *>());
+        QCOMPARE(vault->waiting, 0); // nothing is asked of the store before the screen has been drawn
+        app.show();
+        QTRY_COMPARE(vault->waiting, 1);
+        if (restore != "silent") vault->release();
+        QTRY_VERIFY(!context.auth().isLoading());
+
+        if (restore == "confirmed") {
+            QTRY_VERIFY(app.home()->findChild<AppShell *>());
+            QCOMPARE(context.auth().nomeUsuario(), QStringLiteral("Carla Mendes"));
+            return;
+        }
+        // Nobody was signed in behind the user's back, and the sign-in screen works as ever.
+        QVERIFY(!context.auth().isAuthenticated());
+        auto *screen = app.home()->findChild<LoginScreen *>();
+        QVERIFY(screen);
+        QTest::keyClicks(fieldNamed(screen, "Usuario"), "caixa");
+        QTest::keyClicks(fieldNamed(screen, "Senha"), "caixa123");
+        QTest::keyClick(fieldNamed(screen, "Senha"), Qt::Key_Return);
+        QTRY_VERIFY(app.home()->findChild<AppShell *>());
+        QCOMPARE(context.auth().nomeUsuario(), QStringLiteral("Pedro Santos"));
+        vault->release();
+        QTRY_COMPARE(vault->waiting, 0);
+    }
+
+    // What the user types while the saved session is still being restored is theirs: the restore signs
+    // nobody in behind them (not even for a moment), and the session they sign in to is the one shown.
+    void whatTheUserTypesDuringTheRestoreStands_data() {
+        QTest::addColumn<QString>("waitingOn"); // what the restore waits for when the user types
+        QTest::addColumn<bool>("submits");      // Enter pressed before the restore ends
+        QTest::newRow("typing while the store answers") << "store" << false;
+        QTest::newRow("typing while the server checks the token") << "server" << false;
+        QTest::newRow("signing in while the store answers") << "store" << true;
+    }
+    void whatTheUserTypesDuringTheRestoreStands() {
+        QFETCH(QString, waitingOn);
+        QFETCH(bool, submits);
+        SavedSessionStart start;
+        if (QTest::currentTestFailed()) return;
+        TestBackend &backend = start.backend;
+        const std::shared_ptr<MemoryCredentialStore::Vault> &vault = start.vault;
+        const QString savedToken = vault->entries.value(QStringLiteral("auth_token"));
+        if (waitingOn == "store")
+            vault->hold();
+        else
+            backend->overrideRoute("GET", "/api/emitente", DevOverride::delayed(400));
+        if (submits) backend->overrideRoute("POST", "/api/auth/login", DevOverride::delayed(300));
+
+        AppContext context(std::make_unique<MemoryCredentialStore>(vault), 10s, SessionRestore::WhenAsked);
+        QStringList signedIn; // who was signed in at each notification
+        connect(&context.auth(), &AuthProvider::changed, this, [&]() {
+            if (context.auth().isAuthenticated()) signedIn.append(context.auth().nomeUsuario());
+        });
+        TarevoApp app(context, options(start.installation));
+        app.show();
+        QTRY_VERIFY(app.home() && app.home()->findChild<LoginScreen *>());
+        QPointer<LoginScreen> screen = app.home()->findChild<LoginScreen *>();
+        if (waitingOn == "store")
+            QTRY_COMPARE(vault->waiting, 1);
+        else
+            QTRY_COMPARE(backend->requestsTo("GET", "/api/emitente").size(), 1);
+        QVERIFY(context.auth().isLoading());
+
+        QTest::keyClicks(fieldNamed(screen, "Usuario"), "caixa");
+        if (submits) {
+            QTest::keyClicks(fieldNamed(screen, "Senha"), "caixa123");
+            QTest::keyClick(fieldNamed(screen, "Senha"), Qt::Key_Return);
+            QVERIFY(screen->isBusy());
+        }
+        vault->release();
+        QTRY_VERIFY(!context.auth().isLoading());
+        if (!submits) {
+            QVERIFY2(screen && app.home()->findChild<LoginScreen *>() == screen,
+                     "the sign-in screen was replaced");
+            QCOMPARE(fieldNamed(screen, "Usuario")->text(), QStringLiteral("caixa"));
+            QVERIFY(!context.auth().isAuthenticated());
+            QVERIFY(!context.api().token()); // the client holds no token of the session left aside
+            QCOMPARE(vault->entries.value(QStringLiteral("auth_token")),
+                     savedToken); // kept for the next start
+            QTest::keyClicks(fieldNamed(screen, "Senha"), "caixa123");
+            QTest::keyClick(fieldNamed(screen, "Senha"), Qt::Key_Return);
+        }
+        QTRY_VERIFY(app.home()->findChild<AppShell *>());
+        QCOMPARE(context.auth().nomeUsuario(), QStringLiteral("Pedro Santos"));
+        QCOMPARE(signedIn, QStringList{QStringLiteral("Pedro Santos")});
+        QTRY_VERIFY(!context.authService().isSavingSession());
+        QCOMPARE(vault->entries.value(QStringLiteral("auth_token")), *context.api().token());
+        QVERIFY(backend->requestsTo("POST", "/api/auth/logout").isEmpty());
     }
 
     void retryMovesOnAtTheFirst200() {

@@ -180,6 +180,9 @@ LoginScreen::LoginScreen(AppContext &context, QWidget *parent)
     connect(_entrar, &QPushButton::clicked, this, [this]() { _handleLogin(); });
     connect(_usuario, &QLineEdit::returnPressed, this, [this]() { _handleLogin(); });
     connect(_senha, &QLineEdit::returnPressed, this, [this]() { _handleLogin(); });
+    // The screen shows while the saved session may still be restored: once the user types, they sign in.
+    for (QLineEdit *field : {_usuario, _senha})
+        connect(field, &QLineEdit::textEdited, &_context.auth(), &AuthProvider::abandonRestore);
     connect(&_context.auth(), &AuthProvider::changed, this, &LoginScreen::_refresh);
     connect(&_context.theme(), &ThemeProvider::changed, this, &LoginScreen::_applyTheme);
 
