@@ -30,9 +30,9 @@ QCoro::Task<> ClientesProvider::inativarCliente(qint64 id) {
     co_await _lista.write(_api->patch(ApiConfig::clienteInativar(id)));
 }
 
-QCoro::Task<QJsonObject> ClientesProvider::excluirCliente(qint64 id) {
+QCoro::Task<Exclusao> ClientesProvider::excluirCliente(qint64 id) {
     const QJsonObject answer = co_await _lista.write(_api->del(ApiConfig::clienteById(id)));
-    co_return envelope::objectIfAny(answer).value_or(QJsonObject());
+    co_return Exclusao::fromJson(envelope::objectIfAny(answer).value_or(QJsonObject()));
 }
 
 QCoro::Task<QList<Cliente>> ClientesProvider::buscarClientes(QString busca, bool apenasAtivos) {

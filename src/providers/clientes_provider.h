@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/cliente.h"
+#include "models/exclusao.h"
 #include "providers/record_list.h"
 
 #include <QCoroTask>
@@ -43,7 +44,7 @@ public:
     QCoro::Task<> atualizarCliente(qint64 id, ClienteDraft cliente);
     QCoro::Task<> inativarCliente(qint64 id);
     // The "data" object of the answer; empty when the server accepted the deletion without one.
-    QCoro::Task<QJsonObject> excluirCliente(qint64 id);
+    QCoro::Task<Exclusao> excluirCliente(qint64 id);
 
     // A look-up for a picker, apart from the loaded page: the customers whose name, CPF or CNPJ matches the
     // text as given (no page size), only the active ones when asked, in the server's order. An answer without

@@ -30,7 +30,7 @@ QCoro::Task<> FornecedoresProvider::inativarFornecedor(qint64 id) {
     co_await _lista.write(_api->patch(ApiConfig::fornecedorInativar(id)));
 }
 
-QCoro::Task<QJsonObject> FornecedoresProvider::excluirFornecedor(qint64 id) {
+QCoro::Task<Exclusao> FornecedoresProvider::excluirFornecedor(qint64 id) {
     const QJsonObject answer = co_await _lista.write(_api->del(ApiConfig::fornecedorById(id)));
-    co_return envelope::objectIfAny(answer).value_or(QJsonObject());
+    co_return Exclusao::fromJson(envelope::objectIfAny(answer).value_or(QJsonObject()));
 }

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+#include "models/exclusao.h"
 #include "models/fornecedor.h"
 #include "providers/record_list.h"
 
@@ -37,7 +38,7 @@ public:
     QCoro::Task<> atualizarFornecedor(qint64 id, FornecedorDraft fornecedor);
     QCoro::Task<> inativarFornecedor(qint64 id);
     // The answer's "data" ("message", "inativado"); empty when the server removed it without one.
-    QCoro::Task<QJsonObject> excluirFornecedor(qint64 id);
+    QCoro::Task<Exclusao> excluirFornecedor(qint64 id);
 
 signals:
     void changed();

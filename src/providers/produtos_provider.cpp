@@ -158,10 +158,11 @@ QCoro::Task<> ProdutosProvider::atualizarProduto(qint64 id, ProdutoDraft produto
     co_await carregarProdutos();
 }
 
-QCoro::Task<QJsonObject> ProdutosProvider::excluirProduto(qint64 id) {
-    QJsonObject answer = co_await _api->del(ApiConfig::produtoById(id));
+QCoro::Task<Exclusao> ProdutosProvider::excluirProduto(qint64 id) {
+    // The products' answer carries its message and flag at its top level.
+    const QJsonObject answer = co_await _api->del(ApiConfig::produtoById(id));
     co_await carregarProdutos();
-    co_return answer;
+    co_return Exclusao::fromJson(answer);
 }
 
 QCoro::Task<> ProdutosProvider::inativarProduto(qint64 id) {

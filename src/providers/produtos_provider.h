@@ -11,6 +11,7 @@
 #include "helpers/load_sequence.h"
 #include "models/categoria.h"
 #include "models/emitente.h"
+#include "models/exclusao.h"
 #include "models/produto.h"
 #include "providers/produtos_answers.h"
 #include "services/api_client.h"
@@ -72,7 +73,7 @@ public:
     QCoro::Task<std::optional<qint64>> criarProduto(ProdutoDraft produto);
     QCoro::Task<> atualizarProduto(qint64 id, ProdutoDraft produto);
     // The whole answer: "message" and "inativado" stand at its top level.
-    QCoro::Task<QJsonObject> excluirProduto(qint64 id);
+    QCoro::Task<Exclusao> excluirProduto(qint64 id);
     QCoro::Task<> inativarProduto(qint64 id);
     // The picture as standard Base64 text of JPEG bytes.
     QCoro::Task<> uploadImagem(qint64 id, QString imagemBase64);

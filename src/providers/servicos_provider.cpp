@@ -32,7 +32,7 @@ QCoro::Task<bool> ServicosProvider::inativarServico(qint64 id) {
     co_return co_await _lista.writeKeepingFailure(_api->post(ApiConfig::servicoInativar(id)));
 }
 
-QCoro::Task<QJsonObject> ServicosProvider::excluirServico(qint64 id) {
+QCoro::Task<Exclusao> ServicosProvider::excluirServico(qint64 id) {
     const QJsonObject answer = co_await _lista.write(_api->del(ApiConfig::servicoById(id)));
-    co_return envelope::objectIfAny(answer).value_or(QJsonObject());
+    co_return Exclusao::fromJson(envelope::objectIfAny(answer).value_or(QJsonObject()));
 }

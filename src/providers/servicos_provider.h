@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/exclusao.h"
 #include "models/servico.h"
 #include "providers/record_list.h"
 
@@ -45,7 +46,7 @@ public:
     QCoro::Task<bool> atualizarServico(qint64 id, ServicoDraft servico);
     QCoro::Task<bool> inativarServico(qint64 id);
     // The "data" object of the answer; empty when the server accepted the deletion without one.
-    QCoro::Task<QJsonObject> excluirServico(qint64 id);
+    QCoro::Task<Exclusao> excluirServico(qint64 id);
 
 signals:
     void changed();

@@ -60,9 +60,9 @@ QCoro::Task<> inativar(QWidget *tela, ConfirmDialog::Pergunta pergunta,
 }
 
 QCoro::Task<> excluir(QWidget *tela, ConfirmDialog::Pergunta pergunta,
-                      std::function<QCoro::Task<QJsonObject>()> operacao, QString semMensagem) {
+                      std::function<QCoro::Task<Exclusao>()> operacao, QString semMensagem) {
     QPointer<QWidget> self(tela);
-    std::optional<QJsonObject> resposta;
+    std::optional<Exclusao> resposta;
     std::optional<QString> falha;
     try {
         resposta = co_await ConfirmDialog::confirmarEExecutar(tela, std::move(pergunta), std::move(operacao));
@@ -75,9 +75,8 @@ QCoro::Task<> excluir(QWidget *tela, ConfirmDialog::Pergunta pergunta,
         co_return;
     }
     if (!resposta) co_return;
-    const Exclusao exclusao = Exclusao::fromJson(*resposta);
-    SnackBar::show(tela, exclusao.texto(semMensagem),
-                   exclusao.inativado ? SnackBar::Kind::Warning : SnackBar::Kind::Success);
+    SnackBar::show(tela, resposta->texto(semMensagem),
+                   resposta->inativado ? SnackBar::Kind::Warning : SnackBar::Kind::Success);
 }
 
 } // namespace ListScreenKit

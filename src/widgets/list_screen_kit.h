@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/exclusao.h"
 #include "widgets/confirm_dialog.h"
 
 #include <QCoroTask>
@@ -34,6 +35,6 @@ QCoro::Task<> inativar(QWidget *tela, ConfirmDialog::Pergunta pergunta,
 // in amber when the record was only deactivated and in green otherwise; a failure shows "Erro ao excluir: "
 // and its text in red.
 QCoro::Task<> excluir(QWidget *tela, ConfirmDialog::Pergunta pergunta,
-                      std::function<QCoro::Task<QJsonObject>()> operacao, QString semMensagem);
+                      std::function<QCoro::Task<Exclusao>()> operacao, QString semMensagem);
 
 } // namespace ListScreenKit

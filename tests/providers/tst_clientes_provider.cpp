@@ -264,9 +264,9 @@ private slots:
                      .create("clientes", novoCliente("Sem historico").toJson())
                      .value("id")
                      .toInteger();
-        const QJsonObject data = awaitTask(provider->excluirCliente(id));
-        QCOMPARE(data.value("message").toString(), message);
-        QCOMPARE(data.value("inativado").toBool(), inativado);
+        const Exclusao exclusao = awaitTask(provider->excluirCliente(id));
+        QCOMPARE(exclusao.texto(QString()), message);
+        QCOMPARE(exclusao.inativado, inativado);
         QCOMPARE(loads().size(), 1); // reloaded before answering
         const auto record = server().store().get("clientes", id);
         QCOMPARE(bool(record), withHistory);
@@ -276,8 +276,8 @@ private slots:
     void deletionAcceptedWithoutDataIsASuccess() {
         server().overrideRoute(QStringLiteral("DELETE"), kPath + "/2",
                                DevOverride::raw(204, QByteArray(), "application/json"));
-        const QJsonObject data = awaitTask(provider->excluirCliente(2));
-        QVERIFY(data.isEmpty());
+        const Exclusao exclusao = awaitTask(provider->excluirCliente(2));
+        QVERIFY(!exclusao.mensagem && !exclusao.inativado);
         QCOMPARE(loads().size(), 1);
     }
 };

@@ -103,8 +103,8 @@ private slots:
         awaitTask(
             provider->atualizarFornecedor(4, FornecedorDraft{.razaoSocial = QStringLiteral("Acme S.A.")}));
         QCOMPARE(provider->fornecedores().last().razaoSocial, QStringLiteral("Acme S.A."));
-        const QJsonObject data = awaitTask(provider->excluirFornecedor(4));
-        QCOMPARE(data.value("message").toString(), QStringLiteral("Fornecedor excluido"));
+        const Exclusao exclusao = awaitTask(provider->excluirFornecedor(4));
+        QCOMPARE(exclusao.texto(QString()), QStringLiteral("Fornecedor excluido"));
         QCOMPARE(provider->fornecedores().size(), 3);
         QCOMPARE(server().requestsTo(GET, FORNECEDORES).size(), 3);
         QCOMPARE(failureOf(provider->excluirFornecedor(99)),

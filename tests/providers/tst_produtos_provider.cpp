@@ -318,9 +318,9 @@ private slots:
         if (comHistorico)
             server().store().create(QStringLiteral("estoque_movimentos"),
                                     QJsonObject{{"produto_id", 2}, {"tipo", "entrada"}, {"quantidade", 5}});
-        const QJsonObject answer = awaitTask(provider->excluirProduto(2));
-        QCOMPARE(answer.value("inativado").toBool(), inativado);
-        QVERIFY(answer.value("message").isString());
+        const Exclusao exclusao = awaitTask(provider->excluirProduto(2));
+        QCOMPARE(exclusao.inativado, inativado);
+        QVERIFY(exclusao.mensagem.has_value());
         QCOMPARE(server().store().get(QStringLiteral("produtos"), 2).has_value(), comHistorico);
         QCOMPARE(listagens().size(), 1);
     }

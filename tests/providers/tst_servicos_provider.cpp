@@ -207,9 +207,9 @@ private slots:
     void deletion() {
         QFETCH(qint64, id);
         QFETCH(bool, inativado);
-        const QJsonObject data = awaitTask(provider->excluirServico(id));
-        QCOMPARE(data.value("inativado").toBool(), inativado);
-        QVERIFY(!data.value("message").toString().isEmpty());
+        const Exclusao exclusao = awaitTask(provider->excluirServico(id));
+        QCOMPARE(exclusao.inativado, inativado);
+        QVERIFY(!exclusao.texto(QString()).isEmpty());
         QCOMPARE(loads().size(), 1);
         QCOMPARE(bool(server().store().get("servicos", id)), inativado);
     }
@@ -221,7 +221,8 @@ private slots:
 
         server().overrideRoute(QStringLiteral("DELETE"), kPath + "/5",
                                DevOverride::json(200, {{"ok", true}}));
-        QVERIFY(awaitTask(provider->excluirServico(5)).isEmpty()); // accepted without "data"
+        const Exclusao semDados = awaitTask(provider->excluirServico(5)); // accepted without "data"
+        QVERIFY(!semDados.mensagem && !semDados.inativado);
     }
 };
 

@@ -1,7 +1,6 @@
 #include "screens/produtos/produtos_screen.h"
 
 #include "context/app_context.h"
-#include "models/exclusao.h"
 #include "providers/fornecedores_provider.h"
 #include "providers/produtos_provider.h"
 #include "screens/produtos/impressao_lista.h"
@@ -14,6 +13,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/icons.h"
 #include "widgets/list_body.h"
+#include "widgets/list_screen_kit.h"
 #include "widgets/picture_viewer.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
@@ -368,28 +368,15 @@ QCoro::Task<> ProdutosScreen::_confirmarInativacao(Produto produto) {
 }
 
 QCoro::Task<> ProdutosScreen::_confirmarExclusao(Produto produto) {
-    QPointer self(this);
-    ProdutosProvider *provider = &_provider;
+    // Named first: g++ 12 destroys a braced temporary inside a co_await expression twice.
     ConfirmDialog::Pergunta pergunta{
         QStringLiteral("Excluir Produto"),
         QStringLiteral("Deseja excluir \"%1\"?\n\nSe o produto ja tiver vendas ou movimentacoes, ele sera "
                        "apenas inativado, para preservar o historico.")
             .arg(produto.descricao),
         QStringLiteral("Excluir"), ConfirmDialog::Tom::Perigo};
-    auto excluir = [provider, id = produto.id] { return provider->excluirProduto(id); };
-    std::optional<QJsonObject> resposta;
-    try {
-        // Named first: g++ 12 destroys a temporary of a co_await expression twice.
-        resposta = co_await ConfirmDialog::confirmarEExecutar(this, std::move(pergunta), std::move(excluir));
-    } catch (const std::exception &e) {
-        if (stillShown(self))
-            SnackBar::show(self, QStringLiteral("Erro ao excluir: ") + failureText(e),
-                           SnackBar::Kind::Failure);
-        co_return;
-    }
-    if (!resposta || !stillShown(self)) co_return;
-    // The answer carries its message and flag at its top level.
-    const Exclusao exclusao = Exclusao::fromJson(*resposta);
-    SnackBar::show(self, exclusao.texto(QStringLiteral("Produto removido")),
-                   exclusao.inativado ? SnackBar::Kind::Warning : SnackBar::Kind::Success);
+    ProdutosProvider *provider = &_provider;
+    co_await ListScreenKit::excluir(
+        this, std::move(pergunta), [provider, id = produto.id] { return provider->excluirProduto(id); },
+        QStringLiteral("Produto removido"));
 }

@@ -2,7 +2,6 @@
 
 #include "context/app_context.h"
 #include "helpers/formatting.h"
-#include "models/exclusao.h"
 #include "providers/servicos_provider.h"
 #include "screens/servicos/servico_form_dialog.h"
 #include "services/api_exception.h"
@@ -16,6 +15,7 @@
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
 #include "widgets/list_body.h"
+#include "widgets/list_screen_kit.h"
 #include "widgets/list_table.h"
 #include "widgets/record_table_model.h"
 #include "widgets/snack_bar.h"
@@ -277,7 +277,6 @@ QCoro::Task<> ServicosScreen::_confirmarInativacao(Servico servico) {
 }
 
 QCoro::Task<> ServicosScreen::_confirmarExclusao(Servico servico) {
-    QPointer<ServicosScreen> self(this);
     // Named first: g++ 12 destroys a braced temporary inside a co_await expression twice.
     ConfirmDialog::Pergunta pergunta{
         QStringLiteral("Excluir Servico"),
@@ -287,21 +286,7 @@ QCoro::Task<> ServicosScreen::_confirmarExclusao(Servico servico) {
             .arg(servico.descricao),
         QStringLiteral("Excluir"), ConfirmDialog::Tom::Perigo};
     ServicosProvider &provider = _provider;
-    auto excluir = [&provider, id = servico.id] { return provider.excluirServico(id); };
-    std::optional<QJsonObject> resposta;
-    std::optional<QString> falha;
-    try {
-        resposta = co_await ConfirmDialog::confirmarEExecutar(this, std::move(pergunta), std::move(excluir));
-    } catch (const std::exception &e) {
-        falha = failureText(e);
-    }
-    if (!self) co_return;
-    if (falha) {
-        SnackBar::show(this, QStringLiteral("Erro ao excluir: ") + *falha, SnackBar::Kind::Failure);
-        co_return;
-    }
-    if (!resposta) co_return;
-    const Exclusao exclusao = Exclusao::fromJson(*resposta);
-    SnackBar::show(this, exclusao.texto(QStringLiteral("Servico removido")),
-                   exclusao.inativado ? SnackBar::Kind::Warning : SnackBar::Kind::Success);
+    co_await ListScreenKit::excluir(
+        this, std::move(pergunta), [&provider, id = servico.id] { return provider.excluirServico(id); },
+        QStringLiteral("Servico removido"));
 }
