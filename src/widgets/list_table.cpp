@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "widgets/icon_actions_delegate.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -18,15 +19,28 @@ namespace {
 constexpr int kRecuo = AppTheme::listCellInset;
 
 // Keeps each cell's text 12 px from both sides of its column, so neighbouring columns stand 24 apart
-// (a right-aligned amount and the date beside it included).
+// (a right-aligned amount and the date beside it included). The highlight of the current row still runs
+// across the whole cell, so that a row reads as one band.
 class RecuoDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override {
+        QStyleOptionViewItem fundo = option;
+        initStyleOption(&fundo, index);
+        fundo.text.clear();
+        fundo.icon = QIcon();
+        fundo.features &= ~(QStyleOptionViewItem::HasDisplay | QStyleOptionViewItem::HasDecoration |
+                            QStyleOptionViewItem::HasCheckIndicator);
+        fundo.state &= ~QStyle::State_HasFocus;
+        QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &fundo, painter, option.widget);
+
+        // The content alone: its own background would tint the translucent highlight twice.
         QStyleOptionViewItem recuado = option;
         recuado.rect.adjust(kRecuo, 0, -kRecuo, 0);
+        recuado.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver);
         QStyledItemDelegate::paint(painter, recuado, index);
     }
 

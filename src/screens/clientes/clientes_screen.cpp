@@ -132,13 +132,16 @@ QWidget *ClientesScreen::_buildBody() {
     ListTable::prepare(_tabela, 44);
     _tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The actions stay in view in a 1024-wide window: names and e-mails take what is left, the document,
-    // telephone and city give way first (each whole on hover).
+    // The document and the telephone whole where there is room, names and e-mails taking what is left; in
+    // a 1024-wide window the document, telephone and city give way first (each whole on hover), so that
+    // the actions stay in view.
     using ListTable::Coluna;
+    const int documento = ListTable::larguraPara(_tabela, QStringLiteral("00.000.000/0000-00"));
+    const int telefone = ListTable::larguraPara(_tabela, QStringLiteral("(00) 00000-0000"));
     ListTable::setColumnWidths(_tabela,
-                               {Coluna::estica(96), Coluna::encolhe(150, 96), Coluna::encolhe(136, 96),
-                                Coluna::estica(80), Coluna::encolhe(130, 72), Coluna::fixa(90),
-                                Coluna::fixa(3 * (IconActionsDelegate::caixa + 2) + 12)});
+                               {Coluna::estica(96), Coluna::encolhe(documento, 96),
+                                Coluna::encolhe(telefone, 96), Coluna::estica(80), Coluna::encolhe(130, 72),
+                                Coluna::fixa(90), Coluna::fixa(3 * (IconActionsDelegate::caixa + 2) + 12)});
     _corpo->setLista(_tabela);
 
     acoes->nomearNasLinhas(_modelo);
