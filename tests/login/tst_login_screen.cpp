@@ -202,7 +202,7 @@ private slots:
         QVERIFY(screen->primeiroAcessoChecked());
         QCOMPARE(screen->primeiroAcesso(), shown);
         auto *box = screen->findChild<QFrame *>(QStringLiteral("primeiroAcessoBox"));
-        QCOMPARE(box->isVisible(), shown);
+        QCOMPARE(box && box->isVisible(), shown); // built only when shown
         if (shown) {
             QStringList texts;
             for (QLabel *label : box->findChildren<QLabel *>())

@@ -55,9 +55,11 @@ LoginScreen::LoginScreen(AppContext &context, QWidget *parent)
     scroll->setWidgetResizable(true);
     outer->addWidget(scroll);
 
+    // The screen paints the page once; the scroll area and the page show it through (every full-window fill
+    // costs the first frame a copy of the whole window).
+    scroll->viewport()->setAutoFillBackground(false);
     auto *page = new QWidget(scroll);
     page->setObjectName(QStringLiteral("loginPage"));
-    Style::set(page, Style::Surface::Page);
     scroll->setWidget(page);
     auto *pageLayout = new QVBoxLayout(page);
     pageLayout->setContentsMargins(24, 24, 24, 24);
@@ -81,37 +83,9 @@ LoginScreen::LoginScreen(AppContext &context, QWidget *parent)
     columnLayout->addWidget(subtitle);
     columnLayout->addSpacing(28);
 
-    // First-access hint, shown once the server says it is in first use.
-    _primeiroAcessoBox = new QFrame(column);
-    _primeiroAcessoBox->setObjectName(QStringLiteral("primeiroAcessoBox"));
-    Style::set(_primeiroAcessoBox, Style::Surface::Info);
-    auto *hintLayout = new QVBoxLayout(_primeiroAcessoBox);
-    hintLayout->setContentsMargins(16, 14, 16, 14);
-    hintLayout->setSpacing(8);
-    auto *hintHeader = new QHBoxLayout();
-    hintHeader->setSpacing(8);
-    _primeiroAcessoIcon = new QLabel(_primeiroAcessoBox);
-    auto *hintTitle = ThemeKit::label(QStringLiteral("Primeiro Acesso"), Style::TextStyle::TitleSmall,
-                                      Style::Tone::Accent, _primeiroAcessoBox);
-    hintTitle->setObjectName(QStringLiteral("primeiroAcessoTitle"));
-    hintHeader->addWidget(_primeiroAcessoIcon);
-    hintHeader->addWidget(hintTitle, 1);
-    hintLayout->addLayout(hintHeader);
-    auto *hintText = ThemeKit::label(
-        QStringLiteral(
-            "Use as credenciais padrao para o primeiro login. Recomendamos alterar a senha apos entrar."),
-        Style::TextStyle::Caption, _primeiroAcessoBox);
-    hintText->setObjectName(QStringLiteral("primeiroAcessoText"));
-    hintText->setWordWrap(true);
-    hintLayout->addWidget(hintText);
-    auto *panels = new QHBoxLayout();
-    panels->setSpacing(10);
-    credentialPanel(QStringLiteral("Usuario:"), QStringLiteral("admin"), _primeiroAcessoBox, panels);
-    credentialPanel(QStringLiteral("Senha:"), QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD),
-                    _primeiroAcessoBox, panels);
-    hintLayout->addLayout(panels);
-    _primeiroAcessoBox->hide();
-    columnLayout->addWidget(_primeiroAcessoBox);
+    // First-access hint: built here once the server says it is in first use.
+    _column = columnLayout;
+    _primeiroAcessoAt = columnLayout->count();
     columnLayout->addSpacing(16);
 
     // The card.
@@ -199,17 +173,53 @@ void LoginScreen::showEvent(QShowEvent *event) {
     }
 }
 
+void LoginScreen::_buildPrimeiroAcessoBox() {
+    QWidget *column = _column->parentWidget();
+    _primeiroAcessoBox = new QFrame(column);
+    _primeiroAcessoBox->setObjectName(QStringLiteral("primeiroAcessoBox"));
+    Style::set(_primeiroAcessoBox, Style::Surface::Info);
+    auto *hintLayout = new QVBoxLayout(_primeiroAcessoBox);
+    hintLayout->setContentsMargins(16, 14, 16, 14);
+    hintLayout->setSpacing(8);
+    auto *hintHeader = new QHBoxLayout();
+    hintHeader->setSpacing(8);
+    _primeiroAcessoIcon = new QLabel(_primeiroAcessoBox);
+    auto *hintTitle = ThemeKit::label(QStringLiteral("Primeiro Acesso"), Style::TextStyle::TitleSmall,
+                                      Style::Tone::Accent, _primeiroAcessoBox);
+    hintTitle->setObjectName(QStringLiteral("primeiroAcessoTitle"));
+    hintHeader->addWidget(_primeiroAcessoIcon);
+    hintHeader->addWidget(hintTitle, 1);
+    hintLayout->addLayout(hintHeader);
+    auto *hintText = ThemeKit::label(
+        QStringLiteral(
+            "Use as credenciais padrao para o primeiro login. Recomendamos alterar a senha apos entrar."),
+        Style::TextStyle::Caption, _primeiroAcessoBox);
+    hintText->setObjectName(QStringLiteral("primeiroAcessoText"));
+    hintText->setWordWrap(true);
+    hintLayout->addWidget(hintText);
+    auto *panels = new QHBoxLayout();
+    panels->setSpacing(10);
+    credentialPanel(QStringLiteral("Usuario:"), QStringLiteral("admin"), _primeiroAcessoBox, panels);
+    credentialPanel(QStringLiteral("Senha:"), QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD),
+                    _primeiroAcessoBox, panels);
+    hintLayout->addLayout(panels);
+    _column->insertWidget(_primeiroAcessoAt, _primeiroAcessoBox);
+    _applyTheme();
+}
+
 void LoginScreen::_refresh() {
     const std::optional<QString> error = _context.auth().error();
     _error->setText(error.value_or(QString()));
     _error->setVisible(error.has_value());
     _entrar->setBusy(_busy);
-    _primeiroAcessoBox->setVisible(_primeiroAcesso);
+    if (_primeiroAcesso && !_primeiroAcessoBox) _buildPrimeiroAcessoBox();
+    if (_primeiroAcessoBox) _primeiroAcessoBox->setVisible(_primeiroAcesso);
 }
 
 void LoginScreen::_applyTheme() {
     // The rest follows the application's style sheet; these icons are painted in their colours.
-    _primeiroAcessoIcon->setPixmap(Icons::pixmap(QStringLiteral("info"), AppTheme::accent(), 20));
+    if (_primeiroAcessoIcon)
+        _primeiroAcessoIcon->setPixmap(Icons::pixmap(QStringLiteral("info"), AppTheme::accent(), 20));
     _usuarioIcon->setIcon(Icons::icon(QStringLiteral("person"), AppTheme::textSecondary(), 20));
     _senhaIcon->setIcon(Icons::icon(QStringLiteral("lock"), AppTheme::textSecondary(), 20));
 }

@@ -9,6 +9,7 @@ class QAction;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QVBoxLayout;
 
 // The sign-in screen, with the default administrator's credentials shown while the server is in first use.
 class LoginScreen : public QWidget {
@@ -28,6 +29,7 @@ private:
     QCoro::Task<> _checkPrimeiroAcesso();
     QCoro::Task<> _handleLogin();
     void _refresh();
+    void _buildPrimeiroAcessoBox();
     void _applyTheme();
 
     AppContext &_context;
@@ -36,8 +38,11 @@ private:
     bool _primeiroAcessoChecked = false;
     bool _focused = false;
 
-    QFrame *_primeiroAcessoBox;
-    QLabel *_primeiroAcessoIcon;
+    // The first-access hint, built when first shown.
+    QVBoxLayout *_column;
+    int _primeiroAcessoAt = 0;
+    QFrame *_primeiroAcessoBox = nullptr;
+    QLabel *_primeiroAcessoIcon = nullptr;
     QLineEdit *_usuario;
     QLineEdit *_senha;
     QAction *_usuarioIcon;
