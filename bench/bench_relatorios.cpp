@@ -19,6 +19,7 @@
 #include "screens/relatorios/seletor_de_periodo.h"
 #include "services/report_pdf_service.h"
 #include "widgets/charts/payment_pie_chart.h"
+#include "widgets/charts/ranking_bar_chart.h"
 #include "widgets/charts/sales_line_chart.h"
 #include "widgets/filter_chip.h"
 
@@ -153,6 +154,8 @@ static void BM_TrocaDePeriodo(benchmark::State &state) {
     esperarAte([&] { return !vendas.isLoading() && !relatorios.isLoadingGraficos(); });
     const QStringList presets{"Hoje", "7 dias", "30 dias", "Todos"};
     const SalesLineChart *linha = tela.vendas()->findChild<SalesLineChart *>();
+    const PaymentPieChart *pizza = tela.vendas()->findChild<PaymentPieChart *>();
+    const RankingBarChart *barras = tela.vendas()->findChild<RankingBarChart *>();
     Bloqueio pior;
     int vez = 0;
     for (auto _ : state) {
@@ -165,7 +168,7 @@ static void BM_TrocaDePeriodo(benchmark::State &state) {
             botao->click();
             while (relatorios.isLoadingGraficos())
                 co_await qCoro(&relatorios, &RelatoriosProvider::changed);
-            while (!linha->isVisible())
+            while (!linha->isVisible() || !pizza->isVisible() || !barras->isVisible())
                 co_await QCoro::sleepFor(std::chrono::milliseconds(1));
         };
         pior = pior.maior(maiorBloqueio(troca()));

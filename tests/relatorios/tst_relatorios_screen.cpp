@@ -27,6 +27,7 @@
 #include "theme/app_theme.h"
 #include "widget_helpers.h"
 #include "widgets/charts/chart_card.h"
+#include "widgets/charts/payment_pie_chart.h"
 #include "widgets/charts/ranking_bar_chart.h"
 #include "widgets/charts/sales_line_chart.h"
 #include "widgets/date_range_picker.h"
@@ -169,6 +170,9 @@ private slots:
         // meanwhile.
         auto *linha = screen->vendas()->findChild<SalesLineChart *>();
         QTRY_VERIFY(linha->isVisible());
+        // The charts come one after the other, the last one too.
+        QTRY_VERIFY(screen->vendas()->findChild<RankingBarChart *>()->isVisible());
+        QVERIFY(screen->vendas()->findChild<PaymentPieChart *>()->isVisible());
         QCOMPARE(linha->dados().size(), f->provider<RelatoriosProvider>().resumoDiario().size());
         QVERIFY(!linha->dados().isEmpty());
 

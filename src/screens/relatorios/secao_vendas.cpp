@@ -99,6 +99,12 @@ SecaoVendas::SecaoVendas(AppContext &context, Clock relogio, QWidget *parent)
     metades->setSpacing(16);
     _pizza = new PaymentPieChart;
     _categorias = new RankingBarChart({.dinheiro = true, .cor = &AppTheme::success, .maximoBarras = 6});
+    // Each chart keeps its room while it waits for its turn to come into view.
+    for (QWidget *grafico : graficos()) {
+        QSizePolicy politica = grafico->sizePolicy();
+        politica.setRetainSizeWhenHidden(true);
+        grafico->setSizePolicy(politica);
+    }
     metades->addWidget(new ChartCard(QStringLiteral("Formas de Pagamento"), _pizza, 200, blocoGraficos), 1,
                        Qt::AlignTop);
     metades->addWidget(
@@ -122,9 +128,9 @@ SecaoVendas::SecaoVendas(AppContext &context, Clock relogio, QWidget *parent)
     _corpo->setLista(pagina);
 
     connect(&_vendas, &VendasProvider::changed, this, &SecaoVendas::_mostrar);
-    // New rows go into the charts while the spinner still hides them, one chart a turn of the event loop,
-    // and the charts come into view a turn after the last: the answers, each chart's scene update and the
-    // page's paint never hold the window together.
+    // New rows go into the charts while the spinner still hides them, one chart a turn of the event loop;
+    // then their cards come into view, and each chart in its card a turn after the other: the answers, each
+    // chart's layout and scene update and the page's paint never hold the window together.
     _aMostrar = new QTimer(this);
     _aMostrar->setSingleShot(true);
     _aMostrar->setInterval(0);
@@ -202,9 +208,22 @@ void SecaoVendas::_proximaEtapa() {
         _categorias->setDados(barras);
         break;
     }
-    default:
+    case 3:
+        for (QWidget *grafico : graficos())
+            grafico->hide();
         _graficos->setCurrentIndex(1);
+        break;
+    case 4:
+    case 5:
+    case 6:
+        graficos()[_etapa - 5]->show();
+        break;
+    default:
         return;
     }
     _aMostrar->start();
+}
+
+QList<QWidget *> SecaoVendas::graficos() const {
+    return {_linha, _pizza, _categorias};
 }

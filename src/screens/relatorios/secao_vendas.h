@@ -49,6 +49,7 @@ private:
     void _mostrar();
     void _mostrarGraficos();
     void _proximaEtapa();
+    QList<QWidget *> graficos() const;
 
     VendasProvider &_vendas;
     RelatoriosProvider &_relatorios;
