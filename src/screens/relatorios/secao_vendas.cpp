@@ -194,7 +194,8 @@ void SecaoVendas::_mostrarGraficos() {
 }
 
 void SecaoVendas::_proximaEtapa() {
-    switch (_etapa++) {
+    const int etapa = _etapa++;
+    switch (etapa) {
     case 0:
         _linha->setDados(graficos::pontosDiarios(_relatorios.resumoDiario()));
         break;
@@ -216,7 +217,7 @@ void SecaoVendas::_proximaEtapa() {
     case 4:
     case 5:
     case 6:
-        graficos()[_etapa - 5]->show();
+        graficos()[etapa - 4]->show();
         break;
     default:
         return;
