@@ -3,7 +3,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "fuzz_support.h"
 #include "helpers/json_readers.h"
@@ -21,7 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (std::abs(*value) < 1e12) {
             const QString cents = QString::number(*value, 'f', 2).replace(u'.', u',');
             const std::optional<double> again = parseBrDouble(cents);
-            FUZZ_EXPECT_MSG(again && std::abs(*again - *value) <= 0.005 + 1e-9,
+            // Half a cent, and the few units in the last place a double of this size carries (about 4e-6
+            // at tens of billions).
+            const double folga = 4 * std::numeric_limits<double>::epsilon() * std::max(1.0, std::abs(*value));
+            FUZZ_EXPECT_MSG(again && std::abs(*again - *value) <= 0.005 + folga,
                             text + QStringLiteral(" -> ") + cents);
         }
     }
