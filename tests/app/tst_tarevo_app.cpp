@@ -364,7 +364,8 @@ private slots:
         });
         TarevoApp app(context, options(start.installation));
         app.show();
-        QTRY_VERIFY(app.home() && app.home()->findChild<LoginScreen *>());
+        // The start checks the server first; under the sanitizers on a busy machine that takes seconds.
+        QTRY_VERIFY_WITH_TIMEOUT(app.home() && app.home()->findChild<LoginScreen *>(), 20000);
         QPointer<LoginScreen> screen = app.home()->findChild<LoginScreen *>();
         if (waitingOn == "store")
             QTRY_COMPARE(vault->waiting, 1);
