@@ -8,11 +8,17 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <chrono>
+
+#include "app/font_config_preload.h"
 #include "app/tarevo_app.h"
 #include "context/app_context.h"
 #include "providers/auth_provider.h"
 
+using namespace std::chrono_literals;
+
 struct Startup::Parts {
+    FontConfigPreload fonts; // first: it runs beside everything below
     QTranslator qtTranslator;
     QWidget window;
     std::unique_ptr<AppContext> context;
@@ -31,23 +37,32 @@ Startup::Startup()
                                   QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&_parts->qtTranslator);
 
-    // The window, shown as soon as the event loop runs; nothing below waits for it.
     QWidget &window = _parts->window;
     window.setWindowTitle(QStringLiteral("Tarevo PDV"));
     window.setMinimumSize(1024, 600);
     window.resize(1280, 720);
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
-    QTimer::singleShot(0, &window, [&window]() {
-        window.show();
-        window.raise();
-        window.activateWindow();
-    });
 
     // The client with the saved server address, the session objects and every shared provider. The saved
     // session is restored once the sign-in screen has been drawn.
     _parts->context = std::make_unique<AppContext>(SessionRestore::WhenAsked);
-    layout->addWidget(new TarevoApp(*_parts->context, &window));
+    auto *app = new TarevoApp(*_parts->context, &window);
+    layout->addWidget(app);
+    openWithFirstScreen(window, *app);
+}
+
+void Startup::openWithFirstScreen(QWidget &window, TarevoApp &app, std::chrono::milliseconds delay) {
+    const auto open = [&window]() {
+        if (window.isVisible()) return;
+        window.show();
+        window.raise();
+        window.activateWindow();
+    };
+    QObject::connect(&app, &TarevoApp::setupStateChanged, &window, [&app, open]() {
+        if (app.setupState()) open();
+    });
+    QTimer::singleShot(app.setupState() ? 0ms : delay, &window, open);
 }
 
 Startup::~Startup() {

@@ -1,20 +1,30 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 class QWidget;
+class TarevoApp;
 
 // The program's start, shared by main() and the start-up benchmark: pt_BR for numbers, dates and Qt's own
-// texts, the window (shown as soon as the event loop runs), the server's address, the shared objects and the
+// texts, the window (opened with its first screen), the server's address, the shared objects and the
 // root element. Made after the QApplication; the event loop is the caller's.
 class Startup {
 public:
+    // How long the window waits for the server's first answer before it opens with the spinner.
+    static constexpr std::chrono::milliseconds spinnerDelay{300};
+
     Startup();
     ~Startup();
     Startup(const Startup &) = delete;
     Startup &operator=(const Startup &) = delete;
 
     QWidget &window();
+
+    // Shows `window`, which holds `app`, with its first screen: as soon as the server has answered (no
+    // spinner flashing before the sign-in), or with the spinner when the answer takes longer than a moment.
+    static void openWithFirstScreen(QWidget &window, TarevoApp &app,
+                                    std::chrono::milliseconds delay = spinnerDelay);
 
 private:
     struct Parts;

@@ -3,11 +3,15 @@
 #include "helpers/png.h"
 #include "theme/style_names.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -16,16 +20,31 @@
 
 namespace {
 
-// Style sheets take images only from files: small ones are drawn once per colour into a folder that lives as
-// long as the program.
-QTemporaryDir &imageFolder() {
-    static QTemporaryDir folder;
+// Style sheets take images only from files: small ones are drawn once per colour into the user's cache, where
+// the next start finds them (drawing them again is a good part of the style sheet's time). The folder's name
+// changes with the drawings; without a cache, a folder that lives as long as the program.
+QDir imageFolder() {
+    static const QDir folder = []() {
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        if (!cache.isEmpty() && QDir().mkpath(cache + QStringLiteral("/estilo-1")))
+            return QDir(cache + QStringLiteral("/estilo-1"));
+        static QTemporaryDir temporary;
+        return QDir(temporary.path());
+    }();
     return folder;
 }
 
+// Whole or not at all: several programs may draw the same picture at once, and one stopped half-way must not
+// leave a broken file for the next start.
 void gravar(const QImage &image, const QString &path) {
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) file.write(Png::codificar(image));
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(Png::codificar(image)) >= 0) file.commit();
+}
+
+// A picture drawn before (by this program or an earlier start); an empty file is drawn again.
+bool usable(const QString &path) {
+    const QFileInfo file(path);
+    return file.exists() && file.size() > 0;
 }
 
 // A small arrow.
@@ -33,7 +52,7 @@ QString arrowImage(const QColor &color, bool up) {
     const QString path = imageFolder().filePath(QStringLiteral("arrow-%1-%2.png")
                                                     .arg(up ? QLatin1String("up") : QLatin1String("down"))
                                                     .arg(color.rgba(), 8, 16, QLatin1Char('0')));
-    if (!QFile::exists(path)) {
+    if (!usable(path)) {
         QImage image(20, 12, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);
@@ -53,7 +72,7 @@ QString arrowImage(const QColor &color, bool up) {
 QString tickImage(const QColor &color) {
     const QString path =
         imageFolder().filePath(QStringLiteral("tick-%1.png").arg(color.rgba(), 8, 16, QLatin1Char('0')));
-    if (!QFile::exists(path)) {
+    if (!usable(path)) {
         QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         QPainter painter(&image);

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,7 +11,11 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
+#include <functional>
+
+#include "app/startup.h"
 #include "app/tarevo_app.h"
 #include "config/api_config.h"
 #include "context/app_context.h"
@@ -25,6 +30,7 @@
 #include "services/auth_service.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
+#include "widgets/spinner.h"
 
 using namespace std::chrono_literals;
 
@@ -91,6 +97,24 @@ struct SavedSessionStart {
     }
 };
 
+// Runs `onShow` when `watched` is shown.
+class ShowWatcher : public QObject {
+public:
+    ShowWatcher(QWidget *watched, std::function<void()> onShow)
+        : _onShow(std::move(onShow)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Show) _onShow();
+        return false;
+    }
+
+private:
+    std::function<void()> _onShow;
+};
+
 QStringList labelTexts(QWidget *root, const QString &objectName) {
     QStringList out;
     for (QLabel *label : root->findChildren<QLabel *>(objectName))
@@ -122,7 +146,10 @@ class TestTarevoApp : public QObject {
     TarevoApp::Options options(const Installation &installation) const {
         TarevoApp::Options o;
         o.programDir = installation.programDir();
-        o.probeTimeout = 300ms;
+        // The start's server check waits as long as a loaded machine may need (under the sanitizers, with
+        // the whole suite beside it, a check cut at 300 ms left the start on the offline screen, with no
+        // retry tick before the test gave up); the test of a silent server shortens it.
+        o.probeTimeout = 10s;
         o.retryInterval = 10s; // no tick unless a test asks for one
         o.retryProbeTimeout = 200ms;
         o.servicePause = 150ms;
@@ -188,6 +215,7 @@ private slots:
             url = QStringLiteral("http://127.0.0.1:99999");
 
         TarevoApp::Options opts = options(installation);
+        if (probe == "timeout") opts.probeTimeout = 300ms;
         if (configured)
             saveServerUrl(url);
         else
@@ -346,12 +374,6 @@ private slots:
     void whatTheUserTypesDuringTheRestoreStands() {
         QFETCH(QString, waitingOn);
         QFETCH(bool, submits);
-#ifdef __SANITIZE_ADDRESS__
-        // Under the sanitizers, with the whole suite running beside it, this row twice never reached the
-        // sign-in screen (20 s); it passes alone there and in the plain build. Open until found.
-        if (waitingOn == QLatin1String("store") && !submits)
-            QSKIP("does not reach the sign-in screen under the sanitizers with the whole suite running");
-#endif
         SavedSessionStart start;
         if (QTest::currentTestFailed()) return;
         TestBackend &backend = start.backend;
@@ -371,7 +393,8 @@ private slots:
         TarevoApp app(context, options(start.installation));
         app.show();
         // The start checks the server first; under the sanitizers on a busy machine that takes seconds.
-        QTRY_VERIFY_WITH_TIMEOUT(app.home() && app.home()->findChild<LoginScreen *>(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(app.setupState(), std::optional(TarevoApp::ready), 20000);
+        QVERIFY(app.home()->findChild<LoginScreen *>());
         QPointer<LoginScreen> screen = app.home()->findChild<LoginScreen *>();
         if (waitingOn == "store")
             QTRY_COMPARE(vault->waiting, 1);
@@ -404,6 +427,50 @@ private slots:
         QTRY_VERIFY(!context.authService().isSavingSession());
         QCOMPARE(vault->entries.value(QStringLiteral("auth_token")), *context.api().token());
         QVERIFY(backend->requestsTo("POST", "/api/auth/logout").isEmpty());
+    }
+
+    // The window opens with its first screen: the sign-in when the server answers at once (no spinner
+    // flashing before it), the spinner once the answer is late.
+    void theWindowOpensWithItsFirstScreen_data() {
+        QTest::addColumn<bool>("late");
+        QTest::newRow("server answers at once") << false;
+        QTest::newRow("server answers late") << true;
+    }
+    void theWindowOpensWithItsFirstScreen() {
+        QFETCH(bool, late);
+        TempSettings settings;
+        TestBackend backend;
+        Installation installation(false, false);
+        saveServerUrl(backend.url());
+        if (late)
+            backend->overrideRoute("GET", "/api/health",
+                                   DevOverride::delayed(3000, DevResponse::json(200, {})));
+
+        AppContext context;
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        auto *app = new TarevoApp(context, options(installation), &window);
+        layout->addWidget(app);
+        std::optional<std::optional<QString>> stateWhenShown;
+        bool spinnerWhenShown = false;
+        ShowWatcher watcher(&window, [&]() {
+            stateWhenShown = app->setupState();
+            spinnerWhenShown = app->home() && app->home()->findChild<Spinner *>();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        constexpr auto delay = 200ms;
+        Startup::openWithFirstScreen(window, *app, delay);
+
+        QTRY_VERIFY_WITH_TIMEOUT(stateWhenShown.has_value(), 20000);
+        if (late) {
+            QVERIFY(clock.elapsed() >= 0.9 * delay.count()); // not before the moment has passed
+            QCOMPARE(*stateWhenShown, std::nullopt);
+            QVERIFY(spinnerWhenShown);
+        } else {
+            QCOMPARE(*stateWhenShown, std::optional(TarevoApp::ready));
+            QVERIFY(app->home()->findChild<LoginScreen *>());
+        }
     }
 
     void retryMovesOnAtTheFirst200() {

@@ -1,11 +1,17 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -276,6 +282,34 @@ private slots:
         // A palette that is not one of ours (the toolkit's own) gives the house look.
         QApplication::setPalette(QApplication::style()->standardPalette());
         QCOMPARE(AppTheme::current(), ThemeLook{});
+    }
+
+    // The sheet's pictures (arrows, ticks) are whole PNG files kept for the next start; one found empty is
+    // drawn again.
+    void theSheetsPicturesAreWholeFiles() {
+        const auto pictures = [](const QString &sheet) {
+            QStringList paths;
+            static const QRegularExpression url(QStringLiteral("url\\(([^)]+)\\)"));
+            for (auto it = url.globalMatch(sheet); it.hasNext();)
+                paths.append(it.next().captured(1));
+            paths.removeDuplicates();
+            return paths;
+        };
+        const QStringList paths = pictures(AppTheme::styleSheet());
+        QVERIFY(paths.size() >= 4);
+        for (const QString &path : paths) {
+            QVERIFY2(!QImage(path).isNull(), qPrintable(path));
+            QVERIFY2(!QFileInfo(path).absolutePath().startsWith(QDir::tempPath()) ||
+                         QStandardPaths::writableLocation(QStandardPaths::CacheLocation).isEmpty(),
+                     "kept in the user's cache, not a folder gone with the program");
+        }
+
+        // Left empty by something else: the next sheet draws it again.
+        QFile broken(paths.first());
+        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        broken.close();
+        QCOMPARE(pictures(AppTheme::styleSheet()), paths);
+        QVERIFY(!QImage(paths.first()).isNull());
     }
 
     // Every value a widget can be given has its rule in the generated sheet.
