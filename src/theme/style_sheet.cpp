@@ -1,17 +1,14 @@
 #include "theme/app_theme.h"
 
+#include "helpers/picture_cache.h"
 #include "helpers/png.h"
 #include "theme/style_names.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPen>
 #include <QPolygonF>
-#include <QSaveFile>
-#include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -25,27 +22,18 @@ namespace {
 // changes with the drawings; without a cache, a folder that lives as long as the program.
 QDir imageFolder() {
     static const QDir folder = []() {
-        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-        if (!cache.isEmpty() && QDir().mkpath(cache + QStringLiteral("/estilo-1")))
-            return QDir(cache + QStringLiteral("/estilo-1"));
+        if (const std::optional<QDir> kept = PictureCache::folder(QStringLiteral("estilo-1"))) return *kept;
         static QTemporaryDir temporary;
         return QDir(temporary.path());
     }();
     return folder;
 }
 
-// Whole or not at all: several programs may draw the same picture at once, and one stopped half-way must not
-// leave a broken file for the next start.
 void gravar(const QImage &image, const QString &path) {
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(Png::codificar(image)) >= 0) file.commit();
+    PictureCache::keep(Png::codificar(image), path);
 }
 
-// A picture drawn before (by this program or an earlier start); an empty file is drawn again.
-bool usable(const QString &path) {
-    const QFileInfo file(path);
-    return file.exists() && file.size() > 0;
-}
+using PictureCache::usable;
 
 // A small arrow.
 QString arrowImage(const QColor &color, bool up) {
