@@ -163,8 +163,7 @@ QCoro::Task<> TarevoApp::_checkSetup() {
     // Only the newest check decides; an older one that ends later changes nothing.
     const auto stale = [&self, this, ticket]() { return !self || !_checks.isCurrent(ticket); };
 
-    _setState(std::nullopt);
-
+    // The local settings and files answer at once, before anything is drawn.
     const bool configured = co_await ApiConfig::isServerConfigured();
     if (stale()) co_return;
     const bool serverMachine = co_await _isServerInstallation();
@@ -180,8 +179,12 @@ QCoro::Task<> TarevoApp::_checkSetup() {
         if (stale()) co_return;
     }
 
-    const std::optional<int> status =
-        co_await probeHealth(_context.api().config().serverUrl(), _options.probeTimeout);
+    // The request leaves before the spinner's screen is built: that screen, the first to take the style
+    // sheet, is made while the server answers.
+    QCoro::Task<std::optional<int>> probe =
+        probeHealth(_context.api().config().serverUrl(), _options.probeTimeout);
+    _setState(std::nullopt);
+    const std::optional<int> status = co_await std::move(probe);
     if (stale()) co_return;
     if (status == 200) {
         _setState(ready);
