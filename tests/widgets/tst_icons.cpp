@@ -86,7 +86,8 @@ private slots:
         QCOMPARE(files.size(), 1);
         QFile file(files.first());
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(RawImage::decode(file.readAll()), drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        QCOMPARE(RawImage::decode(file.readAll()),
+                 drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
         file.close();
 
         // Whatever the kept file holds is what the next start shows.
@@ -122,13 +123,15 @@ private slots:
         QCOMPARE(Icons::pixmap(name, Qt::blue, 20).toImage(), drawn);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(RawImage::decode(file.readAll()), drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        QCOMPARE(RawImage::decode(file.readAll()),
+                 drawn.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
 
     // A name that is not one of the font's ligatures is drawn but never becomes a file name.
     void onlyLigatureNamesAreKept() {
         const QStringList before = keptFiles();
-        for (const QString &name : {QStringLiteral("../../fora"), QStringLiteral("Lock"), QStringLiteral("a b")})
+        for (const QString &name :
+             {QStringLiteral("../../fora"), QStringLiteral("Lock"), QStringLiteral("a b")})
             QVERIFY(!Icons::pixmap(name, Qt::black, 24).isNull());
         QCOMPARE(keptFiles(), before);
     }
