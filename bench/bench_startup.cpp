@@ -1,6 +1,9 @@
 // Cold start: a new process of the program, from its launch to the first frame of the sign-in screen,
 // beside a new process of a bare Qt window to its first frame (startup_probe_app, startup_probe_bare).
-// Goal: the program takes at most 1.5 times the bare window (ratio, the medians of the runs).
+// Goal: the program takes at most 1.5 times the bare window (ratio, the medians of the runs). The floor
+// (startup_probe_floor, floor_ratio) is the sign-in's texts in plain labels after the server's answer: what
+// any sign-in costs before the program's own work. The three run in turn, so that a machine whose speed
+// drifts moves them together.
 //
 // The program finds the stand-in backend, on a thread of this process, through its settings in a
 // temporary folder; nobody is signed in, so its first screen is the sign-in.
@@ -55,17 +58,23 @@ static void BM_PartidaAFrio(benchmark::State &state) {
     }
     QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), pasta.path());
+    // The program's kept pictures too, filled by its first, unmeasured start.
+    ambiente.insert(QStringLiteral("XDG_CACHE_HOME"), pasta.filePath(QStringLiteral("cache")));
     if (!ambiente.contains(QStringLiteral("QT_QPA_PLATFORM")))
         ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
     QList<double> nua;
+    QList<double> piso;
     QList<double> programa;
     try {
-        // One of each unmeasured, so that both start from the same warm file cache.
+        // One of each unmeasured, so that all start from the same warm file cache (and the program from its
+        // kept pictures, as a second start finds them).
         ateOPrimeiroQuadro(QStringLiteral("startup_probe_bare"), ambiente);
+        ateOPrimeiroQuadro(QStringLiteral("startup_probe_floor"), ambiente);
         ateOPrimeiroQuadro(QStringLiteral("startup_probe_app"), ambiente);
         for (auto _ : state) {
             nua << ateOPrimeiroQuadro(QStringLiteral("startup_probe_bare"), ambiente);
+            piso << ateOPrimeiroQuadro(QStringLiteral("startup_probe_floor"), ambiente);
             programa << ateOPrimeiroQuadro(QStringLiteral("startup_probe_app"), ambiente);
         }
     } catch (const std::exception &e) {
@@ -73,10 +82,12 @@ static void BM_PartidaAFrio(benchmark::State &state) {
         return;
     }
     state.counters["bare_ms"] = mediana(nua);
+    state.counters["floor_ms"] = mediana(piso);
     state.counters["app_ms"] = mediana(programa);
+    state.counters["floor_ratio"] = mediana(piso) / mediana(nua);
     state.counters["ratio"] = mediana(programa) / mediana(nua);
 }
-BENCHMARK(BM_PartidaAFrio)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PartidaAFrio)->Iterations(41)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
