@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QSettings>
@@ -39,6 +40,8 @@ int main(int argc, char *argv[]) {
                                .value(QStringLiteral("server_url"))
                                .toString();
     QNetworkAccessManager network;
+    // As the program's own check: never through a system proxy.
+    network.setProxy(QNetworkProxy::NoProxy);
     QNetworkReply *reply = network.get(QNetworkRequest(QUrl(server + QStringLiteral("/api/health"))));
     QObject::connect(reply, &QNetworkReply::finished, &window, [&window]() {
         auto *column = new QVBoxLayout(&window);
