@@ -5,6 +5,10 @@
 // any sign-in costs before the program's own work. The three run in turn, so that a machine whose speed
 // drifts moves them together.
 //
+// Twice: offscreen, where nothing but the program's own work is timed, and on a display (a display server of
+// the run's own, Xvfb, with Qt's xcb platform), as a shop's terminal runs it: there the bare window also
+// connects to the server and the ratio is lower.
+//
 // The program finds the stand-in backend, on a thread of this process, through its settings in a
 // temporary folder; nobody is signed in, so its first screen is the sign-in.
 
@@ -15,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -45,9 +50,8 @@ double mediana(QList<double> valores) {
     return valores.isEmpty() ? 0 : valores.at(valores.size() / 2);
 }
 
-} // namespace
-
-static void BM_PartidaAFrio(benchmark::State &state) {
+// The three probes in turn, as many times as the benchmark runs, on the platform `ambiente` names.
+void medir(benchmark::State &state, QProcessEnvironment ambiente) {
     ServidorEmThread servidor;
     QTemporaryDir pasta;
     {
@@ -56,12 +60,9 @@ static void BM_PartidaAFrio(benchmark::State &state) {
                                QSettings::IniFormat);
         configuracao.setValue(QStringLiteral("server_url"), servidor.url());
     }
-    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
     ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), pasta.path());
     // The program's kept pictures too, filled by its first, unmeasured start.
     ambiente.insert(QStringLiteral("XDG_CACHE_HOME"), pasta.filePath(QStringLiteral("cache")));
-    if (!ambiente.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
     QList<double> nua;
     QList<double> piso;
@@ -87,7 +88,41 @@ static void BM_PartidaAFrio(benchmark::State &state) {
     state.counters["floor_ratio"] = mediana(piso) / mediana(nua);
     state.counters["ratio"] = mediana(programa) / mediana(nua);
 }
+
+} // namespace
+
+static void BM_PartidaAFrio(benchmark::State &state) {
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    medir(state, ambiente);
+}
 BENCHMARK(BM_PartidaAFrio)->Iterations(41)->Unit(benchmark::kMillisecond);
+
+static void BM_PartidaAFrioNaTela(benchmark::State &state) {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) {
+        state.SkipWithError("Xvfb nao encontrado");
+        return;
+    }
+    // A display of its own, so that no other client shares it; the server writes its number when it is ready.
+    QProcess servidorDeTela;
+    servidorDeTela.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    while (!servidorDeTela.canReadLine())
+        if (!servidorDeTela.waitForReadyRead(10000)) {
+            state.SkipWithError("Xvfb nao ficou pronto");
+            return;
+        }
+    const QString tela = QStringLiteral(":") + QString::fromLatin1(servidorDeTela.readLine().trimmed());
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    ambiente.insert(QStringLiteral("DISPLAY"), tela);
+    medir(state, ambiente);
+    servidorDeTela.terminate();
+    servidorDeTela.waitForFinished(5000);
+}
+BENCHMARK(BM_PartidaAFrioNaTela)->Iterations(41)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
