@@ -14,7 +14,8 @@ namespace {
 // The module beside the program; in a build tree, where the tests run from their own folders, the one built
 // with them.
 QStringList moduleCandidates() {
-    QStringList candidates{QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(TAREVO_PRINT_MODULE))};
+    QStringList candidates{
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(TAREVO_PRINT_MODULE))};
 #ifdef TAREVO_PRINT_MODULE_BUILT
     candidates << QStringLiteral(TAREVO_PRINT_MODULE_BUILT);
 #endif
@@ -31,8 +32,8 @@ const PrintBackend &backend() {
                 qWarning("Modulo de impressao %s: %s", qPrintable(path), qPrintable(library.errorString()));
                 continue;
             }
-            const auto entry = reinterpret_cast<decltype(&tarevoPrintBackend)>(
-                library.resolve(TAREVO_PRINT_BACKEND_ENTRY));
+            const auto entry =
+                reinterpret_cast<decltype(&tarevoPrintBackend)>(library.resolve(TAREVO_PRINT_BACKEND_ENTRY));
             if (entry) return entry();
         }
         return nullptr;
