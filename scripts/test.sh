@@ -14,7 +14,11 @@ bash scripts/install-deps.sh
 if [ "$sanitize" = 1 ]; then
   export BUILD_DIR=${SANITIZE_BUILD_DIR:-build-sanitize}
   bash scripts/build.sh -DTAREVO_SANITIZE=ON
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1}
+  # intercept_tls_get_addr=0: since printing is a module opened on the first print, GCC 12's LeakSanitizer
+  # records a thread-local block of a library opened later (the CUPS print plugin brings GnuTLS and p11-kit)
+  # with a wrong range under glibc 2.36, and its tracer crashes at exit; without the interception those blocks
+  # are not scanned.
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1:intercept_tls_get_addr=0}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/sanitizers/lsan.supp:print_suppressions=0}
 else
