@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -63,6 +64,12 @@ void medir(benchmark::State &state, QProcessEnvironment ambiente) {
     ambiente.insert(QStringLiteral("XDG_CONFIG_HOME"), pasta.path());
     // The program's kept pictures too, filled by its first, unmeasured start.
     ambiente.insert(QStringLiteral("XDG_CACHE_HOME"), pasta.filePath(QStringLiteral("cache")));
+    // A runtime folder of the run's own: no probe reaches the session bus of whoever runs the benchmark,
+    // which Qt's accessibility bridge looks for at every start.
+    QDir(pasta.path()).mkdir(QStringLiteral("runtime"));
+    QFile::setPermissions(pasta.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ambiente.insert(QStringLiteral("XDG_RUNTIME_DIR"), pasta.filePath(QStringLiteral("runtime")));
 
     QList<double> nua;
     QList<double> piso;
@@ -106,6 +113,8 @@ static void BM_PartidaAFrioNaTela(benchmark::State &state) {
     }
     // A display of its own, so that no other client shares it; the server writes its number when it is ready.
     QProcess servidorDeTela;
+    // Its messages are not read: a full pipe would hold it still.
+    servidorDeTela.setStandardErrorFile(QProcess::nullDevice());
     servidorDeTela.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                 QStringLiteral("0"), QStringLiteral("1280x800x24"),
                                 QStringLiteral("-nolisten"), QStringLiteral("tcp")});
