@@ -1,13 +1,14 @@
 // Cold start: a new process of the program, from its launch to the first frame of the sign-in screen,
-// beside a new process of a bare Qt window to its first frame (startup_probe_app, startup_probe_bare).
-// Goal: the program takes at most 1.5 times the bare window (ratio, the medians of the runs). The floor
-// (startup_probe_floor, floor_ratio) is the sign-in's texts in plain labels after the server's answer: what
-// any sign-in costs before the program's own work. The three run in turn, so that a machine whose speed
+// beside a new process of a bare Qt window to its first frame (startup_probe_app, startup_probe_bare). The
+// floor (startup_probe_floor, floor_ratio) is the sign-in's texts in plain labels after the server's answer:
+// what any sign-in costs before the program's own work. The three run in turn, so that a machine whose speed
 // drifts moves them together.
 //
-// Twice: offscreen, where nothing but the program's own work is timed, and on a display (a display server of
-// the run's own, Xvfb, with Qt's xcb platform), as a shop's terminal runs it: there the bare window also
-// connects to the server and the ratio is lower.
+// Twice. On a display (a display server of the run's own, Xvfb, with Qt's xcb platform), as a shop's
+// terminal runs it, where the goal is judged: the program takes at most 1.5 times the bare window (ratio, the
+// medians of the runs). And offscreen, which keeps watch on the program's own work: there a window costs no
+// round trips to a display server, so the floor alone takes about 1.5 times the bare window, and what to
+// watch is the program's time above the floor (above_floor_ms).
 //
 // The program finds the stand-in backend, on a thread of this process, through its settings in a
 // temporary folder; nobody is signed in, so its first screen is the sign-in.
@@ -94,6 +95,7 @@ void medir(benchmark::State &state, QProcessEnvironment ambiente) {
     state.counters["app_ms"] = mediana(programa);
     state.counters["floor_ratio"] = mediana(piso) / mediana(nua);
     state.counters["ratio"] = mediana(programa) / mediana(nua);
+    state.counters["above_floor_ms"] = mediana(programa) - mediana(piso);
 }
 
 } // namespace
