@@ -1,12 +1,26 @@
 #!/usr/bin/env bash
 # Configures (once) and builds into build/.
+#   scripts/build.sh [-DOPTION=VALUE...] [TARGET...]
+# The -D options apply when the tree is first configured; without a target everything is built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
+options=()
+targets=()
+for arg in "$@"; do
+  case "$arg" in
+    -D*) options+=("$arg") ;;
+    *) targets+=("$arg") ;;
+  esac
+done
 # Let clones in other folders share compiled objects.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "$@"
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} ${options[@]+"${options[@]}"}
 fi
-cmake --build "$BUILD_DIR" --parallel "${JOBS:-$(nproc)}"
+if [ ${#targets[@]} -gt 0 ]; then
+  cmake --build "$BUILD_DIR" --parallel "${JOBS:-$(nproc)}" --target "${targets[@]}"
+else
+  cmake --build "$BUILD_DIR" --parallel "${JOBS:-$(nproc)}"
+fi

@@ -61,8 +61,8 @@ public:
     QCoro::Task<QJsonObject> getWithoutSignOut(QString url, std::optional<QueryParams> queryParams,
                                                std::chrono::milliseconds limit);
     QCoro::Task<QJsonObject> post(QString url, std::optional<QJsonObject> body = std::nullopt);
-    // A POST whose 401 refuses the credentials in its body (someone else's, typed for a check) rather
-    // than ending the signed-in session: the unauthorised-answer callback is not run for it.
+    // A POST whose 401 refuses the credentials in its body (a sign-in's, or someone else's typed for a
+    // check) rather than ending the signed-in session: the unauthorised-answer callback is not run for it.
     QCoro::Task<QJsonObject> postWithoutSignOut(QString url, QJsonObject body);
     QCoro::Task<QJsonObject> put(QString url, QJsonObject body);
     QCoro::Task<QJsonObject> patch(QString url, std::optional<QJsonObject> body = std::nullopt);

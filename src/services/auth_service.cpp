@@ -75,7 +75,9 @@ QCoro::Task<QJsonObject> AuthService::login(QString login, QString senha) {
     const QJsonObject body{{QStringLiteral("login"), login}, {QStringLiteral("senha"), senha}};
     QPointer self(this);
     ApiClient *api = _api;
-    const QJsonObject answer = co_await api->post(ApiConfig::login(), body);
+    // A refused sign-in (401) refuses the credentials typed, not a session: the one saved or being restored
+    // stays, and no sign-out is sent.
+    const QJsonObject answer = co_await api->postWithoutSignOut(ApiConfig::login(), body);
     if (!self) co_return QJsonObject();
 
     // The whole answer is checked before anything is kept, so a malformed one leaves no token behind.

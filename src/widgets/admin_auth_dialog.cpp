@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
+#include "widgets/field_actions.h"
 #include "widgets/icons.h"
 #include "widgets/theme_kit.h"
 
@@ -37,15 +38,15 @@ AdminAuthDialog::AdminAuthDialog(Verificacao verificar, QWidget *parent, Opcoes 
 
     _login = new QLineEdit(this);
     _login->setObjectName(QStringLiteral("adminLogin"));
-    _login->addAction(Icons::icon(QStringLiteral("person"), AppTheme::textSecondary(), 20),
-                      QLineEdit::LeadingPosition);
+    FieldActions::add(_login, Icons::icon(QStringLiteral("person"), AppTheme::textSecondary(), 20),
+                      QLineEdit::LeadingPosition, QStringLiteral("Login"));
     DialogKit::addField(layout, QStringLiteral("Login do admin"), _login);
 
     _senha = new QLineEdit(this);
     _senha->setObjectName(QStringLiteral("adminSenha"));
     _senha->setEchoMode(QLineEdit::Password);
-    _senha->addAction(Icons::icon(QStringLiteral("lock"), AppTheme::textSecondary(), 20),
-                      QLineEdit::LeadingPosition);
+    FieldActions::add(_senha, Icons::icon(QStringLiteral("lock"), AppTheme::textSecondary(), 20),
+                      QLineEdit::LeadingPosition, QStringLiteral("Senha"));
     DialogKit::addField(layout, QStringLiteral("Senha"), _senha);
 
     addFailureLine(layout);

@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
 #include "widgets/date_picker_dialog.h"
+#include "widgets/field_actions.h"
 #include "widgets/icons.h"
 
 #include <QAction>
@@ -16,9 +17,8 @@ DateField::DateField(QDateTime momento, Opcoes opcoes, QWidget *parent)
     setCursor(Qt::PointingHandCursor);
     setMinimumWidth(150);
     QAction *calendario =
-        addAction(Icons::icon(QStringLiteral("calendar_today"), AppTheme::textSecondary(), 18),
-                  QLineEdit::TrailingPosition);
-    calendario->setText(QStringLiteral("Escolher data"));
+        FieldActions::add(this, Icons::icon(QStringLiteral("calendar_today"), AppTheme::textSecondary(), 18),
+                          QLineEdit::TrailingPosition, QStringLiteral("Escolher data"));
     calendario->setToolTip(calendario->text());
     connect(calendario, &QAction::triggered, this, [this] { selecionarData(); });
     setMomento(momento);

@@ -3,6 +3,7 @@
 #include "helpers/failure_text.h"
 #include "models/exclusao.h"
 #include "theme/app_theme.h"
+#include "widgets/field_actions.h"
 #include "widgets/icons.h"
 #include "widgets/snack_bar.h"
 #include "widgets/stat_card.h"
@@ -20,10 +21,10 @@ QLineEdit *searchField(QWidget *parent, const QString &objectName, const QString
     busca->setPlaceholderText(hint);
     QString nome = hint;
     busca->setAccessibleName(nome.remove(QStringLiteral("...")));
-    busca->addAction(Icons::icon(QStringLiteral("search"), AppTheme::textSecondary(), 18),
-                     QLineEdit::LeadingPosition);
+    FieldActions::add(busca, Icons::icon(QStringLiteral("search"), AppTheme::textSecondary(), 18),
+                      QLineEdit::LeadingPosition, QStringLiteral("Buscar"));
     busca->setFixedWidth(260);
-    busca->setClearButtonEnabled(true);
+    FieldActions::enableClearButton(busca);
     QObject::connect(busca, &QLineEdit::returnPressed, busca, [busca, onSearch] { onSearch(busca->text()); });
     QObject::connect(busca, &QLineEdit::textChanged, busca, [onSearch](const QString &texto) {
         if (texto.isEmpty()) onSearch(texto);

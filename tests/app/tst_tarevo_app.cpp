@@ -429,6 +429,71 @@ private slots:
         QVERIFY(backend->requestsTo("POST", "/api/auth/logout").isEmpty());
     }
 
+    // A mistyped password while the saved session is still being restored is refused and nothing more: no
+    // sign-out is sent, the saved session stays, and the next start restores it.
+    void aRefusedSignInDuringTheRestoreKeepsTheSavedSession_data() {
+        QTest::addColumn<QString>("waitingOn"); // what the restore waits for when the user signs in
+        QTest::newRow("while the server checks the token") << "server";
+        QTest::newRow("while the store answers") << "store";
+    }
+    void aRefusedSignInDuringTheRestoreKeepsTheSavedSession() {
+        QFETCH(QString, waitingOn);
+        SavedSessionStart start;
+        if (QTest::currentTestFailed()) return;
+        TestBackend &backend = start.backend;
+        const std::shared_ptr<MemoryCredentialStore::Vault> &vault = start.vault;
+        const QString savedToken = vault->entries.value(QStringLiteral("auth_token"));
+        if (waitingOn == "store")
+            vault->hold();
+        else
+            backend->overrideRoute("GET", "/api/emitente", DevOverride::delayed(400));
+        backend->clearLog();
+
+        {
+            AppContext context(std::make_unique<MemoryCredentialStore>(vault), 10s,
+                               SessionRestore::WhenAsked);
+            TarevoApp app(context, options(start.installation));
+            app.show();
+            QTRY_COMPARE_WITH_TIMEOUT(app.setupState(), std::optional(TarevoApp::ready), 20000);
+            QPointer<LoginScreen> screen = app.home()->findChild<LoginScreen *>();
+            QVERIFY(screen);
+            if (waitingOn == "store")
+                QTRY_COMPARE(vault->waiting, 1);
+            else
+                QTRY_COMPARE(backend->requestsTo("GET", "/api/emitente").size(), 1);
+            QVERIFY(context.auth().isLoading());
+
+            QTest::keyClicks(fieldNamed(screen, "Usuario"), "gerente");
+            QTest::keyClicks(fieldNamed(screen, "Senha"), "errada");
+            QTest::keyClick(fieldNamed(screen, "Senha"), Qt::Key_Return);
+            QTRY_VERIFY(!screen->isBusy());
+            auto *error = screen->findChild<QLabel *>(QStringLiteral("loginError"));
+            QVERIFY(error->isVisible());
+            QCOMPARE(error->text(), QStringLiteral("Usuario ou senha invalidos"));
+            QCOMPARE(backend->requestsTo("POST", "/api/auth/login").size(), 1);
+
+            vault->release();
+            QTRY_VERIFY(!context.auth().isLoading());
+            QVERIFY(!context.auth().isAuthenticated());
+            QTRY_VERIFY(!context.authService().isSavingSession());
+            QCOMPARE(app.home()->findChild<LoginScreen *>(), screen.data());
+            QVERIFY(backend->requestsTo("POST", "/api/auth/logout").isEmpty());
+            QCOMPARE(vault->entries.value(QStringLiteral("auth_token")), savedToken);
+            QCOMPARE(QSettings().value(QStringLiteral("user_name")).toString(),
+                     QStringLiteral("Carla Mendes"));
+        }
+
+        // The next start finds the session and opens the main window with it.
+        backend->clearOverrides();
+        AppContext context(std::make_unique<MemoryCredentialStore>(vault), 10s, SessionRestore::WhenAsked);
+        TarevoApp app(context, options(start.installation));
+        app.show();
+        QTRY_VERIFY_WITH_TIMEOUT(app.home()->findChild<AppShell *>(), 20000);
+        QCOMPARE(context.auth().nomeUsuario(), QStringLiteral("Carla Mendes"));
+        QCOMPARE(context.api().token(), savedToken);
+        QVERIFY(backend->requestsTo("POST", "/api/auth/logout").isEmpty());
+    }
+
     // The window opens with its first screen: the sign-in when the server answers at once (no spinner
     // flashing before it), the spinner once the answer is late.
     void theWindowOpensWithItsFirstScreen_data() {

@@ -379,6 +379,44 @@ private slots:
         QVERIFY(f->context->auth().isAuthenticated());
     }
 
+    // Either text empty or of blanks only is no credential: refused at once, nothing sent, the line stays.
+    void camposEmBrancoNaoVaoAoServidor_data() {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("senha");
+        QTest::newRow("login em branco") << "   "
+                                         << "x";
+        QTest::newRow("senha vazia") << "admin"
+                                     << "";
+        QTest::newRow("senha em branco") << "admin"
+                                         << "   ";
+        QTest::newRow("ambos em branco") << " "
+                                         << "\t ";
+        QTest::newRow("ambos vazios") << ""
+                                      << "";
+    }
+
+    void camposEmBrancoNaoVaoAoServidor() {
+        QFETCH(QString, login);
+        QFETCH(QString, senha);
+        QVERIFY(f->entrarComo("operador"));
+        f->caixa1("aberto");
+        abrirTela();
+        comItens({{1, 1}, {2, 1}});
+        tecla(Qt::Key_Delete);
+        auto *auth = dialogo<AdminAuthDialog>();
+        QVERIFY(auth);
+        auto *campoSenha = auth->findChild<QLineEdit *>("adminSenha");
+        QTest::keyClicks(auth->findChild<QLineEdit *>("adminLogin"), login);
+        QTest::keyClicks(campoSenha, senha);
+        QTest::keyClick(campoSenha, Qt::Key_Return);
+        QVERIFY(labelTexts(auth).contains("Preencha login e senha"));
+        QTest::mouseClick(buttonNamed(auth, "Autorizar"), Qt::LeftButton);
+        QVERIFY(labelTexts(auth).contains("Preencha login e senha"));
+        QVERIFY(auth->isVisible());
+        QCOMPARE(f->pedidos(POST, kValidar), 0);
+        QCOMPARE(f->pdv().quantidadeLinhas(), 2);
+    }
+
     void recusaCom401NaoDerrubaOCaixa() {
         QVERIFY(f->entrarComo("operador"));
         f->caixa1("aberto");

@@ -645,8 +645,11 @@ private slots:
         server().overrideRoute(QStringLiteral("POST"), QStringLiteral("/api/auth/logout"),
                                DevOverride::delayed(800));
 
-        // A refused sign-in is answered 401, which starts a sign-out; the user signs in before it ends.
-        QVERIFY(!awaitTask(auth.login(QStringLiteral("admin"), QStringLiteral("errada"))));
+        // A request answered 401 starts a sign-out; the user signs in before it ends.
+        server().overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/produtos"),
+                               DevOverride::json(401, QJsonObject{{QStringLiteral("error"),
+                                                                   QStringLiteral("Sessao expirada")}}));
+        QVERIFY(failureOf(context->api().get(ApiConfig::produtos())));
         QVERIFY(pendingLogout);
         QVERIFY(
             awaitTask(auth.login(QStringLiteral("admin"), QStringLiteral(TAREVO_DEFAULT_ADMIN_PASSWORD))));

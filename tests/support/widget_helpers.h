@@ -2,11 +2,15 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
+#include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStringList>
 #include <QTableView>
+#include <QToolButton>
 #include <QWidget>
 
 #include "widgets/icon_actions_delegate.h"
@@ -59,6 +63,29 @@ inline QStringList labelTexts(QWidget *root) {
     for (QLabel *l : root->findChildren<QLabel *>())
         texts << l->text();
     return texts;
+}
+
+// The controls under root that a screen reader would announce without a name: every control shown that
+// takes the keyboard's focus, and every button that a field's action becomes (shown or not, since it shows
+// as the field fills), each described by its class, object name and the name of its field.
+inline QStringList unnamedControls(QWidget *root) {
+    QStringList unnamed;
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        auto *field = qobject_cast<QLineEdit *>(w->parentWidget());
+        const bool fieldAction = field && qobject_cast<QToolButton *>(w);
+        // A field inside a spin box or a drop-down is named by the control around it.
+        const bool inner = field || qobject_cast<QAbstractSpinBox *>(w->parentWidget()) ||
+                           qobject_cast<QComboBox *>(w->parentWidget());
+        const bool control = !inner && w->isVisibleTo(root) && (w->focusPolicy() & Qt::TabFocus);
+        if (!fieldAction && !control) continue;
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+        if (iface && !iface->text(QAccessible::Name).trimmed().isEmpty()) continue;
+        QString what = QString::fromLatin1(w->metaObject()->className());
+        if (!w->objectName().isEmpty()) what += QLatin1Char(' ') + w->objectName();
+        if (field) what += QStringLiteral(" in the field \"%1\"").arg(field->accessibleName());
+        unnamed << what;
+    }
+    return unnamed;
 }
 
 // Checks every change of the model against Qt's rules for the rest of its life (signals, row counts,

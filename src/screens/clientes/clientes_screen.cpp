@@ -121,6 +121,7 @@ QWidget *ClientesScreen::_buildBody() {
 
     _tabela = new QTableView(_corpo);
     _tabela->setObjectName(QStringLiteral("clientesTable"));
+    _tabela->setAccessibleName(QStringLiteral("Clientes"));
     _tabela->setModel(_modelo);
     _tabela->setItemDelegateForColumn(Status, new ChipDelegate(_tabela));
     auto *acoes =

@@ -155,6 +155,7 @@ QWidget *ComprasScreen::_buildBody() {
 
     _tabela = new QTableView(_corpo);
     _tabela->setObjectName(QStringLiteral("comprasTable"));
+    _tabela->setAccessibleName(QStringLiteral("Compras"));
     _tabela->setModel(_modelo);
     auto *acoes = new IconActionsDelegate(
         {{QStringLiteral("visibility"), QStringLiteral("Detalhes"), &AppTheme::accent},

@@ -6,6 +6,7 @@
 #include "theme/style_names.h"
 #include "widgets/await_dialog.h"
 #include "widgets/date_picker_dialog.h"
+#include "widgets/field_actions.h"
 #include "widgets/icons.h"
 #include "widgets/pick_list.h"
 #include "widgets/record_table_model.h"
@@ -70,8 +71,8 @@ BuscarClienteDialog::BuscarClienteDialog(ConsignacoesProvider &provider, QWidget
     _busca = new QLineEdit(this);
     _busca->setPlaceholderText(QStringLiteral("Buscar por nome ou CPF..."));
     _busca->setAccessibleName(QStringLiteral("Buscar por nome ou CPF"));
-    _busca->addAction(Icons::icon(QStringLiteral("search"), AppTheme::textMuted(), 18),
-                      QLineEdit::LeadingPosition);
+    FieldActions::add(_busca, Icons::icon(QStringLiteral("search"), AppTheme::textMuted(), 18),
+                      QLineEdit::LeadingPosition, QStringLiteral("Buscar"));
     linha->addWidget(_busca, 1);
     _spinner = new Spinner(18, this);
     _spinner->hide();

@@ -158,6 +158,7 @@ QWidget *MovimentacoesTab::_corpoDaLista() {
 
     _tabela = new QTableView(_corpo);
     _tabela->setObjectName(QStringLiteral("consignacoesTable"));
+    _tabela->setAccessibleName(QStringLiteral("Consignações"));
     _tabela->setModel(_modelo);
     _tabela->setItemDelegateForColumn(Tipo, new ChipDelegate(_tabela));
     _tabela->setItemDelegateForColumn(Status, new ChipDelegate(_tabela));

@@ -5,6 +5,7 @@
 #include "providers/consignacoes_provider.h"
 #include "theme/app_theme.h"
 #include "theme/style_names.h"
+#include "widgets/field_actions.h"
 #include "widgets/filter_chip.h"
 #include "widgets/icons.h"
 #include "widgets/list_body.h"
@@ -39,8 +40,8 @@ QLineEdit *campoDeBusca(const QString &dica, const QString &nome, QWidget *paren
     auto *campo = new QLineEdit(parent);
     campo->setPlaceholderText(dica);
     campo->setAccessibleName(nome);
-    campo->addAction(Icons::icon(QStringLiteral("search"), AppTheme::textMuted(), 18),
-                     QLineEdit::LeadingPosition);
+    FieldActions::add(campo, Icons::icon(QStringLiteral("search"), AppTheme::textMuted(), 18),
+                      QLineEdit::LeadingPosition, QStringLiteral("Buscar"));
     return campo;
 }
 
@@ -165,9 +166,9 @@ QWidget *NovaConsignacaoDialog::_secaoParceiro() {
     _rotuloParceiro = ThemeKit::label(QString(), Style::TextStyle::TitleSmall, secao);
     coluna->addWidget(_rotuloParceiro);
     _buscaParceiro = campoDeBusca(QString(), QString(), secao);
-    _limparParceiroAcao = _buscaParceiro->addAction(
-        Icons::icon(QStringLiteral("close"), AppTheme::textMuted(), 18), QLineEdit::TrailingPosition);
-    _limparParceiroAcao->setToolTip(QStringLiteral("Limpar"));
+    _limparParceiroAcao =
+        FieldActions::add(_buscaParceiro, Icons::icon(QStringLiteral("close"), AppTheme::textMuted(), 18),
+                          QLineEdit::TrailingPosition, QStringLiteral("Limpar"));
     _limparParceiroAcao->setVisible(false);
     connect(_limparParceiroAcao, &QAction::triggered, this, &NovaConsignacaoDialog::_limparParceiro);
     _rotuloParceiro->setBuddy(_buscaParceiro);

@@ -6,6 +6,7 @@
 #include "theme/app_theme.h"
 #include "widgets/accessible_choice.h"
 #include "widgets/busy_button.h"
+#include "widgets/field_actions.h"
 #include "widgets/icons.h"
 #include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
@@ -157,8 +158,8 @@ QWidget *NovaDevolucaoDialog::_buildBusca() {
     _numero = new QLineEdit(linha);
     _numero->setPlaceholderText(QStringLiteral("Numero da venda..."));
     _numero->setAccessibleName(QStringLiteral("Numero da venda"));
-    _numero->addAction(Icons::icon(QStringLiteral("receipt"), AppTheme::textMuted(), 18),
-                       QLineEdit::LeadingPosition);
+    FieldActions::add(_numero, Icons::icon(QStringLiteral("receipt"), AppTheme::textMuted(), 18),
+                      QLineEdit::LeadingPosition, QStringLiteral("Venda"));
     row->addWidget(_numero, 1);
     _buscar = new BusyButton(QStringLiteral("Buscar"), linha);
     _buscar->setBusyText(QString());

@@ -9,6 +9,7 @@
 #include "widgets/await_dialog.h"
 #include "widgets/chip_delegate.h"
 #include "widgets/date_picker_dialog.h"
+#include "widgets/field_actions.h"
 #include "widgets/icons.h"
 #include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
@@ -122,9 +123,9 @@ public:
         setAccessibleName(rotulo);
         setFixedWidth(150);
         setCursor(Qt::PointingHandCursor);
-        QAction *calendario =
-            addAction(Icons::icon(QStringLiteral("calendar_today"), AppTheme::textSecondary(), 18),
-                      QLineEdit::TrailingPosition);
+        QAction *calendario = FieldActions::add(
+            this, Icons::icon(QStringLiteral("calendar_today"), AppTheme::textSecondary(), 18),
+            QLineEdit::TrailingPosition, QStringLiteral("Escolher data"));
         connect(calendario, &QAction::triggered, this, [this] { _aoClicar(); });
     }
 

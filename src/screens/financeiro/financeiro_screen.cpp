@@ -3,6 +3,7 @@
 #include "providers/financeiro_provider.h"
 #include "theme/app_theme.h"
 #include "theme/style_names.h"
+#include "widgets/field_actions.h"
 #include "widgets/filter_chip.h"
 #include "widgets/flow_layout.h"
 #include "widgets/icons.h"
@@ -55,6 +56,8 @@ FinanceiroScreen::FinanceiroScreen(FinanceiroProvider &provider, Config config, 
 
 void FinanceiroScreen::setTabela(QTableView *tabela) {
     _tabela = tabela;
+    // Named as the screen, for a screen reader.
+    _tabela->setAccessibleName(_config.titulo);
     _corpo->setLista(tabela);
     _refresh();
     // The list and the totals together, under the filters the provider still holds, once the screen shows.
@@ -75,10 +78,10 @@ QWidget *FinanceiroScreen::_buildTopBar() {
     _busca->setObjectName(QStringLiteral("busca"));
     _busca->setPlaceholderText(_config.dicaBusca);
     _busca->setAccessibleName(_config.dicaBusca);
-    _busca->addAction(Icons::icon(QStringLiteral("search"), AppTheme::textSecondary(), 18),
-                      QLineEdit::LeadingPosition);
+    FieldActions::add(_busca, Icons::icon(QStringLiteral("search"), AppTheme::textSecondary(), 18),
+                      QLineEdit::LeadingPosition, QStringLiteral("Buscar"));
     _busca->setFixedWidth(280);
-    _busca->setClearButtonEnabled(true);
+    FieldActions::enableClearButton(_busca);
     row->addWidget(_busca);
     row->addStretch(1);
     // Enter searches; typing alone does not, except that emptying the box lists everything again at once.

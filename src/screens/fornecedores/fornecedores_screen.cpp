@@ -121,6 +121,7 @@ QWidget *FornecedoresScreen::_buildBody() {
 
     _tabela = new QTableView(_corpo);
     _tabela->setObjectName(QStringLiteral("fornecedoresTable"));
+    _tabela->setAccessibleName(QStringLiteral("Fornecedores"));
     _tabela->setModel(_modelo);
     _tabela->setItemDelegateForColumn(Status, new ChipDelegate(_tabela));
     auto *acoes =

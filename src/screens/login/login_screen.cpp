@@ -16,6 +16,7 @@
 #include "theme/app_theme.h"
 #include "widgets/brand_row.h"
 #include "widgets/busy_button.h"
+#include "widgets/field_actions.h"
 #include "widgets/icons.h"
 #include "widgets/theme_kit.h"
 
@@ -106,7 +107,8 @@ LoginScreen::LoginScreen(AppContext &context, QWidget *parent)
     _usuario = new QLineEdit(card);
     _usuario->setAccessibleName(QStringLiteral("Usuario"));
     Style::set(_usuario, Style::Variant::Tall);
-    _usuarioIcon = _usuario->addAction(QIcon(), QLineEdit::LeadingPosition);
+    _usuarioIcon =
+        FieldActions::add(_usuario, QIcon(), QLineEdit::LeadingPosition, QStringLiteral("Usuario"));
     usuarioLabel->setBuddy(_usuario);
     cardLayout->addWidget(usuarioLabel);
     cardLayout->addWidget(_usuario);
@@ -119,7 +121,7 @@ LoginScreen::LoginScreen(AppContext &context, QWidget *parent)
     _senha->setAccessibleName(QStringLiteral("Senha"));
     Style::set(_senha, Style::Variant::Tall);
     _senha->setEchoMode(QLineEdit::Password);
-    _senhaIcon = _senha->addAction(QIcon(), QLineEdit::LeadingPosition);
+    _senhaIcon = FieldActions::add(_senha, QIcon(), QLineEdit::LeadingPosition, QStringLiteral("Senha"));
     senhaLabel->setBuddy(_senha);
     cardLayout->addWidget(senhaLabel);
     cardLayout->addWidget(_senha);

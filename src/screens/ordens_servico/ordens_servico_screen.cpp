@@ -15,6 +15,7 @@
 #include "widgets/await_dialog.h"
 #include "widgets/chip_delegate.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/field_actions.h"
 #include "widgets/filter_chip.h"
 #include "widgets/icon_actions_delegate.h"
 #include "widgets/icon_label.h"
@@ -136,8 +137,8 @@ QWidget *OrdensServicoScreen::_buildSearchRow() {
     _busca->setObjectName(QStringLiteral("buscaOrdens"));
     _busca->setPlaceholderText(QStringLiteral("Buscar por numero, cliente, pedido..."));
     _busca->setAccessibleName(QStringLiteral("Buscar ordens de servico"));
-    _busca->addAction(Icons::icon(QStringLiteral("search"), AppTheme::textSecondary(), 18),
-                      QLineEdit::LeadingPosition);
+    FieldActions::add(_busca, Icons::icon(QStringLiteral("search"), AppTheme::textSecondary(), 18),
+                      QLineEdit::LeadingPosition, QStringLiteral("Buscar"));
     _busca->setFixedHeight(40);
     row->addWidget(_busca, 1);
     row->addSpacing(8);

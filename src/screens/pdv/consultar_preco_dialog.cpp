@@ -3,6 +3,7 @@
 #include "helpers/formatting.h"
 #include "providers/pdv_provider.h"
 #include "theme/app_theme.h"
+#include "widgets/field_actions.h"
 #include "widgets/icons.h"
 #include "widgets/pick_list.h"
 #include "widgets/request_dialog.h"
@@ -29,8 +30,8 @@ ConsultarPrecoDialog::ConsultarPrecoDialog(PdvProvider &provider, QWidget *paren
     _campo = new QLineEdit(this);
     _campo->setPlaceholderText(QStringLiteral("Codigo de barras ou nome do produto"));
     _campo->setAccessibleName(_campo->placeholderText());
-    _campo->addAction(Icons::icon(QStringLiteral("qr_code_scanner"), AppTheme::textSecondary(), 20),
-                      QLineEdit::LeadingPosition);
+    FieldActions::add(_campo, Icons::icon(QStringLiteral("qr_code_scanner"), AppTheme::textSecondary(), 20),
+                      QLineEdit::LeadingPosition, QStringLiteral("Codigo de barras"));
     layout->addWidget(_campo);
 
     _spinner = new Spinner(28, this);

@@ -4,6 +4,7 @@
 #include "providers/configuracoes_provider.h"
 #include "providers/pdv_provider.h"
 #include "theme/app_theme.h"
+#include "widgets/field_actions.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
 #include "widgets/list_body.h"
@@ -70,8 +71,8 @@ InformarClienteDialog::InformarClienteDialog(PdvProvider &provider, ClientesProv
     _campo = new QLineEdit(this);
     _campo->setPlaceholderText(QStringLiteral("Nome, CPF ou CNPJ"));
     _campo->setAccessibleName(QStringLiteral("Buscar cliente"));
-    _campo->addAction(Icons::icon(QStringLiteral("search"), AppTheme::textSecondary(), 20),
-                      QLineEdit::LeadingPosition);
+    FieldActions::add(_campo, Icons::icon(QStringLiteral("search"), AppTheme::textSecondary(), 20),
+                      QLineEdit::LeadingPosition, QStringLiteral("Buscar"));
     layout->addWidget(_campo);
     _erro = ThemeKit::label(QString(), Style::TextStyle::BodySmall, Style::Tone::Danger, this);
     _erro->setObjectName(QStringLiteral("erro"));

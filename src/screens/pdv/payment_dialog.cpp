@@ -12,6 +12,7 @@
 #include "theme/app_theme.h"
 #include "widgets/accessible_choice.h"
 #include "widgets/busy_button.h"
+#include "widgets/field_actions.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
 #include "widgets/money_field.h"
@@ -316,8 +317,9 @@ QWidget *PaymentDialog::_buildCrediarioSection() {
     _clienteController = new QLineEdit(_buscaBox);
     _clienteController->setPlaceholderText(QStringLiteral("Buscar cliente por nome..."));
     _clienteController->setAccessibleName(QStringLiteral("Buscar cliente"));
-    _clienteController->addAction(Icons::icon(QStringLiteral("search"), AppTheme::textSecondary(), 20),
-                                  QLineEdit::LeadingPosition);
+    FieldActions::add(_clienteController,
+                      Icons::icon(QStringLiteral("search"), AppTheme::textSecondary(), 20),
+                      QLineEdit::LeadingPosition, QStringLiteral("Buscar"));
     campo->addWidget(_clienteController, 1);
     _buscaSpinner = new Spinner(18, _buscaBox);
     campo->addWidget(_buscaSpinner);

@@ -5,6 +5,7 @@
 #include "providers/produtos_provider.h"
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
+#include "widgets/field_actions.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
 #include "widgets/theme_kit.h"
@@ -61,8 +62,8 @@ BuscaComponenteDialog::BuscaComponenteDialog(ProdutosProvider &provider, QList<q
     _campo->setParent(conteudo);
     _campo->setPlaceholderText(QStringLiteral("Buscar por nome, codigo..."));
     _campo->setAccessibleName(QStringLiteral("Buscar produto"));
-    _campo->addAction(Icons::icon(QStringLiteral("search"), AppTheme::textMuted(), 18),
-                      QLineEdit::LeadingPosition);
+    FieldActions::add(_campo, Icons::icon(QStringLiteral("search"), AppTheme::textMuted(), 18),
+                      QLineEdit::LeadingPosition, QStringLiteral("Buscar"));
     c->addWidget(_campo);
     _lista->setParent(conteudo);
     _lista->setModel(_resultados);

@@ -11,6 +11,7 @@
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/field_actions.h"
 #include "widgets/icons.h"
 #include "widgets/list_body.h"
 #include "widgets/list_screen_kit.h"
@@ -136,9 +137,9 @@ void ProdutosScreen::_buildTopBar(QBoxLayout *barra) {
     _busca->setPlaceholderText(QStringLiteral("Buscar produto..."));
     _busca->setAccessibleName(QStringLiteral("Buscar produto"));
     _busca->setFixedWidth(260);
-    _busca->setClearButtonEnabled(true);
-    _busca->addAction(Icons::icon(QStringLiteral("search"), AppTheme::textMuted(), 18),
-                      QLineEdit::LeadingPosition);
+    FieldActions::enableClearButton(_busca);
+    FieldActions::add(_busca, Icons::icon(QStringLiteral("search"), AppTheme::textMuted(), 18),
+                      QLineEdit::LeadingPosition, QStringLiteral("Buscar"));
     connect(_busca, &QLineEdit::returnPressed, this, [this] { _onSearch(_busca->text()); });
     // Typing loads nothing; only an emptied box does, at once.
     connect(_busca, &QLineEdit::textChanged, this, [this](const QString &texto) {

@@ -16,6 +16,7 @@
 #include "theme/style_names.h"
 #include "widgets/brand_row.h"
 #include "widgets/centered_column.h"
+#include "widgets/field_actions.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
 #include "widgets/spinner.h"
@@ -36,7 +37,8 @@ QLineEdit *makeField(const QString &label, const QString &hint, const QString &i
     auto *field = new QLineEdit(text, parent);
     field->setPlaceholderText(hint);
     field->setAccessibleName(label);
-    field->addAction(Icons::icon(icon, AppTheme::textSecondary(), 20), QLineEdit::LeadingPosition);
+    FieldActions::add(field, Icons::icon(icon, AppTheme::textSecondary(), 20), QLineEdit::LeadingPosition,
+                      label);
     caption->setBuddy(field);
     layout->addWidget(caption);
     layout->addWidget(field);

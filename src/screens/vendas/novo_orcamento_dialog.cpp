@@ -4,6 +4,7 @@
 #include "providers/vendas_provider.h"
 #include "theme/app_theme.h"
 #include "widgets/busy_button.h"
+#include "widgets/field_actions.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
 #include "widgets/list_body.h"
@@ -165,8 +166,8 @@ NovoOrcamentoDialog::NovoOrcamentoDialog(VendasProvider &provider, QWidget *pare
     _busca = new QLineEdit(this);
     _busca->setPlaceholderText(QStringLiteral("Buscar produto ou servico..."));
     _busca->setAccessibleName(QStringLiteral("Buscar produto ou servico"));
-    _busca->addAction(Icons::icon(QStringLiteral("search"), AppTheme::textMuted(), 18),
-                      QLineEdit::LeadingPosition);
+    FieldActions::add(_busca, Icons::icon(QStringLiteral("search"), AppTheme::textMuted(), 18),
+                      QLineEdit::LeadingPosition, QStringLiteral("Buscar"));
     linhaBusca->addWidget(_busca, 1);
     _buscandoSpinner = new Spinner(18, this);
     _buscandoSpinner->hide();

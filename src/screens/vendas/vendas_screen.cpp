@@ -16,6 +16,7 @@
 #include "widgets/await_dialog.h"
 #include "widgets/chip_delegate.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/field_actions.h"
 #include "widgets/icons.h"
 #include "widgets/list_table.h"
 #include "widgets/snack_bar.h"
@@ -173,9 +174,9 @@ QWidget *VendasScreen::_buildTopBar() {
     _busca->setFixedWidth(220);
     _busca->setPlaceholderText(QStringLiteral("Buscar por numero..."));
     _busca->setAccessibleName(QStringLiteral("Buscar por numero"));
-    _busca->setClearButtonEnabled(true);
-    _busca->addAction(Icons::icon(QStringLiteral("search"), AppTheme::textMuted(), 18),
-                      QLineEdit::LeadingPosition);
+    FieldActions::enableClearButton(_busca);
+    FieldActions::add(_busca, Icons::icon(QStringLiteral("search"), AppTheme::textMuted(), 18),
+                      QLineEdit::LeadingPosition, QStringLiteral("Buscar"));
     row->addWidget(_busca);
     row->addStretch(1);
 

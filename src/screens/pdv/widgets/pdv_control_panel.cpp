@@ -7,6 +7,7 @@
 #include "services/barcode_scale_parser.h"
 #include "services/image_cache.h"
 #include "theme/app_theme.h"
+#include "widgets/field_actions.h"
 #include "widgets/icons.h"
 #include "widgets/record_table_model.h"
 
@@ -258,8 +259,8 @@ PdvControlPanel::PdvControlPanel(PdvProvider &provider, ImageCache &imagens, Aco
     _campo->setAlignment(Qt::AlignCenter);
     _campo->setFont(pdvMonoFont(AppTheme::pixelSize(Style::TextStyle::HeadlineSmall)));
     _campo->setMinimumHeight(48);
-    _campo->addAction(Icons::icon(QStringLiteral("qr_code_scanner"), AppTheme::textSecondary(), 22),
-                      QLineEdit::LeadingPosition);
+    FieldActions::add(_campo, Icons::icon(QStringLiteral("qr_code_scanner"), AppTheme::textSecondary(), 22),
+                      QLineEdit::LeadingPosition, QStringLiteral("Codigo de barras"));
     _campo->installEventFilter(this);
     layout->addWidget(_campo);
 
