@@ -561,6 +561,25 @@ private slots:
         QVERIFY(!shownDialog<ItemPickerDialog>(d));
     }
 
+    // A first load that fails says nothing of an empty catalogue: the picker opens, and typing searches
+    // again.
+    void aPickerWhoseFirstLoadFailedStillSearches() {
+        showScreen();
+        QPointer<OsDetalheDialog> d = openDetails("000004");
+        DevOverride falha = DevOverride::json(500, {{"error", "falhou"}});
+        falha.once = true;
+        server().overrideRoute(GET, "/api/produtos", falha);
+        ItemPickerDialog *p = picker(d, QStringLiteral("Adicionar produto"));
+        QVERIFY(offered(p).isEmpty());
+        QVERIFY(snackText(screen.get()).isEmpty());
+        QVERIFY(chooseFromSearch(p, QStringLiteral("Produto *"), QStringLiteral("arroz"),
+                                 QStringLiteral("Arroz Tipo 1 5kg - R$\u00a027,90")));
+        QVERIFY(buttonNamed(p, QStringLiteral("Adicionar"))->isEnabled());
+        buttonNamed(p, QStringLiteral("Cancelar"))->click();
+        QTRY_VERIFY(!shownDialog<ItemPickerDialog>(d));
+        d->reject();
+    }
+
     // A catalogue of thousands: the pickers reach what lies far beyond their first page by its description or
     // its code, and the products and services screens keep their search, category and filter, and their
     // loaded lists.
