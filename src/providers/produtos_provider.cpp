@@ -121,6 +121,16 @@ QCoro::Task<QList<Produto>> ProdutosProvider::buscarComponentes(QString texto) {
     co_return envelope::records<Produto>(answer, QStringLiteral("produtos"));
 }
 
+QCoro::Task<QList<Produto>> ProdutosProvider::buscarAtivos(QString texto) {
+    QueryParams query{{QStringLiteral("page"), QStringLiteral("1")},
+                      {QStringLiteral("per_page"), QString::number(defaultPerPage)}};
+    if (!texto.isEmpty()) query.append({QStringLiteral("busca"), texto});
+    query.append({QStringLiteral("ativo"), QStringLiteral("1")});
+    std::optional<QueryParams> params(std::move(query));
+    const QJsonObject answer = co_await _api->get(ApiConfig::produtos(), std::move(params));
+    co_return envelope::records<Produto>(answer, QStringLiteral("produtos"));
+}
+
 QCoro::Task<std::optional<qint64>> ProdutosProvider::criarCategoria(QString nome) {
     const QJsonObject body{{QStringLiteral("nome"), nome}};
     const QJsonObject answer = co_await _api->post(ApiConfig::categorias(), body);

@@ -64,6 +64,10 @@ public:
     // The products a combo's component search offers for a text as typed: at most 20, in the server's order,
     // before the caller leaves out those that cannot be components.
     QCoro::Task<QList<Produto>> buscarComponentes(QString texto);
+    // The active products a picker offers for a text as typed (part of the description or a code; the empty
+    // text asks for the first ones): one page of defaultPerPage rows in the server's order. The listing, its
+    // filters and the screens that show them are untouched.
+    QCoro::Task<QList<Produto>> buscarAtivos(QString texto);
     // The product form's quick category: creates it, then reloads the categories here. Answers its id: the
     // one the answer sends when above 0, else that of the reloaded category of the same name (ignoring case);
     // none when neither tells it.

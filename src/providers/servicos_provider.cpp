@@ -20,6 +20,16 @@ QCoro::Task<> ServicosProvider::carregarServicos(std::optional<QString> ativo) {
     co_await _lista.load(ApiConfig::servicos(), query);
 }
 
+QCoro::Task<QList<Servico>> ServicosProvider::buscarAtivos(QString texto) {
+    QueryParams query{{QStringLiteral("per_page"), QString::number(pageSize)},
+                      {QStringLiteral("page"), QStringLiteral("1")}};
+    if (!texto.isEmpty()) query.append({QStringLiteral("busca"), texto});
+    query.append({QStringLiteral("ativo"), QStringLiteral("1")});
+    std::optional<QueryParams> params(std::move(query));
+    const QJsonObject answer = co_await _api->get(ApiConfig::servicos(), std::move(params));
+    co_return envelope::records<Servico>(answer, QStringLiteral("servicos"));
+}
+
 QCoro::Task<bool> ServicosProvider::criarServico(ServicoDraft servico) {
     co_return co_await _lista.writeKeepingFailure(_api->post(ApiConfig::servicos(), servico.toJson()));
 }

@@ -42,6 +42,9 @@ public:
 
     // A given `ativo` replaces the activity filter first; without one the filter stays as it is.
     QCoro::Task<> carregarServicos(std::optional<QString> ativo = std::nullopt);
+    // The active services a picker offers for a text as typed (the empty text asks for the first ones): one
+    // page of pageSize rows. The loaded list, the search and the filter stay as they are.
+    QCoro::Task<QList<Servico>> buscarAtivos(QString texto);
     QCoro::Task<bool> criarServico(ServicoDraft servico);
     QCoro::Task<bool> atualizarServico(qint64 id, ServicoDraft servico);
     QCoro::Task<bool> inativarServico(qint64 id);

@@ -7,6 +7,7 @@
 #include <QAbstractItemModel>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -58,8 +59,15 @@ void PickList::ajustar() {
     QWidget *coluna = widget();
     coluna->adjustSize();
     setFixedHeight(std::min(coluna->sizeHint().height() + 2 * frameWidth(), _alturaMaxima));
-    if (_janela == Janela::Ajustar)
+    if (_janela == Janela::Ajustar) {
+        // The layouts between the list and its window keep the sizes they measured until their next turn:
+        // they measure again now, or the window would keep the room of the rows there were.
+        for (QWidget *w = parentWidget(); w && !w->isWindow(); w = w->parentWidget()) {
+            if (QLayout *l = w->layout()) l->invalidate();
+            w->updateGeometry();
+        }
         if (QWidget *janela = window()) janela->adjustSize();
+    }
 }
 
 void PickList::setLinhasHabilitadas(bool habilitadas) {

@@ -50,8 +50,8 @@ struct LinhaDeEscolha {
 //   _modelo->setRows(achados);
 //   _lista->ajustar();
 //
-// A search above the list (a field, its minimum length, the answer that belongs to the text still typed) is
-// the dialog's: the list shows whatever the model holds.
+// The list shows whatever the model holds; a search above it (a field, its minimum length, the answer that
+// belongs to the text still typed) is a SearchPicker (widgets/search_picker.h), which holds one.
 class PickList : public QScrollArea {
     Q_OBJECT
 public:
@@ -66,7 +66,7 @@ public:
              Escolha escolha = Escolha::Linhas);
 
     // The tallest the list grows before it scrolls, reached by ajustar(); without it the layout sizes the
-    // list.
+    // list. A window that follows it is measured again at once, however deep the list sits in it.
     void setAltura(int maxima, Janela janela);
     // As tall as its rows, up to its limit (and the window resized to what it now holds, when it follows).
     void ajustar();

@@ -13,6 +13,7 @@
 #include "screens/consignacoes/garantia_tab.h"
 #include "screens/consignacoes/nova_consignacao_dialog.h"
 #include "screens/consignacoes/relatorio_vendedora_tab.h"
+#include "search_picker_helpers.h"
 #include "widgets/busy_button.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/filter_chip.h"
@@ -52,6 +53,20 @@ class TestConsignacaoDialogs : public QObject {
         campo->selectAll();
         QTest::keyClick(campo, Qt::Key_Backspace);
         QTest::keyClicks(campo, texto);
+    }
+
+    // The reseller and the cake, chosen through their searches.
+    static bool escolherAna(QWidget *d) {
+        return chooseFromSearch(d, QStringLiteral("Buscar vendedora"), QStringLiteral("Ana"),
+                                QStringLiteral("Ana Beatriz Lima"));
+    }
+    static bool adicionarBolo(QWidget *d) {
+        return chooseFromSearch(d, QStringLiteral("Buscar produto por nome ou código"),
+                                QStringLiteral("bolo"), QStringLiteral("Bolo de Fuba"));
+    }
+    static void escolherTipo(QWidget *d, const QString &rotulo) {
+        for (FilterChip *c : d->findChildren<FilterChip *>())
+            if (c->text() == rotulo) c->click();
     }
 
 private slots:
@@ -140,10 +155,11 @@ private slots:
         QFETCH(QString, qtd);
         QFETCH(QString, mensagem);
         auto *d = mostrar(new NovaConsignacaoDialog(provider(), janela.get()));
-        d->_setTipo(tipo);
-        if (parceiro) d->_selecionarParceiro({3, QStringLiteral("Ana Beatriz Lima")});
+        if (tipo == QLatin1String("entrada")) escolherTipo(d, QStringLiteral("Entrada (Fornecedor)"));
+        QCOMPARE(d->tipo(), tipo);
+        if (parceiro) QVERIFY(escolherAna(d));
         if (!qtd.isEmpty()) {
-            d->_adicionarProduto(Produto::fromJson(*f->server().store().get("produtos", 22)));
+            QVERIFY(adicionarBolo(d));
             digitar(d->linhas().first()->quantidade(), qtd);
         }
         d->submit();
@@ -154,14 +170,10 @@ private slots:
 
     void aTypeSwitchClearsThePartnerAndKeepsTheLines() {
         auto *d = mostrar(new NovaConsignacaoDialog(provider(), janela.get()));
-        d->_selecionarParceiro({3, QStringLiteral("Ana Beatriz Lima")});
-        d->_adicionarProduto(Produto::fromJson(*f->server().store().get("produtos", 22)));
+        QVERIFY(escolherAna(d));
+        QVERIFY(adicionarBolo(d));
         d->observacoes()->setPlainText("obs");
-        FilterChip *entrada = nullptr;
-        for (FilterChip *c : d->findChildren<FilterChip *>())
-            if (c->text() == QStringLiteral("Entrada (Fornecedor)")) entrada = c;
-        QVERIFY(entrada);
-        entrada->click();
+        escolherTipo(d, QStringLiteral("Entrada (Fornecedor)"));
         QCOMPARE(d->tipo(), QStringLiteral("entrada"));
         QVERIFY(!d->parceiro());
         QVERIFY(d->buscaParceiro()->text().isEmpty());
@@ -191,8 +203,8 @@ private slots:
     void creationWithoutDataClosesOnce() {
         f->server().overrideRoute(POST, ConsignacoesFixture::kPath, DevOverride::json(201, {}));
         auto *d = mostrar(new NovaConsignacaoDialog(provider(), janela.get()));
-        d->_selecionarParceiro({3, QStringLiteral("Ana Beatriz Lima")});
-        d->_adicionarProduto(Produto::fromJson(*f->server().store().get("produtos", 22)));
+        QVERIFY(escolherAna(d));
+        QVERIFY(adicionarBolo(d));
         d->submit();
         d->submit();
         QTRY_VERIFY(!d->isVisible());
@@ -204,8 +216,8 @@ private slots:
         f->server().overrideRoute(POST, ConsignacoesFixture::kPath,
                                   DevOverride::json(400, {{"error", "Cliente nao encontrado"}}));
         auto *d = mostrar(new NovaConsignacaoDialog(provider(), janela.get()));
-        d->_selecionarParceiro({3, QStringLiteral("Ana Beatriz Lima")});
-        d->_adicionarProduto(Produto::fromJson(*f->server().store().get("produtos", 22)));
+        QVERIFY(escolherAna(d));
+        QVERIFY(adicionarBolo(d));
         d->submit();
         QTRY_COMPARE(snackText(janela.get()), QStringLiteral("Cliente nao encontrado"));
         QVERIFY(d->isVisible());

@@ -13,21 +13,25 @@
 #include "config/api_config.h"
 #include "context/app_context.h"
 #include "context_fixture.h"
+#include "helpers/formatting.h"
 #include "helpers/json_readers.h"
 #include "providers/clientes_provider.h"
 #include "providers/ordens_servico_provider.h"
 #include "providers/produtos_provider.h"
 #include "providers/servicos_provider.h"
+#include "routes.h"
 #include "screens/ordens_servico/finalizar_os_dialog.h"
 #include "screens/ordens_servico/item_picker_dialog.h"
 #include "screens/ordens_servico/nova_os_dialog.h"
 #include "screens/ordens_servico/ordens_servico_screen.h"
 #include "screens/ordens_servico/os_detalhe_dialog.h"
 #include "screens/ordens_servico/os_status.h"
+#include "search_picker_helpers.h"
 #include "services/api_client.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
 #include "widget_helpers.h"
+#include "widgets/choice_row.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/filter_chip.h"
 #include "widgets/icon_actions_delegate.h"
@@ -129,10 +133,20 @@ class TestOrdensServicoScreen : public QObject {
         return p;
     }
 
-    void choose(QComboBox *combo, const QString &prefixo) {
-        for (int i = 0; i < combo->count(); ++i)
-            if (combo->itemText(i).startsWith(prefixo)) {
-                combo->setCurrentIndex(i);
+    // The rows a picker offers, as they read.
+    static QStringList offered(QWidget *p) {
+        QStringList out;
+        for (ChoiceRow *r : p->findChildren<ChoiceRow *>())
+            if (r->isVisible()) out << r->accessibleName();
+        return out;
+    }
+
+    // Chooses from the keyboard the offered row that starts with `prefixo`.
+    void choose(QWidget *p, const QString &prefixo) {
+        for (ChoiceRow *r : p->findChildren<ChoiceRow *>())
+            if (r->isVisible() && r->accessibleName().startsWith(prefixo)) {
+                r->setFocus();
+                QTest::keyClick(r, Qt::Key_Return);
                 return;
             }
         QFAIL(qPrintable("no entry " + prefixo));
@@ -446,7 +460,7 @@ private slots:
     }
 
     void fillAnOrderThroughThePickers() {
-        // The products screen had a search and a category: the picker clears both.
+        // The products screen had a search and a category: the picker searches on its own and leaves both.
         ProdutosProvider &produtos = f->provider<ProdutosProvider>();
         produtos.setBusca(QStringLiteral("arroz"));
         produtos.setCategoriaId(1);
@@ -458,18 +472,23 @@ private slots:
 
         ItemPickerDialog *p = picker(d, QStringLiteral("Adicionar produto"));
         QCOMPARE(p->windowTitle(), QStringLiteral("Adicionar Produto"));
-        QVERIFY(!produtos.busca());
-        QVERIFY(!produtos.categoriaId());
+        QCOMPARE(produtos.busca(), std::optional<QString>("arroz"));
+        QCOMPARE(produtos.categoriaId(), std::optional<qint64>(1));
         const DevRequest listagem = server().requestsTo(GET, "/api/produtos").last();
-        QCOMPARE(listagem.query, QStringLiteral("page=1&per_page=50"));
-        QComboBox *itens = campo<QComboBox>(p, "Produto *");
-        QCOMPARE(itens->count(), 28); // the inactive and the blocked product are not offered
-        QCOMPARE(itens->itemText(0), QStringLiteral("Arroz Tipo 1 5kg - R$\u00a027,90"));
+        QCOMPARE(listagem.query, QStringLiteral("page=1&per_page=50&ativo=1"));
+        QVERIFY(campo(p, "Produto *"));
+        const QStringList primeiros = offered(p);
+        QCOMPARE(primeiros.size(), 28); // the inactive and the blocked product are not offered
+        QCOMPARE(primeiros.first(), QStringLiteral("Arroz Tipo 1 5kg - R$\u00a027,90"));
         QVERIFY(!buttonNamed(p, QStringLiteral("Adicionar"))->isEnabled());
-        choose(itens, "Arroz");
+        choose(p, "Arroz");
         QCOMPARE(p->campoPreco()->text(), QStringLiteral("27.90"));
         p->campoQuantidade()->clear(); // a cleared quantity sends 1
-        choose(itens, "Alcatra");      // another product: its price, the quantity kept
+        // Another product, found by typing: its price, the quantity kept.
+        QVERIFY(chooseFromSearch(p, QStringLiteral("Produto *"), QStringLiteral("alcatra"),
+                                 QStringLiteral("Alcatra Bovina - R$\u00a049,90")));
+        QCOMPARE(server().requestsTo(GET, "/api/produtos").last().query,
+                 QStringLiteral("page=1&per_page=50&busca=alcatra&ativo=1"));
         QCOMPARE(p->campoPreco()->text(), QStringLiteral("49.90"));
         QVERIFY(p->campoQuantidade()->text().isEmpty());
         QTest::keyClicks(p->campoQuantidade(), QStringLiteral("2,5"));
@@ -480,14 +499,15 @@ private slots:
         QVERIFY(itemLines(d).contains("Alcatra Bovina | 2.500 x R$\u00a049,90 = R$\u00a0124,75"));
         QCOMPARE(d->findChild<QLabel *>(QStringLiteral("total_TOTAL"))->text(),
                  QStringLiteral("R$\u00a0159,75"));
+        QCOMPARE(produtos.busca(), std::optional<QString>("arroz"));
+        QCOMPARE(produtos.categoriaId(), std::optional<qint64>(1));
 
-        // A service: active ones only, and the services keep that filter afterwards.
+        // A service: active ones only, and the services screen's filter stays as it was.
         p = picker(d, QStringLiteral("Adicionar servico"));
         QCOMPARE(server().requestsTo(GET, "/api/servicos").last().queryValue("ativo"), QStringLiteral("1"));
-        QCOMPARE(f->provider<ServicosProvider>().ativo(), std::optional<QString>("1"));
-        itens = campo<QComboBox>(p, "Servico *");
-        QCOMPARE(itens->count(), 4);
-        choose(itens, "Entrega");
+        QVERIFY(!f->provider<ServicosProvider>().ativo());
+        QCOMPARE(offered(p).size(), 4);
+        choose(p, "Entrega");
         p->campoPreco()->selectAll();
         QTest::keyClicks(p->campoPreco(), QStringLiteral("."));
         buttonNamed(p, QStringLiteral("Adicionar"))->click(); // an unreadable price sends 0
@@ -497,7 +517,7 @@ private slots:
 
         // "Cancelar" in a picker sends nothing.
         p = picker(d, QStringLiteral("Adicionar servico"));
-        choose(campo<QComboBox>(p, "Servico *"), "Encomenda");
+        choose(p, "Encomenda");
         buttonNamed(p, QStringLiteral("Cancelar"))->click();
         QTRY_VERIFY(!shownDialog<ItemPickerDialog>(d));
         QCOMPARE(server().requestsTo(POST, kPath + "/4/itens-servico").size(), 1);
@@ -539,6 +559,99 @@ private slots:
         buttonNamed(d, QStringLiteral("Adicionar produto"))->click();
         QTRY_COMPARE(snackText(screen.get()), QStringLiteral("Nenhum produto ativo cadastrado"));
         QVERIFY(!shownDialog<ItemPickerDialog>(d));
+    }
+
+    // A first load that fails says nothing of an empty catalogue: the picker opens, and typing searches
+    // again.
+    void aPickerWhoseFirstLoadFailedStillSearches() {
+        showScreen();
+        QPointer<OsDetalheDialog> d = openDetails("000004");
+        DevOverride falha = DevOverride::json(500, {{"error", "falhou"}});
+        falha.once = true;
+        server().overrideRoute(GET, "/api/produtos", falha);
+        ItemPickerDialog *p = picker(d, QStringLiteral("Adicionar produto"));
+        QVERIFY(offered(p).isEmpty());
+        QVERIFY(snackText(screen.get()).isEmpty());
+        QVERIFY(chooseFromSearch(p, QStringLiteral("Produto *"), QStringLiteral("arroz"),
+                                 QStringLiteral("Arroz Tipo 1 5kg - R$\u00a027,90")));
+        QVERIFY(buttonNamed(p, QStringLiteral("Adicionar"))->isEnabled());
+        buttonNamed(p, QStringLiteral("Cancelar"))->click();
+        QTRY_VERIFY(!shownDialog<ItemPickerDialog>(d));
+        d->reject();
+    }
+
+    // A catalogue of thousands: the pickers reach what lies far beyond their first page by its description or
+    // its code, and the products and services screens keep their search, category and filter, and their
+    // loaded lists.
+    void pickersReachTheWholeCatalogue_data() {
+        QTest::addColumn<bool>("porCodigo");
+        QTest::newRow("by description") << false;
+        QTest::newRow("by code") << true;
+    }
+
+    void pickersReachTheWholeCatalogue() {
+        QFETCH(bool, porCodigo);
+        seedProdutos(server(), 5000);
+        for (int i = 0; i < 150; ++i)
+            server().store().create(
+                "servicos",
+                QJsonObject{{"descricao", QStringLiteral("Servico gerado %1").arg(i, 3, 10, QChar('0'))},
+                            {"preco", 20.0 + i},
+                            {"comissao_fixa", 0},
+                            {"ativo", true}});
+        // The products screen's search and category, and the services screen's search and filter.
+        ProdutosProvider &produtos = f->provider<ProdutosProvider>();
+        produtos.setBusca(QStringLiteral("a"));
+        produtos.setCategoriaId(1);
+        awaitTask(produtos.carregarProdutos());
+        const QList<Produto> listagem = produtos.produtos();
+        const qint64 total = produtos.total();
+        ServicosProvider &servicos = f->provider<ServicosProvider>();
+        servicos.setBusca(QStringLiteral("e"));
+        servicos.setAtivo(QStringLiteral("0"));
+        awaitTask(servicos.carregarServicos());
+        const int servicosCarregados = int(servicos.servicos().size());
+
+        // A generated product some thousands down the catalogue.
+        QList<QJsonObject> gerados = server().store().find("produtos", [](const QJsonObject &p) {
+            return p.value("codigo_interno").toString().startsWith('G') && p.value("ativo").toInt() == 1;
+        });
+        QVERIFY(gerados.size() > 4000);
+        const Produto alvo = Produto::fromJson(gerados.at(4321));
+        const QString digitado = porCodigo ? *alvo.codigoInterno : alvo.descricao.section(' ', -1);
+
+        showScreen();
+        QPointer<OsDetalheDialog> d = openDetails("000004");
+        ItemPickerDialog *p = picker(d, QStringLiteral("Adicionar produto"));
+        QCOMPARE(offered(p).size(), 50);
+        QVERIFY(chooseFromSearch(p, QStringLiteral("Produto *"), digitado,
+                                 alvo.descricao + QStringLiteral(" - ") + formatMoney(alvo.precoVenda)));
+        buttonNamed(p, QStringLiteral("Adicionar"))->click();
+        QTRY_COMPARE(server().requestsTo(POST, kPath + "/4/itens-produto").size(), 1);
+        QCOMPARE(
+            server().requestsTo(POST, kPath + "/4/itens-produto").first().json(),
+            (QJsonObject{{"produto_id", alvo.id}, {"quantidade", 1}, {"preco_unitario", alvo.precoVenda}}));
+
+        // A service past the first hundred.
+        p = picker(d, QStringLiteral("Adicionar servico"));
+        QCOMPARE(offered(p).size(), 100);
+        QVERIFY(chooseFromSearch(p, QStringLiteral("Servico *"), QStringLiteral("gerado 137"),
+                                 QStringLiteral("Servico gerado 137 - ") + formatMoney(157.0)));
+        buttonNamed(p, QStringLiteral("Adicionar"))->click();
+        QTRY_COMPARE(server().requestsTo(POST, kPath + "/4/itens-servico").size(), 1);
+        QCOMPARE(server().requestsTo(POST, kPath + "/4/itens-servico").first().json().value("preco_unitario"),
+                 QJsonValue(157.0));
+
+        QCOMPARE(produtos.busca(), std::optional<QString>("a"));
+        QCOMPARE(produtos.categoriaId(), std::optional<qint64>(1));
+        QCOMPARE(produtos.total(), total);
+        QCOMPARE(produtos.produtos().size(), listagem.size());
+        for (int i = 0; i < listagem.size(); ++i)
+            QCOMPARE(produtos.produtos().at(i).id, listagem.at(i).id);
+        QCOMPARE(servicos.busca(), std::optional<QString>("e"));
+        QCOMPARE(servicos.ativo(), std::optional<QString>("0"));
+        QCOMPARE(int(servicos.servicos().size()), servicosCarregados);
+        d->reject();
     }
 
     void dismissedDetailsDoNotReload() {

@@ -5,7 +5,6 @@
 #include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -17,6 +16,7 @@
 #include "screens/produtos/combo_componentes.h"
 #include "screens/produtos/imagem_produto_area.h"
 #include "screens/produtos/produto_form_dialog.h"
+#include "search_picker_helpers.h"
 #include "services/produto_imagem_service.h"
 #include "widgets/await_dialog.h"
 #include "widgets/picture_viewer.h"
@@ -615,34 +615,41 @@ private slots:
         ComboComponentes *combo = form->combo();
         combo->setCombo(true);
         combo->adicionar({11, QStringLiteral("Suco de Laranja 1L"), 1.0, 7.99});
-        auto tarefa = combo->_adicionarComponente();
+        form->findChild<QPushButton *>(QStringLiteral("comboAdicionar"))->click();
         BuscaComponenteDialog *busca = nullptr;
         QTRY_VERIFY((busca = shownDialog<BuscaComponenteDialog>(form)));
-        watchModel(&busca->resultados());
-        QTest::keyClicks(busca->campo(), QStringLiteral("l"));
+        QLineEdit *campo = searchField(busca, QStringLiteral("Buscar produto"));
+        QVERIFY(campo);
+        const auto linhas = [busca] {
+            int n = 0;
+            for (ChoiceRow *r : busca->findChildren<ChoiceRow *>())
+                n += r->isVisible();
+            return n;
+        };
+        QTest::keyClicks(campo, QStringLiteral("l"));
         QTest::qWait(20);
         QVERIFY(f->pedidos(QStringLiteral("GET"), PRODUTOS).isEmpty()); // one character sends nothing
         QVERIFY(labelTexts(busca).contains(QStringLiteral("Digite para buscar produtos")));
-        QTest::keyClicks(busca->campo(), QStringLiteral(" "));
+        QTest::keyClicks(campo, QStringLiteral(" "));
         QTRY_COMPARE(f->pedidos(QStringLiteral("GET"), PRODUTOS).size(), 1);
         QCOMPARE(f->pedidos(QStringLiteral("GET"), PRODUTOS).first().query,
                  QStringLiteral("busca=l+&limit=20"));
         // The edited product and one already in the combo are never offered.
-        busca->campo()->setText(QStringLiteral("1L"));
+        campo->setText(QStringLiteral("1L"));
         QTRY_COMPARE(f->pedidos(QStringLiteral("GET"), PRODUTOS).size(), 2);
         QTest::qWait(50);
-        QCOMPARE(busca->resultados().rowCount(), 0);
+        QCOMPARE(linhas(), 0);
         QVERIFY(labelTexts(busca).contains(QStringLiteral("Digite para buscar produtos")));
         // Nor an inactive one.
-        busca->campo()->setText(QStringLiteral("2L"));
-        QTRY_COMPARE(busca->resultados().rowCount(), 1);
-        QCOMPARE(busca->resultados().record(0).descricao, QStringLiteral("Agua Sanitaria 2L"));
-        QCOMPARE(busca->resultados().index(0, 0).data().toString(),
-                 QStringLiteral("Agua Sanitaria 2L\nR$ 5.99 | Est: 50"));
-        const QString primeiro = busca->resultados().record(0).descricao;
-        busca->escolher(0);
-        awaitTask(std::move(tarefa));
-        QCOMPARE(combo->componentes().last().descricao, primeiro);
+        campo->setText(QStringLiteral("2L"));
+        QTRY_COMPARE(linhas(), 1);
+        ChoiceRow *agua = choiceRow(busca, QStringLiteral("Agua Sanitaria 2L"));
+        QVERIFY(agua);
+        QVERIFY(labelTexts(agua).contains(QStringLiteral("R$ 5.99 | Est: 50")));
+        agua->setFocus();
+        QTest::keyClick(agua, Qt::Key_Return);
+        QTRY_COMPARE(combo->componentes().size(), 2);
+        QCOMPARE(combo->componentes().last().descricao, QStringLiteral("Agua Sanitaria 2L"));
         QCOMPARE(combo->componentes().last().quantidade, 1.0);
     }
 };

@@ -383,6 +383,45 @@ private slots:
         QCOMPARE(descricoes(provider->produtos()), descricoes(rows)); // the listing is untouched
     }
 
+    // A picker's search: the active products for a text, one page of 50; the listing, its filters and its
+    // listeners never learn of it.
+    void pickerSearchLeavesTheListing_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("linhas");
+        QTest::newRow("nothing typed") << QString() << "page=1&per_page=50&ativo=1" << 50;
+        QTest::newRow("part of a code") << "G00011"
+                                        << "page=1&per_page=50&busca=G00011&ativo=1" << 9;
+    }
+
+    void pickerSearchLeavesTheListing() {
+        QFETCH(QString, texto);
+        QFETCH(QString, query);
+        QFETCH(int, linhas);
+        // Of G000110 to G000119, "G000115" is inactive (every 23rd generated product is).
+        QVERIFY(!server()
+                     .store()
+                     .find("produtos",
+                           [](const QJsonObject &p) {
+                               return p.value("codigo_interno") == "G000115" && p.value("ativo").toInt() == 0;
+                           })
+                     .isEmpty());
+        provider->setBusca(QStringLiteral("arroz"));
+        provider->setCategoriaId(5);
+        awaitTask(provider->carregarProdutos());
+        const QList<Produto> rows = provider->produtos();
+        QSignalSpy changed(provider.get(), &ProdutosProvider::changed);
+        const QList<Produto> achados = awaitTask(provider->buscarAtivos(texto));
+        QCOMPARE(listagens().last().query, query);
+        QCOMPARE(achados.size(), linhas);
+        for (const Produto &p : achados)
+            QVERIFY(p.ativo);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(provider->busca(), std::optional<QString>("arroz"));
+        QCOMPARE(provider->categoriaId(), std::optional<qint64>(5));
+        QCOMPARE(descricoes(provider->produtos()), descricoes(rows));
+    }
+
     void categories() {
         QSignalSpy changed(provider.get(), &ProdutosProvider::changed);
         awaitTask(provider->carregarCategorias());

@@ -45,6 +45,39 @@ private slots:
         f.reset();
     }
 
+    // A picker's search: the active services for a text; the loaded list, the search and the filter stay,
+    // and the listeners never learn of it.
+    void pickerSearchLeavesTheList_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("achados");
+        QTest::newRow("nothing typed") << QString() << "per_page=100&page=1&ativo=1"
+                                       << QStringList{"Corte e embalagem de carnes", "Encomenda de bolo",
+                                                      "Entrega em domicilio", "Montagem de cesta basica"};
+        QTest::newRow("part of a description")
+            << "cesta"
+            << "per_page=100&page=1&busca=cesta&ativo=1" << QStringList{"Montagem de cesta basica"};
+    }
+
+    void pickerSearchLeavesTheList() {
+        QFETCH(QString, texto);
+        QFETCH(QString, query);
+        QFETCH(QStringList, achados);
+        provider->setBusca(QStringLiteral("e"));
+        awaitTask(provider->carregarServicos(QStringLiteral("0")));
+        const int carregados = int(provider->servicos().size());
+        QSignalSpy changed(provider.get(), &ServicosProvider::changed);
+        QStringList nomes;
+        for (const Servico &s : awaitTask(provider->buscarAtivos(texto)))
+            nomes << s.descricao;
+        QCOMPARE(loads().last().query, query);
+        QCOMPARE(nomes, achados);
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(provider->busca(), std::optional<QString>("e"));
+        QCOMPARE(provider->ativo(), std::optional<QString>("0"));
+        QCOMPARE(int(provider->servicos().size()), carregados);
+    }
+
     void queryOfALoad_data() {
         QTest::addColumn<std::optional<QString>>("busca");
         QTest::addColumn<std::optional<QString>>("filtro");

@@ -236,17 +236,20 @@ private slots:
         DevOverride lenta = DevOverride::delayed(300);
         lenta.once = true;
         f->server().overrideRoute(GET, "/api/produtos", lenta);
-        auto antiga = d->_buscar(QStringLiteral("arroz"));
-        auto nova = d->_buscar(QStringLiteral("bolo"));
+        d->campoBusca()->setText(QStringLiteral("arroz"));
+        QTRY_COMPARE(f->server().requestsTo(GET, "/api/produtos").size(), 1);
+        d->campoBusca()->setText(QStringLiteral("bolo"));
         QVERIFY(d->isSearching());
-        awaitTask(std::move(nova));
         // The newest search has ended: the flag clears although the older one still runs.
-        QVERIFY(!d->isSearching());
+        QTRY_VERIFY(!d->isSearching());
         QCOMPARE(d->produtosEncontrados().size(), 1);
         QCOMPARE(d->produtosEncontrados().first().descricao, QStringLiteral("Bolo de Fuba"));
-        // Its late answer changes nothing.
-        awaitTask(std::move(antiga));
+        // A search sent after the older one and answered later: by its end the older answer has come.
+        f->server().overrideRoute(GET, "/api/produtos", DevOverride::delayed(600));
+        QVERIFY(!awaitTask(f->provider().buscarItensOrcamento(QStringLiteral("arroz"))).produtos.isEmpty());
+        // Its late answer changed nothing.
         QVERIFY(!d->isSearching());
+        QCOMPARE(d->produtosEncontrados().size(), 1);
         QCOMPARE(d->produtosEncontrados().first().descricao, QStringLiteral("Bolo de Fuba"));
     }
 

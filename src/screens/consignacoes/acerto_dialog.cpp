@@ -6,11 +6,8 @@
 #include "theme/style_names.h"
 #include "widgets/await_dialog.h"
 #include "widgets/date_picker_dialog.h"
-#include "widgets/field_actions.h"
 #include "widgets/icons.h"
-#include "widgets/pick_list.h"
-#include "widgets/record_table_model.h"
-#include "widgets/spinner.h"
+#include "widgets/search_picker.h"
 #include "widgets/theme_kit.h"
 
 #include <QComboBox>
@@ -23,7 +20,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -58,8 +54,7 @@ void dimensionar(QDialog *dialog, int largura, int altura) {
 // --- the final customer ------------------------------------------------------------------------------
 
 BuscarClienteDialog::BuscarClienteDialog(ConsignacoesProvider &provider, QWidget *parent)
-    : QDialog(parent)
-    , _provider(provider) {
+    : QDialog(parent) {
     setObjectName(QStringLiteral("buscarClienteDialog"));
     setWindowTitle(QStringLiteral("Selecionar cliente final"));
     setModal(true);
@@ -67,40 +62,29 @@ BuscarClienteDialog::BuscarClienteDialog(ConsignacoesProvider &provider, QWidget
     QVBoxLayout *layout = DialogKit::column(this);
     layout->addLayout(DialogKit::headerRow(this, QStringLiteral("person_search"),
                                            QStringLiteral("Selecionar cliente final")));
-    auto *linha = new QHBoxLayout;
-    _busca = new QLineEdit(this);
-    _busca->setPlaceholderText(QStringLiteral("Buscar por nome ou CPF..."));
-    _busca->setAccessibleName(QStringLiteral("Buscar por nome ou CPF"));
-    FieldActions::add(_busca, Icons::icon(QStringLiteral("search"), AppTheme::textMuted(), 18),
-                      QLineEdit::LeadingPosition, QStringLiteral("Buscar"));
-    linha->addWidget(_busca, 1);
-    _spinner = new Spinner(18, this);
-    _spinner->hide();
-    linha->addWidget(_spinner);
-    layout->addLayout(linha);
 
-    _area = new QStackedWidget(this);
-    QLabel *digite = ThemeKit::label(QStringLiteral("Digite para buscar..."), Style::TextStyle::BodyMedium,
-                                     Style::Tone::Muted, _area);
-    digite->setAlignment(Qt::AlignCenter);
-    _area->addWidget(digite);
-    _clientes = new RecordTableModel<ClienteFinal>(
-        {{.header = QStringLiteral("Nome"), .text = [](const ClienteFinal &c) { return c.nome; }}}, this);
-    _lista = new PickList(
-        _clientes,
-        [this](QHBoxLayout *linha, int i) {
-            const ClienteFinal &c = _clientes->record(i);
+    auto *clientes = new SearchPickerModel<ClienteFinal>(
+        [](const ClienteFinal &c) { return c.nome; },
+        [&provider](QString texto) { return provider.buscarClientesFinais(std::move(texto)); },
+        {.minimo = kMinimoBusca});
+    _picker = new SearchPicker(
+        clientes,
+        [](QHBoxLayout *linha, const ClienteFinal &c) {
             PickList::preencher(linha, {.icone = QStringLiteral("person"),
                                         .cor = &AppTheme::textSecondary,
                                         .titulo = c.nome,
                                         .detalhe = c.telefone,
                                         .tamanhoIcone = 18});
         },
-        _area);
-    _lista->setObjectName(QStringLiteral("resultadosCliente"));
-    _area->addWidget(_lista);
-    _area->setMaximumHeight(240);
-    layout->addWidget(_area, 1);
+        {.dica = QStringLiteral("Buscar por nome ou CPF..."),
+         .nome = QStringLiteral("Buscar por nome ou CPF"),
+         .carregando = SearchPicker::Carregando::AoLado,
+         .vazio = QStringLiteral("Digite para buscar..."),
+         .espacamento = layout->spacing()},
+        this);
+    _picker->lista()->setObjectName(QStringLiteral("resultadosCliente"));
+    _picker->corpo()->setMaximumHeight(240);
+    layout->addWidget(_picker, 1);
 
     auto *rodape = new QHBoxLayout;
     rodape->addStretch(1);
@@ -111,12 +95,19 @@ BuscarClienteDialog::BuscarClienteDialog(ConsignacoesProvider &provider, QWidget
     layout->addLayout(rodape);
 
     connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(_lista, &PickList::escolhida, this, [this](int i) {
-        _escolhido = _clientes->record(i);
+    connect(_picker, &SearchPicker::escolhida, this, [this, clientes](int i) {
+        _escolhido = clientes->record(i);
         accept();
     });
-    connect(_busca, &QLineEdit::textEdited, this, [this](const QString &t) { _buscar(t); });
-    _busca->setFocus();
+    _picker->setFocus();
+}
+
+QLineEdit *BuscarClienteDialog::busca() const {
+    return _picker->campo();
+}
+
+PickList *BuscarClienteDialog::resultados() const {
+    return _picker->lista();
 }
 
 QCoro::Task<std::optional<ClienteFinal>> BuscarClienteDialog::escolher(ConsignacoesProvider &provider,
@@ -129,39 +120,6 @@ QCoro::Task<std::optional<ClienteFinal>> BuscarClienteDialog::escolher(Consignac
         dialog->deleteLater();
     }
     co_return escolhido;
-}
-
-void BuscarClienteDialog::_setBusy(bool busy) {
-    _busy = busy;
-    _spinner->setVisible(busy);
-}
-
-QCoro::Task<> BuscarClienteDialog::_buscar(QString texto) {
-    if (texto.size() < kMinimoBusca) {
-        _buscas.invalidate();
-        _setBusy(false);
-        _mostrar({});
-        co_return;
-    }
-    const LoadSequence::Ticket ticket = _buscas.start();
-    _setBusy(true);
-    QPointer<BuscarClienteDialog> self(this);
-    ConsignacoesProvider &provider = _provider;
-    std::optional<QList<ClienteFinal>> achados;
-    try {
-        achados = co_await provider.buscarClientesFinais(texto);
-    } catch (const std::exception &) {
-        // No message: the results there are stay.
-    }
-    if (!self || !_buscas.isCurrent(ticket)) co_return;
-    _setBusy(false);
-    if (achados) _mostrar(std::move(*achados));
-}
-
-void BuscarClienteDialog::_mostrar(QList<ClienteFinal> achados) {
-    _clientes->setRows(std::move(achados));
-    _lista->ajustar();
-    _area->setCurrentIndex(_clientes->rows().isEmpty() ? 0 : 1);
 }
 
 // --- a sale line -------------------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "helpers/clock.h"
-#include "helpers/load_sequence.h"
 #include "models/consignacao.h"
 #include "providers/consignacoes_answers.h"
 #include "screens/consignacoes/acerto_calculo.h"
@@ -12,15 +11,13 @@
 
 class ConsignacoesProvider;
 class PickList;
+class SearchPicker;
 class QComboBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QLabel;
 class QVBoxLayout;
 class QPushButton;
-class QStackedWidget;
-class Spinner;
-template <typename T> class RecordTableModel;
 
 // Picks the final customer of a consignment sale: a search of every customer from two characters on;
 // a click (Enter, the space bar) on a result answers it, "Cancelar" answers nothing.
@@ -30,28 +27,15 @@ public:
     explicit BuscarClienteDialog(ConsignacoesProvider &provider, QWidget *parent = nullptr);
 
     const std::optional<ClienteFinal> &escolhido() const { return _escolhido; }
-    QLineEdit *busca() const { return _busca; }
-    PickList *resultados() const { return _lista; }
-    bool isBusy() const { return _busy; }
+    QLineEdit *busca() const;
+    PickList *resultados() const;
 
     // The usual opener: none when closed without a choice (or when the parent went away).
     static QCoro::Task<std::optional<ClienteFinal>> escolher(ConsignacoesProvider &provider, QWidget *parent);
 
-    QCoro::Task<> _buscar(QString texto);
-
 private:
-    void _setBusy(bool busy);
-    void _mostrar(QList<ClienteFinal> achados);
-
-    ConsignacoesProvider &_provider;
-    LoadSequence _buscas;
-    bool _busy = false;
     std::optional<ClienteFinal> _escolhido;
-    QLineEdit *_busca;
-    Spinner *_spinner;
-    QStackedWidget *_area;
-    RecordTableModel<ClienteFinal> *_clientes;
-    PickList *_lista;
+    SearchPicker *_picker;
 };
 
 // One sale of the settlement: the pending item, the quantity, the final customer, the day and the note.

@@ -8,9 +8,7 @@
 #include "widgets/field_actions.h"
 #include "widgets/filter_chip.h"
 #include "widgets/icons.h"
-#include "widgets/list_body.h"
-#include "widgets/pick_list.h"
-#include "widgets/record_table_model.h"
+#include "widgets/search_picker.h"
 #include "widgets/theme_kit.h"
 
 #include <QAction>
@@ -29,20 +27,11 @@
 namespace {
 
 constexpr int kAlturaResultados = 150;
-constexpr int kMinimoBusca = 2;
+constexpr SearchRules kRegras{.minimo = 2};
 
 // The price as the line's field starts: two decimals and a point.
 QString precoDoCampo(double preco) {
     return QString::number(preco, 'f', 2);
-}
-
-QLineEdit *campoDeBusca(const QString &dica, const QString &nome, QWidget *parent) {
-    auto *campo = new QLineEdit(parent);
-    campo->setPlaceholderText(dica);
-    campo->setAccessibleName(nome);
-    FieldActions::add(campo, Icons::icon(QStringLiteral("search"), AppTheme::textMuted(), 18),
-                      QLineEdit::LeadingPosition, QStringLiteral("Buscar"));
-    return campo;
 }
 
 } // namespace
@@ -158,6 +147,22 @@ NovaConsignacaoDialog::NovaConsignacaoDialog(ConsignacoesProvider &provider, QWi
     _buscaParceiro->setFocus();
 }
 
+QLineEdit *NovaConsignacaoDialog::buscaParceiro() const {
+    return _buscaParceiro->campo();
+}
+
+QLineEdit *NovaConsignacaoDialog::buscaProduto() const {
+    return _buscaProduto->campo();
+}
+
+PickList *NovaConsignacaoDialog::resultadosParceiro() const {
+    return _buscaParceiro->lista();
+}
+
+PickList *NovaConsignacaoDialog::resultadosProduto() const {
+    return _buscaProduto->lista();
+}
+
 QWidget *NovaConsignacaoDialog::_secaoParceiro() {
     auto *secao = new QWidget(this);
     auto *coluna = new QVBoxLayout(secao);
@@ -165,34 +170,33 @@ QWidget *NovaConsignacaoDialog::_secaoParceiro() {
     coluna->setSpacing(6);
     _rotuloParceiro = ThemeKit::label(QString(), Style::TextStyle::TitleSmall, secao);
     coluna->addWidget(_rotuloParceiro);
-    _buscaParceiro = campoDeBusca(QString(), QString(), secao);
-    _limparParceiroAcao =
-        FieldActions::add(_buscaParceiro, Icons::icon(QStringLiteral("close"), AppTheme::textMuted(), 18),
-                          QLineEdit::TrailingPosition, QStringLiteral("Limpar"));
-    _limparParceiroAcao->setVisible(false);
-    connect(_limparParceiroAcao, &QAction::triggered, this, &NovaConsignacaoDialog::_limparParceiro);
-    _rotuloParceiro->setBuddy(_buscaParceiro);
-    coluna->addWidget(_buscaParceiro);
 
-    _parceiros = new RecordTableModel<ParceiroConsignacao>(
-        {{.header = QStringLiteral("Nome"), .text = [](const ParceiroConsignacao &p) { return p.nome; }}},
-        this);
-    _listaParceiros = new PickList(
+    ConsignacoesProvider &provider = _provider;
+    // The kind of partner is read when each search starts.
+    _parceiros = new SearchPickerModel<ParceiroConsignacao>(
+        [](const ParceiroConsignacao &p) { return p.nome; },
+        [this, &provider](QString texto) { return provider.buscarParceiros(_tipo, std::move(texto)); },
+        kRegras);
+    _buscaParceiro = new SearchPicker(
         _parceiros,
-        [this](QHBoxLayout *linha, int i) {
+        [](QHBoxLayout *linha, const ParceiroConsignacao &p) {
             PickList::preencher(linha, {.icone = QStringLiteral("person"),
                                         .cor = &AppTheme::textSecondary,
-                                        .titulo = _parceiros->record(i).nome,
+                                        .titulo = p.nome,
                                         .tamanhoIcone = 18});
         },
-        secao);
-    _listaParceiros->setObjectName(QStringLiteral("resultadosParceiro"));
-    _listaParceiros->setAltura(kAlturaResultados, PickList::Janela::Manter);
-    _listaParceiros->hide();
-    coluna->addWidget(_listaParceiros);
-    connect(_listaParceiros, &PickList::escolhida, this,
+        {}, secao);
+    _limparParceiroAcao = FieldActions::add(_buscaParceiro->campo(),
+                                            Icons::icon(QStringLiteral("close"), AppTheme::textMuted(), 18),
+                                            QLineEdit::TrailingPosition, QStringLiteral("Limpar"));
+    _limparParceiroAcao->setVisible(false);
+    connect(_limparParceiroAcao, &QAction::triggered, this, &NovaConsignacaoDialog::_limparParceiro);
+    _rotuloParceiro->setBuddy(_buscaParceiro->campo());
+    _buscaParceiro->lista()->setObjectName(QStringLiteral("resultadosParceiro"));
+    _buscaParceiro->lista()->setAltura(kAlturaResultados, PickList::Janela::Manter);
+    coluna->addWidget(_buscaParceiro);
+    connect(_buscaParceiro, &SearchPicker::escolhida, this,
             [this](int i) { _selecionarParceiro(_parceiros->record(i)); });
-    connect(_buscaParceiro, &QLineEdit::textEdited, this, [this](const QString &t) { _buscarParceiro(t); });
     return secao;
 }
 
@@ -203,17 +207,14 @@ QWidget *NovaConsignacaoDialog::_secaoProdutos() {
     coluna->setSpacing(6);
     auto *rotulo = ThemeKit::label(QStringLiteral("Produtos"), Style::TextStyle::TitleSmall, secao);
     coluna->addWidget(rotulo);
-    _buscaProduto = campoDeBusca(QStringLiteral("Buscar produto por nome ou código..."),
-                                 QStringLiteral("Buscar produto por nome ou código"), secao);
-    rotulo->setBuddy(_buscaProduto);
-    coluna->addWidget(_buscaProduto);
 
-    _produtos = new RecordTableModel<Produto>(
-        {{.header = QStringLiteral("Produto"), .text = [](const Produto &p) { return p.descricao; }}}, this);
-    _listaProdutos = new PickList(
+    ConsignacoesProvider &provider = _provider;
+    _produtos = new SearchPickerModel<Produto>(
+        [](const Produto &p) { return p.descricao; },
+        [&provider](QString texto) { return provider.buscarProdutos(std::move(texto)); }, kRegras);
+    _buscaProduto = new SearchPicker(
         _produtos,
-        [this](QHBoxLayout *linha, int i) {
-            const Produto &p = _produtos->record(i);
+        [](QHBoxLayout *linha, const Produto &p) {
             auto *texto = new QVBoxLayout;
             texto->setSpacing(0);
             auto *titulo = new QHBoxLayout;
@@ -229,14 +230,15 @@ QWidget *NovaConsignacaoDialog::_secaoProdutos() {
                                              Style::Tone::Muted, linha->parentWidget()));
             linha->addLayout(texto, 1);
         },
+        {.dica = QStringLiteral("Buscar produto por nome ou código..."),
+         .nome = QStringLiteral("Buscar produto por nome ou código")},
         secao);
-    _listaProdutos->setObjectName(QStringLiteral("resultadosProduto"));
-    _listaProdutos->setAltura(kAlturaResultados, PickList::Janela::Manter);
-    _listaProdutos->hide();
-    coluna->addWidget(_listaProdutos);
-    connect(_listaProdutos, &PickList::escolhida, this,
+    rotulo->setBuddy(_buscaProduto->campo());
+    _buscaProduto->lista()->setObjectName(QStringLiteral("resultadosProduto"));
+    _buscaProduto->lista()->setAltura(kAlturaResultados, PickList::Janela::Manter);
+    coluna->addWidget(_buscaProduto);
+    connect(_buscaProduto, &SearchPicker::escolhida, this,
             [this](int i) { _adicionarProduto(_produtos->record(i)); });
-    connect(_buscaProduto, &QLineEdit::textEdited, this, [this](const QString &t) { _buscarProduto(t); });
 
     _areaLinhas = new QStackedWidget(secao);
     QLabel *vazio = ThemeKit::label(QStringLiteral("Nenhum produto adicionado"), Style::TextStyle::BodyMedium,
@@ -264,81 +266,27 @@ void NovaConsignacaoDialog::_setTipo(const QString &tipo) {
     _tipos->select(tipo);
     const bool saida = tipo == QLatin1String("saida");
     _rotuloParceiro->setText(saida ? QStringLiteral("Vendedora") : QStringLiteral("Fornecedor"));
-    _buscaParceiro->setPlaceholderText(saida ? QStringLiteral("Buscar vendedora...")
-                                             : QStringLiteral("Buscar fornecedor..."));
-    _buscaParceiro->setAccessibleName(saida ? QStringLiteral("Buscar vendedora")
-                                            : QStringLiteral("Buscar fornecedor"));
+    QLineEdit *campo = _buscaParceiro->campo();
+    campo->setPlaceholderText(saida ? QStringLiteral("Buscar vendedora...")
+                                    : QStringLiteral("Buscar fornecedor..."));
+    campo->setAccessibleName(saida ? QStringLiteral("Buscar vendedora")
+                                   : QStringLiteral("Buscar fornecedor"));
     // Another kind of partner: the one chosen, the text and the results go; the lines stay.
-    _buscasParceiro.invalidate();
     _limparParceiro();
-    _mostrarParceiros({});
+    _parceiros->limpar();
 }
 
 void NovaConsignacaoDialog::_limparParceiro() {
     _parceiro.reset();
-    _buscaParceiro->clear();
+    _buscaParceiro->campo()->clear();
     _limparParceiroAcao->setVisible(false);
-}
-
-QCoro::Task<> NovaConsignacaoDialog::_buscarParceiro(QString texto) {
-    if (texto.size() < kMinimoBusca) {
-        // An answer still on the way belongs to a text no longer typed.
-        _buscasParceiro.invalidate();
-        _mostrarParceiros({});
-        co_return;
-    }
-    const LoadSequence::Ticket ticket = _buscasParceiro.start();
-    QPointer<NovaConsignacaoDialog> self(this);
-    ConsignacoesProvider &provider = _provider;
-    const QString tipo = _tipo;
-    QList<ParceiroConsignacao> achados;
-    try {
-        achados = co_await provider.buscarParceiros(tipo, texto);
-    } catch (const std::exception &) {
-        // A failed search keeps the results there are, silently.
-        co_return;
-    }
-    if (!self || !_buscasParceiro.isCurrent(ticket)) co_return;
-    _mostrarParceiros(std::move(achados));
-}
-
-void NovaConsignacaoDialog::_mostrarParceiros(QList<ParceiroConsignacao> achados) {
-    _parceiros->setRows(std::move(achados));
-    _listaParceiros->ajustar();
-    _listaParceiros->setVisible(!_parceiros->rows().isEmpty());
 }
 
 void NovaConsignacaoDialog::_selecionarParceiro(const ParceiroConsignacao &parceiro) {
     _parceiro = parceiro;
-    _buscasParceiro.invalidate();
-    _buscaParceiro->setText(parceiro.nome);
+    _parceiros->limpar();
+    _buscaParceiro->campo()->setText(parceiro.nome);
     _limparParceiroAcao->setVisible(true);
-    _mostrarParceiros({});
-}
-
-QCoro::Task<> NovaConsignacaoDialog::_buscarProduto(QString texto) {
-    if (texto.size() < kMinimoBusca) {
-        _buscasProduto.invalidate();
-        _mostrarProdutos({});
-        co_return;
-    }
-    const LoadSequence::Ticket ticket = _buscasProduto.start();
-    QPointer<NovaConsignacaoDialog> self(this);
-    ConsignacoesProvider &provider = _provider;
-    QList<Produto> achados;
-    try {
-        achados = co_await provider.buscarProdutos(texto);
-    } catch (const std::exception &) {
-        co_return;
-    }
-    if (!self || !_buscasProduto.isCurrent(ticket)) co_return;
-    _mostrarProdutos(std::move(achados));
-}
-
-void NovaConsignacaoDialog::_mostrarProdutos(QList<Produto> achados) {
-    _produtos->setRows(std::move(achados));
-    _listaProdutos->ajustar();
-    _listaProdutos->setVisible(!_produtos->rows().isEmpty());
 }
 
 void NovaConsignacaoDialog::_adicionarProduto(const Produto &produto) {
@@ -360,9 +308,8 @@ void NovaConsignacaoDialog::_adicionarProduto(const Produto &produto) {
     });
     connect(linha, &LinhaConsignacaoWidget::remover, this,
             [this, linha] { _removerItem(int(_linhas.indexOf(linha))); });
-    _buscasProduto.invalidate();
-    _buscaProduto->clear();
-    _mostrarProdutos({});
+    _produtos->limpar();
+    _buscaProduto->campo()->clear();
     _atualizarTotal();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "helpers/cents.h"
-#include "helpers/load_sequence.h"
 #include "models/produto.h"
 #include "providers/consignacoes_answers.h"
 #include "widgets/request_dialog.h"
@@ -20,7 +19,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class QStackedWidget;
 class QVBoxLayout;
-template <typename T> class RecordTableModel;
+class SearchPicker;
+template <typename T> class SearchPickerModel;
 
 // One product line of a new consignment: what the product search found, and the quantity and price typed.
 struct ItemConsignacao {
@@ -68,19 +68,14 @@ public:
     const std::optional<ParceiroConsignacao> &parceiro() const { return _parceiro; }
     const QList<ItemConsignacao> &itens() const { return _itens; }
     Cents _valorTotal() const;
-    QLineEdit *buscaParceiro() const { return _buscaParceiro; }
-    QLineEdit *buscaProduto() const { return _buscaProduto; }
-    PickList *resultadosParceiro() const { return _listaParceiros; }
-    PickList *resultadosProduto() const { return _listaProdutos; }
+    QLineEdit *buscaParceiro() const;
+    QLineEdit *buscaProduto() const;
+    PickList *resultadosParceiro() const;
+    PickList *resultadosProduto() const;
     QList<LinhaConsignacaoWidget *> linhas() const { return _linhas; }
     QPlainTextEdit *observacoes() const { return _observacoes; }
     QLabel *total() const { return _total; }
 
-    void _setTipo(const QString &tipo);
-    QCoro::Task<> _buscarParceiro(QString texto);
-    void _selecionarParceiro(const ParceiroConsignacao &parceiro);
-    QCoro::Task<> _buscarProduto(QString texto);
-    void _adicionarProduto(const Produto &produto);
     void _removerItem(int index);
 
 protected:
@@ -90,9 +85,10 @@ protected:
 private:
     QWidget *_secaoParceiro();
     QWidget *_secaoProdutos();
+    void _setTipo(const QString &tipo);
     void _limparParceiro();
-    void _mostrarParceiros(QList<ParceiroConsignacao> achados);
-    void _mostrarProdutos(QList<Produto> achados);
+    void _selecionarParceiro(const ParceiroConsignacao &parceiro);
+    void _adicionarProduto(const Produto &produto);
     void _atualizarTotal();
 
     ConsignacoesProvider &_provider;
@@ -100,18 +96,14 @@ private:
     std::optional<ParceiroConsignacao> _parceiro;
     QList<ItemConsignacao> _itens;
     QList<LinhaConsignacaoWidget *> _linhas;
-    LoadSequence _buscasParceiro;
-    LoadSequence _buscasProduto;
 
     FilterChipGroup *_tipos = nullptr;
     QLabel *_rotuloParceiro = nullptr;
-    QLineEdit *_buscaParceiro = nullptr;
+    SearchPickerModel<ParceiroConsignacao> *_parceiros = nullptr;
+    SearchPicker *_buscaParceiro = nullptr;
     QAction *_limparParceiroAcao = nullptr;
-    RecordTableModel<ParceiroConsignacao> *_parceiros = nullptr;
-    PickList *_listaParceiros = nullptr;
-    QLineEdit *_buscaProduto = nullptr;
-    RecordTableModel<Produto> *_produtos = nullptr;
-    PickList *_listaProdutos = nullptr;
+    SearchPickerModel<Produto> *_produtos = nullptr;
+    SearchPicker *_buscaProduto = nullptr;
     QStackedWidget *_areaLinhas = nullptr;
     QVBoxLayout *_linhasLayout = nullptr;
     QPlainTextEdit *_observacoes = nullptr;

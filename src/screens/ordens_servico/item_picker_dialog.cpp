@@ -2,21 +2,30 @@
 
 #include "helpers/formatting.h"
 #include "helpers/money.h"
+#include "widgets/choice_row.h"
 #include "widgets/money_field.h"
 #include "widgets/request_dialog.h"
+#include "widgets/search_picker.h"
 #include "widgets/theme_kit.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ItemPickerDialog::ItemPickerDialog(const QString &titulo, const QString &rotulo, QList<Opcao> opcoes,
-                                   QWidget *parent)
-    : QDialog(parent)
-    , _opcoes(std::move(opcoes)) {
+namespace {
+
+// How an entry reads: its description, " - " and its price.
+QString rotuloDe(const ItemPickerDialog::Opcao &opcao) {
+    return opcao.descricao + QStringLiteral(" - ") + formatMoney(opcao.preco);
+}
+
+} // namespace
+
+ItemPickerDialog::ItemPickerDialog(const QString &titulo, const QString &rotulo, const QString &dica,
+                                   Busca busca, QList<Opcao> primeiras, QWidget *parent)
+    : QDialog(parent) {
     setObjectName(QStringLiteral("itemPickerDialog"));
     setWindowTitle(titulo);
     setModal(true);
@@ -27,12 +36,19 @@ ItemPickerDialog::ItemPickerDialog(const QString &titulo, const QString &rotulo,
     layout->addWidget(ThemeKit::label(titulo, Style::TextStyle::TitleLarge, this));
     layout->addSpacing(10);
 
-    _item = new QComboBox(this);
-    _item->setPlaceholderText(QStringLiteral("Selecione"));
-    for (const Opcao &o : _opcoes)
-        _item->addItem(o.descricao + QStringLiteral(" - ") + formatMoney(o.preco), o.id);
-    _item->setCurrentIndex(-1);
-    DialogKit::addField(layout, rotulo, _item);
+    // Typed blanks ask for the first entries, as nothing typed does.
+    _opcoes = new SearchPickerModel<Opcao>(rotuloDe, std::move(busca), {.minimo = 0, .aparar = true});
+    _item = new SearchPicker(
+        _opcoes,
+        [](QHBoxLayout *linha, const Opcao &opcao) {
+            PickList::preencher(linha, {.titulo = rotuloDe(opcao)});
+        },
+        {.dica = dica, .carregando = SearchPicker::Carregando::AoLado}, this);
+    _item->lista()->setAltura(240, PickList::Janela::Ajustar);
+    _item->lista()->setMarcada([this](int i) { return _escolhido == _opcoes->record(i).id; });
+    _opcoes->setRows(std::move(primeiras));
+    layout->addWidget(ThemeKit::fieldLabel(rotulo, _item->campo(), this));
+    layout->addWidget(_item);
     layout->addSpacing(6);
 
     auto *valores = new QHBoxLayout;
@@ -64,7 +80,7 @@ ItemPickerDialog::ItemPickerDialog(const QString &titulo, const QString &rotulo,
     botoes->addWidget(_adicionar);
     layout->addLayout(botoes);
 
-    connect(_item, &QComboBox::currentIndexChanged, this, &ItemPickerDialog::_escolher);
+    connect(_item, &SearchPicker::escolhida, this, [this](int i) { _escolher(_opcoes->record(i)); });
     connect(_qtd, &QLineEdit::textChanged, this,
             [this](const QString &texto) { _quantidade = parseBrDouble(texto).value_or(1.0); });
     connect(_preco, &QLineEdit::textChanged, this,
@@ -73,15 +89,23 @@ ItemPickerDialog::ItemPickerDialog(const QString &titulo, const QString &rotulo,
     connect(_adicionar, &QPushButton::clicked, this, [this] {
         if (_escolhido) accept();
     });
+    _item->setFocus();
 }
 
-void ItemPickerDialog::_escolher(int index) {
-    if (index < 0 || index >= _opcoes.size()) return;
-    const Opcao &opcao = _opcoes.at(index);
+void ItemPickerDialog::_escolher(const Opcao &opcao) {
     _escolhido = opcao.id;
     _precoUnitario = opcao.preco;
     // The price field shows the entry's price; the quantity keeps its text.
     const QSignalBlocker semEco(_preco);
     _preco->setText(QString::number(opcao.preco, 'f', 2));
     _adicionar->setEnabled(true);
+    _marcar();
+}
+
+void ItemPickerDialog::_marcar() {
+    // The rows there are change their look only: the one chosen keeps the keyboard.
+    const QList<QWidget *> linhas = _item->lista()->linhas();
+    for (int i = 0; i < linhas.size(); ++i)
+        if (auto *linha = qobject_cast<ChoiceRow *>(linhas.at(i)))
+            linha->setMarked(_escolhido == _opcoes->record(i).id);
 }

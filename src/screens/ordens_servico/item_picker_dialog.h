@@ -1,18 +1,22 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QDialog>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class MoneyField;
-class QComboBox;
 class QLineEdit;
 class QPushButton;
+class SearchPicker;
+template <typename T> class SearchPickerModel;
 
-// Picks a service or a product for a service order with its quantity and unit price. Choosing an entry
-// sets the unit price to the entry's price; the quantity keeps what was typed. Answers Accepted with an
+// Picks a service or a product for a service order with its quantity and unit price. The entries are found
+// by typing part of their description or code (the first ones show before anything is typed); choosing one
+// sets the unit price to the entry's price, and the quantity keeps what was typed. Answers Accepted with an
 // entry chosen ("Adicionar" stays disabled until then); "Cancelar" sends nothing.
 class ItemPickerDialog : public QDialog {
     Q_OBJECT
@@ -22,9 +26,13 @@ public:
         QString descricao;
         double preco = 0.0;
     };
+    // The entries offered for a text (empty: the first ones); a failure leaves those shown.
+    using Busca = std::function<QCoro::Task<QList<Opcao>>(QString texto)>;
 
-    ItemPickerDialog(const QString &titulo, const QString &rotulo, QList<Opcao> opcoes,
-                     QWidget *parent = nullptr);
+    // `rotulo` names the search field, `dica` is its hint; `primeiras`: what the empty text found, shown at
+    // once.
+    ItemPickerDialog(const QString &titulo, const QString &rotulo, const QString &dica, Busca busca,
+                     QList<Opcao> primeiras, QWidget *parent = nullptr);
 
     std::optional<qint64> escolhido() const { return _escolhido; }
     // 1 when the field is blank or unreadable; the dialog sets no bounds, the server decides.
@@ -32,18 +40,18 @@ public:
     // 0 when the field is blank or unreadable.
     double precoUnitario() const { return _precoUnitario; }
 
-    QComboBox *campoItem() const { return _item; }
     QLineEdit *campoQuantidade() const { return _qtd; }
     MoneyField *campoPreco() const { return _preco; }
 
 private:
-    void _escolher(int index);
+    void _escolher(const Opcao &opcao);
+    void _marcar();
 
-    QList<Opcao> _opcoes;
+    SearchPickerModel<Opcao> *_opcoes;
+    SearchPicker *_item;
     std::optional<qint64> _escolhido;
     double _quantidade = 1.0;
     double _precoUnitario = 0.0;
-    QComboBox *_item;
     QLineEdit *_qtd;
     MoneyField *_preco;
     QPushButton *_adicionar;

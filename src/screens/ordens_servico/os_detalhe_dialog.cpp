@@ -308,28 +308,65 @@ void OsDetalheDialog::_addItens(QVBoxLayout *layout, bool servicos, bool podeMud
     }
 }
 
+namespace {
+
+struct ItemEscolhido {
+    qint64 id = 0;
+    double quantidade = 1.0;
+    double precoUnitario = 0.0;
+};
+
+// Offers what the search finds, starting with what it finds for nothing typed; when that is nothing, says
+// so instead. None when nothing was chosen, or when the details went away meanwhile.
+QCoro::Task<std::optional<ItemEscolhido>> escolherItem(QWidget *detalhes, QString titulo, QString rotulo,
+                                                       QString dica, ItemPickerDialog::Busca busca,
+                                                       QString nenhum) {
+    QPointer<QWidget> self(detalhes);
+    QList<ItemPickerDialog::Opcao> primeiras;
+    bool respondeu = false;
+    try {
+        primeiras = co_await busca(QString());
+        respondeu = true;
+    } catch (const std::exception &) {
+        // The picker opens all the same: typing searches again.
+    }
+    if (!stillShown(self)) co_return std::nullopt;
+    if (respondeu && primeiras.isEmpty()) {
+        SnackBar::show(detalhes, nenhum, SnackBar::Kind::Warning);
+        co_return std::nullopt;
+    }
+    QPointer<ItemPickerDialog> picker(
+        new ItemPickerDialog(titulo, rotulo, dica, busca, std::move(primeiras), detalhes));
+    const int resposta = co_await awaitDialog(picker);
+    if (!stillShown(self) || !picker) co_return std::nullopt;
+    std::optional<ItemEscolhido> escolhido;
+    if (resposta == QDialog::Accepted && picker->escolhido())
+        escolhido = ItemEscolhido{*picker->escolhido(), picker->quantidade(), picker->precoUnitario()};
+    picker->deleteLater();
+    co_return escolhido;
+}
+
+} // namespace
+
 QCoro::Task<> OsDetalheDialog::_adicionarServico() {
     QPointer<OsDetalheDialog> self(this);
     ServicosProvider &servicos = _servicos;
-    // Active services only, under the services screen's search; the filter stays set in the shared provider.
-    co_await servicos.carregarServicos(QStringLiteral("1"));
-    if (!stillShown(self)) co_return;
-    QList<ItemPickerDialog::Opcao> opcoes;
-    for (const Servico &s : servicos.servicos())
-        opcoes.append({s.id, s.descricao, s.preco});
-    if (opcoes.isEmpty()) {
-        SnackBar::show(this, QStringLiteral("Nenhum servico ativo cadastrado"), SnackBar::Kind::Warning);
-        co_return;
-    }
-    QPointer<ItemPickerDialog> picker(
-        new ItemPickerDialog(QStringLiteral("Adicionar Servico"), QStringLiteral("Servico *"), opcoes, this));
-    const int resposta = co_await awaitDialog(picker);
-    if (!stillShown(self) || !picker) co_return;
-    const std::optional<qint64> escolhido = picker->escolhido();
-    const QJsonObject corpo = OrdensServicoProvider::corpoItemServico(
-        escolhido.value_or(0), picker->quantidade(), picker->precoUnitario());
-    picker->deleteLater();
-    if (resposta != QDialog::Accepted || !escolhido) co_return;
+    // Active services found by the picker's own search: the services screen's search and filter stay.
+    ItemPickerDialog::Busca busca =
+        [&servicos](QString texto) -> QCoro::Task<QList<ItemPickerDialog::Opcao>> {
+        const QList<Servico> achados = co_await servicos.buscarAtivos(std::move(texto));
+        QList<ItemPickerDialog::Opcao> opcoes;
+        for (const Servico &s : achados)
+            opcoes.append({s.id, s.descricao, s.preco});
+        co_return opcoes;
+    };
+    const std::optional<ItemEscolhido> item =
+        co_await escolherItem(this, QStringLiteral("Adicionar Servico"), QStringLiteral("Servico *"),
+                              QStringLiteral("Buscar servico..."), std::move(busca),
+                              QStringLiteral("Nenhum servico ativo cadastrado"));
+    if (!self || !item) co_return;
+    const QJsonObject corpo =
+        OrdensServicoProvider::corpoItemServico(item->id, item->quantidade, item->precoUnitario);
     co_await _ordens.adicionarItemServico(_ordemId, corpo);
     if (!self) co_return;
     co_await _carregarDetalhes();
@@ -338,27 +375,23 @@ QCoro::Task<> OsDetalheDialog::_adicionarServico() {
 QCoro::Task<> OsDetalheDialog::_adicionarProduto() {
     QPointer<OsDetalheDialog> self(this);
     ProdutosProvider &produtos = _produtos;
-    // The whole first page: the product screen's search and category are cleared with it.
-    produtos.setBusca(std::nullopt);
-    produtos.setCategoriaId(std::nullopt);
-    co_await produtos.carregarProdutos();
-    if (!stillShown(self)) co_return;
-    QList<ItemPickerDialog::Opcao> opcoes;
-    for (const Produto &p : produtos.produtos())
-        if (p.ativo && !p.bloqueado) opcoes.append({p.id, p.descricao, p.precoVenda});
-    if (opcoes.isEmpty()) {
-        SnackBar::show(this, QStringLiteral("Nenhum produto ativo cadastrado"), SnackBar::Kind::Warning);
-        co_return;
-    }
-    QPointer<ItemPickerDialog> picker(
-        new ItemPickerDialog(QStringLiteral("Adicionar Produto"), QStringLiteral("Produto *"), opcoes, this));
-    const int resposta = co_await awaitDialog(picker);
-    if (!stillShown(self) || !picker) co_return;
-    const std::optional<qint64> escolhido = picker->escolhido();
-    const QJsonObject corpo = OrdensServicoProvider::corpoItemProduto(
-        escolhido.value_or(0), picker->quantidade(), picker->precoUnitario());
-    picker->deleteLater();
-    if (resposta != QDialog::Accepted || !escolhido) co_return;
+    // Active, unblocked products found by the picker's own search, the whole catalogue: the products
+    // screen's search and category stay.
+    ItemPickerDialog::Busca busca =
+        [&produtos](QString texto) -> QCoro::Task<QList<ItemPickerDialog::Opcao>> {
+        const QList<Produto> achados = co_await produtos.buscarAtivos(std::move(texto));
+        QList<ItemPickerDialog::Opcao> opcoes;
+        for (const Produto &p : achados)
+            if (p.ativo && !p.bloqueado) opcoes.append({p.id, p.descricao, p.precoVenda});
+        co_return opcoes;
+    };
+    const std::optional<ItemEscolhido> item =
+        co_await escolherItem(this, QStringLiteral("Adicionar Produto"), QStringLiteral("Produto *"),
+                              QStringLiteral("Buscar por descricao ou codigo..."), std::move(busca),
+                              QStringLiteral("Nenhum produto ativo cadastrado"));
+    if (!self || !item) co_return;
+    const QJsonObject corpo =
+        OrdensServicoProvider::corpoItemProduto(item->id, item->quantidade, item->precoUnitario);
     co_await _ordens.adicionarItemProduto(_ordemId, corpo);
     if (!self) co_return;
     co_await _carregarDetalhes();

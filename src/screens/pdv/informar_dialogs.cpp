@@ -4,14 +4,10 @@
 #include "providers/configuracoes_provider.h"
 #include "providers/pdv_provider.h"
 #include "theme/app_theme.h"
-#include "widgets/field_actions.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
-#include "widgets/list_body.h"
-#include "widgets/pick_list.h"
 #include "widgets/request_dialog.h"
-#include "widgets/spinner.h"
-#include "widgets/still_shown.h"
+#include "widgets/search_picker.h"
 #include "widgets/theme_kit.h"
 
 #include <QHBoxLayout>
@@ -57,8 +53,7 @@ private:
 InformarClienteDialog::InformarClienteDialog(PdvProvider &provider, ClientesProvider &clientes,
                                              QWidget *parent)
     : QDialog(parent)
-    , _provider(provider)
-    , _clientes(clientes) {
+    , _provider(provider) {
     setWindowTitle(QStringLiteral("Informar Cliente"));
     setFixedWidth(480);
     QVBoxLayout *layout = DialogKit::column(this, 12);
@@ -68,23 +63,16 @@ InformarClienteDialog::InformarClienteDialog(PdvProvider &provider, ClientesProv
     layout->addWidget(_banner);
     layout->addWidget(ThemeKit::divider(this));
 
-    _campo = new QLineEdit(this);
-    _campo->setPlaceholderText(QStringLiteral("Nome, CPF ou CNPJ"));
-    _campo->setAccessibleName(QStringLiteral("Buscar cliente"));
-    FieldActions::add(_campo, Icons::icon(QStringLiteral("search"), AppTheme::textSecondary(), 20),
-                      QLineEdit::LeadingPosition, QStringLiteral("Buscar"));
-    layout->addWidget(_campo);
-    _erro = ThemeKit::label(QString(), Style::TextStyle::BodySmall, Style::Tone::Danger, this);
-    _erro->setObjectName(QStringLiteral("erro"));
-    layout->addWidget(_erro);
-    _spinner = new Spinner(28, this);
-    layout->addWidget(_spinner, 0, Qt::AlignHCenter);
-    _modelo = new RecordTableModel<Cliente>(
-        {{.header = QStringLiteral("Nome"), .text = [](const Cliente &c) { return c.nome; }}}, this);
-    _lista = new PickList(
+    _modelo = new SearchPickerModel<Cliente>(
+        [](const Cliente &c) { return c.nome; },
+        [&clientes](QString termo) { return clientes.buscarClientes(std::move(termo), true); },
+        {.minimo = 2,
+         .aparar = true,
+         .curto = SearchRules::Curto::Mantem,
+         .textoDeFalha = QStringLiteral("Erro ao buscar clientes")});
+    _busca = new SearchPicker(
         _modelo,
-        [this](QHBoxLayout *linha, int i) {
-            const Cliente &cliente = _modelo->record(i);
+        [](QHBoxLayout *linha, const Cliente &cliente) {
             const bool temDocumento = cliente.cpfCnpj && !cliente.cpfCnpj->isEmpty();
             PickList::preencher(linha, {.icone = QStringLiteral("person"),
                                         .cor = &AppTheme::textSecondary,
@@ -92,55 +80,37 @@ InformarClienteDialog::InformarClienteDialog(PdvProvider &provider, ClientesProv
                                         .detalhe = temDocumento ? cliente.cpfCnpj : std::nullopt,
                                         .iconeFinal = QStringLiteral("chevron_right")});
         },
+        {.dica = QStringLiteral("Nome, CPF ou CNPJ"),
+         .nome = QStringLiteral("Buscar cliente"),
+         .corIcone = &AppTheme::textSecondary,
+         .tamanhoIcone = 20,
+         .gatilho = SearchPicker::Gatilho::Mudanca,
+         .enter = true,
+         .carregando = SearchPicker::Carregando::Abaixo,
+         .diametro = 28,
+         .espacamento = layout->spacing()},
         this);
-    _lista->setAltura(300, PickList::Janela::Ajustar);
-    layout->addWidget(_lista);
+    _busca->lista()->setAltura(300, PickList::Janela::Ajustar);
+    layout->addWidget(_busca);
 
     connect(_banner->remover, &QPushButton::clicked, this, [this] { _limparCliente(); });
-    connect(_lista, &PickList::escolhida, this, [this](int i) { _selecionarCliente(_modelo->record(i)); });
-    connect(_campo, &QLineEdit::returnPressed, this, [this] { _buscar(_campo->text()); });
-    connect(_campo, &QLineEdit::textChanged, this, [this](const QString &texto) {
-        if (texto.size() >= 2) _buscar(texto);
-    });
+    connect(_busca, &SearchPicker::escolhida, this,
+            [this](int i) { _selecionarCliente(_modelo->record(i)); });
     connect(&_provider, &PdvProvider::changed, this, &InformarClienteDialog::_refreshBanner);
-    _campo->setFocus();
+    _busca->setFocus();
     _refreshBanner();
-    _refresh();
 }
 
-QCoro::Task<> InformarClienteDialog::_buscar(QString texto) {
-    const QString termo = texto.trimmed();
-    if (termo.size() < 2) {
-        _buscas.invalidate();
-        _modelo->clear();
-        _loading = false;
-        _refresh();
-        co_return;
-    }
-    const auto busca = _buscas.start();
-    _loading = true;
-    _error.reset();
-    _refresh();
+const QList<Cliente> &InformarClienteDialog::results() const {
+    return _modelo->rows().rows();
+}
 
-    QPointer<InformarClienteDialog> self(this);
-    std::optional<QList<Cliente>> achados;
-    try {
-        QList<Cliente> lista = co_await _clientes.buscarClientes(termo, true);
-        if (!stillShown(self)) co_return;
-        achados = std::move(lista);
-    } catch (const std::exception &) {
-        if (!stillShown(self)) co_return;
-    }
-    // An answer belongs to the text it was asked for: a field changed meanwhile keeps what it shows.
-    const bool atual = _campo->text().trimmed() == termo;
-    if (atual) {
-        if (achados)
-            _modelo->setRows(std::move(*achados));
-        else
-            _error = QStringLiteral("Erro ao buscar clientes");
-    }
-    if (_buscas.isCurrent(busca)) _loading = false;
-    _refresh();
+bool InformarClienteDialog::isLoading() const {
+    return _modelo->isLoading();
+}
+
+const std::optional<QString> &InformarClienteDialog::error() const {
+    return _modelo->error();
 }
 
 void InformarClienteDialog::_selecionarCliente(const Cliente &cliente) {
@@ -157,21 +127,12 @@ void InformarClienteDialog::_refreshBanner() {
     _banner->setNome(_provider.clienteNome());
 }
 
-void InformarClienteDialog::_refresh() {
-    _erro->setText(_error.value_or(QString()));
-    _erro->setVisible(_error.has_value());
-    _spinner->setVisible(_loading);
-    _lista->setVisible(!_loading && !_modelo->rows().isEmpty());
-    if (!_loading) _lista->ajustar();
-}
-
 // ---- seller -------------------------------------------------------------------------------------------
 
 InformarVendedorDialog::InformarVendedorDialog(PdvProvider &provider, ConfiguracoesProvider &configuracoes,
                                                QWidget *parent)
     : QDialog(parent)
-    , _provider(provider)
-    , _configuracoes(configuracoes) {
+    , _provider(provider) {
     setWindowTitle(QStringLiteral("Informar Vendedor"));
     setFixedWidth(440);
     QVBoxLayout *layout = DialogKit::column(this, 12);
@@ -181,29 +142,17 @@ InformarVendedorDialog::InformarVendedorDialog(PdvProvider &provider, Configurac
     layout->addWidget(_banner);
     layout->addWidget(ThemeKit::divider(this));
 
-    _corpo = new ListBody(this, 32);
-    auto *falha = new QWidget(_corpo);
-    auto *falhaLayout = new QVBoxLayout(falha);
-    _erro = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, Style::Tone::Danger, falha);
-    _erro->setAlignment(Qt::AlignCenter);
-    falhaLayout->addWidget(_erro);
-    auto *tentar = new QPushButton(QStringLiteral("Tentar novamente"), falha);
-    Style::set(tentar, Style::Variant::Outlined);
-    ThemeKit::dialogButton(tentar);
-    falhaLayout->addWidget(tentar, 0, Qt::AlignHCenter);
-    _corpo->setErro(falha, _erro);
-
-    auto *vazio = ThemeKit::label(QStringLiteral("Nenhum usuario ativo encontrado"),
-                                  Style::TextStyle::BodyMedium, Style::Tone::Muted, _corpo);
-    vazio->setAlignment(Qt::AlignCenter);
-    _corpo->setVazia(vazio);
-
-    _modelo = new RecordTableModel<Usuario>(
-        {{.header = QStringLiteral("Nome"), .text = [](const Usuario &u) { return u.nome; }}}, this);
-    _lista = new PickList(
+    _modelo = new SearchPickerModel<Usuario>(
+        [](const Usuario &u) { return u.nome; },
+        [&configuracoes](QString) -> QCoro::Task<QList<Usuario>> {
+            QList<Usuario> ativos = co_await configuracoes.listarUsuarios();
+            ativos.removeIf([](const Usuario &u) { return !u.ativo; });
+            co_return ativos;
+        },
+        {.minimo = 0, .textoDeFalha = QStringLiteral("Erro ao carregar vendedores")});
+    _picker = new SearchPicker(
         _modelo,
-        [this](QHBoxLayout *linha, int i) {
-            const Usuario &u = _modelo->record(i);
+        [this](QHBoxLayout *linha, const Usuario &u) {
             QWidget *row = linha->parentWidget();
             const bool escolhido = _provider.vendedorId() == u.id;
             linha->addWidget(new IconLabel(
@@ -216,28 +165,41 @@ InformarVendedorDialog::InformarVendedorDialog(PdvProvider &provider, Configurac
                 1);
             linha->addWidget(ThemeKit::chip(_formatPapel(u.papel), AppTheme::primaryColor(), row));
         },
-        _corpo);
-    _lista->setMarcada([this](int i) { return _provider.vendedorId() == _modelo->record(i).id; });
-    _lista->setAltura(320, PickList::Janela::Ajustar);
-    _corpo->setLista(_lista);
-    layout->addWidget(_corpo);
+        {.campo = false,
+         .carregando = SearchPicker::Carregando::Pagina,
+         .diametro = 32,
+         .falha = SearchPicker::Falha::Pagina,
+         .vazio = QStringLiteral("Nenhum usuario ativo encontrado")},
+        this);
+    _picker->lista()->setMarcada([this](int i) { return _provider.vendedorId() == _modelo->record(i).id; });
+    _picker->lista()->setAltura(320, PickList::Janela::Ajustar);
+    layout->addWidget(_picker);
 
     auto *dica = ThemeKit::label(QStringLiteral("Vincule um vendedor para controle de comissao."),
                                  Style::TextStyle::BodySmall, Style::Tone::Muted, this);
     layout->addWidget(dica);
 
     connect(_banner->remover, &QPushButton::clicked, this, [this] { _limpar(); });
-    connect(tentar, &QPushButton::clicked, this, [this] { _carregar(); });
-    connect(_lista, &PickList::escolhida, this, [this](int i) { _selecionar(_modelo->record(i)); });
+    connect(_picker, &SearchPicker::escolhida, this, [this](int i) { _selecionar(_modelo->record(i)); });
     connect(&_provider, &PdvProvider::changed, this, [this] {
         _refreshBanner();
         // The chosen seller shows in the rows.
-        _modelo->refreshAll();
-        _refresh();
+        _modelo->rows().refreshAll();
     });
     _refreshBanner();
-    _refresh();
-    _carregar();
+    _modelo->buscar(QString());
+}
+
+const QList<Usuario> &InformarVendedorDialog::usuarios() const {
+    return _modelo->rows().rows();
+}
+
+bool InformarVendedorDialog::isLoading() const {
+    return _modelo->isLoading();
+}
+
+const std::optional<QString> &InformarVendedorDialog::error() const {
+    return _modelo->error();
 }
 
 QString InformarVendedorDialog::_formatPapel(const QString &papel) {
@@ -246,32 +208,6 @@ QString InformarVendedorDialog::_formatPapel(const QString &papel) {
     if (papel == u"operador") return QStringLiteral("Operador");
     if (papel == u"vendedor") return QStringLiteral("Vendedor");
     return papel;
-}
-
-QCoro::Task<> InformarVendedorDialog::_carregar() {
-    const auto carga = _cargas.start();
-    _loading = true;
-    _error.reset();
-    _refresh();
-
-    QPointer<InformarVendedorDialog> self(this);
-    std::optional<QList<Usuario>> ativos;
-    try {
-        const QList<Usuario> usuarios = co_await _configuracoes.listarUsuarios();
-        if (!stillShown(self) || !_cargas.isCurrent(carga)) co_return;
-        ativos.emplace();
-        for (const Usuario &u : usuarios)
-            if (u.ativo) ativos->append(u);
-    } catch (const std::exception &) {
-        if (!stillShown(self) || !_cargas.isCurrent(carga)) co_return;
-        ativos.reset();
-    }
-    _loading = false;
-    if (ativos)
-        _modelo->setRows(std::move(*ativos));
-    else
-        _error = QStringLiteral("Erro ao carregar vendedores");
-    _refresh();
 }
 
 void InformarVendedorDialog::_selecionar(const Usuario &usuario) {
@@ -286,11 +222,6 @@ void InformarVendedorDialog::_limpar() {
 
 void InformarVendedorDialog::_refreshBanner() {
     _banner->setNome(_provider.vendedorNome());
-}
-
-void InformarVendedorDialog::_refresh() {
-    if (_corpo->mostrar(_loading, _error, _modelo->rows().isEmpty()) != ListBody::Pagina::Tabela) return;
-    _lista->ajustar();
 }
 
 } // namespace pdv

@@ -1,26 +1,18 @@
 #pragma once
 
-#include <QCoroTask>
 #include <QDialog>
 #include <QList>
 
-#include "helpers/load_sequence.h"
 #include "models/cliente.h"
 #include "models/usuario.h"
-#include "widgets/record_table_model.h"
 
 #include <optional>
 
 class ClientesProvider;
 class ConfiguracoesProvider;
 class PdvProvider;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class ListBody;
-class PickList;
-class QWidget;
-class Spinner;
+class SearchPicker;
+template <typename T> class SearchPickerModel;
 
 namespace pdv {
 
@@ -33,29 +25,20 @@ class InformarClienteDialog : public QDialog {
 public:
     InformarClienteDialog(PdvProvider &provider, ClientesProvider &clientes, QWidget *parent = nullptr);
 
-    const QList<Cliente> &results() const { return _modelo->rows(); }
-    bool isLoading() const { return _loading; }
-    const std::optional<QString> &error() const { return _error; }
+    const QList<Cliente> &results() const;
+    bool isLoading() const;
+    const std::optional<QString> &error() const;
 
 private:
-    QCoro::Task<> _buscar(QString texto);
     void _selecionarCliente(const Cliente &cliente);
     void _limparCliente();
-    void _refresh();
     void _refreshBanner();
 
     PdvProvider &_provider;
-    ClientesProvider &_clientes;
-    bool _loading = false;
-    std::optional<QString> _error;
-    LoadSequence _buscas;
 
     ChoiceBanner *_banner;
-    QLineEdit *_campo;
-    QLabel *_erro;
-    Spinner *_spinner;
-    RecordTableModel<Cliente> *_modelo;
-    PickList *_lista;
+    SearchPickerModel<Cliente> *_modelo;
+    SearchPicker *_busca;
 };
 
 // Who made the sale: one of the system's active users.
@@ -65,31 +48,23 @@ public:
     InformarVendedorDialog(PdvProvider &provider, ConfiguracoesProvider &configuracoes,
                            QWidget *parent = nullptr);
 
-    const QList<Usuario> &usuarios() const { return _modelo->rows(); }
-    bool isLoading() const { return _loading; }
-    const std::optional<QString> &error() const { return _error; }
+    const QList<Usuario> &usuarios() const;
+    bool isLoading() const;
+    const std::optional<QString> &error() const;
 
     // The label of a role; any other value unchanged.
     static QString _formatPapel(const QString &papel);
 
 private:
-    QCoro::Task<> _carregar();
     void _selecionar(const Usuario &usuario);
     void _limpar();
-    void _refresh();
     void _refreshBanner();
 
     PdvProvider &_provider;
-    ConfiguracoesProvider &_configuracoes;
-    bool _loading = true;
-    std::optional<QString> _error;
-    LoadSequence _cargas;
 
     ChoiceBanner *_banner;
-    ListBody *_corpo;
-    QLabel *_erro;
-    RecordTableModel<Usuario> *_modelo;
-    PickList *_lista;
+    SearchPickerModel<Usuario> *_modelo;
+    SearchPicker *_picker;
 };
 
 } // namespace pdv

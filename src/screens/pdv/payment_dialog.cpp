@@ -12,12 +12,11 @@
 #include "theme/app_theme.h"
 #include "widgets/accessible_choice.h"
 #include "widgets/busy_button.h"
-#include "widgets/field_actions.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
 #include "widgets/money_field.h"
-#include "widgets/pick_list.h"
 #include "widgets/request_dialog.h"
+#include "widgets/search_picker.h"
 #include "widgets/spinner.h"
 #include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
@@ -309,27 +308,14 @@ QWidget *PaymentDialog::_buildCrediarioSection() {
     layout->setSpacing(8);
     layout->addWidget(heading(QStringLiteral("Cliente"), box));
 
-    _buscaBox = new QWidget(box);
-    auto *buscaLayout = new QVBoxLayout(_buscaBox);
-    buscaLayout->setContentsMargins(0, 0, 0, 0);
-    buscaLayout->setSpacing(6);
-    auto *campo = new QHBoxLayout;
-    _clienteController = new QLineEdit(_buscaBox);
-    _clienteController->setPlaceholderText(QStringLiteral("Buscar cliente por nome..."));
-    _clienteController->setAccessibleName(QStringLiteral("Buscar cliente"));
-    FieldActions::add(_clienteController,
-                      Icons::icon(QStringLiteral("search"), AppTheme::textSecondary(), 20),
-                      QLineEdit::LeadingPosition, QStringLiteral("Buscar"));
-    campo->addWidget(_clienteController, 1);
-    _buscaSpinner = new Spinner(18, _buscaBox);
-    campo->addWidget(_buscaSpinner);
-    buscaLayout->addLayout(campo);
-    _clientesEncontrados = new RecordTableModel<Cliente>(
-        {{.header = QStringLiteral("Nome"), .text = [](const Cliente &c) { return c.nome; }}}, this);
-    _clientesLista = new PickList(
+    ClientesProvider &clientes = _clientes;
+    _clientesEncontrados = new SearchPickerModel<Cliente>(
+        [](const Cliente &c) { return c.nome; },
+        [&clientes](QString texto) { return clientes.buscarClientes(std::move(texto), false); },
+        {.minimo = 2});
+    _buscaCliente = new SearchPicker(
         _clientesEncontrados,
-        [this](QHBoxLayout *linha, int i) {
-            const Cliente &cliente = _clientesEncontrados->record(i);
+        [](QHBoxLayout *linha, const Cliente &cliente) {
             PickList::preencher(linha, {.icone = QStringLiteral("person"),
                                         .cor = &AppTheme::textSecondary,
                                         .titulo = cliente.nome,
@@ -337,19 +323,25 @@ QWidget *PaymentDialog::_buildCrediarioSection() {
                                         .tamanhoIcone = 18,
                                         .espacoDoDetalhe = 0});
         },
-        _buscaBox);
-    _clientesLista->setObjectName(QStringLiteral("clientesEncontrados"));
+        {.dica = QStringLiteral("Buscar cliente por nome..."),
+         .nome = QStringLiteral("Buscar cliente"),
+         .corIcone = &AppTheme::textSecondary,
+         .tamanhoIcone = 20,
+         .carregando = SearchPicker::Carregando::AoLado},
+        box);
+    PickList *lista = _buscaCliente->lista();
+    lista->setObjectName(QStringLiteral("clientesEncontrados"));
     // A bordered box under the field.
-    _clientesLista->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    _clientesLista->setMaximumHeight(150);
-    Style::set(_clientesLista, Style::Surface::FieldOutline);
-    _clientesLista->setMargens(QMargins(2, 2, 2, 2));
-    _clientesLista->setEspacamento(0);
-    _clientesLista->setAltura(150, PickList::Janela::Ajustar);
-    connect(_clientesLista, &PickList::escolhida, this,
+    lista->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    lista->setMaximumHeight(150);
+    Style::set(lista, Style::Surface::FieldOutline);
+    lista->setMargens(QMargins(2, 2, 2, 2));
+    lista->setEspacamento(0);
+    lista->setAltura(150, PickList::Janela::Ajustar);
+    connect(_buscaCliente, &SearchPicker::escolhida, this,
             [this](int i) { _selecionarCliente(_clientesEncontrados->record(i)); });
-    buscaLayout->addWidget(_clientesLista);
-    layout->addWidget(_buscaBox);
+    connect(_buscaCliente, &SearchPicker::mostrou, this, &PaymentDialog::_ajustarAltura);
+    layout->addWidget(_buscaCliente);
 
     _clienteBox = new QFrame(box);
     _clienteBox->setObjectName(QStringLiteral("clienteEscolhido"));
@@ -414,11 +406,17 @@ QWidget *PaymentDialog::_buildCrediarioSection() {
     ThemeKit::dialogButton(_confirmarCrediarioBotao);
     layout->addWidget(_confirmarCrediarioBotao);
 
-    connect(_clienteController, &QLineEdit::textEdited, this,
-            [this](const QString &texto) { _buscarClientes(texto); });
     connect(limpar, &QToolButton::clicked, this, &PaymentDialog::_limparCliente);
     connect(_confirmarCrediarioBotao, &QPushButton::clicked, this, &PaymentDialog::_confirmarCrediario);
     return box;
+}
+
+const QList<Cliente> &PaymentDialog::clientesEncontrados() const {
+    return _clientesEncontrados->rows().rows();
+}
+
+bool PaymentDialog::isBuscandoClientes() const {
+    return _clientesEncontrados->isLoading();
 }
 
 // ---- what the cashier does -------------------------------------------------------------------------------
@@ -430,7 +428,7 @@ void PaymentDialog::_selecionarMetodo(const QString &codigo) {
     _valorController->setText(textoDecimal(_pagamentos.faltante(_total())));
     _refresh();
     if (codigo == kCrediario) {
-        if (!_clienteSelecionado) _clienteController->setFocus();
+        if (!_clienteSelecionado) _buscaCliente->setFocus();
     } else {
         _valorController->setFocus();
         _valorController->selectAll();
@@ -493,43 +491,13 @@ void PaymentDialog::_addValorRapido(int valor) {
         textoDecimal(Cents::of(recebido) + Cents::fromCents(qint64(valor) * 100)));
 }
 
-QCoro::Task<> PaymentDialog::_buscarClientes(QString texto) {
-    if (texto.size() < 2) {
-        _buscas.invalidate();
-        _clientesEncontrados->clear();
-        _buscandoClientes = false;
-        _refreshCrediario();
-        _ajustarAltura();
-        co_return;
-    }
-    const auto busca = _buscas.start();
-    _buscandoClientes = true;
-    _refreshCrediario();
-    QPointer<PaymentDialog> self(this);
-    std::optional<QList<Cliente>> achados;
-    try {
-        QList<Cliente> lista = co_await _clientes.buscarClientes(texto, false);
-        if (!stillShown(self)) co_return;
-        achados = std::move(lista);
-    } catch (const std::exception &) {
-        if (!stillShown(self)) co_return;
-    }
-    // An answer belongs to the text it was asked for; a customer chosen meanwhile ends the search.
-    if (achados && !_clienteSelecionado && _clienteController->text() == texto)
-        _clientesEncontrados->setRows(std::move(*achados));
-    if (_buscas.isCurrent(busca)) _buscandoClientes = false;
-    _refreshCrediario();
-    _ajustarAltura();
-}
-
 QCoro::Task<> PaymentDialog::_selecionarCliente(Cliente cliente) {
     const qint64 id = cliente.id;
     const QString nome = cliente.nome;
-    _buscas.invalidate();
+    // A search under way ends with the choice.
+    _clientesEncontrados->limpar();
     _clienteSelecionado = cliente;
-    _clienteController->setText(nome);
-    _clientesEncontrados->clear();
-    _buscandoClientes = false;
+    _buscaCliente->campo()->setText(nome);
     _limiteInfo.reset();
     _verificandoLimite = true;
     _provider.setCliente(id, nome);
@@ -555,10 +523,10 @@ void PaymentDialog::_limparCliente() {
     _clienteSelecionado.reset();
     _limiteInfo.reset();
     _verificandoLimite = false;
-    _clienteController->clear();
-    _clientesEncontrados->clear();
+    _buscaCliente->campo()->clear();
+    _clientesEncontrados->limpar();
     _refresh();
-    _clienteController->setFocus();
+    _buscaCliente->setFocus();
 }
 
 void PaymentDialog::_confirmarCrediario() {
@@ -820,10 +788,7 @@ void PaymentDialog::_refreshMetodos() {
 
 void PaymentDialog::_refreshCrediario() {
     const bool escolhido = _clienteSelecionado.has_value();
-    _buscaBox->setVisible(!escolhido);
-    _buscaSpinner->setVisible(_buscandoClientes);
-    _clientesLista->setVisible(!escolhido && !_clientesEncontrados->rows().isEmpty());
-    if (_clientesLista->isVisibleTo(this)) _clientesLista->ajustar();
+    _buscaCliente->setVisible(!escolhido);
 
     _clienteBox->setVisible(escolhido);
     if (escolhido) _clienteNome->setText(_clienteSelecionado->nome);

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "helpers/load_sequence.h"
 #include "models/cliente.h"
 #include "screens/pdv/payment_rules.h"
 #include "screens/pdv/sale_completion.h"
-#include "widgets/record_table_model.h"
 #include "widgets/request_dialog.h"
 
 #include <QList>
@@ -18,7 +16,8 @@ class ClientesProvider;
 class ConfiguracoesProvider;
 class MoneyField;
 class PdvProvider;
-class PickList;
+class SearchPicker;
+template <typename T> class SearchPickerModel;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -52,8 +51,8 @@ public:
     int parcelas() const { return _parcelas; }
     const std::optional<Cliente> &clienteSelecionado() const { return _clienteSelecionado; }
     const std::optional<LimiteCrediario> &limiteInfo() const { return _limiteInfo; }
-    const QList<Cliente> &clientesEncontrados() const { return _clientesEncontrados->rows(); }
-    bool isBuscandoClientes() const { return _buscandoClientes; }
+    const QList<Cliente> &clientesEncontrados() const;
+    bool isBuscandoClientes() const;
     bool isVerificandoLimite() const { return _verificandoLimite; }
     // What the warning above the entries says, if anything.
     QString aviso() const;
@@ -75,7 +74,6 @@ private:
     void _focarMetodos();
     void _calcularTroco();
     void _addValorRapido(int valor);
-    QCoro::Task<> _buscarClientes(QString texto);
     QCoro::Task<> _selecionarCliente(Cliente cliente);
     void _limparCliente();
     void _confirmarCrediario();
@@ -110,9 +108,7 @@ private:
     int _parcelas = 1;
     std::optional<Cliente> _clienteSelecionado;
     std::optional<LimiteCrediario> _limiteInfo;
-    bool _buscandoClientes = false;
     bool _verificandoLimite = false;
-    LoadSequence _buscas;
     // What the completion dialogs get, once the sale is recorded.
     std::optional<pdv::VendaConcluida> _concluida;
     QString _impressaoCupom;
@@ -135,11 +131,8 @@ private:
     QLabel *_valorTitulo;
     MoneyField *_valorController;
     QWidget *_crediarioSection;
-    QWidget *_buscaBox;
-    QLineEdit *_clienteController;
-    Spinner *_buscaSpinner;
-    RecordTableModel<Cliente> *_clientesEncontrados;
-    PickList *_clientesLista;
+    SearchPickerModel<Cliente> *_clientesEncontrados;
+    SearchPicker *_buscaCliente;
     QWidget *_clienteBox;
     QLabel *_clienteNome;
     Spinner *_limiteSpinner;

@@ -5,16 +5,15 @@
 #include "providers/produtos_provider.h"
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
-#include "widgets/field_actions.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
+#include "widgets/search_picker.h"
 #include "widgets/theme_kit.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
@@ -22,28 +21,11 @@
 
 using produto_form::ComboComponente;
 
-namespace {
-
-QString linhaDoResultado(const Produto &p) {
-    return p.descricao + QLatin1Char('\n') + produto_form::reais(p.precoVenda) + QStringLiteral(" | Est: ") +
-           formatQuantidade(p.estoqueAtual);
-}
-
-} // namespace
-
 // ---------------------------------------------------------------- the search
 
 BuscaComponenteDialog::BuscaComponenteDialog(ProdutosProvider &provider, QList<qint64> excluidos,
                                              QWidget *parent)
-    : QDialog(parent)
-    , _provider(provider)
-    , _excluidos(std::move(excluidos))
-    , _campo(new QLineEdit(this))
-    , _lista(new QListView(this))
-    , _vazio(ThemeKit::label(QStringLiteral("Digite para buscar produtos"), Style::TextStyle::BodyMedium,
-                             Style::Tone::Muted, this))
-    , _resultados(new RecordTableModel<Produto>(
-          {{.header = QStringLiteral("Produto"), .text = linhaDoResultado}}, this)) {
+    : QDialog(parent) {
     setObjectName(QStringLiteral("buscaComponente"));
     setModal(true);
     setWindowTitle(QStringLiteral("Buscar Produto"));
@@ -54,29 +36,36 @@ BuscaComponenteDialog::BuscaComponenteDialog(ProdutosProvider &provider, QList<q
     titulo->setObjectName(QStringLiteral("dialogTitle"));
     layout->addWidget(titulo);
 
-    auto *conteudo = new QWidget(this);
-    conteudo->setFixedSize(400, 350);
-    auto *c = new QVBoxLayout(conteudo);
-    c->setContentsMargins(0, 0, 0, 0);
-    c->setSpacing(8);
-    _campo->setParent(conteudo);
-    _campo->setPlaceholderText(QStringLiteral("Buscar por nome, codigo..."));
-    _campo->setAccessibleName(QStringLiteral("Buscar produto"));
-    FieldActions::add(_campo, Icons::icon(QStringLiteral("search"), AppTheme::textMuted(), 18),
-                      QLineEdit::LeadingPosition, QStringLiteral("Buscar"));
-    c->addWidget(_campo);
-    _lista->setParent(conteudo);
-    _lista->setModel(_resultados);
-    _lista->setAccessibleName(QStringLiteral("Resultados"));
-    Style::set(_lista, Style::Surface::Divided);
-    _lista->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _lista->setCursor(Qt::PointingHandCursor);
-    c->addWidget(_lista, 1);
-    _vazio->setParent(conteudo);
-    _vazio->setAlignment(Qt::AlignCenter);
-    c->addWidget(_vazio, 1);
-    _lista->hide();
-    layout->addWidget(conteudo);
+    _resultados = new SearchPickerModel<Produto>(
+        [](const Produto &p) { return p.descricao; },
+        [&provider, excluidos = std::move(excluidos)](QString texto) -> QCoro::Task<QList<Produto>> {
+            QList<Produto> produtos = co_await provider.buscarComponentes(std::move(texto));
+            produtos.removeIf(
+                [&excluidos](const Produto &p) { return p.isCombo || !p.ativo || excluidos.contains(p.id); });
+            co_return produtos;
+        },
+        // Counted as typed, blanks included; a shorter text leaves the results, and a failure too.
+        {.minimo = 2, .curto = SearchRules::Curto::Mantem});
+    _picker = new SearchPicker(
+        _resultados,
+        [](QHBoxLayout *linha, const Produto &p) {
+            PickList::preencher(linha,
+                                {.titulo = p.descricao,
+                                 .detalhe = produto_form::reais(p.precoVenda) + QStringLiteral(" | Est: ") +
+                                            formatQuantidade(p.estoqueAtual),
+                                 .espacoDoDetalhe = 0});
+        },
+        {.dica = QStringLiteral("Buscar por nome, codigo..."),
+         .nome = QStringLiteral("Buscar produto"),
+         .gatilho = SearchPicker::Gatilho::Mudanca,
+         .vazio = QStringLiteral("Digite para buscar produtos"),
+         .espacamento = 8},
+        this);
+    _picker->setFixedSize(400, 350);
+    _picker->lista()->setAccessibleName(QStringLiteral("Resultados"));
+    _picker->lista()->setAparencia(ChoiceRow::Aparencia::Divisoria);
+    _picker->lista()->setEspacamento(0);
+    layout->addWidget(_picker);
 
     auto *fechar = new QPushButton(QStringLiteral("Fechar"), this);
     Style::set(fechar, Style::Variant::Text);
@@ -86,39 +75,11 @@ BuscaComponenteDialog::BuscaComponenteDialog(ProdutosProvider &provider, QList<q
     botoes->addWidget(fechar);
     layout->addLayout(botoes);
     connect(fechar, &QPushButton::clicked, this, &QDialog::reject);
-
-    connect(_campo, &QLineEdit::textChanged, this, [this](const QString &texto) {
-        // Counted as typed, blanks included.
-        if (texto.size() >= 2) _buscar(texto);
+    connect(_picker, &SearchPicker::escolhida, this, [this](int i) {
+        _escolhido = _resultados->record(i);
+        accept();
     });
-    connect(_lista, &QListView::clicked, this, [this](const QModelIndex &index) { escolher(index.row()); });
-    connect(_lista, &QListView::activated, this, [this](const QModelIndex &index) { escolher(index.row()); });
-    _campo->setFocus();
-}
-
-void BuscaComponenteDialog::escolher(int row) {
-    if (row < 0 || row >= _resultados->rowCount()) return;
-    _escolhido = _resultados->record(row);
-    accept();
-}
-
-QCoro::Task<> BuscaComponenteDialog::_buscar(QString texto) {
-    const LoadSequence::Ticket ticket = _buscas.start();
-    QPointer self(this);
-    ProdutosProvider &provider = _provider;
-    QList<Produto> produtos;
-    try {
-        produtos = co_await provider.buscarComponentes(texto);
-    } catch (const std::exception &) {
-        co_return; // the results stay as they were
-    }
-    if (!self || !_buscas.isCurrent(ticket)) co_return;
-    QList<Produto> aceitos;
-    for (const Produto &p : produtos)
-        if (!p.isCombo && p.ativo && !_excluidos.contains(p.id)) aceitos.append(p);
-    _resultados->setRows(aceitos);
-    _lista->setVisible(!aceitos.isEmpty());
-    _vazio->setVisible(aceitos.isEmpty());
+    _picker->setFocus();
 }
 
 // ---------------------------------------------------------------- the section

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "helpers/load_sequence.h"
 #include "models/produto.h"
 #include "screens/produtos/produto_form_rules.h"
-#include "widgets/record_table_model.h"
 
 #include <QCoroTask>
 #include <QDialog>
@@ -13,37 +11,26 @@
 
 class ProdutosProvider;
 class QLabel;
-class QLineEdit;
-class QListView;
 class QVBoxLayout;
+class SearchPicker;
+template <typename T> class SearchPickerModel;
 
 // "Buscar Produto": the search that adds one component to a combo. From the second character typed it asks
 // the server for up to 20 products and offers those that can be components: active, no combo, not in the
-// combo already and not the edited product itself. A click on one answers it and closes the dialog.
+// combo already and not the edited product itself. Choosing one (a click, Enter, the space bar) answers it
+// and closes the dialog.
 class BuscaComponenteDialog : public QDialog {
     Q_OBJECT
 public:
     BuscaComponenteDialog(ProdutosProvider &provider, QList<qint64> excluidos, QWidget *parent = nullptr);
 
-    // The product clicked; none until then.
+    // The product chosen; none until then.
     const std::optional<Produto> &escolhido() const { return _escolhido; }
-    QLineEdit *campo() const { return _campo; }
-    QListView *lista() const { return _lista; }
-    RecordTableModel<Produto> &resultados() const { return *_resultados; }
-    void escolher(int row);
 
 private:
-    QCoro::Task<> _buscar(QString texto);
-
-    ProdutosProvider &_provider;
-    QList<qint64> _excluidos;
-    QLineEdit *_campo;
-    QListView *_lista;
-    QLabel *_vazio;
-    RecordTableModel<Produto> *_resultados;
+    SearchPickerModel<Produto> *_resultados;
+    SearchPicker *_picker;
     std::optional<Produto> _escolhido;
-    // An answer to an older text never replaces the results of a newer one.
-    LoadSequence _buscas;
 };
 
 // The combo part of the product form: the switch, the box of components with their quantities, line totals

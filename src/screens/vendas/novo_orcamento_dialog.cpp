@@ -4,13 +4,10 @@
 #include "providers/vendas_provider.h"
 #include "theme/app_theme.h"
 #include "widgets/busy_button.h"
-#include "widgets/field_actions.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
 #include "widgets/list_body.h"
-#include "widgets/pick_list.h"
-#include "widgets/spinner.h"
-#include "widgets/still_shown.h"
+#include "widgets/search_picker.h"
 #include "widgets/theme_kit.h"
 
 #include <QAction>
@@ -161,37 +158,38 @@ NovoOrcamentoDialog::NovoOrcamentoDialog(VendasProvider &provider, QWidget *pare
     corpo->setSpacing(10);
     raiz->addLayout(corpo, 1);
 
-    auto *linhaBusca = new QHBoxLayout;
-    linhaBusca->setSpacing(8);
-    _busca = new QLineEdit(this);
-    _busca->setPlaceholderText(QStringLiteral("Buscar produto ou servico..."));
-    _busca->setAccessibleName(QStringLiteral("Buscar produto ou servico"));
-    FieldActions::add(_busca, Icons::icon(QStringLiteral("search"), AppTheme::textMuted(), 18),
-                      QLineEdit::LeadingPosition, QStringLiteral("Buscar"));
-    linhaBusca->addWidget(_busca, 1);
-    _buscandoSpinner = new Spinner(18, this);
-    _buscandoSpinner->hide();
-    linhaBusca->addWidget(_buscandoSpinner);
-    corpo->addLayout(linhaBusca);
-
-    _encontrados = new RecordTableModel<Encontrado>(
-        {{.header = QStringLiteral("Descricao"), .text = [](const Encontrado &e) { return e.descricao(); }}},
-        this);
-    _resultados = new PickList(
-        _encontrados, [this](QHBoxLayout *linha, int i) { linhaDeResultado(linha, _encontrados->record(i)); },
-        this);
-    _resultados->setObjectName(QStringLiteral("resultados"));
+    _encontrados = new SearchPickerModel<Encontrado>(
+        [](const Encontrado &e) { return e.descricao(); },
+        [&provider](QString termo) -> QCoro::Task<QList<Encontrado>> {
+            const CatalogoResultados resultados = co_await provider.buscarItensOrcamento(std::move(termo));
+            QList<Encontrado> encontrados;
+            for (const Produto &produto : resultados.produtos)
+                encontrados.append({produto, std::nullopt});
+            for (const Servico &servico : resultados.servicos)
+                encontrados.append({std::nullopt, servico});
+            co_return encontrados;
+        },
+        // A failed search shows no results and no message; the user can type again.
+        {.minimo = 1, .aparar = true, .limparNaFalha = true});
+    _busca = new SearchPicker(_encontrados, linhaDeResultado,
+                              {.dica = QStringLiteral("Buscar produto ou servico..."),
+                               .nome = QStringLiteral("Buscar produto ou servico"),
+                               .gatilho = SearchPicker::Gatilho::Mudanca,
+                               .carregando = SearchPicker::Carregando::AoLado,
+                               .espacamento = corpo->spacing()},
+                              this);
+    PickList *resultados = _busca->lista();
+    resultados->setObjectName(QStringLiteral("resultados"));
     // A card of rows divided by lines.
-    _resultados->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    Style::setCard(_resultados);
-    _resultados->setAparencia(ChoiceRow::Aparencia::Divisoria);
-    _resultados->setMargensDaLinha(QMargins(10, 4, 10, 4));
-    _resultados->setAlturaDaLinha(kAlturaResultado);
-    _resultados->setEspacamento(0);
-    _resultados->setAltura(kAlturaResultados, PickList::Janela::Manter);
-    _resultados->hide();
-    corpo->addWidget(_resultados);
-    connect(_resultados, &PickList::escolhida, this, [this](int i) {
+    resultados->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    Style::setCard(resultados);
+    resultados->setAparencia(ChoiceRow::Aparencia::Divisoria);
+    resultados->setMargensDaLinha(QMargins(10, 4, 10, 4));
+    resultados->setAlturaDaLinha(kAlturaResultado);
+    resultados->setEspacamento(0);
+    resultados->setAltura(kAlturaResultados, PickList::Janela::Manter);
+    corpo->addWidget(_busca);
+    connect(_busca, &SearchPicker::escolhida, this, [this](int i) {
         const Encontrado encontrado = _encontrados->record(i);
         if (encontrado.produto)
             _adicionarProduto(*encontrado.produto);
@@ -240,7 +238,6 @@ NovoOrcamentoDialog::NovoOrcamentoDialog(VendasProvider &provider, QWidget *pare
     rodape->insertLayout(0, totalLinha);
     corpo->addLayout(rodape);
 
-    connect(_busca, &QLineEdit::textChanged, this, [this](const QString &texto) { _buscar(texto); });
     _busca->setFocus();
     _depoisDeMudar();
 }
@@ -255,55 +252,34 @@ QWidget *NovoOrcamentoDialog::_buildHeader() {
     return cabecalho;
 }
 
+QLineEdit *NovoOrcamentoDialog::campoBusca() const {
+    return _busca->campo();
+}
+
+QWidget *NovoOrcamentoDialog::resultados() const {
+    return _busca->lista();
+}
+
 QList<QWidget *> NovoOrcamentoDialog::linhasDeResultado() const {
-    return _resultados->linhas();
+    return _busca->lista()->linhas();
 }
 
-void NovoOrcamentoDialog::_setBuscando(bool buscando) {
-    _buscando = buscando;
-    _buscandoSpinner->setVisible(buscando);
+QList<Produto> NovoOrcamentoDialog::produtosEncontrados() const {
+    QList<Produto> produtos;
+    for (const Encontrado &e : _encontrados->rows().rows())
+        if (e.produto) produtos.append(*e.produto);
+    return produtos;
 }
 
-QCoro::Task<> NovoOrcamentoDialog::_buscar(QString texto) {
-    const QString busca = texto.trimmed();
-    if (busca.isEmpty()) {
-        // Nothing to look for: a search still under way has nothing more to say either.
-        _buscas.invalidate();
-        _setBuscando(false);
-        _produtos.clear();
-        _servicos.clear();
-        _mostrarResultados();
-        co_return;
-    }
-    const auto ticket = _buscas.start();
-    _setBuscando(true);
-    QPointer<NovoOrcamentoDialog> self(this);
-    VendasProvider &provider = _provider;
-    CatalogoResultados resultados;
-    try {
-        resultados = co_await provider.buscarItensOrcamento(busca);
-    } catch (const std::exception &) {
-        // A failed search shows no results and no message; the user can type again.
-        resultados = {};
-    }
-    if (!self || !_buscas.isCurrent(ticket)) co_return;
-    _setBuscando(false);
-    _produtos = std::move(resultados.produtos);
-    _servicos = std::move(resultados.servicos);
-    _mostrarResultados();
+QList<Servico> NovoOrcamentoDialog::servicosEncontrados() const {
+    QList<Servico> servicos;
+    for (const Encontrado &e : _encontrados->rows().rows())
+        if (e.servico) servicos.append(*e.servico);
+    return servicos;
 }
 
-void NovoOrcamentoDialog::_mostrarResultados() {
-    QList<Encontrado> encontrados;
-    for (const Produto &produto : std::as_const(_produtos))
-        encontrados.append({produto, std::nullopt});
-    for (const Servico &servico : std::as_const(_servicos))
-        encontrados.append({std::nullopt, servico});
-    // A row that was clicked may be the one emitting: the list lets it go once its signal is done.
-    _encontrados->setRows(std::move(encontrados));
-    // As tall as its rows, up to its limit; beyond it, it scrolls.
-    _resultados->ajustar();
-    _resultados->setVisible(!_encontrados->rows().isEmpty());
+bool NovoOrcamentoDialog::isSearching() const {
+    return _encontrados->isLoading();
 }
 
 void NovoOrcamentoDialog::_adicionarProduto(const Produto &produto) {
@@ -360,15 +336,12 @@ void NovoOrcamentoDialog::_removerItem(int posicao) {
 }
 
 void NovoOrcamentoDialog::_limparBusca() {
-    _buscas.invalidate();
-    _setBuscando(false);
+    // Nothing to look for: a search still under way has nothing more to say either.
+    _encontrados->limpar();
     {
-        const QSignalBlocker semBusca(_busca);
-        _busca->clear();
+        const QSignalBlocker semBusca(_busca->campo());
+        _busca->campo()->clear();
     }
-    _produtos.clear();
-    _servicos.clear();
-    _mostrarResultados();
     _busca->setFocus();
 }
 

@@ -1,12 +1,8 @@
 #pragma once
 
-#include "helpers/load_sequence.h"
 #include "screens/vendas/orcamento.h"
-#include "widgets/pick_list.h"
-#include "widgets/record_table_model.h"
 #include "widgets/request_dialog.h"
 
-#include <QCoroTask>
 #include <QList>
 
 #include <optional>
@@ -15,7 +11,8 @@ class QLabel;
 class QLineEdit;
 class ListBody;
 class QVBoxLayout;
-class Spinner;
+class SearchPicker;
+template <typename T> class SearchPickerModel;
 class VendasProvider;
 
 namespace novo_orcamento {
@@ -63,23 +60,20 @@ public:
     explicit NovoOrcamentoDialog(VendasProvider &provider, QWidget *parent = nullptr);
 
     const Orcamento &orcamento() const { return _orcamento; }
-    const QList<Produto> &produtosEncontrados() const { return _produtos; }
-    const QList<Servico> &servicosEncontrados() const { return _servicos; }
-    bool isSearching() const { return _buscando; }
-    QLineEdit *campoBusca() const { return _busca; }
-    QWidget *resultados() const { return _resultados; }
+    // What the search found, products and services apart.
+    QList<Produto> produtosEncontrados() const;
+    QList<Servico> servicosEncontrados() const;
+    bool isSearching() const;
+    QLineEdit *campoBusca() const;
+    QWidget *resultados() const;
     QLabel *contagem() const { return _contagem; }
     QLabel *totalTexto() const { return _total; }
     // The result rows, products first, then services (their accessible names are the descriptions).
     QList<QWidget *> linhasDeResultado() const;
     QList<novo_orcamento::LinhaWidget *> linhas() const { return _linhas; }
 
-    QCoro::Task<> _buscar(QString texto);
-    void _adicionarProduto(const Produto &produto);
-    void _adicionarServico(const Servico &servico);
     void _alterarQuantidade(int posicao, double quantidade);
     void _removerItem(int posicao);
-    void _limparBusca();
 
 protected:
     std::optional<QString> refusal() override;
@@ -88,24 +82,19 @@ protected:
 
 private:
     QWidget *_buildHeader();
-    void _mostrarResultados();
+    void _adicionarProduto(const Produto &produto);
+    void _adicionarServico(const Servico &servico);
     void _mostrarMudanca(Orcamento::Mudanca mudanca);
+    void _limparBusca();
     void _depoisDeMudar();
-    void _setBuscando(bool buscando);
     int _posicaoDe(const novo_orcamento::LinhaWidget *linha) const;
 
     VendasProvider &_provider;
     Orcamento _orcamento;
-    QList<Produto> _produtos;
-    QList<Servico> _servicos;
-    bool _buscando = false;
-    // The newest search decides the results; an older answer that comes later is dropped.
-    LoadSequence _buscas;
 
-    QLineEdit *_busca;
-    Spinner *_buscandoSpinner;
-    RecordTableModel<novo_orcamento::Encontrado> *_encontrados;
-    PickList *_resultados;
+    // The newest search decides the results; an older answer that comes later is dropped.
+    SearchPickerModel<novo_orcamento::Encontrado> *_encontrados;
+    SearchPicker *_busca;
     QLabel *_contagem;
     ListBody *_corpoLinhas;
     QVBoxLayout *_linhasLayout;
