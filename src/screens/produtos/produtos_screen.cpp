@@ -213,11 +213,7 @@ void ProdutosScreen::_buildStatCards(QHBoxLayout *linha) {
 QWidget *ProdutosScreen::_buildBody() {
     _corpo = new ListBody(this);
     _corpo->setObjectName(QStringLiteral("produtosCorpo"));
-    auto *tentar = new QPushButton(QStringLiteral("Tentar novamente"));
-    Style::set(tentar, Style::Variant::Outlined);
-    tentar->setAccessibleName(tentar->text());
-    connect(tentar, &QPushButton::clicked, this, [this] { _provider.carregarProdutos(); });
-    _corpo->setErro(QStringLiteral("Erro ao carregar produtos"), tentar);
+    _corpo->setErro(QStringLiteral("Erro ao carregar produtos"), [this] { _provider.carregarProdutos(); });
     _corpo->erroTexto()->setObjectName(QStringLiteral("produtosErro"));
     _corpo->setVazia(QStringLiteral("inventory_2"), &AppTheme::textMuted,
                      QStringLiteral("Nenhum produto encontrado"));
