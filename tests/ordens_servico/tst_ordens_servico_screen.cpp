@@ -96,6 +96,11 @@ class TestOrdensServicoScreen : public QObject {
 
     OrdemServico ordem(const QString &numero) { return screen->modelo()->record(rowOf(numero)); }
 
+    // An order's action, from the keyboard.
+    void act(const QString &numero, const QString &acao) {
+        QVERIFY2(runRowAction(screen->tabela(), rowOf(numero), acao), qPrintable(acao));
+    }
+
     // The screen disposes of each dialog once it answers: a closed one is a null pointer.
     template <typename D> QPointer<D> dialog() {
         D *d = nullptr;
@@ -104,7 +109,7 @@ class TestOrdensServicoScreen : public QObject {
     }
 
     QPointer<OsDetalheDialog> openDetails(const QString &numero) {
-        screen->_abrirDetalhes(ordem(numero));
+        act(numero, QStringLiteral("Ver Detalhes"));
         QPointer<OsDetalheDialog> d = dialog<OsDetalheDialog>();
         [&] { QTRY_COMPARE(d->estado(), OsDetalheDialog::Estado::Ordem); }();
         return d;
@@ -171,8 +176,7 @@ private slots:
         QTRY_COMPARE(screen->modelo()->rowCount(), 4);
         QCOMPARE(loads().last().query, QStringLiteral("per_page=100&page=1"));
 
-        QTest::keyClicks(screen->findChild<QLineEdit *>(QStringLiteral("buscaOrdens")),
-                         QStringLiteral("PED"));
+        QTest::keyClicks(screen->findChild<QLineEdit *>(QStringLiteral("busca")), QStringLiteral("PED"));
         QTRY_COMPARE(loads().size(), 6); // one load a keystroke
         QTRY_COMPARE(screen->modelo()->rowCount(), 1);
         QCOMPARE(screen->modelo()->record(0).numero, QStringLiteral("000001"));
@@ -236,7 +240,7 @@ private slots:
     void cancelling() {
         showScreen();
         // "Nao" sends nothing.
-        screen->_confirmarCancelamento(ordem("000004"));
+        act("000004", QStringLiteral("Cancelar"));
         ConfirmDialog *pergunta = dialog<ConfirmDialog>();
         QCOMPARE(pergunta->windowTitle(), QStringLiteral("Cancelar OS"));
         QCOMPARE(pergunta->findChild<QLabel *>(QStringLiteral("confirmMessage"))->text(),
@@ -247,15 +251,21 @@ private slots:
         QVERIFY(server().requestsTo(POST, kPath + "/4/cancelar").isEmpty());
 
         const int before = int(loads().size());
-        screen->_confirmarCancelamento(ordem("000004"));
+        act("000004", QStringLiteral("Cancelar"));
         dialog<ConfirmDialog>()->botaoConfirmar()->click();
         QTRY_COMPARE(snackText(screen.get()), QStringLiteral("OS cancelada"));
         QCOMPARE(int(loads().size()), before + 1); // reloaded before the message
         QCOMPARE(ordem("000004").status, QStringLiteral("cancelada"));
         QCOMPARE(card("Canceladas"), QStringLiteral("2"));
 
+        // The cancelled order offers no cancelling any more.
+        QVERIFY(!runRowAction(screen->tabela(), rowOf("000004"), QStringLiteral("Cancelar")));
+
         // Refused: red snack, and the server's text in place of the table until the next load.
-        screen->_confirmarCancelamento(ordem("000004"));
+        server().overrideRoute(
+            POST, kPath + QStringLiteral("/%1/cancelar").arg(ordem("000003").id),
+            DevOverride::json(400, {{"error", "Ordem de servico cancelada nao pode ser alterada"}}));
+        act("000003", QStringLiteral("Cancelar"));
         dialog<ConfirmDialog>()->botaoConfirmar()->click();
         QTRY_COMPARE(snackText(screen.get()), QStringLiteral("Erro ao cancelar OS"));
         QCOMPARE(SnackBar::current(screen.get())->kind(), SnackBar::Kind::Failure);
@@ -270,7 +280,7 @@ private slots:
         // The customers screen last searched for "a": the dialog offers that search's customers only.
         f->provider<ClientesProvider>().setBusca(QStringLiteral("Padaria"));
         showScreen();
-        screen->_abrirNovaOs();
+        buttonNamed(screen.get(), QStringLiteral("Nova OS"))->click();
         QPointer<NovaOsDialog> nova = dialog<NovaOsDialog>();
         QTRY_VERIFY(!nova->carregandoClientes());
         QCOMPARE(nova->clientesOferecidos().size(), 1);
@@ -309,7 +319,7 @@ private slots:
     void newOrderAcceptedWithoutDataClosesOnce() {
         showScreen();
         server().overrideRoute(POST, kPath, DevOverride::json(201, {{"ok", true}}));
-        screen->_abrirNovaOs();
+        buttonNamed(screen.get(), QStringLiteral("Nova OS"))->click();
         QPointer<NovaOsDialog> nova = dialog<NovaOsDialog>();
         QTRY_VERIFY(!nova->carregandoClientes());
         campo<QComboBox>(nova, "Cliente *")->setCurrentIndex(1);
@@ -321,7 +331,7 @@ private slots:
     void newOrderRefused() {
         showScreen();
         server().overrideRoute(POST, kPath, DevOverride::json(400, {{"error", "Cliente bloqueado"}}));
-        screen->_abrirNovaOs();
+        buttonNamed(screen.get(), QStringLiteral("Nova OS"))->click();
         QPointer<NovaOsDialog> nova = dialog<NovaOsDialog>();
         QTRY_VERIFY(!nova->carregandoClientes());
         campo<QComboBox>(nova, "Cliente *")->setCurrentIndex(0);
@@ -436,7 +446,7 @@ private slots:
         showScreen();
         server().overrideRoute(GET, kPath + "/4",
                                DevOverride::json(404, {{"error", "Ordem de servico nao encontrada"}}));
-        screen->_abrirDetalhes(ordem("000004"));
+        act("000004", QStringLiteral("Ver Detalhes"));
         QPointer<OsDetalheDialog> d = dialog<OsDetalheDialog>();
         QTRY_COMPARE(d->estado(), OsDetalheDialog::Estado::Erro);
         QVERIFY(visibleTexts(d).contains("Erro ao carregar OS"));
@@ -561,7 +571,7 @@ private slots:
     void finishing() {
         QFETCH(QString, forma);
         showScreen();
-        screen->_finalizarOs(ordem("000003"));
+        act("000003", QStringLiteral("Finalizar"));
         QPointer<FinalizarOsDialog> finalizar = dialog<FinalizarOsDialog>();
         QVERIFY(visibleTexts(finalizar).contains("OS #000003"));
         QCOMPARE(finalizar->findChild<QLabel *>(QStringLiteral("totalValor"))->text(),
@@ -598,7 +608,7 @@ private slots:
         showScreen();
         server().overrideRoute(POST, kPath + "/4/finalizar",
                                DevOverride::json(400, {{"error", "OS sem itens nao pode ser finalizada"}}));
-        screen->_finalizarOs(ordem("000004"));
+        act("000004", QStringLiteral("Finalizar"));
         QPointer<FinalizarOsDialog> finalizar = dialog<FinalizarOsDialog>();
         campo<QComboBox>(finalizar, "Forma de Pagamento *")->setCurrentText(QStringLiteral("Boleto"));
         buttonNamed(finalizar, QStringLiteral("Finalizar OS"))->click();
