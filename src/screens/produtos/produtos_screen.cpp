@@ -13,7 +13,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/icons.h"
 #include "widgets/list_body.h"
-#include "widgets/list_screen_kit.h"
+#include "widgets/list_screen.h"
 #include "widgets/picture_viewer.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
@@ -372,7 +372,7 @@ QCoro::Task<> ProdutosScreen::_confirmarExclusao(Produto produto) {
             .arg(produto.descricao),
         QStringLiteral("Excluir"), ConfirmDialog::Tom::Perigo};
     ProdutosProvider *provider = &_provider;
-    co_await ListScreenKit::excluir(
+    co_await ListScreen::excluir(
         this, std::move(pergunta), [provider, id = produto.id] { return provider->excluirProduto(id); },
         QStringLiteral("Produto removido"));
 }
