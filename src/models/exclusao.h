@@ -7,7 +7,7 @@
 
 // What the server answers to deleting a product, customer, supplier or service: a record with history is
 // only deactivated ("inativado"), and the answer's message says which happened. The providers' deletions
-// answer it read (ListScreenKit::excluir shows it):
+// answer it read (ListScreen::excluir shows it):
 //   const Exclusao exclusao = co_await provider.excluirCliente(id);
 //   SnackBar::show(this, exclusao.texto(QStringLiteral("Cliente removido")),
 //                  exclusao.inativado ? SnackBar::Kind::Warning : SnackBar::Kind::Success);

@@ -35,11 +35,17 @@ void ListBody::_trocar(Pagina pagina, QWidget *widget) {
     if (atual) setCurrentIndex(int(pagina));
 }
 
-MessagePanel *ListBody::setErro(const QString &titulo, QPushButton *tentarNovamente) {
+MessagePanel *ListBody::setErro(const QString &titulo, std::function<void()> tentarNovamente) {
+    MessagePanel *painel = setErro(titulo, static_cast<QPushButton *>(nullptr));
+    painel->addRetry(std::move(tentarNovamente));
+    return painel;
+}
+
+MessagePanel *ListBody::setErro(const QString &titulo, QPushButton *botao) {
     auto *painel = new MessagePanel(QStringLiteral("error_outline"), &AppTheme::danger, titulo, this);
     QLabel *texto = painel->addDetail();
     texto->setObjectName(QStringLiteral("erroTexto"));
-    if (tentarNovamente) painel->addButton(tentarNovamente);
+    if (botao) painel->addButton(botao);
     setErro(painel, texto);
     return painel;
 }

@@ -15,7 +15,7 @@ class Spinner;
 // The body of a list screen, which shows one of four pages: a spinner while the list loads, the failure
 // with its text (and a retry button), the nothing-to-list page, or the list itself.
 //   auto *corpo = new ListBody(this);
-//   corpo->setErro(QStringLiteral("Erro ao carregar vendas"), tentarNovamente);
+//   corpo->setErro(QStringLiteral("Erro ao carregar vendas"), [this] { _provider.carregarVendas(); });
 //   corpo->setVazia(QStringLiteral("receipt"), &AppTheme::textMuted, QStringLiteral("Nenhuma venda
 //   encontrada")); corpo->setLista(tabela);
 //   ... on every change of the provider:
@@ -34,8 +34,10 @@ public:
     Spinner *spinner() const { return _spinner; }
 
     // The failure as a message panel: the red error icon, the title (no line when empty), the failure's
-    // text (the label named "erroTexto") and, when given, the retry button, which the body takes.
-    MessagePanel *setErro(const QString &titulo, QPushButton *tentarNovamente = nullptr);
+    // text (the label named "erroTexto") and "Tentar novamente", which runs `tentarNovamente`.
+    MessagePanel *setErro(const QString &titulo, std::function<void()> tentarNovamente);
+    // The same with a button of the caller's own, which the body takes (none when null).
+    MessagePanel *setErro(const QString &titulo, QPushButton *botao);
     // A failure page of the caller's own, with the label that shows the failure's text after the prefix.
     void setErro(QWidget *pagina, QLabel *texto, const QString &prefixo = {});
     QLabel *erroTexto() const { return _erroTexto; }

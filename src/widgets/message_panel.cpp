@@ -38,6 +38,14 @@ QLabel *MessagePanel::addDetail(const QString &text) {
     return detail;
 }
 
+QPushButton *MessagePanel::addRetry(std::function<void()> tentar) {
+    QPushButton *botao = ThemeKit::actionButton(QStringLiteral("refresh"), QStringLiteral("Tentar novamente"),
+                                                Style::Variant::Outlined, this);
+    connect(botao, &QPushButton::clicked, this, [tentar = std::move(tentar)] { tentar(); });
+    addButton(botao);
+    return botao;
+}
+
 void MessagePanel::addButton(QPushButton *button) {
     button->setParent(this);
     _layout->insertSpacing(_layout->count() - 1, 8);

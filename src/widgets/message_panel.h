@@ -15,7 +15,7 @@ class QVBoxLayout;
 //   auto *erro = new MessagePanel(QStringLiteral("error_outline"), &AppTheme::danger,
 //                                 QStringLiteral("Erro ao carregar movimentos"), area);
 //   QLabel *texto = erro->addDetail();
-//   erro->addButton(tentarNovamente);
+//   erro->addRetry([this] { _provider.carregarMovimentos(); });
 class MessagePanel : public QWidget {
     Q_OBJECT
 public:
@@ -26,6 +26,9 @@ public:
     QLabel *addDetail(const QString &text = {});
     // A button under what is there (the panel takes it).
     void addButton(QPushButton *button);
+    // "Tentar novamente" (outlined, with the refresh icon) under what is there, running `tentar`: the one
+    // retry of a failed load.
+    QPushButton *addRetry(std::function<void()> tentar);
 
 private:
     QVBoxLayout *_layout;

@@ -1,7 +1,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
 #include <QVBoxLayout>
@@ -46,14 +45,25 @@ class TestCategoriasScreen : public QObject {
         tela = new CategoriasScreen(*f->context, janela.get());
         layout->addWidget(tela);
         janela->show();
+        // The first load, once the screen shows.
+        QTRY_COMPARE(server().requestsTo(GET, CATEGORIAS).size(), 1);
         QTRY_VERIFY(!f->provider<CategoriasProvider>().isLoading());
         server().clearLog();
     }
-    int pagina() { return tela->findChild<QStackedWidget *>()->currentIndex(); }
-    QCoro::Task<> abrirFormulario(std::optional<Categoria> categoria, CategoriaFormDialog **form) {
-        auto tarefa = tela->_abrirFormulario(std::move(categoria));
-        *form = shownDialog<CategoriaFormDialog>(tela);
-        return tarefa;
+    // A row's action, from the keyboard.
+    void act(int row, const QString &acao) {
+        QVERIFY2(runRowAction(tela->tabela(), row, acao), qPrintable(acao));
+    }
+    // The form of a new category ("Nova Categoria"), or of a row's category ("Editar"); the screen disposes
+    // of it once it answers, and then has done all it does after it.
+    QPointer<CategoriaFormDialog> abrirFormulario(std::optional<int> linha) {
+        if (linha)
+            act(*linha, QStringLiteral("Editar"));
+        else
+            buttonNamed(tela, QStringLiteral("Nova Categoria"))->click();
+        CategoriaFormDialog *form = nullptr;
+        [&] { QTRY_VERIFY((form = shownDialog<CategoriaFormDialog>(tela))); }();
+        return form;
     }
 
 private slots:
@@ -72,7 +82,7 @@ private slots:
         QCOMPARE(valorDo(tela, QStringLiteral("Total Categorias")), QStringLiteral("10"));
         QCOMPARE(valorDo(tela, QStringLiteral("Ativas")), QStringLiteral("7"));
         QCOMPARE(valorDo(tela, QStringLiteral("Inativas")), QStringLiteral("3"));
-        QCOMPARE(pagina(), 3);
+        QCOMPARE(tela->area(), CategoriasScreen::Area::Tabela);
         auto &modelo = tela->modelo();
         watchModel(&modelo);
         QCOMPARE(modelo.rowCount(), 10);
@@ -86,7 +96,7 @@ private slots:
     void emptyList() {
         server().store().replaceAll(QStringLiteral("categorias"), {});
         abrir();
-        QCOMPARE(pagina(), 2);
+        QCOMPARE(tela->area(), CategoriasScreen::Area::Vazio);
         QVERIFY(labelTexts(tela).contains(QStringLiteral("Nenhuma categoria encontrada")));
         for (const QString &t : {"Total Categorias", "Ativas", "Inativas"})
             QCOMPARE(valorDo(tela, t), QStringLiteral("0"));
@@ -95,23 +105,21 @@ private slots:
     void failedLoadAndRetry() {
         server().overrideRoute(GET, CATEGORIAS, DevOverride::json(500, {{"error", "Sem banco"}}));
         abrir();
-        QCOMPARE(pagina(), 1);
-        QCOMPARE(tela->findChild<QLabel *>(QStringLiteral("categoriasErro"))->text(),
-                 QStringLiteral("Sem banco"));
+        QCOMPARE(tela->area(), CategoriasScreen::Area::Erro);
+        QCOMPARE(tela->findChild<QLabel *>(QStringLiteral("erroTexto"))->text(), QStringLiteral("Sem banco"));
         server().clearOverrides();
         QTest::mouseClick(buttonNamed(tela, QStringLiteral("Tentar novamente")), Qt::LeftButton);
-        QTRY_COMPARE(pagina(), 3);
+        QTRY_COMPARE(tela->area(), CategoriasScreen::Area::Tabela);
     }
 
     void createLoadsTwice() {
         abrir();
-        CategoriaFormDialog *form = nullptr;
-        auto tarefa = abrirFormulario(std::nullopt, &form);
+        QPointer<CategoriaFormDialog> form = abrirFormulario(std::nullopt);
         QVERIFY(form);
         QCOMPARE(form->windowTitle(), QStringLiteral("Nova Categoria"));
         QTest::keyClicks(form->nome(), QStringLiteral("  Congelados  "));
         QTest::keyClick(form->nome(), Qt::Key_Return);
-        awaitTask(std::move(tarefa));
+        QTRY_VERIFY(!form);
         QCOMPARE(server().requestsTo(QStringLiteral("POST"), CATEGORIAS).first().json(),
                  (QJsonObject{{"nome", "Congelados"}}));
         QTRY_COMPARE(server().requestsTo(GET, CATEGORIAS).size(), 2); // the provider's and the screen's
@@ -120,13 +128,12 @@ private slots:
 
     void renameSendsOnlyTheName() {
         abrir();
-        CategoriaFormDialog *form = nullptr;
-        auto tarefa = abrirFormulario(tela->modelo().record(1), &form);
+        QPointer<CategoriaFormDialog> form = abrirFormulario(1);
         QCOMPARE(form->windowTitle(), QStringLiteral("Editar Categoria"));
         QCOMPARE(form->nome()->text(), QStringLiteral("Bebidas"));
         form->nome()->setText(QStringLiteral("Bebidas e Sucos"));
         QTest::mouseClick(buttonNamed(form, QStringLiteral("Salvar")), Qt::LeftButton);
-        awaitTask(std::move(tarefa));
+        QTRY_VERIFY(!form);
         QCOMPARE(
             server().requestsTo(QStringLiteral("PUT"), QStringLiteral("/api/categorias/2")).first().json(),
             (QJsonObject{{"nome", "Bebidas e Sucos"}}));
@@ -134,23 +141,20 @@ private slots:
 
     void blankNameIsRefused() {
         abrir();
-        CategoriaFormDialog *form = nullptr;
-        auto tarefa = abrirFormulario(std::nullopt, &form);
+        QPointer<CategoriaFormDialog> form = abrirFormulario(std::nullopt);
         QTest::keyClicks(form->nome(), QStringLiteral("   "));
         QTest::mouseClick(buttonNamed(form, QStringLiteral("Salvar")), Qt::LeftButton);
         QCOMPARE(form->erro()->text(), QStringLiteral("Campo obrigatorio"));
         QVERIFY(form->erro()->isVisible());
         QVERIFY(server().requests().isEmpty());
         QTest::mouseClick(buttonNamed(form, QStringLiteral("Cancelar")), Qt::LeftButton);
-        awaitTask(std::move(tarefa));
-        QTest::qWait(0);
+        QTRY_VERIFY(!form);
         QVERIFY(server().requests().isEmpty()); // no reload either
     }
 
     void failedSaveKeepsTheDialog() {
         abrir();
-        CategoriaFormDialog *form = nullptr;
-        auto tarefa = abrirFormulario(std::nullopt, &form);
+        QPointer<CategoriaFormDialog> form = abrirFormulario(std::nullopt);
         QTest::keyClicks(form->nome(), QStringLiteral("mercearia"));
         QTest::keyClick(form->nome(), Qt::Key_Return);
         QTRY_COMPARE(snackText(janela.get()),
@@ -159,19 +163,18 @@ private slots:
         QCOMPARE(form->nome()->text(), QStringLiteral("mercearia"));
         QVERIFY(server().requestsTo(GET, CATEGORIAS).isEmpty());
         form->reject();
-        awaitTask(std::move(tarefa));
+        QTRY_VERIFY(!form);
     }
 
     void enterWhileSavingSendsOnce() {
         abrir();
         server().overrideRoute(QStringLiteral("POST"), CATEGORIAS, DevOverride::delayed(200));
-        CategoriaFormDialog *form = nullptr;
-        auto tarefa = abrirFormulario(std::nullopt, &form);
+        QPointer<CategoriaFormDialog> form = abrirFormulario(std::nullopt);
         QTest::keyClicks(form->nome(), QStringLiteral("Doces"));
         QTest::keyClick(form->nome(), Qt::Key_Return);
         QTest::keyClick(form->nome(), Qt::Key_Return);
         QTest::mouseClick(buttonNamed(form, QStringLiteral("Salvar")), Qt::LeftButton);
-        awaitTask(std::move(tarefa));
+        QTRY_VERIFY(!form);
         QCOMPARE(server().requestsTo(QStringLiteral("POST"), CATEGORIAS).size(), 1);
     }
 
@@ -210,12 +213,11 @@ private slots:
         abrir();
         server().overrideRoute(QStringLiteral("DELETE"), QStringLiteral("/api/categorias/1"),
                                DevOverride::json(409, {{"error", "Categoria possui produtos"}}));
-        auto tarefa = tela->_confirmarExclusao(tela->modelo().record(0));
+        act(0, QStringLiteral("Excluir"));
         ConfirmDialog *pergunta = nullptr;
         QTRY_VERIFY((pergunta = shownDialog<ConfirmDialog>(tela)));
         QTest::mouseClick(pergunta->botaoConfirmar(), Qt::LeftButton);
-        awaitTask(std::move(tarefa));
-        QCOMPARE(snackText(janela.get()), QStringLiteral("Erro ao excluir: Categoria possui produtos"));
+        QTRY_COMPARE(snackText(janela.get()), QStringLiteral("Erro ao excluir: Categoria possui produtos"));
         QCOMPARE(SnackBar::current(janela.get())->kind(), SnackBar::Kind::Default);
         QVERIFY(server().requestsTo(GET, CATEGORIAS).isEmpty());
     }

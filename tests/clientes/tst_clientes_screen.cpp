@@ -101,9 +101,18 @@ class TestClientesScreen : public QObject {
         return {};
     }
 
+    // A row's action, from the keyboard.
+    void act(int row, const QString &acao) {
+        QVERIFY2(runRowAction(screen->tabela(), row, acao), qPrintable(acao));
+    }
+
+    // The form of a new customer ("Novo Cliente"), or of the customer of that name (its row's "Editar").
     // The screen disposes of the form once it answers: a closed form is a null pointer.
-    QPointer<ClienteFormDialog> openForm(std::optional<Cliente> cliente = std::nullopt) {
-        screen->_abrirFormulario(std::move(cliente));
+    QPointer<ClienteFormDialog> openForm(const QString &nome = {}) {
+        if (nome.isEmpty())
+            buttonNamed(screen.get(), QStringLiteral("Novo Cliente"))->click();
+        else
+            act(rowOf(nome), QStringLiteral("Editar"));
         ClienteFormDialog *dialog = nullptr;
         [&] { QTRY_VERIFY((dialog = shownDialog<ClienteFormDialog>(screen.get()))); }();
         return dialog;
@@ -174,7 +183,7 @@ private slots:
 
     void searchOnEnterAndWhenEmptied() {
         showScreen();
-        auto *busca = screen->findChild<QLineEdit *>(QStringLiteral("buscaClientes"));
+        auto *busca = screen->findChild<QLineEdit *>(QStringLiteral("busca"));
         QTest::keyClicks(busca, QStringLiteral("Sol "));
         QCOMPARE(loads().size(), 1); // typing alone searches nothing
         QTest::keyClick(busca, Qt::Key_Return);
@@ -193,7 +202,7 @@ private slots:
         screen.reset();
         showScreen();
         QCOMPARE(loads().last().queryValue("busca"), QStringLiteral("Maria"));
-        QVERIFY(screen->findChild<QLineEdit *>(QStringLiteral("buscaClientes"))->text().isEmpty());
+        QVERIFY(screen->findChild<QLineEdit *>(QStringLiteral("busca"))->text().isEmpty());
     }
 
     void failedLoadShowsThePanelUntilRetried() {
@@ -289,14 +298,14 @@ private slots:
         server().store().update("clientes", 3, QJsonObject{{"tipo_pessoa", "E"}});
         showScreen();
         // A person type the drop-down does not list stays first and goes back as it came.
-        QPointer<ClienteFormDialog> form = openForm(screen->modelo()->record(rowOf("Ana Beatriz Lima")));
+        QPointer<ClienteFormDialog> form = openForm("Ana Beatriz Lima");
         auto *tipo = campo<QComboBox>(form, "Tipo Pessoa");
         QCOMPARE(tipo->itemData(0).toString(), QStringLiteral("E"));
         QCOMPARE(form->corpo()["tipo_pessoa"].toString(), QStringLiteral("E"));
         form->reject();
         QTRY_VERIFY(!form);
 
-        form = openForm(screen->modelo()->record(rowOf("Joao Carlos Pereira")));
+        form = openForm("Joao Carlos Pereira");
         QCOMPARE(form->windowTitle(), QStringLiteral("Editar Cliente"));
         auto *estado = campo<QComboBox>(form, "Estado");
         QCOMPARE(estado->itemText(0), QStringLiteral("XX"));
@@ -315,7 +324,7 @@ private slots:
 
     void clearingTheStateSendsNull() {
         showScreen();
-        QPointer<ClienteFormDialog> form = openForm(screen->modelo()->record(rowOf("Maria Aparecida Souza")));
+        QPointer<ClienteFormDialog> form = openForm("Maria Aparecida Souza");
         escolher(campo<QComboBox>(form, "Estado"), "Selecione");
         buttonNamed(form, QStringLiteral("Salvar"))->click();
         QTRY_VERIFY(!form);
@@ -325,7 +334,7 @@ private slots:
 
     void creditLimitReadBack() {
         showScreen();
-        QPointer<ClienteFormDialog> form = openForm(screen->modelo()->record(rowOf("Maria Aparecida Souza")));
+        QPointer<ClienteFormDialog> form = openForm("Maria Aparecida Souza");
         QLineEdit *limite = campo(form, "Limite Credito");
         QCOMPARE(limite->text(), QStringLiteral("500.00"));
         limite->selectAll();
@@ -337,7 +346,7 @@ private slots:
         QTRY_COMPARE(provider().clientes().at(rowOf("Maria Aparecida Souza")).limiteCredito, 750.25);
 
         // Opened again, it reads back with two decimals; a cleared field sends 0.
-        form = openForm(screen->modelo()->record(rowOf("Maria Aparecida Souza")));
+        form = openForm("Maria Aparecida Souza");
         limite = campo(form, "Limite Credito");
         QCOMPARE(limite->text(), QStringLiteral("750.25"));
         limite->clear();
@@ -359,37 +368,38 @@ private slots:
     }
 
     void deactivation_data() {
-        QTest::addColumn<qint64>("id");
+        QTest::addColumn<bool>("recusada");
         QTest::addColumn<QString>("snack");
         QTest::addColumn<int>("kind");
-        QTest::newRow("done") << qint64(3) << QStringLiteral("Cliente inativado")
-                              << int(SnackBar::Kind::Success);
-        QTest::newRow("refused") << qint64(99) << QStringLiteral("Erro ao inativar: Cliente nao encontrado")
+        QTest::newRow("done") << false << QStringLiteral("Cliente inativado") << int(SnackBar::Kind::Success);
+        QTest::newRow("refused") << true << QStringLiteral("Erro ao inativar: Cliente nao encontrado")
                                  << int(SnackBar::Kind::Failure);
     }
 
     void deactivation() {
-        QFETCH(qint64, id);
+        QFETCH(bool, recusada);
         QFETCH(QString, snack);
         QFETCH(int, kind);
+        if (recusada)
+            server().overrideRoute("PATCH", kPath + "/3/inativar",
+                                   DevOverride::json(404, {{"error", "Cliente nao encontrado"}}));
         showScreen();
-        Cliente cliente = screen->modelo()->record(0);
-        cliente.id = id;
-        screen->_confirmarInativacao(cliente);
+        QCOMPARE(screen->modelo()->record(0).id, qint64(3));
+        act(0, QStringLiteral("Inativar"));
         ConfirmDialog *pergunta = confirmation();
         QCOMPARE(pergunta->botaoConfirmar()->text(), QStringLiteral("Inativar"));
         pergunta->botaoConfirmar()->click();
         QTRY_COMPARE(snackText(screen.get()), snack);
         QCOMPARE(int(SnackBar::current(screen.get())->kind()), kind);
-        QCOMPARE(server().requestsTo("PATCH", kPath + QStringLiteral("/%1/inativar").arg(id)).size(), 1);
-        if (id == 3) QVERIFY(!clienteNoServidor(3).ativo);
+        QCOMPARE(server().requestsTo("PATCH", kPath + "/3/inativar").size(), 1);
+        QCOMPARE(clienteNoServidor(3).ativo, recusada);
     }
 
     void cancelledConfirmationSendsNothing() {
         showScreen();
-        screen->_confirmarExclusao(screen->modelo()->record(0));
+        act(0, QStringLiteral("Excluir"));
         confirmation()->botaoCancelar()->click();
-        screen->_confirmarInativacao(screen->modelo()->record(0));
+        act(0, QStringLiteral("Inativar"));
         confirmation()->reject(); // dismissed
         barrier();
         QVERIFY(server().requestsTo("DELETE", kPath + "/3").isEmpty());
@@ -425,7 +435,7 @@ private slots:
                 DevOverride::raw(answer.contains("error") ? 403 : 200, answer, "application/json"));
         showScreen();
         const int before = int(loads().size());
-        screen->_confirmarExclusao(screen->modelo()->record(rowOf("Ana Beatriz Lima")));
+        act(rowOf("Ana Beatriz Lima"), QStringLiteral("Excluir"));
         ConfirmDialog *pergunta = confirmation();
         QCOMPARE(pergunta->windowTitle(), QStringLiteral("Confirmar Exclusao"));
         pergunta->botaoConfirmar()->click();
@@ -439,7 +449,7 @@ private slots:
     void confirmationWaitsForTheAnswer() {
         showScreen();
         server().overrideRoute("DELETE", kPath + "/3", DevOverride::delayed(300));
-        screen->_confirmarExclusao(screen->modelo()->record(rowOf("Ana Beatriz Lima")));
+        act(rowOf("Ana Beatriz Lima"), QStringLiteral("Excluir"));
         QPointer<ConfirmDialog> pergunta = confirmation();
         pergunta->botaoConfirmar()->click();
         QTRY_COMPARE(server().requestsTo("DELETE", kPath + "/3").size(), 1);
@@ -458,7 +468,7 @@ private slots:
         QWidget window;
         screen->setParent(&window);
         window.show();
-        screen->_confirmarExclusao(screen->modelo()->record(rowOf("Ana Beatriz Lima")));
+        act(rowOf("Ana Beatriz Lima"), QStringLiteral("Excluir"));
         confirmation()->botaoConfirmar()->click();
         QTRY_COMPARE(server().requestsTo("DELETE", kPath + "/3").size(), 1);
         const qsizetype before = loads().size();

@@ -95,8 +95,17 @@ class TestComprasScreen : public QObject {
         return dialog;
     }
 
-    QPointer<CompraFormDialog> openForm(std::optional<Compra> compra = std::nullopt) {
-        screen->_abrirFormulario(std::move(compra));
+    // A row's action, from the keyboard.
+    void act(int row, const QString &acao) {
+        QVERIFY2(runRowAction(screen->tabela(), row, acao), qPrintable(acao));
+    }
+
+    // The form of a new purchase ("Nova Compra"), or of a row's purchase ("Detalhes").
+    QPointer<CompraFormDialog> openForm(std::optional<int> row = std::nullopt) {
+        if (row)
+            act(*row, QStringLiteral("Detalhes"));
+        else
+            buttonNamed(screen.get(), QStringLiteral("Nova Compra"))->click();
         return shownForm();
     }
 
@@ -239,7 +248,7 @@ private slots:
     void deletionRevertsTheStockSilently() {
         showScreen();
         const double arroz = estoque(server(), 1);
-        screen->_confirmarExclusao(screen->modelo()->record(0));
+        act(0, QStringLiteral("Excluir"));
         ConfirmDialog *pergunta = nullptr;
         QTRY_VERIFY((pergunta = shownDialog<ConfirmDialog>(screen.get())));
         QCOMPARE(pergunta->windowTitle(), QStringLiteral("Confirmar Exclusao"));
@@ -248,10 +257,16 @@ private slots:
         QVERIFY(snackText(screen.get()).isEmpty());
         QCOMPARE(estoque(server(), 1), arroz - 10);
 
-        server().overrideRoute("DELETE", kPath + "/9", DevOverride::json(500, {{"error", "Falhou"}}));
-        Compra outra;
-        outra.id = 9;
-        screen->_confirmarExclusao(outra);
+        const qint64 outra = server()
+                                 .store()
+                                 .create("compras", {{"fornecedor_id", 1}, {"valor_final", 1.0}})
+                                 .value("id")
+                                 .toInteger();
+        provider().carregarCompras();
+        QTRY_COMPARE(screen->modelo()->rowCount(), 1);
+        server().overrideRoute("DELETE", kPath + QStringLiteral("/%1").arg(outra),
+                               DevOverride::json(500, {{"error", "Falhou"}}));
+        act(0, QStringLiteral("Excluir"));
         QTRY_VERIFY((pergunta = shownDialog<ConfirmDialog>(screen.get())));
         pergunta->botaoConfirmar()->click();
         QTRY_COMPARE(snackText(screen.get()), QStringLiteral("Erro ao excluir: Falhou"));
@@ -277,7 +292,7 @@ private slots:
         const QString caminho = arquivo(QStringLiteral("nota.xml"), conteudo);
         FileDialogs::AnswerOverride escolha(
             [&](const FileDialogs::Request &) { return std::optional(caminho); });
-        screen->_importarXml();
+        buttonNamed(screen.get(), QStringLiteral("Importar XML"))->click();
         QTRY_VERIFY2(snackText(screen.get()).startsWith(snack), qPrintable(snackText(screen.get())));
         QCOMPARE(server().requestsTo("POST", kImportar).size(), enviado ? 1 : 0);
         QVERIFY(!shownDialog<CompraFormDialog>(screen.get()));
@@ -308,7 +323,7 @@ private slots:
         const QString caminho = arquivo(QStringLiteral("exemplo.xml"), notaDeExemplo());
         FileDialogs::AnswerOverride escolha(
             [&](const FileDialogs::Request &) { return std::optional(caminho); });
-        screen->_importarXml();
+        buttonNamed(screen.get(), QStringLiteral("Importar XML"))->click();
         QPointer<WaitDialog> espera;
         QTRY_VERIFY((espera = shownDialog<WaitDialog>(screen.get())));
         QTest::keyClick(espera, Qt::Key_Escape);
@@ -379,7 +394,7 @@ private slots:
         const auto movimentos = server().store().find("estoque_movimentos", daCompra);
         QCOMPARE(movimentos.size(), compraAntes + 3);
 
-        screen->_confirmarExclusao(screen->modelo()->record(0));
+        act(0, QStringLiteral("Excluir"));
         ConfirmDialog *pergunta = nullptr;
         QTRY_VERIFY((pergunta = shownDialog<ConfirmDialog>(screen.get())));
         pergunta->botaoConfirmar()->click();
@@ -474,7 +489,7 @@ private slots:
         f->provider<FornecedoresProvider>().setBusca(QStringLiteral("Vale"));
         f->provider<ProdutosProvider>().setBusca(QStringLiteral("Feijao"));
         showScreen();
-        QPointer<CompraFormDialog> form = openForm(screen->modelo()->record(0));
+        QPointer<CompraFormDialog> form = openForm(0);
         QCOMPARE(form->windowTitle(), QStringLiteral("Editar Compra"));
         QCOMPARE(form->fornecedorCombo()->count(), 1);
         QCOMPARE(form->fornecedorCombo()->currentIndex(), -1);
@@ -498,7 +513,7 @@ private slots:
     void failedFetchLeavesABlankEdit() {
         showScreen();
         server().overrideRoute(GET, kPath + "/1", DevOverride::json(500, {{"error", "Falhou"}}));
-        QPointer<CompraFormDialog> form = openForm(screen->modelo()->record(0));
+        QPointer<CompraFormDialog> form = openForm(0);
         QCOMPARE(form->windowTitle(), QStringLiteral("Editar Compra"));
         QVERIFY(form->linhas().isEmpty());
         QVERIFY(!form->fornecedorId());

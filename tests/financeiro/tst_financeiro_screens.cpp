@@ -118,6 +118,10 @@ class TestFinanceiroScreens : public QObject {
         }
         return -1;
     }
+    // A row's action, from the keyboard.
+    void act(int row, const QString &acao) {
+        QVERIFY2(runRowAction(screen->tabela(), row, acao), qPrintable(acao));
+    }
     template <typename D> D *dialog() {
         D *d = nullptr;
         [&] { QTRY_VERIFY((d = shownDialog<D>(screen.get()))); }();
@@ -242,6 +246,25 @@ private slots:
         QCOMPARE(card("Vencendo Hoje")->subtitulo(), QStringLiteral("contas"));
     }
 
+    // The amounts stay whole: beside the 280-wide menu of a 1024-wide window the four cards stand two by two,
+    // and in a row again once the window widens.
+    void cardsStandTwoByTwoWhenNarrow() {
+        show<ContasPagarScreen>(PAGAR);
+        const auto linhas = [this] {
+            QSet<int> alturas;
+            for (StatCard *c : screen->cartoes())
+                alturas.insert(c->mapTo(screen.get(), QPoint()).y());
+            return alturas.size();
+        };
+        QTRY_COMPARE(linhas(), 1);
+        screen->resize(1024 - 280, 700);
+        QTRY_COMPARE(linhas(), 2);
+        QCOMPARE(screen->cartoes().at(1)->mapTo(screen.get(), QPoint()).y(),
+                 screen->cartoes().at(0)->mapTo(screen.get(), QPoint()).y());
+        screen->resize(1280, 760);
+        QTRY_COMPARE(linhas(), 1);
+    }
+
     // A status chip and a due chip are never chosen together; "Todas" also drops the search; a chip chooses
     // from the keyboard and from assistive technology as from the mouse. No chip reloads the totals.
     void chips() {
@@ -316,7 +339,7 @@ private slots:
     // The form as a manager fills it: due in 30 days, "0" refused, "12,5" sent as 12.5, a supplier picked.
     void newPayable() {
         ContasPagarScreen *s = show<ContasPagarScreen>(PAGAR);
-        s->_abrirFormulario();
+        QTest::mouseClick(buttonNamed(s, "Nova Conta"), Qt::LeftButton);
         auto *form = dialog<ContaFormDialog>();
         QCOMPARE(form->windowTitle(), QStringLiteral("Nova Conta a Pagar"));
         QCOMPARE(form->campoVencimento()->text(), QStringLiteral("09/04/2024"));
@@ -357,7 +380,7 @@ private slots:
             "contas_pagar",
             QJsonArray{conta(1, "2024-03-20", "pendente", {{"tipo", "boleto"}, {"fornecedor_id", 99}})});
         ContasPagarScreen *s = show<ContasPagarScreen>(PAGAR);
-        s->_abrirFormulario(s->modelo()->record(0));
+        act(0, QStringLiteral("Editar"));
         auto *form = dialog<ContaFormDialog>();
         QCOMPARE(form->windowTitle(), QStringLiteral("Editar Conta"));
         QCOMPARE(campo(form, "Valor *")->text(), QStringLiteral("100.00"));
@@ -386,7 +409,7 @@ private slots:
                                lento ? DevOverride::delayed(5000)
                                      : DevOverride::json(401, {{"error", "Token expirado"}}));
         ContasReceberScreen *s = show<ContasReceberScreen>("/api/contas-receber");
-        s->_abrirFormulario();
+        QTest::mouseClick(buttonNamed(s, "Nova Conta"), Qt::LeftButton);
         auto *form = dialog<ContaFormDialog>();
         QCOMPARE(form->windowTitle(), QStringLiteral("Nova Conta a Receber"));
         QVERIFY(form->carregandoPessoas());
@@ -426,7 +449,7 @@ private slots:
         ContasScreen *s = receber
                               ? static_cast<ContasScreen *>(show<ContasReceberScreen>("/api/contas-receber"))
                               : show<ContasPagarScreen>(PAGAR);
-        s->_abrirBaixa(s->modelo()->record(0));
+        act(0, receber ? QStringLiteral("Dar Baixa") : QStringLiteral("Pagar"));
         auto *baixa = dialog<BaixaDialog>();
         QCOMPARE(baixa->forma(), QStringLiteral("dinheiro"));
         QCOMPARE(baixa->campoForma()->count(), 7);
@@ -486,7 +509,7 @@ private slots:
 
         server().overrideRoute("DELETE", PAGAR + "/2",
                                DevOverride::json(500, {{"error", "Conta vinculada"}}));
-        s->_confirmarExclusao(s->modelo()->record(rowOf(2)));
+        act(rowOf(2), QStringLiteral("Excluir"));
         pergunta = dialog<ConfirmDialog>();
         QCOMPARE(pergunta->botaoConfirmar()->text(), QStringLiteral("Excluir"));
         QTest::mouseClick(pergunta->botaoConfirmar(), Qt::LeftButton);
@@ -547,7 +570,7 @@ private slots:
         QVERIFY(s->acoes()->visivel(um, 0));
         QVERIFY(!s->acoes()->visivel(dois, 0));
 
-        s->_abrirPagamento(s->modelo()->record(um));
+        act(um, QStringLiteral("Registrar Pagamento"));
         auto *pagamento = dialog<PagamentoDialog>();
         QStringList formas;
         for (int i = 0; i < pagamento->campoForma()->count(); ++i)

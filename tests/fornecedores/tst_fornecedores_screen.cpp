@@ -69,8 +69,23 @@ class TestFornecedoresScreen : public QObject {
         return {};
     }
 
-    QPointer<FornecedorFormDialog> openForm(std::optional<Fornecedor> fornecedor = std::nullopt) {
-        screen->_abrirFormulario(std::move(fornecedor));
+    int rowOf(qint64 id) {
+        for (int r = 0; r < screen->modelo()->rowCount(); ++r)
+            if (screen->modelo()->record(r).id == id) return r;
+        return -1;
+    }
+
+    // A row's action, from the keyboard.
+    void act(int row, const QString &acao) {
+        QVERIFY2(runRowAction(screen->tabela(), row, acao), qPrintable(acao));
+    }
+
+    // The form of a new supplier ("Novo Fornecedor"), or of a row's supplier ("Editar").
+    QPointer<FornecedorFormDialog> openForm(std::optional<int> row = std::nullopt) {
+        if (row)
+            act(*row, QStringLiteral("Editar"));
+        else
+            buttonNamed(screen.get(), QStringLiteral("Novo Fornecedor"))->click();
         FornecedorFormDialog *dialog = nullptr;
         [&] { QTRY_VERIFY((dialog = shownDialog<FornecedorFormDialog>(screen.get()))); }();
         return dialog;
@@ -156,7 +171,7 @@ private slots:
         QFETCH(bool, comBusca);
         provider().setBusca(QStringLiteral("anterior"));
         showScreen();
-        auto *busca = screen->findChild<QLineEdit *>(QStringLiteral("buscaFornecedores"));
+        auto *busca = screen->findChild<QLineEdit *>(QStringLiteral("busca"));
         const qsizetype before = loads().size();
         if (texto.isEmpty()) {
             // An edit that leaves the field empty searches at once.
@@ -224,7 +239,7 @@ private slots:
             QJsonArray{
                 QJsonObject{{"id", 4}, {"razao_social", "Delta"}, {"estado", "XX"}, {"cidade", "Natal"}}});
         showScreen();
-        QPointer<FornecedorFormDialog> form = openForm(screen->modelo()->record(0));
+        QPointer<FornecedorFormDialog> form = openForm(0);
         QCOMPARE(form->windowTitle(), QStringLiteral("Editar Fornecedor"));
         QCOMPARE(campo<QComboBox>(form, "Estado")->currentText(), QStringLiteral("XX"));
         campo(form, "Cidade")->setText(QStringLiteral(" Mossoro "));
@@ -237,24 +252,25 @@ private slots:
     }
 
     void inactivation_data() {
-        QTest::addColumn<qint64>("id");
+        QTest::addColumn<bool>("recusada");
         QTest::addColumn<QString>("snack");
         QTest::addColumn<int>("kind");
-        QTest::newRow("done") << qint64(3) << QStringLiteral("Fornecedor inativado")
+        QTest::newRow("done") << false << QStringLiteral("Fornecedor inativado")
                               << int(SnackBar::Kind::Success);
-        QTest::newRow("refused") << qint64(99)
-                                 << QStringLiteral("Erro ao inativar: Fornecedor nao encontrado")
+        QTest::newRow("refused") << true << QStringLiteral("Erro ao inativar: Fornecedor nao encontrado")
                                  << int(SnackBar::Kind::Failure);
     }
 
     void inactivation() {
-        QFETCH(qint64, id);
+        QFETCH(bool, recusada);
         QFETCH(QString, snack);
         QFETCH(int, kind);
+        if (recusada)
+            server().overrideRoute("PATCH", kPath + "/3/inativar",
+                                   DevOverride::json(404, {{"error", "Fornecedor nao encontrado"}}));
         showScreen();
-        Fornecedor registro = screen->modelo()->record(0);
-        registro.id = id;
-        screen->_confirmarInativacao(registro);
+        const Fornecedor registro = screen->modelo()->record(rowOf(3));
+        act(rowOf(3), QStringLiteral("Inativar"));
         ConfirmDialog *pergunta = confirmation();
         QCOMPARE(pergunta->windowTitle(), QStringLiteral("Inativar Fornecedor"));
         QVERIFY(pergunta->findChild<QLabel *>(QStringLiteral("confirmMessage"))
@@ -264,7 +280,7 @@ private slots:
         pergunta->botaoConfirmar()->click();
         QTRY_COMPARE(snackText(screen.get()), snack);
         QCOMPARE(int(SnackBar::current(screen.get())->kind()), kind);
-        QCOMPARE(server().requestsTo("PATCH", kPath + QStringLiteral("/%1/inativar").arg(id)).size(), 1);
+        QCOMPARE(server().requestsTo("PATCH", kPath + "/3/inativar").size(), 1);
     }
 
     void deletionResult_data() {
@@ -298,10 +314,8 @@ private slots:
             server().overrideRoute("DELETE", kPath + "/1",
                                    DevOverride::raw(status, answer, "application/json"));
         showScreen();
-        Fornecedor registro = screen->modelo()->record(0);
-        registro.id = 1;
         const int before = int(loads().size());
-        screen->_confirmarExclusao(registro);
+        act(rowOf(1), QStringLiteral("Excluir"));
         ConfirmDialog *pergunta = confirmation();
         QCOMPARE(pergunta->windowTitle(), QStringLiteral("Confirmar Exclusao"));
         pergunta->botaoConfirmar()->click();
@@ -315,9 +329,7 @@ private slots:
         novo.remove("id");
         const qint64 id = server().store().create("fornecedores", novo).value("id").toInteger();
         showScreen();
-        Fornecedor registro = screen->modelo()->record(0);
-        registro.id = id;
-        screen->_confirmarExclusao(registro);
+        act(rowOf(id), QStringLiteral("Excluir"));
         confirmation()->botaoConfirmar()->click();
         QTRY_COMPARE(snackText(screen.get()), QStringLiteral("Fornecedor excluido"));
         QCOMPARE(int(SnackBar::current(screen.get())->kind()), int(SnackBar::Kind::Success));

@@ -100,6 +100,11 @@ class TestOrdensServicoScreen : public QObject {
 
     OrdemServico ordem(const QString &numero) { return screen->modelo()->record(rowOf(numero)); }
 
+    // An order's action, from the keyboard.
+    void act(const QString &numero, const QString &acao) {
+        QVERIFY2(runRowAction(screen->tabela(), rowOf(numero), acao), qPrintable(acao));
+    }
+
     // The screen disposes of each dialog once it answers: a closed one is a null pointer.
     template <typename D> QPointer<D> dialog() {
         D *d = nullptr;
@@ -108,7 +113,7 @@ class TestOrdensServicoScreen : public QObject {
     }
 
     QPointer<OsDetalheDialog> openDetails(const QString &numero) {
-        screen->_abrirDetalhes(ordem(numero));
+        act(numero, QStringLiteral("Ver Detalhes"));
         QPointer<OsDetalheDialog> d = dialog<OsDetalheDialog>();
         [&] { QTRY_COMPARE(d->estado(), OsDetalheDialog::Estado::Ordem); }();
         return d;
@@ -185,8 +190,7 @@ private slots:
         QTRY_COMPARE(screen->modelo()->rowCount(), 4);
         QCOMPARE(loads().last().query, QStringLiteral("per_page=100&page=1"));
 
-        QTest::keyClicks(screen->findChild<QLineEdit *>(QStringLiteral("buscaOrdens")),
-                         QStringLiteral("PED"));
+        QTest::keyClicks(screen->findChild<QLineEdit *>(QStringLiteral("busca")), QStringLiteral("PED"));
         QTRY_COMPARE(loads().size(), 6); // one load a keystroke
         QTRY_COMPARE(screen->modelo()->rowCount(), 1);
         QCOMPARE(screen->modelo()->record(0).numero, QStringLiteral("000001"));
@@ -250,7 +254,7 @@ private slots:
     void cancelling() {
         showScreen();
         // "Nao" sends nothing.
-        screen->_confirmarCancelamento(ordem("000004"));
+        act("000004", QStringLiteral("Cancelar"));
         ConfirmDialog *pergunta = dialog<ConfirmDialog>();
         QCOMPARE(pergunta->windowTitle(), QStringLiteral("Cancelar OS"));
         QCOMPARE(pergunta->findChild<QLabel *>(QStringLiteral("confirmMessage"))->text(),
@@ -261,15 +265,21 @@ private slots:
         QVERIFY(server().requestsTo(POST, kPath + "/4/cancelar").isEmpty());
 
         const int before = int(loads().size());
-        screen->_confirmarCancelamento(ordem("000004"));
+        act("000004", QStringLiteral("Cancelar"));
         dialog<ConfirmDialog>()->botaoConfirmar()->click();
         QTRY_COMPARE(snackText(screen.get()), QStringLiteral("OS cancelada"));
         QCOMPARE(int(loads().size()), before + 1); // reloaded before the message
         QCOMPARE(ordem("000004").status, QStringLiteral("cancelada"));
         QCOMPARE(card("Canceladas"), QStringLiteral("2"));
 
+        // The cancelled order offers no cancelling any more.
+        QVERIFY(!runRowAction(screen->tabela(), rowOf("000004"), QStringLiteral("Cancelar")));
+
         // Refused: red snack, and the server's text in place of the table until the next load.
-        screen->_confirmarCancelamento(ordem("000004"));
+        server().overrideRoute(
+            POST, kPath + QStringLiteral("/%1/cancelar").arg(ordem("000003").id),
+            DevOverride::json(400, {{"error", "Ordem de servico cancelada nao pode ser alterada"}}));
+        act("000003", QStringLiteral("Cancelar"));
         dialog<ConfirmDialog>()->botaoConfirmar()->click();
         QTRY_COMPARE(snackText(screen.get()), QStringLiteral("Erro ao cancelar OS"));
         QCOMPARE(SnackBar::current(screen.get())->kind(), SnackBar::Kind::Failure);
@@ -284,7 +294,7 @@ private slots:
         // The customers screen last searched for "a": the dialog offers that search's customers only.
         f->provider<ClientesProvider>().setBusca(QStringLiteral("Padaria"));
         showScreen();
-        screen->_abrirNovaOs();
+        buttonNamed(screen.get(), QStringLiteral("Nova OS"))->click();
         QPointer<NovaOsDialog> nova = dialog<NovaOsDialog>();
         QTRY_VERIFY(!nova->carregandoClientes());
         QCOMPARE(nova->clientesOferecidos().size(), 1);
@@ -323,7 +333,7 @@ private slots:
     void newOrderAcceptedWithoutDataClosesOnce() {
         showScreen();
         server().overrideRoute(POST, kPath, DevOverride::json(201, {{"ok", true}}));
-        screen->_abrirNovaOs();
+        buttonNamed(screen.get(), QStringLiteral("Nova OS"))->click();
         QPointer<NovaOsDialog> nova = dialog<NovaOsDialog>();
         QTRY_VERIFY(!nova->carregandoClientes());
         campo<QComboBox>(nova, "Cliente *")->setCurrentIndex(1);
@@ -335,7 +345,7 @@ private slots:
     void newOrderRefused() {
         showScreen();
         server().overrideRoute(POST, kPath, DevOverride::json(400, {{"error", "Cliente bloqueado"}}));
-        screen->_abrirNovaOs();
+        buttonNamed(screen.get(), QStringLiteral("Nova OS"))->click();
         QPointer<NovaOsDialog> nova = dialog<NovaOsDialog>();
         QTRY_VERIFY(!nova->carregandoClientes());
         campo<QComboBox>(nova, "Cliente *")->setCurrentIndex(0);
@@ -450,7 +460,7 @@ private slots:
         showScreen();
         server().overrideRoute(GET, kPath + "/4",
                                DevOverride::json(404, {{"error", "Ordem de servico nao encontrada"}}));
-        screen->_abrirDetalhes(ordem("000004"));
+        act("000004", QStringLiteral("Ver Detalhes"));
         QPointer<OsDetalheDialog> d = dialog<OsDetalheDialog>();
         QTRY_COMPARE(d->estado(), OsDetalheDialog::Estado::Erro);
         QVERIFY(visibleTexts(d).contains("Erro ao carregar OS"));
@@ -674,7 +684,7 @@ private slots:
     void finishing() {
         QFETCH(QString, forma);
         showScreen();
-        screen->_finalizarOs(ordem("000003"));
+        act("000003", QStringLiteral("Finalizar"));
         QPointer<FinalizarOsDialog> finalizar = dialog<FinalizarOsDialog>();
         QVERIFY(visibleTexts(finalizar).contains("OS #000003"));
         QCOMPARE(finalizar->findChild<QLabel *>(QStringLiteral("totalValor"))->text(),
@@ -711,7 +721,7 @@ private slots:
         showScreen();
         server().overrideRoute(POST, kPath + "/4/finalizar",
                                DevOverride::json(400, {{"error", "OS sem itens nao pode ser finalizada"}}));
-        screen->_finalizarOs(ordem("000004"));
+        act("000004", QStringLiteral("Finalizar"));
         QPointer<FinalizarOsDialog> finalizar = dialog<FinalizarOsDialog>();
         campo<QComboBox>(finalizar, "Forma de Pagamento *")->setCurrentText(QStringLiteral("Boleto"));
         buttonNamed(finalizar, QStringLiteral("Finalizar OS"))->click();

@@ -74,9 +74,18 @@ class TestServicosScreen : public QObject {
         return -1;
     }
 
+    // A row's action, from the keyboard.
+    void act(int row, const QString &acao) {
+        QVERIFY2(runRowAction(screen->tabela(), row, acao), qPrintable(acao));
+    }
+
+    // The form of a new service ("Novo Servico"), or of the service so described (its row's "Editar").
     // The screen disposes of the form once it answers: a closed form is a null pointer.
-    QPointer<ServicoFormDialog> openForm(std::optional<Servico> servico = std::nullopt) {
-        screen->_abrirFormulario(std::move(servico));
+    QPointer<ServicoFormDialog> openForm(const QString &descricao = {}) {
+        if (descricao.isEmpty())
+            buttonNamed(screen.get(), QStringLiteral("Novo Servico"))->click();
+        else
+            act(rowOf(descricao), QStringLiteral("Editar"));
         ServicoFormDialog *dialog = nullptr;
         [&] { QTRY_VERIFY((dialog = shownDialog<ServicoFormDialog>(screen.get()))); }();
         return dialog;
@@ -114,7 +123,7 @@ private slots:
 
     void everyKeystrokeSearches() {
         showScreen();
-        auto *busca = screen->findChild<QLineEdit *>(QStringLiteral("buscaServicos"));
+        auto *busca = screen->findChild<QLineEdit *>(QStringLiteral("busca"));
         QTest::keyClicks(busca, QStringLiteral("ce"));
         QTRY_COMPARE(loads().size(), 3);
         QCOMPARE(loads().at(1).queryValue("busca"), QStringLiteral("c"));
@@ -182,8 +191,7 @@ private slots:
 
     void editingReactivatesThroughTheSwitch() {
         showScreen();
-        QPointer<ServicoFormDialog> form =
-            openForm(screen->modelo()->record(rowOf("Cesta de cafe da manha")));
+        QPointer<ServicoFormDialog> form = openForm("Cesta de cafe da manha");
         QCOMPARE(form->windowTitle(), QStringLiteral("Editar Servico"));
         QCOMPARE(campo<MoneyField>(form, "Preco *")->text(), QStringLiteral("60.00"));
         QCOMPARE(campo<MoneyField>(form, "Comissao Fixa")->text(), QStringLiteral("6.00"));
@@ -270,7 +278,7 @@ private slots:
         QVERIFY(!acoes->visivel(rowOf("Cesta de cafe da manha"), 1));
         QVERIFY(acoes->visivel(rowOf("Cesta de cafe da manha"), 2));
 
-        screen->_confirmarInativacao(screen->modelo()->record(rowOf("Encomenda de bolo")));
+        act(rowOf("Encomenda de bolo"), QStringLiteral("Inativar"));
         ConfirmDialog *pergunta = confirmation();
         QCOMPARE(pergunta->windowTitle(), QStringLiteral("Inativar Servico"));
         pergunta->botaoConfirmar()->click();
@@ -283,7 +291,7 @@ private slots:
         showScreen();
         server().overrideRoute("POST", kPath + "/1/inativar",
                                DevOverride::json(500, {{"error", "Falha interna"}}));
-        screen->_confirmarInativacao(screen->modelo()->record(rowOf("Entrega em domicilio")));
+        act(rowOf("Entrega em domicilio"), QStringLiteral("Inativar"));
         confirmation()->botaoConfirmar()->click();
         QTRY_COMPARE(snackText(screen.get()), QStringLiteral("Erro ao inativar servico"));
         QCOMPARE(SnackBar::current(screen.get())->kind(), SnackBar::Kind::Failure);
@@ -322,7 +330,7 @@ private slots:
             server().overrideRoute(
                 "DELETE", kPath + QStringLiteral("/%1").arg(servico.id),
                 DevOverride::raw(answer.contains("error") ? 409 : 200, answer, "application/json"));
-        screen->_confirmarExclusao(servico);
+        act(rowOf(descricao), QStringLiteral("Excluir"));
         ConfirmDialog *pergunta = confirmation();
         QCOMPARE(pergunta->windowTitle(), QStringLiteral("Excluir Servico"));
         pergunta->botaoConfirmar()->click();

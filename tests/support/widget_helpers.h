@@ -7,9 +7,11 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScrollBar>
 #include <QStringList>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <QWidget>
 
@@ -49,6 +51,25 @@ inline bool rowActionInView(QTableView *table, int row, int column) {
     const QRect celula = table->visualRect(table->model()->index(row, column));
     return table->viewport()->rect().contains(IconActionsDelegate::areaDaAcao(celula, 0)) &&
            table->horizontalScrollBar()->maximum() == 0;
+}
+
+// Runs the action called `action` among a row's painted actions (IconActionsDelegate) as a keyboard user
+// does: the row made current, its list of actions opened with the context-menu key, the action chosen.
+// False when the row does not offer it.
+inline bool runRowAction(QTableView *table, int row, const QString &action) {
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(row, 0));
+    QTest::keyClick(table, Qt::Key_Menu);
+    QMenu *menu = nullptr;
+    for (QMenu *m : table->findChildren<QMenu *>(QStringLiteral("acoesDaLinha")))
+        if (m->isVisible()) menu = m;
+    if (!menu) return false;
+    QAction *escolhida = nullptr;
+    for (QAction *a : menu->actions())
+        if (a->text() == action) escolhida = a;
+    menu->close();
+    if (escolhida) escolhida->trigger();
+    return escolhida != nullptr;
 }
 
 // The message shown now at the bottom of that widget's window, or empty.

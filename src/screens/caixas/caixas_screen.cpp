@@ -104,14 +104,11 @@ CaixasScreen::CaixasScreen(AppContext &context, QWidget *parent)
     auto *carregandoLayout = new QVBoxLayout(carregando);
     carregandoLayout->addWidget(new Spinner(40, carregando), 0, Qt::AlignCenter);
     _area->addWidget(carregando);
-    auto *tentar = new QPushButton(QStringLiteral("Tentar novamente"));
-    Style::set(tentar, Style::Variant::Outlined);
-    tentar->setAccessibleName(tentar->text());
     auto *erro = new MessagePanel(QStringLiteral("error_outline"), &AppTheme::danger,
                                   QStringLiteral("Erro ao carregar movimentos"), _area);
     _erroTexto = erro->addDetail();
     _erroTexto->setObjectName(QStringLiteral("erroTexto"));
-    erro->addButton(tentar);
+    erro->addRetry([this] { _provider.carregarMovimentos(); });
     _area->addWidget(erro);
     _area->addWidget(new MessagePanel(QStringLiteral("account_balance_wallet"), &AppTheme::textMuted,
                                       QStringLiteral("Selecione um caixa para ver os movimentos"), _area));
@@ -162,7 +159,6 @@ CaixasScreen::CaixasScreen(AppContext &context, QWidget *parent)
     connect(_resumo, &QPushButton::clicked, this, [this] { _abrirResumo(); });
     connect(_fechamento, &QPushButton::clicked, this, [this] { _abrirFechamento(); });
     connect(_historico, &QPushButton::clicked, this, [this] { _abrirHistorico(); });
-    connect(tentar, &QPushButton::clicked, this, [this] { _provider.carregarMovimentos(); });
     connect(&_provider, &CaixasProvider::changed, this, &CaixasScreen::_refresh);
 
     _refresh();

@@ -2,50 +2,37 @@
 
 #include "models/categoria.h"
 #include "widgets/form_dialog.h"
-#include "widgets/record_table_model.h"
+#include "widgets/list_screen.h"
 
 #include <QCoroTask>
-#include <QWidget>
 
 #include <optional>
 
 class AppContext;
 class CategoriasProvider;
-class IconActionsDelegate;
 class QLabel;
 class QLineEdit;
-class ListBody;
-class QTableView;
-class StatCard;
 
 // The categories (menu entry 8): three counters, a table of every category with its status, and the
 // actions to create, rename and delete one.
-class CategoriasScreen : public QWidget {
+class CategoriasScreen : public ListScreen {
     Q_OBJECT
 public:
     explicit CategoriasScreen(AppContext &context, QWidget *parent = nullptr);
+
+    RecordTableModel<Categoria> &modelo() const { return *_modelo; }
+
+    enum Coluna { ColunaId, ColunaNome, ColunaStatus, ColunaAcoes };
+
+private:
+    CategoriasScreen(CategoriasProvider &provider, QWidget *parent);
 
     // The form (none: a new category); a save loads the list once more.
     QCoro::Task<> _abrirFormulario(std::optional<Categoria> categoria);
     QCoro::Task<> _confirmarExclusao(Categoria categoria);
 
-    QTableView *tabela() const { return _tabela; }
-    RecordTableModel<Categoria> &modelo() const { return *_modelo; }
-    IconActionsDelegate *acoes() const { return _acoes; }
-
-    enum Coluna { ColunaId, ColunaNome, ColunaStatus, ColunaAcoes };
-
-private:
-    void _atualizar();
-
     CategoriasProvider &_provider;
     RecordTableModel<Categoria> *_modelo;
-    StatCard *_total;
-    StatCard *_ativas;
-    StatCard *_inativas;
-    ListBody *_corpo;
-    QTableView *_tabela;
-    IconActionsDelegate *_acoes;
 };
 
 // Creates a category or renames the one it is given: one field, "Nome *"; Enter in it saves (not while a

@@ -5,193 +5,93 @@
 #include "providers/clientes_provider.h"
 #include "screens/clientes/cliente_form_dialog.h"
 #include "theme/app_theme.h"
-#include "theme/style_names.h"
-#include "widgets/await_dialog.h"
-#include "widgets/chip_delegate.h"
-#include "widgets/confirm_dialog.h"
-#include "widgets/icon_actions_delegate.h"
-#include "widgets/list_body.h"
-#include "widgets/list_screen_kit.h"
-#include "widgets/list_table.h"
-#include "widgets/record_table_model.h"
-#include "widgets/stat_card.h"
-#include "widgets/theme_kit.h"
 
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPointer>
-#include <QPushButton>
 #include <QTableView>
-#include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
-enum Coluna { Nome, Documento, Telefone, Email, CidadeUf, Status, Acoes };
-enum Acao { Editar, Inativar, Excluir };
+// The cards count the loaded page of one person type; the total is the server's.
+auto doTipo(QLatin1String tipo) {
+    return [tipo](const Cliente &c) { return c.tipoPessoa == tipo; };
+}
 
 } // namespace
 
 ClientesScreen::ClientesScreen(AppContext &context, QWidget *parent)
-    : QWidget(parent)
-    , _provider(context.provider<ClientesProvider>()) {
-    setObjectName(QStringLiteral("clientesScreen"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(20);
-    layout->addWidget(_buildTopBar());
-    layout->addWidget(_buildStatCards());
-    layout->addWidget(_buildBody(), 1);
+    : ClientesScreen(context.provider<ClientesProvider>(), parent) {}
 
-    connect(&_provider, &ClientesProvider::changed, this, &ClientesScreen::_refresh);
-    _refresh();
-    // The first load, under the search the provider still holds, once the screen is shown.
-    QTimer::singleShot(0, this, [this] { _provider.carregarClientes(); });
-}
-
-QWidget *ClientesScreen::_buildTopBar() {
-    auto *barra = new QWidget(this);
-    auto *row = new QHBoxLayout(barra);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
-    row->addWidget(ThemeKit::label(QStringLiteral("Clientes"), Style::TextStyle::HeadlineSmall, barra));
-
-    _busca = ListScreenKit::searchField(barra, QStringLiteral("buscaClientes"),
-                                        QStringLiteral("Buscar cliente..."),
-                                        [this](const QString &texto) { _onSearch(texto); });
-    row->addWidget(_busca);
-    row->addStretch(1);
-
-    auto *novo = ThemeKit::actionButton(QStringLiteral("add"), QStringLiteral("Novo Cliente"),
-                                        Style::Variant::Filled, barra);
-    row->addWidget(novo);
-    connect(novo, &QPushButton::clicked, this, [this] { _abrirFormulario(); });
-    return barra;
-}
-
-QWidget *ClientesScreen::_buildStatCards() {
-    _total = new StatCard(QStringLiteral("Total Clientes"), QStringLiteral("people"), &AppTheme::accent);
-    _fisicas = new StatCard(QStringLiteral("Pessoa Fisica"), QStringLiteral("person"), &AppTheme::success);
-    _juridicas =
-        new StatCard(QStringLiteral("Pessoa Juridica"), QStringLiteral("business"), &AppTheme::warning);
-    return ListScreenKit::cardRow(this, {_total, _fisicas, _juridicas});
-}
-
-QWidget *ClientesScreen::_buildBody() {
-    _corpo = new ListBody(this);
-    auto *tentar = ThemeKit::actionButton(QStringLiteral("refresh"), QStringLiteral("Tentar novamente"),
-                                          Style::Variant::Outlined);
-    connect(tentar, &QPushButton::clicked, this, [this] { _provider.carregarClientes(); });
-    _corpo->setErro(QStringLiteral("Erro ao carregar clientes"), tentar);
-    _corpo->setVazia(QStringLiteral("people"), &AppTheme::textMuted,
-                     QStringLiteral("Nenhum cliente encontrado"));
-
+ClientesScreen::ClientesScreen(ClientesProvider &provider, QWidget *parent)
+    : ListScreen(
+          {.nome = QStringLiteral("clientesScreen"),
+           .titulo = QStringLiteral("Clientes"),
+           .busca = {.dica = QStringLiteral("Buscar cliente..."),
+                     .definir =
+                         [&provider](std::optional<QString> busca) { provider.setBusca(std::move(busca)); }},
+           .novo = {QStringLiteral("Novo Cliente"), [this] { _abrirFormulario(); }},
+           .cartoes = {{QStringLiteral("Total Clientes"), QStringLiteral("people"), &AppTheme::accent,
+                        [&provider] { return QString::number(provider.total()); }},
+                       {QStringLiteral("Pessoa Fisica"), QStringLiteral("person"), &AppTheme::success,
+                        [&provider] { return contagem(provider.clientes(), doTipo(QLatin1String("F"))); }},
+                       {QStringLiteral("Pessoa Juridica"), QStringLiteral("business"), &AppTheme::warning,
+                        [&provider] { return contagem(provider.clientes(), doTipo(QLatin1String("J"))); }}},
+           .fonte = fonteDe(provider, [&provider] { provider.carregarClientes(); }),
+           .tituloErro = QStringLiteral("Erro ao carregar clientes"),
+           .iconeVazio = QStringLiteral("people"),
+           .textoVazio = QStringLiteral("Nenhum cliente encontrado")},
+          parent)
+    , _provider(provider) {
     const auto cidade = [](const Cliente &c) { return cidadeUf(c.cidade, c.estado); };
-    _modelo = new RecordTableModel<Cliente>(
-        {
-            {.header = QStringLiteral("Nome"),
-             .text = [](const Cliente &c) { return c.nome; },
-             .font = [](const Cliente &) { return ListTable::semiBoldFont(); },
-             .toolTip = [](const Cliente &c) { return c.nome; }},
-            {.header = QStringLiteral("CPF/CNPJ"),
-             .text = [](const Cliente &c) { return textOrDash(c.cpfCnpj); },
-             .toolTip = [](const Cliente &c) { return textOrDash(c.cpfCnpj); }},
-            {.header = QStringLiteral("Telefone"),
-             .text = [](const Cliente &c) { return textOrDash(c.telefone); },
-             .toolTip = [](const Cliente &c) { return textOrDash(c.telefone); }},
-            {.header = QStringLiteral("Email"),
-             .text = [](const Cliente &c) { return textOrDash(c.email); },
-             .foreground = [](const Cliente &) { return AppTheme::textSecondary(); },
-             .font = [](const Cliente &) { return ListTable::smallFont(12); },
-             .toolTip = [](const Cliente &c) { return c.email.value_or(QString()); }},
-            {.header = QStringLiteral("Cidade/UF"), .text = cidade, .toolTip = cidade},
-            {.header = QStringLiteral("Status"),
-             .text =
-                 [](const Cliente &c) {
-                     return c.ativo ? QStringLiteral("Ativo") : QStringLiteral("Inativo");
-                 },
-             .foreground =
-                 [](const Cliente &c) { return c.ativo ? AppTheme::success() : AppTheme::textMuted(); }},
-            {.header = QStringLiteral("Acoes"), .text = [](const Cliente &) { return QString(); }},
-        },
-        this);
-    _modelo->setRowKey(&Cliente::id);
-
-    _tabela = new QTableView(_corpo);
-    _tabela->setObjectName(QStringLiteral("clientesTable"));
-    _tabela->setAccessibleName(QStringLiteral("Clientes"));
-    _tabela->setModel(_modelo);
-    _tabela->setItemDelegateForColumn(Status, new ChipDelegate(_tabela));
-    auto *acoes =
-        new IconActionsDelegate({{QStringLiteral("edit"), QStringLiteral("Editar"), &AppTheme::accent},
-                                 {QStringLiteral("block"), QStringLiteral("Inativar"), &AppTheme::warning},
-                                 {QStringLiteral("delete"), QStringLiteral("Excluir"), &AppTheme::danger}},
-                                _tabela);
-    _tabela->setItemDelegateForColumn(Acoes, acoes);
-    ListTable::prepare(_tabela, 44);
-    _tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    _tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The document and the telephone whole where there is room, names and e-mails taking what is left; in
-    // a 1024-wide window the document, telephone and city give way first (each whole on hover), so that
-    // the actions stay in view.
-    using ListTable::Coluna;
-    const int documento = ListTable::larguraPara(_tabela, QStringLiteral("00.000.000/0000-00"));
-    const int telefone = ListTable::larguraPara(_tabela, QStringLiteral("(00) 00000-0000"));
-    ListTable::setColumnWidths(_tabela,
-                               {Coluna::estica(96), Coluna::encolhe(documento, 96),
-                                Coluna::encolhe(telefone, 96), Coluna::estica(80), Coluna::encolhe(130, 72),
-                                Coluna::fixa(90), Coluna::fixa(3 * (IconActionsDelegate::caixa + 2) + 12)});
-    _corpo->setLista(_tabela);
-
-    acoes->nomearNasLinhas(_modelo);
-    connect(acoes, &IconActionsDelegate::acionada, this, [this](int row, int acao) {
-        if (row < 0 || row >= _modelo->rowCount()) return;
-        const Cliente cliente = _modelo->record(row);
-        if (acao == Editar)
-            _abrirFormulario(cliente);
-        else if (acao == Inativar)
-            _confirmarInativacao(cliente);
-        else
-            _confirmarExclusao(cliente);
-    });
-    return _corpo;
-}
-
-ClientesScreen::Area ClientesScreen::area() const {
-    return Area(_corpo->pagina());
-}
-
-void ClientesScreen::_refresh() {
-    const QList<Cliente> &clientes = _provider.clientes();
-    qsizetype fisicas = 0;
-    qsizetype juridicas = 0;
-    for (const Cliente &c : clientes) {
-        if (c.tipoPessoa == QLatin1String("F")) ++fisicas;
-        if (c.tipoPessoa == QLatin1String("J")) ++juridicas;
-    }
-    _total->setValor(QString::number(_provider.total()));
-    _fisicas->setValor(QString::number(fisicas));
-    _juridicas->setValor(QString::number(juridicas));
-    _modelo->setRows(clientes);
-
-    _corpo->mostrar(_provider.isLoading(), _provider.error(), clientes.isEmpty());
-}
-
-void ClientesScreen::_onSearch(const QString &texto) {
-    _provider.setBusca(texto.isEmpty() ? std::nullopt : std::optional<QString>(texto));
-    _provider.carregarClientes();
+    using Acao = AcaoDeLinha<Cliente>;
+    _modelo = montarTabela<Cliente>(
+        {.aparencia = {.nome = QStringLiteral("clientesTable"),
+                       // The document and the telephone whole where there is room, names and e-mails taking
+                       // what is left; in a 1024-wide window the document, telephone and city give way first
+                       // (each whole on hover), so that the actions stay in view.
+                       .larguras =
+                           [](QTableView *tabela) {
+                               using ListTable::Coluna;
+                               const int documento =
+                                   ListTable::larguraPara(tabela, QStringLiteral("00.000.000/0000-00"));
+                               const int telefone =
+                                   ListTable::larguraPara(tabela, QStringLiteral("(00) 00000-0000"));
+                               return QList<Coluna>{Coluna::estica(96),
+                                                    Coluna::encolhe(documento, 96),
+                                                    Coluna::encolhe(telefone, 96),
+                                                    Coluna::estica(80),
+                                                    Coluna::encolhe(130, 72),
+                                                    Coluna::fixa(90),
+                                                    Coluna::fixa(3 * (IconActionsDelegate::caixa + 2) + 12)};
+                           },
+                       .colunaSelo = 5},
+         .colunas =
+             {
+                 {.header = QStringLiteral("Nome"),
+                  .text = [](const Cliente &c) { return c.nome; },
+                  .font = [](const Cliente &) { return ListTable::semiBoldFont(); },
+                  .toolTip = [](const Cliente &c) { return c.nome; }},
+                 {.header = QStringLiteral("CPF/CNPJ"),
+                  .text = [](const Cliente &c) { return textOrDash(c.cpfCnpj); },
+                  .toolTip = [](const Cliente &c) { return textOrDash(c.cpfCnpj); }},
+                 {.header = QStringLiteral("Telefone"),
+                  .text = [](const Cliente &c) { return textOrDash(c.telefone); },
+                  .toolTip = [](const Cliente &c) { return textOrDash(c.telefone); }},
+                 {.header = QStringLiteral("Email"),
+                  .text = [](const Cliente &c) { return textOrDash(c.email); },
+                  .foreground = [](const Cliente &) { return AppTheme::textSecondary(); },
+                  .font = [](const Cliente &) { return ListTable::smallFont(12); },
+                  .toolTip = [](const Cliente &c) { return c.email.value_or(QString()); }},
+                 {.header = QStringLiteral("Cidade/UF"), .text = cidade, .toolTip = cidade},
+                 colunaAtivo(&Cliente::ativo, QStringLiteral("Ativo"), QStringLiteral("Inativo"),
+                             &AppTheme::textMuted),
+             },
+         .linhas = [this] { return _provider.clientes(); },
+         .acoes = {Acao::editar([this](const Cliente &c) { _abrirFormulario(c); }),
+                   Acao::inativar([this](const Cliente &c) { _confirmarInativacao(c); }),
+                   Acao::excluir([this](const Cliente &c) { _confirmarExclusao(c); })}});
 }
 
 QCoro::Task<> ClientesScreen::_abrirFormulario(std::optional<Cliente> cliente) {
-    QPointer<ClientesScreen> self(this);
-    QPointer<ClienteFormDialog> dialog(new ClienteFormDialog(_provider, std::move(cliente), this));
-    const int resposta = co_await awaitDialog(dialog);
-    if (dialog) dialog->deleteLater();
-    if (!self || resposta != QDialog::Accepted) co_return;
-    // The provider reloaded after the write already; the screen asks once more, as it always has.
-    _provider.carregarClientes();
+    co_await abrirERecarregar(new ClienteFormDialog(_provider, std::move(cliente), this));
 }
 
 QCoro::Task<> ClientesScreen::_confirmarInativacao(Cliente cliente) {
@@ -202,7 +102,7 @@ QCoro::Task<> ClientesScreen::_confirmarInativacao(Cliente cliente) {
             .arg(cliente.nome),
         QStringLiteral("Inativar"), ConfirmDialog::Tom::Aviso};
     ClientesProvider &provider = _provider;
-    co_await ListScreenKit::inativar(
+    co_await inativar(
         this, std::move(pergunta), [&provider, id = cliente.id] { return provider.inativarCliente(id); },
         QStringLiteral("Cliente inativado"));
 }
@@ -217,7 +117,7 @@ QCoro::Task<> ClientesScreen::_confirmarExclusao(Cliente cliente) {
         QStringLiteral("Excluir"), ConfirmDialog::Tom::Perigo};
     ClientesProvider &provider = _provider;
     // Any accepted deletion is a success; the server may only have deactivated a customer with history.
-    co_await ListScreenKit::excluir(
+    co_await excluir(
         this, std::move(pergunta), [&provider, id = cliente.id] { return provider.excluirCliente(id); },
         QStringLiteral("Cliente removido"));
 }

@@ -52,10 +52,7 @@ UsuariosTab::UsuariosTab(ConfiguracoesProvider &provider, QWidget *parent)
     _corpo = new ListBody(this);
     layout->addWidget(_corpo);
 
-    auto *tentar = ThemeKit::actionButton(QStringLiteral("refresh"), QStringLiteral("Tentar novamente"),
-                                          Style::Variant::Outlined);
-    connect(tentar, &QPushButton::clicked, this, [this] { _provider.carregarUsuarios(); });
-    _corpo->setErro(QStringLiteral("Erro ao carregar usuarios"), tentar);
+    _corpo->setErro(QStringLiteral("Erro ao carregar usuarios"), [this] { _provider.carregarUsuarios(); });
 
     // Under the header, the users or the empty page.
     auto *conteudo = new QWidget(_corpo);

@@ -8,13 +8,8 @@
 #include "screens/financeiro/situacao.h"
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
-#include "widgets/chip_delegate.h"
-#include "widgets/icon_actions_delegate.h"
-#include "widgets/list_table.h"
-#include "widgets/record_table_model.h"
 #include "widgets/two_line_delegate.h"
 
-#include <QHeaderView>
 #include <QTableView>
 
 namespace {
@@ -45,89 +40,54 @@ FinanceiroScreen::Config configuracao() {
 CrediarioScreen::CrediarioScreen(AppContext &context, QWidget *parent)
     : FinanceiroScreen(context.provider<CrediarioProvider>(), configuracao(), parent)
     , _crediario(context.provider<CrediarioProvider>()) {
-    const auto situacao = [this](const CrediarioParcela &p) {
+    const std::function<Situacao(const CrediarioParcela &)> situacao = [this](const CrediarioParcela &p) {
         return situacaoDe(p, p.isPago(), relogio()().date());
     };
-    _modelo = new RecordTableModel<CrediarioParcela>(
-        {
-            {.header = QStringLiteral("Parcela"),
-             .text = [](const CrediarioParcela &p) { return p.parcelaLabel(); },
-             .font = [](const CrediarioParcela &) { return Celula::seminegrito(); }},
-            {.header = QStringLiteral("Cliente"),
-             .text = [](const CrediarioParcela &p) { return Celula::ouTraco(p.clienteNome); },
-             .toolTip = [](const CrediarioParcela &p) { return Celula::ouTraco(p.clienteNome); }},
-            {.header = QStringLiteral("Venda"),
-             .text =
-                 [](const CrediarioParcela &p) {
-                     if (p.vendaNumero) return *p.vendaNumero;
-                     // Without the sale's number or id there is nothing to point at, and "#0" would name one.
-                     return p.vendaId > 0 ? QStringLiteral("#%1").arg(p.vendaId) : QStringLiteral("-");
-                 },
-             .foreground = [](const CrediarioParcela &) { return AppTheme::textSecondary(); },
-             .font = [](const CrediarioParcela &) { return Celula::menor(); }},
-            {.header = QStringLiteral("Vencimento"),
-             .text = [](const CrediarioParcela &p) { return formatDate(p.dataVencimento); },
-             .foreground = [situacao](const CrediarioParcela &p) { return corDoVencimento(situacao(p)); },
-             .font =
-                 [situacao](const CrediarioParcela &p) {
-                     return corDoVencimento(situacao(p)).isValid() ? Celula::seminegrito() : QFont();
-                 }},
-            {.header = QStringLiteral("Valor"),
-             .text = [](const CrediarioParcela &p) { return formatMoney(p.valor); },
-             .alignment = Qt::AlignRight | Qt::AlignVCenter,
-             .font = [](const CrediarioParcela &) { return Celula::seminegrito(); }},
-            {.header = QStringLiteral("Status"),
-             .text = [situacao](
-                         const CrediarioParcela &p) { return rotuloDe(situacao(p), QStringLiteral("Pago")); },
-             .foreground = [situacao](const CrediarioParcela &p) { return corDe(situacao(p)); }},
-            {.header = QStringLiteral("Pagamento"),
-             .text =
-                 [](const CrediarioParcela &p) {
-                     return Celula::quitacao(p.dataPagamento, p.formaPagamento);
-                 },
-             .foreground = [](const CrediarioParcela &) { return AppTheme::textSecondary(); },
-             .font = [](const CrediarioParcela &) { return Celula::menor(); }},
-            {.header = QStringLiteral("Acoes"),
-             .text =
-                 [](const CrediarioParcela &p) {
-                     // What the painted button offers, for assistive technology.
-                     return p.isPendente() ? QStringLiteral("Registrar Pagamento") : QString();
-                 }},
-        },
-        this);
-    _modelo->setRowKey(&CrediarioParcela::id);
-
-    auto *tabela = new QTableView(this);
-    tabela->setObjectName(QStringLiteral("parcelasTable"));
-    tabela->setModel(_modelo);
-    tabela->setItemDelegateForColumn(Pagamento, new TwoLineDelegate(tabela));
-    tabela->setItemDelegateForColumn(Status, new ChipDelegate(tabela));
-    _acoes = new IconActionsDelegate(
-        {{QStringLiteral("payments"), QStringLiteral("Registrar Pagamento"), &AppTheme::success}}, tabela);
-    _acoes->setVisivel([this](int row, int) {
-        return row >= 0 && row < _modelo->rowCount() && _modelo->record(row).isPendente();
-    });
-    tabela->setItemDelegateForColumn(Acoes, _acoes);
-    ListTable::prepareRows(tabela, 52);
-    _acoes->nomearNasLinhas(_modelo);
-    tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    tabela->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // The row's action stays in view in a 1024-wide window: the customer takes what the others leave, the
-    // sale, the amount and the payment give way first (whole on hover); the due date stays whole.
-    using ListTable::Coluna;
-    ListTable::setColumnWidths(
-        tabela, {Coluna::fixa(72), Coluna::estica(100), Coluna::encolhe(90, 64),
-                 Coluna::fixa(ListTable::larguraPara(tabela, QStringLiteral("00/00/0000"))),
-                 Coluna::encolhe(120, 100), Coluna::fixa(104), Coluna::encolhe(120, 72), Coluna::fixa(64)});
-    connect(_acoes, &IconActionsDelegate::acionada, this, [this](int row, int) {
-        if (row >= 0 && row < _modelo->rowCount()) _abrirPagamento(_modelo->record(row));
-    });
-    setTabela(tabela);
-}
-
-void CrediarioScreen::mostrarLinhas() {
-    _modelo->setRows(_crediario.parcelas());
+    QList<RecordColumn<CrediarioParcela>> colunas{
+        {.header = QStringLiteral("Parcela"),
+         .text = [](const CrediarioParcela &p) { return p.parcelaLabel(); },
+         .font = [](const CrediarioParcela &) { return Celula::seminegrito(); }},
+        {.header = QStringLiteral("Cliente"),
+         .text = [](const CrediarioParcela &p) { return Celula::ouTraco(p.clienteNome); },
+         .toolTip = [](const CrediarioParcela &p) { return Celula::ouTraco(p.clienteNome); }},
+        {.header = QStringLiteral("Venda"),
+         .text =
+             [](const CrediarioParcela &p) {
+                 if (p.vendaNumero) return *p.vendaNumero;
+                 // Without the sale's number or id there is nothing to point at, and "#0" would name one.
+                 return p.vendaId > 0 ? QStringLiteral("#%1").arg(p.vendaId) : QStringLiteral("-");
+             },
+         .foreground = [](const CrediarioParcela &) { return AppTheme::textSecondary(); },
+         .font = [](const CrediarioParcela &) { return Celula::menor(); }}};
+    colunas += vencimentoValorESituacao(situacao, QStringLiteral("Pago"));
+    colunas +=
+        {{.header = QStringLiteral("Pagamento"),
+          .text =
+              [](const CrediarioParcela &p) { return Celula::quitacao(p.dataPagamento, p.formaPagamento); },
+          .foreground = [](const CrediarioParcela &) { return AppTheme::textSecondary(); },
+          .font = [](const CrediarioParcela &) { return Celula::menor(); }}};
+    _modelo = montarTabela<CrediarioParcela>(
+        // The row's action stays in view in a 1024-wide window: the customer takes what the others leave, the
+        // sale, the amount and the payment give way first (whole on hover); the due date stays whole.
+        {.aparencia = aparencia(QStringLiteral("parcelasTable"), Status,
+                                [](int data) {
+                                    using ListTable::Coluna;
+                                    return QList<Coluna>{Coluna::fixa(72),          Coluna::estica(100),
+                                                         Coluna::encolhe(90, 64),   Coluna::fixa(data),
+                                                         Coluna::encolhe(120, 100), Coluna::fixa(104),
+                                                         Coluna::encolhe(120, 72),  Coluna::fixa(64)};
+                                }),
+         .colunas = std::move(colunas),
+         .linhas = [this] { return _crediario.parcelas(); },
+         .acoes = {{QStringLiteral("payments"), QStringLiteral("Registrar Pagamento"), &AppTheme::success,
+                    [this](const CrediarioParcela &p) { _abrirPagamento(p); },
+                    [](const CrediarioParcela &p) { return p.isPendente(); }}},
+         .textoDasAcoes =
+             [](const CrediarioParcela &p) {
+                 // What the painted button offers, for assistive technology.
+                 return p.isPendente() ? QStringLiteral("Registrar Pagamento") : QString();
+             }});
+    tabela()->setItemDelegateForColumn(Pagamento, new TwoLineDelegate(tabela()));
 }
 
 QCoro::Task<> CrediarioScreen::_abrirPagamento(CrediarioParcela parcela) {

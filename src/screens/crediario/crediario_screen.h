@@ -7,8 +7,6 @@
 
 class AppContext;
 class CrediarioProvider;
-class IconActionsDelegate;
-template <typename T> class RecordTableModel;
 
 // The store-credit screen (menu entry 12): the first 50 instalments of store-credit sales under the
 // provider's search and filters, their totals, and the payment of a pending one.
@@ -20,15 +18,10 @@ public:
     enum Coluna { Parcela, Cliente, Venda, Vencimento, Valor, Status, Pagamento, Acoes };
 
     RecordTableModel<CrediarioParcela> *modelo() const { return _modelo; }
-    IconActionsDelegate *acoes() const { return _acoes; }
-
-    QCoro::Task<> _abrirPagamento(CrediarioParcela parcela);
-
-protected:
-    void mostrarLinhas() override;
 
 private:
+    QCoro::Task<> _abrirPagamento(CrediarioParcela parcela);
+
     CrediarioProvider &_crediario;
     RecordTableModel<CrediarioParcela> *_modelo = nullptr;
-    IconActionsDelegate *_acoes = nullptr;
 };

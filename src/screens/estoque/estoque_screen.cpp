@@ -154,11 +154,7 @@ CorpoDaAba::CorpoDaAba(QAbstractItemModel *modelo, const QString &iconeVazio,
     layout->setContentsMargins(0, 0, 0, 0);
     _paginas = new ListBody(this);
     layout->addWidget(_paginas);
-    auto *tentar = new QPushButton(QStringLiteral("Tentar novamente"));
-    Style::set(tentar, Style::Variant::Outlined);
-    tentar->setAccessibleName(tentar->text());
-    connect(tentar, &QPushButton::clicked, this, &CorpoDaAba::tentarNovamente);
-    _paginas->setErro(QStringLiteral("Erro ao carregar dados"), tentar);
+    _paginas->setErro(QStringLiteral("Erro ao carregar dados"), [this] { emit tentarNovamente(); });
     _paginas->setVazia(iconeVazio, std::move(corVazio), mensagemVazia);
 
     _tabela = new QTableView(_paginas);

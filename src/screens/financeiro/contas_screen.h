@@ -10,9 +10,6 @@
 #include <functional>
 #include <optional>
 
-class IconActionsDelegate;
-template <typename T> class RecordTableModel;
-
 // The payables or the receivables screen: FinanceiroScreen with the accounts' table (description with its
 // type, partner, due day, amount, badge, settlement, actions) and their form, settlement, cancelling and
 // deletion. ContasPagarScreen and ContasReceberScreen configure it.
@@ -58,25 +55,22 @@ public:
     enum Acao { Quitar, Editar, Cancelar, Excluir };
 
     RecordTableModel<ContaLinha> *modelo() const { return _modelo; }
-    IconActionsDelegate *acoes() const { return _acoes; }
-
-    QCoro::Task<> _abrirFormulario(std::optional<ContaLinha> conta = std::nullopt);
-    QCoro::Task<> _abrirBaixa(ContaLinha conta);
-    QCoro::Task<> _confirmarCancelamento(ContaLinha conta);
-    QCoro::Task<> _confirmarExclusao(ContaLinha conta);
 
 protected:
     ContasScreen(FinanceiroProvider &provider, Config config, Textos textos, Operacoes operacoes,
                  QWidget *parent);
 
-    void mostrarLinhas() override;
     void novo() override { _abrirFormulario(); }
 
 private:
+    QCoro::Task<> _abrirFormulario(std::optional<ContaLinha> conta = std::nullopt);
+    QCoro::Task<> _abrirBaixa(ContaLinha conta);
+    QCoro::Task<> _confirmarCancelamento(ContaLinha conta);
+    QCoro::Task<> _confirmarExclusao(ContaLinha conta);
+
     Textos _textos;
     Operacoes _operacoes;
     RecordTableModel<ContaLinha> *_modelo = nullptr;
-    IconActionsDelegate *_acoes = nullptr;
 };
 
 template <typename Provider>

@@ -1,31 +1,25 @@
 #pragma once
 
 #include "helpers/clock.h"
+#include "helpers/formatting.h"
 #include "providers/financeiro_answers.h"
+#include "screens/financeiro/situacao.h"
+#include "widgets/list_screen.h"
 
 #include <QColor>
 #include <QList>
 #include <QString>
-#include <QWidget>
 
 #include <functional>
-#include <optional>
 
-class FilterChipGroup;
 class FinanceiroProvider;
-class QGridLayout;
-class ListBody;
-class QLineEdit;
-class QPushButton;
-class QTableView;
-class StatCard;
 
-// The list screen of the finance area, configured for payables, receivables and store credit: the title
-// with the search and an optional "new" button, four statistic cards over the provider's totals, the filter
-// chips, and the body (spinner, failure with "Tentar novamente", nothing found, or the table the subclass
-// gives). The search, the chips and the totals live in the shared provider, so the screen reopens with the
-// filters chosen before while its search box starts empty.
-class FinanceiroScreen : public QWidget {
+// The list frame configured for the finance area (payables, receivables and store credit): the title with
+// the search and an optional "new" button, four statistic cards over the provider's totals (two by two on a
+// narrow window), the seven filter chips and the body with the table the subclass gives. The search, the
+// chips and the totals live in the shared provider, so the screen reopens with the filters chosen before
+// while its search box starts empty.
+class FinanceiroScreen : public ListScreen {
     Q_OBJECT
 public:
     struct Cartao {
@@ -49,50 +43,48 @@ public:
         QString statusQuitado;
     };
 
-    // What the body shows, in the order the first that holds wins.
-    enum class Area { Carregando, Erro, Vazio, Tabela };
-    Area area() const;
-
-    QLineEdit *campoBusca() const { return _busca; }
-    const QList<StatCard *> &cartoes() const { return _cartoes; }
-    QTableView *tabela() const { return _tabela; }
-    ListBody *corpo() const { return _corpo; }
-
     // "Now" for the overdue and due-today markings and the dialogs' dates; the machine's clock by default.
     void setRelogio(Clock relogio);
     const Clock &relogio() const { return _relogio; }
 
-    void _onSearch(const QString &texto);
-    void _setStatusFiltro(const QString &status);
-    void _setFiltroVencimento(const QString &filtro);
-    void _limparFiltros();
-
 protected:
     FinanceiroScreen(FinanceiroProvider &provider, Config config, QWidget *parent);
 
-    // Last in the subclass's constructor: the table in the body; the first loads start once shown.
-    void setTabela(QTableView *tabela);
-    // Shows the provider's rows in the subclass's model.
-    virtual void mostrarLinhas() = 0;
     // The "new" button.
     virtual void novo() {}
-    void _refresh();
-    void resizeEvent(QResizeEvent *event) override;
+
+    // The finance tables' look: rows of two lines in the style's own cells, the status as a badge, and the
+    // columns' widths given the width that shows a due date whole.
+    static Aparencia aparencia(QString nome, int colunaStatus,
+                               std::function<QList<ListTable::Coluna>(int data)> larguras);
+    // The due date (red when overdue, amber when due today), the amount and the badge ("Pago" or "Recebido"
+    // for the settled ones), in that order.
+    template <typename T>
+    static QList<RecordColumn<T>> vencimentoValorESituacao(std::function<Situacao(const T &)> situacao,
+                                                           QString quitada);
 
 private:
-    void _arrumarCartoes(int colunas);
-    QWidget *_buildTopBar();
-    QWidget *_buildStatCards();
-    QWidget *_buildChips();
+    static ListScreen::Config _configuracao(FinanceiroProvider &provider, Config config,
+                                            FinanceiroScreen *tela);
 
-    FinanceiroProvider &_provider;
-    Config _config;
     Clock _relogio = systemClock();
-    QLineEdit *_busca = nullptr;
-    QList<StatCard *> _cartoes;
-    QGridLayout *_grade = nullptr;
-    int _colunasDeCartoes = 0;
-    FilterChipGroup *_chips = nullptr;
-    ListBody *_corpo = nullptr;
-    QTableView *_tabela = nullptr;
 };
+
+template <typename T>
+QList<RecordColumn<T>> FinanceiroScreen::vencimentoValorESituacao(std::function<Situacao(const T &)> situacao,
+                                                                  QString quitada) {
+    return {{.header = QStringLiteral("Vencimento"),
+             .text = [](const T &r) { return formatDate(r.dataVencimento); },
+             .foreground = [situacao](const T &r) { return corDoVencimento(situacao(r)); },
+             .font =
+                 [situacao](const T &r) {
+                     return corDoVencimento(situacao(r)).isValid() ? Celula::seminegrito() : QFont();
+                 }},
+            {.header = QStringLiteral("Valor"),
+             .text = [](const T &r) { return formatMoney(r.valor); },
+             .alignment = Qt::AlignRight | Qt::AlignVCenter,
+             .font = [](const T &) { return Celula::seminegrito(); }},
+            {.header = QStringLiteral("Status"),
+             .text = [situacao, quitada](const T &r) { return rotuloDe(situacao(r), quitada); },
+             .foreground = [situacao](const T &r) { return corDe(situacao(r)); }}};
+}

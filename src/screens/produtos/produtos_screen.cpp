@@ -14,7 +14,7 @@
 #include "widgets/field_actions.h"
 #include "widgets/icons.h"
 #include "widgets/list_body.h"
-#include "widgets/list_screen_kit.h"
+#include "widgets/list_screen.h"
 #include "widgets/picture_viewer.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
@@ -214,11 +214,7 @@ void ProdutosScreen::_buildStatCards(QHBoxLayout *linha) {
 QWidget *ProdutosScreen::_buildBody() {
     _corpo = new ListBody(this);
     _corpo->setObjectName(QStringLiteral("produtosCorpo"));
-    auto *tentar = new QPushButton(QStringLiteral("Tentar novamente"));
-    Style::set(tentar, Style::Variant::Outlined);
-    tentar->setAccessibleName(tentar->text());
-    connect(tentar, &QPushButton::clicked, this, [this] { _provider.carregarProdutos(); });
-    _corpo->setErro(QStringLiteral("Erro ao carregar produtos"), tentar);
+    _corpo->setErro(QStringLiteral("Erro ao carregar produtos"), [this] { _provider.carregarProdutos(); });
     _corpo->erroTexto()->setObjectName(QStringLiteral("produtosErro"));
     _corpo->setVazia(QStringLiteral("inventory_2"), &AppTheme::textMuted,
                      QStringLiteral("Nenhum produto encontrado"));
@@ -377,7 +373,7 @@ QCoro::Task<> ProdutosScreen::_confirmarExclusao(Produto produto) {
             .arg(produto.descricao),
         QStringLiteral("Excluir"), ConfirmDialog::Tom::Perigo};
     ProdutosProvider *provider = &_provider;
-    co_await ListScreenKit::excluir(
+    co_await ListScreen::excluir(
         this, std::move(pergunta), [provider, id = produto.id] { return provider->excluirProduto(id); },
         QStringLiteral("Produto removido"));
 }

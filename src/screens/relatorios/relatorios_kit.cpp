@@ -99,11 +99,7 @@ QWidget *paginaDeEspera(QWidget *parent, int diametro, int margemVertical) {
 }
 
 void erroComTentarNovamente(ListBody *corpo, std::function<void()> tentar) {
-    auto *botao = new QPushButton(QStringLiteral("Tentar novamente"));
-    Style::set(botao, Style::Variant::Outlined);
-    botao->setAccessibleName(botao->text());
-    QObject::connect(botao, &QPushButton::clicked, corpo, std::move(tentar));
-    corpo->setErro(QStringLiteral("Erro ao carregar dados"), botao);
+    corpo->setErro(QStringLiteral("Erro ao carregar dados"), std::move(tentar));
 }
 
 QLabel *titulo(const QString &texto, QWidget *parent) {

@@ -268,11 +268,7 @@ QWidget *VendasScreen::_buildFilters() {
 
 QWidget *VendasScreen::_buildBody() {
     _corpo = new ListBody(this);
-    auto *tentar = new QPushButton(QStringLiteral("Tentar novamente"));
-    Style::set(tentar, Style::Variant::Outlined);
-    tentar->setAccessibleName(tentar->text());
-    connect(tentar, &QPushButton::clicked, this, &VendasScreen::_aplicarFiltros);
-    _corpo->setErro(QStringLiteral("Erro ao carregar vendas"), tentar);
+    _corpo->setErro(QStringLiteral("Erro ao carregar vendas"), [this] { _aplicarFiltros(); });
     _corpo->setVazia(QStringLiteral("receipt"), &AppTheme::textMuted,
                      QStringLiteral("Nenhuma venda encontrada"));
 

@@ -1,0 +1,374 @@
+#include "widgets/list_screen.h"
+
+#include "helpers/failure_text.h"
+#include "theme/app_theme.h"
+#include "widgets/await_dialog.h"
+#include "widgets/chip_delegate.h"
+#include "widgets/field_actions.h"
+#include "widgets/filter_chip.h"
+#include "widgets/flow_layout.h"
+#include "widgets/icon_label.h"
+#include "widgets/icons.h"
+#include "widgets/list_body.h"
+#include "widgets/stat_card.h"
+#include "widgets/theme_kit.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kMargem = 24;
+constexpr int kEntreLinhas = 20;
+constexpr int kLarguraDaBusca = 280;
+
+// A page of the body that is one centred line (the bare failure, nothing found).
+QLabel *linhaCentrada(const QString &texto, Style::Tone tom, QWidget *parent) {
+    QLabel *l = ThemeKit::label(texto, Style::TextStyle::BodyLarge, tom, parent);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    return l;
+}
+
+} // namespace
+
+ListScreen::ListScreen(Config config, QWidget *parent)
+    : QWidget(parent)
+    , _config(std::move(config)) {
+    setObjectName(_config.nome);
+    auto *tela = new QVBoxLayout(this);
+    tela->setContentsMargins(0, 0, 0, 0);
+    tela->setSpacing(0);
+
+    // A band runs across the screen with its rule; the rest keeps the margin.
+    if (_config.faixa) {
+        auto *faixa = new QFrame(this);
+        Style::set(faixa, Style::Surface::RuleBelow);
+        auto *linha = new QVBoxLayout(faixa);
+        linha->setContentsMargins(kMargem, kMargem, kMargem, kEntreLinhas);
+        linha->addWidget(_linhaDoTitulo(faixa));
+        tela->addWidget(faixa);
+    }
+    auto *conteudo = new QVBoxLayout;
+    conteudo->setContentsMargins(kMargem, _config.faixa ? kEntreLinhas : kMargem, kMargem, kMargem);
+    conteudo->setSpacing(kEntreLinhas);
+    tela->addLayout(conteudo, 1);
+    if (!_config.faixa) conteudo->addWidget(_linhaDoTitulo(this));
+    if (!_config.cartoes.isEmpty()) conteudo->addWidget(_linhaDeCartoes());
+    if (_config.busca.linhaPropria)
+        conteudo->addWidget(_linhaDeBusca());
+    else if (!_config.chips.lista.isEmpty())
+        conteudo->addWidget(_linhaDeChips());
+    _montarCorpo();
+    conteudo->addWidget(_corpo, 1);
+    _config.fonte.ligar(this, [this] { atualizar(); });
+}
+
+QWidget *ListScreen::_linhaDoTitulo(QWidget *parent) {
+    auto *barra = new QWidget(parent);
+    auto *row = new QHBoxLayout(barra);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    QLabel *titulo = ThemeKit::label(_config.titulo, Style::TextStyle::HeadlineSmall, barra);
+    if (_config.icone.isEmpty() && _config.subtitulo.isEmpty()) {
+        row->addWidget(titulo);
+    } else {
+        // The icon stands closer to the title it leads, the subtitle just under the title.
+        auto *cabecalho = new QHBoxLayout;
+        cabecalho->setSpacing(12);
+        if (!_config.icone.isEmpty())
+            cabecalho->addWidget(new IconLabel(_config.icone, 32, &AppTheme::accent, barra));
+        auto *titulos = new QVBoxLayout;
+        titulos->setSpacing(2);
+        titulos->addWidget(titulo);
+        if (!_config.subtitulo.isEmpty())
+            titulos->addWidget(ThemeKit::label(_config.subtitulo, Style::TextStyle::BodyMedium,
+                                               Style::Tone::Secondary, barra));
+        cabecalho->addLayout(titulos);
+        row->addLayout(cabecalho);
+    }
+    if (!_config.busca.dica.isEmpty() && !_config.busca.linhaPropria) {
+        QLineEdit *busca = _campoBusca(barra);
+        busca->setFixedWidth(kLarguraDaBusca);
+        row->addWidget(busca);
+    }
+    row->addStretch(1);
+    auto *botoes = new QHBoxLayout;
+    botoes->setSpacing(12);
+    QList<Botao> todos = _config.botoes;
+    if (!_config.novo.texto.isEmpty())
+        todos.append(
+            {.icone = QStringLiteral("add"), .texto = _config.novo.texto, .acao = _config.novo.acao});
+    for (const Botao &b : todos) {
+        QPushButton *botao = ThemeKit::actionButton(b.icone, b.texto, b.variante, barra);
+        connect(botao, &QPushButton::clicked, this, [acao = b.acao] { acao(); });
+        botoes->addWidget(botao);
+    }
+    row->addLayout(botoes);
+    return barra;
+}
+
+QLineEdit *ListScreen::_campoBusca(QWidget *parent) {
+    const Busca &config = _config.busca;
+    _busca = new QLineEdit(parent);
+    _busca->setObjectName(QStringLiteral("busca"));
+    _busca->setPlaceholderText(config.dica);
+    QString nome = config.dica;
+    _busca->setAccessibleName(config.nome.isEmpty() ? nome.remove(QStringLiteral("...")) : config.nome);
+    FieldActions::add(_busca, Icons::icon(QStringLiteral("search"), AppTheme::textSecondary(), 18),
+                      QLineEdit::LeadingPosition, QStringLiteral("Buscar"));
+    FieldActions::enableClearButton(_busca);
+    if (config.aCadaTecla) {
+        connect(_busca, &QLineEdit::textChanged, this, &ListScreen::_buscar);
+    } else {
+        connect(_busca, &QLineEdit::returnPressed, this, [this] { _buscar(_busca->text()); });
+        connect(_busca, &QLineEdit::textChanged, this, [this](const QString &texto) {
+            if (texto.isEmpty()) _buscar(texto);
+        });
+    }
+    return _busca;
+}
+
+void ListScreen::_buscar(const QString &texto) {
+    // As typed, not trimmed; an empty box drops the search.
+    _config.busca.definir(texto.isEmpty() ? std::nullopt : std::optional<QString>(texto));
+    _config.fonte.carregar();
+}
+
+void ListScreen::limparBusca() {
+    if (!_busca) return;
+    const QSignalBlocker calado(_busca);
+    _busca->clear();
+}
+
+QWidget *ListScreen::_linhaDeCartoes() {
+    auto *cartoes = new QWidget(this);
+    _grade = new QGridLayout(cartoes);
+    _grade->setContentsMargins(0, 0, 0, 0);
+    _grade->setSpacing(16);
+    for (const Cartao &c : _config.cartoes)
+        _cartoes.append(new StatCard(c.rotulo, c.icone, c.cor, cartoes));
+    _arrumarCartoes(int(_cartoes.size()));
+    return cartoes;
+}
+
+void ListScreen::_arrumarCartoes(int colunas) {
+    if (_colunasDeCartoes == colunas) return;
+    _colunasDeCartoes = colunas;
+    for (StatCard *card : _cartoes)
+        _grade->removeWidget(card);
+    for (qsizetype i = 0; i < _cartoes.size(); ++i)
+        _grade->addWidget(_cartoes[i], int(i) / colunas, int(i) % colunas);
+    for (int c = 0; c < _cartoes.size(); ++c)
+        _grade->setColumnStretch(c, c < colunas ? 1 : 0);
+}
+
+void ListScreen::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    if (_config.larguraDeCartoesEmLinha <= 0 || _cartoes.size() != 4) return;
+    // The amounts stay whole: on a narrow window the four cards stand two by two.
+    _arrumarCartoes(width() < _config.larguraDeCartoesEmLinha ? 2 : 4);
+}
+
+QWidget *ListScreen::_linhaDeBusca() {
+    auto *linha = new QWidget(this);
+    auto *row = new QHBoxLayout(linha);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(8);
+    QLineEdit *busca = _campoBusca(linha);
+    busca->setFixedHeight(40);
+    row->addWidget(busca, 1);
+    if (!_config.chips.lista.isEmpty()) {
+        row->addSpacing(8);
+        _criarChips(row, linha);
+    }
+    return linha;
+}
+
+QWidget *ListScreen::_linhaDeChips() {
+    auto *linha = new QWidget(this);
+    // On a narrow window the chips wrap onto a second line rather than widen the screen.
+    auto *row = new FlowLayout(linha, 8);
+    row->setContentsMargins(0, 0, 0, 0);
+    QLabel *rotulo =
+        ThemeKit::label(_config.chips.rotulo, Style::TextStyle::BodyMedium, Style::Tone::Secondary, linha);
+    rotulo->setMinimumHeight(32);
+    row->addWidget(rotulo);
+    _criarChips(row, linha);
+    return linha;
+}
+
+void ListScreen::_criarChips(QLayout *linha, QWidget *dono) {
+    _chips = new FilterChipGroup(this);
+    for (const Chip &c : _config.chips.lista)
+        _chips->addChip(c.rotulo, c.valor, linha, dono, c.cor);
+    connect(_chips, &FilterChipGroup::chosen, this, [this](const QString &valor) {
+        _config.chips.escolher(valor);
+        _chips->select(_config.chips.atual());
+    });
+}
+
+void ListScreen::_montarCorpo() {
+    _corpo = new ListBody(this);
+    if (_config.tituloErro.isEmpty()) {
+        QLabel *erro = linhaCentrada(QString(), Style::Tone::Danger, _corpo);
+        erro->setObjectName(QStringLiteral("erroTexto"));
+        _corpo->setErro(erro, erro, QStringLiteral("Erro: "));
+    } else {
+        // The list only: its start clears the error text, whichever load set it.
+        _corpo->setErro(_config.tituloErro, [carregar = _config.fonte.carregar] { carregar(); });
+    }
+    if (_config.iconeVazio.isEmpty())
+        _corpo->setVazia(linhaCentrada(_config.textoVazio, Style::Tone::Muted, _corpo));
+    else
+        _corpo->setVazia(_config.iconeVazio, &AppTheme::textMuted, _config.textoVazio);
+}
+
+IconActionsDelegate *ListScreen::_criarTabela(QAbstractItemModel *modelo, const Aparencia &aparencia,
+                                              QList<IconActionsDelegate::Acao> acoes) {
+    _modelo = modelo;
+    QFrame *cartao = nullptr;
+    if (aparencia.emCartao) {
+        cartao = new QFrame(_corpo);
+        Style::setCard(cartao);
+        (new QVBoxLayout(cartao))->setContentsMargins(1, 1, 1, 1);
+    }
+    _tabela = new QTableView(cartao ? static_cast<QWidget *>(cartao) : _corpo);
+    _tabela->setAccessibleName(_config.titulo);
+    _tabela->setObjectName(aparencia.nome);
+    // The card draws the outline.
+    if (aparencia.emCartao) Style::set(_tabela, Style::Surface::Bare);
+    _tabela->setModel(modelo);
+    if (aparencia.colunaSelo >= 0)
+        _tabela->setItemDelegateForColumn(aparencia.colunaSelo, new ChipDelegate(_tabela));
+    _acoes = new IconActionsDelegate(std::move(acoes), _tabela);
+    _acoes->setArranjo(aparencia.arranjo);
+    _tabela->setItemDelegateForColumn(modelo->columnCount() - 1, _acoes);
+    if (aparencia.celulasDoEstilo) {
+        ListTable::prepareRows(_tabela, aparencia.alturaLinha);
+        _tabela->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    } else {
+        ListTable::prepare(_tabela, aparencia.alturaLinha);
+    }
+    _tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    if (aparencia.barraHorizontal) _tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    if (aparencia.larguras) ListTable::setColumnWidths(_tabela, aparencia.larguras(_tabela));
+    if (cartao) cartao->layout()->addWidget(_tabela);
+    _corpo->setLista(cartao ? static_cast<QWidget *>(cartao) : _tabela);
+    return _acoes;
+}
+
+void ListScreen::_mostrarPrimeiraVez() {
+    atualizar();
+    // Under the search and filters the provider still holds, once the screen shows.
+    QTimer::singleShot(0, this, [this] {
+        if (_config.fonte.primeiraCarga)
+            _config.fonte.primeiraCarga();
+        else
+            _config.fonte.carregar();
+    });
+}
+
+void ListScreen::atualizar() {
+    if (_mostrarLinhas) _mostrarLinhas();
+    for (qsizetype i = 0; i < _cartoes.size(); ++i) {
+        const Cartao &c = _config.cartoes[i];
+        _cartoes[i]->setValor(c.valor());
+        if (c.subtitulo) _cartoes[i]->setSubtitulo(c.subtitulo());
+    }
+    if (_chips) _chips->select(_config.chips.atual());
+    if (!_modelo) return;
+    _corpo->mostrar(_config.fonte.carregando(), _config.fonte.erro(), _modelo->rowCount() == 0);
+}
+
+ListScreen::Area ListScreen::area() const {
+    return Area(_corpo->pagina());
+}
+
+QCoro::Task<> ListScreen::abrirERecarregar(QDialog *dialog) {
+    QPointer<ListScreen> self(this);
+    const int resposta = co_await runDialog(dialog);
+    if (!self || resposta != QDialog::Accepted) co_return;
+    // What the dialog wrote has reloaded the list already; the screen asks once more, as it always has.
+    _config.fonte.carregar();
+}
+
+QWidget *ListScreen::cardRow(QWidget *parent, const QList<StatCard *> &cards) {
+    auto *cartoes = new QWidget(parent);
+    auto *row = new QHBoxLayout(cartoes);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    for (StatCard *card : cards)
+        row->addWidget(card, 1);
+    return cartoes;
+}
+
+QCoro::Task<> ListScreen::executar(QWidget *tela, ConfirmDialog::Pergunta pergunta,
+                                   std::function<QCoro::Task<>()> operacao, Avisos avisos) {
+    QPointer<QWidget> self(tela);
+    bool feito = false;
+    std::optional<QString> falha;
+    try {
+        feito = co_await ConfirmDialog::confirmarEExecutar(tela, std::move(pergunta), std::move(operacao));
+    } catch (const std::exception &e) {
+        falha = failureText(e);
+    }
+    if (!self) co_return;
+    if (falha)
+        SnackBar::show(tela, avisos.prefixoFalha + *falha, avisos.tipoFalha);
+    else if (feito && !avisos.feito.isEmpty())
+        SnackBar::show(tela, avisos.feito, avisos.tipoFeito);
+}
+
+QCoro::Task<> ListScreen::executar(QWidget *tela, ConfirmDialog::Pergunta pergunta,
+                                   std::function<QCoro::Task<bool>()> operacao, QString feito,
+                                   QString falhou) {
+    QPointer<QWidget> self(tela);
+    const std::optional<bool> ok =
+        co_await ConfirmDialog::confirmarEExecutar(tela, std::move(pergunta), std::move(operacao));
+    if (!self || !ok) co_return;
+    if (*ok)
+        SnackBar::show(tela, feito, SnackBar::Kind::Success);
+    else
+        SnackBar::show(tela, falhou, SnackBar::Kind::Failure);
+}
+
+QCoro::Task<> ListScreen::inativar(QWidget *tela, ConfirmDialog::Pergunta pergunta,
+                                   std::function<QCoro::Task<>()> operacao, QString feito) {
+    // Named first: g++ 12 destroys a braced temporary inside a co_await expression twice.
+    Avisos avisos{.feito = std::move(feito),
+                  .tipoFeito = SnackBar::Kind::Success,
+                  .prefixoFalha = QStringLiteral("Erro ao inativar: "),
+                  .tipoFalha = SnackBar::Kind::Failure};
+    co_await executar(tela, std::move(pergunta), std::move(operacao), std::move(avisos));
+}
+
+QCoro::Task<> ListScreen::excluir(QWidget *tela, ConfirmDialog::Pergunta pergunta,
+                                  std::function<QCoro::Task<Exclusao>()> operacao, QString semMensagem) {
+    QPointer<QWidget> self(tela);
+    std::optional<Exclusao> resposta;
+    std::optional<QString> falha;
+    try {
+        resposta = co_await ConfirmDialog::confirmarEExecutar(tela, std::move(pergunta), std::move(operacao));
+    } catch (const std::exception &e) {
+        falha = failureText(e);
+    }
+    if (!self) co_return;
+    if (falha) {
+        SnackBar::show(tela, QStringLiteral("Erro ao excluir: ") + *falha, SnackBar::Kind::Failure);
+        co_return;
+    }
+    if (!resposta) co_return;
+    SnackBar::show(tela, resposta->texto(semMensagem),
+                   resposta->inativado ? SnackBar::Kind::Warning : SnackBar::Kind::Success);
+}

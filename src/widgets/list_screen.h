@@ -1,0 +1,326 @@
+#pragma once
+
+#include "models/exclusao.h"
+#include "theme/app_theme.h"
+#include "theme/style_names.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/icon_actions_delegate.h"
+#include "widgets/list_table.h"
+#include "widgets/record_table_model.h"
+#include "widgets/snack_bar.h"
+
+#include <QColor>
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
+
+class FilterChipGroup;
+class ListBody;
+class QDialog;
+class QGridLayout;
+class QLineEdit;
+class QTableView;
+class StatCard;
+
+// The frame of a back-office list screen, which a screen configures and adds only what is its own to: the
+// title (with an icon and a subtitle, or in a band across the screen), one search box, the buttons at the
+// right of the title ("new" and the like), a row of statistic cards, optional filter chips, and the body
+// (spinner, failure, nothing found, or the table) over one provider, with the table's row actions and the
+// confirm-then-run of the writes they start. Everything comes from the provider: the screen refreshes
+// whenever it notifies, and the first load starts once the screen shows.
+//
+//   ClientesScreen::ClientesScreen(ClientesProvider &provider, QWidget *parent)
+//       : ListScreen({.nome = QStringLiteral("clientesScreen"),
+//                     .titulo = QStringLiteral("Clientes"),
+//                     .novo = {QStringLiteral("Novo Cliente"), [this] { _abrirFormulario(); }},
+//                     .fonte = fonteDe(provider, [&provider] { provider.carregarClientes(); }),
+//                     .tituloErro = QStringLiteral("Erro ao carregar clientes"), ...},
+//                    parent) {
+//       _modelo = montarTabela<Cliente>(
+//           {.aparencia = {.nome = QStringLiteral("clientesTable"), .larguras = ...},
+//            .colunas = {{.header = QStringLiteral("Nome"), .text = ...}, ...},
+//            .linhas = [&provider] { return provider.clientes(); },
+//            .acoes = {AcaoDeLinha<Cliente>::editar([this](const Cliente &c) { _abrirFormulario(c); })}});
+//   }
+class ListScreen : public QWidget {
+    Q_OBJECT
+public:
+    // What the body shows, in the order the first that holds wins.
+    enum class Area { Carregando, Erro, Vazio, Tabela };
+
+    // The provider behind the list: its notification refreshes the screen, and its state picks the body's
+    // page. `carregar` loads the list (the first load, "Tentar novamente", a dialog's reload);
+    // `primeiraCarga`, when set, is the first load instead (the list with what goes beside it).
+    struct Fonte {
+        std::function<void(QObject *contexto, std::function<void()> avisar)> ligar;
+        std::function<bool()> carregando;
+        std::function<std::optional<QString>()> erro;
+        std::function<void()> carregar;
+        std::function<void()> primeiraCarga;
+    };
+    // The source of a provider with changed(), isLoading() and error().
+    template <typename Provider> static Fonte fonteDe(Provider &provider, std::function<void()> carregar);
+
+    // The search box: its hint, and what keeps the text in the provider (none for an empty box) before the
+    // list loads again. Enter searches, typing alone does not, except that emptying the box searches at once;
+    // or, `aCadaTecla`, every change searches. It stands in the title's row, 280 wide, or, `linhaPropria`,
+    // in a row of its own under the cards, filling it, with the chips after it. No box without a hint.
+    struct Busca {
+        QString dica;
+        std::function<void(std::optional<QString>)> definir;
+        bool aCadaTecla = false;
+        bool linhaPropria = false;
+        // What assistive technology calls the box; the hint without its "..." when empty.
+        QString nome;
+    };
+
+    // A button at the right of the title: the "new" one (a plus, filled), after any others.
+    struct Botao {
+        QString icone;
+        QString texto;
+        Style::Variant variante = Style::Variant::Filled;
+        std::function<void()> acao;
+    };
+    struct Novo {
+        QString texto; // no button when empty
+        std::function<void()> acao;
+    };
+
+    // A statistic card: its value (and the muted line under its title, when set) read again on every
+    // refresh.
+    struct Cartao {
+        QString rotulo;
+        QString icone;
+        std::function<QColor()> cor;
+        std::function<QString()> valor;
+        std::function<QString()> subtitulo;
+    };
+
+    // Filter chips, each standing for a value: a choice runs `escolher`, and the chip of `atual()` shows
+    // selected after it and on every refresh. They stand after a search box of its own row, else in a row of
+    // their own under the cards, after `rotulo`, wrapping on a narrow window.
+    struct Chip {
+        QString rotulo;
+        QString valor;
+        std::function<QColor()> cor; // the accent when none
+    };
+    struct Chips {
+        QString rotulo;
+        QList<Chip> lista;
+        std::function<void(const QString &)> escolher;
+        std::function<QString()> atual;
+    };
+
+    struct Config {
+        QString nome; // the object name
+        QString titulo;
+        QString subtitulo;  // a line under the title, none when empty
+        QString icone;      // an icon before the title, in the accent colour, none when empty
+        bool faixa = false; // the title in a band across the screen, a rule below it
+        Busca busca;
+        QList<Botao> botoes;
+        Novo novo;
+        QList<Cartao> cartoes;
+        // Below this width four cards stand two by two, so that amounts stay whole (none when 0).
+        int larguraDeCartoesEmLinha = 0;
+        Chips chips;
+        Fonte fonte;
+        // The failure: a panel with this title, the failure's text and "Tentar novamente"; with no title,
+        // "Erro: " and the failure's text in red, with no retry (a chip or the search loads again).
+        QString tituloErro;
+        // Nothing to list: the icon, muted, over the text; with no icon, the muted text alone.
+        QString iconeVazio;
+        QString textoVazio;
+    };
+
+    // One of a row's painted actions: run on the row's record; offered on every row, or on those `oferecida`
+    // accepts.
+    template <typename T> struct AcaoDeLinha {
+        QString icone;
+        QString dica;
+        std::function<QColor()> cor;
+        std::function<void(const T &)> executar;
+        std::function<bool(const T &)> oferecida;
+
+        // The ones every list shows alike: a pencil in the accent colour, a block sign in amber, a bin in
+        // red.
+        static AcaoDeLinha editar(std::function<void(const T &)> executar,
+                                  std::function<bool(const T &)> oferecida = {}) {
+            return {QStringLiteral("edit"), QStringLiteral("Editar"), &AppTheme::accent, std::move(executar),
+                    std::move(oferecida)};
+        }
+        static AcaoDeLinha inativar(std::function<void(const T &)> executar,
+                                    std::function<bool(const T &)> oferecida = {}) {
+            return {QStringLiteral("block"), QStringLiteral("Inativar"), &AppTheme::warning,
+                    std::move(executar), std::move(oferecida)};
+        }
+        static AcaoDeLinha excluir(std::function<void(const T &)> executar) {
+            return {QStringLiteral("delete"),
+                    QStringLiteral("Excluir"),
+                    &AppTheme::danger,
+                    std::move(executar),
+                    {}};
+        }
+    };
+
+    // The badge of a record's active flag: `ativo` in green, or `inativo` in its colour.
+    template <typename T>
+    static RecordColumn<T> colunaAtivo(bool T::*flag, QString ativo, QString inativo,
+                                       std::function<QColor()> corInativo) {
+        return {.header = QStringLiteral("Status"),
+                .text = [flag, ativo, inativo](const T &r) { return r.*flag ? ativo : inativo; },
+                .foreground =
+                    [flag, corInativo](const T &r) { return r.*flag ? AppTheme::success() : corInativo(); }};
+    }
+
+    // How the table looks, whatever its records.
+    struct Aparencia {
+        QString nome; // the object name
+        int alturaLinha = 44;
+        // The style's own cells and headings (two-line cells, badges), with no room added around the texts.
+        bool celulasDoEstilo = false;
+        bool barraHorizontal = true; // the horizontal scroll bar always shown (the vertical one always is)
+        // The columns' widths, following the table's (ListTable::setColumnWidths).
+        std::function<QList<ListTable::Coluna>(QTableView *)> larguras;
+        int colunaSelo = -1;   // a column painted as a badge (ChipDelegate)
+        bool emCartao = false; // inside a card that draws its outline
+        IconActionsDelegate::Arranjo arranjo = IconActionsDelegate::Arranjo::LugaresFixos;
+    };
+
+    // The table: its columns, then "Acoes" with the row's actions (their cells' text, for assistive
+    // technology, is `textoDasAcoes`, empty when none); its rows read again on every refresh.
+    template <typename T> struct Tabela {
+        Aparencia aparencia;
+        QList<RecordColumn<T>> colunas;
+        std::function<QList<T>()> linhas;
+        QList<AcaoDeLinha<T>> acoes;
+        std::function<QString(const T &)> textoDasAcoes;
+    };
+
+    Area area() const;
+    QLineEdit *campoBusca() const { return _busca; }
+    const QList<StatCard *> &cartoes() const { return _cartoes; }
+    QTableView *tabela() const { return _tabela; }
+    IconActionsDelegate *acoes() const { return _acoes; }
+    ListBody *corpo() const { return _corpo; }
+
+    // Empties the search box without searching (a filter that also drops the search).
+    void limparBusca();
+
+    // How many of the rows pass the test, as a card shows it.
+    template <typename T, typename Teste> static QString contagem(const QList<T> &linhas, Teste teste) {
+        return QString::number(std::count_if(linhas.begin(), linhas.end(), teste));
+    }
+
+    // The row of statistic cards of a screen of its own making, sharing its width.
+    static QWidget *cardRow(QWidget *parent, const QList<StatCard *> &cards);
+
+    // What a confirmed operation shows once it ends: `feito` (none when empty) after a success, or
+    // `prefixoFalha` and the failure's text after a failure.
+    struct Avisos {
+        QString feito;
+        SnackBar::Kind tipoFeito = SnackBar::Kind::Default;
+        QString prefixoFalha;
+        SnackBar::Kind tipoFalha = SnackBar::Kind::Default;
+    };
+    // Asks; after a yes runs the operation while the question stays open and busy, then shows its notice.
+    // Nothing after a no, or once the screen has gone.
+    static QCoro::Task<> executar(QWidget *tela, ConfirmDialog::Pergunta pergunta,
+                                  std::function<QCoro::Task<>()> operacao, Avisos avisos);
+    // The same for an operation that keeps its failure in its provider and answers whether it worked:
+    // `feito` in green, or `falhou` in red.
+    static QCoro::Task<> executar(QWidget *tela, ConfirmDialog::Pergunta pergunta,
+                                  std::function<QCoro::Task<bool>()> operacao, QString feito, QString falhou);
+    // Deactivating a record: `feito` in green, or "Erro ao inativar: " and the failure in red.
+    static QCoro::Task<> inativar(QWidget *tela, ConfirmDialog::Pergunta pergunta,
+                                  std::function<QCoro::Task<>()> operacao, QString feito);
+    // Deleting a record the server may only deactivate (one with history): the answer's message, or
+    // `semMensagem` when it has none (any accepted deletion, with or without "data"), in amber when the
+    // record was only deactivated and in green otherwise; a failure shows "Erro ao excluir: " and its text
+    // in red.
+    static QCoro::Task<> excluir(QWidget *tela, ConfirmDialog::Pergunta pergunta,
+                                 std::function<QCoro::Task<Exclusao>()> operacao, QString semMensagem);
+
+protected:
+    ListScreen(Config config, QWidget *parent);
+
+    // The table in the body, last in the screen's constructor; the first load starts once the screen shows.
+    template <typename T> RecordTableModel<T> *montarTabela(Tabela<T> tabela);
+    // Reads the provider, the rows and the cards again.
+    void atualizar();
+    // Shows the dialog and waits for it; when it accepted and the screen is still there, loads the list
+    // once more.
+    QCoro::Task<> abrirERecarregar(QDialog *dialog);
+
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QWidget *_linhaDoTitulo(QWidget *parent);
+    QLineEdit *_campoBusca(QWidget *parent);
+    QWidget *_linhaDeCartoes();
+    QWidget *_linhaDeBusca();
+    QWidget *_linhaDeChips();
+    void _criarChips(QLayout *linha, QWidget *dono);
+    void _arrumarCartoes(int colunas);
+    void _montarCorpo();
+    IconActionsDelegate *_criarTabela(QAbstractItemModel *modelo, const Aparencia &aparencia,
+                                      QList<IconActionsDelegate::Acao> acoes);
+    void _mostrarPrimeiraVez();
+    void _buscar(const QString &texto);
+
+    Config _config;
+    QLineEdit *_busca = nullptr;
+    QList<StatCard *> _cartoes;
+    QGridLayout *_grade = nullptr;
+    int _colunasDeCartoes = 0;
+    FilterChipGroup *_chips = nullptr;
+    ListBody *_corpo = nullptr;
+    QTableView *_tabela = nullptr;
+    IconActionsDelegate *_acoes = nullptr;
+    QAbstractItemModel *_modelo = nullptr;
+    std::function<void()> _mostrarLinhas;
+};
+
+template <typename Provider>
+ListScreen::Fonte ListScreen::fonteDe(Provider &provider, std::function<void()> carregar) {
+    return {.ligar =
+                [&provider](QObject *contexto, std::function<void()> avisar) {
+                    QObject::connect(&provider, &Provider::changed, contexto, std::move(avisar));
+                },
+            .carregando = [&provider] { return provider.isLoading(); },
+            .erro = [&provider] { return provider.error(); },
+            .carregar = std::move(carregar)};
+}
+
+template <typename T> RecordTableModel<T> *ListScreen::montarTabela(Tabela<T> tabela) {
+    if (!tabela.textoDasAcoes) tabela.textoDasAcoes = [](const T &) { return QString(); };
+    tabela.colunas.append({.header = QStringLiteral("Acoes"), .text = std::move(tabela.textoDasAcoes)});
+    auto *modelo = new RecordTableModel<T>(std::move(tabela.colunas), this);
+    modelo->setRowKey(&T::id);
+    QList<IconActionsDelegate::Acao> acoes;
+    QList<std::function<void(const T &)>> executar;
+    QList<std::function<bool(const T &)>> oferecida;
+    for (AcaoDeLinha<T> &a : tabela.acoes) {
+        acoes.append({std::move(a.icone), std::move(a.dica), std::move(a.cor)});
+        executar.append(std::move(a.executar));
+        oferecida.append(std::move(a.oferecida));
+    }
+    IconActionsDelegate *delegate = _criarTabela(modelo, tabela.aparencia, std::move(acoes));
+    delegate->setVisivel([modelo, oferecida](int row, int acao) {
+        if (!oferecida.value(acao)) return true;
+        return row >= 0 && row < modelo->rowCount() && oferecida[acao](modelo->record(row));
+    });
+    delegate->nomearNasLinhas(modelo);
+    connect(delegate, &IconActionsDelegate::acionada, this, [modelo, executar](int row, int acao) {
+        if (row >= 0 && row < modelo->rowCount() && acao >= 0 && acao < executar.size())
+            executar[acao](modelo->record(row));
+    });
+    _mostrarLinhas = [modelo, linhas = std::move(tabela.linhas)] { modelo->setRows(linhas()); };
+    _mostrarPrimeiraVez();
+    return modelo;
+}
