@@ -15,20 +15,15 @@ namespace {
 constexpr qsizetype kLinhasNoLugar = 2000;
 
 template <typename T> struct Linhas {
-    QList<QJsonObject> rows;
     QList<T> registros;
     std::optional<QString> erro;
 };
 
 template <typename T> Linhas<T> lerLinhas(const QJsonValue &data, const QString &nome) {
     try {
-        Linhas<T> linhas{json::objectsOf(data, nome), {}, std::nullopt};
-        linhas.registros.reserve(linhas.rows.size());
-        for (const QJsonObject &row : std::as_const(linhas.rows))
-            linhas.registros.append(T::fromJson(row));
-        return linhas;
+        return {json::readRecords<T>(data, nome), std::nullopt};
     } catch (const FormatException &e) {
-        return {{}, {}, e.message()};
+        return {{}, e.message()};
     }
 }
 
@@ -60,13 +55,13 @@ QCoro::Task<> EstoqueProvider::carregarHistorico(EstoqueHistoricoFiltro filtro) 
 }
 
 template <typename T>
-QCoro::Task<> EstoqueProvider::_carregar(QString url, std::optional<QueryParams> query, Lista<T> *lista,
+QCoro::Task<> EstoqueProvider::_carregar(QString url, std::optional<QueryParams> query, QList<T> *lista,
                                          LoadSequence *loads, QString nome) {
     const auto ticket = loads->start();
     ++_loadsRunning;
     _error.reset();
     emit changed();
-    Lista<T> anterior;
+    QList<T> anterior;
     try {
         const QJsonObject answer = co_await _api->get(url, query);
         const QJsonValue data = envelope::data(answer);
@@ -79,8 +74,7 @@ QCoro::Task<> EstoqueProvider::_carregar(QString url, std::optional<QueryParams>
             if (linhas.erro) {
                 _error = linhas.erro;
             } else {
-                anterior =
-                    std::exchange(*lista, Lista<T>{std::move(linhas.rows), std::move(linhas.registros)});
+                anterior = std::exchange(*lista, std::move(linhas.registros));
             }
         }
     } catch (const std::exception &e) {
@@ -89,7 +83,7 @@ QCoro::Task<> EstoqueProvider::_carregar(QString url, std::optional<QueryParams>
     --_loadsRunning;
     emit changed();
     // Every view has taken the new rows by now; the old ones go away off the window's thread.
-    if (anterior.linhas.size() >= kLinhasNoLugar)
+    if (anterior.size() >= kLinhasNoLugar)
         static_cast<void>(QtConcurrent::run([velhas = std::move(anterior)] {}));
 }
 
