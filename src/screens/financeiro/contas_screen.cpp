@@ -23,44 +23,41 @@ ContasScreen::ContasScreen(FinanceiroProvider &provider, Config config, Textos t
     : FinanceiroScreen(provider, std::move(config), parent)
     , _textos(std::move(textos))
     , _operacoes(std::move(operacoes)) {
-    const auto situacao = [this](const ContaLinha &c) {
-        return situacaoDe(c, c.quitada, relogio()().date());
-    };
-    _modelo = new RecordTableModel<ContaLinha>(
+    const auto situacao = [this](const Conta &c) { return situacaoDe(c, c.isQuitada(), relogio()().date()); };
+    _modelo = new RecordTableModel<Conta>(
         {
             {.header = QStringLiteral("Descricao"),
              .text =
-                 [](const ContaLinha &c) {
+                 [](const Conta &c) {
                      return c.tipo && !c.tipo->isEmpty() ? c.descricao + QLatin1Char('\n') + *c.tipo
                                                          : c.descricao;
                  },
-             .font = [](const ContaLinha &) { return Celula::seminegrito(); },
-             .toolTip = [](const ContaLinha &c) { return c.descricao; }},
+             .font = [](const Conta &) { return Celula::seminegrito(); },
+             .toolTip = [](const Conta &c) { return c.descricao; }},
             {.header = _textos.colunaPessoa,
-             .text = [](const ContaLinha &c) { return Celula::ouTraco(c.pessoaNome); },
-             .toolTip = [](const ContaLinha &c) { return Celula::ouTraco(c.pessoaNome); }},
+             .text = [](const Conta &c) { return Celula::ouTraco(c.pessoaNome); },
+             .toolTip = [](const Conta &c) { return Celula::ouTraco(c.pessoaNome); }},
             {.header = QStringLiteral("Vencimento"),
-             .text = [](const ContaLinha &c) { return formatDate(c.dataVencimento); },
-             .foreground = [situacao](const ContaLinha &c) { return corDoVencimento(situacao(c)); },
+             .text = [](const Conta &c) { return formatDate(c.dataVencimento); },
+             .foreground = [situacao](const Conta &c) { return corDoVencimento(situacao(c)); },
              .font =
-                 [situacao](const ContaLinha &c) {
+                 [situacao](const Conta &c) {
                      return corDoVencimento(situacao(c)).isValid() ? Celula::seminegrito() : QFont();
                  }},
             {.header = QStringLiteral("Valor"),
-             .text = [](const ContaLinha &c) { return formatMoney(c.valor); },
+             .text = [](const Conta &c) { return formatMoney(c.valor); },
              .alignment = Qt::AlignRight | Qt::AlignVCenter,
-             .font = [](const ContaLinha &) { return Celula::seminegrito(); }},
+             .font = [](const Conta &) { return Celula::seminegrito(); }},
             {.header = QStringLiteral("Status"),
-             .text = [this,
-                      situacao](const ContaLinha &c) { return rotuloDe(situacao(c), _textos.badgeQuitada); },
-             .foreground = [situacao](const ContaLinha &c) { return corDe(situacao(c)); }},
+             .text = [this, situacao](const Conta &c) { return rotuloDe(situacao(c), _textos.badgeQuitada); },
+             .foreground = [situacao](const Conta &c) { return corDe(situacao(c)); }},
             {.header = _textos.colunaQuitacao,
-             .text = [](const ContaLinha &c) { return Celula::quitacao(c.dataQuitacao, c.formaQuitacao); },
-             .foreground = [](const ContaLinha &) { return AppTheme::textSecondary(); },
-             .font = [](const ContaLinha &) { return Celula::menor(); }},
+             .text = [](const Conta &c) { return Celula::quitacao(c.dataQuitacao, c.formaQuitacao); },
+             .foreground = [](const Conta &) { return AppTheme::textSecondary(); },
+             .font = [](const Conta &) { return Celula::menor(); }},
             {.header = QStringLiteral("Acoes"),
              .text =
-                 [this](const ContaLinha &c) {
+                 [this](const Conta &c) {
                      // What the painted buttons offer, for assistive technology.
                      return c.isPendente()
                                 ? QStringLiteral("%1, Editar, Cancelar, Excluir").arg(_textos.dicaQuitar)
@@ -68,7 +65,7 @@ ContasScreen::ContasScreen(FinanceiroProvider &provider, Config config, Textos t
                  }},
         },
         this);
-    _modelo->setRowKey(&ContaLinha::id);
+    _modelo->setRowKey(&Conta::id);
 
     auto *tabela = new QTableView(this);
     tabela->setObjectName(QStringLiteral("contasTable"));
@@ -105,7 +102,7 @@ ContasScreen::ContasScreen(FinanceiroProvider &provider, Config config, Textos t
                                 Coluna::fixa(4 * (IconActionsDelegate::caixa + 2) + 12)});
     connect(_acoes, &IconActionsDelegate::acionada, this, [this](int row, int acao) {
         if (row < 0 || row >= _modelo->rowCount()) return;
-        const ContaLinha conta = _modelo->record(row);
+        const Conta conta = _modelo->record(row);
         switch (acao) {
         case Quitar:
             _abrirBaixa(conta);
@@ -127,7 +124,7 @@ void ContasScreen::mostrarLinhas() {
     _modelo->setRows(_operacoes.linhas());
 }
 
-QCoro::Task<> ContasScreen::_abrirFormulario(std::optional<ContaLinha> conta) {
+QCoro::Task<> ContasScreen::_abrirFormulario(std::optional<Conta> conta) {
     ContaFormDialog::Config config{.tituloNova = _textos.tituloNova,
                                    .dicaTipo = _textos.dicaTipo,
                                    .rotuloPessoa = _textos.colunaPessoa,
@@ -139,7 +136,7 @@ QCoro::Task<> ContasScreen::_abrirFormulario(std::optional<ContaLinha> conta) {
     co_await runDialog(new ContaFormDialog(std::move(config), std::move(conta), this));
 }
 
-QCoro::Task<> ContasScreen::_abrirBaixa(ContaLinha conta) {
+QCoro::Task<> ContasScreen::_abrirBaixa(Conta conta) {
     QStringList detalhes;
     if (conta.pessoaNome && !conta.pessoaNome->isEmpty())
         detalhes << _textos.prefixoPessoa + *conta.pessoaNome;
@@ -162,7 +159,7 @@ QCoro::Task<> ContasScreen::_abrirBaixa(ContaLinha conta) {
     co_await runDialog(new BaixaDialog(std::move(config), this));
 }
 
-QCoro::Task<> ContasScreen::_confirmarCancelamento(ContaLinha conta) {
+QCoro::Task<> ContasScreen::_confirmarCancelamento(Conta conta) {
     QPointer<ContasScreen> self(this);
     // Named first: g++ 12 destroys a braced temporary inside a co_await expression twice.
     ConfirmDialog::Pergunta pergunta{QStringLiteral("Cancelar Conta"),
@@ -186,7 +183,7 @@ QCoro::Task<> ContasScreen::_confirmarCancelamento(ContaLinha conta) {
         SnackBar::show(this, QStringLiteral("Conta cancelada com sucesso"));
 }
 
-QCoro::Task<> ContasScreen::_confirmarExclusao(ContaLinha conta) {
+QCoro::Task<> ContasScreen::_confirmarExclusao(Conta conta) {
     QPointer<ContasScreen> self(this);
     ConfirmDialog::Pergunta pergunta{
         QStringLiteral("Excluir Conta"),

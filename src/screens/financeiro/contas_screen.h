@@ -1,8 +1,8 @@
 #pragma once
 
+#include "models/conta.h"
 #include "models/conta_draft.h"
 #include "screens/financeiro/conta_form_dialog.h"
-#include "screens/financeiro/conta_linha.h"
 #include "screens/financeiro/financeiro_screen.h"
 
 #include <QCoroTask>
@@ -19,9 +19,9 @@ template <typename T> class RecordTableModel;
 class ContasScreen : public FinanceiroScreen {
     Q_OBJECT
 public:
-    // What the screen asks of its provider (ContasLista<T>), with the rows as ContaLinha.
+    // What the screen asks of its provider (a ContasLista).
     struct Operacoes {
-        std::function<QList<ContaLinha>()> linhas;
+        std::function<QList<Conta>()> linhas;
         std::function<QCoro::Task<QList<PessoaEscolha>>()> pessoas;
         std::function<QCoro::Task<>(std::optional<qint64>, ContaDraft)> salvar;
         std::function<QCoro::Task<>(qint64, QString, QDate)> quitar;
@@ -57,13 +57,13 @@ public:
     enum Coluna { Descricao, Pessoa, Vencimento, Valor, Status, Quitacao, Acoes };
     enum Acao { Quitar, Editar, Cancelar, Excluir };
 
-    RecordTableModel<ContaLinha> *modelo() const { return _modelo; }
+    RecordTableModel<Conta> *modelo() const { return _modelo; }
     IconActionsDelegate *acoes() const { return _acoes; }
 
-    QCoro::Task<> _abrirFormulario(std::optional<ContaLinha> conta = std::nullopt);
-    QCoro::Task<> _abrirBaixa(ContaLinha conta);
-    QCoro::Task<> _confirmarCancelamento(ContaLinha conta);
-    QCoro::Task<> _confirmarExclusao(ContaLinha conta);
+    QCoro::Task<> _abrirFormulario(std::optional<Conta> conta = std::nullopt);
+    QCoro::Task<> _abrirBaixa(Conta conta);
+    QCoro::Task<> _confirmarCancelamento(Conta conta);
+    QCoro::Task<> _confirmarExclusao(Conta conta);
 
 protected:
     ContasScreen(FinanceiroProvider &provider, Config config, Textos textos, Operacoes operacoes,
@@ -75,7 +75,7 @@ protected:
 private:
     Textos _textos;
     Operacoes _operacoes;
-    RecordTableModel<ContaLinha> *_modelo = nullptr;
+    RecordTableModel<Conta> *_modelo = nullptr;
     IconActionsDelegate *_acoes = nullptr;
 };
 
@@ -84,13 +84,7 @@ ContasScreen::Operacoes ContasScreen::operacoesDe(Provider &p,
                                                   QCoro::Task<QList<PessoaEscolha>> (Provider::*pessoas)()) {
     Operacoes o;
     o.pessoas = [&p, pessoas] { return (p.*pessoas)(); };
-    o.linhas = [&p] {
-        QList<ContaLinha> linhas;
-        linhas.reserve(p.contas().size());
-        for (const auto &conta : p.contas())
-            linhas.append(ContaLinha::de(conta));
-        return linhas;
-    };
+    o.linhas = [&p] { return p.contas(); };
     o.salvar = [&p](std::optional<qint64> id, ContaDraft conta) {
         return id ? p.atualizarConta(*id, std::move(conta)) : p.criarConta(std::move(conta));
     };

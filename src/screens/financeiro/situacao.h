@@ -14,7 +14,7 @@
 // today), due today (pending), and anything else pending, any other status text included.
 enum class Situacao { Quitada, Cancelada, Atrasada, VenceHoje, Pendente };
 
-// `quitada`: the record's settled test (isPago, or isRecebido for a receivable).
+// `quitada`: the record's settled test (an account's isQuitada, an instalment's isPago).
 template <typename T> Situacao situacaoDe(const T &registro, bool quitada, const QDate &hoje) {
     if (quitada) return Situacao::Quitada;
     if (registro.isCancelado()) return Situacao::Cancelada;
