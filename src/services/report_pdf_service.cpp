@@ -2,9 +2,9 @@
 
 #include "helpers/format_exception.h"
 #include "helpers/formatting.h"
+#include "models/formas_pagamento.h"
 #include "services/pdf/pdf_document.h"
 
-#include <QHash>
 #include <QPainter>
 
 #include <cmath>
@@ -328,15 +328,7 @@ Document ReportPdfService::_reportDocument(const QString &title, const QString &
 }
 
 QString ReportPdfService::_formatFormaPag(const QString &codigo) {
-    static const QHash<QString, QString> labels{
-        {QStringLiteral("dinheiro"), QStringLiteral("Dinheiro")},
-        {QStringLiteral("cartao"), QStringLiteral("Cartao")},
-        {QStringLiteral("cartao_credito"), QStringLiteral("Cartao Credito")},
-        {QStringLiteral("cartao_debito"), QStringLiteral("Cartao Debito")},
-        {QStringLiteral("pix"), QStringLiteral("PIX")},
-        {QStringLiteral("crediario"), QStringLiteral("Crediario")},
-    };
-    return labels.value(codigo, codigo);
+    return FormasPagamento::rotuloEm(FormasPagamento::daVenda(), codigo).value_or(codigo);
 }
 
 QString ReportPdfService::_formatData(const QString &texto) {

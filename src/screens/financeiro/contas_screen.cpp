@@ -148,7 +148,7 @@ QCoro::Task<> ContasScreen::_abrirBaixa(Conta conta) {
         .corValor = _textos.corValor,
         .vencimento = conta.dataVencimento.date(),
         .detalhes = detalhes,
-        .formas = formasDeConta(),
+        .formas = FormasPagamento::dasContas(),
         .rotuloForma = _textos.rotuloForma,
         .rotuloData = _textos.rotuloData,
         .confirmar = _textos.confirmarBaixa,

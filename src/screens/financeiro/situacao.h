@@ -30,18 +30,6 @@ QColor corDe(Situacao situacao);
 // The due date's colour: red when overdue, amber when due today, invalid (the cell's own) otherwise.
 QColor corDoVencimento(Situacao situacao);
 
-// A settlement's methods, as codes in the order offered.
-struct FormaPagamento {
-    QString codigo;
-    QString rotulo;
-};
-// "dinheiro", "pix", "cartao_credito", "cartao_debito", "boleto", "transferencia", "outros".
-QList<FormaPagamento> formasDeConta();
-// The same without "boleto": an instalment is not paid by a bank slip.
-QList<FormaPagamento> formasDeParcela();
-// The label of a code; "Outros" for any code not listed.
-QString formaLabel(const QString &codigo);
-
 // The cells of the finance tables.
 namespace Celula {
 
