@@ -10,8 +10,8 @@
 
 namespace {
 
-// From this many rows on, taking the answer apart and dropping the list it replaces each take longer than a
-// frame (the position of a large catalogue): both happen on a worker thread.
+// From this many rows on, reading the answer's rows, freeing them and dropping the list they replace each
+// take longer than a frame (the position of a large catalogue): all three happen on a worker thread.
 constexpr qsizetype kLinhasNoLugar = 2000;
 
 template <typename T> struct Linhas {
@@ -63,13 +63,16 @@ QCoro::Task<> EstoqueProvider::_carregar(QString url, std::optional<QueryParams>
     emit changed();
     QList<T> anterior;
     try {
-        const QJsonObject answer = co_await _api->get(url, query);
-        const QJsonValue data = envelope::data(answer);
+        QJsonObject answer = co_await _api->get(url, query);
+        QJsonValue data = envelope::data(answer);
         Linhas<T> linhas;
-        if (data.isArray() && data.toArray().size() >= kLinhasNoLugar)
-            linhas = co_await QtConcurrent::run(lerLinhas<T>, data, nome);
-        else
+        if (data.isArray() && data.toArray().size() >= kLinhasNoLugar) {
+            // The worker holds the only reference to the rows, so they are freed there once read.
+            answer = QJsonObject();
+            linhas = co_await QtConcurrent::run(lerLinhas<T>, std::move(data), nome);
+        } else {
             linhas = lerLinhas<T>(data, nome);
+        }
         if (loads->isCurrent(ticket)) {
             if (linhas.erro) {
                 _error = linhas.erro;
