@@ -60,7 +60,7 @@ using ModeloDaPosicao = RecordTableModel<PosicaoEstoque>;
 // Until the table shows every row of the provider's list (a long list fills it a slice at a time).
 static QCoro::Task<> ateMostrarTudo(const EstoqueProvider &provider, const ModeloDaPosicao *modelo) {
     while (provider.isLoading() || modelo->rowsToCome() > 0 ||
-           modelo->rowCount() != provider.itensDaPosicao().size())
+           modelo->rowCount() != provider.posicao().size())
         co_await QCoro::sleepFor(std::chrono::milliseconds(1));
 }
 
@@ -86,7 +86,7 @@ static void BM_PosicaoNaTela(benchmark::State &state) {
     const auto *modelo = static_cast<const ModeloDaPosicao *>(tela.modelo(EstoqueScreen::Posicao));
     tela.resize(1280, 800);
     tela.show();
-    esperarAte([&] { return !provider.itensDaPosicao().isEmpty() && modelo->rowsToCome() == 0; });
+    esperarAte([&] { return !provider.posicao().isEmpty() && modelo->rowsToCome() == 0; });
     Bloqueio pior;
     for (auto _ : state) {
         // Emptied by an answer without rows, then filled again.

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <optional>
+#include <type_traits>
 
 // The lenient readers every record and document uses, so the rules live in one place.
 // A missing key, a null, a number sent as text or text sent as a number never stops a
@@ -72,15 +73,22 @@ qint64 readStrictInt(const QJsonObject &obj, const QString &key);
 // otherwise. `what` names the value in the message.
 QList<QJsonObject> objectsOf(const QJsonValue &value, const QString &what);
 
-// Reads every element of a list of objects with T::fromJson (throws like objectsOf).
-template <typename T>
-QList<T> readRecords(const QJsonValue &value, const QString &what = QStringLiteral("lista")) {
-    QList<T> records;
+// Reads every element of a list of objects with `read` (throws like objectsOf).
+template <typename Read>
+auto readRecords(const QJsonValue &value, const QString &what, Read read)
+    -> QList<std::invoke_result_t<Read, const QJsonObject &>> {
+    QList<std::invoke_result_t<Read, const QJsonObject &>> records;
     const QList<QJsonObject> objects = objectsOf(value, what);
     records.reserve(objects.size());
     for (const QJsonObject &o : objects)
-        records.append(T::fromJson(o));
+        records.append(read(o));
     return records;
+}
+
+// Reads every element of a list of objects with T::fromJson (throws like objectsOf).
+template <typename T>
+QList<T> readRecords(const QJsonValue &value, const QString &what = QStringLiteral("lista")) {
+    return readRecords(value, what, [](const QJsonObject &o) { return T::fromJson(o); });
 }
 
 // A nested list: none when the key is absent or null, otherwise as readRecords.

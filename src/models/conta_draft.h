@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/conta.h"
+
 #include <QDate>
 #include <QJsonObject>
 #include <QString>
@@ -18,13 +20,6 @@ struct ContaDraft {
     std::optional<qint64> pessoaId; // "fornecedor_id" or "cliente_id"
     std::optional<qint64> numero;   // "compra_id" or "venda_id"
 
-    // The partner's and the number's keys are the account's own.
-    struct Chaves {
-        QString pessoa;
-        QString numero;
-    };
-    static const Chaves pagar;
-    static const Chaves receber;
-
-    QJsonObject toJson(const Chaves &chaves) const;
+    // The partner's and the number's keys are those of the account's kind.
+    QJsonObject toJson(Conta::Natureza natureza) const;
 };

@@ -1,62 +1,57 @@
 #include "models/estoque.h"
 
-#include "helpers/json_readers.h"
+#include "helpers/cents.h"
+#include "helpers/format_exception.h"
 #include "models/produto.h"
 
 #include <algorithm>
 #include <cmath>
 
+double NumeroEnviado::soNumero() const {
+    return numero && std::isfinite(lido) ? lido : 0.0;
+}
+
+double NumeroEnviado::valor() const {
+    return std::isfinite(lido) ? lido : 0.0;
+}
+
+bool PosicaoEstoque::baixo() const {
+    return abaixoDoMinimo(estoqueAtual.soNumero(), estoqueMinimo.soNumero());
+}
+
+qint64 PosicaoEstoque::faltam() const {
+    const double falta = std::trunc(estoqueMinimo.valor() - estoqueAtual.valor());
+    return qint64(std::clamp(falta, -9e15, 9e15));
+}
+
 namespace {
 
-// A JSON number, finite; anything else 0 (the low rule does not guess at text).
-double soNumero(const QJsonObject &json, const char *key) {
-    const QJsonValue value = json.value(QLatin1String(key));
-    return value.isDouble() && std::isfinite(value.toDouble()) ? value.toDouble() : 0.0;
-}
-
-// The lenient reader, never infinite: a JSON number beyond the double range would poison every sum.
-double numero(const QJsonObject &json, const char *key) {
-    const double value = json::readDouble(json, QLatin1String(key));
-    return std::isfinite(value) ? value : 0.0;
-}
-
-QString textoOuVazio(const QJsonObject &json, const char *key) {
-    return json::readOptionalText(json, QLatin1String(key)).value_or(QString());
+TotaisEstoque somarEstoque(const QList<PosicaoEstoque> &posicao, bool estrito) {
+    const auto valor = [estrito](const NumeroEnviado &n, const char *key) {
+        if (estrito && n.texto && !n.numero)
+            throw FormatException(
+                QStringLiteral("\"%1\" nao e um numero: %2").arg(QLatin1String(key), *n.texto));
+        return n.valor();
+    };
+    TotaisEstoque t;
+    double itens = 0;
+    Cents valorEstimado;
+    for (const PosicaoEstoque &row : posicao) {
+        const double estoque = valor(row.estoqueAtual, "estoque_atual");
+        itens += std::trunc(estoque);
+        valorEstimado += Cents::of(estoque * valor(row.precoVenda, "preco_venda"));
+    }
+    t.totalItens = qint64(std::clamp(itens, -9e15, 9e15));
+    t.valorEstimado = valorEstimado.amount();
+    return t;
 }
 
 } // namespace
 
-bool PosicaoEstoque::baixo() const {
-    return abaixoDoMinimo(estoqueAtual, estoqueMinimo);
+TotaisEstoque TotaisEstoque::de(const QList<PosicaoEstoque> &posicao) {
+    return somarEstoque(posicao, false);
 }
 
-PosicaoEstoque PosicaoEstoque::fromJson(const QJsonObject &json) {
-    PosicaoEstoque p;
-    p.descricao = textoOuVazio(json, "descricao");
-    p.estoqueAtualTexto = json::readOptionalText(json, QStringLiteral("estoque_atual"));
-    p.estoqueMinimoTexto = json::readOptionalText(json, QStringLiteral("estoque_minimo"));
-    p.estoqueAtual = soNumero(json, "estoque_atual");
-    p.estoqueMinimo = soNumero(json, "estoque_minimo");
-    return p;
-}
-
-EstoqueAbaixoMinimo EstoqueAbaixoMinimo::fromJson(const QJsonObject &json) {
-    return {textoOuVazio(json, "descricao"), numero(json, "estoque_atual"), numero(json, "estoque_minimo")};
-}
-
-qint64 EstoqueAbaixoMinimo::faltam() const {
-    const double falta = std::trunc(estoqueMinimo - estoqueAtual);
-    return qint64(std::clamp(falta, -9e15, 9e15));
-}
-
-MovimentoEstoque MovimentoEstoque::fromJson(const QJsonObject &json) {
-    MovimentoEstoque m;
-    m.criadoEm = textoOuVazio(json, "criado_em");
-    m.produtoDescricao = json::readOptionalText(json, QStringLiteral("produto_descricao"));
-    m.entrada = json.value(QStringLiteral("tipo")).toString() == QLatin1String("entrada");
-    m.ocorrencia = textoOuVazio(json, "ocorrencia");
-    m.quantidade = json::readOptionalText(json, QStringLiteral("quantidade"));
-    m.usuarioNome = json::readOptionalText(json, QStringLiteral("usuario_nome"));
-    m.observacoes = json::readOptionalText(json, QStringLiteral("observacoes"));
-    return m;
+TotaisEstoque TotaisEstoque::estritos(const QList<PosicaoEstoque> &posicao) {
+    return somarEstoque(posicao, true);
 }

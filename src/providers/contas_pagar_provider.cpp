@@ -3,16 +3,12 @@
 #include "config/api_config.h"
 
 ContasPagarProvider::ContasPagarProvider(ApiClient *api, QObject *parent)
-    : ContasLista(api,
-                  {.oQue = QStringLiteral("contas"),
-                   .lista = &ApiConfig::contasPagar,
+    : ContasLista(api, Conta::Natureza::Pagar,
+                  {.lista = &ApiConfig::contasPagar,
                    .totais = &ApiConfig::contasPagarTotais,
                    .quitar = &ApiConfig::contaPagarBaixa,
-                   .chaveForma = QStringLiteral("forma_pagamento"),
-                   .chaveData = QStringLiteral("data_pagamento")},
-                  {.porId = &ApiConfig::contaPagarById,
-                   .cancelar = &ApiConfig::contaPagarCancelar,
-                   .chaves = ContaDraft::pagar},
+                   .porId = &ApiConfig::contaPagarById,
+                   .cancelar = &ApiConfig::contaPagarCancelar},
                   parent) {}
 
 QCoro::Task<QList<PessoaEscolha>> ContasPagarProvider::carregarFornecedores() {

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "models/conta_pagar.h"
 #include "providers/financeiro_provider.h"
 
 // The payable accounts (/contas-pagar): the list and its totals, the account form's writes and its supplier
 // look-up, the settlement, cancelling and deletion. The writes let their failure reach the caller.
-class ContasPagarProvider : public ContasLista<ContaPagar> {
+class ContasPagarProvider : public ContasLista {
     Q_OBJECT
 public:
     explicit ContasPagarProvider(ApiClient *api, QObject *parent = nullptr);

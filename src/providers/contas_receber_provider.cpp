@@ -3,16 +3,12 @@
 #include "config/api_config.h"
 
 ContasReceberProvider::ContasReceberProvider(ApiClient *api, QObject *parent)
-    : ContasLista(api,
-                  {.oQue = QStringLiteral("contas"),
-                   .lista = &ApiConfig::contasReceber,
+    : ContasLista(api, Conta::Natureza::Receber,
+                  {.lista = &ApiConfig::contasReceber,
                    .totais = &ApiConfig::contasReceberTotais,
                    .quitar = &ApiConfig::contaReceberBaixa,
-                   .chaveForma = QStringLiteral("forma_recebimento"),
-                   .chaveData = QStringLiteral("data_recebimento")},
-                  {.porId = &ApiConfig::contaReceberById,
-                   .cancelar = &ApiConfig::contaReceberCancelar,
-                   .chaves = ContaDraft::receber},
+                   .porId = &ApiConfig::contaReceberById,
+                   .cancelar = &ApiConfig::contaReceberCancelar},
                   parent) {}
 
 QCoro::Task<QList<PessoaEscolha>> ContasReceberProvider::carregarClientes() {

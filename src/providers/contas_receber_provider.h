@@ -1,11 +1,10 @@
 #pragma once
 
-#include "models/conta_receber.h"
 #include "providers/financeiro_provider.h"
 
 // The receivable accounts (/contas-receber): the list and its totals, the account form's writes and its
 // customer look-up, the settlement, cancelling and deletion. The writes let their failure reach the caller.
-class ContasReceberProvider : public ContasLista<ContaReceber> {
+class ContasReceberProvider : public ContasLista {
     Q_OBJECT
 public:
     explicit ContasReceberProvider(ApiClient *api, QObject *parent = nullptr);

@@ -10,4 +10,4 @@ CrediarioProvider::CrediarioProvider(ApiClient *api, QObject *parent)
                        .quitar = &ApiConfig::crediarioPagar,
                        .chaveForma = QStringLiteral("forma_pagamento"),
                        .chaveData = QStringLiteral("data_pagamento")},
-                      parent) {}
+                      &CrediarioParcela::fromJson, parent) {}

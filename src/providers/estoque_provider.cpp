@@ -10,25 +10,20 @@
 
 namespace {
 
-// From this many rows on, taking the answer apart and dropping the list it replaces each take longer than a
-// frame (the position of a large catalogue): both happen on a worker thread.
+// From this many rows on, reading the answer's rows, freeing them and dropping the list they replace each
+// take longer than a frame (the position of a large catalogue): all three happen on a worker thread.
 constexpr qsizetype kLinhasNoLugar = 2000;
 
 template <typename T> struct Linhas {
-    QList<QJsonObject> rows;
     QList<T> registros;
     std::optional<QString> erro;
 };
 
 template <typename T> Linhas<T> lerLinhas(const QJsonValue &data, const QString &nome) {
     try {
-        Linhas<T> linhas{json::objectsOf(data, nome), {}, std::nullopt};
-        linhas.registros.reserve(linhas.rows.size());
-        for (const QJsonObject &row : std::as_const(linhas.rows))
-            linhas.registros.append(T::fromJson(row));
-        return linhas;
+        return {json::readRecords<T>(data, nome), std::nullopt};
     } catch (const FormatException &e) {
-        return {{}, {}, e.message()};
+        return {{}, e.message()};
     }
 }
 
@@ -60,27 +55,29 @@ QCoro::Task<> EstoqueProvider::carregarHistorico(EstoqueHistoricoFiltro filtro) 
 }
 
 template <typename T>
-QCoro::Task<> EstoqueProvider::_carregar(QString url, std::optional<QueryParams> query, Lista<T> *lista,
+QCoro::Task<> EstoqueProvider::_carregar(QString url, std::optional<QueryParams> query, QList<T> *lista,
                                          LoadSequence *loads, QString nome) {
     const auto ticket = loads->start();
     ++_loadsRunning;
     _error.reset();
     emit changed();
-    Lista<T> anterior;
+    QList<T> anterior;
     try {
-        const QJsonObject answer = co_await _api->get(url, query);
-        const QJsonValue data = envelope::data(answer);
+        QJsonObject answer = co_await _api->get(url, query);
+        QJsonValue data = envelope::data(answer);
         Linhas<T> linhas;
-        if (data.isArray() && data.toArray().size() >= kLinhasNoLugar)
-            linhas = co_await QtConcurrent::run(lerLinhas<T>, data, nome);
-        else
+        if (data.isArray() && data.toArray().size() >= kLinhasNoLugar) {
+            // The worker holds the only reference to the rows, so they are freed there once read.
+            answer = QJsonObject();
+            linhas = co_await QtConcurrent::run(lerLinhas<T>, std::move(data), nome);
+        } else {
             linhas = lerLinhas<T>(data, nome);
+        }
         if (loads->isCurrent(ticket)) {
             if (linhas.erro) {
                 _error = linhas.erro;
             } else {
-                anterior =
-                    std::exchange(*lista, Lista<T>{std::move(linhas.rows), std::move(linhas.registros)});
+                anterior = std::exchange(*lista, std::move(linhas.registros));
             }
         }
     } catch (const std::exception &e) {
@@ -89,7 +86,7 @@ QCoro::Task<> EstoqueProvider::_carregar(QString url, std::optional<QueryParams>
     --_loadsRunning;
     emit changed();
     // Every view has taken the new rows by now; the old ones go away off the window's thread.
-    if (anterior.linhas.size() >= kLinhasNoLugar)
+    if (anterior.size() >= kLinhasNoLugar)
         static_cast<void>(QtConcurrent::run([velhas = std::move(anterior)] {}));
 }
 

@@ -22,8 +22,7 @@ struct EstoqueHistoricoFiltro {
 };
 
 // The stock area: the stock position of every product, the products below their minimum and the
-// history of stock movements, each kept as the server's rows and as records read once from them, and the
-// manual stock movement.
+// history of stock movements, each read into records once as it arrives, and the manual stock movement.
 //
 // One shared instance: the stock screen, the reports and the dashboard all load through it, so each
 // load replaces the list that the others show. The three loads share one loading flag and one error
@@ -33,14 +32,9 @@ class EstoqueProvider : public QObject {
 public:
     explicit EstoqueProvider(ApiClient *api, QObject *parent = nullptr);
 
-    // The rows as sent, for the documents that read them strictly.
-    const QList<QJsonObject> &posicao() const { return _posicao.linhas; }
-    const QList<QJsonObject> &abaixoMinimo() const { return _abaixoMinimo.linhas; }
-    const QList<QJsonObject> &historico() const { return _historico.linhas; }
-    // The same rows as records; each pair is replaced together.
-    const QList<PosicaoEstoque> &itensDaPosicao() const { return _posicao.registros; }
-    const QList<PosicaoEstoque> &itensAbaixoMinimo() const { return _abaixoMinimo.registros; }
-    const QList<MovimentoEstoque> &movimentos() const { return _historico.registros; }
+    const QList<PosicaoEstoque> &posicao() const { return _posicao; }
+    const QList<PosicaoEstoque> &abaixoMinimo() const { return _abaixoMinimo; }
+    const QList<MovimentoEstoque> &historico() const { return _historico; }
     // True while any of the three loads runs.
     bool isLoading() const { return _loadsRunning > 0; }
     const std::optional<QString> &error() const { return _error; }
@@ -57,19 +51,14 @@ signals:
     void changed();
 
 private:
-    template <typename T> struct Lista {
-        QList<QJsonObject> linhas;
-        QList<T> registros;
-    };
-
     template <typename T>
     QCoro::Task<> _carregar(QString url, std::optional<QList<std::pair<QString, QString>>> query,
-                            Lista<T> *lista, LoadSequence *loads, QString nome);
+                            QList<T> *lista, LoadSequence *loads, QString nome);
 
     ApiClient *_api;
-    Lista<PosicaoEstoque> _posicao;
-    Lista<PosicaoEstoque> _abaixoMinimo;
-    Lista<MovimentoEstoque> _historico;
+    QList<PosicaoEstoque> _posicao;
+    QList<PosicaoEstoque> _abaixoMinimo;
+    QList<MovimentoEstoque> _historico;
     int _loadsRunning = 0;
     std::optional<QString> _error;
 

@@ -49,3 +49,35 @@ QCoro::Task<QList<PessoaEscolha>> FinanceiroProvider::consultarPessoas(QString u
         co_return QList<PessoaEscolha>();
     }
 }
+
+ContasLista::ContasLista(ApiClient *api, Conta::Natureza natureza, RotasConta rotas, QObject *parent)
+    : FinanceiroLista(
+          api,
+          {.oQue = QStringLiteral("contas"),
+           .lista = rotas.lista,
+           .totais = rotas.totais,
+           .quitar = rotas.quitar,
+           .chaveForma = Conta::chaves(natureza).formaQuitacao,
+           .chaveData = Conta::chaves(natureza).dataQuitacao},
+          [natureza](const QJsonObject &row) { return Conta::fromJson(row, natureza); }, parent)
+    , _natureza(natureza)
+    , _conta(rotas) {}
+
+QCoro::Task<> ContasLista::criarConta(ContaDraft conta) {
+    const QJsonObject corpo = conta.toJson(_natureza);
+    co_await escrever(_api->post(_rotas.lista(), corpo));
+}
+
+QCoro::Task<> ContasLista::atualizarConta(qint64 id, ContaDraft conta) {
+    const QJsonObject corpo = conta.toJson(_natureza);
+    co_await escrever(_api->put(_conta.porId(id), corpo));
+}
+
+QCoro::Task<> ContasLista::cancelarConta(qint64 id) {
+    const QJsonObject vazio;
+    co_await escrever(_api->post(_conta.cancelar(id), vazio));
+}
+
+QCoro::Task<> ContasLista::excluirConta(qint64 id) {
+    co_await escrever(_api->del(_conta.porId(id)));
+}

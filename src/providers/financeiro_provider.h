@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/conta.h"
 #include "models/conta_draft.h"
 #include "providers/financeiro_answers.h"
 #include "providers/record_list.h"
@@ -111,11 +112,12 @@ public:
     }
 
 protected:
-    FinanceiroLista(ApiClient *api, Rotas rotas, QObject *parent)
+    // `ler` makes a record of a row of the list.
+    FinanceiroLista(ApiClient *api, Rotas rotas, typename RecordList<T>::Reader ler, QObject *parent)
         : FinanceiroProvider(api, std::move(rotas), parent)
         , _lista(
-              api, _rotas.oQue, ListCount::None, [this] { emit changed(); },
-              [this] { return _recarregar(); }) {}
+              api, _rotas.oQue, ListCount::None, [this] { emit changed(); }, [this] { return _recarregar(); },
+              std::move(ler)) {}
 
     // Sends the write; once it succeeded, reloads the list and then the totals.
     QCoro::Task<> escrever(QCoro::Task<QJsonObject> pedido) { co_await _lista.write(std::move(pedido)); }
@@ -131,18 +133,21 @@ private:
 };
 
 // A payable or receivable list: FinanceiroLista with the account form's writes, cancelling and deletion.
-template <typename T> class ContasLista : public FinanceiroLista<T> {
+class ContasLista : public FinanceiroLista<Conta> {
 public:
-    // The endpoints of one account and the body keys of its partner and number.
+    // The endpoints of the kind: its list, totals and settlement, and one account.
     struct RotasConta {
+        QString (*lista)();
+        QString (*totais)();
+        QString (*quitar)(qint64);
         QString (*porId)(qint64);
         QString (*cancelar)(qint64);
-        ContaDraft::Chaves chaves;
     };
 
-    const QList<T> &contas() const { return this->rows(); }
+    Conta::Natureza natureza() const { return _natureza; }
+    const QList<Conta> &contas() const { return rows(); }
 
-    QCoro::Task<> carregarContas() { return this->carregar(); }
+    QCoro::Task<> carregarContas() { return carregar(); }
     QCoro::Task<> criarConta(ContaDraft conta);
     QCoro::Task<> atualizarConta(qint64 id, ContaDraft conta);
     // POST ".../cancelar" with "{}".
@@ -151,38 +156,19 @@ public:
     QCoro::Task<> excluirConta(qint64 id);
     // Settles the whole amount by a method on a day.
     QCoro::Task<> darBaixa(qint64 id, QString forma, QDate data) {
-        return this->quitar(id, std::move(forma), data);
+        return quitar(id, std::move(forma), data);
     }
 
 protected:
-    ContasLista(ApiClient *api, FinanceiroProvider::Rotas rotas, RotasConta conta, QObject *parent)
-        : FinanceiroLista<T>(api, std::move(rotas), parent)
-        , _conta(std::move(conta)) {}
+    // The rows are read, and the settlement's method and day sent, under the kind's names.
+    ContasLista(ApiClient *api, Conta::Natureza natureza, RotasConta rotas, QObject *parent);
 
 private:
+    Conta::Natureza _natureza;
     RotasConta _conta;
 };
 
 template <typename T> QCoro::Task<> FinanceiroLista<T>::quitar(qint64 id, QString forma, QDate data) {
     const QJsonObject corpo = corpoQuitacao(forma, data);
     co_await escrever(_api->post(_rotas.quitar(id), corpo));
-}
-
-template <typename T> QCoro::Task<> ContasLista<T>::criarConta(ContaDraft conta) {
-    const QJsonObject corpo = conta.toJson(_conta.chaves);
-    co_await this->escrever(this->_api->post(this->_rotas.lista(), corpo));
-}
-
-template <typename T> QCoro::Task<> ContasLista<T>::atualizarConta(qint64 id, ContaDraft conta) {
-    const QJsonObject corpo = conta.toJson(_conta.chaves);
-    co_await this->escrever(this->_api->put(_conta.porId(id), corpo));
-}
-
-template <typename T> QCoro::Task<> ContasLista<T>::cancelarConta(qint64 id) {
-    const QJsonObject vazio;
-    co_await this->escrever(this->_api->post(_conta.cancelar(id), vazio));
-}
-
-template <typename T> QCoro::Task<> ContasLista<T>::excluirConta(qint64 id) {
-    co_await this->escrever(this->_api->del(_conta.porId(id)));
 }

@@ -220,16 +220,16 @@ QCoro::Task<LoteAlterado> ProdutosProvider::batchEstoqueMinimo(int estoqueMinimo
     co_return LoteAlterado::fromJson(answer);
 }
 
-QCoro::Task<QList<QJsonObject>> ProdutosProvider::rankingGeral() {
+QCoro::Task<QList<RankingProduto>> ProdutosProvider::rankingGeral() {
     const QueryParams query{{QStringLiteral("limit"), QStringLiteral("20")}};
     const QJsonObject answer = co_await _api->get(ApiConfig::produtosRankingGeral(), query);
-    co_return envelope::objects(answer, QStringLiteral("ranking"));
+    co_return envelope::records<RankingProduto>(answer, QStringLiteral("ranking"));
 }
 
-QCoro::Task<QList<QJsonObject>> ProdutosProvider::rankingPorData(QString dataInicio, QString dataFim) {
+QCoro::Task<QList<RankingProduto>> ProdutosProvider::rankingPorData(QString dataInicio, QString dataFim) {
     const QueryParams query{{QStringLiteral("data_inicio"), dataInicio},
                             {QStringLiteral("data_fim"), dataFim},
                             {QStringLiteral("limit"), QStringLiteral("20")}};
     const QJsonObject answer = co_await _api->get(ApiConfig::produtosRankingPorData(), query);
-    co_return envelope::objects(answer, QStringLiteral("ranking"));
+    co_return envelope::records<RankingProduto>(answer, QStringLiteral("ranking"));
 }

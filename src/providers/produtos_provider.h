@@ -13,6 +13,7 @@
 #include "models/emitente.h"
 #include "models/exclusao.h"
 #include "models/produto.h"
+#include "models/relatorio.h"
 #include "providers/produtos_answers.h"
 #include "services/api_client.h"
 
@@ -90,9 +91,9 @@ public:
     // The whole answers.
     QCoro::Task<LoteAlterado> batchMargem(double margem);
     QCoro::Task<LoteAlterado> batchEstoqueMinimo(int estoqueMinimo);
-    // The 20 best-selling products, each row passed on as the server sent it. The dates go unchanged.
-    QCoro::Task<QList<QJsonObject>> rankingGeral();
-    QCoro::Task<QList<QJsonObject>> rankingPorData(QString dataInicio, QString dataFim);
+    // The 20 best-selling products, in the order the server sent them. The dates go unchanged.
+    QCoro::Task<QList<RankingProduto>> rankingGeral();
+    QCoro::Task<QList<RankingProduto>> rankingPorData(QString dataInicio, QString dataFim);
 
 signals:
     void changed();

@@ -104,18 +104,24 @@ protected:
 
 template <typename T> class RecordList : public RecordListState {
 public:
+    // How a row of the answer becomes a record.
+    using Reader = std::function<T(const QJsonObject &)>;
+
     // `what` names the list in the text of a malformed answer; `notify` tells the provider's listeners
     // (emit changed()); `reload` is the provider's own load, which a write runs after succeeding (none for a
-    // provider without writes yet).
-    RecordList(ApiClient *api, QString what, ListCount count, std::function<void()> notify,
-               std::function<QCoro::Task<>()> reload = {})
-        : RecordListState(api, std::move(what), count, std::move(notify), std::move(reload)) {}
+    // provider without writes yet); `read` makes a record of a row (T::fromJson unless given).
+    RecordList(
+        ApiClient *api, QString what, ListCount count, std::function<void()> notify,
+        std::function<QCoro::Task<>()> reload = {},
+        Reader read = [](const QJsonObject &row) { return T::fromJson(row); })
+        : RecordListState(api, std::move(what), count, std::move(notify), std::move(reload))
+        , _read(std::move(read)) {}
 
     const QList<T> &rows() const { return _rows; }
     bool isEmpty() const { return _rows.isEmpty(); }
 
     // Runs one load: GET on `url` with the query once the load counts as running; the answer's "data"
-    // becomes the rows through T::fromJson.
+    // becomes the rows through the reader.
     QCoro::Task<> load(QString url, std::optional<QueryParams> query = std::nullopt) {
         const LoadSequence::Ticket ticket = _loads.start();
         {
@@ -124,7 +130,7 @@ public:
             notify();
             try {
                 const QJsonObject answer = co_await fetch(std::move(url), std::move(query));
-                QList<T> rows = envelope::records<T>(answer, _what);
+                QList<T> rows = json::readRecords(envelope::data(answer), _what, _read);
                 if (_loads.isCurrent(ticket)) {
                     _rows = std::move(rows);
                     _total = countOf(answer).value_or(_rows.size());
@@ -137,5 +143,6 @@ public:
     }
 
 private:
+    Reader _read;
     QList<T> _rows;
 };

@@ -1,14 +1,11 @@
-#include "providers/relatorios_answers.h"
+// The reports area's answers, each kind of row read here once through the shared lenient readers.
 
-#include "helpers/cents.h"
-#include "helpers/format_exception.h"
 #include "helpers/json_readers.h"
+#include "models/relatorio.h"
 
 #include <QRegularExpression>
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -98,62 +95,4 @@ RankingProduto RankingProduto::fromJson(const QJsonObject &json) {
     r.totalQuantidadeValor = numero(json, "total_quantidade");
     r.totalFaturamento = numero(json, "total_faturamento");
     return r;
-}
-
-namespace {
-
-TotaisEstoque somarEstoque(const QList<QJsonObject> &posicao, bool estrito) {
-    const auto valor = [estrito](const QJsonObject &row, const char *key) {
-        const QJsonValue v = row.value(QLatin1String(key));
-        if (estrito && !ausente(v) && !v.isDouble())
-            throw FormatException(
-                QStringLiteral("\"%1\" nao e um numero: %2").arg(QLatin1String(key), json::textOf(v)));
-        return numero(row, key);
-    };
-    TotaisEstoque t;
-    double itens = 0;
-    Cents valorEstimado;
-    for (const QJsonObject &row : posicao) {
-        const double estoque = valor(row, "estoque_atual");
-        itens += std::trunc(estoque);
-        valorEstimado += Cents::of(estoque * valor(row, "preco_venda"));
-    }
-    t.totalItens = qint64(std::clamp(itens, -9e15, 9e15));
-    t.valorEstimado = valorEstimado.amount();
-    return t;
-}
-
-} // namespace
-
-TotaisEstoque TotaisEstoque::de(const QList<QJsonObject> &posicao) {
-    return somarEstoque(posicao, false);
-}
-
-TotaisEstoque TotaisEstoque::estritos(const QList<QJsonObject> &posicao) {
-    return somarEstoque(posicao, true);
-}
-
-TotaisComissoes TotaisComissoes::de(const QList<ResumoComissao> &resumo) {
-    TotaisComissoes t;
-    t.totalComissao = Cents::sum(resumo, &ResumoComissao::totalComissao).amount();
-    t.totalVendido = Cents::sum(resumo, &ResumoComissao::totalVendido).amount();
-    for (const ResumoComissao &r : resumo) {
-        // Saturates rather than wraps: a count the server cannot mean must not turn negative.
-        if (__builtin_add_overflow(t.quantidadeVendas, r.quantidadeVendas, &t.quantidadeVendas))
-            t.quantidadeVendas = r.quantidadeVendas < 0 ? std::numeric_limits<qint64>::min()
-                                                        : std::numeric_limits<qint64>::max();
-    }
-    return t;
-}
-
-QString textoDoNumero(double value) {
-    // (Never "-0".)
-    return json::textOf(QJsonValue(value + 0.0));
-}
-
-QString formatPercentual(double value) {
-    if (!std::isfinite(value)) value = 0;
-    QString text = QString::number(value, 'f', 1);
-    if (text == QLatin1String("-0.0")) text = QStringLiteral("0.0");
-    return text + u'%';
 }

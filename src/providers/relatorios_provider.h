@@ -1,7 +1,7 @@
 #pragma once
 
 #include "helpers/load_sequence.h"
-#include "providers/relatorios_answers.h"
+#include "models/relatorio.h"
 
 #include <QCoroTask>
 #include <QList>

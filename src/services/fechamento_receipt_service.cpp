@@ -1,5 +1,7 @@
 #include "services/fechamento_receipt_service.h"
 
+#include "models/formas_pagamento.h"
+
 #include "services/pdf/pdf_document.h"
 
 #include <QDateTime>
@@ -174,10 +176,8 @@ QString FechamentoReceiptService::_formatCategoria(const QJsonValue &categoria) 
 QString FechamentoReceiptService::_formatFormaPag(const QJsonValue &forma) {
     if (isAbsent(forma)) return QStringLiteral("OUTROS");
     const QString received = jsonText(forma);
-    const QString key = received.toLower();
-    if (key == u"dinheiro") return QStringLiteral("DINHEIRO");
-    if (key == u"cartao_credito") return QStringLiteral("CARTAO CRED.");
-    if (key == u"cartao_debito") return QStringLiteral("CARTAO DEB.");
-    if (key == u"pix") return QStringLiteral("PIX");
+    if (const auto rotulo =
+            FormasPagamento::rotuloEm(FormasPagamento::doReciboDeFechamento(), received.toLower()))
+        return *rotulo;
     return received.toUpper().replace(u'_', u' ');
 }

@@ -3,6 +3,7 @@
 #include "helpers/cents.h"
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
+#include "models/formas_pagamento.h"
 #include "services/pdf/pdf_document.h"
 
 #include <QDateTime>
@@ -45,14 +46,9 @@ QString dataVenda(const QString &criadoEm) {
     return parsed ? parsed->toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : criadoEm;
 }
 
+// A sale's method in full and in capitals; an unknown code in capitals.
 QString pagLabel(const QString &code) {
-    if (code == u"dinheiro") return QStringLiteral("DINHEIRO");
-    if (code == u"cartao") return QStringLiteral("CARTAO");
-    if (code == u"cartao_credito") return QStringLiteral("CARTAO CREDITO");
-    if (code == u"cartao_debito") return QStringLiteral("CARTAO DEBITO");
-    if (code == u"pix") return QStringLiteral("PIX");
-    if (code == u"crediario") return QStringLiteral("CREDIARIO");
-    return code.toUpper();
+    return FormasPagamento::rotuloEm(FormasPagamento::daVenda(), code).value_or(code).toUpper();
 }
 
 // The issuer's lines under the title: name, address, CNPJ, telephone; only those that have text.

@@ -1,10 +1,10 @@
 #include "services/report_pdf_service.h"
 
+#include "helpers/format_exception.h"
 #include "helpers/formatting.h"
-#include "helpers/json_readers.h"
+#include "models/formas_pagamento.h"
 #include "services/pdf/pdf_document.h"
 
-#include <QHash>
 #include <QPainter>
 
 #include <cmath>
@@ -328,15 +328,7 @@ Document ReportPdfService::_reportDocument(const QString &title, const QString &
 }
 
 QString ReportPdfService::_formatFormaPag(const QString &codigo) {
-    static const QHash<QString, QString> labels{
-        {QStringLiteral("dinheiro"), QStringLiteral("Dinheiro")},
-        {QStringLiteral("cartao"), QStringLiteral("Cartao")},
-        {QStringLiteral("cartao_credito"), QStringLiteral("Cartao Credito")},
-        {QStringLiteral("cartao_debito"), QStringLiteral("Cartao Debito")},
-        {QStringLiteral("pix"), QStringLiteral("PIX")},
-        {QStringLiteral("crediario"), QStringLiteral("Crediario")},
-    };
-    return labels.value(codigo, codigo);
+    return FormasPagamento::rotuloEm(FormasPagamento::daVenda(), codigo).value_or(codigo);
 }
 
 QString ReportPdfService::_formatData(const QString &texto) {
@@ -346,20 +338,13 @@ QString ReportPdfService::_formatData(const QString &texto) {
 
 namespace {
 
-// The text of a value of a server row; `padrao` when absent or null.
-QString textoDe(const QJsonObject &row, const char *key, const QString &padrao = {}) {
-    const QJsonValue value = row.value(QLatin1String(key));
-    return value.isUndefined() || value.isNull() ? padrao : json::textOf(value);
-}
-
-// A stock figure that must be a JSON number when present (absent or null is 0).
-double numeroEstrito(const QJsonObject &row, const char *key) {
-    const QJsonValue value = row.value(QLatin1String(key));
-    if (value.isUndefined() || value.isNull()) return 0;
-    if (!value.isDouble())
+// A stock figure that must have come as a JSON number when present (absent or null is 0).
+double numeroEstrito(const NumeroEnviado &valor, const char *key) {
+    if (!valor.texto) return 0;
+    if (!valor.numero)
         throw FormatException(
-            QStringLiteral("valor de \"%1\" nao numerico: %2").arg(QLatin1String(key), json::textOf(value)));
-    return value.toDouble();
+            QStringLiteral("valor de \"%1\" nao numerico: %2").arg(QLatin1String(key), *valor.texto));
+    return valor.lido;
 }
 
 TableColumn natural(const QString &header) {
@@ -478,10 +463,10 @@ QByteArray ReportPdfService::buildEstoqueReport(const EstoqueReport &report, con
 
     if (!report.abaixoMinimo.isEmpty()) {
         QList<QStringList> rows;
-        for (const QJsonObject &row : report.abaixoMinimo) {
-            const double atual = numeroEstrito(row, "estoque_atual");
-            const double minimo = numeroEstrito(row, "estoque_minimo");
-            rows << QStringList{textoDe(row, "descricao"), textoDoNumero(atual), textoDoNumero(minimo),
+        for (const PosicaoEstoque &row : report.abaixoMinimo) {
+            const double atual = numeroEstrito(row.estoqueAtual, "estoque_atual");
+            const double minimo = numeroEstrito(row.estoqueMinimo, "estoque_minimo");
+            rows << QStringList{row.descricao, textoDoNumero(atual), textoDoNumero(minimo),
                                 textoDoNumero(std::trunc(minimo - atual))};
         }
         doc.add(_sectionTitle(QStringLiteral("Produtos Abaixo do Estoque Minimo"))).add(spacer(6));
@@ -494,9 +479,9 @@ QByteArray ReportPdfService::buildEstoqueReport(const EstoqueReport &report, con
     if (!report.posicao.isEmpty()) {
         QList<QStringList> rows;
         rows.reserve(report.posicao.size());
-        for (const QJsonObject &row : report.posicao)
-            rows << QStringList{textoDe(row, "descricao"), textoDe(row, "estoque_atual", QStringLiteral("0")),
-                                formatMoney(json::readDouble(row, QStringLiteral("preco_venda")))};
+        for (const PosicaoEstoque &row : report.posicao)
+            rows << QStringList{row.descricao, row.estoqueAtual.texto.value_or(QStringLiteral("0")),
+                                formatMoney(row.precoVenda.lido)};
         doc.add(_sectionTitle(QStringLiteral("Posicao Geral de Estoque"))).add(spacer(6));
         doc.add(table({relativa(QStringLiteral("Produto"), 3), relativa(QStringLiteral("Estoque Atual"), 1.2),
                        relativa(QStringLiteral("Preco Venda"), 1.5)},

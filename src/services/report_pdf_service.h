@@ -2,9 +2,10 @@
 
 #include "models/consignacao.h"
 #include "models/emitente.h"
+#include "models/estoque.h"
 #include "models/produto.h"
+#include "models/relatorio.h"
 #include "models/venda.h"
-#include "providers/relatorios_answers.h"
 #include "services/pdf/pdf_blocks.h"
 
 #include <QByteArray>
@@ -58,10 +59,10 @@ struct ProdutosReport {
     QString titulo;         // the name of the products view printed
 };
 
-// The stock report: the stock rows as the server sent them and the totals the caller computed.
+// The stock report: the stock rows and the totals the caller computed.
 struct EstoqueReport {
-    QList<QJsonObject> abaixoMinimo; // "descricao", "estoque_atual", "estoque_minimo"
-    QList<QJsonObject> posicao;      // "descricao", "estoque_atual", "preco_venda"
+    QList<PosicaoEstoque> abaixoMinimo; // the description, the stock and the minimum of each
+    QList<PosicaoEstoque> posicao;      // the description, the stock and the sale price of each
     qint64 totalItens = 0;
     double valorEstimado = 0;
 };
@@ -97,7 +98,7 @@ public:
     // subtitle, generation time) and "Pagina n de m" on every page. The caller computes every total.
     static QCoro::Task<QByteArray> generateVendasReport(VendasReport report);
     static QCoro::Task<QByteArray> generateProdutosReport(ProdutosReport report);
-    // Fails when a below-minimum row's "estoque_atual" or "estoque_minimo" is there but is no number.
+    // Fails when a below-minimum row's stock or minimum is there but was sent as no number.
     static QCoro::Task<QByteArray> generateEstoqueReport(EstoqueReport report);
     static QCoro::Task<QByteArray> generateComissoesReport(ComissoesReport report);
 

@@ -443,6 +443,13 @@ private slots:
         QCOMPARE(terceira->quantidade()->text(), QStringLiteral("2.5"));
         QCOMPARE(terceira->preco()->text(), QStringLiteral("12.5"));
 
+        // The form's words for the methods ("Pix"), not the list's ("PIX").
+        QStringList formas;
+        for (int i = 0; i < form->formaPagamentoCombo()->count(); ++i)
+            formas << form->formaPagamentoCombo()->itemText(i) + u'=' +
+                          form->formaPagamentoCombo()->itemData(i).toString();
+        QCOMPARE(formas, (QStringList{"Selecione=", "Dinheiro=dinheiro", "Cartao=cartao", "Pix=pix",
+                                      "Boleto=boleto", "Transferencia=transferencia"}));
         form->formaPagamentoCombo()->setFocus();
         QTest::keyClick(form->formaPagamentoCombo(), Qt::Key_Down);
         QCOMPARE(form->formaPagamento(), std::optional<QString>(QStringLiteral("dinheiro")));

@@ -247,6 +247,12 @@ private slots:
         segunda->produto()->setCurrentIndex(0);
         QTest::keyClicks(segunda->quantidade(), "1");
         QTest::keyClicks(d->devolucoes().at(1), "2");
+        // The settlement's own words for the methods, accents included.
+        QStringList formas;
+        for (int i = 0; i < d->formaPagamento()->count(); ++i)
+            formas << d->formaPagamento()->itemText(i) + u'=' + d->formaPagamento()->itemData(i).toString();
+        QCOMPARE(formas, (QStringList{"Dinheiro=dinheiro", "PIX=pix", "Cartão Crédito=cartao_credito",
+                                      "Cartão Débito=cartao_debito", "Transferência=transferencia"}));
         d->formaPagamento()->setCurrentIndex(1);
 
         d->submit();

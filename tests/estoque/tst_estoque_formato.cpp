@@ -2,6 +2,7 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include "helpers/format_exception.h"
 #include "models/estoque.h"
 #include "screens/estoque/estoque_formato.h"
 
@@ -72,11 +73,98 @@ private slots:
         QFETCH(QString, json);
         QFETCH(QString, text);
         const PosicaoEstoque atual = PosicaoEstoque::fromJson(rowWith("estoque_atual", json));
-        QCOMPARE(atual.estoqueAtualTexto.value_or(QStringLiteral("-")), text);
+        QCOMPARE(atual.estoqueAtual.texto.value_or(QStringLiteral("-")), text);
         const PosicaoEstoque minimo = PosicaoEstoque::fromJson(rowWith("estoque_minimo", json));
-        QCOMPARE(minimo.estoqueMinimoTexto.value_or(QStringLiteral("-")), text);
+        QCOMPARE(minimo.estoqueMinimo.texto.value_or(QStringLiteral("-")), text);
         const MovimentoEstoque movimento = MovimentoEstoque::fromJson(rowWith("quantidade", json));
         QCOMPARE(movimento.quantidade.value_or(QStringLiteral("-")), text);
+    }
+
+    // One record serves every reader of a stock figure: the stock screen's text and low rule (JSON numbers
+    // alone), the reports' lenient number, and the document, which refuses a figure sent as anything else.
+    void oneFigureForEveryReader_data() {
+        QTest::addColumn<QString>("json");
+        QTest::addColumn<QString>("tela");         // the stock screen's cell
+        QTest::addColumn<double>("soNumero");      // what its low rule compares
+        QTest::addColumn<double>("valor");         // what the reports show, chart and sum
+        QTest::addColumn<bool>("documentoAceita"); // a JSON number, or nothing at all
+        QTest::newRow("number") << "2.5"
+                                << "2.5" << 2.5 << 2.5 << true;
+        QTest::newRow("whole number") << "12.0"
+                                      << "12" << 12.0 << 12.0 << true;
+        QTest::newRow("number as text") << R"("2.50")"
+                                        << "2.50" << 0.0 << 2.5 << false;
+        QTest::newRow("text with blanks") << R"(" 3 ")"
+                                          << " 3 " << 0.0 << 3.0 << false;
+        QTest::newRow("text with a comma") << R"("2,7")"
+                                           << "2,7" << 0.0 << 0.0 << false;
+        QTest::newRow("text beyond the double range") << R"("1e400")"
+                                                      << "1e400" << 0.0 << 0.0 << false;
+        QTest::newRow("flag") << "true"
+                              << "true" << 0.0 << 0.0 << false;
+        QTest::newRow("null") << "null"
+                              << "0" << 0.0 << 0.0 << true;
+        QTest::newRow("absent") << "absent"
+                                << "0" << 0.0 << 0.0 << true;
+    }
+
+    void oneFigureForEveryReader() {
+        QFETCH(QString, json);
+        QFETCH(QString, tela);
+        QFETCH(double, soNumero);
+        QFETCH(double, valor);
+        QFETCH(bool, documentoAceita);
+        const PosicaoEstoque p = PosicaoEstoque::fromJson(rowWith("estoque_atual", json));
+        QCOMPARE(p.estoqueAtual.texto.value_or(QStringLiteral("0")), tela);
+        QCOMPARE(p.estoqueAtual.soNumero(), soNumero);
+        QCOMPARE(p.estoqueAtual.valor(), valor);
+        QCOMPARE(TotaisEstoque::de({p}).totalItens, qint64(valor));
+        bool aceita = true;
+        try {
+            QCOMPARE(TotaisEstoque::estritos({p}).totalItens, qint64(valor));
+        } catch (const FormatException &e) {
+            aceita = false;
+            QCOMPARE(e.message(), QStringLiteral("\"estoque_atual\" nao e um numero: ") + tela);
+        }
+        QCOMPARE(aceita, documentoAceita);
+    }
+
+    // The position's totals: the items cut towards zero row by row, the value summed in cents; the price is
+    // read as leniently as the stock, and refused by the document the same way.
+    void totals() {
+        const QList<PosicaoEstoque> posicao{
+            PosicaoEstoque::fromJson(obj(R"({"estoque_atual":2.7,"preco_venda":10})")),
+            PosicaoEstoque::fromJson(obj(R"({"estoque_atual":1.5,"preco_venda":4})")),
+            PosicaoEstoque::fromJson(obj(R"({"estoque_atual":-0.5,"preco_venda":0.1})")),
+            PosicaoEstoque::fromJson(obj(R"({"descricao":"sem numeros"})"))};
+        const TotaisEstoque t = TotaisEstoque::de(posicao);
+        QCOMPARE(t.totalItens, 3);
+        QCOMPARE(t.valorEstimado, 32.95);
+        QCOMPARE(TotaisEstoque::estritos(posicao).valorEstimado, 32.95);
+
+        const QList<PosicaoEstoque> precoEmTexto{
+            PosicaoEstoque::fromJson(obj(R"({"estoque_atual":2,"preco_venda":"1.25"})"))};
+        QCOMPARE(TotaisEstoque::de(precoEmTexto).valorEstimado, 2.5);
+        QVERIFY_THROWS_EXCEPTION(FormatException, TotaisEstoque::estritos(precoEmTexto));
+    }
+
+    // The missing quantity of the below-minimum lists: the minimum less the stock, read leniently, cut
+    // towards zero.
+    void missing_data() {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<qint64>("faltam");
+        QTest::newRow("fraction") << R"({"estoque_atual":2.5,"estoque_minimo":5})" << qint64(2);
+        QTest::newRow("above the minimum") << R"({"estoque_atual":7.5,"estoque_minimo":5})" << qint64(-2);
+        QTest::newRow("numbers as text") << R"({"estoque_atual":"1","estoque_minimo":"4.9"})" << qint64(3);
+        QTest::newRow("absent stock") << R"({"estoque_minimo":5})" << qint64(5);
+        QTest::newRow("beyond what a shop stocks")
+            << R"({"estoque_atual":-1e300,"estoque_minimo":0})" << qint64(9e15);
+    }
+
+    void missing() {
+        QFETCH(QString, row);
+        QFETCH(qint64, faltam);
+        QCOMPARE(PosicaoEstoque::fromJson(obj(row)).faltam(), faltam);
     }
 
     void occurrences_data() {

@@ -18,8 +18,7 @@
 #include "models/compra_item.h"
 #include "models/configuracao.h"
 #include "models/consignacao.h"
-#include "models/conta_pagar.h"
-#include "models/conta_receber.h"
+#include "models/conta.h"
 #include "models/crediario_parcela.h"
 #include "models/devolucao.h"
 #include "models/emitente.h"
@@ -76,6 +75,39 @@ template <typename T> void readList(const QJsonValue &value) {
     }
 }
 
+// An account of either kind reads only its kind's names of the partner, the number and the settlement.
+void readConta(const QJsonObject &object) {
+    for (const Conta::Natureza natureza : {Conta::Natureza::Pagar, Conta::Natureza::Receber}) {
+        try {
+            const Conta c = Conta::fromJson(object, natureza);
+            const Conta::Chaves &k = Conta::chaves(natureza);
+            FUZZ_EXPECT(c.natureza == natureza);
+            FUZZ_EXPECT(c.pessoaId == json::readOptionalInt(object, k.pessoaId));
+            FUZZ_EXPECT(c.numero == json::readOptionalInt(object, k.numero));
+            FUZZ_EXPECT(c.pessoaNome == json::readOptionalText(object, k.pessoaNome));
+            FUZZ_EXPECT(c.formaQuitacao == json::readOptionalText(object, k.formaQuitacao));
+            FUZZ_EXPECT(c.dataQuitacao == json::readOptionalDateTime(object, k.dataQuitacao));
+            FUZZ_EXPECT(c.isQuitada() == (c.status == k.quitada));
+            FUZZ_EXPECT(std::isfinite(c.valor));
+        } catch (const FormatException &e) {
+            FUZZ_EXPECT(!e.message().isEmpty());
+        }
+    }
+}
+
+void readContas(const QJsonValue &value) {
+    for (const Conta::Natureza natureza : {Conta::Natureza::Pagar, Conta::Natureza::Receber}) {
+        try {
+            const QList<Conta> contas =
+                json::readRecords(value, QStringLiteral("contas"),
+                                  [natureza](const QJsonObject &o) { return Conta::fromJson(o, natureza); });
+            FUZZ_EXPECT(value.isArray() && contas.size() == value.toArray().size());
+        } catch (const FormatException &e) {
+            FUZZ_EXPECT(!e.message().isEmpty());
+        }
+    }
+}
+
 template <typename... T> void readAll(const QJsonValue &value) {
     if (value.isObject()) (readOne<T>(value.toObject()), ...);
     if (value.isArray()) (readList<T>(value), ...);
@@ -83,9 +115,11 @@ template <typename... T> void readAll(const QJsonValue &value) {
 
 void readEveryRecord(const QJsonValue &value) {
     readAll<Caixa, CaixaMovimento, Categoria, Cliente, Compra, CompraItem, Configuracao, ConsignacaoItem,
-            ConsignacaoAcerto, Consignacao, ContaPagar, ContaReceber, CrediarioParcela, Fornecedor,
-            OrdemServico, ComboItemInfo, Produto, Servico, Usuario, Venda, VendaItem, VendaPagamento,
-            VendaDocumento, Emitente, Devolucao, DevolucaoItem>(value);
+            ConsignacaoAcerto, Consignacao, CrediarioParcela, Fornecedor, OrdemServico, ComboItemInfo,
+            Produto, Servico, Usuario, Venda, VendaItem, VendaPagamento, VendaDocumento, Emitente, Devolucao,
+            DevolucaoItem>(value);
+    if (value.isObject()) readConta(value.toObject());
+    if (value.isArray()) readContas(value);
 }
 
 // The value readers on each member of an object.

@@ -1,7 +1,8 @@
 // The report rows read from the server's answers: the sales charts, the commissions, the product rankings
 // and the stock rows. Input: any JSON; each reader gets the top object, its "data" and every object of a
 // list, and the totals get the whole list. Numbers read are finite, dates are the day the text names or
-// absent while the text is kept as sent, and nothing is thrown but the strict stock totals' FormatException.
+// absent while the text is kept as sent, a stock figure keeps its text beside both of its readings, and
+// nothing is thrown but the strict stock totals' FormatException.
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,7 +12,8 @@
 #include "fuzz_support.h"
 #include "helpers/format_exception.h"
 #include "helpers/json_readers.h"
-#include "providers/relatorios_answers.h"
+#include "models/estoque.h"
+#include "models/relatorio.h"
 
 namespace {
 
@@ -21,6 +23,25 @@ bool absent(const QJsonValue &value) {
 
 bool finite(double v) {
     return std::isfinite(v);
+}
+
+template <typename T> QList<T> lerTodas(const QList<QJsonObject> &rows) {
+    QList<T> out;
+    for (const QJsonObject &row : rows)
+        out << T::fromJson(row);
+    return out;
+}
+
+// A stock figure: its text when sent, what it came as, and its two readings.
+void checkNumero(const NumeroEnviado &n, const QJsonValue &value) {
+    FUZZ_EXPECT(n.texto.has_value() == !absent(value));
+    if (n.texto) FUZZ_EXPECT(*n.texto == json::textOf(value));
+    FUZZ_EXPECT(n.numero == value.isDouble());
+    FUZZ_EXPECT(finite(n.soNumero()) && finite(n.valor()));
+    // Only a JSON number takes part in the low rule; the lenient reading takes text too.
+    if (!value.isDouble()) FUZZ_EXPECT(n.soNumero() == 0.0);
+    if (value.isDouble()) FUZZ_EXPECT(n.soNumero() == n.valor());
+    if (!value.isDouble() && !value.isString()) FUZZ_EXPECT(n.valor() == 0.0);
 }
 
 void checkResumoDiario(const QJsonObject &json) {
@@ -72,32 +93,32 @@ void checkRows(const QJsonObject &json) {
     FUZZ_EXPECT(finite(p.totalQuantidadeValor) && finite(p.totalFaturamento));
     FUZZ_EXPECT(!p.totalQuantidade.isEmpty());
 
-    const EstoqueAbaixoMinimo e = EstoqueAbaixoMinimo::fromJson(json);
-    FUZZ_EXPECT(finite(e.estoqueAtual) && finite(e.estoqueMinimo));
-    FUZZ_EXPECT(!textoDoNumero(e.estoqueAtual).isEmpty());
-    FUZZ_EXPECT(!textoDoNumero(e.estoqueAtual).startsWith(QStringLiteral("-0")) || e.estoqueAtual < 0);
+    const PosicaoEstoque posicao = PosicaoEstoque::fromJson(json);
+    checkNumero(posicao.estoqueAtual, json.value(QStringLiteral("estoque_atual")));
+    checkNumero(posicao.estoqueMinimo, json.value(QStringLiteral("estoque_minimo")));
+    checkNumero(posicao.precoVenda, json.value(QStringLiteral("preco_venda")));
+    const double atual = posicao.estoqueAtual.valor();
+    const double minimo = posicao.estoqueMinimo.valor();
+    FUZZ_EXPECT(!textoDoNumero(atual).isEmpty());
+    FUZZ_EXPECT(!textoDoNumero(atual).startsWith(QStringLiteral("-0")) || atual < 0);
     // Within what a shop stocks, the missing quantity is the difference cut towards zero.
-    if (std::abs(e.estoqueMinimo) < 1e12 && std::abs(e.estoqueAtual) < 1e12)
-        FUZZ_EXPECT(e.faltam() == qint64(std::trunc(e.estoqueMinimo - e.estoqueAtual)));
+    if (std::abs(minimo) < 1e12 && std::abs(atual) < 1e12)
+        FUZZ_EXPECT(posicao.faltam() == qint64(std::trunc(minimo - atual)));
+    FUZZ_EXPECT(posicao.baixo() == (posicao.estoqueMinimo.soNumero() > 0 &&
+                                    posicao.estoqueAtual.soNumero() < posicao.estoqueMinimo.soNumero()));
 
     const MovimentoEstoque m = MovimentoEstoque::fromJson(json);
     FUZZ_EXPECT(m.entrada == (json.value(QStringLiteral("tipo")) == QStringLiteral("entrada")));
     const QJsonValue quantidade = json.value(QStringLiteral("quantidade"));
     FUZZ_EXPECT(m.quantidade.has_value() == !(quantidade.isUndefined() || quantidade.isNull()));
-
-    const PosicaoEstoque posicao = PosicaoEstoque::fromJson(json);
-    FUZZ_EXPECT(finite(posicao.estoqueAtual) && finite(posicao.estoqueMinimo));
-    // Only a JSON number takes part in the low rule.
-    if (!json.value(QStringLiteral("estoque_atual")).isDouble()) FUZZ_EXPECT(posicao.estoqueAtual == 0.0);
-    FUZZ_EXPECT(posicao.baixo() ==
-                (posicao.estoqueMinimo > 0 && posicao.estoqueAtual < posicao.estoqueMinimo));
 }
 
 void checkTotals(const QList<QJsonObject> &rows) {
-    const QList<ResumoComissao> resumo = lerLinhas<ResumoComissao>(rows);
+    const QList<ResumoComissao> resumo = lerTodas<ResumoComissao>(rows);
     const TotaisComissoes comissoes = TotaisComissoes::de(resumo);
     FUZZ_EXPECT(finite(comissoes.totalComissao) && finite(comissoes.totalVendido));
-    const TotaisEstoque estoque = TotaisEstoque::de(rows);
+    const QList<PosicaoEstoque> posicao = lerTodas<PosicaoEstoque>(rows);
+    const TotaisEstoque estoque = TotaisEstoque::de(posicao);
     FUZZ_EXPECT(finite(estoque.valorEstimado));
     bool todosNumeros = true;
     for (const QJsonObject &row : rows)
@@ -106,7 +127,7 @@ void checkTotals(const QList<QJsonObject> &rows) {
             todosNumeros = todosNumeros && (absent(v) || v.isDouble());
         }
     try {
-        const TotaisEstoque estritos = TotaisEstoque::estritos(rows);
+        const TotaisEstoque estritos = TotaisEstoque::estritos(posicao);
         FUZZ_EXPECT(todosNumeros);
         FUZZ_EXPECT(estritos.totalItens == estoque.totalItens);
         FUZZ_EXPECT(estritos.valorEstimado == estoque.valorEstimado);

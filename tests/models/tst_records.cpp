@@ -6,8 +6,8 @@
 #include "models/compra.h"
 #include "models/configuracao.h"
 #include "models/consignacao.h"
-#include "models/conta_pagar.h"
-#include "models/conta_receber.h"
+#include "models/conta.h"
+#include "models/conta_draft.h"
 #include "models/crediario_parcela.h"
 #include "models/exclusao.h"
 #include "models/fornecedor.h"
@@ -19,6 +19,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
+
+Q_DECLARE_METATYPE(Conta::Natureza)
 
 namespace {
 
@@ -232,27 +234,94 @@ private slots:
         const QJsonValue answer = list(R"([
             {"id": 1, "data_vencimento": "2024-05-10"},
             {"id": 2, "data_vencimento": null}])");
-        QVERIFY_THROWS_EXCEPTION(FormatException, json::readRecords<ContaPagar>(answer));
-        QVERIFY_THROWS_EXCEPTION(FormatException, json::readRecords<ContaReceber>(answer));
+        for (const Conta::Natureza natureza : {Conta::Natureza::Pagar, Conta::Natureza::Receber})
+            QVERIFY_THROWS_EXCEPTION(
+                FormatException,
+                json::readRecords(answer, QStringLiteral("contas"),
+                                  [natureza](const QJsonObject &o) { return Conta::fromJson(o, natureza); }));
         QVERIFY_THROWS_EXCEPTION(FormatException, json::readRecords<CrediarioParcela>(answer));
-        QVERIFY_THROWS_EXCEPTION(FormatException,
-                                 ContaPagar::fromJson(object(R"({"data_vencimento": "amanha"})")));
+        QVERIFY_THROWS_EXCEPTION(FormatException, Conta::fromJson(object(R"({"data_vencimento": "amanha"})"),
+                                                                  Conta::Natureza::Pagar));
 
-        const ContaPagar c = ContaPagar::fromJson(object(R"({
-            "data_vencimento": "2024-05-10", "data_pagamento": "ontem", "fornecedor_id": "4", "compra_id": null})"));
-        QVERIFY(!c.dataPagamento);
-        QCOMPARE(c.fornecedorId, std::optional<qint64>(4));
-        QVERIFY(!c.compraId);
+        const Conta c = Conta::fromJson(object(R"({
+            "data_vencimento": "2024-05-10", "data_pagamento": "ontem", "fornecedor_id": "4", "compra_id": null})"),
+                                        Conta::Natureza::Pagar);
+        QVERIFY(!c.dataQuitacao);
+        QCOMPARE(c.pessoaId, std::optional<qint64>(4));
+        QVERIFY(!c.numero);
         QCOMPARE(c.status, QStringLiteral("pendente"));
 
-        const ContaReceber r = ContaReceber::fromJson(object(R"({
+        const Conta r = Conta::fromJson(object(R"({
             "data_vencimento": "2024-05-10", "data_recebimento": "2024-05-12T10:00:00Z", "forma_recebimento": "pix",
-            "cliente_id": 8, "venda_id": 30, "cliente_nome": "Ana", "status": "recebido"})"));
-        QCOMPARE(r.dataRecebimento, std::optional(QDateTime(QDate(2024, 5, 12), QTime(10, 0), Qt::UTC)));
-        QCOMPARE(r.formaRecebimento, std::optional<QString>(QStringLiteral("pix")));
-        QCOMPARE(r.clienteId, std::optional<qint64>(8));
-        QCOMPARE(r.vendaId, std::optional<qint64>(30));
-        QVERIFY(r.isRecebido() && !r.isPendente());
+            "cliente_id": 8, "venda_id": 30, "cliente_nome": "Ana", "status": "recebido"})"),
+                                        Conta::Natureza::Receber);
+        QCOMPARE(r.dataQuitacao, std::optional(QDateTime(QDate(2024, 5, 12), QTime(10, 0), Qt::UTC)));
+        QCOMPARE(r.formaQuitacao, std::optional<QString>(QStringLiteral("pix")));
+        QCOMPARE(r.pessoaId, std::optional<qint64>(8));
+        QCOMPARE(r.numero, std::optional<qint64>(30));
+        QCOMPARE(r.pessoaNome, std::optional<QString>(QStringLiteral("Ana")));
+        QVERIFY(r.isQuitada() && !r.isPendente());
+    }
+
+    // The two kinds of account read, and their form sends, only their own names of the five keys, and
+    // each has its own settled status.
+    void accountKinds_data() {
+        QTest::addColumn<Conta::Natureza>("natureza");
+        QTest::addColumn<qint64>("pessoaId");
+        QTest::addColumn<QString>("pessoaNome");
+        QTest::addColumn<qint64>("numero");
+        QTest::addColumn<QString>("forma");
+        QTest::addColumn<QDate>("dia");
+        QTest::addColumn<QString>("quitada");
+        QTest::addColumn<QString>("outra");
+        QTest::newRow("payable") << Conta::Natureza::Pagar << qint64(4) << "Atacado" << qint64(40) << "boleto"
+                                 << QDate(2024, 5, 1) << "pago"
+                                 << "recebido";
+        QTest::newRow("receivable") << Conta::Natureza::Receber << qint64(8) << "Ana" << qint64(80) << "pix"
+                                    << QDate(2024, 5, 2) << "recebido"
+                                    << "pago";
+    }
+    void accountKinds() {
+        QFETCH(Conta::Natureza, natureza);
+        QFETCH(qint64, pessoaId);
+        QFETCH(QString, pessoaNome);
+        QFETCH(qint64, numero);
+        QFETCH(QString, forma);
+        QFETCH(QDate, dia);
+        QFETCH(QString, quitada);
+        QFETCH(QString, outra);
+        QJsonObject row = object(R"({
+            "data_vencimento": "2024-05-10",
+            "fornecedor_id": 4, "fornecedor_nome": "Atacado", "compra_id": 40, "forma_pagamento": "boleto",
+            "data_pagamento": "2024-05-01",
+            "cliente_id": 8, "cliente_nome": "Ana", "venda_id": 80, "forma_recebimento": "pix",
+            "data_recebimento": "2024-05-02"})");
+        row.insert(QLatin1String("status"), quitada);
+        const Conta c = Conta::fromJson(row, natureza);
+        QCOMPARE(c.natureza, natureza);
+        QCOMPARE(c.pessoaId, std::optional(pessoaId));
+        QCOMPARE(c.pessoaNome, std::optional(pessoaNome));
+        QCOMPARE(c.numero, std::optional(numero));
+        QCOMPARE(c.formaQuitacao, std::optional(forma));
+        QCOMPARE(c.dataQuitacao->date(), dia);
+        QVERIFY(c.isQuitada());
+        row.insert(QLatin1String("status"), outra);
+        QVERIFY(!Conta::fromJson(row, natureza).isQuitada());
+
+        const ContaDraft draft{.descricao = QStringLiteral("Aluguel"),
+                               .dataVencimento = QDate(2024, 5, 10),
+                               .valor = 1200,
+                               .pessoaId = pessoaId,
+                               .numero = numero};
+        const QJsonObject body = draft.toJson(natureza);
+        const Conta::Chaves &k = Conta::chaves(natureza);
+        QCOMPARE(body, (QJsonObject{{"descricao", "Aluguel"},
+                                    {"data_vencimento", "2024-05-10"},
+                                    {"valor", 1200},
+                                    {k.pessoaId, pessoaId},
+                                    {k.numero, numero}}));
+        QCOMPARE(body.value(natureza == Conta::Natureza::Pagar ? "fornecedor_id" : "cliente_id"),
+                 QJsonValue(pessoaId));
     }
 
     void dueStatus_data() {
@@ -288,12 +357,12 @@ private slots:
         o.insert(QLatin1String("status"), status);
         o.insert(QLatin1String("data_vencimento"), vencimento);
 
-        const ContaPagar pagar = ContaPagar::fromJson(o);
+        const Conta pagar = Conta::fromJson(o, Conta::Natureza::Pagar);
         QCOMPARE(pagar.isAtrasado(hoje), atrasado);
         QCOMPARE(pagar.isVenceHoje(hoje), venceHoje);
-        QCOMPARE(pagar.isPago(), status == QLatin1String("pago"));
+        QCOMPARE(pagar.isQuitada(), status == QLatin1String("pago"));
         QCOMPARE(pagar.isCancelado(), status == QLatin1String("cancelado"));
-        const ContaReceber receber = ContaReceber::fromJson(o);
+        const Conta receber = Conta::fromJson(o, Conta::Natureza::Receber);
         QCOMPARE(receber.isAtrasado(hoje), atrasado);
         QCOMPARE(receber.isVenceHoje(hoje), venceHoje);
         const CrediarioParcela parcela = CrediarioParcela::fromJson(o);
@@ -306,7 +375,7 @@ private slots:
         const QDate today = QDate::currentDate();
         QJsonObject o;
         o.insert(QLatin1String("data_vencimento"), today.toString(Qt::ISODate));
-        const ContaPagar c = ContaPagar::fromJson(o);
+        const Conta c = Conta::fromJson(o, Conta::Natureza::Pagar);
         if (QDate::currentDate() == today) // not across midnight
             QVERIFY(c.isVenceHoje() && !c.isAtrasado());
     }

@@ -40,10 +40,17 @@ QJsonObject movimento(qint64 produtoId, const QString &tipo, const QString &ocor
             {"criado_em", quando}};
 }
 
-QStringList descricoes(const QList<QJsonObject> &rows, const char *key = "descricao") {
+QStringList descricoes(const QList<PosicaoEstoque> &rows) {
     QStringList out;
-    for (const QJsonObject &row : rows)
-        out << row.value(QLatin1String(key)).toString();
+    for (const PosicaoEstoque &row : rows)
+        out << row.descricao;
+    return out;
+}
+
+QStringList ocorrenciasDe(const QList<MovimentoEstoque> &rows) {
+    QStringList out;
+    for (const MovimentoEstoque &row : rows)
+        out << row.ocorrencia;
     return out;
 }
 
@@ -97,17 +104,13 @@ private slots:
         awaitTask(provider->carregarAbaixoMinimo());
         QCOMPARE(descricoes(provider->abaixoMinimo()), QStringList({"Feijao"}));
         awaitTask(provider->carregarHistorico());
-        QCOMPARE(descricoes(provider->historico(), "produto_descricao"), QStringList({"Produto 1"}));
+        QCOMPARE(provider->historico().size(), 1);
+        QCOMPARE(provider->historico().first().produtoDescricao, std::optional<QString>("Produto 1"));
+        QVERIFY(provider->historico().first().entrada);
+        QCOMPARE(provider->historico().first().ocorrencia, QStringLiteral("compra"));
         QCOMPARE(provider->posicao().size(), 3);
-
-        // Each list is read into records once, beside its rows.
-        QCOMPARE(provider->itensDaPosicao().size(), 3);
-        QCOMPARE(provider->itensDaPosicao().at(1).descricao, QStringLiteral("Feijao"));
-        QVERIFY(provider->itensDaPosicao().at(1).baixo());
-        QCOMPARE(provider->itensAbaixoMinimo().size(), 1);
-        QCOMPARE(provider->movimentos().size(), 1);
-        QVERIFY(provider->movimentos().first().entrada);
-        QCOMPARE(provider->movimentos().first().ocorrencia, QStringLiteral("compra"));
+        QVERIFY(provider->posicao().at(1).baixo());
+        QCOMPARE(provider->posicao().at(1).precoVenda.lido, 10.0);
         QCOMPARE(server().requestsTo(GET, kHistorico).last().query, QString());
     }
 
@@ -173,7 +176,7 @@ private slots:
                                                movimento(1, "saida", "ajuste", "2024-05-11T00:00:00")});
         awaitTask(provider->carregarHistorico(filtro));
         QVERIFY(!provider->error());
-        QCOMPARE(descricoes(provider->historico(), "ocorrencia"), ocorrencias);
+        QCOMPARE(ocorrenciasDe(provider->historico()), ocorrencias);
     }
 
     void failedLoadKeepsTheListAndShowsItsText_data() {
@@ -222,9 +225,7 @@ private slots:
         QVERIFY(!provider->error());
         QCOMPARE(provider->posicao().size(), 5000);
         QCOMPARE(notified, QList<QThread *>({thread(), thread()}));
-        QCOMPARE(provider->posicao().last().value("descricao").toString(), QStringLiteral("Produto 4999"));
-        QCOMPARE(provider->itensDaPosicao().size(), 5000);
-        QCOMPARE(provider->itensDaPosicao().last().descricao, QStringLiteral("Produto 4999"));
+        QCOMPARE(provider->posicao().last().descricao, QStringLiteral("Produto 4999"));
 
         rows.append(42);
         server().overrideRoute(GET, QStringLiteral("/api/estoque/posicao"),
@@ -232,7 +233,6 @@ private slots:
         awaitTask(provider->carregarPosicao());
         QCOMPARE(provider->error(), std::optional<QString>("Item invalido na lista \"posicao\""));
         QCOMPARE(provider->posicao().size(), 5000);
-        QCOMPARE(provider->itensDaPosicao().size(), 5000);
     }
 
     // Two quick "Filtrar" presses: the answer of the older request arrives last and is dropped.
@@ -247,10 +247,10 @@ private slots:
         QTRY_COMPARE(server().requestsTo(GET, kHistorico).size(), 1);
         auto segunda = provider->carregarHistorico({.tipo = "saida"});
         awaitTask(std::move(segunda));
-        QCOMPARE(descricoes(provider->historico(), "ocorrencia"), QStringList({"venda"}));
+        QCOMPARE(ocorrenciasDe(provider->historico()), QStringList({"venda"}));
         QVERIFY(provider->isLoading()); // the older one still runs
         awaitTask(std::move(primeira));
-        QCOMPARE(descricoes(provider->historico(), "ocorrencia"), QStringList({"venda"}));
+        QCOMPARE(ocorrenciasDe(provider->historico()), QStringList({"venda"}));
         QVERIFY(!provider->isLoading());
     }
 
@@ -274,16 +274,18 @@ private slots:
 
         awaitTask(provider->carregarHistorico());
         QCOMPARE(provider->historico().size(), 2);
-        const QJsonObject ultimo = provider->historico().first();
-        QCOMPARE(ultimo.value("tipo").toString(), QStringLiteral("saida"));
-        QCOMPARE(ultimo.value("ocorrencia").toString(), QStringLiteral("devolucao"));
-        QCOMPARE(ultimo.value("quantidade").toDouble(), 2.5);
-        QCOMPARE(ultimo.value("produto_descricao").toString(), QStringLiteral("Banana Prata"));
-        QCOMPARE(provider->historico().last().value("observacoes").toString(), QStringLiteral("Recontagem"));
+        const MovimentoEstoque ultimo = provider->historico().first();
+        QVERIFY(!ultimo.entrada);
+        QCOMPARE(ultimo.ocorrencia, QStringLiteral("devolucao"));
+        QCOMPARE(ultimo.quantidade, std::optional<QString>("2.5"));
+        QCOMPARE(ultimo.produtoDescricao, std::optional<QString>("Banana Prata"));
+        QCOMPARE(provider->historico().last().observacoes, std::optional<QString>("Recontagem"));
 
         awaitTask(provider->carregarPosicao());
-        for (const QJsonObject &row : provider->posicao())
-            if (row.value("id").toInteger() == 13) QCOMPARE(row.value("estoque_atual").toDouble(), 28.0);
+        const QStringList nomes = descricoes(provider->posicao());
+        QCOMPARE(nomes.count(QStringLiteral("Banana Prata")), 1);
+        QCOMPARE(provider->posicao().at(nomes.indexOf(QStringLiteral("Banana Prata"))).estoqueAtual.lido,
+                 28.0);
     }
 
     void aRefusedMovementReachesTheCaller_data() {

@@ -491,24 +491,29 @@ private slots:
                 {"criado_em", "2024-03-10T10:00:00"},
                 {"itens", QJsonArray{QJsonObject{{"produto_id", 9}, {"quantidade", 3}, {"total", 26.97}},
                                      QJsonObject{{"produto_id", 1}, {"quantidade", 1}, {"total", 27.9}}}}});
-        const QList<QJsonObject> geral = awaitTask(provider->rankingGeral());
+        const QList<RankingProduto> geral = awaitTask(provider->rankingGeral());
         QCOMPARE(server().requestsTo(GET, QStringLiteral("/api/produtos/ranking/geral")).first().query,
                  QStringLiteral("limit=20"));
         QCOMPARE(geral.size(), 2);
-        QCOMPARE(geral.first().value("descricao").toString(), QStringLiteral("Refrigerante Cola 2L"));
-        QCOMPARE(geral.first().value("total_quantidade").toDouble(), 3.0);
+        QCOMPARE(geral.first().descricao, QStringLiteral("Refrigerante Cola 2L"));
+        QCOMPARE(geral.first().totalQuantidade, QStringLiteral("3"));
+        QCOMPARE(geral.first().totalQuantidadeValor, 3.0);
+        QCOMPARE(geral.first().totalFaturamento, 26.97);
 
-        const QList<QJsonObject> marco =
+        const QList<RankingProduto> marco =
             awaitTask(provider->rankingPorData(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31")));
         QCOMPARE(server().requestsTo(GET, QStringLiteral("/api/produtos/ranking/por-data")).first().query,
                  QStringLiteral("data_inicio=2024-03-01&data_fim=2024-03-31&limit=20"));
-        QCOMPARE(marco.size(), 2);
-        const QList<QJsonObject> abril =
+        QCOMPARE(marco, geral);
+        const QList<RankingProduto> abril =
             awaitTask(provider->rankingPorData(QStringLiteral("2024-04-01"), QStringLiteral("2024-04-30")));
         QVERIFY(abril.isEmpty());
 
         server().overrideRoute(GET, QStringLiteral("/api/produtos/ranking/geral"),
                                DevOverride::json(200, {{"data", QJsonObject()}}));
+        QVERIFY(failureOf(provider->rankingGeral()));
+        server().overrideRoute(GET, QStringLiteral("/api/produtos/ranking/geral"),
+                               DevOverride::json(200, {{"data", QJsonArray{1}}}));
         QVERIFY(failureOf(provider->rankingGeral()));
     }
 };

@@ -27,8 +27,8 @@ Venda venda(int numero, const QString &criadoEm = QStringLiteral("2024-03-05T14:
     return v;
 }
 
-QJsonObject objeto(const char *json) {
-    return QJsonDocument::fromJson(json).object();
+PosicaoEstoque linha(const char *json) {
+    return PosicaoEstoque::fromJson(QJsonDocument::fromJson(json).object());
 }
 
 std::unique_ptr<LoadedPdf> vendas(const VendasReport &r) {
@@ -270,9 +270,9 @@ private slots:
 
     void stock() {
         EstoqueReport r{
-            .abaixoMinimo = {objeto(R"({"descricao":"Cafe","estoque_atual":7.5,"estoque_minimo":10})"),
-                             objeto(R"({"descricao":"Sal","estoque_minimo":5})")},
-            .posicao = {objeto(R"({"descricao":"Arroz","estoque_atual":2.7,"preco_venda":10})")},
+            .abaixoMinimo = {linha(R"({"descricao":"Cafe","estoque_atual":7.5,"estoque_minimo":10})"),
+                             linha(R"({"descricao":"Sal","estoque_minimo":5})")},
+            .posicao = {linha(R"({"descricao":"Arroz","estoque_atual":2.7,"preco_venda":10})")},
             .totalItens = 3,
             .valorEstimado = 33};
         const auto pdf = loadPdf(ReportPdfService::buildEstoqueReport(r, kGeradoEm));
@@ -298,10 +298,28 @@ private slots:
         QVERIFY(!soResumo.contains(QStringLiteral("Posicao Geral")));
     }
 
+    void aStockValueThatIsTextFailsTheDocument_data() {
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("stock") << R"({"descricao":"Cafe","estoque_atual":"7","estoque_minimo":10})"
+                               << R"(valor de "estoque_atual" nao numerico: 7)";
+        QTest::newRow("minimum") << R"({"descricao":"Cafe","estoque_atual":7,"estoque_minimo":[10]})"
+                                 << R"(valor de "estoque_minimo" nao numerico: [10])";
+    }
     void aStockValueThatIsTextFailsTheDocument() {
-        EstoqueReport r{
-            .abaixoMinimo = {objeto(R"({"descricao":"Cafe","estoque_atual":"7","estoque_minimo":10})")}};
-        QVERIFY_THROWS_EXCEPTION(FormatException, ReportPdfService::buildEstoqueReport(r, kGeradoEm));
+        QFETCH(QString, row);
+        QFETCH(QString, message);
+        EstoqueReport r{.abaixoMinimo = {linha(row.toUtf8().constData())}};
+        try {
+            ReportPdfService::buildEstoqueReport(r, kGeradoEm);
+            QFAIL("the document was built");
+        } catch (const FormatException &e) {
+            QCOMPARE(e.message(), message);
+        }
+        // The position's own table prints a figure as it came; only the totals, computed by the caller,
+        // refuse it there.
+        EstoqueReport posicao{.posicao = {linha(row.toUtf8().constData())}};
+        QVERIFY(loadPdf(ReportPdfService::buildEstoqueReport(posicao, kGeradoEm))->all().contains(u"Cafe"));
     }
 };
 

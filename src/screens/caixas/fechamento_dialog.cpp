@@ -2,6 +2,7 @@
 
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
+#include "models/formas_pagamento.h"
 #include "printing/print_service.h"
 #include "providers/caixas_provider.h"
 #include "providers/configuracoes_provider.h"
@@ -164,10 +165,8 @@ FechamentoDialog::FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvid
 QString FechamentoDialog::_formatFormaPagamento(const QJsonValue &forma) {
     if (forma.isUndefined() || forma.isNull()) return QStringLiteral("Outros");
     const QString codigo = json::textOf(forma).toLower();
-    if (codigo == QLatin1String("dinheiro")) return QStringLiteral("Dinheiro");
-    if (codigo == QLatin1String("cartao_credito")) return QStringLiteral("Cartao Credito");
-    if (codigo == QLatin1String("cartao_debito")) return QStringLiteral("Cartao Debito");
-    if (codigo == QLatin1String("pix")) return QStringLiteral("PIX");
+    if (const auto rotulo = FormasPagamento::rotuloEm(FormasPagamento::doFechamento(), codigo))
+        return *rotulo;
     return rotuloDeCodigo(forma);
 }
 

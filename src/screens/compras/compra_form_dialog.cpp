@@ -4,6 +4,7 @@
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
 #include "helpers/money.h"
+#include "models/formas_pagamento.h"
 #include "providers/compras_provider.h"
 #include "providers/fornecedores_provider.h"
 #include "providers/produtos_provider.h"
@@ -39,11 +40,6 @@ using compra_itens::ItemCompra;
 namespace {
 
 constexpr int kLimiteChave = 44;
-
-// The payment codes the form offers, in order, each shown with its first letter in upper case.
-const QStringList kFormasPagamento = {QStringLiteral("dinheiro"), QStringLiteral("cartao"),
-                                      QStringLiteral("pix"), QStringLiteral("boleto"),
-                                      QStringLiteral("transferencia")};
 
 const FormLook kAparencia{.margins = QMargins(24, 20, 24, 16), .rowsMargins = QMargins(0, 0, 0, 8)};
 
@@ -266,8 +262,8 @@ void CompraFormDialog::_buildCampos(QVBoxLayout *into) {
     _formaPagamentoCombo = addField(direita, QStringLiteral("Forma de Pagamento"), new QComboBox(_conteudo));
     _formaPagamentoCombo->setObjectName(QStringLiteral("formaPagamento"));
     _formaPagamentoCombo->addItem(QStringLiteral("Selecione"), QVariant());
-    for (const QString &codigo : kFormasPagamento)
-        _formaPagamentoCombo->addItem(codigo.left(1).toUpper() + codigo.mid(1), codigo);
+    for (const FormaPagamento &forma : FormasPagamento::doFormularioDeCompra())
+        _formaPagamentoCombo->addItem(forma.rotulo, forma.codigo);
     connect(_formaPagamentoCombo, &QComboBox::activated, this, [this](int index) {
         const QVariant codigo = _formaPagamentoCombo->itemData(index);
         _formaPagamento = codigo.isValid() ? std::optional(codigo.toString()) : std::nullopt;

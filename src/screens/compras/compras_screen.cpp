@@ -5,6 +5,7 @@
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
 #include "helpers/utf8_file.h"
+#include "models/formas_pagamento.h"
 #include "providers/compras_provider.h"
 #include "screens/compras/compra_form_dialog.h"
 #include "services/api_exception.h"
@@ -29,13 +30,7 @@ QString nomeDoFornecedor(const Compra &c) {
 
 QString ComprasScreen::rotuloFormaPagamento(const std::optional<QString> &codigo) {
     if (!codigo) return QStringLiteral("-");
-    static const QHash<QString, QString> rotulos{
-        {QStringLiteral("dinheiro"), QStringLiteral("Dinheiro")},
-        {QStringLiteral("cartao"), QStringLiteral("Cartao")},
-        {QStringLiteral("pix"), QStringLiteral("PIX")},
-        {QStringLiteral("boleto"), QStringLiteral("Boleto")},
-        {QStringLiteral("transferencia"), QStringLiteral("Transferencia")}};
-    return rotulos.value(*codigo, *codigo);
+    return FormasPagamento::rotuloEm(FormasPagamento::daListaDeCompras(), *codigo).value_or(*codigo);
 }
 
 QString ComprasScreen::dataDaLista(const QString &data) {

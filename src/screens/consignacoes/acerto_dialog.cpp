@@ -1,6 +1,7 @@
 #include "screens/consignacoes/acerto_dialog.h"
 
 #include "helpers/formatting.h"
+#include "models/formas_pagamento.h"
 #include "providers/consignacoes_provider.h"
 #include "theme/app_theme.h"
 #include "theme/style_names.h"
@@ -26,12 +27,6 @@
 namespace {
 
 constexpr int kMinimoBusca = 2;
-
-const std::pair<const char *, const char *> kFormas[] = {{"dinheiro", "Dinheiro"},
-                                                         {"pix", "PIX"},
-                                                         {"cartao_credito", "Cartão Crédito"},
-                                                         {"cartao_debito", "Cartão Débito"},
-                                                         {"transferencia", "Transferência"}};
 
 QPushButton *botaoComIcone(const QString &icone, QWidget *parent) {
     auto *b = new QPushButton(parent);
@@ -301,8 +296,8 @@ AcertoDialog::AcertoDialog(ConsignacoesProvider &provider, Consignacao consignac
         ThemeKit::label(QStringLiteral("Forma de Pagamento"), Style::TextStyle::TitleSmall, conteudo);
     layout->addWidget(rotuloForma);
     _forma = new QComboBox(conteudo);
-    for (const auto &[codigo, rotulo] : kFormas)
-        _forma->addItem(QString::fromUtf8(rotulo), QString::fromLatin1(codigo));
+    for (const FormaPagamento &forma : FormasPagamento::doAcerto())
+        _forma->addItem(forma.rotulo, forma.codigo);
     rotuloForma->setBuddy(_forma);
     _forma->setAccessibleName(QStringLiteral("Forma de Pagamento"));
     layout->addWidget(_forma);

@@ -102,7 +102,7 @@ QCoro::Task<> CrediarioScreen::_abrirPagamento(CrediarioParcela parcela) {
                                .corValor = &AppTheme::success,
                                .vencimento = parcela.dataVencimento.date(),
                                .detalhes = detalhes,
-                               .formas = formasDeParcela(),
+                               .formas = FormasPagamento::dasParcelas(),
                                .rotuloForma = QStringLiteral("Forma de Pagamento"),
                                .rotuloData = QStringLiteral("Data de Pagamento"),
                                .confirmar = QStringLiteral("Confirmar Pagamento"),

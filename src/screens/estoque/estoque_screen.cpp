@@ -53,12 +53,12 @@ QList<RecordColumn<PosicaoEstoque>> colunasDePosicao(bool todasBaixas) {
     return {
         {.header = QStringLiteral("Produto"), .text = descricao, .toolTip = descricao},
         {.header = QStringLiteral("Est. Atual"),
-         .text = [](const PosicaoEstoque &p) { return p.estoqueAtualTexto.value_or(QStringLiteral("0")); },
+         .text = [](const PosicaoEstoque &p) { return p.estoqueAtual.texto.value_or(QStringLiteral("0")); },
          .alignment = kDireita,
          .foreground = [baixa](const PosicaoEstoque &p) { return baixa(p) ? AppTheme::danger() : QColor(); },
          .font = [baixa](const PosicaoEstoque &p) { return baixa(p) ? semiNegrito() : QFont(); }},
         {.header = QStringLiteral("Est. Mínimo"),
-         .text = [](const PosicaoEstoque &p) { return p.estoqueMinimoTexto.value_or(QStringLiteral("0")); },
+         .text = [](const PosicaoEstoque &p) { return p.estoqueMinimo.texto.value_or(QStringLiteral("0")); },
          .alignment = kDireita},
         {.header = QStringLiteral("Status"),
          .text =
@@ -317,7 +317,7 @@ void HistoricoTab::_limparFiltros() {
 }
 
 void HistoricoTab::atualizar(Pagina pagina, const QString &erro) {
-    mostrarLista(_modelo, &_mostrada, _provider.movimentos());
+    mostrarLista(_modelo, &_mostrada, _provider.historico());
     _corpo->mostrar(pagina, erro);
 }
 
@@ -434,11 +434,11 @@ void EstoqueScreen::_refresh() {
 
 void EstoqueScreen::_atualizar() {
     const QString erro = _estoque.error().value_or(QString());
-    mostrarLista(_modeloPosicao, &_posicaoMostrada, _estoque.itensDaPosicao());
-    mostrarLista(_modeloAbaixo, &_abaixoMostrada, _estoque.itensAbaixoMinimo());
-    _posicao->mostrar(paginaDe(_estoque, _estoque.itensDaPosicao().isEmpty()), erro);
-    _abaixo->mostrar(paginaDe(_estoque, _estoque.itensAbaixoMinimo().isEmpty()), erro);
-    _historico->atualizar(paginaDe(_estoque, _estoque.movimentos().isEmpty()), erro);
+    mostrarLista(_modeloPosicao, &_posicaoMostrada, _estoque.posicao());
+    mostrarLista(_modeloAbaixo, &_abaixoMostrada, _estoque.abaixoMinimo());
+    _posicao->mostrar(paginaDe(_estoque, _estoque.posicao().isEmpty()), erro);
+    _abaixo->mostrar(paginaDe(_estoque, _estoque.abaixoMinimo().isEmpty()), erro);
+    _historico->atualizar(paginaDe(_estoque, _estoque.historico().isEmpty()), erro);
 }
 
 QCoro::Task<> EstoqueScreen::_abrirMovimentacao() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "helpers/clock.h"
+#include "models/formas_pagamento.h"
 #include "screens/financeiro/situacao.h"
 #include "widgets/request_dialog.h"
 

@@ -17,14 +17,14 @@
 #include <QRegularExpressionValidator>
 #include <QStackedWidget>
 
-ContaFormDialog::ContaFormDialog(Config config, std::optional<ContaLinha> conta, QWidget *parent)
+ContaFormDialog::ContaFormDialog(Config config, std::optional<Conta> conta, QWidget *parent)
     : RecordFormDialog({.create = config.tituloNova, .edit = QStringLiteral("Editar Conta")},
                        std::move(conta), parent)
     , _config(std::move(config)) {
     setObjectName(QStringLiteral("contaFormDialog"));
     setClosing(Closing::NotWhileBusy);
     setFixedWidth(520);
-    const ContaLinha c = record().value_or(ContaLinha{});
+    const Conta c = record().value_or(Conta{});
     _pessoaEscolhida = c.pessoaId;
 
     _descricaoCtrl = addText(rows(), QStringLiteral("Descricao *"), c.descricao);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "helpers/clock.h"
+#include "models/conta.h"
 #include "models/conta_draft.h"
 #include "providers/financeiro_answers.h"
-#include "screens/financeiro/conta_linha.h"
 #include "widgets/form_dialog.h"
 
 #include <QList>
@@ -25,7 +25,7 @@ class QStackedWidget;
 //
 // The choice shows "Nenhum" for a partner the look-up did not bring (not among the 500, or the look-up
 // failed), yet keeps the account's own until the user picks another, so an edit never loses it unseen.
-class ContaFormDialog : public RecordFormDialog<ContaLinha, ContaDraft> {
+class ContaFormDialog : public RecordFormDialog<Conta, ContaDraft> {
     Q_OBJECT
 public:
     struct Config {
@@ -40,7 +40,7 @@ public:
         Clock relogio = systemClock();
     };
 
-    ContaFormDialog(Config config, std::optional<ContaLinha> conta, QWidget *parent = nullptr);
+    ContaFormDialog(Config config, std::optional<Conta> conta, QWidget *parent = nullptr);
 
     ContaDraft draft() const override;
 

@@ -14,10 +14,10 @@ ContasScreen::ContasScreen(FinanceiroProvider &provider, Config config, Textos t
     : FinanceiroScreen(provider, std::move(config), parent)
     , _textos(std::move(textos))
     , _operacoes(std::move(operacoes)) {
-    const std::function<Situacao(const ContaLinha &)> situacao = [this](const ContaLinha &c) {
-        return situacaoDe(c, c.quitada, relogio()().date());
+    const std::function<Situacao(const Conta &)> situacao = [this](const Conta &c) {
+        return situacaoDe(c, c.isQuitada(), relogio()().date());
     };
-    const auto pendente = [](const ContaLinha &c) { return c.isPendente(); };
+    const auto pendente = [](const Conta &c) { return c.isPendente(); };
     // The row's actions stay in view in a 1024-wide window: the description takes what the others leave, the
     // names, the amounts and the payment give way first (whole on hover); the due date stays whole.
     Aparencia visual = aparencia(QStringLiteral("contasTable"), Status, [](int data) {
@@ -31,37 +31,35 @@ ContasScreen::ContasScreen(FinanceiroProvider &provider, Config config, Textos t
                              Coluna::fixa(4 * (IconActionsDelegate::caixa + 2) + 12)};
     });
     visual.arranjo = IconActionsDelegate::Arranjo::Juntas;
-    QList<RecordColumn<ContaLinha>> colunas{
+    QList<RecordColumn<Conta>> colunas{
         {.header = QStringLiteral("Descricao"),
          .text =
-             [](const ContaLinha &c) {
+             [](const Conta &c) {
                  return c.tipo && !c.tipo->isEmpty() ? c.descricao + QLatin1Char('\n') + *c.tipo
                                                      : c.descricao;
              },
-         .font = [](const ContaLinha &) { return Celula::seminegrito(); },
-         .toolTip = [](const ContaLinha &c) { return c.descricao; }},
+         .font = [](const Conta &) { return Celula::seminegrito(); },
+         .toolTip = [](const Conta &c) { return c.descricao; }},
         {.header = _textos.colunaPessoa,
-         .text = [](const ContaLinha &c) { return Celula::ouTraco(c.pessoaNome); },
-         .toolTip = [](const ContaLinha &c) { return Celula::ouTraco(c.pessoaNome); }}};
+         .text = [](const Conta &c) { return Celula::ouTraco(c.pessoaNome); },
+         .toolTip = [](const Conta &c) { return Celula::ouTraco(c.pessoaNome); }}};
     colunas += vencimentoValorESituacao(situacao, _textos.badgeQuitada);
-    colunas +=
-        {{.header = _textos.colunaQuitacao,
-          .text = [](const ContaLinha &c) { return Celula::quitacao(c.dataQuitacao, c.formaQuitacao); },
-          .foreground = [](const ContaLinha &) { return AppTheme::textSecondary(); },
-          .font = [](const ContaLinha &) { return Celula::menor(); }}};
-    _modelo = montarTabela<ContaLinha>(
+    colunas += {{.header = _textos.colunaQuitacao,
+                 .text = [](const Conta &c) { return Celula::quitacao(c.dataQuitacao, c.formaQuitacao); },
+                 .foreground = [](const Conta &) { return AppTheme::textSecondary(); },
+                 .font = [](const Conta &) { return Celula::menor(); }}};
+    _modelo = montarTabela<Conta>(
         {.aparencia = std::move(visual),
          .colunas = std::move(colunas),
          .linhas = _operacoes.linhas,
          // A paid or cancelled account can only be deleted.
          .acoes = {{QStringLiteral("payments"), _textos.dicaQuitar, &AppTheme::success,
-                    [this](const ContaLinha &c) { _abrirBaixa(c); }, pendente},
-                   AcaoDeLinha<ContaLinha>::editar([this](const ContaLinha &c) { _abrirFormulario(c); },
-                                                   pendente),
+                    [this](const Conta &c) { _abrirBaixa(c); }, pendente},
+                   AcaoDeLinha<Conta>::editar([this](const Conta &c) { _abrirFormulario(c); }, pendente),
                    {QStringLiteral("cancel"), QStringLiteral("Cancelar"), &AppTheme::warning,
-                    [this](const ContaLinha &c) { _confirmarCancelamento(c); }, pendente},
-                   AcaoDeLinha<ContaLinha>::excluir([this](const ContaLinha &c) { _confirmarExclusao(c); })},
-         .textoDasAcoes = [this](const ContaLinha &c) {
+                    [this](const Conta &c) { _confirmarCancelamento(c); }, pendente},
+                   AcaoDeLinha<Conta>::excluir([this](const Conta &c) { _confirmarExclusao(c); })},
+         .textoDasAcoes = [this](const Conta &c) {
              // What the painted buttons offer, for assistive technology.
              return c.isPendente() ? QStringLiteral("%1, Editar, Cancelar, Excluir").arg(_textos.dicaQuitar)
                                    : QStringLiteral("Excluir");
@@ -71,7 +69,7 @@ ContasScreen::ContasScreen(FinanceiroProvider &provider, Config config, Textos t
     tabela()->setItemDelegateForColumn(Quitacao, duasLinhas);
 }
 
-QCoro::Task<> ContasScreen::_abrirFormulario(std::optional<ContaLinha> conta) {
+QCoro::Task<> ContasScreen::_abrirFormulario(std::optional<Conta> conta) {
     ContaFormDialog::Config config{.tituloNova = _textos.tituloNova,
                                    .dicaTipo = _textos.dicaTipo,
                                    .rotuloPessoa = _textos.colunaPessoa,
@@ -83,7 +81,7 @@ QCoro::Task<> ContasScreen::_abrirFormulario(std::optional<ContaLinha> conta) {
     co_await runDialog(new ContaFormDialog(std::move(config), std::move(conta), this));
 }
 
-QCoro::Task<> ContasScreen::_abrirBaixa(ContaLinha conta) {
+QCoro::Task<> ContasScreen::_abrirBaixa(Conta conta) {
     QStringList detalhes;
     if (conta.pessoaNome && !conta.pessoaNome->isEmpty())
         detalhes << _textos.prefixoPessoa + *conta.pessoaNome;
@@ -95,7 +93,7 @@ QCoro::Task<> ContasScreen::_abrirBaixa(ContaLinha conta) {
         .corValor = _textos.corValor,
         .vencimento = conta.dataVencimento.date(),
         .detalhes = detalhes,
-        .formas = formasDeConta(),
+        .formas = FormasPagamento::dasContas(),
         .rotuloForma = _textos.rotuloForma,
         .rotuloData = _textos.rotuloData,
         .confirmar = _textos.confirmarBaixa,
@@ -106,7 +104,7 @@ QCoro::Task<> ContasScreen::_abrirBaixa(ContaLinha conta) {
     co_await runDialog(new BaixaDialog(std::move(config), this));
 }
 
-QCoro::Task<> ContasScreen::_confirmarCancelamento(ContaLinha conta) {
+QCoro::Task<> ContasScreen::_confirmarCancelamento(Conta conta) {
     // Named first: g++ 12 destroys a braced temporary inside a co_await expression twice.
     ConfirmDialog::Pergunta pergunta{QStringLiteral("Cancelar Conta"),
                                      QStringLiteral("Deseja cancelar a conta \"%1\"?\nValor: %2")
@@ -120,7 +118,7 @@ QCoro::Task<> ContasScreen::_confirmarCancelamento(ContaLinha conta) {
         std::move(avisos));
 }
 
-QCoro::Task<> ContasScreen::_confirmarExclusao(ContaLinha conta) {
+QCoro::Task<> ContasScreen::_confirmarExclusao(Conta conta) {
     ConfirmDialog::Pergunta pergunta{
         QStringLiteral("Excluir Conta"),
         QStringLiteral("Deseja excluir permanentemente a conta \"%1\"?").arg(conta.descricao),

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "models/conta.h"
 #include "models/conta_draft.h"
 #include "screens/financeiro/conta_form_dialog.h"
-#include "screens/financeiro/conta_linha.h"
 #include "screens/financeiro/financeiro_screen.h"
 
 #include <QCoroTask>
@@ -16,9 +16,9 @@
 class ContasScreen : public FinanceiroScreen {
     Q_OBJECT
 public:
-    // What the screen asks of its provider (ContasLista<T>), with the rows as ContaLinha.
+    // What the screen asks of its provider (a ContasLista).
     struct Operacoes {
-        std::function<QList<ContaLinha>()> linhas;
+        std::function<QList<Conta>()> linhas;
         std::function<QCoro::Task<QList<PessoaEscolha>>()> pessoas;
         std::function<QCoro::Task<>(std::optional<qint64>, ContaDraft)> salvar;
         std::function<QCoro::Task<>(qint64, QString, QDate)> quitar;
@@ -54,7 +54,7 @@ public:
     enum Coluna { Descricao, Pessoa, Vencimento, Valor, Status, Quitacao, Acoes };
     enum Acao { Quitar, Editar, Cancelar, Excluir };
 
-    RecordTableModel<ContaLinha> *modelo() const { return _modelo; }
+    RecordTableModel<Conta> *modelo() const { return _modelo; }
 
 protected:
     ContasScreen(FinanceiroProvider &provider, Config config, Textos textos, Operacoes operacoes,
@@ -63,14 +63,14 @@ protected:
     void novo() override { _abrirFormulario(); }
 
 private:
-    QCoro::Task<> _abrirFormulario(std::optional<ContaLinha> conta = std::nullopt);
-    QCoro::Task<> _abrirBaixa(ContaLinha conta);
-    QCoro::Task<> _confirmarCancelamento(ContaLinha conta);
-    QCoro::Task<> _confirmarExclusao(ContaLinha conta);
+    QCoro::Task<> _abrirFormulario(std::optional<Conta> conta = std::nullopt);
+    QCoro::Task<> _abrirBaixa(Conta conta);
+    QCoro::Task<> _confirmarCancelamento(Conta conta);
+    QCoro::Task<> _confirmarExclusao(Conta conta);
 
     Textos _textos;
     Operacoes _operacoes;
-    RecordTableModel<ContaLinha> *_modelo = nullptr;
+    RecordTableModel<Conta> *_modelo = nullptr;
 };
 
 template <typename Provider>
@@ -78,13 +78,7 @@ ContasScreen::Operacoes ContasScreen::operacoesDe(Provider &p,
                                                   QCoro::Task<QList<PessoaEscolha>> (Provider::*pessoas)()) {
     Operacoes o;
     o.pessoas = [&p, pessoas] { return (p.*pessoas)(); };
-    o.linhas = [&p] {
-        QList<ContaLinha> linhas;
-        linhas.reserve(p.contas().size());
-        for (const auto &conta : p.contas())
-            linhas.append(ContaLinha::de(conta));
-        return linhas;
-    };
+    o.linhas = [&p] { return p.contas(); };
     o.salvar = [&p](std::optional<qint64> id, ContaDraft conta) {
         return id ? p.atualizarConta(*id, std::move(conta)) : p.criarConta(std::move(conta));
     };

@@ -41,36 +41,6 @@ QColor corDoVencimento(Situacao situacao) {
     return QColor();
 }
 
-namespace {
-
-const QList<FormaPagamento> kFormas = {
-    {QStringLiteral("dinheiro"), QStringLiteral("Dinheiro")},
-    {QStringLiteral("pix"), QStringLiteral("PIX")},
-    {QStringLiteral("cartao_credito"), QStringLiteral("Cartao Credito")},
-    {QStringLiteral("cartao_debito"), QStringLiteral("Cartao Debito")},
-    {QStringLiteral("boleto"), QStringLiteral("Boleto")},
-    {QStringLiteral("transferencia"), QStringLiteral("Transferencia")},
-    {QStringLiteral("outros"), QStringLiteral("Outros")},
-};
-
-} // namespace
-
-QList<FormaPagamento> formasDeConta() {
-    return kFormas;
-}
-
-QList<FormaPagamento> formasDeParcela() {
-    QList<FormaPagamento> formas = kFormas;
-    formas.removeIf([](const FormaPagamento &f) { return f.codigo == QLatin1String("boleto"); });
-    return formas;
-}
-
-QString formaLabel(const QString &codigo) {
-    for (const FormaPagamento &f : kFormas)
-        if (f.codigo == codigo) return f.rotulo;
-    return QStringLiteral("Outros");
-}
-
 namespace Celula {
 
 QFont seminegrito() {

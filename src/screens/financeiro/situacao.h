@@ -14,7 +14,7 @@
 // today), due today (pending), and anything else pending, any other status text included.
 enum class Situacao { Quitada, Cancelada, Atrasada, VenceHoje, Pendente };
 
-// `quitada`: the record's settled test (isPago, or isRecebido for a receivable).
+// `quitada`: the record's settled test (an account's isQuitada, an instalment's isPago).
 template <typename T> Situacao situacaoDe(const T &registro, bool quitada, const QDate &hoje) {
     if (quitada) return Situacao::Quitada;
     if (registro.isCancelado()) return Situacao::Cancelada;
@@ -29,18 +29,6 @@ QString rotuloDe(Situacao situacao, const QString &quitada);
 QColor corDe(Situacao situacao);
 // The due date's colour: red when overdue, amber when due today, invalid (the cell's own) otherwise.
 QColor corDoVencimento(Situacao situacao);
-
-// A settlement's methods, as codes in the order offered.
-struct FormaPagamento {
-    QString codigo;
-    QString rotulo;
-};
-// "dinheiro", "pix", "cartao_credito", "cartao_debito", "boleto", "transferencia", "outros".
-QList<FormaPagamento> formasDeConta();
-// The same without "boleto": an instalment is not paid by a bank slip.
-QList<FormaPagamento> formasDeParcela();
-// The label of a code; "Outros" for any code not listed.
-QString formaLabel(const QString &codigo);
 
 // The cells of the finance tables.
 namespace Celula {

@@ -1,16 +1,13 @@
 #include "screens/pdv/payment_rules.h"
 
+#include "models/formas_pagamento.h"
+
 #include <algorithm>
 
 namespace pagamento {
 
 QString _formaLabel(const QString &codigo) {
-    if (codigo == kDinheiro) return QStringLiteral("Dinheiro");
-    if (codigo == kCartaoCredito) return QStringLiteral("Credito");
-    if (codigo == kCartaoDebito) return QStringLiteral("Debito");
-    if (codigo == kPix) return QStringLiteral("Pix");
-    if (codigo == kCrediario) return QStringLiteral("Crediario");
-    return codigo;
+    return FormasPagamento::rotuloEm(FormasPagamento::doCaixa(), codigo).value_or(codigo);
 }
 
 QString mensagem(Bloqueio bloqueio) {

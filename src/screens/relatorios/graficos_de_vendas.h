@@ -1,6 +1,6 @@
 #pragma once
 
-#include "providers/relatorios_answers.h"
+#include "models/relatorio.h"
 #include "widgets/charts/chart_scales.h"
 
 #include <QList>

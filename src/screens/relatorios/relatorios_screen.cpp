@@ -198,7 +198,7 @@ QCoro::Task<std::optional<QByteArray>> RelatoriosScreen::_gerarPdfSecaoAtual() {
     }
     case Estoque: {
         const EstoqueProvider &estoque = _estoqueProvider;
-        // A value that is no number fails the document here, as in its below-minimum table.
+        // A value sent as no number fails the document here, as in its below-minimum table.
         const TotaisEstoque totais = TotaisEstoque::estritos(estoque.posicao());
         EstoqueReport r{estoque.abaixoMinimo(), estoque.posicao(), totais.totalItens, totais.valorEstimado};
         co_return co_await ReportPdfService::generateEstoqueReport(std::move(r));

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "helpers/clock.h"
+#include "models/relatorio.h"
 #include "models/usuario.h"
-#include "providers/relatorios_answers.h"
 #include "screens/relatorios/periodo.h"
 #include "widgets/record_table_model.h"
 

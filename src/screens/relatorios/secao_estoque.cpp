@@ -2,6 +2,7 @@
 
 #include "context/app_context.h"
 #include "helpers/formatting.h"
+#include "models/relatorio.h"
 #include "providers/estoque_provider.h"
 #include "screens/relatorios/relatorios_kit.h"
 #include "screens/relatorios/seletor_de_periodo.h"
@@ -48,21 +49,21 @@ const std::pair<const char *, const char *> kOcorrencias[] = {
     {"cancelamento_consignacao", "Cancelamento Consignacao"},
 };
 
-QList<RecordColumn<EstoqueAbaixoMinimo>> colunasAbaixo() {
+QList<RecordColumn<PosicaoEstoque>> colunasAbaixo() {
     return {
         {.header = QStringLiteral("Produto"),
-         .text = [](const EstoqueAbaixoMinimo &e) { return e.descricao; },
-         .font = [](const EstoqueAbaixoMinimo &) { return demiBoldFont(); }},
+         .text = [](const PosicaoEstoque &e) { return e.descricao; },
+         .font = [](const PosicaoEstoque &) { return demiBoldFont(); }},
         {.header = QStringLiteral("Estoque Atual"),
-         .text = [](const EstoqueAbaixoMinimo &e) { return textoDoNumero(e.estoqueAtual); },
+         .text = [](const PosicaoEstoque &e) { return textoDoNumero(e.estoqueAtual.valor()); },
          .alignment = aDireita,
-         .foreground = [](const EstoqueAbaixoMinimo &) { return AppTheme::danger(); }},
+         .foreground = [](const PosicaoEstoque &) { return AppTheme::danger(); }},
         {.header = QStringLiteral("Estoque Minimo"),
-         .text = [](const EstoqueAbaixoMinimo &e) { return textoDoNumero(e.estoqueMinimo); },
+         .text = [](const PosicaoEstoque &e) { return textoDoNumero(e.estoqueMinimo.valor()); },
          .alignment = aDireita},
         {.header = QStringLiteral("Status"),
-         .text = [](const EstoqueAbaixoMinimo &) { return QStringLiteral("Baixo"); },
-         .foreground = [](const EstoqueAbaixoMinimo &) { return AppTheme::danger(); }},
+         .text = [](const PosicaoEstoque &) { return QStringLiteral("Baixo"); },
+         .foreground = [](const PosicaoEstoque &) { return AppTheme::danger(); }},
     };
 }
 
@@ -175,7 +176,7 @@ QWidget *SecaoEstoque::_buildPosicao() {
     coluna->addWidget(titulo(QStringLiteral("Produtos Abaixo do Estoque Minimo"), conteudo));
     coluna->addSpacing(12);
     _tabelaOuNada = new QStackedWidget(conteudo);
-    _modeloAbaixo = new RecordTableModel<EstoqueAbaixoMinimo>(colunasAbaixo(), this);
+    _modeloAbaixo = new RecordTableModel<PosicaoEstoque>(colunasAbaixo(), this);
     auto *tabela = new TabelaDeRelatorio(_modeloAbaixo, _tabelaOuNada);
     tabela->setItemDelegateForColumn(3, new ChipDelegate(tabela));
     _tabelaOuNada->addWidget(tabela);
@@ -275,15 +276,15 @@ void SecaoEstoque::carregarHistorico() {
 }
 
 void SecaoEstoque::_mostrar() {
-    const QList<EstoqueAbaixoMinimo> abaixo = lerLinhas<EstoqueAbaixoMinimo>(_estoque.abaixoMinimo());
+    const QList<PosicaoEstoque> abaixo = _estoque.abaixoMinimo();
     const TotaisEstoque totais = TotaisEstoque::de(_estoque.posicao());
     _cards[0]->setValor(QString::number(totais.totalItens));
     _cards[1]->setValor(formatMoney(totais.valorEstimado));
     _cards[2]->setValor(QString::number(abaixo.size()));
     _cardDoGrafico->setVisible(!abaixo.isEmpty());
     QList<charts::BarraRanking> barras;
-    for (const EstoqueAbaixoMinimo &e : abaixo.mid(0, kBarrasCriticas))
-        barras.append({e.descricao, e.estoqueAtual});
+    for (const PosicaoEstoque &e : abaixo.mid(0, kBarrasCriticas))
+        barras.append({e.descricao, e.estoqueAtual.valor()});
     _grafico->setDados(barras);
     _modeloAbaixo->setRows(abaixo);
     _tabelaOuNada->setCurrentIndex(abaixo.isEmpty() ? 1 : 0);
@@ -293,7 +294,7 @@ void SecaoEstoque::_mostrar() {
                                                 : ListBody::Pagina::Tabela,
                            _estoque.error().value_or(QString()));
 
-    const QList<MovimentoEstoque> &movimentos = _estoque.movimentos();
+    const QList<MovimentoEstoque> &movimentos = _estoque.historico();
     _movimentacao->setCurrentIndex(_estoque.isLoading() ? 0 : 1);
     _registros->setText(QStringLiteral("%1 registros").arg(movimentos.size()));
     _modeloMovimentos->setRows(movimentos);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "helpers/clock.h"
-#include "providers/relatorios_answers.h"
+#include "models/estoque.h"
 #include "screens/relatorios/periodo.h"
 #include "widgets/record_table_model.h"
 
@@ -75,7 +75,7 @@ private:
     QWidget *_cardDoGrafico;
     RankingBarChart *_grafico;
     QStackedWidget *_tabelaOuNada;
-    RecordTableModel<EstoqueAbaixoMinimo> *_modeloAbaixo;
+    RecordTableModel<PosicaoEstoque> *_modeloAbaixo;
     QStackedWidget *_movimentacao;
     QComboBox *_tipo;
     QComboBox *_ocorrencia;

@@ -108,23 +108,22 @@ QList<RecordColumn<Produto>> colunasDetalhadas() {
     };
 }
 
-QList<RecordColumn<EstoqueAbaixoMinimo>> colunasEmFalta() {
+QList<RecordColumn<PosicaoEstoque>> colunasEmFalta() {
     return {
-        {.header = QStringLiteral("Produto"),
-         .text = [](const EstoqueAbaixoMinimo &e) { return e.descricao; }},
+        {.header = QStringLiteral("Produto"), .text = [](const PosicaoEstoque &e) { return e.descricao; }},
         {.header = QStringLiteral("Estoque Atual"),
-         .text = [](const EstoqueAbaixoMinimo &e) { return textoDoNumero(e.estoqueAtual); },
+         .text = [](const PosicaoEstoque &e) { return textoDoNumero(e.estoqueAtual.valor()); },
          .alignment = aDireita,
-         .foreground = [](const EstoqueAbaixoMinimo &) { return AppTheme::danger(); },
-         .font = [](const EstoqueAbaixoMinimo &) { return boldFont(); }},
+         .foreground = [](const PosicaoEstoque &) { return AppTheme::danger(); },
+         .font = [](const PosicaoEstoque &) { return boldFont(); }},
         {.header = QStringLiteral("Estoque Minimo"),
-         .text = [](const EstoqueAbaixoMinimo &e) { return textoDoNumero(e.estoqueMinimo); },
+         .text = [](const PosicaoEstoque &e) { return textoDoNumero(e.estoqueMinimo.valor()); },
          .alignment = aDireita},
         {.header = QStringLiteral("Faltam"),
-         .text = [](const EstoqueAbaixoMinimo &e) { return QString::number(e.faltam()); },
+         .text = [](const PosicaoEstoque &e) { return QString::number(e.faltam()); },
          .alignment = aDireita,
-         .foreground = [](const EstoqueAbaixoMinimo &) { return AppTheme::danger(); },
-         .font = [](const EstoqueAbaixoMinimo &) { return demiBoldFont(); }},
+         .foreground = [](const PosicaoEstoque &) { return AppTheme::danger(); },
+         .font = [](const PosicaoEstoque &) { return demiBoldFont(); }},
     };
 }
 
@@ -205,7 +204,7 @@ SecaoProdutos::SecaoProdutos(AppContext &context, Clock relogio, std::function<b
 
     _modeloAtual = new RecordTableModel<Produto>(colunasAtuais(), this);
     _modeloDetalhado = new RecordTableModel<Produto>(colunasDetalhadas(), this);
-    _modeloFalta = new RecordTableModel<EstoqueAbaixoMinimo>(colunasEmFalta(), this);
+    _modeloFalta = new RecordTableModel<PosicaoEstoque>(colunasEmFalta(), this);
     _modeloGeral = new RecordTableModel<LinhaDoRanking>(colunasDoRanking(), this);
     _modeloPorData = new RecordTableModel<LinhaDoRanking>(colunasDoRanking(), this);
 
@@ -344,16 +343,16 @@ QCoro::Task<> SecaoProdutos::carregarRankings() {
     _mostrarRankings();
     ProdutosProvider &produtos = _produtos;
     try {
-        const QList<QJsonObject> geral = co_await produtos.rankingGeral();
+        QList<RankingProduto> geral = co_await produtos.rankingGeral();
         if (!self) co_return;
         if (!_rankings.isCurrent(ticket)) co_return;
-        _rankingGeral = lerLinhas<RankingProduto>(geral);
+        _rankingGeral = std::move(geral);
         const auto dias = diasDoPeriodo(periodoRanking(), _relogio(), 30, false);
-        const QList<QJsonObject> porData =
+        QList<RankingProduto> porData =
             co_await produtos.rankingPorData(dataIso(dias->first), dataIso(dias->second));
         if (!self) co_return;
         if (!_rankings.isCurrent(ticket)) co_return;
-        _rankingPorData = lerLinhas<RankingProduto>(porData);
+        _rankingPorData = std::move(porData);
     } catch (const std::exception &) {
         // Dropped: the lists keep what they held.
         if (!self) co_return;
@@ -372,7 +371,7 @@ void SecaoProdutos::_mostrar() {
     _modeloDetalhado->setRows(_produtos.produtos());
     _corpos[ListagemAtual]->mostrar(_produtos.isLoading(), std::nullopt, ativos.isEmpty());
     _corpos[ListagemDetalhada]->mostrar(_produtos.isLoading(), std::nullopt, _produtos.produtos().isEmpty());
-    _modeloFalta->setRows(lerLinhas<EstoqueAbaixoMinimo>(_estoque.abaixoMinimo()));
+    _modeloFalta->setRows(_estoque.abaixoMinimo());
     _corpos[ProdutosEmFalta]->mostrar(_estoque.isLoading(), std::nullopt, _estoque.abaixoMinimo().isEmpty());
     _mostrarRankings();
 }

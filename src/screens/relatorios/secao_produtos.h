@@ -2,8 +2,9 @@
 
 #include "helpers/clock.h"
 #include "helpers/load_sequence.h"
+#include "models/estoque.h"
 #include "models/produto.h"
-#include "providers/relatorios_answers.h"
+#include "models/relatorio.h"
 #include "screens/relatorios/periodo.h"
 #include "widgets/record_table_model.h"
 
@@ -86,7 +87,7 @@ private:
     QList<QTableView *> _tabelas;
     RecordTableModel<Produto> *_modeloAtual;
     RecordTableModel<Produto> *_modeloDetalhado;
-    RecordTableModel<EstoqueAbaixoMinimo> *_modeloFalta;
+    RecordTableModel<PosicaoEstoque> *_modeloFalta;
     RecordTableModel<LinhaDoRanking> *_modeloGeral;
     RecordTableModel<LinhaDoRanking> *_modeloPorData;
     ChartCard *_cardFaturamento;

@@ -2,6 +2,7 @@
 
 #include "helpers/formatting.h"
 #include "helpers/money.h"
+#include "models/formas_pagamento.h"
 #include "providers/vendas_provider.h"
 #include "theme/app_theme.h"
 #include "widgets/money_field.h"
@@ -17,12 +18,7 @@ const QStringList ConverterOrcamentoDialog::formas{
     QStringLiteral("cartao_debito"), QStringLiteral("crediario")};
 
 QString ConverterOrcamentoDialog::_formaLabel(const QString &codigo) {
-    if (codigo == QLatin1String("dinheiro")) return QStringLiteral("Dinheiro");
-    if (codigo == QLatin1String("pix")) return QStringLiteral("PIX");
-    if (codigo == QLatin1String("cartao_credito")) return QStringLiteral("Cartao Credito");
-    if (codigo == QLatin1String("cartao_debito")) return QStringLiteral("Cartao Debito");
-    if (codigo == QLatin1String("crediario")) return QStringLiteral("Crediario");
-    return codigo;
+    return FormasPagamento::rotuloEm(FormasPagamento::daVenda(), codigo).value_or(codigo);
 }
 
 ConverterOrcamentoDialog::ConverterOrcamentoDialog(const Venda &orcamento, VendasProvider &provider,

@@ -1,6 +1,7 @@
 #include "screens/vendas/vendas_formato.h"
 
 #include "helpers/formatting.h"
+#include "models/formas_pagamento.h"
 #include "theme/app_theme.h"
 
 #include <QStringList>
@@ -8,17 +9,7 @@
 namespace VendasFormato {
 
 QString formatFormaPgtoSingle(const QString &codigo) {
-    static const QList<std::pair<QString, QString>> rotulos{
-        {QStringLiteral("dinheiro"), QStringLiteral("Dinheiro")},
-        {QStringLiteral("pix"), QStringLiteral("PIX")},
-        {QStringLiteral("cartao"), QStringLiteral("Cartao")},
-        {QStringLiteral("cartao_credito"), QStringLiteral("Credito")},
-        {QStringLiteral("cartao_debito"), QStringLiteral("Debito")},
-        {QStringLiteral("crediario"), QStringLiteral("Crediario")},
-    };
-    for (const auto &[chave, rotulo] : rotulos)
-        if (chave == codigo) return rotulo;
-    return codigo;
+    return FormasPagamento::rotuloEm(FormasPagamento::daListaDeVendas(), codigo).value_or(codigo);
 }
 
 QString formatFormaPgto(const QString &formas) {

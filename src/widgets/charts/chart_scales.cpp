@@ -1,6 +1,6 @@
 #include "widgets/charts/chart_scales.h"
 
-#include <QHash>
+#include "models/formas_pagamento.h"
 
 #include <algorithm>
 #include <cmath>
@@ -125,16 +125,7 @@ QRgb corDaFatia(int posicao) {
 }
 
 QString rotuloDaForma(const QString &codigo) {
-    static const QHash<QString, QString> rotulos{
-        {QStringLiteral("dinheiro"), QStringLiteral("Dinheiro")},
-        {QStringLiteral("pix"), QStringLiteral("PIX")},
-        {QStringLiteral("credito"), QStringLiteral("Credito")},
-        {QStringLiteral("debito"), QStringLiteral("Debito")},
-        {QStringLiteral("crediario"), QStringLiteral("Crediario")},
-        {QStringLiteral("cheque"), QStringLiteral("Cheque")},
-        {QStringLiteral("boleto"), QStringLiteral("Boleto")},
-    };
-    return rotulos.value(codigo, codigo);
+    return FormasPagamento::rotuloEm(FormasPagamento::daPizza(), codigo).value_or(codigo);
 }
 
 } // namespace charts

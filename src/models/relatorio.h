@@ -1,18 +1,17 @@
 #pragma once
 
-#include "models/estoque.h"
-
 #include <QDate>
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 
 #include <optional>
 
-// The rows of the reports' answers, each kind read in one place through the shared lenient readers: the
-// sales charts and the commissions that RelatoriosProvider keeps, and the product rankings and stock rows
-// that the reports and the dashboard show. Every number read is finite; a date is kept as sent beside the
-// day it names.
+class QJsonObject;
+
+// The rows of the reports' answers: the sales charts and the commissions that RelatoriosProvider keeps, and
+// the product rankings that the reports show and print. Each kind is read once, by its fromJson in
+// providers/relatorios_answers.cpp, through the shared lenient readers. Every number read is finite; a date
+// is kept as sent beside the day it names.
 
 // One day of the daily sales summary (/vendas/resumo-diario).
 struct ResumoDiario {
@@ -85,27 +84,6 @@ struct RankingProduto {
     bool operator==(const RankingProduto &) const = default;
     static RankingProduto fromJson(const QJsonObject &json);
 };
-
-// The totals of the stock position: the items (each row's stock cut to a whole number towards zero) and the
-// estimated value (stock times sale price), absent values counting 0.
-struct TotaisEstoque {
-    qint64 totalItens = 0;
-    double valorEstimado = 0;
-
-    // Values that are not numbers count as the lenient reader reads them.
-    static TotaisEstoque de(const QList<QJsonObject> &posicao);
-    // The same for a document: a value there that is not a JSON number throws FormatException.
-    static TotaisEstoque estritos(const QList<QJsonObject> &posicao);
-};
-
-// Reads every row of a list with T::fromJson.
-template <typename T> QList<T> lerLinhas(const QList<QJsonObject> &rows) {
-    QList<T> out;
-    out.reserve(rows.size());
-    for (const QJsonObject &row : rows)
-        out.append(T::fromJson(row));
-    return out;
-}
 
 // The sums of a commission summary, over its rows.
 struct TotaisComissoes {
