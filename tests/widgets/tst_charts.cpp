@@ -243,6 +243,44 @@ private slots:
         QCOMPARE(cores[8], cores[0]); // the ninth takes the first colour again
     }
 
+    // Each method's name in the legend and in what a screen reader is told; a code the table does not know
+    // shows as it came.
+    void pieLabels_data() {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("rotulo");
+        QTest::newRow("cash") << "dinheiro"
+                              << "Dinheiro";
+        QTest::newRow("pix") << "pix"
+                             << "PIX";
+        QTest::newRow("credit") << "credito"
+                                << "Credito";
+        QTest::newRow("debit") << "debito"
+                               << "Debito";
+        QTest::newRow("store credit") << "crediario"
+                                      << "Crediario";
+        QTest::newRow("cheque") << "cheque"
+                                << "Cheque";
+        QTest::newRow("bank slip") << "boleto"
+                                   << "Boleto";
+        QTest::newRow("credit card, as the checkout records it") << "cartao_credito"
+                                                                 << "Cartao Credito";
+        QTest::newRow("debit card, as the checkout records it") << "cartao_debito"
+                                                                << "Cartao Debito";
+        QTest::newRow("unknown") << "transferencia"
+                                 << "transferencia";
+        QTest::newRow("capitals are another code") << "CARTAO_CREDITO"
+                                                   << "CARTAO_CREDITO";
+    }
+    void pieLabels() {
+        QFETCH(QString, codigo);
+        QFETCH(QString, rotulo);
+        PaymentPieChart grafico;
+        grafico.setDados({{codigo, 30}, {QStringLiteral("pix"), 10}});
+        QCOMPARE(grafico.rotulosDaLegenda().first(), rotulo);
+        QVERIFY(grafico.accessibleDescription().startsWith(rotulo + QStringLiteral(": ") + formatMoney(30) +
+                                                           QStringLiteral(" (75%)")));
+    }
+
     // Pressing a slice enlarges it and titles it in money; releasing restores the shares, and the legend
     // never changes. The keyboard chooses the same way.
     void pressedSliceShowsItsAmount() {

@@ -130,6 +130,9 @@ QString rotuloDaForma(const QString &codigo) {
         {QStringLiteral("pix"), QStringLiteral("PIX")},
         {QStringLiteral("credito"), QStringLiteral("Credito")},
         {QStringLiteral("debito"), QStringLiteral("Debito")},
+        // The codes the checkout records, named as the other screens name them.
+        {QStringLiteral("cartao_credito"), QStringLiteral("Cartao Credito")},
+        {QStringLiteral("cartao_debito"), QStringLiteral("Cartao Debito")},
         {QStringLiteral("crediario"), QStringLiteral("Crediario")},
         {QStringLiteral("cheque"), QStringLiteral("Cheque")},
         {QStringLiteral("boleto"), QStringLiteral("Boleto")},
