@@ -281,6 +281,34 @@ private slots:
                                                            QStringLiteral(" (75%)")));
     }
 
+    // New data with fewer or more methods: the legend tells only the rows there are, at once, though the
+    // lines that went are deleted later; the lines shown are those rows.
+    void legendFollowsItsData() {
+        PaymentPieChart grafico;
+        grafico.setDados(
+            {{QStringLiteral("dinheiro"), 10}, {QStringLiteral("pix"), 20}, {QStringLiteral("boleto"), 70}});
+        mostrar(grafico);
+        // The lines shown, each named by its label and share.
+        const auto linhasVisiveis = [&grafico] {
+            int n = 0;
+            for (QWidget *w : grafico.findChildren<QWidget *>())
+                n += w->isVisible() && w->accessibleName().endsWith(u'%');
+            return n;
+        };
+        QCOMPARE(linhasVisiveis(), 3);
+
+        grafico.setDados({{QStringLiteral("pix"), 5}});
+        QCOMPARE(grafico.rotulosDaLegenda(), QStringList({"PIX"}));
+        QCOMPARE(grafico.percentuaisDaLegenda(), QStringList({"100%"}));
+        QCOMPARE(grafico.coresDaLegenda(), QList<QColor>({QColor::fromRgba(corDaFatia(0))}));
+        QCOMPARE(linhasVisiveis(), 1);
+
+        grafico.setDados({{QStringLiteral("cartao_debito"), 1}, {QStringLiteral("dinheiro"), 3}});
+        QCOMPARE(grafico.rotulosDaLegenda(), QStringList({"Cartao Debito", "Dinheiro"}));
+        QCOMPARE(grafico.percentuaisDaLegenda(), QStringList({"25%", "75%"}));
+        QTRY_COMPARE(linhasVisiveis(), 2); // a new line shows with the next turn of the event loop
+    }
+
     // Pressing a slice enlarges it and titles it in money; releasing restores the shares, and the legend
     // never changes. The keyboard chooses the same way.
     void pressedSliceShowsItsAmount() {
