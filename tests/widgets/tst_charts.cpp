@@ -309,6 +309,22 @@ private slots:
         QTRY_COMPARE(linhasVisiveis(), 2); // a new line shows with the next turn of the event loop
     }
 
+    // A legend too narrow for a method's name cuts it, and shows it whole on hover.
+    void aCutLabelShowsWholeOnHover() {
+        PaymentPieChart grafico;
+        grafico.setDados({{QStringLiteral("cartao_credito"), 60}, {QStringLiteral("pix"), 40}});
+        const auto dicas = [&grafico] {
+            QStringList out;
+            for (QWidget *w : grafico.findChildren<QWidget *>())
+                if (w->isVisible() && w->accessibleName().endsWith(u'%')) out << w->toolTip();
+            return out;
+        };
+        mostrar(grafico, QSize(260, 180));
+        QTRY_COMPARE(dicas(), QStringList({"Cartao Credito", ""}));
+        grafico.resize(640, 180);
+        QTRY_COMPARE(dicas(), QStringList({"", ""}));
+    }
+
     // Pressing a slice enlarges it and titles it in money; releasing restores the shares, and the legend
     // never changes. The keyboard chooses the same way.
     void pressedSliceShowsItsAmount() {

@@ -57,6 +57,7 @@ public:
         _percentual = std::move(percentual);
         _cores = cores;
         setAccessibleName(_rotulo + u' ' + _percentual);
+        _ajustarDica();
         update();
     }
     // The row shares its width by the stretch of the pie and the legend; the label is cut to fit.
@@ -67,6 +68,10 @@ public:
     QColor cor() const { return _cor; }
 
 protected:
+    void resizeEvent(QResizeEvent *event) override {
+        QWidget::resizeEvent(event);
+        _ajustarDica();
+    }
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -74,13 +79,12 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(_cor);
         p.drawRoundedRect(QRectF(0, meio - 5, 10, 10), 2, 2);
-        const QFontMetrics negrito(fonte(true));
-        const int larguraDoPercentual = negrito.horizontalAdvance(_percentual);
+        const int larguraDoPercentual = QFontMetrics(fonte(true)).horizontalAdvance(_percentual);
         p.setFont(fonte(true));
         p.setPen(_cores.texto);
         p.drawText(QRect(width() - larguraDoPercentual, 0, larguraDoPercentual, height()), Qt::AlignVCenter,
                    _percentual);
-        const int espacoDoRotulo = std::max(0, width() - 18 - larguraDoPercentual - 8);
+        const int espacoDoRotulo = _espacoDoRotulo();
         p.setFont(fonte(false));
         p.setPen(_cores.suave);
         p.drawText(QRect(18, 0, espacoDoRotulo, height()), Qt::AlignVCenter,
@@ -88,6 +92,15 @@ protected:
     }
 
 private:
+    // What the label has between the square and the share.
+    int _espacoDoRotulo() const {
+        return std::max(0, width() - 18 - QFontMetrics(fonte(true)).horizontalAdvance(_percentual) - 8);
+    }
+    // A label cut to fit is shown whole on hover.
+    void _ajustarDica() {
+        const bool cortado = QFontMetrics(fonte(false)).horizontalAdvance(_rotulo) > _espacoDoRotulo();
+        setToolTip(cortado ? _rotulo : QString());
+    }
     static QFont fonte(bool negrito) {
         QFont f;
         f.setPixelSize(12);
