@@ -1,17 +1,16 @@
 #include <QApplication>
-#include <QJsonArray>
-#include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cmath>
+#include <optional>
 
 #include "app/tarevo_app.h"
+#include "asan_free_fill.h"
 #include "context/app_context.h"
 #include "context_fixture.h"
-#include "memory_credential_store.h"
+#include "look_walk_watch.h"
 #include "providers/auth_provider.h"
 #include "providers/configuracoes_provider.h"
 #include "providers/menu_entries.h"
@@ -31,36 +30,7 @@
 
 using namespace std::chrono_literals;
 
-#if defined(__SANITIZE_ADDRESS__)
-// Qt's libraries are not instrumented: a widget that Qt reads after it was freed goes unnoticed while the
-// freed memory keeps its old bytes. Filled when freed, such a read fails at once, with Qt's stack.
-extern "C" const char *__asan_default_options() {
-    return "max_free_fill_size=4096";
-}
-#endif
-
 namespace {
-
-const QColor kVerde = QColor::fromRgba(0xFF2E7D32);
-
-// Today's sales of the demo shop paid in each method, one of them by a seller with a commission, so that
-// every chart of the dashboard and of the reports holds data.
-void venderEmCadaForma(ApiClient &api) {
-    struct Venda {
-        const char *forma;
-        qint64 produto;
-        double quantidade;
-        double preco;
-    };
-    for (const Venda &v : {Venda{"dinheiro", 1, 2, 27.9}, Venda{"pix", 9, 3, 9.99},
-                           Venda{"cartao_credito", 18, 1.5, 49.9}, Venda{"cartao_debito", 25, 2, 14.5}}) {
-        const double total = std::round(v.quantidade * v.preco * 100.0) / 100.0;
-        registrarVenda(api, {{v.produto, v.quantidade, v.preco}},
-                       {{"vendedor_id", 4},
-                        {"pagamentos", QJsonArray{QJsonObject{{"forma_pagamento", QLatin1String(v.forma)},
-                                                              {"valor", total}}}}});
-    }
-}
 
 TarevoApp::Options opcoes(const QTemporaryDir &programa) {
     TarevoApp::Options o;
@@ -94,45 +64,12 @@ QList<QPointer<charts::GraficoBase>> graficosComDados(QWidget *tela) {
     return out;
 }
 
-// Names every widget that goes away while Qt walks the widgets for a new look. The look is applied by the
-// first handler of the theme's change (the root's); the watch opens in a handler connected before it and
-// closes in one connected after it.
-class VigiaDoPasseio : public QObject {
-public:
-    void abrirAntes(ThemeProvider &theme) {
-        connect(&theme, &ThemeProvider::changed, this, [this] {
-            _vivos.clear();
-            for (QWidget *w : QApplication::allWidgets())
-                _vivos.append({w, caminho(w)});
-        });
-    }
-    void fecharDepois(ThemeProvider &theme) {
-        connect(&theme, &ThemeProvider::changed, this, [this] {
-            for (const auto &[widget, nome] : std::as_const(_vivos))
-                if (!widget) apagados << nome;
-            _vivos.clear();
-        });
-    }
-
-    QStringList apagados;
-
-private:
-    // The widget's class and its parents' ("QWidget < QWidget < PaymentPieChart").
-    static QString caminho(QWidget *w) {
-        QStringList nomes;
-        for (int i = 0; w && i < 4; ++i, w = w->parentWidget())
-            nomes << QString::fromLatin1(w->metaObject()->className());
-        return nomes.join(QStringLiteral(" < "));
-    }
-
-    QList<std::pair<QPointer<QWidget>, QString>> _vivos;
-};
-
 } // namespace
 
 // A new look reaches every widget of the window at once (Qt walks them all for the new style sheet,
-// palette and font): whatever a screen shows then, with its data, charts included, the frame stays up. The
-// sanitized suite names the freed widget when a screen deletes one during that walk.
+// palette and font): whatever a screen shows then, with its data, charts included, the frame stays up and no
+// widget goes away during the walk (the watch names one that does; in the sanitized build Qt's read of it
+// fails at once).
 class TestNewLook : public QObject {
     Q_OBJECT
 
@@ -145,13 +82,15 @@ class TestNewLook : public QObject {
     }
     int _visuais = 0;
 
-    // Applies a few new looks over the screen shown and checks that it, its charts and their legends stand,
-    // and that nothing went away while Qt walked the widgets.
-    void mudarOVisual(AppContext &context, AppShell *shell, const VigiaDoPasseio &vigia, int vezes = 2) {
+    // Applies new looks over the screen shown (a second one over charts, drawn again after the first) and
+    // checks that it, its charts and their legends stand, and that nothing went away while Qt walked the
+    // widgets.
+    void mudarOVisual(AppContext &context, AppShell *shell, const VigiaDoPasseio &vigia,
+                      std::optional<int> vezes = std::nullopt) {
         QPointer<QWidget> tela = shell->currentScreen();
         QVERIFY(tela);
         const QList<QPointer<charts::GraficoBase>> graficos = graficosComDados(tela);
-        for (int vez = 0; vez < vezes; ++vez) {
+        for (int vez = 0; vez < vezes.value_or(graficos.isEmpty() ? 1 : 2); ++vez) {
             awaitTask(novoVisual(context));
             QVERIFY2(vigia.apagados.isEmpty(), qPrintable(vigia.apagados.join(QStringLiteral(", "))));
             QVERIFY(tela);
@@ -228,63 +167,6 @@ private slots:
             QVERIFY(!shell->isPdvMode());
         }
         QVERIFY(frame);
-    }
-
-    // A start under the shop's own colour, signed in as the administrator ten times: the stored colour comes
-    // when the dashboard's charts already hold their data, and the frame stays up each time.
-    void signInUnderTheShopsColour() {
-        TempSettings settings;
-        TestBackend backend;
-        saveServerUrl(backend.url());
-        backend->store().update("configuracoes", 4, {{"valor", "#2e7d32"}});
-        {
-            AppContext vendedor(std::make_unique<MemoryCredentialStore>());
-            QTRY_VERIFY(!vendedor.auth().isLoading());
-            QVERIFY(awaitTask(vendedor.auth().login(QStringLiteral("admin"), QStringLiteral("admin123"))));
-            venderEmCadaForma(vendedor.api());
-        }
-        QTemporaryDir programa;
-
-        for (int vez = 1; vez <= 10; ++vez) {
-            AppContext context(std::make_unique<MemoryCredentialStore>());
-            VigiaDoPasseio vigia;
-            vigia.abrirAntes(context.theme());
-            QPointer<TarevoApp> app = new TarevoApp(context, opcoes(programa));
-            const std::unique_ptr<TarevoApp> dono(app.data());
-            vigia.fecharDepois(context.theme());
-            // The settings answer only once the dashboard's charts hold their data.
-            auto graficosProntos = std::make_shared<bool>(false);
-            backend->overrideRoute(
-                "GET", "/api/configuracoes", DevOverride::heldUntil([app, graficosProntos] {
-                    auto *pizza = app ? app->findChild<PaymentPieChart *>() : nullptr;
-                    auto *linha = app ? app->findChild<SalesLineChart *>() : nullptr;
-                    *graficosProntos = pizza && !pizza->vazio() && linha && !linha->vazio();
-                    return *graficosProntos;
-                }));
-            app->resize(1280, 800);
-            app->show();
-            QTRY_VERIFY_WITH_TIMEOUT(app->home()->findChild<QLineEdit *>(), 10000);
-            for (QLineEdit *campo : app->home()->findChildren<QLineEdit *>()) {
-                if (campo->accessibleName() == QStringLiteral("Usuario")) QTest::keyClicks(campo, "admin");
-                if (campo->accessibleName() == QStringLiteral("Senha")) QTest::keyClicks(campo, "admin123");
-            }
-            auto *entrar = app->home()->findChild<QAbstractButton *>(QStringLiteral("entrar"));
-            QVERIFY(entrar);
-            entrar->click();
-            QTRY_VERIFY_WITH_TIMEOUT(app->home()->findChild<AppShell *>(), 10000);
-
-            QTRY_COMPARE_WITH_TIMEOUT(context.theme().primaryColor(), kVerde, 15000);
-            QVERIFY2(*graficosProntos, qPrintable(QStringLiteral("entrada %1").arg(vez)));
-            QVERIFY2(vigia.apagados.isEmpty(), qPrintable(vigia.apagados.join(QStringLiteral(", "))));
-            QCOMPARE(AppTheme::primaryColor(), kVerde);
-            auto *shell = app->home()->findChild<AppShell *>();
-            QVERIFY(shell);
-            auto *pizza = shell->findChild<PaymentPieChart *>();
-            QVERIFY(pizza && !pizza->vazio());
-            QTRY_COMPARE(pizza->coresDesenhadas().primaria, kVerde);
-            QCOMPARE(pizza->rotulosDaLegenda().size(), pizza->dados().size());
-            backend->clearOverrides();
-        }
     }
 };
 
