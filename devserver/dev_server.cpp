@@ -94,6 +94,14 @@ DevOverride DevOverride::silent() {
     return o;
 }
 
+DevOverride DevOverride::heldUntil(std::function<bool()> ready) {
+    DevOverride o;
+    o.kind = Kind::Hold;
+    o.ready = std::move(ready);
+    o.response.status = 0; // answer normally
+    return o;
+}
+
 DevOverride DevOverride::dropped(bool recorded) {
     DevOverride o;
     o.kind = Kind::Drop;
@@ -310,6 +318,20 @@ protected:
         }
         const DevResponse r = result.failure->response.status ? result.failure->response : result.response;
         QPointer<QTcpSocket> guard(socket);
+        if (result.failure->kind == DevOverride::Kind::Hold) {
+            // Asked again every few milliseconds until it holds or the client has gone.
+            auto *espera = new QTimer(this);
+            connect(espera, &QTimer::timeout, this,
+                    [espera, guard, responder, r, ready = result.failure->ready]() {
+                        const bool conectado = guard && guard->state() == QAbstractSocket::ConnectedState;
+                        if (conectado && !ready()) return;
+                        espera->stop();
+                        espera->deleteLater();
+                        if (conectado) send(*responder, r);
+                    });
+            espera->start(10);
+            return true;
+        }
         QTimer::singleShot(result.failure->delayMs, this, [this, guard, responder, r]() {
             if (guard && guard->state() == QAbstractSocket::ConnectedState) send(*responder, r);
         });
@@ -485,6 +507,7 @@ DevServer::Dispatch DevServer::dispatch(DevRequest &request) {
         if (it->once) _overrides.erase(it);
         const DevOverride &f = *result.failure;
         const bool handled = (f.kind == DevOverride::Kind::Delay && f.response.status == 0) ||
+                             f.kind == DevOverride::Kind::Hold ||
                              (f.kind == DevOverride::Kind::Drop && f.recorded);
         if (!handled) return result;
     }

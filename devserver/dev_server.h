@@ -48,12 +48,13 @@ struct DevResponse {
 
 // A failure a test puts in front of one route.
 struct DevOverride {
-    enum class Kind { Respond, Delay, Silent, Drop };
+    enum class Kind { Respond, Delay, Silent, Drop, Hold };
     Kind kind = Kind::Respond;
     DevResponse response;
     int delayMs = 0;
-    bool once = false;     // served once, then the route answers normally again
-    bool recorded = false; // Drop: the route did its work before the connection went
+    std::function<bool()> ready; // Hold: the answer leaves once this holds
+    bool once = false;           // served once, then the route answers normally again
+    bool recorded = false;       // Drop: the route did its work before the connection went
 
     static DevOverride json(int status, const QJsonObject &body);
     static DevOverride html(int status, const QString &page);
@@ -62,6 +63,9 @@ struct DevOverride {
     static DevOverride delayed(int ms, std::optional<DevResponse> response = std::nullopt);
     // Holds the connection open and never answers.
     static DevOverride silent();
+    // Answers normally (the route runs at once), but only once `ready` holds: a test orders an answer after
+    // what it waits for on the client's side.
+    static DevOverride heldUntil(std::function<bool()> ready);
     // Closes the connection without answering: after the route did its work (recorded), or before.
     static DevOverride dropped(bool recorded);
 };

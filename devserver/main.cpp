@@ -3,6 +3,7 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 
 #include <cstdio>
 
@@ -33,6 +34,8 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "Nao foi possivel ler os dados iniciais.\n");
         return 1;
     }
+    // The demo shop's sales lead up to today; a shop of one's own comes as it is.
+    if (parser.value(seedOption).isEmpty()) seedVendasDemo(server, QDateTime::currentDateTime());
     bool ok = false;
     const int seedProducts = parser.value(seedProductsOption).toInt(&ok);
     if (!ok || seedProducts < 0) {

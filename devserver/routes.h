@@ -7,6 +7,7 @@
 
 class DevServer;
 class DevStore;
+class QDateTime;
 struct DevRequest;
 
 // Each area of the server keeps its routes in routes_<area>.cpp and is listed in routes.cpp.
@@ -35,6 +36,10 @@ void prepareUserPasswords(DevServer &server);
 void registerCaixaRoutes(DevServer &server);
 // Sales and quotes, the store-credit position of a customer and the cash drawer.
 void registerVendaRoutes(DevServer &server);
+// Adds the demo shop's finished sales of the 30 days up to `agora`, every day some and three of them today,
+// paid in cash, PIX and cards, some by a seller with a commission and some to a customer: the dashboard's and
+// the reports' charts hold data whatever the day the demo runs.
+void seedVendasDemo(DevServer &server, const QDateTime &agora);
 // The reports' figures computed from the stored sales: daily, per payment method and per category, and the
 // sellers' commissions.
 void registerRelatorioRoutes(DevServer &server);

@@ -17,8 +17,10 @@
 
 #include "app/startup.h"
 #include "app/tarevo_app.h"
+#include "asan_free_fill.h"
 #include "config/api_config.h"
 #include "context/app_context.h"
+#include "look_walk_watch.h"
 #include "memory_credential_store.h"
 #include "providers/auth_provider.h"
 #include "providers/configuracoes_provider.h"
@@ -30,6 +32,9 @@
 #include "services/auth_service.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
+#include "vendas_seed.h"
+#include "widgets/charts/payment_pie_chart.h"
+#include "widgets/charts/sales_line_chart.h"
 #include "widgets/spinner.h"
 
 using namespace std::chrono_literals;
@@ -707,6 +712,64 @@ private slots:
         QCOMPARE(qApp->palette().color(QPalette::Window), QColor::fromRgba(0xFFF5F6FA));
         QCOMPARE(qApp->palette().color(QPalette::Highlight), QColor::fromRgba(0xFF2E7D32));
         QVERIFY(qApp->styleSheet().contains(AppTheme::cssColor(QColor::fromRgba(0xFF2E7D32))));
+    }
+
+    // A start under the shop's own colour, signed in as the administrator ten times: the stored colour comes
+    // when the dashboard's charts already hold their data, and the frame stays up each time.
+    void signInUnderTheShopsColour() {
+        const QColor verde = QColor::fromRgba(0xFF2E7D32);
+        TempSettings settings;
+        TestBackend backend;
+        saveServerUrl(backend.url());
+        backend->store().update("configuracoes", 4, {{"valor", "#2e7d32"}});
+        {
+            AppContext vendedor(std::make_unique<MemoryCredentialStore>());
+            QTRY_VERIFY(!vendedor.auth().isLoading());
+            QVERIFY(awaitTask(vendedor.auth().login(QStringLiteral("admin"), QStringLiteral("admin123"))));
+            venderEmCadaForma(vendedor.api());
+        }
+        Installation installation(false, false);
+
+        for (int vez = 1; vez <= 10; ++vez) {
+            AppContext context(std::make_unique<MemoryCredentialStore>());
+            VigiaDoPasseio vigia;
+            vigia.abrirAntes(context.theme());
+            QPointer<TarevoApp> app = new TarevoApp(context, options(installation));
+            const std::unique_ptr<TarevoApp> dono(app.data());
+            vigia.fecharDepois(context.theme());
+            // The settings answer only once the dashboard's charts hold their data.
+            auto graficosProntos = std::make_shared<bool>(false);
+            backend->overrideRoute(
+                "GET", "/api/configuracoes", DevOverride::heldUntil([app, graficosProntos] {
+                    auto *pizza = app ? app->findChild<PaymentPieChart *>() : nullptr;
+                    auto *linha = app ? app->findChild<SalesLineChart *>() : nullptr;
+                    *graficosProntos = pizza && !pizza->vazio() && linha && !linha->vazio();
+                    return *graficosProntos;
+                }));
+            app->resize(1280, 800);
+            app->show();
+            QTRY_VERIFY_WITH_TIMEOUT(app->home()->findChild<QLineEdit *>(), 10000);
+            for (QLineEdit *campo : app->home()->findChildren<QLineEdit *>()) {
+                if (campo->accessibleName() == QStringLiteral("Usuario")) QTest::keyClicks(campo, "admin");
+                if (campo->accessibleName() == QStringLiteral("Senha")) QTest::keyClicks(campo, "admin123");
+            }
+            auto *entrar = app->home()->findChild<QAbstractButton *>(QStringLiteral("entrar"));
+            QVERIFY(entrar);
+            entrar->click();
+            QTRY_VERIFY_WITH_TIMEOUT(app->home()->findChild<AppShell *>(), 10000);
+
+            QTRY_COMPARE_WITH_TIMEOUT(context.theme().primaryColor(), verde, 15000);
+            QVERIFY2(*graficosProntos, qPrintable(QStringLiteral("entrada %1").arg(vez)));
+            QVERIFY2(vigia.apagados.isEmpty(), qPrintable(vigia.apagados.join(QStringLiteral(", "))));
+            QCOMPARE(AppTheme::primaryColor(), verde);
+            auto *shell = app->home()->findChild<AppShell *>();
+            QVERIFY(shell);
+            auto *pizza = shell->findChild<PaymentPieChart *>();
+            QVERIFY(pizza && !pizza->vazio());
+            QTRY_COMPARE(pizza->coresDesenhadas().primaria, verde);
+            QCOMPARE(pizza->rotulosDaLegenda().size(), pizza->dados().size());
+            backend->clearOverrides();
+        }
     }
 };
 

@@ -135,6 +135,17 @@ private slots:
         api->setTimeouts(5000ms, 5000ms);
         QCOMPARE(awaitTask(api->get(url(path))).value(QStringLiteral("data")).toArray().size(), 7);
 
+        // A held answer is the route's own, sent only once the test's condition holds.
+        auto liberado = std::make_shared<bool>(false);
+        server.overrideRoute(QStringLiteral("GET"), path,
+                             DevOverride::heldUntil([liberado] { return *liberado; }));
+        api->setTimeouts(200ms, 200ms);
+        QCOMPARE(failureOf(api->get(url(path))),
+                 QStringLiteral("Tempo de conexao esgotado. O servidor nao respondeu."));
+        api->setTimeouts(5000ms, 5000ms);
+        QTimer::singleShot(50, [liberado] { *liberado = true; });
+        QCOMPARE(awaitTask(api->get(url(path))).value(QStringLiteral("data")).toArray().size(), 7);
+
         server.overrideRoute(QStringLiteral("GET"), path, DevOverride::silent());
         api->setTimeouts(200ms, 200ms);
         QCOMPARE(failureOf(api->get(url(path))),

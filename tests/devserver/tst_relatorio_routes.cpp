@@ -1,8 +1,13 @@
 #include <QJsonArray>
+#include <QMap>
+#include <QSet>
 #include <QTest>
 
+#include "routes.h"
 #include "services/api_client.h"
 #include "test_support.h"
+
+#include <cmath>
 
 namespace {
 
@@ -109,6 +114,67 @@ private slots:
         const QJsonArray daCarla = get("/api/vendas/comissoes", {{"vendedor_id", "2"}});
         QCOMPARE(daCarla.size(), 2); // May and April
         QVERIFY(failureOf(api->get(url("/api/vendas/comissoes"), QueryParams{{"data_inicio", "ontem"}})));
+    }
+
+    // The demo shop's sales lead up to the moment the backend starts, whatever the day: some every day of
+    // the last 30, three today and none later than now, each one adding up; the charts of the last week and
+    // of the month hold data.
+    void demoSalesLeadUpToNow_data() {
+        QTest::addColumn<QDateTime>("agora");
+        QTest::newRow("a weekday morning") << QDateTime(QDate(2024, 5, 31), QTime(10, 0));
+        QTest::newRow("just after midnight, after a leap day") << QDateTime(QDate(2024, 3, 1), QTime(0, 10));
+        QTest::newRow("a Sunday night") << QDateTime(QDate(2024, 6, 2), QTime(23, 50));
+    }
+    void demoSalesLeadUpToNow() {
+        QFETCH(QDateTime, agora);
+        TestBackend demo;
+        const qint64 antes = demo->store().all("vendas").size();
+        seedVendasDemo(demo.server(), agora);
+        const QList<QJsonObject> vendas = demo->store().find("vendas", [](const QJsonObject &v) {
+            return v.value("tipo").toString() == QLatin1String("Venda");
+        });
+        QCOMPARE(demo->store().all("vendas").size(), antes + vendas.size());
+
+        const QDate hoje = agora.date();
+        QMap<QDate, int> porDia;
+        QDateTime anterior;
+        QSet<QString> formas;
+        for (const QJsonObject &v : vendas) {
+            const QDateTime quando = QDateTime::fromString(v.value("criado_em").toString(), Qt::ISODate);
+            QVERIFY(quando.isValid());
+            QVERIFY2(quando <= agora && quando.date() >= hoje.addDays(-29), qPrintable(quando.toString()));
+            QVERIFY(quando >= anterior); // numbered in the order they were made
+            anterior = quando;
+            porDia[quando.date()] += 1;
+            QCOMPARE(v.value("status").toString(), QStringLiteral("finalizada"));
+            QCOMPARE(v.value("numero").toString(), QString::number(v.value("id").toInteger()));
+            double itens = 0;
+            for (const QJsonValue &item : v.value("itens").toArray())
+                itens += item.toObject().value("total").toDouble();
+            double pago = 0;
+            for (const QJsonValue &p : v.value("pagamentos").toArray()) {
+                pago += p.toObject().value("valor").toDouble();
+                formas << p.toObject().value("forma_pagamento").toString();
+            }
+            const double total = v.value("total").toDouble();
+            QCOMPARE(std::llround(itens * 100), std::llround(total * 100));
+            QCOMPARE(std::llround(pago * 100), std::llround(total * 100));
+        }
+        QCOMPARE(porDia.size(), 30);
+        QCOMPARE(porDia.value(hoje), 3);
+        QCOMPARE(formas, QSet<QString>({"dinheiro", "pix", "cartao_credito", "cartao_debito"}));
+
+        const auto doPeriodo = [&](const QString &path, int dias) {
+            return awaitTask(api->get(demo.url() + path,
+                                      QueryParams{{"data_inicio", hoje.addDays(-dias).toString(Qt::ISODate)},
+                                                  {"data_fim", hoje.toString(Qt::ISODate)}}))
+                .value("data")
+                .toArray();
+        };
+        QCOMPARE(doPeriodo("/api/vendas/resumo-diario", 7).size(), 8);
+        QCOMPARE(doPeriodo("/api/vendas/por-forma-pagamento", 29).size(), 4);
+        QVERIFY(doPeriodo("/api/vendas/receita-por-categoria", 29).size() >= 4);
+        QVERIFY(!doPeriodo("/api/vendas/comissoes/resumo", 29).isEmpty());
     }
 };
 

@@ -42,3 +42,22 @@ inline QJsonObject registrarVenda(ApiClient &api, const QList<ItemVendaSeed> &it
         documento.insert(it.key(), it.value());
     return awaitTask(api.post(ApiConfig::vendas(), documento)).value(QStringLiteral("data")).toObject();
 }
+
+// Today's sales of the demo shop paid in each method, one of them by a seller with a commission, so that
+// every chart of the dashboard and of the reports holds data.
+inline void venderEmCadaForma(ApiClient &api) {
+    struct Venda {
+        const char *forma;
+        qint64 produto;
+        double quantidade;
+        double preco;
+    };
+    for (const Venda &v : {Venda{"dinheiro", 1, 2, 27.9}, Venda{"pix", 9, 3, 9.99},
+                           Venda{"cartao_credito", 18, 1.5, 49.9}, Venda{"cartao_debito", 25, 2, 14.5}}) {
+        const double total = std::round(v.quantidade * v.preco * 100.0) / 100.0;
+        registrarVenda(api, {{v.produto, v.quantidade, v.preco}},
+                       {{"vendedor_id", 4},
+                        {"pagamentos", QJsonArray{QJsonObject{{"forma_pagamento", QLatin1String(v.forma)},
+                                                              {"valor", total}}}}});
+    }
+}

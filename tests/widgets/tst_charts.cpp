@@ -243,6 +243,88 @@ private slots:
         QCOMPARE(cores[8], cores[0]); // the ninth takes the first colour again
     }
 
+    // Each method's name in the legend and in what a screen reader is told; a code the table does not know
+    // shows as it came.
+    void pieLabels_data() {
+        QTest::addColumn<QString>("codigo");
+        QTest::addColumn<QString>("rotulo");
+        QTest::newRow("cash") << "dinheiro"
+                              << "Dinheiro";
+        QTest::newRow("pix") << "pix"
+                             << "PIX";
+        QTest::newRow("credit") << "credito"
+                                << "Credito";
+        QTest::newRow("debit") << "debito"
+                               << "Debito";
+        QTest::newRow("store credit") << "crediario"
+                                      << "Crediario";
+        QTest::newRow("cheque") << "cheque"
+                                << "Cheque";
+        QTest::newRow("bank slip") << "boleto"
+                                   << "Boleto";
+        QTest::newRow("credit card, as the checkout records it") << "cartao_credito"
+                                                                 << "Cartao Credito";
+        QTest::newRow("debit card, as the checkout records it") << "cartao_debito"
+                                                                << "Cartao Debito";
+        QTest::newRow("unknown") << "transferencia"
+                                 << "transferencia";
+        QTest::newRow("capitals are another code") << "CARTAO_CREDITO"
+                                                   << "CARTAO_CREDITO";
+    }
+    void pieLabels() {
+        QFETCH(QString, codigo);
+        QFETCH(QString, rotulo);
+        PaymentPieChart grafico;
+        grafico.setDados({{codigo, 30}, {QStringLiteral("pix"), 10}});
+        QCOMPARE(grafico.rotulosDaLegenda().first(), rotulo);
+        QVERIFY(grafico.accessibleDescription().startsWith(rotulo + QStringLiteral(": ") + formatMoney(30) +
+                                                           QStringLiteral(" (75%)")));
+    }
+
+    // New data with fewer or more methods: the legend tells only the rows there are, at once, though the
+    // lines that went are deleted later; the lines shown are those rows.
+    void legendFollowsItsData() {
+        PaymentPieChart grafico;
+        grafico.setDados(
+            {{QStringLiteral("dinheiro"), 10}, {QStringLiteral("pix"), 20}, {QStringLiteral("boleto"), 70}});
+        mostrar(grafico);
+        // The lines shown, each named by its label and share.
+        const auto linhasVisiveis = [&grafico] {
+            int n = 0;
+            for (QWidget *w : grafico.findChildren<QWidget *>())
+                n += w->isVisible() && w->accessibleName().endsWith(u'%');
+            return n;
+        };
+        QCOMPARE(linhasVisiveis(), 3);
+
+        grafico.setDados({{QStringLiteral("pix"), 5}});
+        QCOMPARE(grafico.rotulosDaLegenda(), QStringList({"PIX"}));
+        QCOMPARE(grafico.percentuaisDaLegenda(), QStringList({"100%"}));
+        QCOMPARE(grafico.coresDaLegenda(), QList<QColor>({QColor::fromRgba(corDaFatia(0))}));
+        QCOMPARE(linhasVisiveis(), 1);
+
+        grafico.setDados({{QStringLiteral("cartao_debito"), 1}, {QStringLiteral("dinheiro"), 3}});
+        QCOMPARE(grafico.rotulosDaLegenda(), QStringList({"Cartao Debito", "Dinheiro"}));
+        QCOMPARE(grafico.percentuaisDaLegenda(), QStringList({"25%", "75%"}));
+        QTRY_COMPARE(linhasVisiveis(), 2); // a new line shows with the next turn of the event loop
+    }
+
+    // A legend too narrow for a method's name cuts it, and shows it whole on hover.
+    void aCutLabelShowsWholeOnHover() {
+        PaymentPieChart grafico;
+        grafico.setDados({{QStringLiteral("cartao_credito"), 60}, {QStringLiteral("pix"), 40}});
+        const auto dicas = [&grafico] {
+            QStringList out;
+            for (QWidget *w : grafico.findChildren<QWidget *>())
+                if (w->isVisible() && w->accessibleName().endsWith(u'%')) out << w->toolTip();
+            return out;
+        };
+        mostrar(grafico, QSize(260, 180));
+        QTRY_COMPARE(dicas(), QStringList({"Cartao Credito", ""}));
+        grafico.resize(640, 180);
+        QTRY_COMPARE(dicas(), QStringList({"", ""}));
+    }
+
     // Pressing a slice enlarges it and titles it in money; releasing restores the shares, and the legend
     // never changes. The keyboard chooses the same way.
     void pressedSliceShowsItsAmount() {

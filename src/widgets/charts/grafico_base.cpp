@@ -207,10 +207,22 @@ void GraficoBase::focusOutEvent(QFocusEvent *event) {
 
 void GraficoBase::changeEvent(QEvent *event) {
     // A new application look (mode, primary colour) reaches every widget as a style or palette change.
-    if ((event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) &&
-        !(CoresDoGrafico::doTema() == _coresAtuais))
-        _atualizar();
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) _redesenharDepois();
     QWidget::changeEvent(event);
+}
+
+void GraficoBase::_redesenharDepois() {
+    // Qt goes on to the widgets it listed before this one's turn: nothing of the chart may go away now.
+    // The style and the palette changes of one new look come as one redraw.
+    if (_redesenhoPendente) return;
+    _redesenhoPendente = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            _redesenhoPendente = false;
+            if (!(CoresDoGrafico::doTema() == _coresAtuais)) _atualizar();
+        },
+        Qt::QueuedConnection);
 }
 
 QString rotuloUnico(const QString &texto, QStringList &usados) {

@@ -83,6 +83,8 @@ public:
     void selecionar(int indice);
     QChart *chart() const { return _chart; }
     VistaDoGrafico *vista() const { return _vista; }
+    // The colours of the last drawing.
+    const CoresDoGrafico &coresDesenhadas() const { return _coresAtuais; }
 
 signals:
     void selecaoMudou(int indice);
@@ -109,6 +111,10 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // A new look arrives while Qt walks every widget of the application: the chart is drawn again once,
+    // after that walk, since drawing replaces parts of it.
+    void _redesenharDepois();
+
     QChart *_chart;
     VistaDoGrafico *_vista;
     QStackedLayout *_pilha;
@@ -116,6 +122,7 @@ private:
     QWidget *_conteudo = nullptr;
     CoresDoGrafico _coresAtuais;
     int _selecionado = -1;
+    bool _redesenhoPendente = false;
 };
 
 // Labels of a category axis must differ from each other: equal texts are told apart by trailing zero-width

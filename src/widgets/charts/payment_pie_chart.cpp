@@ -38,19 +38,27 @@ QPointF noAngulo(const QPointF &centro, double raio, double graus) {
     return centro + QPointF(raio * std::sin(rad), -raio * std::cos(rad));
 }
 
-// One line of the legend: the slice's colour, the method's label (cut with an ellipsis) and the share.
+} // namespace
+
+namespace charts {
+
+// One line of the legend: the slice's colour, the method's label (cut with an ellipsis) and the share. A
+// line is given new values rather than made again, so that a new look or new data changes it in place.
 class LinhaDaLegenda : public QWidget {
 public:
-    LinhaDaLegenda(QColor cor, QString rotulo, QString percentual, const CoresDoGrafico &cores,
-                   QWidget *parent)
-        : QWidget(parent)
-        , _cor(cor)
-        , _rotulo(std::move(rotulo))
-        , _percentual(std::move(percentual))
-        , _cores(cores) {
-        setAccessibleName(_rotulo + u' ' + _percentual);
+    explicit LinhaDaLegenda(QWidget *parent)
+        : QWidget(parent) {
         setMinimumHeight(QFontMetrics(fonte(false)).height() + 4);
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    void mostrar(QColor cor, QString rotulo, QString percentual, const CoresDoGrafico &cores) {
+        _cor = cor;
+        _rotulo = std::move(rotulo);
+        _percentual = std::move(percentual);
+        _cores = cores;
+        setAccessibleName(_rotulo + u' ' + _percentual);
+        _ajustarDica();
+        update();
     }
     // The row shares its width by the stretch of the pie and the legend; the label is cut to fit.
     QSize sizeHint() const override { return {80, minimumHeight()}; }
@@ -60,6 +68,10 @@ public:
     QColor cor() const { return _cor; }
 
 protected:
+    void resizeEvent(QResizeEvent *event) override {
+        QWidget::resizeEvent(event);
+        _ajustarDica();
+    }
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
@@ -67,13 +79,12 @@ protected:
         p.setPen(Qt::NoPen);
         p.setBrush(_cor);
         p.drawRoundedRect(QRectF(0, meio - 5, 10, 10), 2, 2);
-        const QFontMetrics negrito(fonte(true));
-        const int larguraDoPercentual = negrito.horizontalAdvance(_percentual);
+        const int larguraDoPercentual = QFontMetrics(fonte(true)).horizontalAdvance(_percentual);
         p.setFont(fonte(true));
         p.setPen(_cores.texto);
         p.drawText(QRect(width() - larguraDoPercentual, 0, larguraDoPercentual, height()), Qt::AlignVCenter,
                    _percentual);
-        const int espacoDoRotulo = std::max(0, width() - 18 - larguraDoPercentual - 8);
+        const int espacoDoRotulo = _espacoDoRotulo();
         p.setFont(fonte(false));
         p.setPen(_cores.suave);
         p.drawText(QRect(18, 0, espacoDoRotulo, height()), Qt::AlignVCenter,
@@ -81,6 +92,15 @@ protected:
     }
 
 private:
+    // What the label has between the square and the share.
+    int _espacoDoRotulo() const {
+        return std::max(0, width() - 18 - QFontMetrics(fonte(true)).horizontalAdvance(_percentual) - 8);
+    }
+    // A label cut to fit is shown whole on hover.
+    void _ajustarDica() {
+        const bool cortado = QFontMetrics(fonte(false)).horizontalAdvance(_rotulo) > _espacoDoRotulo();
+        setToolTip(cortado ? _rotulo : QString());
+    }
     static QFont fonte(bool negrito) {
         QFont f;
         f.setPixelSize(12);
@@ -92,10 +112,6 @@ private:
     QString _percentual;
     CoresDoGrafico _cores;
 };
-
-} // namespace
-
-namespace charts {
 
 // Qt Charts cannot draw one slice wider than the others: the chosen slice is painted again over the ring,
 // wider, and titled with its amount in money.
@@ -177,6 +193,8 @@ PaymentPieChart::PaymentPieChart(QWidget *parent)
     _linhasDaLegenda = new QVBoxLayout(_legenda);
     _linhasDaLegenda->setContentsMargins(0, 0, 0, 0);
     _linhasDaLegenda->setSpacing(6);
+    _linhasDaLegenda->addStretch(1);
+    _linhasDaLegenda->addStretch(1);
     _setConteudo(conteudo);
     connect(chart(), &QChart::plotAreaChanged, this, [this] { _ajustarTamanho(); });
     _atualizar();
@@ -240,16 +258,23 @@ void PaymentPieChart::_desenhar(const CoresDoGrafico &cores) {
 }
 
 void PaymentPieChart::_montarLegenda(const CoresDoGrafico &cores) {
-    while (QLayoutItem *item = _linhasDaLegenda->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    // The lines there are take the new values; lines beyond the data go, later: this may run while Qt
+    // still holds them (a new look reaches every widget in one walk).
+    while (_linhas.size() > _dados.size()) {
+        LinhaDaLegenda *sobra = _linhas.takeLast();
+        _linhasDaLegenda->removeWidget(sobra);
+        sobra->hide();
+        sobra->deleteLater();
     }
-    _linhasDaLegenda->addStretch(1);
+    while (_linhas.size() < _dados.size()) {
+        auto *linha = new LinhaDaLegenda(_legenda);
+        // Between the stretches that centre the column.
+        _linhasDaLegenda->insertWidget(1 + int(_linhas.size()), linha);
+        _linhas.append(linha);
+    }
     for (qsizetype i = 0; i < _dados.size(); ++i)
-        _linhasDaLegenda->addWidget(
-            new LinhaDaLegenda(QColor::fromRgba(corDaFatia(int(i))), rotuloDaForma(_dados[i].forma),
-                               QString::number(_percentuais.value(i)) + u'%', cores, _legenda));
-    _linhasDaLegenda->addStretch(1);
+        _linhas[i]->mostrar(QColor::fromRgba(corDaFatia(int(i))), rotuloDaForma(_dados[i].forma),
+                            QString::number(_percentuais.value(i)) + u'%', cores);
 }
 
 void PaymentPieChart::_mostrarSelecao(int indice) {
@@ -317,21 +342,21 @@ QStringList PaymentPieChart::titulosDasFatias() const {
 
 QStringList PaymentPieChart::rotulosDaLegenda() const {
     QStringList out;
-    for (const auto *linha : _legenda->findChildren<LinhaDaLegenda *>())
+    for (const LinhaDaLegenda *linha : _linhas)
         out << linha->rotulo();
     return out;
 }
 
 QStringList PaymentPieChart::percentuaisDaLegenda() const {
     QStringList out;
-    for (const auto *linha : _legenda->findChildren<LinhaDaLegenda *>())
+    for (const LinhaDaLegenda *linha : _linhas)
         out << linha->percentual();
     return out;
 }
 
 QList<QColor> PaymentPieChart::coresDaLegenda() const {
     QList<QColor> out;
-    for (const auto *linha : _legenda->findChildren<LinhaDaLegenda *>())
+    for (const LinhaDaLegenda *linha : _linhas)
         out << linha->cor();
     return out;
 }

@@ -10,7 +10,8 @@ class QVBoxLayout;
 
 namespace charts {
 class FatiaDestacada;
-}
+class LinhaDaLegenda;
+} // namespace charts
 
 // The sales of a period split by payment method: a ring of slices in the palette's colours, each titled
 // with its share, and beside it a legend of the methods with their shares. The chosen slice (pressed,
@@ -52,4 +53,7 @@ private:
     charts::FatiaDestacada *_destaque;
     QWidget *_legenda;
     QVBoxLayout *_linhasDaLegenda;
+    // The legend's lines in data order; a line no longer needed leaves this list at once and the screen
+    // later.
+    QList<charts::LinhaDaLegenda *> _linhas;
 };
