@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "widgets/icon_actions_delegate.h"
+#include "widgets/list_header.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -11,8 +12,6 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolTip>
-
-#include <algorithm>
 
 namespace {
 
@@ -47,67 +46,6 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
         return QStyledItemDelegate::sizeHint(option, index) + QSize(2 * kRecuo, 0);
     }
-};
-
-// Lays the columns out again whenever the room for them changes (the window, a scroll bar coming or going).
-class AjusteDeColunas : public QObject {
-public:
-    AjusteDeColunas(QTableView *table, QList<ListTable::Coluna> colunas)
-        : QObject(table)
-        , _table(table)
-        , _colunas(std::move(colunas)) {
-        QHeaderView *header = table->horizontalHeader();
-        header->setStretchLastSection(false);
-        int menor = header->minimumSectionSize();
-        for (const ListTable::Coluna &c : _colunas)
-            menor = std::min(menor, c.minimo);
-        header->setMinimumSectionSize(std::max(1, menor));
-        header->setSectionResizeMode(QHeaderView::Fixed);
-        table->viewport()->installEventFilter(this);
-    }
-
-    void ajustar() {
-        const int espaco = _table->viewport()->width();
-        int natural = 0;
-        int folga = 0; // how much the ones that give way can give
-        int esticaveis = 0;
-        for (const ListTable::Coluna &c : _colunas) {
-            natural += c.largura;
-            if (!c.esticavel) folga += c.largura - c.minimo;
-            esticaveis += c.esticavel ? 1 : 0;
-        }
-        const int sobra = std::max(0, espaco - natural);
-        const int falta = std::clamp(natural - espaco, 0, folga);
-        QHeaderView *header = _table->horizontalHeader();
-        int dadaAteAqui = 0;
-        int folgaAteAqui = 0;
-        int esticadas = 0;
-        for (int i = 0; i < _colunas.size(); ++i) {
-            const ListTable::Coluna &c = _colunas[i];
-            int largura = c.largura;
-            if (c.esticavel) {
-                // The room left over, shared out so that the parts add up to it exactly.
-                ++esticadas;
-                largura += sobra * esticadas / esticaveis - sobra * (esticadas - 1) / esticaveis;
-            } else if (folga > 0) {
-                folgaAteAqui += c.largura - c.minimo;
-                const int dada = falta * folgaAteAqui / folga;
-                largura -= dada - dadaAteAqui;
-                dadaAteAqui = dada;
-            }
-            header->resizeSection(i, largura);
-        }
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::Resize) ajustar();
-        return false;
-    }
-
-private:
-    QTableView *_table;
-    QList<ListTable::Coluna> _colunas;
 };
 
 // A cell whose text ends in an ellipsis shows it whole in a tooltip, whatever delegate draws it: the cell is
@@ -169,10 +107,6 @@ void prepare(QTableView *table, int rowHeight) {
     Style::set(header, Style::Variant::List);
 }
 
-void setColumnWidths(QTableView *table, const QList<Coluna> &colunas) {
-    (new AjusteDeColunas(table, colunas))->ajustar();
-}
-
 int larguraPara(QTableView *table, const QString &amostra) {
     // The font the style sheet gives the table, not the one it had before being polished.
     table->ensurePolished();
@@ -180,7 +114,13 @@ int larguraPara(QTableView *table, const QString &amostra) {
     return table->fontMetrics().horizontalAdvance(amostra) + 2 * (kRecuo + margem) + 2;
 }
 
+void installHeader(QTableView *table) {
+    if (qobject_cast<ListHeader *>(table->horizontalHeader())) return;
+    table->setHorizontalHeader(new ListHeader(table));
+}
+
 void prepareRows(QTableView *table, int rowHeight) {
+    installHeader(table);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Reached by Tab and left by Tab; the arrows move a highlighted current row, whose painted actions the
     // keyboard opens (IconActionsDelegate).

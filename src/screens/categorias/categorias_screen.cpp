@@ -9,6 +9,7 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/icon_actions_delegate.h"
 #include "widgets/list_body.h"
+#include "widgets/list_table.h"
 #include "widgets/snack_bar.h"
 #include "widgets/stat_card.h"
 #include "widgets/still_shown.h"
@@ -70,7 +71,8 @@ CategoriasScreen::CategoriasScreen(AppContext &context, QWidget *parent)
     _modelo = new RecordTableModel<Categoria>(
         {{.header = QStringLiteral("ID"),
           .text = [](const Categoria &c) { return QString::number(c.id); },
-          .foreground = [](const Categoria &) { return AppTheme::textMuted(); }},
+          .foreground = [](const Categoria &) { return AppTheme::textMuted(); },
+          .width = ColumnWidth::fit()},
          {.header = QStringLiteral("Nome"),
           .text = [](const Categoria &c) { return c.nome; },
           .font =
@@ -78,18 +80,22 @@ CategoriasScreen::CategoriasScreen(AppContext &context, QWidget *parent)
                   QFont f;
                   f.setWeight(QFont::DemiBold);
                   return f;
-              }},
+              },
+          .width = ColumnWidth::stretch(120)},
          {.header = QStringLiteral("Status"),
           .text =
               [](const Categoria &c) {
                   return c.ativo ? QStringLiteral("Ativa") : QStringLiteral("Inativa");
               },
-          .foreground =
-              [](const Categoria &c) { return c.ativo ? AppTheme::success() : AppTheme::danger(); }},
-         {.header = QStringLiteral("Acoes"), .text = [](const Categoria &) { return QString(); }}},
+          .foreground = [](const Categoria &c) { return c.ativo ? AppTheme::success() : AppTheme::danger(); },
+          .width = ColumnWidth::fit()},
+         {.header = QStringLiteral("Acoes"),
+          .text = [](const Categoria &) { return QString(); },
+          .width = ColumnWidth::fit()}},
         this);
     _modelo->setRowKey(&Categoria::id);
     _tabela = new QTableView(_corpo);
+    ListTable::installHeader(_tabela);
     _tabela->setObjectName(QStringLiteral("categoriasTabela"));
     _tabela->setAccessibleName(QStringLiteral("Categorias"));
     _tabela->setModel(_modelo);
@@ -106,14 +112,6 @@ CategoriasScreen::CategoriasScreen(AppContext &context, QWidget *parent)
          {QStringLiteral("delete"), QStringLiteral("Excluir"), [] { return AppTheme::danger(); }}},
         _tabela);
     _tabela->setItemDelegateForColumn(ColunaAcoes, _acoes);
-    QHeaderView *cabecalho = _tabela->horizontalHeader();
-    cabecalho->setSectionResizeMode(ColunaId, QHeaderView::ResizeToContents);
-    cabecalho->setSectionResizeMode(ColunaNome, QHeaderView::Stretch);
-    cabecalho->setSectionResizeMode(ColunaStatus, QHeaderView::Fixed);
-    cabecalho->setSectionResizeMode(ColunaAcoes, QHeaderView::Fixed);
-    cabecalho->resizeSection(ColunaStatus, 120);
-    cabecalho->resizeSection(ColunaAcoes, 96);
-    cabecalho->setMinimumSectionSize(60);
     const auto editar = [this](int row) { _abrirFormulario(_modelo->record(row)); };
     const auto excluir = [this](int row) { _confirmarExclusao(_modelo->record(row)); };
     // Delete asks to delete the current category, as its row's button does.

@@ -94,27 +94,37 @@ QWidget *ClientesScreen::_buildBody() {
             {.header = QStringLiteral("Nome"),
              .text = [](const Cliente &c) { return c.nome; },
              .font = [](const Cliente &) { return ListTable::semiBoldFont(); },
-             .toolTip = [](const Cliente &c) { return c.nome; }},
+             .toolTip = [](const Cliente &c) { return c.nome; },
+             .width = ColumnWidth::stretch(120, 200)},
             {.header = QStringLiteral("CPF/CNPJ"),
              .text = [](const Cliente &c) { return textOrDash(c.cpfCnpj); },
-             .toolTip = [](const Cliente &c) { return textOrDash(c.cpfCnpj); }},
+             .toolTip = [](const Cliente &c) { return textOrDash(c.cpfCnpj); },
+             .width = ColumnWidth::givesWay(64, 170)},
             {.header = QStringLiteral("Telefone"),
              .text = [](const Cliente &c) { return textOrDash(c.telefone); },
-             .toolTip = [](const Cliente &c) { return textOrDash(c.telefone); }},
+             .toolTip = [](const Cliente &c) { return textOrDash(c.telefone); },
+             .width = ColumnWidth::givesWay(64, 150)},
             {.header = QStringLiteral("Email"),
              .text = [](const Cliente &c) { return textOrDash(c.email); },
              .foreground = [](const Cliente &) { return AppTheme::textSecondary(); },
              .font = [](const Cliente &) { return ListTable::smallFont(12); },
-             .toolTip = [](const Cliente &c) { return c.email.value_or(QString()); }},
-            {.header = QStringLiteral("Cidade/UF"), .text = cidade, .toolTip = cidade},
+             .toolTip = [](const Cliente &c) { return c.email.value_or(QString()); },
+             .width = ColumnWidth::givesWay(56, 220)},
+            {.header = QStringLiteral("Cidade/UF"),
+             .text = cidade,
+             .toolTip = cidade,
+             .width = ColumnWidth::givesWay(56, 160)},
             {.header = QStringLiteral("Status"),
              .text =
                  [](const Cliente &c) {
                      return c.ativo ? QStringLiteral("Ativo") : QStringLiteral("Inativo");
                  },
              .foreground =
-                 [](const Cliente &c) { return c.ativo ? AppTheme::success() : AppTheme::textMuted(); }},
-            {.header = QStringLiteral("Acoes"), .text = [](const Cliente &) { return QString(); }},
+                 [](const Cliente &c) { return c.ativo ? AppTheme::success() : AppTheme::textMuted(); },
+             .width = ColumnWidth::fit()},
+            {.header = QStringLiteral("Acoes"),
+             .text = [](const Cliente &) { return QString(); },
+             .width = ColumnWidth::fit()},
         },
         this);
     _modelo->setRowKey(&Cliente::id);
@@ -132,16 +142,6 @@ QWidget *ClientesScreen::_buildBody() {
     ListTable::prepare(_tabela, 44);
     _tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The document and the telephone whole where there is room, names and e-mails taking what is left; in
-    // a 1024-wide window the document, telephone and city give way first (each whole on hover), so that
-    // the actions stay in view.
-    using ListTable::Coluna;
-    const int documento = ListTable::larguraPara(_tabela, QStringLiteral("00.000.000/0000-00"));
-    const int telefone = ListTable::larguraPara(_tabela, QStringLiteral("(00) 00000-0000"));
-    ListTable::setColumnWidths(_tabela,
-                               {Coluna::estica(96), Coluna::encolhe(documento, 96),
-                                Coluna::encolhe(telefone, 96), Coluna::estica(80), Coluna::encolhe(130, 72),
-                                Coluna::fixa(90), Coluna::fixa(3 * (IconActionsDelegate::caixa + 2) + 12)});
     _corpo->setLista(_tabela);
 
     acoes->nomearNasLinhas(_modelo);

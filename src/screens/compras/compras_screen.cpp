@@ -127,28 +127,36 @@ QWidget *ComprasScreen::_buildBody() {
     _modelo = new RecordTableModel<Compra>(
         {
             {.header = QStringLiteral("Data"),
-             .text = [](const Compra &c) { return dataDaLista(c.dataCompra); }},
+             .text = [](const Compra &c) { return dataDaLista(c.dataCompra); },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Fornecedor"),
              .text = nomeDoFornecedor,
              .font = [](const Compra &) { return ListTable::semiBoldFont(); },
-             .toolTip = nomeDoFornecedor},
+             .toolTip = nomeDoFornecedor,
+             .width = ColumnWidth::stretch(120, 200)},
             {.header = QStringLiteral("Forma Pgto"),
-             .text = [](const Compra &c) { return rotuloFormaPagamento(c.formaPagamento); }},
+             .text = [](const Compra &c) { return rotuloFormaPagamento(c.formaPagamento); },
+             .width = ColumnWidth::givesWay(56, 140)},
             {.header = QStringLiteral("Valor Bruto"),
              .text = [](const Compra &c) { return formatMoney(c.valorBruto); },
              .alignment = kNumero,
-             .foreground = [](const Compra &) { return AppTheme::textSecondary(); }},
+             .foreground = [](const Compra &) { return AppTheme::textSecondary(); },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Valor Final"),
              .text = [](const Compra &c) { return formatMoney(c.valorFinal); },
              .alignment = kNumero,
              .foreground = [](const Compra &) { return AppTheme::success(); },
-             .font = [](const Compra &) { return ListTable::semiBoldFont(); }},
+             .font = [](const Compra &) { return ListTable::semiBoldFont(); },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Chave NF-e"),
              .text = [](const Compra &c) { return chaveDaLista(c.chaveNfe); },
              .foreground = [](const Compra &) { return AppTheme::textSecondary(); },
              .font = [](const Compra &) { return ListTable::smallFont(12); },
-             .toolTip = [](const Compra &c) { return c.chaveNfe.value_or(QString()); }},
-            {.header = QStringLiteral("Acoes"), .text = [](const Compra &) { return QString(); }},
+             .toolTip = [](const Compra &c) { return c.chaveNfe.value_or(QString()); },
+             .width = ColumnWidth::givesWay(56, 130)},
+            {.header = QStringLiteral("Acoes"),
+             .text = [](const Compra &) { return QString(); },
+             .width = ColumnWidth::fit()},
         },
         this);
     _modelo->setRowKey(&Compra::id);
@@ -165,13 +173,6 @@ QWidget *ComprasScreen::_buildBody() {
     ListTable::prepare(_tabela, 44);
     _tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     _tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The date and the final value stay whole; the actions stay in view in a 1024-wide window: the supplier
-    // takes what is left, the payment form, the gross value and the key give way first (whole on hover).
-    using ListTable::Coluna;
-    ListTable::setColumnWidths(
-        _tabela, {Coluna::fixa(ListTable::larguraPara(_tabela, QStringLiteral("00/00/0000 00:00"))),
-                  Coluna::estica(80), Coluna::encolhe(120, 72), Coluna::encolhe(120, 110), Coluna::fixa(120),
-                  Coluna::encolhe(130, 56), Coluna::fixa(2 * (IconActionsDelegate::caixa + 2) + 12)});
     _corpo->setLista(_tabela);
 
     connect(acoes, &IconActionsDelegate::acionada, this, [this](int row, int acao) {

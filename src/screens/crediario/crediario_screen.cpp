@@ -52,10 +52,12 @@ CrediarioScreen::CrediarioScreen(AppContext &context, QWidget *parent)
         {
             {.header = QStringLiteral("Parcela"),
              .text = [](const CrediarioParcela &p) { return p.parcelaLabel(); },
-             .font = [](const CrediarioParcela &) { return Celula::seminegrito(); }},
+             .font = [](const CrediarioParcela &) { return Celula::seminegrito(); },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Cliente"),
              .text = [](const CrediarioParcela &p) { return Celula::ouTraco(p.clienteNome); },
-             .toolTip = [](const CrediarioParcela &p) { return Celula::ouTraco(p.clienteNome); }},
+             .toolTip = [](const CrediarioParcela &p) { return Celula::ouTraco(p.clienteNome); },
+             .width = ColumnWidth::stretch(120, 200)},
             {.header = QStringLiteral("Venda"),
              .text =
                  [](const CrediarioParcela &p) {
@@ -64,35 +66,41 @@ CrediarioScreen::CrediarioScreen(AppContext &context, QWidget *parent)
                      return p.vendaId > 0 ? QStringLiteral("#%1").arg(p.vendaId) : QStringLiteral("-");
                  },
              .foreground = [](const CrediarioParcela &) { return AppTheme::textSecondary(); },
-             .font = [](const CrediarioParcela &) { return Celula::menor(); }},
+             .font = [](const CrediarioParcela &) { return Celula::menor(); },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Vencimento"),
              .text = [](const CrediarioParcela &p) { return formatDate(p.dataVencimento); },
              .foreground = [situacao](const CrediarioParcela &p) { return corDoVencimento(situacao(p)); },
              .font =
                  [situacao](const CrediarioParcela &p) {
                      return corDoVencimento(situacao(p)).isValid() ? Celula::seminegrito() : QFont();
-                 }},
+                 },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Valor"),
              .text = [](const CrediarioParcela &p) { return formatMoney(p.valor); },
              .alignment = Qt::AlignRight | Qt::AlignVCenter,
-             .font = [](const CrediarioParcela &) { return Celula::seminegrito(); }},
+             .font = [](const CrediarioParcela &) { return Celula::seminegrito(); },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Status"),
              .text = [situacao](
                          const CrediarioParcela &p) { return rotuloDe(situacao(p), QStringLiteral("Pago")); },
-             .foreground = [situacao](const CrediarioParcela &p) { return corDe(situacao(p)); }},
+             .foreground = [situacao](const CrediarioParcela &p) { return corDe(situacao(p)); },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Pagamento"),
              .text =
                  [](const CrediarioParcela &p) {
                      return Celula::quitacao(p.dataPagamento, p.formaPagamento);
                  },
              .foreground = [](const CrediarioParcela &) { return AppTheme::textSecondary(); },
-             .font = [](const CrediarioParcela &) { return Celula::menor(); }},
+             .font = [](const CrediarioParcela &) { return Celula::menor(); },
+             .width = ColumnWidth::givesWay(56, 140)},
             {.header = QStringLiteral("Acoes"),
              .text =
                  [](const CrediarioParcela &p) {
                      // What the painted button offers, for assistive technology.
                      return p.isPendente() ? QStringLiteral("Registrar Pagamento") : QString();
-                 }},
+                 },
+             .width = ColumnWidth::fit()},
         },
         this);
     _modelo->setRowKey(&CrediarioParcela::id);
@@ -113,13 +121,6 @@ CrediarioScreen::CrediarioScreen(AppContext &context, QWidget *parent)
     tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tabela->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // The row's action stays in view in a 1024-wide window: the customer takes what the others leave, the
-    // sale, the amount and the payment give way first (whole on hover); the due date stays whole.
-    using ListTable::Coluna;
-    ListTable::setColumnWidths(
-        tabela, {Coluna::fixa(72), Coluna::estica(100), Coluna::encolhe(90, 64),
-                 Coluna::fixa(ListTable::larguraPara(tabela, QStringLiteral("00/00/0000"))),
-                 Coluna::encolhe(120, 100), Coluna::fixa(104), Coluna::encolhe(120, 72), Coluna::fixa(64)});
     connect(_acoes, &IconActionsDelegate::acionada, this, [this](int row, int) {
         if (row >= 0 && row < _modelo->rowCount()) _abrirPagamento(_modelo->record(row));
     });

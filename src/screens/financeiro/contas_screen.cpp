@@ -35,29 +35,35 @@ ContasScreen::ContasScreen(FinanceiroProvider &provider, Config config, Textos t
                                                          : c.descricao;
                  },
              .font = [](const ContaLinha &) { return Celula::seminegrito(); },
-             .toolTip = [](const ContaLinha &c) { return c.descricao; }},
+             .toolTip = [](const ContaLinha &c) { return c.descricao; },
+             .width = ColumnWidth::stretch(120, 200)},
             {.header = _textos.colunaPessoa,
              .text = [](const ContaLinha &c) { return Celula::ouTraco(c.pessoaNome); },
-             .toolTip = [](const ContaLinha &c) { return Celula::ouTraco(c.pessoaNome); }},
+             .toolTip = [](const ContaLinha &c) { return Celula::ouTraco(c.pessoaNome); },
+             .width = ColumnWidth::givesWay(56, 200)},
             {.header = QStringLiteral("Vencimento"),
              .text = [](const ContaLinha &c) { return formatDate(c.dataVencimento); },
              .foreground = [situacao](const ContaLinha &c) { return corDoVencimento(situacao(c)); },
              .font =
                  [situacao](const ContaLinha &c) {
                      return corDoVencimento(situacao(c)).isValid() ? Celula::seminegrito() : QFont();
-                 }},
+                 },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Valor"),
              .text = [](const ContaLinha &c) { return formatMoney(c.valor); },
              .alignment = Qt::AlignRight | Qt::AlignVCenter,
-             .font = [](const ContaLinha &) { return Celula::seminegrito(); }},
+             .font = [](const ContaLinha &) { return Celula::seminegrito(); },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Status"),
              .text = [this,
                       situacao](const ContaLinha &c) { return rotuloDe(situacao(c), _textos.badgeQuitada); },
-             .foreground = [situacao](const ContaLinha &c) { return corDe(situacao(c)); }},
+             .foreground = [situacao](const ContaLinha &c) { return corDe(situacao(c)); },
+             .width = ColumnWidth::fit()},
             {.header = _textos.colunaQuitacao,
              .text = [](const ContaLinha &c) { return Celula::quitacao(c.dataQuitacao, c.formaQuitacao); },
              .foreground = [](const ContaLinha &) { return AppTheme::textSecondary(); },
-             .font = [](const ContaLinha &) { return Celula::menor(); }},
+             .font = [](const ContaLinha &) { return Celula::menor(); },
+             .width = ColumnWidth::givesWay(56, 140)},
             {.header = QStringLiteral("Acoes"),
              .text =
                  [this](const ContaLinha &c) {
@@ -65,7 +71,8 @@ ContasScreen::ContasScreen(FinanceiroProvider &provider, Config config, Textos t
                      return c.isPendente()
                                 ? QStringLiteral("%1, Editar, Cancelar, Excluir").arg(_textos.dicaQuitar)
                                 : QStringLiteral("Excluir");
-                 }},
+                 },
+             .width = ColumnWidth::fit()},
         },
         this);
     _modelo->setRowKey(&ContaLinha::id);
@@ -95,14 +102,6 @@ ContasScreen::ContasScreen(FinanceiroProvider &provider, Config config, Textos t
     tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tabela->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // The row's actions stay in view in a 1024-wide window: the description takes what the others leave,
-    // the names, the amounts and the payment give way first (whole on hover); the due date stays whole.
-    using ListTable::Coluna;
-    ListTable::setColumnWidths(tabela,
-                               {Coluna::estica(90), Coluna::encolhe(200, 70),
-                                Coluna::fixa(ListTable::larguraPara(tabela, QStringLiteral("00/00/0000"))),
-                                Coluna::encolhe(120, 104), Coluna::fixa(104), Coluna::encolhe(120, 72),
-                                Coluna::fixa(4 * (IconActionsDelegate::caixa + 2) + 12)});
     connect(_acoes, &IconActionsDelegate::acionada, this, [this](int row, int acao) {
         if (row < 0 || row >= _modelo->rowCount()) return;
         const ContaLinha conta = _modelo->record(row);

@@ -169,22 +169,30 @@ QWidget *OrdensServicoScreen::_buildBody() {
              .text = [](const OrdemServico &o) { return QStringLiteral("#") + o.numero; },
              .foreground = [](const OrdemServico &) { return AppTheme::accent(); },
              .font = [](const OrdemServico &) { return sublinhado(); },
-             .toolTip = [](const OrdemServico &) { return QStringLiteral("Ver Detalhes"); }},
+             .toolTip = [](const OrdemServico &) { return QStringLiteral("Ver Detalhes"); },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Cliente"),
              .text = [](const OrdemServico &o) { return ouTraco(o.clienteNome); },
-             .toolTip = [](const OrdemServico &o) { return o.clienteNome.value_or(QString()); }},
+             .toolTip = [](const OrdemServico &o) { return o.clienteNome.value_or(QString()); },
+             .width = ColumnWidth::stretch(96, 200)},
             {.header = QStringLiteral("Prestador"),
              .text = [](const OrdemServico &o) { return ouTraco(o.prestadorNome); },
-             .toolTip = [](const OrdemServico &o) { return o.prestadorNome.value_or(QString()); }},
+             .toolTip = [](const OrdemServico &o) { return o.prestadorNome.value_or(QString()); },
+             .width = ColumnWidth::givesWay(56, 160)},
             {.header = QStringLiteral("Status"),
              .text = [](const OrdemServico &o) { return osStatusVisual(o.status).rotulo; },
-             .foreground = [](const OrdemServico &o) { return osStatusVisual(o.status).cor; }},
+             .foreground = [](const OrdemServico &o) { return osStatusVisual(o.status).cor; },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Total"),
              .text = [](const OrdemServico &o) { return formatMoney(o.total); },
-             .alignment = Qt::AlignRight | Qt::AlignVCenter},
+             .alignment = Qt::AlignRight | Qt::AlignVCenter,
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Data"),
-             .text = [](const OrdemServico &o) { return formatarDataOs(o.dataInicio); }},
-            {.header = QStringLiteral("Acoes"), .text = [](const OrdemServico &) { return QString(); }},
+             .text = [](const OrdemServico &o) { return formatarDataOs(o.dataInicio); },
+             .width = ColumnWidth::givesWay(80, 160)},
+            {.header = QStringLiteral("Acoes"),
+             .text = [](const OrdemServico &) { return QString(); },
+             .width = ColumnWidth::fit()},
         },
         this);
     _modelo->setRowKey(&OrdemServico::id);
@@ -206,17 +214,6 @@ QWidget *OrdensServicoScreen::_buildBody() {
     _tabela->setItemDelegateForColumn(ColAcoes, acoes);
     ListTable::prepare(_tabela, 44);
     _tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The actions stay in view down to a 1024-wide window: the customer, the provider and the date's time
-    // give way first (whole on hover); numbers, amounts and badges never.
-    using ListTable::Coluna;
-    const auto largura = [this](const char *amostra) {
-        return ListTable::larguraPara(_tabela, QString::fromUtf8(amostra));
-    };
-    ListTable::setColumnWidths(_tabela, {Coluna::fixa(largura("#0000000")), Coluna::estica(56),
-                                         Coluna::encolhe(160, 56), Coluna::fixa(120),
-                                         Coluna::fixa(largura("R$ 00.000,00")),
-                                         Coluna::encolhe(largura("00/00/0000 00:00"), largura("00/00/00")),
-                                         Coluna::fixa(3 * (IconActionsDelegate::caixa + 2) + 12)});
     _corpo->setLista(_tabela);
 
     connect(_tabela, &QTableView::clicked, this, [this](const QModelIndex &index) {

@@ -52,17 +52,21 @@ QList<RecordColumn<EstoqueAbaixoMinimo>> colunasAbaixo() {
     return {
         {.header = QStringLiteral("Produto"),
          .text = [](const EstoqueAbaixoMinimo &e) { return e.descricao; },
-         .font = [](const EstoqueAbaixoMinimo &) { return demiBoldFont(); }},
+         .font = [](const EstoqueAbaixoMinimo &) { return demiBoldFont(); },
+         .width = ColumnWidth::stretch(120)},
         {.header = QStringLiteral("Estoque Atual"),
          .text = [](const EstoqueAbaixoMinimo &e) { return textoDoNumero(e.estoqueAtual); },
          .alignment = aDireita,
-         .foreground = [](const EstoqueAbaixoMinimo &) { return AppTheme::danger(); }},
+         .foreground = [](const EstoqueAbaixoMinimo &) { return AppTheme::danger(); },
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Estoque Minimo"),
          .text = [](const EstoqueAbaixoMinimo &e) { return textoDoNumero(e.estoqueMinimo); },
-         .alignment = aDireita},
+         .alignment = aDireita,
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Status"),
          .text = [](const EstoqueAbaixoMinimo &) { return QStringLiteral("Baixo"); },
-         .foreground = [](const EstoqueAbaixoMinimo &) { return AppTheme::danger(); }},
+         .foreground = [](const EstoqueAbaixoMinimo &) { return AppTheme::danger(); },
+         .width = ColumnWidth::fit()},
     };
 }
 
@@ -77,20 +81,24 @@ QList<RecordColumn<MovimentoEstoque>> colunasDosMovimentos() {
     return {
         {.header = QStringLiteral("Data"),
          .text = [](const MovimentoEstoque &m) { return SecaoEstoque::dataDoMovimento(m.criadoEm); },
-         .foreground = suave},
+         .foreground = suave,
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Produto"),
          .text = produto,
          .font = [](const MovimentoEstoque &) { return demiBoldFont(); },
-         .toolTip = produto},
+         .toolTip = produto,
+         .width = ColumnWidth::stretch(120, 250)},
         {.header = QStringLiteral("Tipo"),
          .text =
              [](const MovimentoEstoque &m) {
                  return m.entrada ? QStringLiteral("Entrada") : QStringLiteral("Saida");
              },
-         .foreground = cor},
+         .foreground = cor,
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Ocorrencia"),
          .text = [](const MovimentoEstoque &m) { return SecaoEstoque::ocorrenciaLabel(m.ocorrencia); },
-         .foreground = suave},
+         .foreground = suave,
+         .width = ColumnWidth::givesWay(64, 180)},
         {.header = QStringLiteral("Qtde"),
          .text =
              [](const MovimentoEstoque &m) {
@@ -98,10 +106,12 @@ QList<RecordColumn<MovimentoEstoque>> colunasDosMovimentos() {
              },
          .alignment = aDireita,
          .foreground = cor,
-         .font = [](const MovimentoEstoque &) { return boldFont(); }},
+         .font = [](const MovimentoEstoque &) { return boldFont(); },
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Usuario"),
          .text = [](const MovimentoEstoque &m) { return m.usuarioNome.value_or(QStringLiteral("-")); },
-         .foreground = suave},
+         .foreground = suave,
+         .width = ColumnWidth::givesWay(64, 180)},
     };
 }
 
@@ -225,9 +235,6 @@ QWidget *SecaoEstoque::_buildMovimentacao() {
     tabela->setShowGrid(true);
     tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tabela->setItemDelegateForColumn(2, new ChipDelegate(tabela));
-    tabela->horizontalHeader()->setStretchLastSection(true);
-    for (const auto &[c, largura] : {std::pair{0, 140}, {1, 250}, {2, 100}, {3, 150}, {4, 80}})
-        tabela->setColumnWidth(c, largura);
     _movimentosOuNada->addWidget(tabela);
     _movimentosOuNada->addWidget(
         textoVazio(QStringLiteral("Nenhuma movimentacao encontrada"), _movimentosOuNada));

@@ -142,22 +142,31 @@ QWidget *ServicosScreen::_buildBody() {
 
     _modelo = new RecordTableModel<Servico>(
         {
-            {.header = QStringLiteral("ID"), .text = [](const Servico &s) { return QString::number(s.id); }},
-            {.header = QStringLiteral("Descricao"), .text = [](const Servico &s) { return s.descricao; }},
+            {.header = QStringLiteral("ID"),
+             .text = [](const Servico &s) { return QString::number(s.id); },
+             .width = ColumnWidth::fit()},
+            {.header = QStringLiteral("Descricao"),
+             .text = [](const Servico &s) { return s.descricao; },
+             .width = ColumnWidth::stretch(120, 200)},
             {.header = QStringLiteral("Preco"),
              .text = [](const Servico &s) { return formatMoney(s.preco); },
-             .alignment = kDireita},
+             .alignment = kDireita,
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Comissao"),
              .text = [](const Servico &s) { return formatMoney(s.comissaoFixa); },
-             .alignment = kDireita},
+             .alignment = kDireita,
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Status"),
              .text =
                  [](const Servico &s) {
                      return s.ativo ? QStringLiteral("Ativo") : QStringLiteral("Inativo");
                  },
              .foreground =
-                 [](const Servico &s) { return s.ativo ? AppTheme::success() : AppTheme::textMuted(); }},
-            {.header = QStringLiteral("Acoes"), .text = [](const Servico &) { return QString(); }},
+                 [](const Servico &s) { return s.ativo ? AppTheme::success() : AppTheme::textMuted(); },
+             .width = ColumnWidth::fit()},
+            {.header = QStringLiteral("Acoes"),
+             .text = [](const Servico &) { return QString(); },
+             .width = ColumnWidth::fit()},
         },
         this);
     _modelo->setRowKey(&Servico::id);
@@ -185,14 +194,6 @@ QWidget *ServicosScreen::_buildBody() {
     ListTable::prepare(_tabela, 48);
     _tabela->horizontalHeader()->setFixedHeight(44);
     _tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QHeaderView *header = _tabela->horizontalHeader();
-    header->setSectionResizeMode(Descricao, QHeaderView::Stretch);
-    header->setMinimumSectionSize(60);
-    _tabela->setColumnWidth(Id, 70);
-    _tabela->setColumnWidth(Preco, 140);
-    _tabela->setColumnWidth(Comissao, 140);
-    _tabela->setColumnWidth(Status, 110);
-    _tabela->setColumnWidth(Acoes, 3 * IconActionsDelegate::caixa + 24);
     caixaLayout->addWidget(_tabela);
     _corpo->setLista(caixa);
 
