@@ -1,6 +1,7 @@
 #include "widgets/list_header.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QStyle>
 #include <QStyleOptionHeader>
@@ -104,7 +105,13 @@ void ListHeader::initStyleOptionForIndex(QStyleOptionHeader *option, int logical
     QStyleOptionHeader section = *option;
     section.rect = QRect(0, 0, sectionSize(logicalIndex), height());
     const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &section, this).width();
-    option->text = option->fontMetrics.elidedText(option->text, Qt::ElideRight, room);
+    const QString whole = option->text;
+    // Qt's elision may end a pixel beyond the room (the ellipsis kerned against the last letter).
+    const QFontMetricsF exact(font());
+    for (int fit = room; fit > 0; --fit) {
+        option->text = option->fontMetrics.elidedText(whole, Qt::ElideRight, fit);
+        if (exact.horizontalAdvance(option->text) <= room) break;
+    }
 }
 
 bool ListHeader::viewportEvent(QEvent *event) {

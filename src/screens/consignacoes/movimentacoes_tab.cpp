@@ -135,7 +135,7 @@ QWidget *MovimentacoesTab::_corpoDaLista() {
             {.header = QStringLiteral("Parceiro"),
              .text = parceiro,
              .toolTip = parceiro,
-             .width = ColumnWidth::stretch(72, 190)},
+             .width = ColumnWidth::stretch(56, 190)},
             {.header = QStringLiteral("Itens"),
              .text = [](const Consignacao &c) { return QString::number(c.totalItens); },
              .alignment = Qt::AlignCenter,
@@ -149,7 +149,7 @@ QWidget *MovimentacoesTab::_corpoDaLista() {
              .text = [](const Consignacao &c) { return formatMoney(c.valorAcertado); },
              .alignment = kNumero,
              .foreground = [](const Consignacao &) { return AppTheme::success(); },
-             .width = ColumnWidth::givesWay(56, 160)},
+             .width = ColumnWidth::givesWay(44, 160)},
             {.header = QStringLiteral("Status"),
              .text = [](const Consignacao &c) { return ConsignacaoTextos::status(c.status).texto; },
              .foreground = [](const Consignacao &c) { return ConsignacaoTextos::status(c.status).cor; },
@@ -159,7 +159,7 @@ QWidget *MovimentacoesTab::_corpoDaLista() {
                  [](const Consignacao &c) {
                      return c.criadoEm ? formatDateTime(*c.criadoEm) : QStringLiteral("-");
                  },
-             .width = ColumnWidth::givesWay(56, 160)},
+             .width = ColumnWidth::givesWay(44, 160)},
             {.header = QStringLiteral("Ações"),
              .text = [](const Consignacao &) { return QString(); },
              .width = ColumnWidth::fit()},
