@@ -9,6 +9,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -18,19 +19,18 @@ constexpr int kRowsMeasured = 200;
 
 using Kind = ColumnWidth::Kind;
 
-// Takes `amount` from the columns of `kind`, each in proportion to what it can give (its width above its
-// minimum), the parts adding up to the amount exactly; answers how much they gave.
-int give(QList<int> &widths, const QList<int> &minimums, const QList<Kind> &kinds, Kind kind, int amount) {
+// Takes `amount` from the columns above their floor, each in proportion to what it can give, the parts adding
+// up to the amount exactly; answers how much they gave.
+int give(QList<int> &widths, const QList<int> &floors, int amount) {
     int slack = 0;
     for (qsizetype i = 0; i < widths.size(); ++i)
-        if (kinds[i] == kind) slack += widths[i] - minimums[i];
+        slack += std::max(0, widths[i] - floors[i]);
     amount = std::min(amount, slack);
     if (amount <= 0) return 0;
     int slackSoFar = 0;
     int givenSoFar = 0;
     for (qsizetype i = 0; i < widths.size(); ++i) {
-        if (kinds[i] != kind) continue;
-        slackSoFar += widths[i] - minimums[i];
+        slackSoFar += std::max(0, widths[i] - floors[i]);
         const int given = int(qint64(amount) * slackSoFar / slack);
         widths[i] -= given - givenSoFar;
         givenSoFar = given;
@@ -63,6 +63,11 @@ ListHeader::ListHeader(QTableView *table)
     connect(this, &QHeaderView::sectionResized, this, [this] {
         if (!_layingOut) _contentChanged();
     });
+}
+
+void ListHeader::setSpacing(int spacing) {
+    _spacing = spacing;
+    _contentChanged();
 }
 
 void ListHeader::setModel(QAbstractItemModel *model) {
@@ -196,8 +201,13 @@ void ListHeader::_layOut() {
     if (!_active || count() != _widths.size()) return;
     if (!_measured) _measure();
 
+    // What each column asks, and the floors down to which it gives way at each step when the room is short:
+    // first the room around the texts, then the free texts down to their minimum, then the headings wider
+    // than their cells down to a letter, then the texts that name the rows down to their minimum.
+    enum Step { Room, FreeTexts, Headings, Names, Steps };
     QList<int> widths(count(), 0);
-    QList<int> minimums(count(), 0);
+    std::array<QList<int>, Steps> floors;
+    floors.fill(QList<int>(count(), 0));
     QList<Kind> kinds(count(), Kind::Unset);
     int total = 0;
     int last = -1;
@@ -205,19 +215,22 @@ void ListHeader::_layOut() {
         if (isSectionHidden(c)) continue;
         const ColumnWidth &width = _widths[c];
         kinds[c] = width.kind == Kind::Unset ? Kind::Fit : width.kind;
+        const int content = std::max(_cells[c], _heading[c]);
         switch (kinds[c]) {
         case Kind::Stretch:
-            widths[c] = width.preferred;
-            minimums[c] = width.minimum;
+            widths[c] = floors[Room][c] = floors[FreeTexts][c] = floors[Headings][c] = width.preferred;
+            floors[Names][c] = width.minimum;
             break;
         case Kind::GivesWay:
-            widths[c] = std::clamp(std::max(_cells[c], _heading[c]), width.minimum, width.preferred);
-            minimums[c] = width.minimum;
+            floors[Room][c] = std::clamp(content, width.minimum, width.preferred);
+            widths[c] = floors[Room][c] + _spacing;
+            floors[FreeTexts][c] = floors[Headings][c] = floors[Names][c] = width.minimum;
             break;
         default:
             // Its cells whole; its heading whole while there is room.
-            widths[c] = std::max(_cells[c], _heading[c]);
-            minimums[c] = std::max(_cells[c], _headingCut[c]);
+            floors[Room][c] = floors[FreeTexts][c] = content;
+            widths[c] = content + _spacing;
+            floors[Headings][c] = floors[Names][c] = std::max(_cells[c], _headingCut[c]);
         }
         total += widths[c];
         last = c;
@@ -236,11 +249,10 @@ void ListHeader::_layOut() {
         else
             widths[last] += room - total;
     } else {
-        // Short of room: the free texts give way first, then the headings wider than their cells, then the
-        // texts that name the rows; the cells that never give way are scrolled to.
+        // What never gives way is scrolled to.
         int missing = total - room;
-        for (const Kind kind : {Kind::GivesWay, Kind::Fit, Kind::Stretch})
-            missing -= give(widths, minimums, kinds, kind, missing);
+        for (const QList<int> &floor : floors)
+            missing -= give(widths, floor, missing);
     }
     _layingOut = true;
     for (int c = 0; c < count(); ++c)

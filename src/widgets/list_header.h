@@ -20,6 +20,9 @@ public:
 
     void setModel(QAbstractItemModel *model) override;
 
+    // What a column asks beyond its widest cell, so that neighbouring texts stand apart, and gives up first
+    // when the room is short: none where the cells keep their own inset (ListTable::prepare).
+    void setSpacing(int spacing);
     // The heading as drawn in the column's present width.
     QString headingShown(int logicalIndex) const;
 
@@ -43,6 +46,7 @@ private:
     QList<int> _cells;
     QList<int> _heading;
     QList<int> _headingCut;
+    int _spacing = 16;
     bool _active = false;
     bool _measured = false;
     bool _layingOut = false;

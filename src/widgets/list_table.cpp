@@ -100,6 +100,8 @@ namespace ListTable {
 void prepare(QTableView *table, int rowHeight) {
     table->setItemDelegate(new RecuoDelegate(table));
     prepareRows(table, rowHeight);
+    // The cells' inset keeps the texts apart.
+    static_cast<ListHeader *>(table->horizontalHeader())->setSpacing(0);
     QHeaderView *header = table->horizontalHeader();
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setHighlightSections(false);

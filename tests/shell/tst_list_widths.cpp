@@ -250,6 +250,11 @@ QString falhaDe(QTableView *tabela, const QString &nome, const QStringList &inte
             .arg(colunas.join(QStringLiteral(", ")));
     }
     const int vista = tabela->viewport()->width();
+    // Laid out for the view's present width: the columns fill it.
+    if (tabela->horizontalHeader()->length() != vista)
+        return QStringLiteral("columns %1 wide in a view of %2")
+            .arg(tabela->horizontalHeader()->length())
+            .arg(vista);
     for (const QString &titulo : inteiras + QStringList{nome}) {
         const int c = colunaDe(tabela, titulo);
         if (c < 0) return QStringLiteral("no column %1").arg(titulo);

@@ -135,7 +135,7 @@ QWidget *MovimentacoesTab::_corpoDaLista() {
             {.header = QStringLiteral("Parceiro"),
              .text = parceiro,
              .toolTip = parceiro,
-             .width = ColumnWidth::stretch(56, 190)},
+             .width = ColumnWidth::stretch(56, 150)},
             {.header = QStringLiteral("Itens"),
              .text = [](const Consignacao &c) { return QString::number(c.totalItens); },
              .alignment = Qt::AlignCenter,

@@ -40,7 +40,7 @@ ContasScreen::ContasScreen(FinanceiroProvider &provider, Config config, Textos t
             {.header = _textos.colunaPessoa,
              .text = [](const ContaLinha &c) { return Celula::ouTraco(c.pessoaNome); },
              .toolTip = [](const ContaLinha &c) { return Celula::ouTraco(c.pessoaNome); },
-             .width = ColumnWidth::givesWay(56, 200)},
+             .width = ColumnWidth::givesWay(56, 180)},
             {.header = QStringLiteral("Vencimento"),
              .text = [](const ContaLinha &c) { return formatDate(c.dataVencimento); },
              .foreground = [situacao](const ContaLinha &c) { return corDoVencimento(situacao(c)); },
