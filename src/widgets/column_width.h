@@ -6,10 +6,11 @@
 // How a column of a list shares the table's width with the others: given in the column's description
 // (RecordColumn::width) and followed by the list's header (ListHeader) whenever the table's width or its rows
 // change. What names a row, its amounts, its status and its actions stay whole and in view down to a
-// 1024-wide window; the long free texts give way first (cut with an ellipsis, whole on hover), then the text
-// that names the row, down to its minimum. A list whose columns say nothing keeps the view's own widths.
+// 1024-wide window; the long free texts give way first (cut with an ellipsis, whole on hover), then the
+// headings wider than their cells, then the short values, then the text that names the row, each down to its
+// minimum. A list whose columns say nothing keeps the view's own widths.
 struct ColumnWidth {
-    enum class Kind : quint8 { Unset, Fit, Stretch, GivesWay };
+    enum class Kind : quint8 { Unset, Fit, Value, Stretch, GivesWay };
 
     Kind kind = Kind::Unset;
     int minimum = 0;
@@ -18,6 +19,9 @@ struct ColumnWidth {
     // As wide as its heading and its widest cell, never narrower: a number, a date, an amount, a badge, the
     // row's actions.
     static constexpr ColumnWidth fit() { return {Kind::Fit, 0, 0}; }
+    // A short value (a document, a telephone, a code, a date, a second amount): whole while the free texts
+    // and the headings can give way, then down to `minimum`, before the text that names the row.
+    static constexpr ColumnWidth value(int minimum) { return {Kind::Value, minimum, minimum}; }
     // Takes the room the others leave (the text that names the row): `preferred` wide while the free texts
     // can still give way, then down to `minimum`.
     static constexpr ColumnWidth stretch(int minimum, int preferred = 0) {

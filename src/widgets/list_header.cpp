@@ -202,9 +202,10 @@ void ListHeader::_layOut() {
     if (!_measured) _measure();
 
     // What each column asks, and the floors down to which it gives way at each step when the room is short:
-    // first the room around the texts, then the free texts down to their minimum, then the headings wider
-    // than their cells down to a letter, then the texts that name the rows down to their minimum.
-    enum Step { Room, FreeTexts, Headings, Names, Steps };
+    // first the free texts down to their minimum, then the room around the texts, then the headings wider
+    // than their cells down to a letter, then the short values and then the texts that name the rows down to
+    // their minimum.
+    enum Step { FreeTexts, Room, Headings, Values, Names, Steps };
     QList<int> widths(count(), 0);
     std::array<QList<int>, Steps> floors;
     floors.fill(QList<int>(count(), 0));
@@ -218,19 +219,22 @@ void ListHeader::_layOut() {
         const int content = std::max(_cells[c], _heading[c]);
         switch (kinds[c]) {
         case Kind::Stretch:
-            widths[c] = floors[Room][c] = floors[FreeTexts][c] = floors[Headings][c] = width.preferred;
+            widths[c] = floors[FreeTexts][c] = floors[Room][c] = floors[Headings][c] = floors[Values][c] =
+                width.preferred;
             floors[Names][c] = width.minimum;
             break;
         case Kind::GivesWay:
-            floors[Room][c] = std::clamp(content, width.minimum, width.preferred);
-            widths[c] = floors[Room][c] + _spacing;
-            floors[FreeTexts][c] = floors[Headings][c] = floors[Names][c] = width.minimum;
+            widths[c] = std::clamp(content, width.minimum, width.preferred) + _spacing;
+            floors[FreeTexts][c] = floors[Room][c] = floors[Headings][c] = floors[Values][c] =
+                floors[Names][c] = width.minimum;
             break;
         default:
-            // Its cells whole; its heading whole while there is room.
-            floors[Room][c] = floors[FreeTexts][c] = content;
-            widths[c] = content + _spacing;
-            floors[Headings][c] = floors[Names][c] = std::max(_cells[c], _headingCut[c]);
+            // Its cells whole (a value's down to its minimum at last); its heading whole while there is room.
+            widths[c] = floors[FreeTexts][c] = content + _spacing;
+            floors[Room][c] = content;
+            floors[Headings][c] = floors[Values][c] = floors[Names][c] = std::max(_cells[c], _headingCut[c]);
+            if (kinds[c] == Kind::Value)
+                floors[Values][c] = floors[Names][c] = std::min(floors[Headings][c], width.minimum);
         }
         total += widths[c];
         last = c;

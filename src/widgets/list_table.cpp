@@ -13,13 +13,18 @@
 #include <QTableView>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kRecuo = AppTheme::listCellInset;
+// How close to its column's sides a text may come when the room is short, before it is cut.
+constexpr int kRecuoMinimo = 4;
 
 // Keeps each cell's text 12 px from both sides of its column, so neighbouring columns stand 24 apart
-// (a right-aligned amount and the date beside it included). The highlight of the current row still runs
-// across the whole cell, so that a row reads as one band.
+// (a right-aligned amount and the date beside it included); in a narrow window the columns close up to 8
+// apart before a text is cut (the list header gives the room around the texts up before the texts). The
+// highlight of the current row still runs across the whole cell, so that a row reads as one band.
 class RecuoDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -38,13 +43,16 @@ public:
 
         // The content alone: its own background would tint the translucent highlight twice.
         QStyleOptionViewItem recuado = option;
-        recuado.rect.adjust(kRecuo, 0, -kRecuo, 0);
+        const int natural = QStyledItemDelegate::sizeHint(option, index).width();
+        const int recuo = std::clamp((option.rect.width() - natural) / 2, kRecuoMinimo, kRecuo);
+        recuado.rect.adjust(recuo, 0, -recuo, 0);
         recuado.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver);
         QStyledItemDelegate::paint(painter, recuado, index);
     }
 
+    // What the text needs whole; the list header asks the room around it (ListHeader::setSpacing).
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
-        return QStyledItemDelegate::sizeHint(option, index) + QSize(2 * kRecuo, 0);
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(2 * kRecuoMinimo, 0);
     }
 };
 
@@ -100,8 +108,8 @@ namespace ListTable {
 void prepare(QTableView *table, int rowHeight) {
     table->setItemDelegate(new RecuoDelegate(table));
     prepareRows(table, rowHeight);
-    // The cells' inset keeps the texts apart.
-    static_cast<ListHeader *>(table->horizontalHeader())->setSpacing(0);
+    // The cells' inset keeps the texts apart where there is room.
+    static_cast<ListHeader *>(table->horizontalHeader())->setSpacing(2 * (kRecuo - kRecuoMinimo));
     QHeaderView *header = table->horizontalHeader();
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setHighlightSections(false);
@@ -113,7 +121,7 @@ int larguraPara(QTableView *table, const QString &amostra) {
     // The font the style sheet gives the table, not the one it had before being polished.
     table->ensurePolished();
     const int margem = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
-    return table->fontMetrics().horizontalAdvance(amostra) + 2 * (kRecuo + margem) + 2;
+    return table->fontMetrics().horizontalAdvance(amostra) + 2 * (kRecuoMinimo + margem) + 2;
 }
 
 void installHeader(QTableView *table) {

@@ -20,7 +20,7 @@ void prepareRows(QTableView *table, int rowHeight);
 void installHeader(QTableView *table);
 
 // The width a column of the table needs to show this text whole ("00/00/0000 00:00" for a date and time):
-// the text in the table's own font, the room between the columns and the style's margins.
+// the text in the table's own font, the least room the cells keep around it and the style's margins.
 int larguraPara(QTableView *table, const QString &amostra);
 
 // The view's font half-bold (the name that leads a row), for RecordColumn::font.

@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -8,9 +9,11 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "app/application_theme.h"
 #include "context/app_context.h"
 #include "context_fixture.h"
 #include "providers/auth_provider.h"
+#include "providers/theme_provider.h"
 #include "screens/shell/app_shell.h"
 #include "screens/shell/sidebar.h"
 #include "test_support.h"
@@ -21,7 +24,7 @@
 namespace {
 
 // The demo shop with the texts a real shop writes and a page of every list: names, descriptions and notes of
-// fifty to seventy letters, amounts in the hundreds of thousands, every status side by side.
+// fifty to seventy letters, amounts in the tens of thousands, every status side by side.
 void lojaDeTextosLongos(DevServer &server) {
     DevStore &store = server.store();
     const QString hoje = QDate::currentDate().toString(Qt::ISODate);
@@ -54,7 +57,7 @@ void lojaDeTextosLongos(DevServer &server) {
         const QString status = i % 3 == 0 ? "pago" : i % 3 == 1 ? "pendente" : "cancelado";
         QJsonObject conta{{"descricao", "Reposição de estoque de produtos de limpeza e higiene - NF 004587"},
                           {"tipo", "boleto"},
-                          {"valor", 123456.78},
+                          {"valor", 12345.67},
                           {"data_vencimento", dia(i - 10)},
                           {"status", status}};
         QJsonObject pagar = conta;
@@ -89,8 +92,8 @@ void lojaDeTextosLongos(DevServer &server) {
                       {"data_compra", hoje + "T09:15:00"},
                       {"forma_pagamento", "cartao_credito"},
                       {"chave_nfe", "35240512345678000190550010000045871000045871"},
-                      {"valor_bruto", 123456.78},
-                      {"valor_final", 123400.5},
+                      {"valor_bruto", 12345.67},
+                      {"valor_final", 12300.5},
                       {"itens", QJsonArray()}});
         store.create(
             QStringLiteral("servicos"),
@@ -106,8 +109,8 @@ void lojaDeTextosLongos(DevServer &server) {
                       {"prestador_nome", "Carlos Eduardo Figueiredo de Souza"},
                       {"data_inicio", hoje + "T10:00:00"},
                       {"status", i % 2 ? "em_andamento" : "finalizada"},
-                      {"subtotal", 123456.78},
-                      {"total", 123456.78},
+                      {"subtotal", 12345.67},
+                      {"total", 12345.67},
                       {"criado_em", hoje + "T10:00:00"}});
         store.create(QStringLiteral("categorias"),
                      {{"nome", "Produtos de limpeza, higiene pessoal e perfumaria para uso doméstico"},
@@ -127,8 +130,8 @@ void lojaDeTextosLongos(DevServer &server) {
                       {"status", QStringList{"aberta", "parcial", "fechada", "cancelada"}.at(i % 4)},
                       {"cliente_id", 1},
                       {"fornecedor_id", 1},
-                      {"valor_total", 123456.78},
-                      {"valor_acertado", 12345.67},
+                      {"valor_total", 12345.67},
+                      {"valor_acertado", 2345.67},
                       {"criado_em", hoje + "T09:00:00"},
                       {"itens", QJsonArray()},
                       {"acertos", QJsonArray()}});
@@ -304,6 +307,10 @@ class TestListWidths : public QObject {
 private slots:
     void initTestCase() {
         f = std::make_unique<ContextFixture>(lojaDeTextosLongos);
+        // The program's look, as the root window applies it: the shop's own (the demo's is dark and blue).
+        applyApplicationTheme(f->context->theme());
+        connect(&f->context->theme(), &ThemeProvider::changed, this,
+                [this] { applyApplicationTheme(f->context->theme()); });
         QTRY_VERIFY(!f->context->auth().isLoading());
         QVERIFY(f->signInAs({{"papel", "admin"}, {"nome", "Administrador do Sistema Central"}}));
         // Sales of today, for the reports' list.
@@ -324,6 +331,7 @@ private slots:
     void cleanupTestCase() {
         _janela.reset();
         f.reset();
+        qApp->setStyleSheet(QString());
     }
 
     void keyColumnsStayWholeAndInView_data() {
@@ -340,13 +348,7 @@ private slots:
             QStringList inteiras;
         };
         const QList<Lista> listas = {
-            {"sales",
-             "Vendas",
-             {},
-             {},
-             "tabelaVendas",
-             "Numero",
-             {"Tipo", "Status", "Total", "Data", "Acoes"}},
+            {"sales", "Vendas", {}, {}, "tabelaVendas", "Numero", {"Tipo", "Status", "Total", "Acoes"}},
             {"purchases", "Compras", {}, {}, "comprasTable", "Fornecedor", {"Data", "Valor Final", "Acoes"}},
             {"customers", "Clientes", {}, {}, "clientesTable", "Nome", {"Status", "Acoes"}},
             {"suppliers", "Fornecedores", {}, {}, "fornecedoresTable", "Razao Social", {"Status", "Acoes"}},

@@ -141,7 +141,7 @@ QWidget *ComprasScreen::_buildBody() {
              .text = [](const Compra &c) { return formatMoney(c.valorBruto); },
              .alignment = kNumero,
              .foreground = [](const Compra &) { return AppTheme::textSecondary(); },
-             .width = ColumnWidth::givesWay(64, 160)},
+             .width = ColumnWidth::value(64)},
             {.header = QStringLiteral("Valor Final"),
              .text = [](const Compra &c) { return formatMoney(c.valorFinal); },
              .alignment = kNumero,

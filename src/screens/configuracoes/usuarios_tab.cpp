@@ -86,7 +86,7 @@ UsuariosTab::UsuariosTab(ConfiguracoesProvider &provider, QWidget *parent)
              .width = ColumnWidth::stretch(120, 150)},
             {.header = QStringLiteral("Login"),
              .text = [](const Usuario &u) { return u.login; },
-             .width = ColumnWidth::givesWay(64, 140)},
+             .width = ColumnWidth::value(64)},
             {.header = QStringLiteral("Papel"),
              .text = [](const Usuario &u) { return u.papel; },
              .foreground = [](const Usuario &u) { return corDoPapel(u.papel); },

@@ -81,7 +81,7 @@ GarantiaTab::GarantiaTab(ConsignacoesProvider &provider, QWidget *parent)
             {.header = QStringLiteral("Código"),
              .text = &VendaGarantia::codigo,
              .foreground = muted,
-             .width = ColumnWidth::givesWay(64, 160)},
+             .width = ColumnWidth::value(64)},
             {.header = QStringLiteral("Vendedora"),
              .text = &VendaGarantia::vendedora,
              .width = ColumnWidth::stretch(90, 160)},

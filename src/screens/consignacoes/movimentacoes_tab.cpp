@@ -149,7 +149,7 @@ QWidget *MovimentacoesTab::_corpoDaLista() {
              .text = [](const Consignacao &c) { return formatMoney(c.valorAcertado); },
              .alignment = kNumero,
              .foreground = [](const Consignacao &) { return AppTheme::success(); },
-             .width = ColumnWidth::givesWay(44, 160)},
+             .width = ColumnWidth::value(44)},
             {.header = QStringLiteral("Status"),
              .text = [](const Consignacao &c) { return ConsignacaoTextos::status(c.status).texto; },
              .foreground = [](const Consignacao &c) { return ConsignacaoTextos::status(c.status).cor; },
@@ -159,7 +159,7 @@ QWidget *MovimentacoesTab::_corpoDaLista() {
                  [](const Consignacao &c) {
                      return c.criadoEm ? formatDateTime(*c.criadoEm) : QStringLiteral("-");
                  },
-             .width = ColumnWidth::givesWay(44, 160)},
+             .width = ColumnWidth::value(44)},
             {.header = QStringLiteral("Ações"),
              .text = [](const Consignacao &) { return QString(); },
              .width = ColumnWidth::fit()},

@@ -36,11 +36,11 @@ ContasScreen::ContasScreen(FinanceiroProvider &provider, Config config, Textos t
                  },
              .font = [](const ContaLinha &) { return Celula::seminegrito(); },
              .toolTip = [](const ContaLinha &c) { return c.descricao; },
-             .width = ColumnWidth::stretch(120, 200)},
+             .width = ColumnWidth::stretch(104, 200)},
             {.header = _textos.colunaPessoa,
              .text = [](const ContaLinha &c) { return Celula::ouTraco(c.pessoaNome); },
              .toolTip = [](const ContaLinha &c) { return Celula::ouTraco(c.pessoaNome); },
-             .width = ColumnWidth::givesWay(56, 180)},
+             .width = ColumnWidth::givesWay(52, 180)},
             {.header = QStringLiteral("Vencimento"),
              .text = [](const ContaLinha &c) { return formatDate(c.dataVencimento); },
              .foreground = [situacao](const ContaLinha &c) { return corDoVencimento(situacao(c)); },
@@ -63,7 +63,7 @@ ContasScreen::ContasScreen(FinanceiroProvider &provider, Config config, Textos t
              .text = [](const ContaLinha &c) { return Celula::quitacao(c.dataQuitacao, c.formaQuitacao); },
              .foreground = [](const ContaLinha &) { return AppTheme::textSecondary(); },
              .font = [](const ContaLinha &) { return Celula::menor(); },
-             .width = ColumnWidth::givesWay(56, 140)},
+             .width = ColumnWidth::givesWay(52, 140)},
             {.header = QStringLiteral("Acoes"),
              .text =
                  [this](const ContaLinha &c) {

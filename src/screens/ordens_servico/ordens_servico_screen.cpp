@@ -189,7 +189,7 @@ QWidget *OrdensServicoScreen::_buildBody() {
              .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Data"),
              .text = [](const OrdemServico &o) { return formatarDataOs(o.dataInicio); },
-             .width = ColumnWidth::givesWay(80, 160)},
+             .width = ColumnWidth::value(80)},
             {.header = QStringLiteral("Acoes"),
              .text = [](const OrdemServico &) { return QString(); },
              .width = ColumnWidth::fit()},

@@ -123,7 +123,7 @@ QList<RecordColumn<Venda>> colunas() {
         {.header = QStringLiteral("Data"),
          .text = [](const Venda &v) { return VendasFormato::dataHora(v.criadoEm); },
          .toolTip = [](const Venda &v) { return VendasFormato::dataHora(v.criadoEm); },
-         .width = ColumnWidth::fit()},
+         .width = ColumnWidth::value(96)},
         {.header = QStringLiteral("Acoes"),
          .text = [](const Venda &) { return QString(); },
          .width = ColumnWidth::fit()},
