@@ -13,9 +13,10 @@
 
 namespace {
 
-// How many rows a column's content is measured over, those in view first: a page of a list is all of it,
-// and a list of thousands (the stock position) costs no more than a page when its rows change.
-constexpr int kRowsMeasured = 200;
+// How many rows a column's content is measured over, those in view first: a page of a list (50 rows) is all
+// of it, and a list of thousands (the stock position, filled a slice a turn) costs no more than a page each
+// time its rows change.
+constexpr int kRowsMeasured = 50;
 
 using Kind = ColumnWidth::Kind;
 
@@ -111,6 +112,7 @@ void ListHeader::initStyleOptionForIndex(QStyleOptionHeader *option, int logical
     section.rect = QRect(0, 0, sectionSize(logicalIndex), height());
     const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &section, this).width();
     const QString whole = option->text;
+    if (room <= 0) option->text.clear();
     // Qt's elision may end a pixel beyond the room (the ellipsis kerned against the last letter).
     const QFontMetricsF exact(font());
     for (int fit = room; fit > 0; --fit) {
