@@ -20,8 +20,9 @@ public:
 
     void setModel(QAbstractItemModel *model) override;
 
-    // What a column asks beyond its widest cell, so that neighbouring texts stand apart, and gives up first
-    // when the room is short: none where the cells keep their own inset (ListTable::prepare).
+    // What a column asks beyond its widest cell so that neighbouring texts stand apart (in
+    // ListTable::prepare's lists, the room its cells keep around their text), given up right after the free
+    // texts when the room is short.
     void setSpacing(int spacing);
     // The heading as drawn in the column's present width.
     QString headingShown(int logicalIndex) const;

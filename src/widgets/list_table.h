@@ -12,7 +12,7 @@ class QTableView;
 namespace ListTable {
 
 void prepare(QTableView *table, int rowHeight);
-// The same rows and behaviour, with cells and headings as the style draws them (no room added).
+// The same rows and behaviour, with cells and headings as the style draws them (no inset of their own).
 void prepareRows(QTableView *table, int rowHeight);
 // The heading row of a list (prepareRows installs it): headings too long for their column end in an ellipsis,
 // whole on hover, and the columns share the table's width as their descriptions say (RecordColumn::width,
