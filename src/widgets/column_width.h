@@ -6,10 +6,10 @@
 // How a column of a list shares the table's width with the others: given in the column's description
 // (RecordColumn::width) and followed by the list's header (ListHeader) whenever the table's width or its rows
 // change. What names a row, its amounts, its status and its actions stay whole and in view down to a
-// 1024-wide window; when the room is short the long free texts give way first (cut with an ellipsis, whole on
-// hover), then the room between the columns, then the headings wider than their cells, then the short values,
-// then the text that names the row, each down to its minimum. A list whose columns say nothing keeps the
-// view's own widths.
+// 1024-wide window; when the room is short the columns first close up a little, then the long free texts give
+// way (cut with an ellipsis, whole on hover), then the columns close up further, then the headings wider than
+// their cells are shortened, then the short values and last the text that names the row give way, each down
+// to its minimum. A list whose columns say nothing keeps the view's own widths.
 struct ColumnWidth {
     enum class Kind : quint8 { Unset, Fit, Value, Stretch, GivesWay };
 
@@ -23,8 +23,8 @@ struct ColumnWidth {
     // A short value (a document, a telephone, a code, a date, a second amount): whole while the free texts
     // and the headings can give way, then down to `minimum`, before the text that names the row.
     static constexpr ColumnWidth value(int minimum) { return {Kind::Value, minimum, minimum}; }
-    // Takes the room the others leave (the text that names the row): `preferred` wide while anything else can
-    // still give way, then down to `minimum`.
+    // Takes the room the others leave (the text that names the row): as wide as its texts up to `preferred`
+    // while anything else can still give way, then down to `minimum`.
     static constexpr ColumnWidth stretch(int minimum, int preferred = 0) {
         return {Kind::Stretch, minimum, preferred > minimum ? preferred : minimum};
     }

@@ -104,6 +104,11 @@ QString ListHeader::headingShown(int logicalIndex) const {
     return option.text;
 }
 
+int ListHeader::roomAround(int logicalIndex) const {
+    if (!_active || !_measured || logicalIndex < 0 || logicalIndex >= _cells.size()) return -1;
+    return std::max(0, (sectionSize(logicalIndex) - _cells[logicalIndex]) / 2);
+}
+
 void ListHeader::initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const {
     QHeaderView::initStyleOptionForIndex(option, logicalIndex);
     // The room the style leaves the label (the section's padding taken off), the section being drawn in its
@@ -187,7 +192,7 @@ void ListHeader::_measure() {
     // QTableView keeps its override protected; QAbstractItemView's is public.
     const QAbstractItemView *view = _table;
     for (int c = 0; c < _widths.size(); ++c) {
-        if (_widths[c].kind == Kind::Stretch || isSectionHidden(c)) continue;
+        if (isSectionHidden(c)) continue;
         // Two pixels more: a text's advance is rounded, and one a fraction wider than its room is elided.
         _cells[c] = view->sizeHintForColumn(c) + 2;
         const QString heading = model()->headerData(c, Qt::Horizontal).toString();
@@ -204,10 +209,11 @@ void ListHeader::_layOut() {
     if (!_measured) _measure();
 
     // What each column asks, and the floors down to which it gives way at each step when the room is short:
-    // first the free texts down to their minimum, then the room around the texts, then the headings wider
-    // than their cells down to a letter, then the short values and then the texts that name the rows down to
-    // their minimum.
-    enum Step { FreeTexts, Room, Headings, Values, Names, Steps };
+    // first half the room around the texts, then the free texts down to their minimum, then the rest of the
+    // room, then the headings wider than their cells down to a letter, then the short values and then the
+    // texts that name the rows down to their minimum.
+    enum Step { HalfRoom, FreeTexts, Room, Headings, Values, Names, Steps };
+    const int half = _spacing / 2;
     QList<int> widths(count(), 0);
     std::array<QList<int>, Steps> floors;
     floors.fill(QList<int>(count(), 0));
@@ -219,24 +225,32 @@ void ListHeader::_layOut() {
         const ColumnWidth &width = _widths[c];
         kinds[c] = width.kind == Kind::Unset ? Kind::Fit : width.kind;
         const int content = std::max(_cells[c], _heading[c]);
+        // Its cells whole under a heading cut to a letter: no text asks a minimum beyond that.
+        const int least = std::max(_cells[c], _headingCut[c]);
+        const int minimum = std::min(width.minimum, least);
         switch (kinds[c]) {
-        case Kind::Stretch:
-            widths[c] = floors[FreeTexts][c] = floors[Room][c] = floors[Headings][c] = floors[Values][c] =
-                width.preferred;
-            floors[Names][c] = width.minimum;
+        case Kind::Stretch: {
+            // No more than its texts need while others are short of room.
+            const int texts = std::clamp(content, minimum, std::max(minimum, width.preferred));
+            widths[c] = texts + _spacing;
+            floors[HalfRoom][c] = floors[FreeTexts][c] = texts + half;
+            floors[Room][c] = floors[Headings][c] = floors[Values][c] = texts;
+            floors[Names][c] = minimum;
             break;
+        }
         case Kind::GivesWay:
-            widths[c] = std::clamp(content, width.minimum, width.preferred) + _spacing;
+            widths[c] = std::clamp(content, minimum, std::max(minimum, width.preferred)) + _spacing;
+            floors[HalfRoom][c] = widths[c] - (_spacing - half);
             floors[FreeTexts][c] = floors[Room][c] = floors[Headings][c] = floors[Values][c] =
-                floors[Names][c] = width.minimum;
+                floors[Names][c] = minimum;
             break;
         default:
             // Its cells whole (a value's down to its minimum at last); its heading whole while there is room.
-            widths[c] = floors[FreeTexts][c] = content + _spacing;
+            widths[c] = content + _spacing;
+            floors[HalfRoom][c] = floors[FreeTexts][c] = content + half;
             floors[Room][c] = content;
-            floors[Headings][c] = floors[Values][c] = floors[Names][c] = std::max(_cells[c], _headingCut[c]);
-            if (kinds[c] == Kind::Value)
-                floors[Values][c] = floors[Names][c] = std::min(floors[Headings][c], width.minimum);
+            floors[Headings][c] = floors[Values][c] = floors[Names][c] = least;
+            if (kinds[c] == Kind::Value) floors[Values][c] = floors[Names][c] = minimum;
         }
         total += widths[c];
         last = c;

@@ -21,11 +21,16 @@ public:
     void setModel(QAbstractItemModel *model) override;
 
     // What a column asks beyond its widest cell so that neighbouring texts stand apart (in
-    // ListTable::prepare's lists, the room its cells keep around their text), given up right after the free
-    // texts when the room is short.
+    // ListTable::prepare's lists, the room its cells keep around their text): half of it is given up before
+    // the free texts when the room is short, the rest after them.
     void setSpacing(int spacing);
     // The heading as drawn in the column's present width.
     QString headingShown(int logicalIndex) const;
+    // Whether the columns share the width by their descriptions (some column gives its ColumnWidth).
+    bool sharesWidth() const { return _active; }
+    // The room the column's width leaves on each side of its widest cell, the same for every row (-1 before
+    // the columns are measured).
+    int roomAround(int logicalIndex) const;
 
 protected:
     void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override;

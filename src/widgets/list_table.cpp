@@ -41,18 +41,30 @@ public:
         QStyle *style = option.widget ? option.widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &fundo, painter, option.widget);
 
-        // The content alone: its own background would tint the translucent highlight twice.
+        // The content alone: its own background would tint the translucent highlight twice. The room around
+        // it is the same for every row of the column, so that its texts line up.
         QStyleOptionViewItem recuado = option;
-        const int natural = QStyledItemDelegate::sizeHint(option, index).width();
-        const int recuo = std::clamp((option.rect.width() - natural) / 2, kRecuoMinimo, kRecuo);
+        int recuo = kRecuo;
+        if (const ListHeader *header = cabecalho(option); header && header->sharesWidth())
+            if (const int folga = header->roomAround(index.column()); folga >= 0)
+                recuo = std::min(kRecuo, kRecuoMinimo + folga);
         recuado.rect.adjust(recuo, 0, -recuo, 0);
         recuado.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver);
         QStyledItemDelegate::paint(painter, recuado, index);
     }
 
-    // What the text needs whole; the list header asks the room around it (ListHeader::setSpacing).
+    // What the text needs whole: where the list header shares the width, with the least room around it (the
+    // header asks the rest, ListHeader::setSpacing).
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
-        return QStyledItemDelegate::sizeHint(option, index) + QSize(2 * kRecuoMinimo, 0);
+        const ListHeader *header = cabecalho(option);
+        const int recuo = header && header->sharesWidth() ? kRecuoMinimo : kRecuo;
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(2 * recuo, 0);
+    }
+
+private:
+    static const ListHeader *cabecalho(const QStyleOptionViewItem &option) {
+        const auto *view = qobject_cast<const QTableView *>(option.widget);
+        return view ? qobject_cast<const ListHeader *>(view->horizontalHeader()) : nullptr;
     }
 };
 
