@@ -272,12 +272,14 @@ QString AppTheme::styleSheet(const ThemeLook &look) {
              "background: %1; alternate-background-color: %1; color: %2; border: 1px solid %3;"
              " gridline-color: %3; selection-background-color: %4; selection-color: %2; font-size: 14px;")
              .arg(surf, text, line, highlight));
+    // The headings' font is the header's own, not the section's: the sheet's section label drops the
+    // elision, and the list header (widgets/list_header) elides in the header's font itself.
+    rule(QStringLiteral("QHeaderView"), QStringLiteral("font-size: %1px; font-weight: %2;")
+                                            .arg(pixelSize(Style::TextStyle::ColumnHeader))
+                                            .arg(textMetrics(Style::TextStyle::ColumnHeader).weight));
     rule(QStringLiteral("QHeaderView::section"),
-         QStringLiteral("background: %1; color: %2; font-size: %4px; font-weight: %5; border: none;"
-                        " border-bottom: 1px solid %3; padding: 8px;")
-             .arg(bg, secondary, line)
-             .arg(pixelSize(Style::TextStyle::ColumnHeader))
-             .arg(textMetrics(Style::TextStyle::ColumnHeader).weight));
+         QStringLiteral("background: %1; color: %2; border: none; border-bottom: 1px solid %3; padding: 8px;")
+             .arg(bg, secondary, line));
     rule(QStringLiteral("QTableCornerButton::section"),
          QStringLiteral("background: %1; border: none;").arg(bg));
     rule(QStringLiteral("QTabWidget::pane"), QStringLiteral("border: none;"));
@@ -406,9 +408,10 @@ QString AppTheme::styleSheet(const ThemeLook &look) {
 
     // Surfaces.
     rule(onSurface("*", Style::Surface::Page), QStringLiteral("background: %1; border: none;").arg(bg));
+    rule(onSurface("QTableView", Style::Surface::Page, " QHeaderView"), QStringLiteral("font-weight: 700;"));
     rule(onSurface("QTableView", Style::Surface::Page, " QHeaderView::section"),
          QStringLiteral("background: %1; color: %2; border: none; border-bottom: 2px solid %3;"
-                        " padding: 8px 10px; font-weight: 700;")
+                        " padding: 8px 10px;")
              .arg(bg, secondary, primary));
     rule(onSurface("*", Style::Surface::Sidebar),
          QStringLiteral("background: %1; border: none; border-right: 1px solid %2;").arg(surf, line));

@@ -14,6 +14,8 @@
 #include <QPersistentModelIndex>
 #include <QToolTip>
 
+#include <algorithm>
+
 IconActionsDelegate::IconActionsDelegate(QList<Acao> acoes, QObject *parent)
     : QStyledItemDelegate(parent)
     , _acoes(std::move(acoes)) {
@@ -178,8 +180,13 @@ void IconActionsDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->restore();
 }
 
-QSize IconActionsDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const {
-    return {12 + int(_acoes.size()) * (caixa + 2), caixa + 8};
+QSize IconActionsDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const {
+    // Room up to the last button the row offers: a list whose rows never offer every action together (the
+    // buttons closed up) asks no room for the ones it never shows.
+    int posicoes = 0;
+    for (int acao = 0; acao < _acoes.size(); ++acao)
+        posicoes = std::max(posicoes, posicaoDe(index.row(), acao) + 1);
+    return {12 + posicoes * (caixa + 2), caixa + 8};
 }
 
 bool IconActionsDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,

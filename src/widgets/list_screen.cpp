@@ -262,7 +262,6 @@ IconActionsDelegate *ListScreen::_criarTabela(QAbstractItemModel *modelo, const 
     }
     _tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     if (aparencia.barraHorizontal) _tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    if (aparencia.larguras) ListTable::setColumnWidths(_tabela, aparencia.larguras(_tabela));
     if (cartao) cartao->layout()->addWidget(_tabela);
     _corpo->setLista(cartao ? static_cast<QWidget *>(cartao) : _tabela);
     return _acoes;

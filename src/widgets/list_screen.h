@@ -42,7 +42,7 @@ class StatCard;
 //                     .tituloErro = QStringLiteral("Erro ao carregar clientes"), ...},
 //                    parent) {
 //       _modelo = montarTabela<Cliente>(
-//           {.aparencia = {.nome = QStringLiteral("clientesTable"), .larguras = ...},
+//           {.aparencia = {.nome = QStringLiteral("clientesTable")},
 //            .colunas = {{.header = QStringLiteral("Nome"), .text = ...}, ...},
 //            .linhas = [&provider] { return provider.clientes(); },
 //            .acoes = {AcaoDeLinha<Cliente>::editar([this](const Cliente &c) { _abrirFormulario(c); })}});
@@ -175,7 +175,8 @@ public:
         return {.header = QStringLiteral("Status"),
                 .text = [flag, ativo, inativo](const T &r) { return r.*flag ? ativo : inativo; },
                 .foreground =
-                    [flag, corInativo](const T &r) { return r.*flag ? AppTheme::success() : corInativo(); }};
+                    [flag, corInativo](const T &r) { return r.*flag ? AppTheme::success() : corInativo(); },
+                .width = ColumnWidth::fit()};
     }
 
     // How the table looks, whatever its records.
@@ -185,10 +186,8 @@ public:
         // The style's own cells and headings (two-line cells, badges), with no room added around the texts.
         bool celulasDoEstilo = false;
         bool barraHorizontal = true; // the horizontal scroll bar always shown (the vertical one always is)
-        // The columns' widths, following the table's (ListTable::setColumnWidths).
-        std::function<QList<ListTable::Coluna>(QTableView *)> larguras;
-        int colunaSelo = -1;   // a column painted as a badge (ChipDelegate)
-        bool emCartao = false; // inside a card that draws its outline
+        int colunaSelo = -1;         // a column painted as a badge (ChipDelegate)
+        bool emCartao = false;       // inside a card that draws its outline
         IconActionsDelegate::Arranjo arranjo = IconActionsDelegate::Arranjo::LugaresFixos;
     };
 
@@ -299,7 +298,9 @@ ListScreen::Fonte ListScreen::fonteDe(Provider &provider, std::function<void()> 
 
 template <typename T> RecordTableModel<T> *ListScreen::montarTabela(Tabela<T> tabela) {
     if (!tabela.textoDasAcoes) tabela.textoDasAcoes = [](const T &) { return QString(); };
-    tabela.colunas.append({.header = QStringLiteral("Acoes"), .text = std::move(tabela.textoDasAcoes)});
+    tabela.colunas.append({.header = QStringLiteral("Acoes"),
+                           .text = std::move(tabela.textoDasAcoes),
+                           .width = ColumnWidth::fit()});
     auto *modelo = new RecordTableModel<T>(std::move(tabela.colunas), this);
     modelo->setRowKey(&T::id);
     QList<IconActionsDelegate::Acao> acoes;

@@ -2,6 +2,7 @@
 
 #include "theme/app_theme.h"
 #include "widgets/icon_actions_delegate.h"
+#include "widgets/list_header.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -17,10 +18,13 @@
 namespace {
 
 constexpr int kRecuo = AppTheme::listCellInset;
+// How close to its column's sides a text may come when the room is short, before it is cut.
+constexpr int kRecuoMinimo = 4;
 
 // Keeps each cell's text 12 px from both sides of its column, so neighbouring columns stand 24 apart
-// (a right-aligned amount and the date beside it included). The highlight of the current row still runs
-// across the whole cell, so that a row reads as one band.
+// (a right-aligned amount and the date beside it included); in a narrow window the columns close up to 8
+// apart before a text is cut (the list header gives the room around the texts up before the texts). The
+// highlight of the current row still runs across the whole cell, so that a row reads as one band.
 class RecuoDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -37,77 +41,31 @@ public:
         QStyle *style = option.widget ? option.widget->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &fundo, painter, option.widget);
 
-        // The content alone: its own background would tint the translucent highlight twice.
+        // The content alone: its own background would tint the translucent highlight twice. The room around
+        // it is the same for every row of the column, so that its texts line up.
         QStyleOptionViewItem recuado = option;
-        recuado.rect.adjust(kRecuo, 0, -kRecuo, 0);
+        int recuo = kRecuo;
+        if (const ListHeader *header = cabecalho(option); header && header->sharesWidth())
+            if (const int folga = header->roomAround(index.column()); folga >= 0)
+                recuo = std::min(kRecuo, kRecuoMinimo + folga);
+        recuado.rect.adjust(recuo, 0, -recuo, 0);
         recuado.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver);
         QStyledItemDelegate::paint(painter, recuado, index);
     }
 
+    // What the text needs whole: where the list header shares the width, with the least room around it (the
+    // header asks the rest, ListHeader::setSpacing).
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
-        return QStyledItemDelegate::sizeHint(option, index) + QSize(2 * kRecuo, 0);
-    }
-};
-
-// Lays the columns out again whenever the room for them changes (the window, a scroll bar coming or going).
-class AjusteDeColunas : public QObject {
-public:
-    AjusteDeColunas(QTableView *table, QList<ListTable::Coluna> colunas)
-        : QObject(table)
-        , _table(table)
-        , _colunas(std::move(colunas)) {
-        QHeaderView *header = table->horizontalHeader();
-        header->setStretchLastSection(false);
-        int menor = header->minimumSectionSize();
-        for (const ListTable::Coluna &c : _colunas)
-            menor = std::min(menor, c.minimo);
-        header->setMinimumSectionSize(std::max(1, menor));
-        header->setSectionResizeMode(QHeaderView::Fixed);
-        table->viewport()->installEventFilter(this);
-    }
-
-    void ajustar() {
-        const int espaco = _table->viewport()->width();
-        int natural = 0;
-        int folga = 0; // how much the ones that give way can give
-        int esticaveis = 0;
-        for (const ListTable::Coluna &c : _colunas) {
-            natural += c.largura;
-            if (!c.esticavel) folga += c.largura - c.minimo;
-            esticaveis += c.esticavel ? 1 : 0;
-        }
-        const int sobra = std::max(0, espaco - natural);
-        const int falta = std::clamp(natural - espaco, 0, folga);
-        QHeaderView *header = _table->horizontalHeader();
-        int dadaAteAqui = 0;
-        int folgaAteAqui = 0;
-        int esticadas = 0;
-        for (int i = 0; i < _colunas.size(); ++i) {
-            const ListTable::Coluna &c = _colunas[i];
-            int largura = c.largura;
-            if (c.esticavel) {
-                // The room left over, shared out so that the parts add up to it exactly.
-                ++esticadas;
-                largura += sobra * esticadas / esticaveis - sobra * (esticadas - 1) / esticaveis;
-            } else if (folga > 0) {
-                folgaAteAqui += c.largura - c.minimo;
-                const int dada = falta * folgaAteAqui / folga;
-                largura -= dada - dadaAteAqui;
-                dadaAteAqui = dada;
-            }
-            header->resizeSection(i, largura);
-        }
-    }
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override {
-        if (event->type() == QEvent::Resize) ajustar();
-        return false;
+        const ListHeader *header = cabecalho(option);
+        const int recuo = header && header->sharesWidth() ? kRecuoMinimo : kRecuo;
+        return QStyledItemDelegate::sizeHint(option, index) + QSize(2 * recuo, 0);
     }
 
 private:
-    QTableView *_table;
-    QList<ListTable::Coluna> _colunas;
+    static const ListHeader *cabecalho(const QStyleOptionViewItem &option) {
+        const auto *view = qobject_cast<const QTableView *>(option.widget);
+        return view ? qobject_cast<const ListHeader *>(view->horizontalHeader()) : nullptr;
+    }
 };
 
 // A cell whose text ends in an ellipsis shows it whole in a tooltip, whatever delegate draws it: the cell is
@@ -162,6 +120,8 @@ namespace ListTable {
 void prepare(QTableView *table, int rowHeight) {
     table->setItemDelegate(new RecuoDelegate(table));
     prepareRows(table, rowHeight);
+    // The cells' inset keeps the texts apart where there is room.
+    static_cast<ListHeader *>(table->horizontalHeader())->setSpacing(2 * (kRecuo - kRecuoMinimo));
     QHeaderView *header = table->horizontalHeader();
     header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     header->setHighlightSections(false);
@@ -169,18 +129,20 @@ void prepare(QTableView *table, int rowHeight) {
     Style::set(header, Style::Variant::List);
 }
 
-void setColumnWidths(QTableView *table, const QList<Coluna> &colunas) {
-    (new AjusteDeColunas(table, colunas))->ajustar();
-}
-
 int larguraPara(QTableView *table, const QString &amostra) {
     // The font the style sheet gives the table, not the one it had before being polished.
     table->ensurePolished();
     const int margem = table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
-    return table->fontMetrics().horizontalAdvance(amostra) + 2 * (kRecuo + margem) + 2;
+    return table->fontMetrics().horizontalAdvance(amostra) + 2 * (kRecuoMinimo + margem) + 2;
+}
+
+void installHeader(QTableView *table) {
+    if (qobject_cast<ListHeader *>(table->horizontalHeader())) return;
+    table->setHorizontalHeader(new ListHeader(table));
 }
 
 void prepareRows(QTableView *table, int rowHeight) {
+    installHeader(table);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Reached by Tab and left by Tab; the arrows move a highlighted current row, whose painted actions the
     // keyboard opens (IconActionsDelegate).

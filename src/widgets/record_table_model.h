@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTimer>
 
+#include "widgets/column_width.h"
+
 #include <algorithm>
 #include <concepts>
 #include <functional>
@@ -41,6 +43,9 @@ template <typename T> struct RecordColumn {
     std::function<QIcon(const T &)> decoration;
     // What a screen reader says of a cell that a delegate paints (a card, a badge): none says the text.
     std::function<QString(const T &)> accessibleText;
+    // How it shares a list's width with the other columns (ListHeader): whole, taking the room left, or
+    // giving way first.
+    ColumnWidth width;
 };
 
 // The view's font in bold, for RecordColumn::font.
@@ -223,6 +228,8 @@ public:
         const RecordColumn<T> &c = _columns.at(section);
         if (role == Qt::DisplayRole) return c.header;
         if (role == Qt::TextAlignmentRole && c.alignment) return int(*c.alignment);
+        if (role == ColumnWidthRole && c.width.kind != ColumnWidth::Kind::Unset)
+            return QVariant::fromValue(c.width);
         return {};
     }
 

@@ -543,6 +543,55 @@ private slots:
         QToolTip::hideText();
     }
 
+    // The list header follows what the header cannot see laid out: a column hidden or shown again, an amount
+    // that grows after the rows were first measured; and a heading it cuts shows whole on hover.
+    void listHeaderFollowsTheColumnsAndNamesCutHeadings() {
+        struct Conta {
+            QString descricao;
+            QString valor;
+        };
+        RecordTableModel<Conta> modelo(
+            {{.header = QStringLiteral("Descricao"),
+              .text = [](const Conta &c) { return c.descricao; },
+              .width = ColumnWidth::stretch(80, 160)},
+             {.header = QStringLiteral("Observacoes do fornecedor"),
+              .text = [](const Conta &) { return QStringLiteral("Entregar pela manha"); },
+              .width = ColumnWidth::givesWay(40, 200)},
+             {.header = QStringLiteral("Valor"),
+              .text = [](const Conta &c) { return c.valor; },
+              .alignment = Qt::AlignRight | Qt::AlignVCenter,
+              .width = ColumnWidth::fit()}});
+        modelo.setRows({{QStringLiteral("Aluguel"), QStringLiteral("R$ 9,90")}});
+        QTableView tabela;
+        tabela.setModel(&modelo);
+        ListTable::prepareRows(&tabela, 40);
+        tabela.resize(360, 200);
+        tabela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabela));
+        QHeaderView *cabecalho = tabela.horizontalHeader();
+        const auto enche = [&] { return cabecalho->length() == tabela.viewport()->width(); };
+        QTRY_VERIFY(enche());
+
+        tabela.setColumnHidden(1, true);
+        QTRY_VERIFY(enche());
+        const int semObservacoes = tabela.columnWidth(0);
+        tabela.setColumnHidden(1, false);
+        QTRY_VERIFY(enche() && tabela.columnWidth(0) < semObservacoes);
+
+        const QAbstractItemView *vista = &tabela;
+        modelo.replaceRecord(0, {QStringLiteral("Aluguel"), QStringLiteral("R$ 123.456.789,00")});
+        QTRY_VERIFY(tabela.columnWidth(2) >= vista->sizeHintForColumn(2) && enche());
+
+        QToolTip::hideText();
+        QTRY_VERIFY_WITH_TIMEOUT(!QToolTip::isVisible(), 5000);
+        const QPoint ponto(cabecalho->sectionViewportPosition(1) + 4, cabecalho->height() / 2);
+        QHelpEvent ajuda(QEvent::ToolTip, ponto, cabecalho->viewport()->mapToGlobal(ponto));
+        QApplication::sendEvent(cabecalho->viewport(), &ajuda);
+        QVERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("Observacoes do fornecedor"));
+        QToolTip::hideText();
+    }
+
     void listBodyShowsTheFirstThatHolds_data() {
         QTest::addColumn<bool>("carregando");
         QTest::addColumn<std::optional<QString>>("erro");

@@ -14,6 +14,7 @@
 #include "widgets/chip_delegate.h"
 #include "widgets/flow_layout.h"
 #include "widgets/icons.h"
+#include "widgets/list_table.h"
 #include "widgets/message_panel.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
@@ -120,21 +121,26 @@ CaixasScreen::CaixasScreen(AppContext &context, QWidget *parent)
     _modelo = new RecordTableModel<CaixaMovimento>(
         {
             {.header = QStringLiteral("Data"),
-             .text = [](const CaixaMovimento &m) { return caixas_screen::dataMovimento(m.criadoEm); }},
+             .text = [](const CaixaMovimento &m) { return caixas_screen::dataMovimento(m.criadoEm); },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Tipo"),
              .text = [](const CaixaMovimento &m) { return m.tipo; },
-             .foreground = cor},
+             .foreground = cor,
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Descricao"),
              .text = [](const CaixaMovimento &m) { return m.descricao.value_or(QStringLiteral("-")); },
-             .toolTip = [](const CaixaMovimento &m) { return m.descricao.value_or(QStringLiteral("-")); }},
+             .toolTip = [](const CaixaMovimento &m) { return m.descricao.value_or(QStringLiteral("-")); },
+             .width = ColumnWidth::stretch(120)},
             {.header = QStringLiteral("Valor"),
              .text = [](const CaixaMovimento &m) { return formatMoney(std::abs(m.valor)); },
              .alignment = Qt::AlignRight | Qt::AlignVCenter,
              .foreground = cor,
-             .font = [](const CaixaMovimento &) { return boldFont(); }},
+             .font = [](const CaixaMovimento &) { return boldFont(); },
+             .width = ColumnWidth::fit()},
         },
         this);
     _tabela = new QTableView(_area);
+    ListTable::installHeader(_tabela);
     _tabela->setObjectName(QStringLiteral("movimentosTable"));
     _tabela->setModel(_modelo);
     _tabela->setItemDelegateForColumn(1, new ChipDelegate(_tabela));
@@ -143,10 +149,6 @@ CaixasScreen::CaixasScreen(AppContext &context, QWidget *parent)
     _tabela->setFocusPolicy(Qt::NoFocus);
     _tabela->verticalHeader()->hide();
     _tabela->setShowGrid(false);
-    _tabela->setColumnWidth(0, 150);
-    _tabela->setColumnWidth(1, 120);
-    _tabela->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-    _tabela->setColumnWidth(3, 160);
     _tabela->verticalHeader()->setDefaultSectionSize(40);
     _area->addWidget(_tabela);
     layout->addWidget(_area, 1);

@@ -8,6 +8,7 @@
 #include "widgets/chip_delegate.h"
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
+#include "widgets/list_table.h"
 #include "widgets/snack_bar.h"
 #include "widgets/theme_kit.h"
 
@@ -117,17 +118,21 @@ ImportarCsvDialog::ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, Q
                      return item.tipo == QLatin1String("entrada") ? QStringLiteral("Entrada")
                                                                   : QStringLiteral("Saida");
                  },
-             .foreground = cor},
+             .foreground = cor,
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Descricao"),
              .text = [](const CsvItem &item) { return item.descricao; },
-             .toolTip = [](const CsvItem &item) { return item.descricao; }},
+             .toolTip = [](const CsvItem &item) { return item.descricao; },
+             .width = ColumnWidth::stretch(120)},
             {.header = QStringLiteral("Valor"),
              .text = [](const CsvItem &item) { return formatMoney(item.valor); },
              .alignment = Qt::AlignRight | Qt::AlignVCenter,
-             .foreground = cor},
+             .foreground = cor,
+             .width = ColumnWidth::fit()},
         },
         this);
     _tabela = new QTableView(lido);
+    ListTable::installHeader(_tabela);
     _tabela->setModel(_modelo);
     _tabela->setItemDelegateForColumn(0, new ChipDelegate(_tabela));
     _tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -135,9 +140,6 @@ ImportarCsvDialog::ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, Q
     _tabela->verticalHeader()->hide();
     _tabela->setWordWrap(false);
     _tabela->setTextElideMode(Qt::ElideRight);
-    _tabela->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    _tabela->setColumnWidth(0, 110);
-    _tabela->setColumnWidth(2, 140);
     lidoLayout->addWidget(_tabela, 1);
     lidoLayout->addStretch(0);
     _corpo->addWidget(lido);

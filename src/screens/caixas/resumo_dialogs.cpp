@@ -6,6 +6,7 @@
 #include "theme/app_theme.h"
 #include "widgets/icons.h"
 #include "widgets/list_body.h"
+#include "widgets/list_table.h"
 #include "widgets/request_dialog.h"
 #include "widgets/theme_kit.h"
 
@@ -107,17 +108,21 @@ HistoricoFechamentosDialog::HistoricoFechamentosDialog(CaixasProvider &provider,
                  [](const Registro &f) {
                      const auto quando = json::parseIso8601(f.criadoEm);
                      return quando ? formatDateTime(*quando) : f.criadoEm;
-                 }},
+                 },
+             .width = ColumnWidth::value(96)},
             {.header = QStringLiteral("Operador"),
-             .text = [](const Registro &f) { return f.nomeUsuario.value_or(QStringLiteral("-")); }},
+             .text = [](const Registro &f) { return f.nomeUsuario.value_or(QStringLiteral("-")); },
+             .width = ColumnWidth::stretch(96, 160)},
             {.header = QStringLiteral("Esperado"),
              .text = [](const Registro &f) { return formatMoney(f.saldoEsperado); },
              .alignment = direita,
-             .font = [](const Registro &) { return boldFont(); }},
+             .font = [](const Registro &) { return boldFont(); },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Contado"),
              .text = [dinheiro](const Registro &f) { return dinheiro(f.saldoInformado); },
              .alignment = direita,
-             .foreground = [](const Registro &) { return AppTheme::textMuted(); }},
+             .foreground = [](const Registro &) { return AppTheme::textMuted(); },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Diferenca"),
              .text = [dinheiro](const Registro &f) { return dinheiro(f.diferenca); },
              .alignment = direita,
@@ -126,19 +131,16 @@ HistoricoFechamentosDialog::HistoricoFechamentosDialog(CaixasProvider &provider,
                      if (!f.diferenca) return AppTheme::textMuted();
                      return Cents::of(*f.diferenca).isZero() ? AppTheme::success() : AppTheme::danger();
                  },
-             .font = [](const Registro &f) { return f.diferenca ? boldFont() : QFont(); }},
+             .font = [](const Registro &f) { return f.diferenca ? boldFont() : QFont(); },
+             .width = ColumnWidth::fit()},
         },
         this);
     _tabela = new QTableView(_corpo);
+    ListTable::installHeader(_tabela);
     _tabela->setModel(_modelo);
     _tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _tabela->setSelectionMode(QAbstractItemView::NoSelection);
     _tabela->verticalHeader()->hide();
-    _tabela->horizontalHeader()->setStretchLastSection(true);
-    _tabela->setColumnWidth(0, 140);
-    _tabela->setColumnWidth(1, 160);
-    _tabela->setColumnWidth(2, 110);
-    _tabela->setColumnWidth(3, 110);
     _corpo->setLista(_tabela);
     layout->addWidget(_corpo, 1);
 

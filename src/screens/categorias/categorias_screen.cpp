@@ -34,21 +34,15 @@ CategoriasScreen::CategoriasScreen(CategoriasProvider &provider, QWidget *parent
           parent)
     , _provider(provider) {
     _modelo = montarTabela<Categoria>(
-        {.aparencia = {.nome = QStringLiteral("categoriasTabela"),
-                       .larguras =
-                           [](QTableView *tabela) {
-                               using ListTable::Coluna;
-                               return QList<Coluna>{
-                                   Coluna::fixa(ListTable::larguraPara(tabela, QStringLiteral("0000"))),
-                                   Coluna::estica(60), Coluna::fixa(120), Coluna::fixa(96)};
-                           },
-                       .colunaSelo = ColunaStatus},
+        {.aparencia = {.nome = QStringLiteral("categoriasTabela"), .colunaSelo = ColunaStatus},
          .colunas = {{.header = QStringLiteral("ID"),
                       .text = [](const Categoria &c) { return QString::number(c.id); },
-                      .foreground = [](const Categoria &) { return AppTheme::textMuted(); }},
+                      .foreground = [](const Categoria &) { return AppTheme::textMuted(); },
+                      .width = ColumnWidth::fit()},
                      {.header = QStringLiteral("Nome"),
                       .text = [](const Categoria &c) { return c.nome; },
-                      .font = [](const Categoria &) { return ListTable::semiBoldFont(); }},
+                      .font = [](const Categoria &) { return ListTable::semiBoldFont(); },
+                      .width = ColumnWidth::stretch(120)},
                      colunaAtivo(&Categoria::ativo, QStringLiteral("Ativa"), QStringLiteral("Inativa"),
                                  &AppTheme::danger)},
          .linhas = [this] { return _provider.categorias(); },

@@ -43,44 +43,32 @@ ClientesScreen::ClientesScreen(ClientesProvider &provider, QWidget *parent)
     const auto cidade = [](const Cliente &c) { return cidadeUf(c.cidade, c.estado); };
     using Acao = AcaoDeLinha<Cliente>;
     _modelo = montarTabela<Cliente>(
-        {.aparencia = {.nome = QStringLiteral("clientesTable"),
-                       // The document and the telephone whole where there is room, names and e-mails taking
-                       // what is left; in a 1024-wide window the document, telephone and city give way first
-                       // (each whole on hover), so that the actions stay in view.
-                       .larguras =
-                           [](QTableView *tabela) {
-                               using ListTable::Coluna;
-                               const int documento =
-                                   ListTable::larguraPara(tabela, QStringLiteral("00.000.000/0000-00"));
-                               const int telefone =
-                                   ListTable::larguraPara(tabela, QStringLiteral("(00) 00000-0000"));
-                               return QList<Coluna>{Coluna::estica(96),
-                                                    Coluna::encolhe(documento, 96),
-                                                    Coluna::encolhe(telefone, 96),
-                                                    Coluna::estica(80),
-                                                    Coluna::encolhe(130, 72),
-                                                    Coluna::fixa(90),
-                                                    Coluna::fixa(3 * (IconActionsDelegate::caixa + 2) + 12)};
-                           },
-                       .colunaSelo = 5},
+        {.aparencia = {.nome = QStringLiteral("clientesTable"), .colunaSelo = 5},
          .colunas =
              {
                  {.header = QStringLiteral("Nome"),
                   .text = [](const Cliente &c) { return c.nome; },
                   .font = [](const Cliente &) { return ListTable::semiBoldFont(); },
-                  .toolTip = [](const Cliente &c) { return c.nome; }},
+                  .toolTip = [](const Cliente &c) { return c.nome; },
+                  .width = ColumnWidth::stretch(120, 200)},
                  {.header = QStringLiteral("CPF/CNPJ"),
                   .text = [](const Cliente &c) { return textOrDash(c.cpfCnpj); },
-                  .toolTip = [](const Cliente &c) { return textOrDash(c.cpfCnpj); }},
+                  .toolTip = [](const Cliente &c) { return textOrDash(c.cpfCnpj); },
+                  .width = ColumnWidth::value(64)},
                  {.header = QStringLiteral("Telefone"),
                   .text = [](const Cliente &c) { return textOrDash(c.telefone); },
-                  .toolTip = [](const Cliente &c) { return textOrDash(c.telefone); }},
+                  .toolTip = [](const Cliente &c) { return textOrDash(c.telefone); },
+                  .width = ColumnWidth::value(64)},
                  {.header = QStringLiteral("Email"),
                   .text = [](const Cliente &c) { return textOrDash(c.email); },
                   .foreground = [](const Cliente &) { return AppTheme::textSecondary(); },
                   .font = [](const Cliente &) { return ListTable::smallFont(12); },
-                  .toolTip = [](const Cliente &c) { return c.email.value_or(QString()); }},
-                 {.header = QStringLiteral("Cidade/UF"), .text = cidade, .toolTip = cidade},
+                  .toolTip = [](const Cliente &c) { return c.email.value_or(QString()); },
+                  .width = ColumnWidth::givesWay(56, 220)},
+                 {.header = QStringLiteral("Cidade/UF"),
+                  .text = cidade,
+                  .toolTip = cidade,
+                  .width = ColumnWidth::givesWay(56, 160)},
                  colunaAtivo(&Cliente::ativo, QStringLiteral("Ativo"), QStringLiteral("Inativo"),
                              &AppTheme::textMuted),
              },

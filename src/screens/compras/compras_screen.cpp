@@ -70,46 +70,40 @@ ComprasScreen::ComprasScreen(AppContext &context, ComprasProvider &provider, QWi
     , _context(context)
     , _provider(provider) {
     _modelo = montarTabela<Compra>(
-        {.aparencia = {.nome = QStringLiteral("comprasTable"),
-                       // The date and the final value stay whole; the actions stay in view in a 1024-wide
-                       // window: the supplier takes what is left, the payment form, the gross value and the
-                       // key give way first (whole on hover).
-                       .larguras =
-                           [](QTableView *tabela) {
-                               using ListTable::Coluna;
-                               return QList<Coluna>{Coluna::fixa(ListTable::larguraPara(
-                                                        tabela, QStringLiteral("00/00/0000 00:00"))),
-                                                    Coluna::estica(80),
-                                                    Coluna::encolhe(120, 72),
-                                                    Coluna::encolhe(120, 110),
-                                                    Coluna::fixa(120),
-                                                    Coluna::encolhe(130, 56),
-                                                    Coluna::fixa(2 * (IconActionsDelegate::caixa + 2) + 12)};
-                           }},
+        {.aparencia =
+             {
+                 .nome = QStringLiteral("comprasTable"),
+             },
          .colunas =
              {
                  {.header = QStringLiteral("Data"),
-                  .text = [](const Compra &c) { return dataDaLista(c.dataCompra); }},
+                  .text = [](const Compra &c) { return dataDaLista(c.dataCompra); },
+                  .width = ColumnWidth::fit()},
                  {.header = QStringLiteral("Fornecedor"),
                   .text = nomeDoFornecedor,
                   .font = [](const Compra &) { return ListTable::semiBoldFont(); },
-                  .toolTip = nomeDoFornecedor},
+                  .toolTip = nomeDoFornecedor,
+                  .width = ColumnWidth::stretch(120, 200)},
                  {.header = QStringLiteral("Forma Pgto"),
-                  .text = [](const Compra &c) { return rotuloFormaPagamento(c.formaPagamento); }},
+                  .text = [](const Compra &c) { return rotuloFormaPagamento(c.formaPagamento); },
+                  .width = ColumnWidth::givesWay(56, 140)},
                  {.header = QStringLiteral("Valor Bruto"),
                   .text = [](const Compra &c) { return formatMoney(c.valorBruto); },
                   .alignment = kNumero,
-                  .foreground = [](const Compra &) { return AppTheme::textSecondary(); }},
+                  .foreground = [](const Compra &) { return AppTheme::textSecondary(); },
+                  .width = ColumnWidth::value(64)},
                  {.header = QStringLiteral("Valor Final"),
                   .text = [](const Compra &c) { return formatMoney(c.valorFinal); },
                   .alignment = kNumero,
                   .foreground = [](const Compra &) { return AppTheme::success(); },
-                  .font = [](const Compra &) { return ListTable::semiBoldFont(); }},
+                  .font = [](const Compra &) { return ListTable::semiBoldFont(); },
+                  .width = ColumnWidth::fit()},
                  {.header = QStringLiteral("Chave NF-e"),
                   .text = [](const Compra &c) { return chaveDaLista(c.chaveNfe); },
                   .foreground = [](const Compra &) { return AppTheme::textSecondary(); },
                   .font = [](const Compra &) { return ListTable::smallFont(12); },
-                  .toolTip = [](const Compra &c) { return c.chaveNfe.value_or(QString()); }},
+                  .toolTip = [](const Compra &c) { return c.chaveNfe.value_or(QString()); },
+                  .width = ColumnWidth::givesWay(56, 130)},
              },
          .linhas = [this] { return _provider.compras(); },
          .acoes = {{QStringLiteral("visibility"), QStringLiteral("Detalhes"), &AppTheme::accent,

@@ -79,25 +79,32 @@ UsuariosTab::UsuariosTab(ConfiguracoesProvider &provider, QWidget *parent)
             {.header = QStringLiteral("Nome"),
              .text = [](const Usuario &u) { return u.nome; },
              .font = [](const Usuario &) { return boldFont(); },
-             .toolTip = [](const Usuario &u) { return u.nome; }},
-            {.header = QStringLiteral("Login"), .text = [](const Usuario &u) { return u.login; }},
+             .toolTip = [](const Usuario &u) { return u.nome; },
+             .width = ColumnWidth::stretch(120, 150)},
+            {.header = QStringLiteral("Login"),
+             .text = [](const Usuario &u) { return u.login; },
+             .width = ColumnWidth::value(64)},
             {.header = QStringLiteral("Papel"),
              .text = [](const Usuario &u) { return u.papel; },
-             .foreground = [](const Usuario &u) { return corDoPapel(u.papel); }},
+             .foreground = [](const Usuario &u) { return corDoPapel(u.papel); },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Permissoes"),
              .text = [](const Usuario &u) { return permissoesDe(u, false); },
              .foreground = [](const Usuario &) { return AppTheme::textSecondary(); },
-             .toolTip = [](const Usuario &u) { return permissoesDe(u, true); }},
+             .toolTip = [](const Usuario &u) { return permissoesDe(u, true); },
+             .width = ColumnWidth::givesWay(80, 400)},
             {.header = QStringLiteral("Status"),
              .text =
                  [](const Usuario &u) {
                      return u.ativo ? QStringLiteral("Ativo") : QStringLiteral("Inativo");
                  },
              .foreground =
-                 [](const Usuario &u) { return u.ativo ? AppTheme::success() : AppTheme::danger(); }},
+                 [](const Usuario &u) { return u.ativo ? AppTheme::success() : AppTheme::danger(); },
+             .width = ColumnWidth::fit()},
             // Painted as two icons; the text is what assistive technology reads.
             {.header = QStringLiteral("Acoes"),
-             .text = [](const Usuario &) { return QStringLiteral("Editar, Excluir"); }},
+             .text = [](const Usuario &) { return QStringLiteral("Editar, Excluir"); },
+             .width = ColumnWidth::fit()},
         },
         this);
     _modelo->setRowKey(&Usuario::id);
@@ -116,12 +123,6 @@ UsuariosTab::UsuariosTab(ConfiguracoesProvider &provider, QWidget *parent)
     // Enter edits the current user, Delete deactivates it, the menu key lists both.
     acoes->setTecla(Excluir, Qt::Key_Delete);
     acoes->nomearNasLinhas(_modelo);
-    using ListTable::Coluna;
-    // The name and the rights share the room; in a 1024-wide window the login gives way first, so that the
-    // actions stay in view (a cut text is whole on hover).
-    ListTable::setColumnWidths(_tabela, {Coluna::estica(150), Coluna::encolhe(100, 70), Coluna::fixa(110),
-                                         Coluna::estica(150), Coluna::fixa(96),
-                                         Coluna::fixa(2 * (IconActionsDelegate::caixa + 2) + 12)});
     _lista->setLista(_tabela);
     _corpo->setLista(conteudo);
 

@@ -142,18 +142,24 @@ QWidget *DetalhesDialog::_tabelaDeItens() {
     constexpr Qt::Alignment centro = Qt::AlignCenter;
     _itens = new RecordTableModel<ConsignacaoItem>(
         {
-            {.header = QStringLiteral("Produto"), .text = produto, .toolTip = produto},
+            {.header = QStringLiteral("Produto"),
+             .text = produto,
+             .toolTip = produto,
+             .width = ColumnWidth::stretch(120)},
             {.header = QStringLiteral("Qtd"),
              .text = [](const ConsignacaoItem &i) { return quantidade(i.quantidade); },
-             .alignment = centro},
+             .alignment = centro,
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Vendida"),
              .text = [](const ConsignacaoItem &i) { return quantidade(i.quantidadeVendida); },
              .alignment = centro,
-             .foreground = [](const ConsignacaoItem &) { return AppTheme::success(); }},
+             .foreground = [](const ConsignacaoItem &) { return AppTheme::success(); },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Devolvida"),
              .text = [](const ConsignacaoItem &i) { return quantidade(i.quantidadeDevolvida); },
              .alignment = centro,
-             .foreground = [](const ConsignacaoItem &) { return AppTheme::warning(); }},
+             .foreground = [](const ConsignacaoItem &) { return AppTheme::warning(); },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Pendente"),
              .text = [](const ConsignacaoItem &i) { return quantidade(AcertoCalculo::pendente(i)); },
              .alignment = centro,
@@ -161,10 +167,12 @@ QWidget *DetalhesDialog::_tabelaDeItens() {
                  [](const ConsignacaoItem &i) {
                      return AcertoCalculo::pendente(i) > 0 ? AppTheme::danger() : AppTheme::textMuted();
                  },
-             .font = [](const ConsignacaoItem &) { return boldFont(); }},
+             .font = [](const ConsignacaoItem &) { return boldFont(); },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Preço"),
              .text = [](const ConsignacaoItem &i) { return formatMoney(i.precoUnitario); },
-             .alignment = Qt::AlignRight | Qt::AlignVCenter},
+             .alignment = Qt::AlignRight | Qt::AlignVCenter,
+             .width = ColumnWidth::fit()},
         },
         this);
     _itens->setRows(*_consignacao.itens);
@@ -172,8 +180,6 @@ QWidget *DetalhesDialog::_tabelaDeItens() {
     tabela->setObjectName(QStringLiteral("itensConsignacao"));
     tabela->setModel(_itens);
     ListTable::prepare(tabela, 36);
-    tabela->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tabela->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tabela->setFixedHeight(tabela->horizontalHeader()->sizeHint().height() + 36 * int(_itens->rowCount()) +
                            4);

@@ -11,7 +11,6 @@
 #include "widgets/theme_kit.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -72,30 +71,38 @@ GarantiaTab::GarantiaTab(ConsignacoesProvider &provider, QWidget *parent)
     const auto muted = [](const VendaGarantia &) { return AppTheme::textMuted(); };
     _resultados = new RecordTableModel<VendaGarantia>(
         {
-            {.header = QStringLiteral("Data"), .text = &VendaGarantia::data, .foreground = muted},
+            {.header = QStringLiteral("Data"),
+             .text = &VendaGarantia::data,
+             .foreground = muted,
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Produto"),
-             .text = [](const VendaGarantia &v) { return v.produtoDescricao.value_or(QString()); }},
-            {.header = QStringLiteral("Código"), .text = &VendaGarantia::codigo, .foreground = muted},
-            {.header = QStringLiteral("Vendedora"), .text = &VendaGarantia::vendedora},
-            {.header = QStringLiteral("Cliente final"), .text = &VendaGarantia::cliente},
+             .text = [](const VendaGarantia &v) { return v.produtoDescricao.value_or(QString()); },
+             .width = ColumnWidth::stretch(110, 200)},
+            {.header = QStringLiteral("Código"),
+             .text = &VendaGarantia::codigo,
+             .foreground = muted,
+             .width = ColumnWidth::value(64)},
+            {.header = QStringLiteral("Vendedora"),
+             .text = &VendaGarantia::vendedora,
+             .width = ColumnWidth::stretch(90, 160)},
+            {.header = QStringLiteral("Cliente final"),
+             .text = &VendaGarantia::cliente,
+             .width = ColumnWidth::givesWay(72, 220)},
             {.header = QStringLiteral("Obs./Garantia"),
              .text = &VendaGarantia::obs,
              .foreground = muted,
-             .toolTip = &VendaGarantia::obs},
+             .toolTip = &VendaGarantia::obs,
+             .width = ColumnWidth::givesWay(56, 180)},
             {.header = QStringLiteral("Qtd"),
              .text = [](const VendaGarantia &v) { return formatQuantidade(v.quantidadeVendida); },
-             .alignment = Qt::AlignCenter},
+             .alignment = Qt::AlignCenter,
+             .width = ColumnWidth::fit()},
         },
         this);
     _tabela = new QTableView(_area);
     _tabela->setObjectName(QStringLiteral("garantiaTable"));
     _tabela->setModel(_resultados);
     ListTable::prepare(_tabela, 40);
-    _tabela->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    _tabela->horizontalHeader()->setStretchLastSection(true);
-    const int larguras[] = {100, 200, 120, 150, 220, 180};
-    for (int i = 0; i < 6; ++i)
-        _tabela->setColumnWidth(i, larguras[i]);
     _area->addWidget(_tabela);
     layout->addWidget(_area, 1);
 

@@ -18,7 +18,6 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -127,31 +126,43 @@ QWidget *MovimentacoesTab::_corpoDaLista() {
             {.header = QStringLiteral("Número"),
              .text = [](const Consignacao &c) { return c.numero; },
              .foreground = [](const Consignacao &) { return AppTheme::accent(); },
-             .font = [](const Consignacao &) { return demiBoldFont(); }},
+             .font = [](const Consignacao &) { return demiBoldFont(); },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Tipo"),
              .text = [](const Consignacao &c) { return ConsignacaoTextos::tipo(c.tipo).texto; },
-             .foreground = [](const Consignacao &c) { return ConsignacaoTextos::tipo(c.tipo).cor; }},
-            {.header = QStringLiteral("Parceiro"), .text = parceiro, .toolTip = parceiro},
+             .foreground = [](const Consignacao &c) { return ConsignacaoTextos::tipo(c.tipo).cor; },
+             .width = ColumnWidth::fit()},
+            {.header = QStringLiteral("Parceiro"),
+             .text = parceiro,
+             .toolTip = parceiro,
+             .width = ColumnWidth::stretch(56, 150)},
             {.header = QStringLiteral("Itens"),
              .text = [](const Consignacao &c) { return QString::number(c.totalItens); },
-             .alignment = Qt::AlignCenter},
+             .alignment = Qt::AlignCenter,
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Valor Total"),
              .text = [](const Consignacao &c) { return formatMoney(c.valorTotal); },
              .alignment = kNumero,
-             .font = [](const Consignacao &) { return demiBoldFont(); }},
+             .font = [](const Consignacao &) { return demiBoldFont(); },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Acertado"),
              .text = [](const Consignacao &c) { return formatMoney(c.valorAcertado); },
              .alignment = kNumero,
-             .foreground = [](const Consignacao &) { return AppTheme::success(); }},
+             .foreground = [](const Consignacao &) { return AppTheme::success(); },
+             .width = ColumnWidth::value(44)},
             {.header = QStringLiteral("Status"),
              .text = [](const Consignacao &c) { return ConsignacaoTextos::status(c.status).texto; },
-             .foreground = [](const Consignacao &c) { return ConsignacaoTextos::status(c.status).cor; }},
+             .foreground = [](const Consignacao &c) { return ConsignacaoTextos::status(c.status).cor; },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Data"),
              .text =
                  [](const Consignacao &c) {
                      return c.criadoEm ? formatDateTime(*c.criadoEm) : QStringLiteral("-");
-                 }},
-            {.header = QStringLiteral("Ações"), .text = [](const Consignacao &) { return QString(); }},
+                 },
+             .width = ColumnWidth::value(44)},
+            {.header = QStringLiteral("Ações"),
+             .text = [](const Consignacao &) { return QString(); },
+             .width = ColumnWidth::fit()},
         },
         this);
     _modelo->setRowKey(&Consignacao::id);
@@ -173,16 +184,6 @@ QWidget *MovimentacoesTab::_corpoDaLista() {
     _tabela->setItemDelegateForColumn(Acoes, acoes);
     ListTable::prepare(_tabela, 44);
     acoes->nomearNasLinhas(_modelo);
-    // Every column as wide as its content but the partner's (the whole name in its tooltip); the table
-    // scrolls sideways in a narrow window.
-    QHeaderView *header = _tabela->horizontalHeader();
-    header->setSectionResizeMode(QHeaderView::ResizeToContents);
-    header->setSectionResizeMode(Parceiro, QHeaderView::Interactive);
-    header->setSectionResizeMode(Acoes, QHeaderView::Fixed);
-    header->setStretchLastSection(true);
-    header->setMinimumSectionSize(48);
-    _tabela->setColumnWidth(Parceiro, 190);
-    _tabela->setColumnWidth(Acoes, 3 * (IconActionsDelegate::caixa + 2) + 12);
     connect(acoes, &IconActionsDelegate::acionada, this, [this](int row, int acao) {
         if (row < 0 || row >= _modelo->rowCount()) return;
         const Consignacao c = _modelo->record(row);

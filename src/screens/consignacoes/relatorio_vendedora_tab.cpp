@@ -16,7 +16,6 @@
 
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -103,23 +102,25 @@ QWidget *RelatorioVendedoraTab::_buildConteudo() {
     using Produto = RelatorioVendedora::Produto;
     _produtos = new RecordTableModel<Produto>(
         {
-            {.header = QStringLiteral("Produto"), .text = [](const Produto &p) { return p.descricao; }},
+            {.header = QStringLiteral("Produto"),
+             .text = [](const Produto &p) { return p.descricao; },
+             .width = ColumnWidth::stretch(120)},
             {.header = QStringLiteral("Qtd"),
              .text = [](const Produto &p) { return formatQuantidade(p.quantidade); },
              .alignment = Qt::AlignCenter,
-             .foreground = [](const Produto &) { return AppTheme::textMuted(); }},
+             .foreground = [](const Produto &) { return AppTheme::textMuted(); },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Valor"),
              .text = [](const Produto &p) { return formatMoney(p.valor); },
              .alignment = Qt::AlignRight | Qt::AlignVCenter,
-             .font = [](const Produto &) { return boldFont(); }},
+             .font = [](const Produto &) { return boldFont(); },
+             .width = ColumnWidth::fit()},
         },
         this);
     auto *tabela = new QTableView(_produtosArea);
     tabela->setObjectName(QStringLiteral("produtosVendedora"));
     tabela->setModel(_produtos);
     ListTable::prepare(tabela, 36);
-    tabela->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    tabela->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     tabela->setMinimumHeight(200);
     _produtosArea->addWidget(tabela);
     coluna->addWidget(_produtosArea, 1);

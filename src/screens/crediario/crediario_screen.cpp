@@ -46,10 +46,12 @@ CrediarioScreen::CrediarioScreen(AppContext &context, QWidget *parent)
     QList<RecordColumn<CrediarioParcela>> colunas{
         {.header = QStringLiteral("Parcela"),
          .text = [](const CrediarioParcela &p) { return p.parcelaLabel(); },
-         .font = [](const CrediarioParcela &) { return Celula::seminegrito(); }},
+         .font = [](const CrediarioParcela &) { return Celula::seminegrito(); },
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Cliente"),
          .text = [](const CrediarioParcela &p) { return Celula::ouTraco(p.clienteNome); },
-         .toolTip = [](const CrediarioParcela &p) { return Celula::ouTraco(p.clienteNome); }},
+         .toolTip = [](const CrediarioParcela &p) { return Celula::ouTraco(p.clienteNome); },
+         .width = ColumnWidth::stretch(120, 200)},
         {.header = QStringLiteral("Venda"),
          .text =
              [](const CrediarioParcela &p) {
@@ -58,25 +60,18 @@ CrediarioScreen::CrediarioScreen(AppContext &context, QWidget *parent)
                  return p.vendaId > 0 ? QStringLiteral("#%1").arg(p.vendaId) : QStringLiteral("-");
              },
          .foreground = [](const CrediarioParcela &) { return AppTheme::textSecondary(); },
-         .font = [](const CrediarioParcela &) { return Celula::menor(); }}};
+         .font = [](const CrediarioParcela &) { return Celula::menor(); },
+         .width = ColumnWidth::fit()}};
     colunas += vencimentoValorESituacao(situacao, QStringLiteral("Pago"));
     colunas +=
         {{.header = QStringLiteral("Pagamento"),
           .text =
               [](const CrediarioParcela &p) { return Celula::quitacao(p.dataPagamento, p.formaPagamento); },
           .foreground = [](const CrediarioParcela &) { return AppTheme::textSecondary(); },
-          .font = [](const CrediarioParcela &) { return Celula::menor(); }}};
+          .font = [](const CrediarioParcela &) { return Celula::menor(); },
+          .width = ColumnWidth::givesWay(56, 140)}};
     _modelo = montarTabela<CrediarioParcela>(
-        // The row's action stays in view in a 1024-wide window: the customer takes what the others leave, the
-        // sale, the amount and the payment give way first (whole on hover); the due date stays whole.
-        {.aparencia = aparencia(QStringLiteral("parcelasTable"), Status,
-                                [](int data) {
-                                    using ListTable::Coluna;
-                                    return QList<Coluna>{Coluna::fixa(72),          Coluna::estica(100),
-                                                         Coluna::encolhe(90, 64),   Coluna::fixa(data),
-                                                         Coluna::encolhe(120, 100), Coluna::fixa(104),
-                                                         Coluna::encolhe(120, 72),  Coluna::fixa(64)};
-                                }),
+        {.aparencia = aparencia(QStringLiteral("parcelasTable"), Status),
          .colunas = std::move(colunas),
          .linhas = [this] { return _crediario.parcelas(); },
          .acoes = {{QStringLiteral("payments"), QStringLiteral("Registrar Pagamento"), &AppTheme::success,

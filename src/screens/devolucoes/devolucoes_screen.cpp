@@ -45,18 +45,28 @@ QList<RecordColumn<Devolucao>> colunas() {
     };
     return {
         {.header = QStringLiteral("ID"),
-         .text = [](const Devolucao &d) { return QStringLiteral("#") + d.idTexto; }},
+         .text = [](const Devolucao &d) { return QStringLiteral("#") + d.idTexto; },
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Venda"),
          .text = [](const Devolucao &d) { return d.vendaNumero.value_or(QStringLiteral("-")); },
-         .foreground = [](const Devolucao &) { return AppTheme::accent(); }},
+         .foreground = [](const Devolucao &) { return AppTheme::accent(); },
+         .width = ColumnWidth::value(48)},
         {.header = QStringLiteral("Tipo"),
          .text = [](const Devolucao &d) { return DevolucoesFormato::tipoBadge(d.tipo).texto; },
-         .foreground = [](const Devolucao &d) { return DevolucoesFormato::tipoBadge(d.tipo).cor; }},
-        {.header = QStringLiteral("Cliente"), .text = cliente, .toolTip = cliente},
-        {.header = QStringLiteral("Motivo"), .text = motivo, .toolTip = motivo},
+         .foreground = [](const Devolucao &d) { return DevolucoesFormato::tipoBadge(d.tipo).cor; },
+         .width = ColumnWidth::fit()},
+        {.header = QStringLiteral("Cliente"),
+         .text = cliente,
+         .toolTip = cliente,
+         .width = ColumnWidth::stretch(64, 160)},
+        {.header = QStringLiteral("Motivo"),
+         .text = motivo,
+         .toolTip = motivo,
+         .width = ColumnWidth::givesWay(56, 200)},
         {.header = QStringLiteral("Valor"),
          .text = [](const Devolucao &d) { return formatMoney(d.valorTotal); },
-         .alignment = kDireita},
+         .alignment = kDireita,
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Restituição"),
          .text =
              [](const Devolucao &d) { return DevolucoesFormato::restituicaoBadge(d.formaRestituicao).texto; },
@@ -67,12 +77,16 @@ QList<RecordColumn<Devolucao>> colunas() {
              [](const Devolucao &d) {
                  return Icons::icon(DevolucoesFormato::restituicaoBadge(d.formaRestituicao).icone,
                                     AppTheme::textSecondary(), 16);
-             }},
+             },
+         .width = ColumnWidth::givesWay(48, 140)},
         {.header = QStringLiteral("Status"),
          .text = [status](const Devolucao &d) { return status(d).texto; },
-         .foreground = [status](const Devolucao &d) { return status(d).cor; }},
-        {.header = QStringLiteral("Data"), .text = data, .toolTip = data},
-        {.header = QStringLiteral("Ações"), .text = [](const Devolucao &) { return QString(); }},
+         .foreground = [status](const Devolucao &d) { return status(d).cor; },
+         .width = ColumnWidth::fit()},
+        {.header = QStringLiteral("Data"), .text = data, .toolTip = data, .width = ColumnWidth::value(72)},
+        {.header = QStringLiteral("Ações"),
+         .text = [](const Devolucao &) { return QString(); },
+         .width = ColumnWidth::fit()},
     };
 }
 
@@ -189,14 +203,6 @@ QWidget *DevolucoesScreen::_buildTable() {
     auto *acoes = new IconActionsDelegate(
         {{QStringLiteral("visibility"), QStringLiteral("Ver detalhes"), &AppTheme::accent}}, _tabela);
     _tabela->setItemDelegateForColumn(ColunaAcoes, acoes);
-    // Room for the texts and badges, and no more: the actions stay in view beside the menu in a 1024-wide
-    // window, the customer and the reason taking what is left, the refund form and the date giving way first
-    // (whole on hover).
-    using ListTable::Coluna;
-    ListTable::setColumnWidths(_tabela,
-                               {Coluna::fixa(40), Coluna::fixa(52), Coluna::fixa(92), Coluna::estica(60),
-                                Coluna::estica(60), Coluna::fixa(84), Coluna::encolhe(112, 64),
-                                Coluna::fixa(92), Coluna::encolhe(124, 80), Coluna::fixa(48)});
     _area->setLista(_tabela);
     acoes->nomearNasLinhas(_modelo);
     connect(acoes, &IconActionsDelegate::acionada, this, [this](int row, int) {

@@ -11,6 +11,7 @@
 #include "widgets/date_picker_dialog.h"
 #include "widgets/field_actions.h"
 #include "widgets/icons.h"
+#include "widgets/list_table.h"
 #include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
 
@@ -51,24 +52,28 @@ QList<RecordColumn<PosicaoEstoque>> colunasDePosicao(bool todasBaixas) {
     const auto baixa = [todasBaixas](const PosicaoEstoque &p) { return todasBaixas || p.baixo(); };
     const auto descricao = [](const PosicaoEstoque &p) { return p.descricao; };
     return {
-        {.header = QStringLiteral("Produto"), .text = descricao, .toolTip = descricao},
+        {.header = QStringLiteral("Produto"),
+         .text = descricao,
+         .toolTip = descricao,
+         .width = ColumnWidth::stretch(160, 250)},
         {.header = QStringLiteral("Est. Atual"),
          .text = [](const PosicaoEstoque &p) { return p.estoqueAtual.texto.value_or(QStringLiteral("0")); },
          .alignment = kDireita,
          .foreground = [baixa](const PosicaoEstoque &p) { return baixa(p) ? AppTheme::danger() : QColor(); },
-         .font = [baixa](const PosicaoEstoque &p) { return baixa(p) ? semiNegrito() : QFont(); }},
+         .font = [baixa](const PosicaoEstoque &p) { return baixa(p) ? semiNegrito() : QFont(); },
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Est. Mínimo"),
          .text = [](const PosicaoEstoque &p) { return p.estoqueMinimo.texto.value_or(QStringLiteral("0")); },
-         .alignment = kDireita},
+         .alignment = kDireita,
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Status"),
          .text =
              [baixa](const PosicaoEstoque &p) {
                  return baixa(p) ? QStringLiteral("Baixo") : QStringLiteral("Normal");
              },
          .foreground =
-             [baixa](const PosicaoEstoque &p) {
-                 return baixa(p) ? AppTheme::danger() : AppTheme::success();
-             }},
+             [baixa](const PosicaoEstoque &p) { return baixa(p) ? AppTheme::danger() : AppTheme::success(); },
+         .width = ColumnWidth::fit()},
     };
 }
 
@@ -77,24 +82,32 @@ QList<RecordColumn<MovimentoEstoque>> colunasDoHistorico() {
     const auto observacoes = [](const MovimentoEstoque &m) { return m.observacoes.value_or(QString()); };
     return {
         {.header = QStringLiteral("Data"),
-         .text = [](const MovimentoEstoque &m) { return EstoqueFormato::dataHora(m.criadoEm); }},
-        {.header = QStringLiteral("Produto"), .text = produto, .toolTip = produto},
+         .text = [](const MovimentoEstoque &m) { return EstoqueFormato::dataHora(m.criadoEm); },
+         .width = ColumnWidth::fit()},
+        {.header = QStringLiteral("Produto"),
+         .text = produto,
+         .toolTip = produto,
+         .width = ColumnWidth::stretch(120, 220)},
         {.header = QStringLiteral("Tipo"),
          .text =
              [](const MovimentoEstoque &m) {
                  return m.entrada ? QStringLiteral("Entrada") : QStringLiteral("Saida");
              },
          .foreground =
-             [](const MovimentoEstoque &m) { return m.entrada ? AppTheme::success() : AppTheme::danger(); }},
+             [](const MovimentoEstoque &m) { return m.entrada ? AppTheme::success() : AppTheme::danger(); },
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Ocorrência"),
-         .text = [](const MovimentoEstoque &m) { return EstoqueFormato::formatOcorrencia(m.ocorrencia); }},
+         .text = [](const MovimentoEstoque &m) { return EstoqueFormato::formatOcorrencia(m.ocorrencia); },
+         .width = ColumnWidth::givesWay(64, 160)},
         {.header = QStringLiteral("Qtde"),
          .text = [](const MovimentoEstoque &m) { return m.quantidade.value_or(QString()); },
-         .alignment = kDireita},
+         .alignment = kDireita,
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Observações"),
          .text = observacoes,
          .foreground = [](const MovimentoEstoque &) { return AppTheme::textMuted(); },
-         .toolTip = observacoes},
+         .toolTip = observacoes,
+         .width = ColumnWidth::givesWay(56, 240)},
     };
 }
 
@@ -158,6 +171,7 @@ CorpoDaAba::CorpoDaAba(QAbstractItemModel *modelo, const QString &iconeVazio,
     _paginas->setVazia(iconeVazio, std::move(corVazio), mensagemVazia);
 
     _tabela = new QTableView(_paginas);
+    ListTable::installHeader(_tabela);
     _tabela->setModel(modelo);
     _tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _tabela->setSelectionMode(QAbstractItemView::NoSelection);
@@ -172,8 +186,6 @@ CorpoDaAba::CorpoDaAba(QAbstractItemModel *modelo, const QString &iconeVazio,
     _tabela->verticalHeader()->hide();
     _tabela->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     _tabela->verticalHeader()->setDefaultSectionSize(38);
-    _tabela->horizontalHeader()->setStretchLastSection(true);
-    _tabela->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     _paginas->setLista(_tabela);
     mostrar(Pagina::Vazia, {});
 }
@@ -197,12 +209,6 @@ HistoricoTab::HistoricoTab(EstoqueProvider &provider, QWidget *parent)
                             QStringLiteral("Nenhum historico de movimentacao"), this);
     QTableView *tabela = _corpo->tabela();
     tabela->setItemDelegateForColumn(2, new ChipDelegate(tabela));
-    tabela->setColumnWidth(0, 140);
-    tabela->setColumnWidth(1, 220);
-    tabela->setColumnWidth(2, 100);
-    tabela->setColumnWidth(3, 130);
-    tabela->setColumnWidth(4, 80);
-    tabela->setColumnWidth(5, 200);
     layout->addWidget(_corpo, 1);
     connect(_corpo, &CorpoDaAba::tentarNovamente, this, [this] { _provider.carregarHistorico(); });
 }
@@ -361,9 +367,6 @@ EstoqueScreen::EstoqueScreen(AppContext &context, QWidget *parent)
     for (CorpoDaAba *corpo : {_posicao, _abaixo}) {
         QTableView *tabela = corpo->tabela();
         tabela->setItemDelegateForColumn(3, new ChipDelegate(tabela));
-        tabela->setColumnWidth(0, 250);
-        tabela->setColumnWidth(1, 110);
-        tabela->setColumnWidth(2, 110);
     }
     _historico = new HistoricoTab(_estoque, _tabs);
     _tabs->addTab(_posicao, QStringLiteral("Posicao"));

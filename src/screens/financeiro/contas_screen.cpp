@@ -18,18 +18,7 @@ ContasScreen::ContasScreen(FinanceiroProvider &provider, Config config, Textos t
         return situacaoDe(c, c.isQuitada(), relogio()().date());
     };
     const auto pendente = [](const Conta &c) { return c.isPendente(); };
-    // The row's actions stay in view in a 1024-wide window: the description takes what the others leave, the
-    // names, the amounts and the payment give way first (whole on hover); the due date stays whole.
-    Aparencia visual = aparencia(QStringLiteral("contasTable"), Status, [](int data) {
-        using ListTable::Coluna;
-        return QList<Coluna>{Coluna::estica(90),
-                             Coluna::encolhe(200, 70),
-                             Coluna::fixa(data),
-                             Coluna::encolhe(120, 104),
-                             Coluna::fixa(104),
-                             Coluna::encolhe(120, 72),
-                             Coluna::fixa(4 * (IconActionsDelegate::caixa + 2) + 12)};
-    });
+    Aparencia visual = aparencia(QStringLiteral("contasTable"), Status);
     visual.arranjo = IconActionsDelegate::Arranjo::Juntas;
     QList<RecordColumn<Conta>> colunas{
         {.header = QStringLiteral("Descricao"),
@@ -39,15 +28,18 @@ ContasScreen::ContasScreen(FinanceiroProvider &provider, Config config, Textos t
                                                      : c.descricao;
              },
          .font = [](const Conta &) { return Celula::seminegrito(); },
-         .toolTip = [](const Conta &c) { return c.descricao; }},
+         .toolTip = [](const Conta &c) { return c.descricao; },
+         .width = ColumnWidth::stretch(104, 200)},
         {.header = _textos.colunaPessoa,
          .text = [](const Conta &c) { return Celula::ouTraco(c.pessoaNome); },
-         .toolTip = [](const Conta &c) { return Celula::ouTraco(c.pessoaNome); }}};
+         .toolTip = [](const Conta &c) { return Celula::ouTraco(c.pessoaNome); },
+         .width = ColumnWidth::givesWay(52, 180)}};
     colunas += vencimentoValorESituacao(situacao, _textos.badgeQuitada);
     colunas += {{.header = _textos.colunaQuitacao,
                  .text = [](const Conta &c) { return Celula::quitacao(c.dataQuitacao, c.formaQuitacao); },
                  .foreground = [](const Conta &) { return AppTheme::textSecondary(); },
-                 .font = [](const Conta &) { return Celula::menor(); }}};
+                 .font = [](const Conta &) { return Celula::menor(); },
+                 .width = ColumnWidth::givesWay(52, 140)}};
     _modelo = montarTabela<Conta>(
         {.aparencia = std::move(visual),
          .colunas = std::move(colunas),

@@ -85,15 +85,6 @@ void FinanceiroScreen::setRelogio(Clock relogio) {
     atualizar();
 }
 
-ListScreen::Aparencia
-FinanceiroScreen::aparencia(QString nome, int colunaStatus,
-                            std::function<QList<ListTable::Coluna>(int data)> larguras) {
-    return {.nome = std::move(nome),
-            .alturaLinha = 52,
-            .celulasDoEstilo = true,
-            .larguras =
-                [larguras = std::move(larguras)](QTableView *tabela) {
-                    return larguras(ListTable::larguraPara(tabela, QStringLiteral("00/00/0000")));
-                },
-            .colunaSelo = colunaStatus};
+ListScreen::Aparencia FinanceiroScreen::aparencia(QString nome, int colunaStatus) {
+    return {.nome = std::move(nome), .alturaLinha = 52, .celulasDoEstilo = true, .colunaSelo = colunaStatus};
 }

@@ -53,10 +53,8 @@ protected:
     // The "new" button.
     virtual void novo() {}
 
-    // The finance tables' look: rows of two lines in the style's own cells, the status as a badge, and the
-    // columns' widths given the width that shows a due date whole.
-    static Aparencia aparencia(QString nome, int colunaStatus,
-                               std::function<QList<ListTable::Coluna>(int data)> larguras);
+    // The finance tables' look: rows of two lines in the style's own cells, the status as a badge.
+    static Aparencia aparencia(QString nome, int colunaStatus);
     // The due date (red when overdue, amber when due today), the amount and the badge ("Pago" or "Recebido"
     // for the settled ones), in that order.
     template <typename T>
@@ -79,12 +77,15 @@ QList<RecordColumn<T>> FinanceiroScreen::vencimentoValorESituacao(std::function<
              .font =
                  [situacao](const T &r) {
                      return corDoVencimento(situacao(r)).isValid() ? Celula::seminegrito() : QFont();
-                 }},
+                 },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Valor"),
              .text = [](const T &r) { return formatMoney(r.valor); },
              .alignment = Qt::AlignRight | Qt::AlignVCenter,
-             .font = [](const T &) { return Celula::seminegrito(); }},
+             .font = [](const T &) { return Celula::seminegrito(); },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Status"),
              .text = [situacao, quitada](const T &r) { return rotuloDe(situacao(r), quitada); },
-             .foreground = [situacao](const T &r) { return corDe(situacao(r)); }}};
+             .foreground = [situacao](const T &r) { return corDe(situacao(r)); },
+             .width = ColumnWidth::fit()}};
 }

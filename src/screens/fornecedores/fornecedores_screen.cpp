@@ -37,45 +37,31 @@ FornecedoresScreen::FornecedoresScreen(FornecedoresProvider &provider, QWidget *
     , _provider(provider) {
     using Acao = AcaoDeLinha<Fornecedor>;
     _modelo = montarTabela<Fornecedor>(
-        {.aparencia = {.nome = QStringLiteral("fornecedoresTable"),
-                       // The CNPJ and the telephone whole where there is room, the names taking the rest
-                       // (whole on hover); in a 1024-wide window the documents, the contact and the city give
-                       // way so that the actions stay in view.
-                       .larguras =
-                           [](QTableView *tabela) {
-                               using ListTable::Coluna;
-                               const int cnpj =
-                                   ListTable::larguraPara(tabela, QStringLiteral("00.000.000/0000-00"));
-                               const int telefone =
-                                   ListTable::larguraPara(tabela, QStringLiteral("(00) 00000-0000"));
-                               return QList<Coluna>{Coluna::estica(110),
-                                                    Coluna::estica(80),
-                                                    Coluna::encolhe(cnpj, 72),
-                                                    Coluna::encolhe(telefone, 64),
-                                                    Coluna::encolhe(130, 56),
-                                                    Coluna::encolhe(150, 72),
-                                                    Coluna::fixa(80),
-                                                    Coluna::fixa(3 * (IconActionsDelegate::caixa + 2) + 12)};
-                           },
-                       .colunaSelo = 6},
+        {.aparencia = {.nome = QStringLiteral("fornecedoresTable"), .colunaSelo = 6},
          .colunas =
              {
                  {.header = QStringLiteral("Razao Social"),
                   .text = [](const Fornecedor &f) { return f.razaoSocial; },
                   .font = [](const Fornecedor &) { return ListTable::semiBoldFont(); },
-                  .toolTip = [](const Fornecedor &f) { return f.razaoSocial; }},
+                  .toolTip = [](const Fornecedor &f) { return f.razaoSocial; },
+                  .width = ColumnWidth::stretch(120, 200)},
                  {.header = QStringLiteral("Nome Fantasia"),
-                  .text = [](const Fornecedor &f) { return textOrDash(f.nomeFantasia); }},
+                  .text = [](const Fornecedor &f) { return textOrDash(f.nomeFantasia); },
+                  .width = ColumnWidth::givesWay(56, 200)},
                  {.header = QStringLiteral("CNPJ"),
-                  .text = [](const Fornecedor &f) { return textOrDash(f.cnpj); }},
+                  .text = [](const Fornecedor &f) { return textOrDash(f.cnpj); },
+                  .width = ColumnWidth::value(64)},
                  {.header = QStringLiteral("Telefone"),
-                  .text = [](const Fornecedor &f) { return textOrDash(f.telefone); }},
+                  .text = [](const Fornecedor &f) { return textOrDash(f.telefone); },
+                  .width = ColumnWidth::value(64)},
                  {.header = QStringLiteral("Contato"),
                   .text = [](const Fornecedor &f) { return textOrDash(f.contato); },
                   .foreground = [](const Fornecedor &) { return AppTheme::textSecondary(); },
-                  .font = [](const Fornecedor &) { return ListTable::smallFont(13); }},
+                  .font = [](const Fornecedor &) { return ListTable::smallFont(13); },
+                  .width = ColumnWidth::givesWay(56, 150)},
                  {.header = QStringLiteral("Cidade/UF"),
-                  .text = [](const Fornecedor &f) { return cidadeUf(f.cidade, f.estado); }},
+                  .text = [](const Fornecedor &f) { return cidadeUf(f.cidade, f.estado); },
+                  .width = ColumnWidth::givesWay(56, 160)},
                  colunaAtivo(&Fornecedor::ativo, QStringLiteral("Ativo"), QStringLiteral("Inativo"),
                              &AppTheme::danger),
              },

@@ -85,23 +85,6 @@ OrdensServicoScreen::OrdensServicoScreen(AppContext &context, OrdensServicoProvi
     _modelo = montarTabela<OrdemServico>(
         {.aparencia = {.nome = QStringLiteral("ordensTable"),
                        .barraHorizontal = false,
-                       // The actions stay in view down to a 1024-wide window: the customer, the provider and
-                       // the date's time give way first (whole on hover); numbers, amounts and badges never.
-                       .larguras =
-                           [](QTableView *tabela) {
-                               using ListTable::Coluna;
-                               const auto largura = [tabela](const char *amostra) {
-                                   return ListTable::larguraPara(tabela, QString::fromUtf8(amostra));
-                               };
-                               return QList<Coluna>{
-                                   Coluna::fixa(largura("#0000000")),
-                                   Coluna::estica(56),
-                                   Coluna::encolhe(160, 56),
-                                   Coluna::fixa(120),
-                                   Coluna::fixa(largura("R$ 00.000,00")),
-                                   Coluna::encolhe(largura("00/00/0000 00:00"), largura("00/00/00")),
-                                   Coluna::fixa(3 * (IconActionsDelegate::caixa + 2) + 12)};
-                           },
                        .colunaSelo = ColStatus},
          .colunas =
              {
@@ -109,21 +92,27 @@ OrdensServicoScreen::OrdensServicoScreen(AppContext &context, OrdensServicoProvi
                   .text = [](const OrdemServico &o) { return QStringLiteral("#") + o.numero; },
                   .foreground = [](const OrdemServico &) { return AppTheme::accent(); },
                   .font = [](const OrdemServico &) { return sublinhado(); },
-                  .toolTip = [](const OrdemServico &) { return QStringLiteral("Ver Detalhes"); }},
+                  .toolTip = [](const OrdemServico &) { return QStringLiteral("Ver Detalhes"); },
+                  .width = ColumnWidth::fit()},
                  {.header = QStringLiteral("Cliente"),
                   .text = [](const OrdemServico &o) { return ouTraco(o.clienteNome); },
-                  .toolTip = [](const OrdemServico &o) { return o.clienteNome.value_or(QString()); }},
+                  .toolTip = [](const OrdemServico &o) { return o.clienteNome.value_or(QString()); },
+                  .width = ColumnWidth::stretch(96, 200)},
                  {.header = QStringLiteral("Prestador"),
                   .text = [](const OrdemServico &o) { return ouTraco(o.prestadorNome); },
-                  .toolTip = [](const OrdemServico &o) { return o.prestadorNome.value_or(QString()); }},
+                  .toolTip = [](const OrdemServico &o) { return o.prestadorNome.value_or(QString()); },
+                  .width = ColumnWidth::givesWay(56, 160)},
                  {.header = QStringLiteral("Status"),
                   .text = [](const OrdemServico &o) { return osStatusVisual(o.status).rotulo; },
-                  .foreground = [](const OrdemServico &o) { return osStatusVisual(o.status).cor; }},
+                  .foreground = [](const OrdemServico &o) { return osStatusVisual(o.status).cor; },
+                  .width = ColumnWidth::fit()},
                  {.header = QStringLiteral("Total"),
                   .text = [](const OrdemServico &o) { return formatMoney(o.total); },
-                  .alignment = Qt::AlignRight | Qt::AlignVCenter},
+                  .alignment = Qt::AlignRight | Qt::AlignVCenter,
+                  .width = ColumnWidth::fit()},
                  {.header = QStringLiteral("Data"),
-                  .text = [](const OrdemServico &o) { return formatarDataOs(o.dataInicio); }},
+                  .text = [](const OrdemServico &o) { return formatarDataOs(o.dataInicio); },
+                  .width = ColumnWidth::value(80)},
              },
          .linhas = [this] { return _provider.ordens(); },
          // Only an open order can be finished or cancelled.

@@ -3,6 +3,7 @@
 #include "services/produto_csv.h"
 #include "theme/app_theme.h"
 #include "widgets/icons.h"
+#include "widgets/list_table.h"
 #include "widgets/record_table_model.h"
 #include "widgets/request_dialog.h"
 #include "widgets/theme_kit.h"
@@ -75,13 +76,17 @@ ImportPreviewDialog::ImportPreviewDialog(const QList<QJsonObject> &linhas, QWidg
     auto *modelo = new RecordTableModel<LinhaDaPrevia>(
         {
             {.header = QStringLiteral("#"),
-             .text = [](const LinhaDaPrevia &l) { return QString::number(l.posicao); }},
+             .text = [](const LinhaDaPrevia &l) { return QString::number(l.posicao); },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Descricao"),
-             .text = [](const LinhaDaPrevia &l) { return valor(l, "descricao"); }},
+             .text = [](const LinhaDaPrevia &l) { return valor(l, "descricao"); },
+             .width = ColumnWidth::stretch(160, 260)},
             {.header = QStringLiteral("Preco Venda"),
-             .text = [](const LinhaDaPrevia &l) { return valor(l, "preco_venda"); }},
+             .text = [](const LinhaDaPrevia &l) { return valor(l, "preco_venda"); },
+             .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Cod. Barras"),
-             .text = [](const LinhaDaPrevia &l) { return valor(l, "codigo_barras"); }},
+             .text = [](const LinhaDaPrevia &l) { return valor(l, "codigo_barras"); },
+             .width = ColumnWidth::value(64)},
         },
         this);
     QList<LinhaDaPrevia> primeiras;
@@ -91,6 +96,7 @@ ImportPreviewDialog::ImportPreviewDialog(const QList<QJsonObject> &linhas, QWidg
     _modelo = modelo;
 
     auto *tabela = new QTableView(this);
+    ListTable::installHeader(tabela);
     tabela->setModel(modelo);
     tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tabela->setSelectionMode(QAbstractItemView::NoSelection);
@@ -99,10 +105,6 @@ ImportPreviewDialog::ImportPreviewDialog(const QList<QJsonObject> &linhas, QWidg
     tabela->verticalHeader()->hide();
     tabela->verticalHeader()->setDefaultSectionSize(32);
     tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    tabela->setColumnWidth(0, 40);
-    tabela->setColumnWidth(1, 260);
-    tabela->setColumnWidth(2, 110);
-    tabela->horizontalHeader()->setStretchLastSection(true);
     tabela->setFixedHeight(std::min(250, tabela->horizontalHeader()->sizeHint().height() + int(p) * 32 + 4));
     layout->addWidget(tabela);
     if (n > linhasNaPrevia)

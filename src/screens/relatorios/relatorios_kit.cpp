@@ -145,7 +145,6 @@ TabelaDeRelatorio::TabelaDeRelatorio(QAbstractItemModel *modelo, QWidget *parent
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    horizontalHeader()->setStretchLastSection(true);
     horizontalHeader()->setHighlightSections(false);
     connect(modelo, &QAbstractItemModel::rowsInserted, this, &TabelaDeRelatorio::_ajustar);
     connect(modelo, &QAbstractItemModel::rowsRemoved, this, &TabelaDeRelatorio::_ajustar);
@@ -156,7 +155,6 @@ TabelaDeRelatorio::TabelaDeRelatorio(QAbstractItemModel *modelo, QWidget *parent
 }
 
 void TabelaDeRelatorio::_ajustar() {
-    resizeColumnsToContents();
     updateGeometry();
 }
 

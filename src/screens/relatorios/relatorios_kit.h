@@ -72,7 +72,8 @@ QWidget *nadaAbaixoDoMinimo(QWidget *parent);
 QColor corDoStatus(const QString &status);
 
 // A table with a title band and lines around every cell, as tall as its rows (the page scrolls, not the
-// table) and scrolling sideways when its columns are wider than the page.
+// table), its columns sharing the page's width as their descriptions say; it scrolls sideways only when
+// what never gives way is wider than the page.
 class TabelaDeRelatorio : public QTableView {
     Q_OBJECT
 public:

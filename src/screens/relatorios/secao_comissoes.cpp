@@ -30,23 +30,28 @@ QList<RecordColumn<ResumoComissao>> colunasDoResumo() {
     return {
         {.header = QStringLiteral("Vendedor"),
          .text = [](const ResumoComissao &r) { return r.vendedorNome; },
-         .font = [](const ResumoComissao &) { return demiBoldFont(); }},
+         .font = [](const ResumoComissao &) { return demiBoldFont(); },
+         .width = ColumnWidth::stretch(120)},
         {.header = QStringLiteral("Vendas"),
          .text = [](const ResumoComissao &r) { return r.totalVendas; },
-         .alignment = aDireita},
+         .alignment = aDireita,
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Total Vendido"),
          .text = [](const ResumoComissao &r) { return formatMoney(r.totalVendido); },
          .alignment = aDireita,
-         .foreground = [](const ResumoComissao &) { return AppTheme::success(); }},
+         .foreground = [](const ResumoComissao &) { return AppTheme::success(); },
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("% Medio"),
          .text = [](const ResumoComissao &r) { return formatPercentual(r.percentualMedio); },
          .alignment = aDireita,
-         .foreground = [](const ResumoComissao &) { return AppTheme::textMuted(); }},
+         .foreground = [](const ResumoComissao &) { return AppTheme::textMuted(); },
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Comissao"),
          .text = [](const ResumoComissao &r) { return formatMoney(r.totalComissao); },
          .alignment = aDireita,
          .foreground = [](const ResumoComissao &) { return AppTheme::accent(); },
-         .font = [](const ResumoComissao &) { return demiBoldFont(); }},
+         .font = [](const ResumoComissao &) { return demiBoldFont(); },
+         .width = ColumnWidth::fit()},
     };
 }
 
@@ -54,15 +59,20 @@ QList<RecordColumn<Comissao>> colunasDoDetalhe() {
     return {
         {.header = QStringLiteral("Venda"),
          .text = [](const Comissao &c) { return u'#' + c.venda; },
-         .font = [](const Comissao &) { return demiBoldFont(); }},
-        {.header = QStringLiteral("Vendedor"), .text = [](const Comissao &c) { return c.vendedorNome; }},
+         .font = [](const Comissao &) { return demiBoldFont(); },
+         .width = ColumnWidth::fit()},
+        {.header = QStringLiteral("Vendedor"),
+         .text = [](const Comissao &c) { return c.vendedorNome; },
+         .width = ColumnWidth::stretch(100)},
         {.header = QStringLiteral("Valor Venda"),
          .text = [](const Comissao &c) { return formatMoney(c.valorVenda); },
-         .alignment = aDireita},
+         .alignment = aDireita,
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("%"),
          .text = [](const Comissao &c) { return formatPercentual(c.percentual); },
          .alignment = aDireita,
-         .foreground = [](const Comissao &) { return AppTheme::textMuted(); }},
+         .foreground = [](const Comissao &) { return AppTheme::textMuted(); },
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Comissao"),
          .text = [](const Comissao &c) { return formatMoney(c.valorComissao); },
          .alignment = aDireita,
@@ -76,18 +86,20 @@ QList<RecordColumn<Comissao>> colunasDoDetalhe() {
                  return f;
              },
          .toolTip =
-             [](const Comissao &c) { return c.ativa() ? QString() : QStringLiteral("Comissao cancelada"); }},
+             [](const Comissao &c) { return c.ativa() ? QString() : QStringLiteral("Comissao cancelada"); },
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Status"),
          .text = [](const Comissao &c) { return c.status; },
-         .foreground =
-             [](const Comissao &c) { return c.ativa() ? AppTheme::success() : AppTheme::danger(); }},
+         .foreground = [](const Comissao &c) { return c.ativa() ? AppTheme::success() : AppTheme::danger(); },
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Data"),
          .text =
              [](const Comissao &c) {
                  return c.criadoEm.isEmpty() ? QString()
                                              : formatServerDateTime(c.criadoEm).value_or(c.criadoEm);
              },
-         .foreground = [](const Comissao &) { return AppTheme::textMuted(); }},
+         .foreground = [](const Comissao &) { return AppTheme::textMuted(); },
+         .width = ColumnWidth::fit()},
     };
 }
 

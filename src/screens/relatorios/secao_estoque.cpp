@@ -53,17 +53,21 @@ QList<RecordColumn<PosicaoEstoque>> colunasAbaixo() {
     return {
         {.header = QStringLiteral("Produto"),
          .text = [](const PosicaoEstoque &e) { return e.descricao; },
-         .font = [](const PosicaoEstoque &) { return demiBoldFont(); }},
+         .font = [](const PosicaoEstoque &) { return demiBoldFont(); },
+         .width = ColumnWidth::stretch(120)},
         {.header = QStringLiteral("Estoque Atual"),
          .text = [](const PosicaoEstoque &e) { return textoDoNumero(e.estoqueAtual.valor()); },
          .alignment = aDireita,
-         .foreground = [](const PosicaoEstoque &) { return AppTheme::danger(); }},
+         .foreground = [](const PosicaoEstoque &) { return AppTheme::danger(); },
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Estoque Minimo"),
          .text = [](const PosicaoEstoque &e) { return textoDoNumero(e.estoqueMinimo.valor()); },
-         .alignment = aDireita},
+         .alignment = aDireita,
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Status"),
          .text = [](const PosicaoEstoque &) { return QStringLiteral("Baixo"); },
-         .foreground = [](const PosicaoEstoque &) { return AppTheme::danger(); }},
+         .foreground = [](const PosicaoEstoque &) { return AppTheme::danger(); },
+         .width = ColumnWidth::fit()},
     };
 }
 
@@ -78,20 +82,24 @@ QList<RecordColumn<MovimentoEstoque>> colunasDosMovimentos() {
     return {
         {.header = QStringLiteral("Data"),
          .text = [](const MovimentoEstoque &m) { return SecaoEstoque::dataDoMovimento(m.criadoEm); },
-         .foreground = suave},
+         .foreground = suave,
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Produto"),
          .text = produto,
          .font = [](const MovimentoEstoque &) { return demiBoldFont(); },
-         .toolTip = produto},
+         .toolTip = produto,
+         .width = ColumnWidth::stretch(120, 250)},
         {.header = QStringLiteral("Tipo"),
          .text =
              [](const MovimentoEstoque &m) {
                  return m.entrada ? QStringLiteral("Entrada") : QStringLiteral("Saida");
              },
-         .foreground = cor},
+         .foreground = cor,
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Ocorrencia"),
          .text = [](const MovimentoEstoque &m) { return SecaoEstoque::ocorrenciaLabel(m.ocorrencia); },
-         .foreground = suave},
+         .foreground = suave,
+         .width = ColumnWidth::givesWay(64, 180)},
         {.header = QStringLiteral("Qtde"),
          .text =
              [](const MovimentoEstoque &m) {
@@ -99,10 +107,12 @@ QList<RecordColumn<MovimentoEstoque>> colunasDosMovimentos() {
              },
          .alignment = aDireita,
          .foreground = cor,
-         .font = [](const MovimentoEstoque &) { return boldFont(); }},
+         .font = [](const MovimentoEstoque &) { return boldFont(); },
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Usuario"),
          .text = [](const MovimentoEstoque &m) { return m.usuarioNome.value_or(QStringLiteral("-")); },
-         .foreground = suave},
+         .foreground = suave,
+         .width = ColumnWidth::givesWay(64, 180)},
     };
 }
 
@@ -226,9 +236,6 @@ QWidget *SecaoEstoque::_buildMovimentacao() {
     tabela->setShowGrid(true);
     tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     tabela->setItemDelegateForColumn(2, new ChipDelegate(tabela));
-    tabela->horizontalHeader()->setStretchLastSection(true);
-    for (const auto &[c, largura] : {std::pair{0, 140}, {1, 250}, {2, 100}, {3, 150}, {4, 80}})
-        tabela->setColumnWidth(c, largura);
     _movimentosOuNada->addWidget(tabela);
     _movimentosOuNada->addWidget(
         textoVazio(QStringLiteral("Nenhuma movimentacao encontrada"), _movimentosOuNada));

@@ -35,7 +35,8 @@ RecordColumn<Produto> colunaDeEstoque() {
             .text = [](const Produto &p) { return formatQuantidade(p.estoqueAtual); },
             .alignment = aDireita,
             .foreground = [](const Produto &p) { return estoqueBaixo(p) ? AppTheme::danger() : QColor(); },
-            .font = [](const Produto &p) { return estoqueBaixo(p) ? boldFont() : QFont(); }};
+            .font = [](const Produto &p) { return estoqueBaixo(p) ? boldFont() : QFont(); },
+            .width = ColumnWidth::fit()};
 }
 
 QString ouTraco(const std::optional<QString> &texto) {
@@ -46,14 +47,19 @@ QList<RecordColumn<Produto>> colunasAtuais() {
     return {
         {.header = QStringLiteral("Produto"),
          .text = [](const Produto &p) { return p.descricao; },
-         .font = [](const Produto &) { return demiBoldFont(); }},
+         .font = [](const Produto &) { return demiBoldFont(); },
+         .width = ColumnWidth::stretch(120, 250)},
         {.header = QStringLiteral("Categoria"),
-         .text = [](const Produto &p) { return ouTraco(p.categoriaNome); }},
+         .text = [](const Produto &p) { return ouTraco(p.categoriaNome); },
+         .width = ColumnWidth::givesWay(64, 180)},
         {.header = QStringLiteral("Preco Venda"),
          .text = [](const Produto &p) { return formatMoney(p.precoVenda); },
-         .alignment = aDireita},
+         .alignment = aDireita,
+         .width = ColumnWidth::fit()},
         colunaDeEstoque(),
-        {.header = QStringLiteral("Unid."), .text = [](const Produto &p) { return p.unidade; }},
+        {.header = QStringLiteral("Unid."),
+         .text = [](const Produto &p) { return p.unidade; },
+         .width = ColumnWidth::fit()},
     };
 }
 
@@ -69,29 +75,38 @@ QList<RecordColumn<Produto>> colunasDetalhadas() {
         {.header = QStringLiteral("Produto"),
          .text = [](const Produto &p) { return p.descricao; },
          .font = [](const Produto &) { return demiBoldFont(); },
-         .toolTip = [](const Produto &p) { return p.descricao; }},
+         .toolTip = [](const Produto &p) { return p.descricao; },
+         .width = ColumnWidth::stretch(100, 300)},
         {.header = QStringLiteral("Cod. Barras"),
          .text = [](const Produto &p) { return ouTraco(p.codigoBarras); },
-         .font = [mono](const Produto &) { return mono; }},
+         .font = [mono](const Produto &) { return mono; },
+         .width = ColumnWidth::value(56)},
         {.header = QStringLiteral("Categoria"),
-         .text = [](const Produto &p) { return ouTraco(p.categoriaNome); }},
+         .text = [](const Produto &p) { return ouTraco(p.categoriaNome); },
+         .width = ColumnWidth::givesWay(56, 180)},
         {.header = QStringLiteral("P. Custo"),
          .text = [](const Produto &p) { return formatMoney(p.precoCusto); },
-         .alignment = aDireita},
+         .alignment = aDireita,
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("P. Venda"),
          .text = [](const Produto &p) { return formatMoney(p.precoVenda); },
-         .alignment = aDireita},
+         .alignment = aDireita,
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Margem"),
          .text =
              [](const Produto &p) {
                  return p.margemLucro > 0 ? QString::number(p.margemLucro, 'f', 1) + u'%'
                                           : QStringLiteral("-");
              },
-         .alignment = aDireita},
+         .alignment = aDireita,
+         .width = ColumnWidth::fit()},
         colunaDeEstoque(),
-        {.header = QStringLiteral("NCM"), .text = [](const Produto &p) { return ouTraco(p.ncmCode); }},
+        {.header = QStringLiteral("NCM"),
+         .text = [](const Produto &p) { return ouTraco(p.ncmCode); },
+         .width = ColumnWidth::value(48)},
         {.header = QStringLiteral("Fornecedor"),
-         .text = [](const Produto &p) { return ouTraco(p.fornecedorNome); }},
+         .text = [](const Produto &p) { return ouTraco(p.fornecedorNome); },
+         .width = ColumnWidth::givesWay(56, 180)},
         {.header = QStringLiteral("Status"),
          .text =
              [](const Produto &p) {
@@ -104,26 +119,32 @@ QList<RecordColumn<Produto>> colunasDetalhadas() {
                  return !p.ativo      ? AppTheme::danger()
                         : p.bloqueado ? AppTheme::warning()
                                       : AppTheme::success();
-             }},
+             },
+         .width = ColumnWidth::fit()},
     };
 }
 
 QList<RecordColumn<PosicaoEstoque>> colunasEmFalta() {
     return {
-        {.header = QStringLiteral("Produto"), .text = [](const PosicaoEstoque &e) { return e.descricao; }},
+        {.header = QStringLiteral("Produto"),
+         .text = [](const PosicaoEstoque &e) { return e.descricao; },
+         .width = ColumnWidth::stretch(120)},
         {.header = QStringLiteral("Estoque Atual"),
          .text = [](const PosicaoEstoque &e) { return textoDoNumero(e.estoqueAtual.valor()); },
          .alignment = aDireita,
          .foreground = [](const PosicaoEstoque &) { return AppTheme::danger(); },
-         .font = [](const PosicaoEstoque &) { return boldFont(); }},
+         .font = [](const PosicaoEstoque &) { return boldFont(); },
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Estoque Minimo"),
          .text = [](const PosicaoEstoque &e) { return textoDoNumero(e.estoqueMinimo.valor()); },
-         .alignment = aDireita},
+         .alignment = aDireita,
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Faltam"),
          .text = [](const PosicaoEstoque &e) { return QString::number(e.faltam()); },
          .alignment = aDireita,
          .foreground = [](const PosicaoEstoque &) { return AppTheme::danger(); },
-         .font = [](const PosicaoEstoque &) { return demiBoldFont(); }},
+         .font = [](const PosicaoEstoque &) { return demiBoldFont(); },
+         .width = ColumnWidth::fit()},
     };
 }
 
@@ -133,20 +154,24 @@ QList<RecordColumn<LinhaDoRanking>> colunasDoRanking() {
     return {
         {.header = QStringLiteral("#"),
          .text = [](const LinhaDoRanking &r) { return QString::number(r.posicao); },
-         .font = negrito},
+         .font = negrito,
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Produto"),
          .text = [](const LinhaDoRanking &r) { return r.linha.descricao; },
-         .font = negrito},
+         .font = negrito,
+         .width = ColumnWidth::stretch(120)},
         {.header = QStringLiteral("Qtd Vendida"),
          .text = [](const LinhaDoRanking &r) { return r.linha.totalQuantidade; },
          .alignment = aDireita,
          .foreground = [](const LinhaDoRanking &) { return AppTheme::accent(); },
-         .font = negrito},
+         .font = negrito,
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Faturamento"),
          .text = [](const LinhaDoRanking &r) { return formatMoney(r.linha.totalFaturamento); },
          .alignment = aDireita,
          .foreground = [](const LinhaDoRanking &) { return AppTheme::success(); },
-         .font = negrito},
+         .font = negrito,
+         .width = ColumnWidth::fit()},
     };
 }
 
@@ -164,8 +189,6 @@ QTableView *tabelaQueRola(QAbstractItemModel *modelo, QWidget *parent) {
     ListTable::prepareRows(tabela, 36);
     tabela->setShowGrid(true);
     tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    tabela->horizontalHeader()->setStretchLastSection(true);
-    tabela->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     return tabela;
 }
 
@@ -220,8 +243,6 @@ SecaoProdutos::SecaoProdutos(AppContext &context, Clock relogio, std::function<b
     _vistas->addWidget(corpo(_modeloAtual, textoVazio(QStringLiteral("Nenhum produto ativo"), _vistas)));
     _vistas->addWidget(
         corpo(_modeloDetalhado, textoVazio(QStringLiteral("Nenhum produto encontrado"), _vistas)));
-    _tabelas[ListagemDetalhada]->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Interactive);
-    _tabelas[ListagemDetalhada]->setColumnWidth(0, 300);
     auto *semFalta = new QWidget(_vistas);
     auto *semFaltaLayout = new QVBoxLayout(semFalta);
     semFaltaLayout->setContentsMargins(0, 0, 0, 0);

@@ -38,24 +38,29 @@ QList<RecordColumn<Venda>> colunas() {
     return {
         {.header = QStringLiteral("Numero"),
          .text = [](const Venda &v) { return v.numero; },
-         .font = semiNegrito},
+         .font = semiNegrito,
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Status"),
          .text = [](const Venda &v) { return v.status; },
-         .foreground = [](const Venda &v) { return corDoStatus(v.status); }},
+         .foreground = [](const Venda &v) { return corDoStatus(v.status); },
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Forma Pgto"),
-         .text = [](const Venda &v) { return v.formaPagamento.value_or(QStringLiteral("-")); }},
+         .text = [](const Venda &v) { return v.formaPagamento.value_or(QStringLiteral("-")); },
+         .width = ColumnWidth::stretch(80)},
         {.header = QStringLiteral("Total"),
          .text = [](const Venda &v) { return formatMoney(v.total); },
          .alignment = Qt::AlignRight | Qt::AlignVCenter,
          .foreground = [](const Venda &) { return AppTheme::success(); },
-         .font = semiNegrito},
+         .font = semiNegrito,
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Data"),
          .text =
              [](const Venda &v) {
                  return v.criadoEm.isEmpty() ? QString()
                                              : formatServerDateTime(v.criadoEm).value_or(v.criadoEm);
              },
-         .foreground = [](const Venda &) { return AppTheme::textMuted(); }},
+         .foreground = [](const Venda &) { return AppTheme::textMuted(); },
+         .width = ColumnWidth::fit()},
     };
 }
 

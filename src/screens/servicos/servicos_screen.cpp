@@ -54,28 +54,24 @@ ServicosScreen::ServicosScreen(ServicosProvider &provider, QWidget *parent)
         {.aparencia = {.nome = QStringLiteral("servicosTable"),
                        .alturaLinha = 48,
                        .barraHorizontal = false,
-                       .larguras =
-                           [](QTableView *) {
-                               using ListTable::Coluna;
-                               return QList<Coluna>{
-                                   Coluna::fixa(70),  Coluna::estica(60),
-                                   Coluna::fixa(140), Coluna::fixa(140),
-                                   Coluna::fixa(110), Coluna::fixa(3 * IconActionsDelegate::caixa + 24)};
-                           },
                        .colunaSelo = 4,
                        .emCartao = true},
          .colunas =
              {
                  {.header = QStringLiteral("ID"),
-                  .text = [](const Servico &s) { return QString::number(s.id); }},
+                  .text = [](const Servico &s) { return QString::number(s.id); },
+                  .width = ColumnWidth::fit()},
                  {.header = QStringLiteral("Descricao"),
-                  .text = [](const Servico &s) { return s.descricao; }},
+                  .text = [](const Servico &s) { return s.descricao; },
+                  .width = ColumnWidth::stretch(120, 200)},
                  {.header = QStringLiteral("Preco"),
                   .text = [](const Servico &s) { return formatMoney(s.preco); },
-                  .alignment = kDireita},
+                  .alignment = kDireita,
+                  .width = ColumnWidth::fit()},
                  {.header = QStringLiteral("Comissao"),
                   .text = [](const Servico &s) { return formatMoney(s.comissaoFixa); },
-                  .alignment = kDireita},
+                  .alignment = kDireita,
+                  .width = ColumnWidth::fit()},
                  colunaAtivo(&Servico::ativo, QStringLiteral("Ativo"), QStringLiteral("Inativo"),
                              &AppTheme::textMuted),
              },

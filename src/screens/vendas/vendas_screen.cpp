@@ -97,26 +97,37 @@ QList<RecordColumn<Venda>> colunas() {
         {.header = QStringLiteral("Numero"),
          .text = [](const Venda &v) { return v.numero; },
          .foreground = [](const Venda &) { return AppTheme::accent(); },
-         .font = [](const Venda &) { return sublinhado(); }},
+         .font = [](const Venda &) { return sublinhado(); },
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Tipo"),
          .text = [](const Venda &v) { return VendasFormato::tipoBadge(v.tipo).texto; },
-         .foreground = [](const Venda &v) { return VendasFormato::tipoBadge(v.tipo).cor; }},
+         .foreground = [](const Venda &v) { return VendasFormato::tipoBadge(v.tipo).cor; },
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Status"),
          .text = [](const Venda &v) { return VendasFormato::statusBadge(v.status).texto; },
-         .foreground = [](const Venda &v) { return VendasFormato::statusBadge(v.status).cor; }},
-        {.header = QStringLiteral("Forma Pgto"), .text = formaDe, .toolTip = formaDe},
+         .foreground = [](const Venda &v) { return VendasFormato::statusBadge(v.status).cor; },
+         .width = ColumnWidth::fit()},
+        {.header = QStringLiteral("Forma Pgto"),
+         .text = formaDe,
+         .toolTip = formaDe,
+         .width = ColumnWidth::givesWay(56, 160)},
         {.header = QStringLiteral("Itens"),
          .text = [](const Venda &v) { return QString::number(v.totalItens); },
-         .alignment = kDireita},
+         .alignment = kDireita,
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Total"),
          .text = [](const Venda &v) { return formatMoney(v.total); },
          .alignment = kDireita,
          .foreground = [](const Venda &) { return AppTheme::success(); },
-         .font = [](const Venda &) { return semiNegrito(); }},
+         .font = [](const Venda &) { return semiNegrito(); },
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Data"),
          .text = [](const Venda &v) { return VendasFormato::dataHora(v.criadoEm); },
-         .toolTip = [](const Venda &v) { return VendasFormato::dataHora(v.criadoEm); }},
-        {.header = QStringLiteral("Acoes"), .text = [](const Venda &) { return QString(); }},
+         .toolTip = [](const Venda &v) { return VendasFormato::dataHora(v.criadoEm); },
+         .width = ColumnWidth::value(96)},
+        {.header = QStringLiteral("Acoes"),
+         .text = [](const Venda &) { return QString(); },
+         .width = ColumnWidth::fit()},
     };
 }
 
@@ -284,13 +295,6 @@ QWidget *VendasScreen::_buildBody() {
     delegado->setArranjo(IconActionsDelegate::Arranjo::Juntas);
     delegado->setVisivel([this](int row, int acao) { return oferece(_modelo->record(row), Acao(acao)); });
     _tabela->setItemDelegateForColumn(ColunaAcoes, delegado);
-    // The actions stay in view in a 1024-wide window: the payment forms and the date give way first (whole
-    // on hover).
-    using ListTable::Coluna;
-    ListTable::setColumnWidths(_tabela,
-                               {Coluna::fixa(72), Coluna::fixa(92), Coluna::fixa(92), Coluna::estica(80),
-                                Coluna::fixa(48), Coluna::fixa(104), Coluna::encolhe(140, 80),
-                                Coluna::fixa(3 * (IconActionsDelegate::caixa + 2) + 12)});
     _corpo->setLista(_tabela);
 
     delegado->nomearNasLinhas(_modelo);

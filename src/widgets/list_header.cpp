@@ -1,0 +1,281 @@
+#include "widgets/list_header.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QHelpEvent>
+#include <QStyle>
+#include <QStyleOptionHeader>
+#include <QTableView>
+#include <QToolTip>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+// How many rows a column's content is measured over, those in view first: a page of a list (50 rows) is all
+// of it, and a list of thousands (the stock position, filled a slice a turn) costs no more than a page each
+// time its rows change.
+constexpr int kRowsMeasured = 50;
+
+using Kind = ColumnWidth::Kind;
+
+// Takes `amount` from the columns above their floor, each in proportion to what it can give, the parts adding
+// up to the amount exactly; answers how much they gave.
+int give(QList<int> &widths, const QList<int> &floors, int amount) {
+    int slack = 0;
+    for (qsizetype i = 0; i < widths.size(); ++i)
+        slack += std::max(0, widths[i] - floors[i]);
+    amount = std::min(amount, slack);
+    if (amount <= 0) return 0;
+    int slackSoFar = 0;
+    int givenSoFar = 0;
+    for (qsizetype i = 0; i < widths.size(); ++i) {
+        slackSoFar += std::max(0, widths[i] - floors[i]);
+        const int given = int(qint64(amount) * slackSoFar / slack);
+        widths[i] -= given - givenSoFar;
+        givenSoFar = given;
+    }
+    return amount;
+}
+
+// Shares `amount` equally among the columns of `kind`, the parts adding up to it exactly.
+void share(QList<int> &widths, const QList<Kind> &kinds, Kind kind, int amount) {
+    const auto count = std::count(kinds.cbegin(), kinds.cend(), kind);
+    int seen = 0;
+    for (qsizetype i = 0; i < widths.size(); ++i) {
+        if (kinds[i] != kind) continue;
+        ++seen;
+        widths[i] += int(amount * seen / count - amount * (seen - 1) / count);
+    }
+}
+
+} // namespace
+
+ListHeader::ListHeader(QTableView *table)
+    : QHeaderView(Qt::Horizontal, table)
+    , _table(table) {
+    setHighlightSections(false);
+    setResizeContentsPrecision(kRowsMeasured);
+    _later.setSingleShot(true);
+    _later.setInterval(0);
+    _later.callOnTimeout(this, &ListHeader::_layOut);
+    // A column hidden or shown, or resized by anyone else: laid out again.
+    connect(this, &QHeaderView::sectionResized, this, [this] {
+        if (!_layingOut) _contentChanged();
+    });
+}
+
+void ListHeader::setSpacing(int spacing) {
+    _spacing = spacing;
+    _contentChanged();
+}
+
+void ListHeader::setModel(QAbstractItemModel *model) {
+    for (const QMetaObject::Connection &c : std::as_const(_modelConnections))
+        disconnect(c);
+    _modelConnections.clear();
+    QHeaderView::setModel(model);
+    if (model) {
+        const auto changed = [this] { _contentChanged(); };
+        const auto columns = [this] {
+            _readWidths();
+            _contentChanged();
+        };
+        _modelConnections = {
+            connect(model, &QAbstractItemModel::rowsInserted, this, changed),
+            connect(model, &QAbstractItemModel::rowsRemoved, this, changed),
+            connect(model, &QAbstractItemModel::dataChanged, this, changed),
+            connect(model, &QAbstractItemModel::layoutChanged, this, changed),
+            connect(model, &QAbstractItemModel::modelReset, this, columns),
+            connect(model, &QAbstractItemModel::columnsInserted, this, columns),
+            connect(model, &QAbstractItemModel::columnsRemoved, this, columns),
+            connect(model, &QAbstractItemModel::headerDataChanged, this, columns),
+        };
+    }
+    _readWidths();
+    _contentChanged();
+}
+
+QString ListHeader::headingShown(int logicalIndex) const {
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    initStyleOptionForIndex(&option, logicalIndex);
+    return option.text;
+}
+
+int ListHeader::roomAround(int logicalIndex) const {
+    if (!_active || !_measured || logicalIndex < 0 || logicalIndex >= _cells.size()) return -1;
+    return std::max(0, (sectionSize(logicalIndex) - _cells[logicalIndex]) / 2);
+}
+
+void ListHeader::initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const {
+    QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+    // The room the style leaves the label (the section's padding taken off), the section being drawn in its
+    // present width.
+    QStyleOptionHeader section = *option;
+    section.rect = QRect(0, 0, sectionSize(logicalIndex), height());
+    const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &section, this).width();
+    const QString whole = option->text;
+    if (room <= 0) option->text.clear();
+    // Qt's elision may end a pixel beyond the room (the ellipsis kerned against the last letter).
+    const QFontMetricsF exact(font());
+    for (int fit = room; fit > 0; --fit) {
+        option->text = option->fontMetrics.elidedText(whole, Qt::ElideRight, fit);
+        if (exact.horizontalAdvance(option->text) <= room) break;
+    }
+}
+
+bool ListHeader::viewportEvent(QEvent *event) {
+    if (event->type() == QEvent::ToolTip && model()) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const int section = logicalIndexAt(help->pos());
+        const QString whole = model()->headerData(section, orientation()).toString();
+        if (section >= 0 && model()->headerData(section, orientation(), Qt::ToolTipRole).isNull() &&
+            headingShown(section) != whole) {
+            QToolTip::showText(help->globalPos(), whole, this);
+            return true;
+        }
+    }
+    return QHeaderView::viewportEvent(event);
+}
+
+void ListHeader::resizeEvent(QResizeEvent *event) {
+    QHeaderView::resizeEvent(event);
+    // The header is as wide as the table's view: its width is the room for the columns.
+    _layOut();
+}
+
+void ListHeader::changeEvent(QEvent *event) {
+    QHeaderView::changeEvent(event);
+    // A new look reaches every widget in one walk of Qt's: measure after it, not during it.
+    if (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange) _contentChanged();
+}
+
+void ListHeader::_readWidths() {
+    _widths.clear();
+    const int columns = model() ? model()->columnCount() : 0;
+    bool any = false;
+    for (int c = 0; c < columns; ++c) {
+        const QVariant width = model()->headerData(c, Qt::Horizontal, ColumnWidthRole);
+        _widths.append(width.canConvert<ColumnWidth>() ? width.value<ColumnWidth>() : ColumnWidth{});
+        any = any || _widths.last().kind != Kind::Unset;
+    }
+    if (any && !_active) {
+        setStretchLastSection(false);
+        setSectionResizeMode(QHeaderView::Fixed);
+        // The columns' own minimums rule.
+        setMinimumSectionSize(1);
+    }
+    _active = any;
+}
+
+void ListHeader::_contentChanged() {
+    _measured = false;
+    if (_active) _later.start();
+}
+
+int ListHeader::_headingWidth(int logicalIndex, const QString &text) const {
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    QHeaderView::initStyleOptionForIndex(&option, logicalIndex);
+    constexpr int kAny = 1000;
+    option.rect = QRect(0, 0, kAny, height());
+    const int padding = kAny - style()->subElementRect(QStyle::SE_HeaderLabel, &option, this).width();
+    return padding + option.fontMetrics.horizontalAdvance(text) + 1;
+}
+
+void ListHeader::_measure() {
+    _cells = QList<int>(_widths.size(), 0);
+    _heading = QList<int>(_widths.size(), 0);
+    _headingCut = QList<int>(_widths.size(), 0);
+    // QTableView keeps its override protected; QAbstractItemView's is public.
+    const QAbstractItemView *view = _table;
+    for (int c = 0; c < _widths.size(); ++c) {
+        if (isSectionHidden(c)) continue;
+        // Two pixels more: a text's advance is rounded, and one a fraction wider than its room is elided.
+        _cells[c] = view->sizeHintForColumn(c) + 2;
+        const QString heading = model()->headerData(c, Qt::Horizontal).toString();
+        _heading[c] = _headingWidth(c, heading);
+        // Cut to its first letter, a heading still says which column it is, and whole on hover.
+        _headingCut[c] = std::min(_heading[c], _headingWidth(c, heading.left(1) + QChar(0x2026)));
+    }
+    _measured = true;
+}
+
+void ListHeader::_layOut() {
+    _later.stop();
+    if (!_active || count() != _widths.size()) return;
+    if (!_measured) _measure();
+
+    // What each column asks, and the floors down to which it gives way at each step when the room is short:
+    // first half the room around the texts, then the free texts down to their minimum, then the rest of the
+    // room, then the headings wider than their cells down to a letter, then the short values and then the
+    // texts that name the rows down to their minimum.
+    enum Step { HalfRoom, FreeTexts, Room, Headings, Values, Names, Steps };
+    const int half = _spacing / 2;
+    QList<int> widths(count(), 0);
+    std::array<QList<int>, Steps> floors;
+    floors.fill(QList<int>(count(), 0));
+    QList<Kind> kinds(count(), Kind::Unset);
+    int total = 0;
+    int last = -1;
+    for (int c = 0; c < count(); ++c) {
+        if (isSectionHidden(c)) continue;
+        const ColumnWidth &width = _widths[c];
+        kinds[c] = width.kind == Kind::Unset ? Kind::Fit : width.kind;
+        const int content = std::max(_cells[c], _heading[c]);
+        // Its cells whole under a heading cut to a letter: no text asks a minimum beyond that.
+        const int least = std::max(_cells[c], _headingCut[c]);
+        const int minimum = std::min(width.minimum, least);
+        switch (kinds[c]) {
+        case Kind::Stretch: {
+            // No more than its texts need while others are short of room.
+            const int texts = std::clamp(content, minimum, std::max(minimum, width.preferred));
+            widths[c] = texts + _spacing;
+            floors[HalfRoom][c] = floors[FreeTexts][c] = texts + half;
+            floors[Room][c] = floors[Headings][c] = floors[Values][c] = texts;
+            floors[Names][c] = minimum;
+            break;
+        }
+        case Kind::GivesWay:
+            widths[c] = std::clamp(content, minimum, std::max(minimum, width.preferred)) + _spacing;
+            floors[HalfRoom][c] = widths[c] - (_spacing - half);
+            floors[FreeTexts][c] = floors[Room][c] = floors[Headings][c] = floors[Values][c] =
+                floors[Names][c] = minimum;
+            break;
+        default:
+            // Its cells whole (a value's down to its minimum at last); its heading whole while there is room.
+            widths[c] = content + _spacing;
+            floors[HalfRoom][c] = floors[FreeTexts][c] = content + half;
+            floors[Room][c] = content;
+            floors[Headings][c] = floors[Values][c] = floors[Names][c] = least;
+            if (kinds[c] == Kind::Value) floors[Values][c] = floors[Names][c] = minimum;
+        }
+        total += widths[c];
+        last = c;
+    }
+    if (last < 0) return;
+
+    const int room = width();
+    if (room >= total) {
+        // The room left over goes to the texts that name the rows, else to the free texts, else to the last
+        // column, so that a row's band runs across the whole table.
+        const auto has = [&kinds](Kind kind) { return kinds.contains(kind); };
+        if (has(Kind::Stretch))
+            share(widths, kinds, Kind::Stretch, room - total);
+        else if (has(Kind::GivesWay))
+            share(widths, kinds, Kind::GivesWay, room - total);
+        else
+            widths[last] += room - total;
+    } else {
+        // What never gives way is scrolled to.
+        int missing = total - room;
+        for (const QList<int> &floor : floors)
+            missing -= give(widths, floor, missing);
+    }
+    _layingOut = true;
+    for (int c = 0; c < count(); ++c)
+        if (!isSectionHidden(c) && sectionSize(c) != widths[c]) resizeSection(c, widths[c]);
+    _layingOut = false;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "widgets/column_width.h"
+
+#include <QHeaderView>
+#include <QList>
+#include <QTimer>
+
+class QTableView;
+
+// The heading row of a list (ListTable::installHeader). A heading longer than its column ends in an ellipsis
+// and shows whole on hover (the style sheet's header label would cut it mid-letter). When the model's columns
+// give their ColumnWidth (RecordColumn::width), the columns share the table's width by it: laid out again
+// when the table's width changes (the window, a scroll bar) and, a turn later, when the rows change what the
+// columns hold or a new look changes the fonts.
+class ListHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit ListHeader(QTableView *table);
+
+    void setModel(QAbstractItemModel *model) override;
+
+    // What a column asks beyond its widest cell so that neighbouring texts stand apart (in
+    // ListTable::prepare's lists, the room its cells keep around their text): half of it is given up before
+    // the free texts when the room is short, the rest after them.
+    void setSpacing(int spacing);
+    // The heading as drawn in the column's present width.
+    QString headingShown(int logicalIndex) const;
+    // Whether the columns share the width by their descriptions (some column gives its ColumnWidth).
+    bool sharesWidth() const { return _active; }
+    // The room the column's width leaves on each side of its widest cell, the same for every row (-1 before
+    // the columns are measured).
+    int roomAround(int logicalIndex) const;
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override;
+    bool viewportEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void _readWidths();
+    void _contentChanged();
+    // What the heading needs to show `text` whole in a column.
+    int _headingWidth(int logicalIndex, const QString &text) const;
+    void _measure();
+    void _layOut();
+
+    QTableView *_table;
+    QList<ColumnWidth> _widths;
+    // What each column's cells, its heading whole and its heading cut to a letter need, by the last measure.
+    QList<int> _cells;
+    QList<int> _heading;
+    QList<int> _headingCut;
+    int _spacing = 16;
+    bool _active = false;
+    bool _measured = false;
+    bool _layingOut = false;
+    QTimer _later;
+    QList<QMetaObject::Connection> _modelConnections;
+};

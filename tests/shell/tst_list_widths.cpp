@@ -1,0 +1,457 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "app/application_theme.h"
+#include "context/app_context.h"
+#include "context_fixture.h"
+#include "providers/auth_provider.h"
+#include "providers/theme_provider.h"
+#include "screens/shell/app_shell.h"
+#include "screens/shell/sidebar.h"
+#include "test_support.h"
+#include "vendas_seed.h"
+#include "widget_helpers.h"
+#include "widgets/list_header.h"
+
+namespace {
+
+// The demo shop with the texts a real shop writes and a page of every list: names, descriptions and notes of
+// fifty to seventy letters, amounts in the tens of thousands, every status side by side.
+void lojaDeTextosLongos(DevServer &server) {
+    DevStore &store = server.store();
+    const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+    const auto dia = [](int dias) { return QDate::currentDate().addDays(dias).toString(Qt::ISODate); };
+    const QString nomeLongo = QStringLiteral("Maria Aparecida dos Santos Oliveira Albuquerque");
+    const QString empresaLonga = QStringLiteral("Distribuidora de Alimentos e Bebidas Vale do Paraíba Ltda");
+
+    for (const QJsonValue &v : store.all(QStringLiteral("clientes")))
+        store.update(
+            QStringLiteral("clientes"), v[QStringLiteral("id")].toInteger(),
+            {{"nome", nomeLongo + QStringLiteral(" ") + QString::number(v[QStringLiteral("id")].toInteger())},
+             {"email", "maria.aparecida.albuquerque@armazemdocentro.com.br"},
+             {"cidade", "São José dos Campos"},
+             {"telefone", "(12) 98765-4321"}});
+    for (const QJsonValue &v : store.all(QStringLiteral("fornecedores")))
+        store.update(QStringLiteral("fornecedores"), v[QStringLiteral("id")].toInteger(),
+                     {{"razao_social", empresaLonga},
+                      {"nome_fantasia", "Vale do Paraíba Atacado e Distribuição"},
+                      {"contato", "Roberto Carlos de Almeida Figueiredo"},
+                      {"cidade", "São José dos Campos"}});
+    for (const QJsonValue &v : store.all(QStringLiteral("produtos")))
+        store.update(QStringLiteral("produtos"), v[QStringLiteral("id")].toInteger(),
+                     {{"descricao", v[QStringLiteral("descricao")].toString() +
+                                        QStringLiteral(" - embalagem econômica com doze unidades")}});
+    for (const QJsonValue &v : store.all(QStringLiteral("usuarios")))
+        store.update(QStringLiteral("usuarios"), v[QStringLiteral("id")].toInteger(),
+                     {{"nome", QStringLiteral("Carla Regina Mendes Figueiredo")}});
+
+    for (int i = 0; i < 30; ++i) {
+        const QString status = i % 3 == 0 ? "pago" : i % 3 == 1 ? "pendente" : "cancelado";
+        QJsonObject conta{{"descricao", "Reposição de estoque de produtos de limpeza e higiene - NF 004587"},
+                          {"tipo", "boleto"},
+                          {"valor", 12345.67},
+                          {"data_vencimento", dia(i - 10)},
+                          {"status", status}};
+        QJsonObject pagar = conta;
+        pagar.insert("fornecedor_id", 1);
+        pagar.insert("fornecedor_nome", empresaLonga);
+        QJsonObject receber = conta;
+        receber.insert("cliente_id", 1);
+        receber.insert("cliente_nome", nomeLongo);
+        if (status == "pago") {
+            pagar.insert("data_pagamento", hoje);
+            pagar.insert("forma_pagamento", "cartao_credito");
+            receber.insert("status", "recebido");
+            receber.insert("data_recebimento", hoje);
+            receber.insert("forma_recebimento", "cartao_credito");
+        }
+        store.create(QStringLiteral("contas_pagar"), pagar);
+        store.create(QStringLiteral("contas_receber"), receber);
+        store.create(QStringLiteral("crediario_parcelas"),
+                     {{"venda_id", 12345},
+                      {"venda_numero", "0012345"},
+                      {"cliente_id", 1},
+                      {"cliente_nome", nomeLongo},
+                      {"numero_parcela", i % 12 + 1},
+                      {"total_parcelas", 12},
+                      {"valor", 12345.67},
+                      {"data_vencimento", dia(i - 10)},
+                      {"status", i % 2 ? "pendente" : "pago"},
+                      {"data_pagamento", i % 2 ? QJsonValue() : QJsonValue(hoje)},
+                      {"forma_pagamento", "cartao_debito"}});
+        store.create(QStringLiteral("compras"),
+                     {{"fornecedor_id", 1},
+                      {"data_compra", hoje + "T09:15:00"},
+                      {"forma_pagamento", "cartao_credito"},
+                      {"chave_nfe", "35240512345678000190550010000045871000045871"},
+                      {"valor_bruto", 12345.67},
+                      {"valor_final", 12300.5},
+                      {"itens", QJsonArray()}});
+        store.create(
+            QStringLiteral("servicos"),
+            {{"descricao", "Manutenção preventiva completa de equipamentos de refrigeração comercial"},
+             {"preco", 12345.6},
+             {"comissao_fixa", 1234.56},
+             {"ativo", i % 4 != 0}});
+        store.create(QStringLiteral("ordens_servico"),
+                     {{"numero", QStringLiteral("%1").arg(1000 + i, 6, 10, QLatin1Char('0'))},
+                      {"cliente_id", 1},
+                      {"cliente_nome", nomeLongo},
+                      {"prestador_id", 1},
+                      {"prestador_nome", "Carlos Eduardo Figueiredo de Souza"},
+                      {"data_inicio", hoje + "T10:00:00"},
+                      {"status", i % 2 ? "em_andamento" : "finalizada"},
+                      {"subtotal", 12345.67},
+                      {"total", 12345.67},
+                      {"criado_em", hoje + "T10:00:00"}});
+        store.create(QStringLiteral("categorias"),
+                     {{"nome", "Produtos de limpeza, higiene pessoal e perfumaria para uso doméstico"},
+                      {"ativo", i % 3 != 0}});
+        store.create(QStringLiteral("devolucoes"),
+                     {{"venda_numero", "0012345"},
+                      {"tipo", i % 2 ? "troca" : "devolucao"},
+                      {"cliente_nome", nomeLongo},
+                      {"motivo", "Produto com defeito de fabricação na costura lateral"},
+                      {"status", i % 2 ? "pendente" : "finalizada"},
+                      {"forma_restituicao", "credito"},
+                      {"valor_total", 12345.67},
+                      {"data_devolucao", hoje + "T14:07:09"}});
+        store.create(QStringLiteral("consignacoes"),
+                     {{"numero", QStringLiteral("%1").arg(100 + i, 6, 10, QLatin1Char('0'))},
+                      {"tipo", i % 2 ? "saida" : "entrada"},
+                      {"status", QStringList{"aberta", "parcial", "fechada", "cancelada"}.at(i % 4)},
+                      {"cliente_id", 1},
+                      {"fornecedor_id", 1},
+                      {"valor_total", 12345.67},
+                      {"valor_acertado", 2345.67},
+                      {"criado_em", hoje + "T09:00:00"},
+                      {"itens", QJsonArray()},
+                      {"acertos", QJsonArray()}});
+        store.create(QStringLiteral("consignacao_vendas"),
+                     {{"consignacao_id", 1},
+                      {"produto_descricao", "Vestido longo de viscose estampado com alças reguláveis"},
+                      {"codigo_interno", "7891000002100"},
+                      {"quantidade_vendida", 1},
+                      {"preco_unitario", 189.9},
+                      {"data_venda", hoje},
+                      {"observacao", "Garantia de trinta dias para defeitos de costura e tecido"},
+                      {"vendedora_id", 3},
+                      {"vendedora_nome", "Ana Beatriz Lima de Vasconcelos"},
+                      {"cliente_final_nome", nomeLongo},
+                      {"cliente_final_telefone", "(12) 98765-4321"}});
+        for (int caixa = 1; caixa <= 3; ++caixa)
+            store.create(QStringLiteral("caixa_movimentos"),
+                         {{"caixa_id", caixa},
+                          {"tipo", i % 2 ? "entrada" : "saida"},
+                          {"valor", 12345.67},
+                          {"descricao", "Pagamento ao fornecedor de material de limpeza e descartáveis"},
+                          {"categoria", "manual"},
+                          {"criado_em", hoje + "T11:40:00"}});
+        store.create(
+            QStringLiteral("estoque_movimentos"),
+            {{"produto_id", 1},
+             {"produto_descricao", "Sabão em pó concentrado para roupas brancas e coloridas 1,6 kg"},
+             {"tipo", i % 2 ? "entrada" : "saida"},
+             {"ocorrencia", "ajuste"},
+             {"quantidade", 1234.5},
+             {"criado_em", hoje + "T16:45:00"},
+             {"observacoes", "Inventário do fim do mês: diferença encontrada na prateleira dos fundos"}});
+    }
+}
+
+SidebarMenuItem *entrada(Sidebar *sidebar, const QString &rotulo) {
+    for (SidebarMenuItem *item : sidebar->findChildren<SidebarMenuItem *>())
+        if (item->label() == rotulo) return item;
+    return nullptr;
+}
+
+// Chooses a tab or chip of the screen by its text.
+bool escolherAba(QWidget *screen, const QString &aba) {
+    for (QTabBar *barra : screen->findChildren<QTabBar *>())
+        for (int i = 0; i < barra->count(); ++i)
+            if (barra->isVisible() && barra->tabText(i) == aba) {
+                barra->setCurrentIndex(i);
+                return true;
+            }
+    if (QAbstractButton *botao = buttonNamed(screen, aba)) {
+        botao->click();
+        return true;
+    }
+    return false;
+}
+
+// The visible table of that name, or the only visible one when no name is given.
+QTableView *tabelaVisivel(QWidget *screen, const QString &nome) {
+    QTableView *achada = nullptr;
+    for (QTableView *t : screen->findChildren<QTableView *>()) {
+        if (!t->isVisible() || (!nome.isEmpty() && t->objectName() != nome)) continue;
+        if (achada) return nullptr;
+        achada = t;
+    }
+    return achada;
+}
+
+int colunaDe(QTableView *tabela, const QString &titulo) {
+    for (int c = 0; c < tabela->model()->columnCount(); ++c)
+        if (tabela->model()->headerData(c, Qt::Horizontal).toString() == titulo) return c;
+    return -1;
+}
+
+// What the cells of a column need to show whole, as the view measures them.
+int larguraDasCelulas(QTableView *tabela, int coluna) {
+    const QAbstractItemView *vista = tabela;
+    return vista->sizeHintForColumn(coluna);
+}
+
+// The first heading that its column cuts instead of ending it in an ellipsis, or empty. A heading is drawn in
+// the header's font within the room the style leaves in its section.
+QString tituloCortado(QTableView *tabela) {
+    auto *cabecalho = qobject_cast<ListHeader *>(tabela->horizontalHeader());
+    if (!cabecalho) return QStringLiteral("(not a list header)");
+    for (int c = 0; c < cabecalho->count(); ++c) {
+        if (cabecalho->isSectionHidden(c)) continue;
+        QStyleOptionHeader opcao;
+        opcao.initFrom(cabecalho);
+        opcao.section = c;
+        opcao.rect = QRect(0, 0, cabecalho->sectionSize(c), cabecalho->height());
+        const int espaco =
+            cabecalho->style()->subElementRect(QStyle::SE_HeaderLabel, &opcao, cabecalho).width();
+        const QString titulo = tabela->model()->headerData(c, Qt::Horizontal).toString();
+        const QString mostrado = cabecalho->headingShown(c);
+        const QFontMetricsF medida(cabecalho->font());
+        const bool inteiro = medida.horizontalAdvance(titulo) <= espaco;
+        const bool reticente = mostrado.endsWith(QChar(0x2026)) && titulo.startsWith(mostrado.chopped(1));
+        if (medida.horizontalAdvance(mostrado) > espaco || (inteiro ? mostrado != titulo : !reticente))
+            return titulo + QStringLiteral(" shown as ") + mostrado;
+    }
+    return {};
+}
+
+// The first broken promise of the list at this width, or empty: no sideways scrolling; the columns that must
+// stay whole show their cells whole and stand inside the view; the name of the row stands inside the view
+// and, when cut, is no narrower than any other text that is cut; no heading is cut mid-letter.
+QString falhaDe(QTableView *tabela, const QString &nome, const QStringList &inteiras) {
+    if (!tabela) return QStringLiteral("no table");
+    if (tabela->horizontalScrollBar()->maximum() > 0) {
+        QStringList colunas;
+        for (int c = 0; c < tabela->model()->columnCount(); ++c)
+            colunas << QStringLiteral("%1 %2/%3")
+                           .arg(tabela->model()->headerData(c, Qt::Horizontal).toString())
+                           .arg(tabela->columnWidth(c))
+                           .arg(larguraDasCelulas(tabela, c));
+        return QStringLiteral("scrolls sideways by %1 px in a view of %2 (width/cells: %3)")
+            .arg(tabela->horizontalScrollBar()->maximum())
+            .arg(tabela->viewport()->width())
+            .arg(colunas.join(QStringLiteral(", ")));
+    }
+    const int vista = tabela->viewport()->width();
+    // Laid out for the view's present width: the columns fill it.
+    if (tabela->horizontalHeader()->length() != vista)
+        return QStringLiteral("columns %1 wide in a view of %2")
+            .arg(tabela->horizontalHeader()->length())
+            .arg(vista);
+    for (const QString &titulo : inteiras + QStringList{nome}) {
+        const int c = colunaDe(tabela, titulo);
+        if (c < 0) return QStringLiteral("no column %1").arg(titulo);
+        const int x = tabela->columnViewportPosition(c);
+        if (x < 0 || x + tabela->columnWidth(c) > vista)
+            return QStringLiteral("%1 at %2..%3 outside a view of %4")
+                .arg(titulo)
+                .arg(x)
+                .arg(x + tabela->columnWidth(c))
+                .arg(vista);
+        if (titulo != nome && tabela->columnWidth(c) < larguraDasCelulas(tabela, c))
+            return QStringLiteral("%1 is %2 wide for cells of %3")
+                .arg(titulo)
+                .arg(tabela->columnWidth(c))
+                .arg(larguraDasCelulas(tabela, c));
+    }
+    const int c = colunaDe(tabela, nome);
+    if (tabela->columnWidth(c) < larguraDasCelulas(tabela, c)) {
+        for (int outra = 0; outra < tabela->model()->columnCount(); ++outra) {
+            if (outra == c || tabela->isColumnHidden(outra)) continue;
+            if (tabela->columnWidth(outra) < larguraDasCelulas(tabela, outra) &&
+                tabela->columnWidth(outra) > tabela->columnWidth(c))
+                return QStringLiteral("%1 is cut at %2 while %3 has %4")
+                    .arg(nome)
+                    .arg(tabela->columnWidth(c))
+                    .arg(tabela->model()->headerData(outra, Qt::Horizontal).toString())
+                    .arg(tabela->columnWidth(outra));
+        }
+    }
+    if (const QString cortado = tituloCortado(tabela); !cortado.isEmpty())
+        return QStringLiteral("heading %1 cut").arg(cortado);
+    return {};
+}
+
+} // namespace
+
+// Every list of the signed-in frame in a 1024- and a 1280-wide window, over a shop whose names and notes are
+// long: what names a row, its amounts, its status and its actions stay whole and in view, long free texts
+// give way first, nothing scrolls sideways, and headings too long for their column end in an ellipsis.
+class TestListWidths : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ContextFixture> f;
+    std::unique_ptr<QWidget> _janela;
+    AppShell *_shell = nullptr;
+
+private slots:
+    void initTestCase() {
+        f = std::make_unique<ContextFixture>(lojaDeTextosLongos);
+        // The program's look, as the root window applies it: the shop's own (the demo's is dark and blue).
+        applyApplicationTheme(f->context->theme());
+        connect(&f->context->theme(), &ThemeProvider::changed, this,
+                [this] { applyApplicationTheme(f->context->theme()); });
+        QTRY_VERIFY(!f->context->auth().isLoading());
+        QVERIFY(f->signInAs({{"papel", "admin"}, {"nome", "Administrador do Sistema Central"}}));
+        // Sales of today, for the reports' list.
+        for (int i = 0; i < 12; ++i)
+            registrarVenda(f->api(), {{1, 3, 4123.45}},
+                           {{"pagamentos",
+                             QJsonArray{QJsonObject{{"forma_pagamento", "cartao_credito"}, {"valor", 6000.0}},
+                                        QJsonObject{{"forma_pagamento", "pix"}, {"valor", 6370.35}}}}});
+        _janela = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(_janela.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        _shell = new AppShell(*f->context, _janela.get());
+        layout->addWidget(_shell);
+        _janela->resize(1280, 800);
+        _janela->show();
+    }
+
+    void cleanupTestCase() {
+        _janela.reset();
+        f.reset();
+        qApp->setStyleSheet(QString());
+    }
+
+    void keyColumnsStayWholeAndInView_data() {
+        QTest::addColumn<int>("janela");
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("aba");
+        QTest::addColumn<QString>("busca"); // typed in the "Cliente final" field, when given
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<QString>("nome");
+        QTest::addColumn<QStringList>("inteiras");
+        struct Lista {
+            const char *linha;
+            QString menu, aba, busca, tabela, nome;
+            QStringList inteiras;
+        };
+        const QList<Lista> listas = {
+            {"sales", "Vendas", {}, {}, "tabelaVendas", "Numero", {"Tipo", "Status", "Total", "Acoes"}},
+            {"purchases", "Compras", {}, {}, "comprasTable", "Fornecedor", {"Data", "Valor Final", "Acoes"}},
+            {"customers", "Clientes", {}, {}, "clientesTable", "Nome", {"Status", "Acoes"}},
+            {"suppliers", "Fornecedores", {}, {}, "fornecedoresTable", "Razao Social", {"Status", "Acoes"}},
+            {"categories", "Categorias", {}, {}, "categoriasTabela", "Nome", {"ID", "Status", "Acoes"}},
+            {"cash movements", "Caixas", {}, {}, "movimentosTable", "Descricao", {"Data", "Tipo", "Valor"}},
+            {"receivables",
+             "Contas a Receber",
+             {},
+             {},
+             "contasTable",
+             "Descricao",
+             {"Vencimento", "Valor", "Status", "Acoes"}},
+            {"payables",
+             "Contas a Pagar",
+             {},
+             {},
+             "contasTable",
+             "Descricao",
+             {"Vencimento", "Valor", "Status", "Acoes"}},
+            {"store credit",
+             "Crediario",
+             {},
+             {},
+             "parcelasTable",
+             "Cliente",
+             {"Parcela", "Vencimento", "Valor", "Status", "Acoes"}},
+            {"services", "Servicos", {}, {}, "servicosTable", "Descricao", {"Preco", "Status", "Acoes"}},
+            {"service orders",
+             "Ordens de Servico",
+             {},
+             {},
+             "ordensTable",
+             "Numero",
+             {"Status", "Total", "Acoes"}},
+            {"returns",
+             QStringLiteral("Trocas e Devoluções"),
+             {},
+             {},
+             "tabelaDevolucoes",
+             "ID",
+             {"Valor", "Status", QStringLiteral("Ações")}},
+            {"consignments",
+             QStringLiteral("Consignações"),
+             {},
+             {},
+             "consignacoesTable",
+             QStringLiteral("Número"),
+             {"Tipo", "Valor Total", "Status", QStringLiteral("Ações")}},
+            {"warranty look-up",
+             QStringLiteral("Consignações"),
+             "Garantia",
+             "Maria",
+             "garantiaTable",
+             "Produto",
+             {"Data", "Qtd"}},
+            {"stock position",
+             "Estoque",
+             "Posicao",
+             {},
+             {},
+             "Produto",
+             {"Est. Atual", QStringLiteral("Est. Mínimo"), "Status"}},
+            {"stock history", "Estoque", "Historico", {}, {}, "Produto", {"Data", "Tipo", "Qtde"}},
+            {"users", "Configuracoes", "Usuarios", {}, "usuariosTable", "Nome", {"Papel", "Status", "Acoes"}},
+            {"report of sales", "Relatorios", {}, {}, {}, "Numero", {"Status", "Total", "Data"}},
+        };
+        for (const int janela : {1024, 1280})
+            for (const Lista &l : listas)
+                QTest::addRow("%s at %d", l.linha, janela)
+                    << janela << l.menu << l.aba << l.busca << l.tabela << l.nome << l.inteiras;
+    }
+
+    void keyColumnsStayWholeAndInView() {
+        QFETCH(int, janela);
+        QFETCH(QString, menu);
+        QFETCH(QString, aba);
+        QFETCH(QString, busca);
+        QFETCH(QString, tabela);
+        QFETCH(QString, nome);
+        QFETCH(QStringList, inteiras);
+        _janela->resize(janela, 700);
+        // Through another entry, so that the list is built again at this width.
+        entrada(_shell->sidebar(), QStringLiteral("Dashboard"))->click();
+        SidebarMenuItem *item = entrada(_shell->sidebar(), menu);
+        QVERIFY(item);
+        item->click();
+        QWidget *screen = _shell->currentScreen();
+        QVERIFY(screen);
+        if (!aba.isEmpty()) QTRY_VERIFY(escolherAba(screen, aba));
+        if (!busca.isEmpty()) {
+            QLineEdit *campo = nullptr;
+            for (QLineEdit *c : screen->findChildren<QLineEdit *>())
+                if (c->isVisible() && c->accessibleName() == QStringLiteral("Cliente final")) campo = c;
+            QVERIFY(campo);
+            QTest::keyClicks(campo, busca);
+            QTest::keyClick(campo, Qt::Key_Return);
+        }
+        QPointer<QTableView> lista;
+        QTRY_VERIFY((lista = tabelaVisivel(screen, tabela)) && lista->model()->rowCount() >= 3);
+        QString falha;
+        QTRY_VERIFY2((falha = falhaDe(lista, nome, inteiras)).isEmpty(), qPrintable(falha));
+    }
+};
+
+QTEST_MAIN(TestListWidths)
+#include "tst_list_widths.moc"
