@@ -8,7 +8,8 @@
 // terminal runs it, where the goal is judged: the program takes at most 1.5 times the bare window (ratio, the
 // medians of the runs). And offscreen, which keeps watch on the program's own work: there a window costs no
 // round trips to a display server, so the floor alone takes about 1.5 times the bare window, and what to
-// watch is the program's time above the floor (above_floor_ms).
+// watch is the program's time above the floor (above_floor_ms). Offscreen once more with the user's cache
+// empty at every start, as at the first start on a machine (BM_PrimeiraPartida).
 //
 // The program finds the stand-in backend, on a thread of this process, through its settings in a
 // temporary folder; nobody is signed in, so its first screen is the sign-in.
@@ -52,8 +53,10 @@ double mediana(QList<double> valores) {
     return valores.isEmpty() ? 0 : valores.at(valores.size() / 2);
 }
 
-// The three probes in turn, as many times as the benchmark runs, on the platform `ambiente` names.
-void medir(benchmark::State &state, QProcessEnvironment ambiente) {
+// The three probes in turn, as many times as the benchmark runs, on the platform `ambiente` names. With
+// `cacheVazio`, every start of the program finds the user's cache empty, as its first start on a machine
+// does.
+void medir(benchmark::State &state, QProcessEnvironment ambiente, bool cacheVazio = false) {
     ServidorEmThread servidor;
     QTemporaryDir pasta;
     {
@@ -81,9 +84,13 @@ void medir(benchmark::State &state, QProcessEnvironment ambiente) {
         ateOPrimeiroQuadro(QStringLiteral("startup_probe_bare"), ambiente);
         ateOPrimeiroQuadro(QStringLiteral("startup_probe_floor"), ambiente);
         ateOPrimeiroQuadro(QStringLiteral("startup_probe_app"), ambiente);
+        int partida = 0;
         for (auto _ : state) {
             nua << ateOPrimeiroQuadro(QStringLiteral("startup_probe_bare"), ambiente);
             piso << ateOPrimeiroQuadro(QStringLiteral("startup_probe_floor"), ambiente);
+            if (cacheVazio)
+                ambiente.insert(QStringLiteral("XDG_CACHE_HOME"),
+                                pasta.filePath(QStringLiteral("cache-%1").arg(++partida)));
             programa << ateOPrimeiroQuadro(QStringLiteral("startup_probe_app"), ambiente);
         }
     } catch (const std::exception &e) {
@@ -106,6 +113,14 @@ static void BM_PartidaAFrio(benchmark::State &state) {
     medir(state, ambiente);
 }
 BENCHMARK(BM_PartidaAFrio)->Iterations(41)->Unit(benchmark::kMillisecond);
+
+// The first start on a machine: nothing kept in the user's cache yet (the icons are drawn and kept).
+static void BM_PrimeiraPartida(benchmark::State &state) {
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    medir(state, ambiente, true);
+}
+BENCHMARK(BM_PrimeiraPartida)->Iterations(41)->Unit(benchmark::kMillisecond);
 
 static void BM_PartidaAFrioNaTela(benchmark::State &state) {
     const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));

@@ -17,7 +17,9 @@ done
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} ${options[@]+"${options[@]}"}
+  # TAREVO_UNITY=ON (CI) compiles the libraries in unity batches; see the top CMakeLists.txt.
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} \
+    ${TAREVO_UNITY:+-DTAREVO_UNITY=$TAREVO_UNITY} ${options[@]+"${options[@]}"}
 fi
 if [ ${#targets[@]} -gt 0 ]; then
   cmake --build "$BUILD_DIR" --parallel "${JOBS:-$(nproc)}" --target "${targets[@]}"

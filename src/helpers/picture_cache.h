@@ -7,7 +7,7 @@
 #include <optional>
 
 // Small pictures the program draws once and keeps in the user's cache, where the next start finds them
-// instead of drawing them again (the style sheet's arrows and ticks, the icons).
+// instead of drawing them again (the icons).
 namespace PictureCache {
 
 // The folder `name` in the user's cache, made when missing; none when there is no cache to write to. A

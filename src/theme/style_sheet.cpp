@@ -1,76 +1,21 @@
 #include "theme/app_theme.h"
 
-#include "helpers/picture_cache.h"
-#include "helpers/png.h"
 #include "theme/style_names.h"
 
-#include <QDir>
-#include <QImage>
-#include <QPainter>
-#include <QPen>
-#include <QPolygonF>
 #include <QStringList>
-#include <QTemporaryDir>
 
 // The application style sheet, generated from the tokens: one rule per widget kind and one per value of
 // each dynamic property (theme/style_names.h).
 
 namespace {
 
-// Style sheets take images only from files: small ones are drawn once per colour into the user's cache, where
-// the next start finds them (drawing them again is a good part of the style sheet's time). The folder's name
-// changes with the drawings; without a cache, a folder that lives as long as the program.
-QDir imageFolder() {
-    static const QDir folder = []() {
-        if (const std::optional<QDir> kept = PictureCache::folder(QStringLiteral("estilo-1"))) return *kept;
-        static QTemporaryDir temporary;
-        return QDir(temporary.path());
-    }();
-    return folder;
-}
-
-void gravar(const QImage &image, const QString &path) {
-    PictureCache::keep(Png::codificar(image), path);
-}
-
-using PictureCache::usable;
-
-// A small arrow.
-QString arrowImage(const QColor &color, bool up) {
-    const QString path = imageFolder().filePath(QStringLiteral("arrow-%1-%2.png")
-                                                    .arg(up ? QLatin1String("up") : QLatin1String("down"))
-                                                    .arg(color.rgba(), 8, 16, QLatin1Char('0')));
-    if (!usable(path)) {
-        QImage image(20, 12, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        const QPolygonF down{QPointF(1, 1), QPointF(19, 1), QPointF(10, 11)};
-        const QPolygonF upward{QPointF(1, 11), QPointF(19, 11), QPointF(10, 1)};
-        painter.drawPolygon(up ? upward : down);
-        painter.end();
-        gravar(image, path);
-    }
-    return path;
-}
-
-// The tick of a checked box.
-QString tickImage(const QColor &color) {
-    const QString path =
-        imageFolder().filePath(QStringLiteral("tick-%1.png").arg(color.rgba(), 8, 16, QLatin1Char('0')));
-    if (!usable(path)) {
-        QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(color, 4.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPolyline(QPolygonF{QPointF(7, 16.5), QPointF(13.5, 23), QPointF(25, 9.5)});
-        painter.end();
-        gravar(image, path);
-    }
-    return path;
+// A small arrow without a picture (naming one makes Qt load every image plugin installed): a 5-pixel border
+// cut into a triangle 8 pixels wide by side borders in the field's own colour, the size of the arrows that
+// were drawn before.
+QString arrow(bool up, const QString &colour, const QString &field) {
+    return QStringLiteral("width: 0px; height: 0px; border-left: 4px solid %2; border-right: 4px solid %2;"
+                          " border-%3: 5px solid %1;")
+        .arg(colour, field, up ? QLatin1String("bottom") : QLatin1String("top"));
 }
 
 // "Type[property=\"value\"]" and an optional pseudo-state, from the names widgets set.
@@ -186,17 +131,15 @@ QString AppTheme::styleSheet(const ThemeLook &look) {
     rule(each(withProperty("", Style::errorProperty, QLatin1String("true"), ":focus")),
          QStringLiteral("border: 2px solid %1;").arg(dangerC));
     rule(each(QStringLiteral(":disabled")), QStringLiteral("color: %1;").arg(muted));
-    // A style sheet on these inputs hides the style's own arrows: small images in the secondary text colour.
+    // A style sheet on these inputs hides the style's own arrows: drawn by the sheet in the secondary text
+    // colour.
     rule(QStringLiteral("QComboBox::drop-down, QDateEdit::drop-down, QDateTimeEdit::drop-down"),
          QStringLiteral(
              "border: none; width: 24px; subcontrol-origin: padding; subcontrol-position: center right;"));
     rule(QStringLiteral("QComboBox::down-arrow, QDateEdit::down-arrow, QDateTimeEdit::down-arrow, "
                         "QSpinBox::down-arrow, QDoubleSpinBox::down-arrow"),
-         QStringLiteral("image: url(%1); width: 10px; height: 6px;")
-             .arg(arrowImage(look.textSecondary(), false)));
-    rule(QStringLiteral("QSpinBox::up-arrow, QDoubleSpinBox::up-arrow"),
-         QStringLiteral("image: url(%1); width: 10px; height: 6px;")
-             .arg(arrowImage(look.textSecondary(), true)));
+         arrow(false, secondary, alt));
+    rule(QStringLiteral("QSpinBox::up-arrow, QDoubleSpinBox::up-arrow"), arrow(true, secondary, alt));
     rule(QStringLiteral("QSpinBox::up-button, QSpinBox::down-button, QDoubleSpinBox::up-button, "
                         "QDoubleSpinBox::down-button"),
          QStringLiteral("border: none; background: transparent; width: 20px;"));
@@ -208,18 +151,10 @@ QString AppTheme::styleSheet(const ThemeLook &look) {
              .arg(surf, line, highlight, text));
 
     // Check boxes and sliders drawn in the look's colours: the style's own, on a dark surface, hardly tell a
-    // ticked box from an empty one and hide a slider's track.
+    // ticked box from an empty one and hide a slider's track. The sheet only sizes a check box's box (16
+    // pixels inside a 1-pixel outline): the application's style paints it and its tick (theme/app_style.h).
     rule(QStringLiteral("QCheckBox"), QStringLiteral("spacing: 8px;"));
-    rule(
-        QStringLiteral("QCheckBox::indicator"),
-        QStringLiteral("width: 16px; height: 16px; border: 1px solid %1; border-radius: 4px; background: %2;")
-            .arg(secondary, alt));
-    rule(QStringLiteral("QCheckBox::indicator:checked"),
-         QStringLiteral("background: %1; border: 1px solid %1; image: url(%2);")
-             .arg(primary, tickImage(onPrimary())));
-    rule(QStringLiteral("QCheckBox::indicator:disabled"), QStringLiteral("border: 1px solid %1;").arg(line));
-    rule(QStringLiteral("QCheckBox::indicator:checked:disabled"),
-         QStringLiteral("background: %1; image: url(%2);").arg(line, tickImage(look.textMuted())));
+    rule(QStringLiteral("QCheckBox::indicator"), QStringLiteral("width: 18px; height: 18px;"));
     rule(QStringLiteral("QSlider::groove:horizontal"),
          QStringLiteral("height: 4px; background: %1; border-radius: 2px;").arg(line));
     rule(QStringLiteral("QSlider::sub-page:horizontal"),

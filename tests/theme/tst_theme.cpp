@@ -1,19 +1,17 @@
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QFrame>
 #include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QSignalSpy>
-#include <QStandardPaths>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOption>
 #include <QTest>
 
 #include "config/api_config.h"
@@ -21,6 +19,7 @@
 #include "providers/theme_provider.h"
 #include "services/api_client.h"
 #include "test_support.h"
+#include "theme/app_style.h"
 #include "theme/app_theme.h"
 #include "theme/style_names.h"
 
@@ -63,6 +62,31 @@ class TestTheme : public QObject {
     };
 
     std::unique_ptr<TempSettings> _settings;
+
+    // The application's style, palette and sheet of a look, and a window to show widgets in under them.
+    struct Styled {
+        QWidget window;
+        explicit Styled(const ThemeLook &look) {
+            QApplication::setStyle(new AppStyle);
+            QApplication::setPalette(AppTheme::palette(look));
+            qApp->setStyleSheet(AppTheme::styleSheet(look));
+        }
+        ~Styled() { qApp->setStyleSheet(QString()); }
+        // `widget`, a child of the window, as painted.
+        QImage painted(QWidget *widget) {
+            widget->adjustSize();
+            window.adjustSize();
+            window.show();
+            if (!QTest::qWaitForWindowExposed(&window)) return {};
+            return widget->grab().toImage();
+        }
+    };
+    static QString toText(const QList<int> &widths) {
+        QStringList parts;
+        for (const int w : widths)
+            parts.append(QString::number(w));
+        return QStringLiteral("row widths: ") + parts.join(QLatin1Char(' '));
+    }
 
 private slots:
     void initTestCase() { _settings = std::make_unique<TempSettings>(); }
@@ -284,32 +308,100 @@ private slots:
         QCOMPARE(AppTheme::current(), ThemeLook{});
     }
 
-    // The sheet's pictures (arrows, ticks) are whole PNG files kept for the next start; one found empty is
-    // drawn again.
-    void theSheetsPicturesAreWholeFiles() {
-        const auto pictures = [](const QString &sheet) {
-            QStringList paths;
-            static const QRegularExpression url(QStringLiteral("url\\(([^)]+)\\)"));
-            for (auto it = url.globalMatch(sheet); it.hasNext();)
-                paths.append(it.next().captured(1));
-            paths.removeDuplicates();
-            return paths;
-        };
-        const QStringList paths = pictures(AppTheme::styleSheet());
-        QVERIFY(paths.size() >= 4);
-        for (const QString &path : paths) {
-            QVERIFY2(!QImage(path).isNull(), qPrintable(path));
-            QVERIFY2(!QFileInfo(path).absolutePath().startsWith(QDir::tempPath()) ||
-                         QStandardPaths::writableLocation(QStandardPaths::CacheLocation).isEmpty(),
-                     "kept in the user's cache, not a folder gone with the program");
-        }
+    // The sheet names no picture: reading one, Qt loads every image plugin installed (the arrows and the
+    // tick are drawn without files).
+    void theSheetNamesNoPicture_data() {
+        QTest::addColumn<ThemeLook>("look");
+        QTest::newRow("dark") << ThemeLook{};
+        QTest::newRow("light, green") << ThemeLook{false, 0xFF2E7D32};
+    }
+    void theSheetNamesNoPicture() {
+        QFETCH(ThemeLook, look);
+        const QString sheet = AppTheme::styleSheet(look);
+        QVERIFY2(!sheet.contains(QStringLiteral("url(")), qPrintable(sheet.mid(sheet.indexOf("url("), 120)));
+    }
 
-        // Left empty by something else: the next sheet draws it again.
-        QFile broken(paths.first());
-        QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        broken.close();
-        QCOMPARE(pictures(AppTheme::styleSheet()), paths);
-        QVERIFY(!QImage(paths.first()).isNull());
+    // A check box's box and tick in the look's colours, as the application's style and sheet paint them: an
+    // outline, the fill inside it and a point on the tick.
+    void aCheckBoxIsPaintedInTheLooksColours_data() {
+        QTest::addColumn<ThemeLook>("look");
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<bool>("enabled");
+        for (const auto &[name, look] :
+             {std::pair{"dark", ThemeLook{}}, {"light", ThemeLook{false, 0xFF2E7D32}}})
+            for (const bool checked : {false, true})
+                for (const bool enabled : {true, false})
+                    QTest::addRow("%s, %s, %s", name, checked ? "checked" : "unchecked",
+                                  enabled ? "enabled" : "disabled")
+                        << look << checked << enabled;
+    }
+    void aCheckBoxIsPaintedInTheLooksColours() {
+        QFETCH(ThemeLook, look);
+        QFETCH(bool, checked);
+        QFETCH(bool, enabled);
+        Styled styled(look);
+        auto *check = new QCheckBox(QStringLiteral("Ativo"), &styled.window);
+        check->setChecked(checked);
+        check->setEnabled(enabled);
+        const QImage whole = styled.painted(check);
+        QStyleOptionButton option;
+        option.initFrom(check);
+        const QRect indicator = check->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, check);
+        QCOMPARE(indicator.size(), QSize(18, 18));
+        const QImage box = whole.copy(indicator);
+
+        QColor outline = enabled ? look.textSecondary() : look.border();
+        QColor fill = look.surfaceAlt();
+        if (checked) outline = fill = enabled ? look.primaryColor() : look.border();
+        QCOMPARE(box.pixelColor(9, 0), outline);
+        QCOMPARE(box.pixelColor(0, 9), outline);
+        QCOMPARE(box.pixelColor(4, 4), fill);
+        const QColor tick = enabled ? AppTheme::onPrimary() : look.textMuted();
+        QCOMPARE(box.pixelColor(7, 12), checked ? tick : fill);
+    }
+
+    // The arrows of dropdowns and spin boxes: a triangle in the secondary text colour, pointing its way.
+    void theArrowsPointTheirWay_data() {
+        QTest::addColumn<ThemeLook>("look");
+        QTest::newRow("dark") << ThemeLook{};
+        QTest::newRow("light, green") << ThemeLook{false, 0xFF2E7D32};
+    }
+    void theArrowsPointTheirWay() {
+        QFETCH(ThemeLook, look);
+        const auto widths = [&](const QImage &image, const QRect &area) {
+            QList<int> rows; // pixels of the arrow's colour in each row that has any
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                int n = 0;
+                for (int x = area.left(); x <= area.right(); ++x)
+                    n += image.pixelColor(x, y) == look.textSecondary();
+                if (n > 0) rows.append(n);
+            }
+            return rows;
+        };
+        Styled styled(look);
+        auto *combo = new QComboBox(&styled.window);
+        combo->addItem(QStringLiteral("Pix"));
+        const QImage comboImage = styled.painted(combo);
+        QStyleOptionComboBox comboOption;
+        comboOption.initFrom(combo);
+        const QList<int> down =
+            widths(comboImage, combo->style()->subControlRect(QStyle::CC_ComboBox, &comboOption,
+                                                              QStyle::SC_ComboBoxArrow, combo));
+        QVERIFY2(down.size() >= 3 && down.first() >= 6 && down.last() <= 2, qPrintable(toText(down)));
+
+        auto *spin = new QSpinBox(&styled.window);
+        spin->move(0, combo->height() + 8);
+        const QImage spinImage = styled.painted(spin);
+        QStyleOptionSpinBox spinOption;
+        spinOption.initFrom(spin);
+        spinOption.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
+        const QList<int> up = widths(spinImage, spin->style()->subControlRect(QStyle::CC_SpinBox, &spinOption,
+                                                                              QStyle::SC_SpinBoxUp, spin));
+        QVERIFY2(up.size() >= 3 && up.first() <= 2 && up.last() >= 6, qPrintable(toText(up)));
+        const QList<int> under =
+            widths(spinImage, spin->style()->subControlRect(QStyle::CC_SpinBox, &spinOption,
+                                                            QStyle::SC_SpinBoxDown, spin));
+        QVERIFY2(under.size() >= 3 && under.first() >= 6 && under.last() <= 2, qPrintable(toText(under)));
     }
 
     // Every value a widget can be given has its rule in the generated sheet.
