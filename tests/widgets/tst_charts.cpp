@@ -309,7 +309,8 @@ private slots:
         QTRY_COMPARE(linhasVisiveis(), 2); // a new line shows with the next turn of the event loop
     }
 
-    // A legend too narrow for a method's name cuts it, and shows it whole on hover.
+    // A legend too narrow for a method's name cuts it, and shows it whole on hover; a card as wide as the
+    // dashboard's at 1280 shows every label whole.
     void aCutLabelShowsWholeOnHover() {
         PaymentPieChart grafico;
         grafico.setDados({{QStringLiteral("cartao_credito"), 60}, {QStringLiteral("pix"), 40}});
@@ -320,6 +321,10 @@ private slots:
             return out;
         };
         mostrar(grafico, QSize(260, 180));
+        QTRY_COMPARE(dicas(), QStringList({"Cartao Credito", ""}));
+        grafico.resize(370, 180);
+        QTRY_COMPARE(dicas(), QStringList({"", ""}));
+        grafico.resize(260, 180);
         QTRY_COMPARE(dicas(), QStringList({"Cartao Credito", ""}));
         grafico.resize(640, 180);
         QTRY_COMPARE(dicas(), QStringList({"", ""}));

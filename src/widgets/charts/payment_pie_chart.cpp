@@ -60,9 +60,14 @@ public:
         _ajustarDica();
         update();
     }
-    // The row shares its width by the stretch of the pie and the legend; the label is cut to fit.
+    // The row's width is set by the chart (PaymentPieChart::_repartirLargura); the label is cut to fit.
     QSize sizeHint() const override { return {80, minimumHeight()}; }
     QSize minimumSizeHint() const override { return {40, minimumHeight()}; }
+    // What the line needs to show its label whole.
+    int larguraInteira() const {
+        return 18 + QFontMetrics(fonte(false)).horizontalAdvance(_rotulo) + 8 +
+               QFontMetrics(fonte(true)).horizontalAdvance(_percentual) + 1;
+    }
     QString rotulo() const { return _rotulo; }
     QString percentual() const { return _percentual; }
     QColor cor() const { return _cor; }
@@ -188,8 +193,12 @@ PaymentPieChart::PaymentPieChart(QWidget *parent)
     auto *linha = new QHBoxLayout(conteudo);
     linha->setContentsMargins(0, 0, 0, 0);
     linha->setSpacing(16);
-    linha->addWidget(vista(), 3);
-    linha->addWidget(_legenda, 2);
+    // Shared by the stretches alone, which _repartirLargura sets.
+    vista()->setSizePolicy(QSizePolicy::Ignored, vista()->sizePolicy().verticalPolicy());
+    _legenda->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    linha->addWidget(vista(), 1);
+    linha->addWidget(_legenda, 1);
+    conteudo->installEventFilter(this);
     _linhasDaLegenda = new QVBoxLayout(_legenda);
     _linhasDaLegenda->setContentsMargins(0, 0, 0, 0);
     _linhasDaLegenda->setSpacing(6);
@@ -275,6 +284,26 @@ void PaymentPieChart::_montarLegenda(const CoresDoGrafico &cores) {
     for (qsizetype i = 0; i < _dados.size(); ++i)
         _linhas[i]->mostrar(QColor::fromRgba(corDaFatia(int(i))), rotuloDaForma(_dados[i].forma),
                             QString::number(_percentuais.value(i)) + u'%', cores);
+    _repartirLargura();
+}
+
+// The legend takes what its labels need whole, up to half the row; the ring, never drawn larger
+// than its full size, has the rest. So the labels are cut only in a narrow card.
+void PaymentPieChart::_repartirLargura() {
+    int precisa = 0;
+    for (const LinhaDaLegenda *linha : std::as_const(_linhas))
+        precisa = std::max(precisa, linha->larguraInteira());
+    const QWidget *conteudo = _legenda->parentWidget();
+    auto *linha = static_cast<QBoxLayout *>(conteudo->layout());
+    const int espaco = conteudo->width() - linha->spacing();
+    const int legenda = std::min(precisa, espaco / 2);
+    linha->setStretch(0, std::max(1, espaco - legenda));
+    linha->setStretch(1, std::max(1, legenda));
+}
+
+bool PaymentPieChart::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == _legenda->parentWidget() && event->type() == QEvent::Resize) _repartirLargura();
+    return GraficoBase::eventFilter(watched, event);
 }
 
 void PaymentPieChart::_mostrarSelecao(int indice) {

@@ -40,10 +40,12 @@ protected:
     int _indiceEm(const QPointF &posicao) const override;
     QString _descricao() const override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void _ajustarTamanho();
     void _montarLegenda(const charts::CoresDoGrafico &cores);
+    void _repartirLargura();
     QPointF _centro() const;
     double _escala() const;
 
