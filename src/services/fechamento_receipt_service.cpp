@@ -1,5 +1,6 @@
 #include "services/fechamento_receipt_service.h"
 
+#include "helpers/json_readers.h"
 #include "models/formas_pagamento.h"
 
 #include "services/pdf/pdf_document.h"
@@ -36,14 +37,10 @@ QString jsonText(const QJsonValue &value) {
     }
 }
 
-bool isAbsent(const QJsonValue &value) {
-    return value.isUndefined() || value.isNull();
-}
-
 // Lenient number: a number as it is, other values parsed from their text, 0 when that fails.
 double readNumber(const QJsonValue &value) {
     if (value.isDouble()) return value.toDouble();
-    if (isAbsent(value)) return 0;
+    if (json::isAbsent(value)) return 0;
     bool ok = false;
     const double d = jsonText(value).trimmed().toDouble(&ok);
     return ok && std::isfinite(d) ? d : 0;
@@ -51,7 +48,7 @@ double readNumber(const QJsonValue &value) {
 
 QString quantidade(const QJsonObject &item) {
     const QJsonValue value = item.value(QStringLiteral("quantidade"));
-    return isAbsent(value) ? QStringLiteral("0") : jsonText(value);
+    return json::isAbsent(value) ? QStringLiteral("0") : jsonText(value);
 }
 
 } // namespace
@@ -163,7 +160,7 @@ pdf::BlockPtr FechamentoReceiptService::_divider() {
 }
 
 QString FechamentoReceiptService::_formatCategoria(const QJsonValue &categoria) {
-    if (isAbsent(categoria)) return QStringLiteral("Manual");
+    if (json::isAbsent(categoria)) return QStringLiteral("Manual");
     const QString received = jsonText(categoria);
     const QString key = received.toLower();
     if (key == u"venda") return QStringLiteral("Vendas");
@@ -174,7 +171,7 @@ QString FechamentoReceiptService::_formatCategoria(const QJsonValue &categoria) 
 }
 
 QString FechamentoReceiptService::_formatFormaPag(const QJsonValue &forma) {
-    if (isAbsent(forma)) return QStringLiteral("OUTROS");
+    if (json::isAbsent(forma)) return QStringLiteral("OUTROS");
     const QString received = jsonText(forma);
     if (const auto rotulo =
             FormasPagamento::rotuloEm(FormasPagamento::doReciboDeFechamento(), received.toLower()))
