@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFont>
 #include <QList>
 
 class QTableView;
@@ -37,10 +36,5 @@ void setColumnWidths(QTableView *table, const QList<Coluna> &colunas);
 // The width a column of the table needs to show this text whole ("00/00/0000 00:00" for a date and time):
 // the text in the table's own font, the room between the columns and the style's margins.
 int larguraPara(QTableView *table, const QString &amostra);
-
-// The view's font half-bold (the name that leads a row), for RecordColumn::font.
-QFont semiBoldFont();
-// The view's font at a smaller pixel size (details beside the main text), for RecordColumn::font.
-QFont smallFont(int pixelSize);
 
 } // namespace ListTable

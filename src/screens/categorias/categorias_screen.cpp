@@ -4,6 +4,7 @@
 #include "providers/categorias_provider.h"
 #include "services/api_exception.h"
 #include "theme/app_theme.h"
+#include "widgets/record_table_model.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -48,7 +49,7 @@ CategoriasScreen::CategoriasScreen(CategoriasProvider &provider, QWidget *parent
                       .foreground = [](const Categoria &) { return AppTheme::textMuted(); }},
                      {.header = QStringLiteral("Nome"),
                       .text = [](const Categoria &c) { return c.nome; },
-                      .font = [](const Categoria &) { return ListTable::semiBoldFont(); }},
+                      .font = [](const Categoria &) { return demiBoldFont(); }},
                      colunaAtivo(&Categoria::ativo, QStringLiteral("Ativa"), QStringLiteral("Inativa"),
                                  &AppTheme::danger)},
          .linhas = [this] { return _provider.categorias(); },

@@ -5,6 +5,7 @@
 #include "providers/clientes_provider.h"
 #include "screens/clientes/cliente_form_dialog.h"
 #include "theme/app_theme.h"
+#include "widgets/record_table_model.h"
 
 #include <QTableView>
 
@@ -67,7 +68,7 @@ ClientesScreen::ClientesScreen(ClientesProvider &provider, QWidget *parent)
              {
                  {.header = QStringLiteral("Nome"),
                   .text = [](const Cliente &c) { return c.nome; },
-                  .font = [](const Cliente &) { return ListTable::semiBoldFont(); },
+                  .font = [](const Cliente &) { return demiBoldFont(); },
                   .toolTip = [](const Cliente &c) { return c.nome; }},
                  {.header = QStringLiteral("CPF/CNPJ"),
                   .text = [](const Cliente &c) { return textOrDash(c.cpfCnpj); },
@@ -78,7 +79,7 @@ ClientesScreen::ClientesScreen(ClientesProvider &provider, QWidget *parent)
                  {.header = QStringLiteral("Email"),
                   .text = [](const Cliente &c) { return textOrDash(c.email); },
                   .foreground = [](const Cliente &) { return AppTheme::textSecondary(); },
-                  .font = [](const Cliente &) { return ListTable::smallFont(12); },
+                  .font = [](const Cliente &) { return smallFont(12); },
                   .toolTip = [](const Cliente &c) { return c.email.value_or(QString()); }},
                  {.header = QStringLiteral("Cidade/UF"), .text = cidade, .toolTip = cidade},
                  colunaAtivo(&Cliente::ativo, QStringLiteral("Ativo"), QStringLiteral("Inativo"),

@@ -12,6 +12,7 @@
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
 #include "widgets/file_dialogs.h"
+#include "widgets/record_table_model.h"
 #include "widgets/snack_bar.h"
 #include "widgets/wait_dialog.h"
 
@@ -92,7 +93,7 @@ ComprasScreen::ComprasScreen(AppContext &context, ComprasProvider &provider, QWi
                   .text = [](const Compra &c) { return dataDaLista(c.dataCompra); }},
                  {.header = QStringLiteral("Fornecedor"),
                   .text = nomeDoFornecedor,
-                  .font = [](const Compra &) { return ListTable::semiBoldFont(); },
+                  .font = [](const Compra &) { return demiBoldFont(); },
                   .toolTip = nomeDoFornecedor},
                  {.header = QStringLiteral("Forma Pgto"),
                   .text = [](const Compra &c) { return rotuloFormaPagamento(c.formaPagamento); }},
@@ -104,11 +105,11 @@ ComprasScreen::ComprasScreen(AppContext &context, ComprasProvider &provider, QWi
                   .text = [](const Compra &c) { return formatMoney(c.valorFinal); },
                   .alignment = kNumero,
                   .foreground = [](const Compra &) { return AppTheme::success(); },
-                  .font = [](const Compra &) { return ListTable::semiBoldFont(); }},
+                  .font = [](const Compra &) { return demiBoldFont(); }},
                  {.header = QStringLiteral("Chave NF-e"),
                   .text = [](const Compra &c) { return chaveDaLista(c.chaveNfe); },
                   .foreground = [](const Compra &) { return AppTheme::textSecondary(); },
-                  .font = [](const Compra &) { return ListTable::smallFont(12); },
+                  .font = [](const Compra &) { return smallFont(12); },
                   .toolTip = [](const Compra &c) { return c.chaveNfe.value_or(QString()); }},
              },
          .linhas = [this] { return _provider.compras(); },

@@ -78,12 +78,12 @@ QList<RecordColumn<T>> FinanceiroScreen::vencimentoValorESituacao(std::function<
              .foreground = [situacao](const T &r) { return corDoVencimento(situacao(r)); },
              .font =
                  [situacao](const T &r) {
-                     return corDoVencimento(situacao(r)).isValid() ? Celula::seminegrito() : QFont();
+                     return corDoVencimento(situacao(r)).isValid() ? demiBoldFont() : QFont();
                  }},
             {.header = QStringLiteral("Valor"),
              .text = [](const T &r) { return formatMoney(r.valor); },
              .alignment = Qt::AlignRight | Qt::AlignVCenter,
-             .font = [](const T &) { return Celula::seminegrito(); }},
+             .font = [](const T &) { return demiBoldFont(); }},
             {.header = QStringLiteral("Status"),
              .text = [situacao, quitada](const T &r) { return rotuloDe(situacao(r), quitada); },
              .foreground = [situacao](const T &r) { return corDe(situacao(r)); }}};

@@ -6,6 +6,7 @@
 #include "screens/fornecedores/fornecedor_form_dialog.h"
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
+#include "widgets/record_table_model.h"
 
 #include <QTableView>
 
@@ -62,7 +63,7 @@ FornecedoresScreen::FornecedoresScreen(FornecedoresProvider &provider, QWidget *
              {
                  {.header = QStringLiteral("Razao Social"),
                   .text = [](const Fornecedor &f) { return f.razaoSocial; },
-                  .font = [](const Fornecedor &) { return ListTable::semiBoldFont(); },
+                  .font = [](const Fornecedor &) { return demiBoldFont(); },
                   .toolTip = [](const Fornecedor &f) { return f.razaoSocial; }},
                  {.header = QStringLiteral("Nome Fantasia"),
                   .text = [](const Fornecedor &f) { return textOrDash(f.nomeFantasia); }},
@@ -73,7 +74,7 @@ FornecedoresScreen::FornecedoresScreen(FornecedoresProvider &provider, QWidget *
                  {.header = QStringLiteral("Contato"),
                   .text = [](const Fornecedor &f) { return textOrDash(f.contato); },
                   .foreground = [](const Fornecedor &) { return AppTheme::textSecondary(); },
-                  .font = [](const Fornecedor &) { return ListTable::smallFont(13); }},
+                  .font = [](const Fornecedor &) { return smallFont(13); }},
                  {.header = QStringLiteral("Cidade/UF"),
                   .text = [](const Fornecedor &f) { return cidadeUf(f.cidade, f.estado); }},
                  colunaAtivo(&Fornecedor::ativo, QStringLiteral("Ativo"), QStringLiteral("Inativo"),

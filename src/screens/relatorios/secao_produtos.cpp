@@ -2,6 +2,7 @@
 
 #include "context/app_context.h"
 #include "helpers/formatting.h"
+#include "helpers/list_texts.h"
 #include "providers/estoque_provider.h"
 #include "providers/produtos_provider.h"
 #include "screens/relatorios/relatorios_kit.h"
@@ -38,17 +39,13 @@ RecordColumn<Produto> colunaDeEstoque() {
             .font = [](const Produto &p) { return estoqueBaixo(p) ? boldFont() : QFont(); }};
 }
 
-QString ouTraco(const std::optional<QString> &texto) {
-    return texto && !texto->isEmpty() ? *texto : QStringLiteral("-");
-}
-
 QList<RecordColumn<Produto>> colunasAtuais() {
     return {
         {.header = QStringLiteral("Produto"),
          .text = [](const Produto &p) { return p.descricao; },
          .font = [](const Produto &) { return demiBoldFont(); }},
         {.header = QStringLiteral("Categoria"),
-         .text = [](const Produto &p) { return ouTraco(p.categoriaNome); }},
+         .text = [](const Produto &p) { return textOrDash(p.categoriaNome); }},
         {.header = QStringLiteral("Preco Venda"),
          .text = [](const Produto &p) { return formatMoney(p.precoVenda); },
          .alignment = aDireita},
@@ -71,10 +68,10 @@ QList<RecordColumn<Produto>> colunasDetalhadas() {
          .font = [](const Produto &) { return demiBoldFont(); },
          .toolTip = [](const Produto &p) { return p.descricao; }},
         {.header = QStringLiteral("Cod. Barras"),
-         .text = [](const Produto &p) { return ouTraco(p.codigoBarras); },
+         .text = [](const Produto &p) { return textOrDash(p.codigoBarras); },
          .font = [mono](const Produto &) { return mono; }},
         {.header = QStringLiteral("Categoria"),
-         .text = [](const Produto &p) { return ouTraco(p.categoriaNome); }},
+         .text = [](const Produto &p) { return textOrDash(p.categoriaNome); }},
         {.header = QStringLiteral("P. Custo"),
          .text = [](const Produto &p) { return formatMoney(p.precoCusto); },
          .alignment = aDireita},
@@ -89,9 +86,9 @@ QList<RecordColumn<Produto>> colunasDetalhadas() {
              },
          .alignment = aDireita},
         colunaDeEstoque(),
-        {.header = QStringLiteral("NCM"), .text = [](const Produto &p) { return ouTraco(p.ncmCode); }},
+        {.header = QStringLiteral("NCM"), .text = [](const Produto &p) { return textOrDash(p.ncmCode); }},
         {.header = QStringLiteral("Fornecedor"),
-         .text = [](const Produto &p) { return ouTraco(p.fornecedorNome); }},
+         .text = [](const Produto &p) { return textOrDash(p.fornecedorNome); }},
         {.header = QStringLiteral("Status"),
          .text =
              [](const Produto &p) {
