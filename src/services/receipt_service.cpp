@@ -48,7 +48,7 @@ QString dataVenda(const QString &criadoEm) {
 
 // A sale's method in full and in capitals; an unknown code in capitals.
 QString pagLabel(const QString &code) {
-    return FormasPagamento::rotuloEm(FormasPagamento::daVenda(), code).value_or(code).toUpper();
+    return FormasPagamento::rotuloDaVenda(code).toUpper();
 }
 
 // The issuer's lines under the title: name, address, CNPJ, telephone; only those that have text.

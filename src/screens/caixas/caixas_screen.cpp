@@ -120,7 +120,7 @@ CaixasScreen::CaixasScreen(AppContext &context, QWidget *parent)
     _modelo = new RecordTableModel<CaixaMovimento>(
         {
             {.header = QStringLiteral("Data"),
-             .text = [](const CaixaMovimento &m) { return caixas_screen::dataMovimento(m.criadoEm); }},
+             .text = [](const CaixaMovimento &m) { return formatServerDateTimeOrText(m.criadoEm); }},
             {.header = QStringLiteral("Tipo"),
              .text = [](const CaixaMovimento &m) { return m.tipo; },
              .foreground = cor},

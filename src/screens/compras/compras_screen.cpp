@@ -34,11 +34,6 @@ QString ComprasScreen::rotuloFormaPagamento(const std::optional<QString> &codigo
     return FormasPagamento::rotuloEm(FormasPagamento::daListaDeCompras(), *codigo).value_or(*codigo);
 }
 
-QString ComprasScreen::dataDaLista(const QString &data) {
-    const std::optional<QDateTime> lida = json::parseIso8601(data);
-    return lida ? formatDateTime(*lida) : data;
-}
-
 QString ComprasScreen::chaveDaLista(const std::optional<QString> &chave) {
     if (!chave) return QStringLiteral("-");
     return chave->size() > 10 ? chave->left(10) + QStringLiteral("...") : *chave;
@@ -90,7 +85,7 @@ ComprasScreen::ComprasScreen(AppContext &context, ComprasProvider &provider, QWi
          .colunas =
              {
                  {.header = QStringLiteral("Data"),
-                  .text = [](const Compra &c) { return dataDaLista(c.dataCompra); }},
+                  .text = [](const Compra &c) { return formatServerDateTimeOrText(c.dataCompra); }},
                  {.header = QStringLiteral("Fornecedor"),
                   .text = nomeDoFornecedor,
                   .font = [](const Compra &) { return demiBoldFont(); },
