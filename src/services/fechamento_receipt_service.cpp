@@ -93,9 +93,9 @@ QByteArray FechamentoReceiptService::_build(const QString &nomeCaixa, const Mone
     doc.add(_divider());
     doc.add(text(QStringLiteral("FECHAMENTO DE CAIXA"), subtitle, Qt::AlignHCenter));
     doc.add(spacer(4));
-    doc.add(_infoRow(QStringLiteral("Caixa:"), nomeCaixa, body));
-    doc.add(_infoRow(QStringLiteral("Periodo:"), dataInicio + QStringLiteral(" a ") + dataFim, body));
-    doc.add(_infoRow(QStringLiteral("Emitido em:"),
+    doc.add(pdf::row(QStringLiteral("Caixa:"), nomeCaixa, body));
+    doc.add(pdf::row(QStringLiteral("Periodo:"), dataInicio + QStringLiteral(" a ") + dataFim, body));
+    doc.add(pdf::row(QStringLiteral("Emitido em:"),
                      QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")), body));
     doc.add(_divider());
 
@@ -129,10 +129,10 @@ QByteArray FechamentoReceiptService::_build(const QString &nomeCaixa, const Mone
         doc.add(_divider());
     }
 
-    doc.add(_infoRow(QStringLiteral("Total Entradas:"), formatMoney(totalEntradas), header));
-    doc.add(_infoRow(QStringLiteral("Total Saidas:"), formatMoney(totalSaidas), header));
+    doc.add(pdf::row(QStringLiteral("Total Entradas:"), formatMoney(totalEntradas), header));
+    doc.add(pdf::row(QStringLiteral("Total Saidas:"), formatMoney(totalSaidas), header));
     doc.add(spacer(4));
-    doc.add(_infoRow(QStringLiteral("SALDO ESPERADO:"), formatMoney(saldoEsperado), subtitle));
+    doc.add(pdf::row(QStringLiteral("SALDO ESPERADO:"), formatMoney(saldoEsperado), subtitle));
     doc.add(_divider());
     doc.add(spacer(20));
 
@@ -148,11 +148,6 @@ QByteArray FechamentoReceiptService::_build(const QString &nomeCaixa, const Mone
     doc.add(spacer(8));
 
     return doc.toPdf();
-}
-
-pdf::BlockPtr FechamentoReceiptService::_infoRow(const QString &label, const QString &value,
-                                                 const pdf::TextStyle &style) {
-    return pdf::row(label, value, style);
 }
 
 pdf::BlockPtr FechamentoReceiptService::_divider() {

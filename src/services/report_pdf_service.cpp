@@ -143,7 +143,6 @@ QString ReportPdfService::_formatQtd(double value) {
 }
 
 QList<ProdutoColuna> ReportPdfService::produtoColunasDisponiveis() {
-    const auto money = [](double v) { return formatMoney(v); };
     return {
         {QStringLiteral("descricao"), QStringLiteral("Descrição"),
          [](const Produto &p) { return p.descricao; }, 3},
@@ -155,11 +154,11 @@ QList<ProdutoColuna> ReportPdfService::produtoColunasDisponiveis() {
          [](const Produto &p) { return textOrEmpty(p.categoriaNome); }, 1.5},
         {QStringLiteral("unidade"), QStringLiteral("Un"), [](const Produto &p) { return p.unidade; }, 0.6},
         {QStringLiteral("preco_custo"), QStringLiteral("Preço Custo"),
-         [money](const Produto &p) { return money(p.precoCusto); }, 1.2},
+         [](const Produto &p) { return formatMoney(p.precoCusto); }, 1.2},
         {QStringLiteral("preco_venda"), QStringLiteral("Preço Venda"),
-         [money](const Produto &p) { return money(p.precoVenda); }, 1.2},
+         [](const Produto &p) { return formatMoney(p.precoVenda); }, 1.2},
         {QStringLiteral("preco_atacado"), QStringLiteral("Preço Atacado"),
-         [money](const Produto &p) { return p.precoAtacado ? money(*p.precoAtacado) : QStringLiteral("-"); },
+         [](const Produto &p) { return p.precoAtacado ? formatMoney(*p.precoAtacado) : QStringLiteral("-"); },
          1.2},
         {QStringLiteral("margem"), QStringLiteral("Margem %"),
          [](const Produto &p) { return QString::number(p.margemLucro, 'f', 1) + u'%'; }, 1},

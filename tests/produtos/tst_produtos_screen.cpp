@@ -85,16 +85,7 @@ class TestProdutosScreen : public QObject {
         grade->setFocus();
         grade->setCurrentIndex(grade->modelo().index(row, 0));
         QTest::keyClick(grade, Qt::Key_Menu);
-        QMenu *menu = nullptr;
-        for (QMenu *m : tela->findChildren<QMenu *>(QStringLiteral("acoesProduto")))
-            if (m->isVisible()) menu = m;
-        if (!menu) return false;
-        QAction *escolhida = nullptr;
-        for (QAction *a : menu->actions())
-            if (a->text() == acao) escolhida = a;
-        menu->close();
-        if (escolhida) escolhida->trigger();
-        return escolhida != nullptr;
+        return chooseMenuEntry(tela, QStringLiteral("acoesProduto"), acao);
     }
     // The question a card's action asks.
     ConfirmDialog *pergunta(int row, const QString &acao) {

@@ -52,10 +52,6 @@ QWidget *infoRow(const QString &rotulo, const QString &valor, QWidget *parent) {
     return linha;
 }
 
-QString quantidade(double q) {
-    return formatQuantidade(q);
-}
-
 } // namespace
 
 DetalhesDialog::DetalhesDialog(ConsignacoesProvider &provider, PrintService &printService,
@@ -144,18 +140,18 @@ QWidget *DetalhesDialog::_tabelaDeItens() {
         {
             {.header = QStringLiteral("Produto"), .text = produto, .toolTip = produto},
             {.header = QStringLiteral("Qtd"),
-             .text = [](const ConsignacaoItem &i) { return quantidade(i.quantidade); },
+             .text = [](const ConsignacaoItem &i) { return formatQuantidade(i.quantidade); },
              .alignment = centro},
             {.header = QStringLiteral("Vendida"),
-             .text = [](const ConsignacaoItem &i) { return quantidade(i.quantidadeVendida); },
+             .text = [](const ConsignacaoItem &i) { return formatQuantidade(i.quantidadeVendida); },
              .alignment = centro,
              .foreground = [](const ConsignacaoItem &) { return AppTheme::success(); }},
             {.header = QStringLiteral("Devolvida"),
-             .text = [](const ConsignacaoItem &i) { return quantidade(i.quantidadeDevolvida); },
+             .text = [](const ConsignacaoItem &i) { return formatQuantidade(i.quantidadeDevolvida); },
              .alignment = centro,
              .foreground = [](const ConsignacaoItem &) { return AppTheme::warning(); }},
             {.header = QStringLiteral("Pendente"),
-             .text = [](const ConsignacaoItem &i) { return quantidade(AcertoCalculo::pendente(i)); },
+             .text = [](const ConsignacaoItem &i) { return formatQuantidade(AcertoCalculo::pendente(i)); },
              .alignment = centro,
              .foreground =
                  [](const ConsignacaoItem &i) {
