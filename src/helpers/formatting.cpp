@@ -48,6 +48,10 @@ std::optional<QString> formatServerDateTime(const QString &iso) {
     return quando->toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
+QString formatServerDateTimeOrText(const QString &text) {
+    return formatServerDateTime(text).value_or(text);
+}
+
 QString formatQuantidade(double value) {
     if (std::isfinite(value) && value == std::trunc(value) && std::abs(value) < 1e15) {
         // -0.0 is a whole number too, and shows as "0".

@@ -26,6 +26,8 @@ std::optional<QString> formatDateTimeAsWritten(const QString &iso);
 // A date and time of the server as "dd/MM/yyyy HH:mm" of the instant it names: a text with a zone ("Z",
 // "-03:00") in UTC, one without as written; none when the text is not an ISO 8601 date.
 std::optional<QString> formatServerDateTime(const QString &iso);
+// The same, or the text as it came when it is no ISO 8601 date (so empty stays empty).
+QString formatServerDateTimeOrText(const QString &text);
 
 // A quantity: whole numbers without decimals ("2"), any other with three decimals and a point ("2.500").
 QString formatQuantidade(double value);

@@ -16,10 +16,6 @@ bool isJsonInteger(const QJsonValue &value) {
     return value.isDouble() && QCborValue::fromJsonValue(value).isInteger();
 }
 
-bool isAbsent(const QJsonValue &value) {
-    return value.isUndefined() || value.isNull();
-}
-
 QString shortestDouble(double d) {
     if (std::isnan(d)) return QStringLiteral("NaN");
     if (std::isinf(d)) return d > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
@@ -36,6 +32,10 @@ QString shortestDouble(double d) {
 }
 
 } // namespace
+
+bool isAbsent(const QJsonValue &value) {
+    return value.isUndefined() || value.isNull();
+}
 
 // The patterns end in "\z", not "$": "$" also matches before a final line break.
 std::optional<double> parseDecimalText(const QString &text) {

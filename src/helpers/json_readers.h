@@ -30,6 +30,9 @@ qint64 parseInt(const QJsonValue &value);
 // True only for the boolean true, the number 1 and the text "1".
 bool parseBool(const QJsonValue &value);
 
+// Absent from its object, or null: a field the server left without a value.
+bool isAbsent(const QJsonValue &value);
+
 // The text form of a value: text as is, integers in decimal, floating numbers in their
 // shortest form, booleans as "true"/"false", null as "null", lists and objects as JSON.
 QString textOf(const QJsonValue &value);

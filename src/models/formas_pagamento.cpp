@@ -20,6 +20,10 @@ const QList<FormaPagamento> &daVenda() {
     return tabela;
 }
 
+QString rotuloDaVenda(const QString &codigo) {
+    return rotuloEm(daVenda(), codigo).value_or(codigo);
+}
+
 const QList<FormaPagamento> &doCaixa() {
     static const QList<FormaPagamento> tabela{
         {QStringLiteral("dinheiro"), QStringLiteral("Dinheiro")},

@@ -21,6 +21,8 @@ std::optional<QString> rotuloEm(const QList<FormaPagamento> &tabela, const QStri
 // A sale's method in full ("Cartao Credito", "PIX"): the sales report, the sale receipt (in capitals) and
 // the conversion of a quote into a sale.
 const QList<FormaPagamento> &daVenda();
+// A sale's method in full, or the code as it came when the table does not hold it.
+QString rotuloDaVenda(const QString &codigo);
 // The checkout's payment buttons, short ("Credito", "Pix").
 const QList<FormaPagamento> &doCaixa();
 // The sales list and a sale's details, short ("Credito", "PIX").

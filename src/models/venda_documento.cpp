@@ -9,10 +9,6 @@
 
 namespace {
 
-bool ausente(const QJsonValue &value) {
-    return value.isUndefined() || value.isNull();
-}
-
 // The wholesale minimum of a quote's line: a whole number, or 1 when its text holds none.
 qint64 minimoAtacado(const QJsonValue &value) {
     if (value.isDouble()) {
@@ -38,7 +34,7 @@ template <typename T> QList<T> lerLista(const QJsonValue &value) {
 
 VendaItem VendaItem::fromJson(const QJsonObject &json) {
     VendaItem item;
-    if (const QJsonValue id = json.value(QStringLiteral("produto_id")); !ausente(id))
+    if (const QJsonValue id = json.value(QStringLiteral("produto_id")); !json::isAbsent(id))
         item.produtoId = json::parseInt(id);
     item.produtoDescricao = json::readOptionalText(json, QStringLiteral("produto_descricao"));
     item.descricao = json::readText(json, QStringLiteral("descricao"));
@@ -49,7 +45,7 @@ VendaItem VendaItem::fromJson(const QJsonObject &json) {
     item.desconto = json::readDouble(json, QStringLiteral("desconto"));
     item.total = json::readDouble(json, QStringLiteral("total"));
     item.precoAtacado = json::readOptionalDouble(json, QStringLiteral("preco_atacado"));
-    if (const QJsonValue minimo = json.value(QStringLiteral("qtd_minima_atacado")); !ausente(minimo))
+    if (const QJsonValue minimo = json.value(QStringLiteral("qtd_minima_atacado")); !json::isAbsent(minimo))
         item.qtdMinimaAtacado = minimoAtacado(minimo);
     item.quantidadeDevolvida = json::readDouble(json, QStringLiteral("quantidade_devolvida"));
     item.quantidadeDisponivel = json::readOptionalDouble(json, QStringLiteral("quantidade_disponivel"));
@@ -83,7 +79,7 @@ VendaDocumento VendaDocumento::fromJson(const QJsonObject &json) {
     v.valorRecebido = json::readDouble(json, QStringLiteral("valor_recebido"));
     v.troco = json::readDouble(json, QStringLiteral("troco"));
     v.observacoes = json::readOptionalText(json, QStringLiteral("observacoes"));
-    if (const QJsonValue cliente = json.value(QStringLiteral("cliente_id")); !ausente(cliente))
+    if (const QJsonValue cliente = json.value(QStringLiteral("cliente_id")); !json::isAbsent(cliente))
         v.clienteId = json::parseWholeText(json::textOf(cliente));
     v.clienteNome = json::readOptionalText(json, QStringLiteral("cliente_nome"));
 
@@ -91,10 +87,10 @@ VendaDocumento VendaDocumento::fromJson(const QJsonObject &json) {
     const QJsonValue pagamentos = json.value(QStringLiteral("pagamentos"));
     v.itens = lerLista<VendaItem>(itens);
     v.pagamentos = lerLista<VendaPagamento>(pagamentos);
-    v.comPagamentos = !ausente(pagamentos);
+    v.comPagamentos = !json::isAbsent(pagamentos);
     try {
-        if (!ausente(itens)) json::objectsOf(itens, QStringLiteral("itens"));
-        if (!ausente(pagamentos)) json::objectsOf(pagamentos, QStringLiteral("pagamentos"));
+        if (!json::isAbsent(itens)) json::objectsOf(itens, QStringLiteral("itens"));
+        if (!json::isAbsent(pagamentos)) json::objectsOf(pagamentos, QStringLiteral("pagamentos"));
     } catch (const FormatException &e) {
         v.listaInvalida = e.message();
     }

@@ -15,20 +15,16 @@ struct Parou {
     ImportacaoNfe::Parada onde;
 };
 
-bool ausente(const QJsonValue &value) {
-    return value.isUndefined() || value.isNull();
-}
-
 // A container: absent (or null) gives an empty object.
 QJsonObject objetoOuVazio(const QJsonValue &value) {
-    if (ausente(value)) return {};
+    if (json::isAbsent(value)) return {};
     if (!value.isObject()) throw Parou{ImportacaoNfe::Parada::Estrutura};
     return value.toObject();
 }
 
 // A whole number; absent (or null) gives 0.
 qint64 inteiro(const QJsonValue &value, ImportacaoNfe::Parada onde) {
-    if (ausente(value)) return 0;
+    if (json::isAbsent(value)) return 0;
     // JSON numbers arrive as doubles: a whole one within the exact range of a double is an integer.
     constexpr double kExato = 9007199254740992.0; // 2^53
     const double v = value.toDouble(std::nan(""));
@@ -38,14 +34,14 @@ qint64 inteiro(const QJsonValue &value, ImportacaoNfe::Parada onde) {
 
 // A number; absent (or null) gives 0.
 double decimal(const QJsonValue &value, ImportacaoNfe::Parada onde) {
-    if (ausente(value)) return 0.0;
+    if (json::isAbsent(value)) return 0.0;
     if (!value.isDouble()) throw Parou{onde};
     return value.toDouble();
 }
 
 // A value written as text; none when absent (or null).
 std::optional<QString> textoOpcional(const QJsonValue &value) {
-    if (ausente(value)) return std::nullopt;
+    if (json::isAbsent(value)) return std::nullopt;
     return json::textOf(value);
 }
 
@@ -76,13 +72,13 @@ ImportacaoNfe ImportacaoNfe::fromJson(const QJsonObject &data) {
         const QJsonObject nfe = objetoOuVazio(data.value(QStringLiteral("nfe")));
         const QJsonObject totais = objetoOuVazio(data.value(QStringLiteral("totais")));
         const QJsonValue itens = data.value(QStringLiteral("itens"));
-        if (!ausente(itens) && !itens.isArray()) throw Parou{Parada::Estrutura};
+        if (!json::isAbsent(itens) && !itens.isArray()) throw Parou{Parada::Estrutura};
 
-        if (const QJsonValue id = fornecedor.value(QStringLiteral("fornecedor_id")); !ausente(id))
+        if (const QJsonValue id = fornecedor.value(QStringLiteral("fornecedor_id")); !json::isAbsent(id))
             r.fornecedorId = inteiro(id, Parada::Fornecedor);
         r.chaveNfe = texto(nfe.value(QStringLiteral("chave_nfe")));
         r.dataEmissao = texto(nfe.value(QStringLiteral("data_emissao")));
-        if (!ausente(itens)) {
+        if (!json::isAbsent(itens)) {
             const QJsonArray lista = itens.toArray();
             QList<Item> lidos;
             lidos.reserve(lista.size());

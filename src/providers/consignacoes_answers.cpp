@@ -2,6 +2,7 @@
 
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
+#include "helpers/list_texts.h"
 
 #include <QJsonArray>
 
@@ -16,11 +17,6 @@ namespace {
 
 bool preenchido(const std::optional<QString> &texto) {
     return texto && !texto->isEmpty();
-}
-
-// An empty text says no more than an absent one: the cell shows "-" for both.
-QString ouTraco(const std::optional<QString> &texto) {
-    return preenchido(texto) ? *texto : QStringLiteral("-");
 }
 
 } // namespace
@@ -50,21 +46,21 @@ QString VendaGarantia::data() const {
 
 QString VendaGarantia::codigo() const {
     if (preenchido(codigoInterno)) return *codigoInterno;
-    return ouTraco(codigoBarras);
+    return textOrDash(codigoBarras);
 }
 
 QString VendaGarantia::vendedora() const {
-    return ouTraco(vendedoraNome);
+    return textOrDash(vendedoraNome);
 }
 
 QString VendaGarantia::cliente() const {
-    QString texto = ouTraco(clienteFinalNome);
+    QString texto = textOrDash(clienteFinalNome);
     if (preenchido(clienteFinalTelefone)) texto += QStringLiteral(" (%1)").arg(*clienteFinalTelefone);
     return texto;
 }
 
 QString VendaGarantia::obs() const {
-    return ouTraco(observacao);
+    return textOrDash(observacao);
 }
 
 VendaGarantia VendaGarantia::fromJson(const QJsonObject &json) {

@@ -9,10 +9,6 @@
 
 namespace {
 
-bool ausente(const QJsonValue &value) {
-    return value.isUndefined() || value.isNull();
-}
-
 // The lenient number reader, never infinite: the server's amounts are finite, and a JSON number beyond the
 // double range would poison every sum after it.
 double numero(const QJsonObject &json, const char *key) {
@@ -24,7 +20,7 @@ double numero(const QJsonObject &json, const char *key) {
 // A count sent as a blank text shows its default, as an absent one does: an empty cell reads as a fault.
 QString textoDe(const QJsonObject &json, const char *key, const QString &padrao = {}) {
     const QJsonValue value = json.value(QLatin1String(key));
-    const QString texto = ausente(value) ? QString() : json::textOf(value);
+    const QString texto = json::isAbsent(value) ? QString() : json::textOf(value);
     return texto.trimmed().isEmpty() && !padrao.isEmpty() ? padrao : texto;
 }
 
@@ -45,7 +41,7 @@ ResumoDiario ResumoDiario::fromJson(const QJsonObject &json) {
     r.data = textoDe(json, "data");
     r.dia = diaEscrito(r.data);
     const QJsonValue total = json.value(QStringLiteral("total_vendas"));
-    if (ausente(total))
+    if (json::isAbsent(total))
         r.totalVendas = 0.0;
     else if (total.isDouble() && std::isfinite(total.toDouble()))
         r.totalVendas = total.toDouble();
@@ -61,7 +57,7 @@ VendaPorForma VendaPorForma::fromJson(const QJsonObject &json) {
 
 ReceitaCategoria ReceitaCategoria::fromJson(const QJsonObject &json) {
     const QJsonValue categoria = json.value(QStringLiteral("categoria"));
-    return {ausente(categoria) ? std::nullopt : std::optional(json::textOf(categoria)),
+    return {json::isAbsent(categoria) ? std::nullopt : std::optional(json::textOf(categoria)),
             numero(json, "total")};
 }
 

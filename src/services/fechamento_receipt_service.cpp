@@ -1,5 +1,6 @@
 #include "services/fechamento_receipt_service.h"
 
+#include "helpers/json_readers.h"
 #include "models/formas_pagamento.h"
 
 #include "services/pdf/pdf_document.h"
@@ -36,14 +37,10 @@ QString jsonText(const QJsonValue &value) {
     }
 }
 
-bool isAbsent(const QJsonValue &value) {
-    return value.isUndefined() || value.isNull();
-}
-
 // Lenient number: a number as it is, other values parsed from their text, 0 when that fails.
 double readNumber(const QJsonValue &value) {
     if (value.isDouble()) return value.toDouble();
-    if (isAbsent(value)) return 0;
+    if (json::isAbsent(value)) return 0;
     bool ok = false;
     const double d = jsonText(value).trimmed().toDouble(&ok);
     return ok && std::isfinite(d) ? d : 0;
@@ -51,7 +48,7 @@ double readNumber(const QJsonValue &value) {
 
 QString quantidade(const QJsonObject &item) {
     const QJsonValue value = item.value(QStringLiteral("quantidade"));
-    return isAbsent(value) ? QStringLiteral("0") : jsonText(value);
+    return json::isAbsent(value) ? QStringLiteral("0") : jsonText(value);
 }
 
 } // namespace
@@ -96,9 +93,9 @@ QByteArray FechamentoReceiptService::_build(const QString &nomeCaixa, const Mone
     doc.add(_divider());
     doc.add(text(QStringLiteral("FECHAMENTO DE CAIXA"), subtitle, Qt::AlignHCenter));
     doc.add(spacer(4));
-    doc.add(_infoRow(QStringLiteral("Caixa:"), nomeCaixa, body));
-    doc.add(_infoRow(QStringLiteral("Periodo:"), dataInicio + QStringLiteral(" a ") + dataFim, body));
-    doc.add(_infoRow(QStringLiteral("Emitido em:"),
+    doc.add(pdf::row(QStringLiteral("Caixa:"), nomeCaixa, body));
+    doc.add(pdf::row(QStringLiteral("Periodo:"), dataInicio + QStringLiteral(" a ") + dataFim, body));
+    doc.add(pdf::row(QStringLiteral("Emitido em:"),
                      QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")), body));
     doc.add(_divider());
 
@@ -132,10 +129,10 @@ QByteArray FechamentoReceiptService::_build(const QString &nomeCaixa, const Mone
         doc.add(_divider());
     }
 
-    doc.add(_infoRow(QStringLiteral("Total Entradas:"), formatMoney(totalEntradas), header));
-    doc.add(_infoRow(QStringLiteral("Total Saidas:"), formatMoney(totalSaidas), header));
+    doc.add(pdf::row(QStringLiteral("Total Entradas:"), formatMoney(totalEntradas), header));
+    doc.add(pdf::row(QStringLiteral("Total Saidas:"), formatMoney(totalSaidas), header));
     doc.add(spacer(4));
-    doc.add(_infoRow(QStringLiteral("SALDO ESPERADO:"), formatMoney(saldoEsperado), subtitle));
+    doc.add(pdf::row(QStringLiteral("SALDO ESPERADO:"), formatMoney(saldoEsperado), subtitle));
     doc.add(_divider());
     doc.add(spacer(20));
 
@@ -153,17 +150,12 @@ QByteArray FechamentoReceiptService::_build(const QString &nomeCaixa, const Mone
     return doc.toPdf();
 }
 
-pdf::BlockPtr FechamentoReceiptService::_infoRow(const QString &label, const QString &value,
-                                                 const pdf::TextStyle &style) {
-    return pdf::row(label, value, style);
-}
-
 pdf::BlockPtr FechamentoReceiptService::_divider() {
     return pdf::divider({0.5, QColor(117, 117, 117), 4, 4});
 }
 
 QString FechamentoReceiptService::_formatCategoria(const QJsonValue &categoria) {
-    if (isAbsent(categoria)) return QStringLiteral("Manual");
+    if (json::isAbsent(categoria)) return QStringLiteral("Manual");
     const QString received = jsonText(categoria);
     const QString key = received.toLower();
     if (key == u"venda") return QStringLiteral("Vendas");
@@ -174,7 +166,7 @@ QString FechamentoReceiptService::_formatCategoria(const QJsonValue &categoria) 
 }
 
 QString FechamentoReceiptService::_formatFormaPag(const QJsonValue &forma) {
-    if (isAbsent(forma)) return QStringLiteral("OUTROS");
+    if (json::isAbsent(forma)) return QStringLiteral("OUTROS");
     const QString received = jsonText(forma);
     if (const auto rotulo =
             FormasPagamento::rotuloEm(FormasPagamento::doReciboDeFechamento(), received.toLower()))

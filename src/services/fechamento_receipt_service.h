@@ -31,7 +31,6 @@ private:
                              const QString &dataInicio, const QString &dataFim,
                              const QJsonArray &vendasPorForma, const QJsonArray &movimentosPorCategoria,
                              double totalEntradas, double totalSaidas, double saldoEsperado, int larguraMm);
-    static pdf::BlockPtr _infoRow(const QString &label, const QString &value, const pdf::TextStyle &style);
     static pdf::BlockPtr _divider();
     static QString _formatCategoria(const QJsonValue &categoria);
     static QString _formatFormaPag(const QJsonValue &forma);

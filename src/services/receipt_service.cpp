@@ -48,7 +48,7 @@ QString dataVenda(const QString &criadoEm) {
 
 // A sale's method in full and in capitals; an unknown code in capitals.
 QString pagLabel(const QString &code) {
-    return FormasPagamento::rotuloEm(FormasPagamento::daVenda(), code).value_or(code).toUpper();
+    return FormasPagamento::rotuloDaVenda(code).toUpper();
 }
 
 // The issuer's lines under the title: name, address, CNPJ, telephone; only those that have text.
@@ -147,15 +147,6 @@ QString ReceiptService::_formatQtd(const QString &unidade, double quantidade) {
     return QString::number(quantidade, 'f', 3);
 }
 
-QString ReceiptService::_currencyFormat(double value) {
-    return formatMoney(value);
-}
-
-pdf::BlockPtr ReceiptService::_infoRow(const QString &label, const QString &value,
-                                       const pdf::TextStyle &style) {
-    return pdf::row(label, value, style);
-}
-
 pdf::BlockPtr ReceiptService::_divider() {
     return pdf::divider({0.5, QColor::fromRgbF(0.4588, 0.4588, 0.4588), 4, 4});
 }
@@ -184,9 +175,9 @@ QByteArray ReceiptService::_build(const QString &operador, int larguraMm, const 
     doc.add(_divider());
     doc.add(pdf::text(QStringLiteral("CUPOM DE VENDA"), s.heading, Qt::AlignHCenter));
     doc.add(pdf::spacer(2));
-    doc.add(_infoRow(QStringLiteral("Venda #:"), venda.numero, s.body));
-    doc.add(_infoRow(QStringLiteral("Data:"), dataVenda(venda.criadoEm), s.body));
-    doc.add(_infoRow(QStringLiteral("Operador:"), operador, s.body));
+    doc.add(pdf::row(QStringLiteral("Venda #:"), venda.numero, s.body));
+    doc.add(pdf::row(QStringLiteral("Data:"), dataVenda(venda.criadoEm), s.body));
+    doc.add(pdf::row(QStringLiteral("Operador:"), operador, s.body));
 
     // 4. Items.
     QList<QStringList> rows;
@@ -201,12 +192,11 @@ QByteArray ReceiptService::_build(const QString &operador, int larguraMm, const 
 
     // 5. Totals.
     doc.add(_divider());
-    doc.add(_infoRow(QStringLiteral("Subtotal:"), _currencyFormat(venda.subtotal), s.body));
+    doc.add(pdf::row(QStringLiteral("Subtotal:"), formatMoney(venda.subtotal), s.body));
     const double desconto = venda.descontoValor;
     if (desconto > 0)
-        doc.add(
-            _infoRow(QStringLiteral("Desconto:"), QStringLiteral("- ") + _currencyFormat(desconto), s.body));
-    doc.add(_infoRow(QStringLiteral("TOTAL:"), _currencyFormat(venda.total), s.heading));
+        doc.add(pdf::row(QStringLiteral("Desconto:"), QStringLiteral("- ") + formatMoney(desconto), s.body));
+    doc.add(pdf::row(QStringLiteral("TOTAL:"), formatMoney(venda.total), s.heading));
 
     // 6. Payments.
     doc.add(_divider());
@@ -214,12 +204,12 @@ QByteArray ReceiptService::_build(const QString &operador, int larguraMm, const 
         doc.add(pdf::text(QStringLiteral("PAGAMENTOS:"), s.column));
         doc.add(pdf::spacer(2));
         for (const VendaPagamento &pagamento : pagamentos)
-            doc.add(_infoRow(QStringLiteral("  ") + pagLabel(forma(pagamento.formaPagamento)),
-                             _currencyFormat(pagamento.valor), s.body));
+            doc.add(pdf::row(QStringLiteral("  ") + pagLabel(forma(pagamento.formaPagamento)),
+                             formatMoney(pagamento.valor), s.body));
     } else {
         const QString codigo =
             pagamentos.isEmpty() ? forma(venda.formaPagamento) : forma(pagamentos.first().formaPagamento);
-        doc.add(_infoRow(QStringLiteral("Forma Pgto:"), pagLabel(codigo), s.body));
+        doc.add(pdf::row(QStringLiteral("Forma Pgto:"), pagLabel(codigo), s.body));
     }
 
     // 7. Cash received and the server's change.
@@ -231,8 +221,8 @@ QByteArray ReceiptService::_build(const QString &operador, int larguraMm, const 
               });
     const double recebido = venda.valorRecebido;
     if (emDinheiro && recebido > 0) {
-        doc.add(_infoRow(QStringLiteral("Valor Recebido:"), _currencyFormat(recebido), s.body));
-        doc.add(_infoRow(QStringLiteral("Troco:"), _currencyFormat(venda.troco), s.column));
+        doc.add(pdf::row(QStringLiteral("Valor Recebido:"), formatMoney(recebido), s.body));
+        doc.add(pdf::row(QStringLiteral("Troco:"), formatMoney(venda.troco), s.column));
     }
 
     // 8. Closing.

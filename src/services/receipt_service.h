@@ -29,7 +29,5 @@ public:
 private:
     static QByteArray _build(const QString &operador, int larguraMm, const VendaDocumento &venda,
                              const std::optional<Emitente> &emitente);
-    static QString _currencyFormat(double value);
-    static pdf::BlockPtr _infoRow(const QString &label, const QString &value, const pdf::TextStyle &style);
     static pdf::BlockPtr _divider();
 };

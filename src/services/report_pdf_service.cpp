@@ -143,7 +143,6 @@ QString ReportPdfService::_formatQtd(double value) {
 }
 
 QList<ProdutoColuna> ReportPdfService::produtoColunasDisponiveis() {
-    const auto money = [](double v) { return formatMoney(v); };
     return {
         {QStringLiteral("descricao"), QStringLiteral("Descrição"),
          [](const Produto &p) { return p.descricao; }, 3},
@@ -155,11 +154,11 @@ QList<ProdutoColuna> ReportPdfService::produtoColunasDisponiveis() {
          [](const Produto &p) { return textOrEmpty(p.categoriaNome); }, 1.5},
         {QStringLiteral("unidade"), QStringLiteral("Un"), [](const Produto &p) { return p.unidade; }, 0.6},
         {QStringLiteral("preco_custo"), QStringLiteral("Preço Custo"),
-         [money](const Produto &p) { return money(p.precoCusto); }, 1.2},
+         [](const Produto &p) { return formatMoney(p.precoCusto); }, 1.2},
         {QStringLiteral("preco_venda"), QStringLiteral("Preço Venda"),
-         [money](const Produto &p) { return money(p.precoVenda); }, 1.2},
+         [](const Produto &p) { return formatMoney(p.precoVenda); }, 1.2},
         {QStringLiteral("preco_atacado"), QStringLiteral("Preço Atacado"),
-         [money](const Produto &p) { return p.precoAtacado ? money(*p.precoAtacado) : QStringLiteral("-"); },
+         [](const Produto &p) { return p.precoAtacado ? formatMoney(*p.precoAtacado) : QStringLiteral("-"); },
          1.2},
         {QStringLiteral("margem"), QStringLiteral("Margem %"),
          [](const Produto &p) { return QString::number(p.margemLucro, 'f', 1) + u'%'; }, 1},
@@ -327,15 +326,6 @@ Document ReportPdfService::_reportDocument(const QString &title, const QString &
     return doc;
 }
 
-QString ReportPdfService::_formatFormaPag(const QString &codigo) {
-    return FormasPagamento::rotuloEm(FormasPagamento::daVenda(), codigo).value_or(codigo);
-}
-
-QString ReportPdfService::_formatData(const QString &texto) {
-    if (texto.isEmpty()) return {};
-    return formatServerDateTime(texto).value_or(texto);
-}
-
 namespace {
 
 // A stock figure that must have come as a JSON number when present (absent or null is 0).
@@ -385,7 +375,8 @@ QByteArray ReportPdfService::buildVendasReport(const VendasReport &report, const
     if (!report.vendasPorFormaPagamento.isEmpty()) {
         QList<QStringList> rows;
         for (const VendaPorForma &v : report.vendasPorFormaPagamento)
-            rows << QStringList{_formatFormaPag(v.formaPagamento), v.quantidade, formatMoney(v.total)};
+            rows << QStringList{FormasPagamento::rotuloDaVenda(v.formaPagamento), v.quantidade,
+                                formatMoney(v.total)};
         doc.add(_sectionTitle(QStringLiteral("Vendas por Forma de Pagamento"))).add(spacer(6));
         doc.add(table({natural(QStringLiteral("Forma de Pagamento")), natural(QStringLiteral("Quantidade")),
                        natural(QStringLiteral("Total"))},
@@ -411,7 +402,7 @@ QByteArray ReportPdfService::buildVendasReport(const VendasReport &report, const
     rows.reserve(report.vendas.size());
     for (const Venda &v : report.vendas)
         rows << QStringList{v.numero, v.status, v.formaPagamento.value_or(QStringLiteral("-")),
-                            formatMoney(v.total), _formatData(v.criadoEm)};
+                            formatMoney(v.total), formatServerDateTimeOrText(v.criadoEm)};
     doc.add(table({relativa(QStringLiteral("Numero"), 1.2), relativa(QStringLiteral("Status"), 1.2),
                    relativa(QStringLiteral("Forma Pgto"), 1.5), relativa(QStringLiteral("Total"), 1.5),
                    relativa(QStringLiteral("Data"), 2.0)},
@@ -522,7 +513,7 @@ QByteArray ReportPdfService::buildComissoesReport(const ComissoesReport &report,
                                 formatPercentual(c.percentual),
                                 formatMoney(c.valorComissao),
                                 c.status,
-                                _formatData(c.criadoEm)};
+                                formatServerDateTimeOrText(c.criadoEm)};
         doc.add(_sectionTitle(QStringLiteral("Detalhamento"))).add(spacer(6));
         doc.add(table({relativa(QStringLiteral("Venda"), 1), relativa(QStringLiteral("Vendedor"), 1.5),
                        relativa(QStringLiteral("Valor Venda"), 1.5), relativa(QStringLiteral("%"), 0.8),

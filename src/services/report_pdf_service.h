@@ -136,11 +136,6 @@ private:
     // A4 portrait with the 40 pt margins, the page header and the footer.
     static pdf::Document _reportDocument(const QString &title, const QString &subtitle,
                                          const QDateTime &geradoEm);
-    // A payment method's label ("cartao_credito" is "Cartao Credito"); an unknown code as it came.
-    static QString _formatFormaPag(const QString &codigo);
-    // A date and time of the server as "dd/MM/yyyy HH:mm" as written (a text with a zone in UTC); a text
-    // that is no date as it came; empty for an empty text.
-    static QString _formatData(const QString &texto);
     static pdf::BlockPtr _buildSummaryRow(const QList<SummaryItem> &items);
     // The tables' two sizes: standard (titles 9 pt, cells 8 pt) and compact (8 pt and 7 pt).
     static pdf::TableStyle _tableStyle(bool compact);

@@ -162,15 +162,3 @@ void prepareRows(QTableView *table, int rowHeight) {
 }
 
 } // namespace ListTable
-
-QFont ListTable::semiBoldFont() {
-    QFont font;
-    font.setWeight(QFont::DemiBold);
-    return font;
-}
-
-QFont ListTable::smallFont(int pixelSize) {
-    QFont font;
-    font.setPixelSize(pixelSize);
-    return font;
-}

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFont>
 #include <QList>
 
 class QTableView;
@@ -22,10 +21,5 @@ void installHeader(QTableView *table);
 // The width a column of the table needs to show this text whole ("00/00/0000 00:00" for a date and time):
 // the text in the table's own font, the least room the cells keep around it and the style's margins.
 int larguraPara(QTableView *table, const QString &amostra);
-
-// The view's font half-bold (the name that leads a row), for RecordColumn::font.
-QFont semiBoldFont();
-// The view's font at a smaller pixel size (details beside the main text), for RecordColumn::font.
-QFont smallFont(int pixelSize);
 
 } // namespace ListTable

@@ -55,10 +55,24 @@ inline QFont boldFont() {
     return font;
 }
 
-// The view's font in semi-bold, for RecordColumn::font.
+// The view's font in semi-bold (the name that leads a row, an amount), for RecordColumn::font.
 inline QFont demiBoldFont() {
     QFont font;
     font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+// Semi-bold and underlined: the number that opens its record, for RecordColumn::font.
+inline QFont underlinedDemiBoldFont() {
+    QFont font = demiBoldFont();
+    font.setUnderline(true);
+    return font;
+}
+
+// The view's font at a smaller pixel size (details beside the main text), for RecordColumn::font.
+inline QFont smallFont(int pixelSize) {
+    QFont font;
+    font.setPixelSize(pixelSize);
     return font;
 }
 

@@ -64,6 +64,36 @@ class TestProdutosScreen : public QObject {
     QPushButton *carregarMais() {
         return static_cast<QPushButton *>(buttonNamed(tela, QStringLiteral("Carregar mais")));
     }
+    // One round trip to the stand-in: whatever the client sent before has arrived once it ends.
+    void barrier() { awaitTask(f->context->api().get(f->backend.url() + QStringLiteral("/api/health"))); }
+
+    // "Novo Produto", as a user clicks it; the form it opens.
+    QPointer<ProdutoFormDialog> novoProduto() {
+        QAbstractButton *novo = buttonNamed(tela, QStringLiteral("Novo Produto"));
+        [&] { QVERIFY(novo); }();
+        if (!novo) return nullptr;
+        QTest::mouseClick(novo, Qt::LeftButton);
+        ProdutoFormDialog *form = nullptr;
+        [&] { QTRY_VERIFY((form = shownDialog<ProdutoFormDialog>(tela))); }();
+        return form;
+    }
+
+    // A card's action, from the keyboard: the card made current, its menu opened with the context-menu key,
+    // the entry called `acao` chosen. False when the menu does not offer it.
+    bool acaoDoCartao(int row, const QString &acao) {
+        ProdutosGrid *grade = tela->grade();
+        grade->setFocus();
+        grade->setCurrentIndex(grade->modelo().index(row, 0));
+        QTest::keyClick(grade, Qt::Key_Menu);
+        return chooseMenuEntry(tela, QStringLiteral("acoesProduto"), acao);
+    }
+    // The question a card's action asks.
+    ConfirmDialog *pergunta(int row, const QString &acao) {
+        [&] { QVERIFY2(acaoDoCartao(row, acao), qPrintable(acao)); }();
+        ConfirmDialog *dialogo = nullptr;
+        [&] { QTRY_VERIFY((dialogo = shownDialog<ConfirmDialog>(tela))); }();
+        return dialogo;
+    }
 
 private slots:
     void init() { f = std::make_unique<ProdutosFixture>(QStringLiteral("admin"), 90); }
@@ -313,25 +343,27 @@ private slots:
 
     void savedFormReloadsOnceMore() {
         abrir();
-        auto tarefa = tela->_abrirFormulario(std::nullopt);
-        ProdutoFormDialog *form = nullptr;
-        QTRY_VERIFY((form = shownDialog<ProdutoFormDialog>(tela)));
+        QPointer<ProdutoFormDialog> form = novoProduto();
+        QVERIFY(form);
         form->campoTexto(QStringLiteral("descricao"))->setText(QStringLiteral("Pipoca"));
         form->campoTexto(QStringLiteral("precoCusto"))->setText(QStringLiteral("1.00"));
         form->campoTexto(QStringLiteral("precoVenda"))->setText(QStringLiteral("3.00"));
         f->server().clearLog();
         QTest::mouseClick(buttonNamed(form, QStringLiteral("Salvar")), Qt::LeftButton);
-        awaitTask(std::move(tarefa));
-        QTRY_COMPARE(f->listagens().size(), 2); // the provider's reload and the screen's
+        // The screen lets the form go once it has asked for the listing again.
+        QTRY_VERIFY(!form);
+        QTRY_VERIFY(!f->provider().isLoading());
+        barrier();
+        QCOMPARE(f->listagens().size(), 2); // the provider's reload and the screen's
     }
 
     void cancelledFormReloadsNothing() {
         abrir();
-        auto tarefa = tela->_abrirFormulario(std::nullopt);
-        ProdutoFormDialog *form = nullptr;
-        QTRY_VERIFY((form = shownDialog<ProdutoFormDialog>(tela)));
+        QPointer<ProdutoFormDialog> form = novoProduto();
+        QVERIFY(form);
         QTest::mouseClick(buttonNamed(form, QStringLiteral("Cancelar")), Qt::LeftButton);
-        awaitTask(std::move(tarefa));
+        QTRY_VERIFY(!form);
+        barrier();
         QCOMPARE(f->listagens().size(), 1);
     }
 
@@ -359,16 +391,14 @@ private slots:
         abrir();
         f->server().overrideRoute(QStringLiteral("DELETE"), QStringLiteral("/api/produtos/2"),
                                   DevOverride::json(200, resposta));
-        auto tarefa = tela->_confirmarExclusao(f->provider().produtos().at(1));
-        ConfirmDialog *pergunta = nullptr;
-        QTRY_VERIFY((pergunta = shownDialog<ConfirmDialog>(tela)));
+        ConfirmDialog *pergunta = this->pergunta(1, QStringLiteral("Excluir"));
+        QVERIFY(pergunta);
         QCOMPARE(pergunta->windowTitle(), QStringLiteral("Excluir Produto"));
         QCOMPARE(pergunta->findChild<QLabel *>(QStringLiteral("confirmMessage"))->text(),
                  QStringLiteral("Deseja excluir \"Feijao Carioca 1kg\"?\n\nSe o produto ja tiver vendas ou "
                                 "movimentacoes, ele sera apenas inativado, para preservar o historico."));
         QTest::mouseClick(pergunta->botaoConfirmar(), Qt::LeftButton);
-        awaitTask(std::move(tarefa));
-        QCOMPARE(snackText(tela), texto);
+        QTRY_COMPARE(snackText(tela), texto);
         QCOMPARE(int(SnackBar::current(tela)->kind()), tipo);
         QCOMPARE(f->listagens().size(), 2); // the provider reloaded the listing
     }
@@ -377,12 +407,11 @@ private slots:
         abrir();
         f->server().overrideRoute(QStringLiteral("DELETE"), QStringLiteral("/api/produtos/2"),
                                   DevOverride::json(409, {{"error", "Produto em uso"}}));
-        auto tarefa = tela->_confirmarExclusao(f->provider().produtos().at(1));
-        ConfirmDialog *pergunta = nullptr;
-        QTRY_VERIFY((pergunta = shownDialog<ConfirmDialog>(tela)));
+        ConfirmDialog *pergunta = this->pergunta(1, QStringLiteral("Excluir"));
+        QVERIFY(pergunta);
+        QCOMPARE(f->provider().produtos().at(1).id, qint64(2));
         QTest::mouseClick(pergunta->botaoConfirmar(), Qt::LeftButton);
-        awaitTask(std::move(tarefa));
-        QCOMPARE(snackText(tela), QStringLiteral("Erro ao excluir: Produto em uso"));
+        QTRY_COMPARE(snackText(tela), QStringLiteral("Erro ao excluir: Produto em uso"));
         QCOMPARE(SnackBar::current(tela)->kind(), SnackBar::Kind::Failure);
         QCOMPARE(f->listagens().size(), 1); // no reload after a failure
     }
@@ -398,15 +427,18 @@ private slots:
         QFETCH(bool, confirmar);
         QFETCH(int, pedidos);
         abrir();
-        auto tarefa = tela->_confirmarInativacao(f->provider().produtos().at(0));
-        ConfirmDialog *pergunta = nullptr;
-        QTRY_VERIFY((pergunta = shownDialog<ConfirmDialog>(tela)));
+        ConfirmDialog *pergunta = this->pergunta(0, QStringLiteral("Inativar"));
+        QVERIFY(pergunta);
         QCOMPARE(
             pergunta->findChild<QLabel *>(QStringLiteral("confirmMessage"))->text(),
             QStringLiteral(
                 "Deseja inativar \"Arroz Tipo 1 5kg\"? Ele some das telas, mas o historico e preservado."));
         QTest::mouseClick(confirmar ? pergunta->botaoConfirmar() : pergunta->botaoCancelar(), Qt::LeftButton);
-        awaitTask(std::move(tarefa));
+        if (confirmar)
+            QTRY_COMPARE(snackText(tela), QStringLiteral("Produto inativado"));
+        else
+            QTRY_VERIFY(!shownDialog<ConfirmDialog>(tela));
+        barrier();
         QCOMPARE(f->pedidos(QStringLiteral("PATCH"), QStringLiteral("/api/produtos/1/inativar")).size(),
                  pedidos);
         if (confirmar) {
@@ -422,14 +454,17 @@ private slots:
         abrir();
         f->server().overrideRoute(QStringLiteral("PATCH"), QStringLiteral("/api/produtos/1/inativar"),
                                   DevOverride::delayed(200));
-        auto tarefa = tela->_confirmarInativacao(f->provider().produtos().at(0));
-        ConfirmDialog *pergunta = nullptr;
-        QTRY_VERIFY((pergunta = shownDialog<ConfirmDialog>(tela)));
+        ConfirmDialog *pergunta = this->pergunta(0, QStringLiteral("Inativar"));
+        QVERIFY(pergunta);
         QTest::mouseClick(pergunta->botaoConfirmar(), Qt::LeftButton);
         QTRY_COMPARE(f->pedidos(QStringLiteral("PATCH"), QStringLiteral("/api/produtos/1/inativar")).size(),
                      1);
+        const qsizetype antes = f->listagens().size();
         delete tela; // another menu entry replaced it
-        awaitTask(std::move(tarefa));
+        // The inactivation ends in the provider's reload; by then the screen's step after it has run.
+        QTRY_COMPARE(f->listagens().size(), antes + 1);
+        QTRY_VERIFY(!f->provider().isLoading());
+        barrier();
         QVERIFY(snackText(janela.get()).isEmpty());
     }
     // The print button and the batch menu stand in the top bar before "Novo Produto"; the print dialog opens

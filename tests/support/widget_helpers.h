@@ -53,15 +53,11 @@ inline bool rowActionInView(QTableView *table, int row, int column) {
            table->horizontalScrollBar()->maximum() == 0;
 }
 
-// Runs the action called `action` among a row's painted actions (IconActionsDelegate) as a keyboard user
-// does: the row made current, its list of actions opened with the context-menu key, the action chosen.
-// False when the row does not offer it.
-inline bool runRowAction(QTableView *table, int row, const QString &action) {
-    table->setFocus();
-    table->setCurrentIndex(table->model()->index(row, 0));
-    QTest::keyClick(table, Qt::Key_Menu);
+// Chooses the entry called `action` of the menu with that object name shown under root, closing the menu.
+// False when no such menu is shown or it has no such entry.
+inline bool chooseMenuEntry(QWidget *root, const QString &menuName, const QString &action) {
     QMenu *menu = nullptr;
-    for (QMenu *m : table->findChildren<QMenu *>(QStringLiteral("acoesDaLinha")))
+    for (QMenu *m : root->findChildren<QMenu *>(menuName))
         if (m->isVisible()) menu = m;
     if (!menu) return false;
     QAction *escolhida = nullptr;
@@ -70,6 +66,16 @@ inline bool runRowAction(QTableView *table, int row, const QString &action) {
     menu->close();
     if (escolhida) escolhida->trigger();
     return escolhida != nullptr;
+}
+
+// Runs the action called `action` among a row's painted actions (IconActionsDelegate) as a keyboard user
+// does: the row made current, its list of actions opened with the context-menu key, the action chosen.
+// False when the row does not offer it.
+inline bool runRowAction(QTableView *table, int row, const QString &action) {
+    table->setFocus();
+    table->setCurrentIndex(table->model()->index(row, 0));
+    QTest::keyClick(table, Qt::Key_Menu);
+    return chooseMenuEntry(table, QStringLiteral("acoesDaLinha"), action);
 }
 
 // The message shown now at the bottom of that widget's window, or empty.

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "models/formas_pagamento.h"
 #include "screens/vendas/converter_orcamento_dialog.h"
 #include "screens/vendas/novo_orcamento_dialog.h"
 #include "screens/vendas/orcamento.h"
@@ -361,9 +362,9 @@ private slots:
     void methodLabels() {
         QStringList rotulos;
         for (const QString &codigo : ConverterOrcamentoDialog::formas)
-            rotulos << ConverterOrcamentoDialog::_formaLabel(codigo);
+            rotulos << FormasPagamento::rotuloDaVenda(codigo);
         QCOMPARE(rotulos, (QStringList{"Dinheiro", "PIX", "Cartao Credito", "Cartao Debito", "Crediario"}));
-        QCOMPARE(ConverterOrcamentoDialog::_formaLabel("boleto"), QStringLiteral("boleto"));
+        QCOMPARE(FormasPagamento::rotuloDaVenda("boleto"), QStringLiteral("boleto"));
     }
 };
 

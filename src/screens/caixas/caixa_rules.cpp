@@ -12,14 +12,6 @@ QString isoLocal(const QDateTime &dateTime) {
     return dateTime.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
 }
 
-QString dataMovimento(const QString &criadoEm) {
-    if (criadoEm.isEmpty()) return {};
-    const std::optional<QDateTime> quando = json::parseIso8601(criadoEm);
-    if (!quando || !quando->isValid()) return criadoEm;
-    const QString texto = formatDateTime(*quando);
-    return texto.isEmpty() ? criadoEm : texto;
-}
-
 std::optional<double> valorDigitado(QString text) {
     text.remove(QStringLiteral("R$"));
     text.removeIf([](QChar c) { return c.isSpace(); });

@@ -13,10 +13,6 @@ namespace caixas_screen {
 // ("2024-03-05T23:59:59.000").
 QString isoLocal(const QDateTime &dateTime);
 
-// A movement's creation text as the table shows it: "dd/MM/yyyy HH:mm" of the time as written (a text
-// with a zone in UTC); empty stays empty; a text that is no date-time is shown unchanged.
-QString dataMovimento(const QString &criadoEm);
-
 // A money field's text with every "R$" and blank removed; none when nothing is left or it does not parse.
 std::optional<double> valorDigitado(QString text);
 

@@ -121,7 +121,7 @@ CaixasScreen::CaixasScreen(AppContext &context, QWidget *parent)
     _modelo = new RecordTableModel<CaixaMovimento>(
         {
             {.header = QStringLiteral("Data"),
-             .text = [](const CaixaMovimento &m) { return caixas_screen::dataMovimento(m.criadoEm); },
+             .text = [](const CaixaMovimento &m) { return formatServerDateTimeOrText(m.criadoEm); },
              .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Tipo"),
              .text = [](const CaixaMovimento &m) { return m.tipo; },

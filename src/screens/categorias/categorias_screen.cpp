@@ -4,6 +4,7 @@
 #include "providers/categorias_provider.h"
 #include "services/api_exception.h"
 #include "theme/app_theme.h"
+#include "widgets/record_table_model.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -41,7 +42,7 @@ CategoriasScreen::CategoriasScreen(CategoriasProvider &provider, QWidget *parent
                       .width = ColumnWidth::fit()},
                      {.header = QStringLiteral("Nome"),
                       .text = [](const Categoria &c) { return c.nome; },
-                      .font = [](const Categoria &) { return ListTable::semiBoldFont(); },
+                      .font = [](const Categoria &) { return demiBoldFont(); },
                       .width = ColumnWidth::stretch(120)},
                      colunaAtivo(&Categoria::ativo, QStringLiteral("Ativa"), QStringLiteral("Inativa"),
                                  &AppTheme::danger)},

@@ -5,6 +5,7 @@
 #include "providers/clientes_provider.h"
 #include "screens/clientes/cliente_form_dialog.h"
 #include "theme/app_theme.h"
+#include "widgets/record_table_model.h"
 
 #include <QTableView>
 
@@ -48,7 +49,7 @@ ClientesScreen::ClientesScreen(ClientesProvider &provider, QWidget *parent)
              {
                  {.header = QStringLiteral("Nome"),
                   .text = [](const Cliente &c) { return c.nome; },
-                  .font = [](const Cliente &) { return ListTable::semiBoldFont(); },
+                  .font = [](const Cliente &) { return demiBoldFont(); },
                   .toolTip = [](const Cliente &c) { return c.nome; },
                   .width = ColumnWidth::stretch(120, 200)},
                  {.header = QStringLiteral("CPF/CNPJ"),
@@ -62,7 +63,7 @@ ClientesScreen::ClientesScreen(ClientesProvider &provider, QWidget *parent)
                  {.header = QStringLiteral("Email"),
                   .text = [](const Cliente &c) { return textOrDash(c.email); },
                   .foreground = [](const Cliente &) { return AppTheme::textSecondary(); },
-                  .font = [](const Cliente &) { return ListTable::smallFont(12); },
+                  .font = [](const Cliente &) { return smallFont(12); },
                   .toolTip = [](const Cliente &c) { return c.email.value_or(QString()); },
                   .width = ColumnWidth::givesWay(56, 220)},
                  {.header = QStringLiteral("Cidade/UF"),

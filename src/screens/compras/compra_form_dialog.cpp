@@ -11,7 +11,6 @@
 #include "theme/app_theme.h"
 #include "widgets/date_field.h"
 #include "widgets/icons.h"
-#include "widgets/list_table.h"
 #include "widgets/money_field.h"
 #include "widgets/record_table_model.h"
 #include "widgets/spinner.h"
@@ -135,7 +134,7 @@ CompraItemRow::CompraItemRow(ItemCompra item, RecordTableModel<Produto> *produto
 
     _total = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, Style::Tone::Success, this);
     _total->setObjectName(QStringLiteral("totalDaLinha"));
-    _total->setFont(ListTable::semiBoldFont());
+    _total->setFont(demiBoldFont());
     _total->setFixedWidth(100);
     _total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     linha->addWidget(_total, 0, Qt::AlignBottom);

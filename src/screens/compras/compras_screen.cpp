@@ -12,6 +12,7 @@
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
 #include "widgets/file_dialogs.h"
+#include "widgets/record_table_model.h"
 #include "widgets/snack_bar.h"
 #include "widgets/wait_dialog.h"
 
@@ -31,11 +32,6 @@ QString nomeDoFornecedor(const Compra &c) {
 QString ComprasScreen::rotuloFormaPagamento(const std::optional<QString> &codigo) {
     if (!codigo) return QStringLiteral("-");
     return FormasPagamento::rotuloEm(FormasPagamento::daListaDeCompras(), *codigo).value_or(*codigo);
-}
-
-QString ComprasScreen::dataDaLista(const QString &data) {
-    const std::optional<QDateTime> lida = json::parseIso8601(data);
-    return lida ? formatDateTime(*lida) : data;
 }
 
 QString ComprasScreen::chaveDaLista(const std::optional<QString> &chave) {
@@ -77,11 +73,11 @@ ComprasScreen::ComprasScreen(AppContext &context, ComprasProvider &provider, QWi
          .colunas =
              {
                  {.header = QStringLiteral("Data"),
-                  .text = [](const Compra &c) { return dataDaLista(c.dataCompra); },
+                  .text = [](const Compra &c) { return formatServerDateTimeOrText(c.dataCompra); },
                   .width = ColumnWidth::fit()},
                  {.header = QStringLiteral("Fornecedor"),
                   .text = nomeDoFornecedor,
-                  .font = [](const Compra &) { return ListTable::semiBoldFont(); },
+                  .font = [](const Compra &) { return demiBoldFont(); },
                   .toolTip = nomeDoFornecedor,
                   .width = ColumnWidth::stretch(120, 200)},
                  {.header = QStringLiteral("Forma Pgto"),
@@ -96,12 +92,12 @@ ComprasScreen::ComprasScreen(AppContext &context, ComprasProvider &provider, QWi
                   .text = [](const Compra &c) { return formatMoney(c.valorFinal); },
                   .alignment = kNumero,
                   .foreground = [](const Compra &) { return AppTheme::success(); },
-                  .font = [](const Compra &) { return ListTable::semiBoldFont(); },
+                  .font = [](const Compra &) { return demiBoldFont(); },
                   .width = ColumnWidth::fit()},
                  {.header = QStringLiteral("Chave NF-e"),
                   .text = [](const Compra &c) { return chaveDaLista(c.chaveNfe); },
                   .foreground = [](const Compra &) { return AppTheme::textSecondary(); },
-                  .font = [](const Compra &) { return ListTable::smallFont(12); },
+                  .font = [](const Compra &) { return smallFont(12); },
                   .toolTip = [](const Compra &c) { return c.chaveNfe.value_or(QString()); },
                   .width = ColumnWidth::givesWay(56, 130)},
              },

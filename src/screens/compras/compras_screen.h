@@ -25,9 +25,6 @@ public:
 
     // The payment code's label in the list ("-" when absent, an unknown code as it is).
     static QString rotuloFormaPagamento(const std::optional<QString> &codigo);
-    // The purchase date as the list shows it: "dd/MM/yyyy HH:mm" (a zoned time in UTC), or the text as it
-    // came when it is no date.
-    static QString dataDaLista(const QString &data);
     // The NF-e key as the list shows it: "-" when absent, its first 10 characters and "..." when longer.
     static QString chaveDaLista(const std::optional<QString> &chave);
 

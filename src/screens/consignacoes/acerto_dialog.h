@@ -92,18 +92,17 @@ public:
     QComboBox *formaPagamento() const { return _forma; }
     QPlainTextEdit *observacoes() const { return _observacoes; }
     QLabel *valor() const { return _valor; }
-    Cents _valorVendido() const;
-
-    void _adicionarVenda();
-    void _removerVenda(int index);
-    QCoro::Task<> _selecionarClienteFinal(VendaLinhaWidget *linha);
-    QCoro::Task<> _selecionarData(VendaLinhaWidget *linha);
 
 protected:
     std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
 
 private:
+    Cents _valorVendido() const;
+    void _adicionarVenda();
+    void _removerVenda(int index);
+    QCoro::Task<> _selecionarClienteFinal(VendaLinhaWidget *linha);
+    QCoro::Task<> _selecionarData(VendaLinhaWidget *linha);
     QList<AcertoCalculo::VendaLinha> _linhas() const;
     QList<QString> _devolucoesDigitadas() const;
     void _atualizarValor();

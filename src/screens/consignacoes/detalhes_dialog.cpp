@@ -52,10 +52,6 @@ QWidget *infoRow(const QString &rotulo, const QString &valor, QWidget *parent) {
     return linha;
 }
 
-QString quantidade(double q) {
-    return formatQuantidade(q);
-}
-
 } // namespace
 
 DetalhesDialog::DetalhesDialog(ConsignacoesProvider &provider, PrintService &printService,
@@ -147,21 +143,21 @@ QWidget *DetalhesDialog::_tabelaDeItens() {
              .toolTip = produto,
              .width = ColumnWidth::stretch(120)},
             {.header = QStringLiteral("Qtd"),
-             .text = [](const ConsignacaoItem &i) { return quantidade(i.quantidade); },
+             .text = [](const ConsignacaoItem &i) { return formatQuantidade(i.quantidade); },
              .alignment = centro,
              .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Vendida"),
-             .text = [](const ConsignacaoItem &i) { return quantidade(i.quantidadeVendida); },
+             .text = [](const ConsignacaoItem &i) { return formatQuantidade(i.quantidadeVendida); },
              .alignment = centro,
              .foreground = [](const ConsignacaoItem &) { return AppTheme::success(); },
              .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Devolvida"),
-             .text = [](const ConsignacaoItem &i) { return quantidade(i.quantidadeDevolvida); },
+             .text = [](const ConsignacaoItem &i) { return formatQuantidade(i.quantidadeDevolvida); },
              .alignment = centro,
              .foreground = [](const ConsignacaoItem &) { return AppTheme::warning(); },
              .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Pendente"),
-             .text = [](const ConsignacaoItem &i) { return quantidade(AcertoCalculo::pendente(i)); },
+             .text = [](const ConsignacaoItem &i) { return formatQuantidade(AcertoCalculo::pendente(i)); },
              .alignment = centro,
              .foreground =
                  [](const ConsignacaoItem &i) {

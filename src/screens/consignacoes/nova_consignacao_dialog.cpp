@@ -29,11 +29,6 @@ namespace {
 constexpr int kAlturaResultados = 150;
 constexpr SearchRules kRegras{.minimo = 2};
 
-// The price as the line's field starts: two decimals and a point.
-QString precoDoCampo(double preco) {
-    return QString::number(preco, 'f', 2);
-}
-
 } // namespace
 
 ItemConsignacao ItemConsignacao::deProduto(const Produto &produto) {
@@ -70,7 +65,7 @@ LinhaConsignacaoWidget::LinhaConsignacaoWidget(const ItemConsignacao &item, QWid
     _quantidade->setAlignment(Qt::AlignCenter);
     _quantidade->setPlaceholderText(QStringLiteral("Qtd"));
     _quantidade->setAccessibleName(QStringLiteral("Qtd de %1").arg(item.descricao));
-    _preco = new QLineEdit(precoDoCampo(item.precoUnitario), this);
+    _preco = new QLineEdit(QString::number(item.precoUnitario, 'f', 2), this);
     _preco->setFixedWidth(100);
     _preco->setAlignment(Qt::AlignCenter);
     _preco->setPlaceholderText(QStringLiteral("Preço"));

@@ -67,7 +67,6 @@ public:
     QString tipo() const { return _tipo; }
     const std::optional<ParceiroConsignacao> &parceiro() const { return _parceiro; }
     const QList<ItemConsignacao> &itens() const { return _itens; }
-    Cents _valorTotal() const;
     QLineEdit *buscaParceiro() const;
     QLineEdit *buscaProduto() const;
     PickList *resultadosParceiro() const;
@@ -76,13 +75,13 @@ public:
     QPlainTextEdit *observacoes() const { return _observacoes; }
     QLabel *total() const { return _total; }
 
-    void _removerItem(int index);
-
 protected:
     std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
 
 private:
+    Cents _valorTotal() const;
+    void _removerItem(int index);
     QWidget *_secaoParceiro();
     QWidget *_secaoProdutos();
     void _setTipo(const QString &tipo);

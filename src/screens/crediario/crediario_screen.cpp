@@ -2,12 +2,14 @@
 
 #include "context/app_context.h"
 #include "helpers/formatting.h"
+#include "helpers/list_texts.h"
 #include "providers/crediario_provider.h"
 #include "screens/financeiro/baixa_dialog.h"
 #include "screens/financeiro/cartoes.h"
 #include "screens/financeiro/situacao.h"
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
+#include "widgets/record_table_model.h"
 #include "widgets/two_line_delegate.h"
 
 #include <QTableView>
@@ -46,11 +48,11 @@ CrediarioScreen::CrediarioScreen(AppContext &context, QWidget *parent)
     QList<RecordColumn<CrediarioParcela>> colunas{
         {.header = QStringLiteral("Parcela"),
          .text = [](const CrediarioParcela &p) { return p.parcelaLabel(); },
-         .font = [](const CrediarioParcela &) { return Celula::seminegrito(); },
+         .font = [](const CrediarioParcela &) { return demiBoldFont(); },
          .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Cliente"),
-         .text = [](const CrediarioParcela &p) { return Celula::ouTraco(p.clienteNome); },
-         .toolTip = [](const CrediarioParcela &p) { return Celula::ouTraco(p.clienteNome); },
+         .text = [](const CrediarioParcela &p) { return textOrDash(p.clienteNome); },
+         .toolTip = [](const CrediarioParcela &p) { return textOrDash(p.clienteNome); },
          .width = ColumnWidth::stretch(120, 200)},
         {.header = QStringLiteral("Venda"),
          .text =
@@ -60,7 +62,7 @@ CrediarioScreen::CrediarioScreen(AppContext &context, QWidget *parent)
                  return p.vendaId > 0 ? QStringLiteral("#%1").arg(p.vendaId) : QStringLiteral("-");
              },
          .foreground = [](const CrediarioParcela &) { return AppTheme::textSecondary(); },
-         .font = [](const CrediarioParcela &) { return Celula::menor(); },
+         .font = [](const CrediarioParcela &) { return smallFont(12); },
          .width = ColumnWidth::fit()}};
     colunas += vencimentoValorESituacao(situacao, QStringLiteral("Pago"));
     colunas +=
@@ -68,7 +70,7 @@ CrediarioScreen::CrediarioScreen(AppContext &context, QWidget *parent)
           .text =
               [](const CrediarioParcela &p) { return Celula::quitacao(p.dataPagamento, p.formaPagamento); },
           .foreground = [](const CrediarioParcela &) { return AppTheme::textSecondary(); },
-          .font = [](const CrediarioParcela &) { return Celula::menor(); },
+          .font = [](const CrediarioParcela &) { return smallFont(12); },
           .width = ColumnWidth::givesWay(56, 140)}};
     _modelo = montarTabela<CrediarioParcela>(
         {.aparencia = aparencia(QStringLiteral("parcelasTable"), Status),

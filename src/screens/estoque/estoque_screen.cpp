@@ -40,12 +40,6 @@ namespace {
 
 const QString kDiaFormato = QStringLiteral("dd/MM/yyyy");
 
-QFont semiNegrito() {
-    QFont font;
-    font.setWeight(QFont::DemiBold);
-    return font;
-}
-
 constexpr Qt::Alignment kDireita = Qt::AlignRight | Qt::AlignVCenter;
 
 QList<RecordColumn<PosicaoEstoque>> colunasDePosicao(bool todasBaixas) {
@@ -60,7 +54,7 @@ QList<RecordColumn<PosicaoEstoque>> colunasDePosicao(bool todasBaixas) {
          .text = [](const PosicaoEstoque &p) { return p.estoqueAtual.texto.value_or(QStringLiteral("0")); },
          .alignment = kDireita,
          .foreground = [baixa](const PosicaoEstoque &p) { return baixa(p) ? AppTheme::danger() : QColor(); },
-         .font = [baixa](const PosicaoEstoque &p) { return baixa(p) ? semiNegrito() : QFont(); },
+         .font = [baixa](const PosicaoEstoque &p) { return baixa(p) ? demiBoldFont() : QFont(); },
          .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Est. Mínimo"),
          .text = [](const PosicaoEstoque &p) { return p.estoqueMinimo.texto.value_or(QStringLiteral("0")); },

@@ -1,10 +1,12 @@
 #include "screens/financeiro/contas_screen.h"
 
 #include "helpers/formatting.h"
+#include "helpers/list_texts.h"
 #include "screens/financeiro/baixa_dialog.h"
 #include "screens/financeiro/situacao.h"
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
+#include "widgets/record_table_model.h"
 #include "widgets/two_line_delegate.h"
 
 #include <QTableView>
@@ -20,25 +22,25 @@ ContasScreen::ContasScreen(FinanceiroProvider &provider, Config config, Textos t
     const auto pendente = [](const Conta &c) { return c.isPendente(); };
     Aparencia visual = aparencia(QStringLiteral("contasTable"), Status);
     visual.arranjo = IconActionsDelegate::Arranjo::Juntas;
-    QList<RecordColumn<Conta>> colunas{
-        {.header = QStringLiteral("Descricao"),
-         .text =
-             [](const Conta &c) {
-                 return c.tipo && !c.tipo->isEmpty() ? c.descricao + QLatin1Char('\n') + *c.tipo
-                                                     : c.descricao;
-             },
-         .font = [](const Conta &) { return Celula::seminegrito(); },
-         .toolTip = [](const Conta &c) { return c.descricao; },
-         .width = ColumnWidth::stretch(104, 200)},
-        {.header = _textos.colunaPessoa,
-         .text = [](const Conta &c) { return Celula::ouTraco(c.pessoaNome); },
-         .toolTip = [](const Conta &c) { return Celula::ouTraco(c.pessoaNome); },
-         .width = ColumnWidth::givesWay(52, 180)}};
+    QList<RecordColumn<Conta>> colunas{{.header = QStringLiteral("Descricao"),
+                                        .text =
+                                            [](const Conta &c) {
+                                                return c.tipo && !c.tipo->isEmpty()
+                                                           ? c.descricao + QLatin1Char('\n') + *c.tipo
+                                                           : c.descricao;
+                                            },
+                                        .font = [](const Conta &) { return demiBoldFont(); },
+                                        .toolTip = [](const Conta &c) { return c.descricao; },
+                                        .width = ColumnWidth::stretch(104, 200)},
+                                       {.header = _textos.colunaPessoa,
+                                        .text = [](const Conta &c) { return textOrDash(c.pessoaNome); },
+                                        .toolTip = [](const Conta &c) { return textOrDash(c.pessoaNome); },
+                                        .width = ColumnWidth::givesWay(52, 180)}};
     colunas += vencimentoValorESituacao(situacao, _textos.badgeQuitada);
     colunas += {{.header = _textos.colunaQuitacao,
                  .text = [](const Conta &c) { return Celula::quitacao(c.dataQuitacao, c.formaQuitacao); },
                  .foreground = [](const Conta &) { return AppTheme::textSecondary(); },
-                 .font = [](const Conta &) { return Celula::menor(); },
+                 .font = [](const Conta &) { return smallFont(12); },
                  .width = ColumnWidth::givesWay(52, 140)}};
     _modelo = montarTabela<Conta>(
         {.aparencia = std::move(visual),

@@ -76,13 +76,13 @@ QList<RecordColumn<T>> FinanceiroScreen::vencimentoValorESituacao(std::function<
              .foreground = [situacao](const T &r) { return corDoVencimento(situacao(r)); },
              .font =
                  [situacao](const T &r) {
-                     return corDoVencimento(situacao(r)).isValid() ? Celula::seminegrito() : QFont();
+                     return corDoVencimento(situacao(r)).isValid() ? demiBoldFont() : QFont();
                  },
              .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Valor"),
              .text = [](const T &r) { return formatMoney(r.valor); },
              .alignment = Qt::AlignRight | Qt::AlignVCenter,
-             .font = [](const T &) { return Celula::seminegrito(); },
+             .font = [](const T &) { return demiBoldFont(); },
              .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Status"),
              .text = [situacao, quitada](const T &r) { return rotuloDe(situacao(r), quitada); },

@@ -43,22 +43,6 @@ QColor corDoVencimento(Situacao situacao) {
 
 namespace Celula {
 
-QFont seminegrito() {
-    QFont f;
-    f.setWeight(QFont::DemiBold);
-    return f;
-}
-
-QFont menor() {
-    QFont f;
-    f.setPixelSize(12);
-    return f;
-}
-
-QString ouTraco(const std::optional<QString> &texto) {
-    return texto && !texto->isEmpty() ? *texto : QStringLiteral("-");
-}
-
 QString quitacao(const std::optional<QDateTime> &dia, const std::optional<QString> &forma) {
     if (!dia) return QStringLiteral("-");
     return formatDate(*dia) + QLatin1Char('\n') + forma.value_or(QString());

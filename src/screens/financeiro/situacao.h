@@ -3,7 +3,6 @@
 #include <QColor>
 #include <QDate>
 #include <QDateTime>
-#include <QFont>
 #include <QList>
 #include <QString>
 
@@ -33,10 +32,6 @@ QColor corDoVencimento(Situacao situacao);
 // The cells of the finance tables.
 namespace Celula {
 
-QFont seminegrito();
-QFont menor();
-// The text, or "-" when absent or empty.
-QString ouTraco(const std::optional<QString> &texto);
 // The settlement's day ("dd/MM/yyyy"), a line break and the method's code as stored; "-" when not settled.
 QString quitacao(const std::optional<QDateTime> &dia, const std::optional<QString> &forma);
 

@@ -6,6 +6,7 @@
 #include "screens/fornecedores/fornecedor_form_dialog.h"
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
+#include "widgets/record_table_model.h"
 
 #include <QTableView>
 
@@ -42,7 +43,7 @@ FornecedoresScreen::FornecedoresScreen(FornecedoresProvider &provider, QWidget *
              {
                  {.header = QStringLiteral("Razao Social"),
                   .text = [](const Fornecedor &f) { return f.razaoSocial; },
-                  .font = [](const Fornecedor &) { return ListTable::semiBoldFont(); },
+                  .font = [](const Fornecedor &) { return demiBoldFont(); },
                   .toolTip = [](const Fornecedor &f) { return f.razaoSocial; },
                   .width = ColumnWidth::stretch(120, 200)},
                  {.header = QStringLiteral("Nome Fantasia"),
@@ -57,7 +58,7 @@ FornecedoresScreen::FornecedoresScreen(FornecedoresProvider &provider, QWidget *
                  {.header = QStringLiteral("Contato"),
                   .text = [](const Fornecedor &f) { return textOrDash(f.contato); },
                   .foreground = [](const Fornecedor &) { return AppTheme::textSecondary(); },
-                  .font = [](const Fornecedor &) { return ListTable::smallFont(13); },
+                  .font = [](const Fornecedor &) { return smallFont(13); },
                   .width = ColumnWidth::givesWay(56, 150)},
                  {.header = QStringLiteral("Cidade/UF"),
                   .text = [](const Fornecedor &f) { return cidadeUf(f.cidade, f.estado); },

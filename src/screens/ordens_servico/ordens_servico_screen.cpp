@@ -2,6 +2,7 @@
 
 #include "context/app_context.h"
 #include "helpers/formatting.h"
+#include "helpers/list_texts.h"
 #include "providers/clientes_provider.h"
 #include "providers/ordens_servico_provider.h"
 #include "providers/produtos_provider.h"
@@ -11,6 +12,7 @@
 #include "screens/ordens_servico/os_detalhe_dialog.h"
 #include "screens/ordens_servico/os_status.h"
 #include "theme/app_theme.h"
+#include "widgets/record_table_model.h"
 
 #include <QTableView>
 
@@ -19,17 +21,6 @@
 namespace {
 
 enum Coluna { ColNumero, ColCliente, ColPrestador, ColStatus, ColTotal, ColData, ColAcoes };
-
-QString ouTraco(const std::optional<QString> &texto) {
-    return texto && !texto->isEmpty() ? *texto : QStringLiteral("-");
-}
-
-QFont sublinhado() {
-    QFont f;
-    f.setUnderline(true);
-    f.setWeight(QFont::DemiBold);
-    return f;
-}
 
 } // namespace
 
@@ -91,15 +82,15 @@ OrdensServicoScreen::OrdensServicoScreen(AppContext &context, OrdensServicoProvi
                  {.header = QStringLiteral("Numero"),
                   .text = [](const OrdemServico &o) { return QStringLiteral("#") + o.numero; },
                   .foreground = [](const OrdemServico &) { return AppTheme::accent(); },
-                  .font = [](const OrdemServico &) { return sublinhado(); },
+                  .font = [](const OrdemServico &) { return underlinedDemiBoldFont(); },
                   .toolTip = [](const OrdemServico &) { return QStringLiteral("Ver Detalhes"); },
                   .width = ColumnWidth::fit()},
                  {.header = QStringLiteral("Cliente"),
-                  .text = [](const OrdemServico &o) { return ouTraco(o.clienteNome); },
+                  .text = [](const OrdemServico &o) { return textOrDash(o.clienteNome); },
                   .toolTip = [](const OrdemServico &o) { return o.clienteNome.value_or(QString()); },
                   .width = ColumnWidth::stretch(96, 200)},
                  {.header = QStringLiteral("Prestador"),
-                  .text = [](const OrdemServico &o) { return ouTraco(o.prestadorNome); },
+                  .text = [](const OrdemServico &o) { return textOrDash(o.prestadorNome); },
                   .toolTip = [](const OrdemServico &o) { return o.prestadorNome.value_or(QString()); },
                   .width = ColumnWidth::givesWay(56, 160)},
                  {.header = QStringLiteral("Status"),

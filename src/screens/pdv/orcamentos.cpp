@@ -1,6 +1,7 @@
 #include "screens/pdv/orcamentos.h"
 
 #include "helpers/formatting.h"
+#include "helpers/list_texts.h"
 #include "providers/pdv_provider.h"
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
@@ -41,10 +42,6 @@ QLabel *cell(const QString &text, int width, Style::TextStyle style, QWidget *pa
 
 QString dataOrcamento(const OrcamentoPendente &orcamento) {
     return orcamento.criadoEm ? formatDateTime(*orcamento.criadoEm) : QStringLiteral("-");
-}
-
-QString numeroOuTraco(const OrcamentoPendente &orcamento) {
-    return orcamento.numero.isEmpty() ? QStringLiteral("-") : orcamento.numero;
 }
 
 } // namespace
@@ -99,17 +96,19 @@ EscolherOrcamentoDialog::EscolherOrcamentoDialog(PdvProvider &provider, QWidget 
         cell(QStringLiteral("Total"), 0, Style::TextStyle::LabelMedium, lista, Qt::AlignRight), 1);
     cabecalho->addSpacing(32);
     listaLayout->addLayout(cabecalho);
-    _modelo = new RecordTableModel<OrcamentoPendente>(
-        {{.header = QStringLiteral("Orcamento"),
-          .text =
-              [](const OrcamentoPendente &o) { return QStringLiteral("Orcamento ") + numeroOuTraco(o); }}},
-        this);
+    _modelo = new RecordTableModel<OrcamentoPendente>({{.header = QStringLiteral("Orcamento"),
+                                                        .text =
+                                                            [](const OrcamentoPendente &o) {
+                                                                return QStringLiteral("Orcamento ") +
+                                                                       textOrDash(o.numero);
+                                                            }}},
+                                                      this);
     _lista = new PickList(
         _modelo,
         [this](QHBoxLayout *linha, int i) {
             const OrcamentoPendente &o = _modelo->record(i);
             QWidget *row = linha->parentWidget();
-            QLabel *numeroLabel = cell(numeroOuTraco(o), kNumero, Style::TextStyle::TitleSmall, row);
+            QLabel *numeroLabel = cell(textOrDash(o.numero), kNumero, Style::TextStyle::TitleSmall, row);
             Style::set(numeroLabel, Style::Tone::Primary);
             linha->addWidget(numeroLabel);
             linha->addWidget(cell(dataOrcamento(o), kData, Style::TextStyle::BodyMedium, row));

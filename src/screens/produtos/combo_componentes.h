@@ -54,9 +54,6 @@ public:
     // leaves it.
     void quantidadeDigitada(int posicao, const QString &texto);
 
-    // Opens "Buscar Produto" and adds the product chosen there.
-    QCoro::Task<> _adicionarComponente();
-
     QWidget *interruptor() const;
     QLabel *soma() const { return _soma; }
     QWidget *caixa() const { return _caixa; }
@@ -65,6 +62,8 @@ signals:
     void comboAlterado(bool combo);
 
 private:
+    // Opens "Buscar Produto" and adds the product chosen there.
+    QCoro::Task<> _adicionarComponente();
     void _reconstruirLinhas();
     void _atualizarTotais();
 

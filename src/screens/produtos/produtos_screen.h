@@ -31,6 +31,14 @@ class ProdutosScreen : public QWidget {
 public:
     explicit ProdutosScreen(AppContext &context, QWidget *parent = nullptr);
 
+    ProdutosGrid *grade() const { return _grade; }
+    // Where the print button and the batch menu stand, between the free space and "Novo Produto".
+    QHBoxLayout *acoesDoTopo() const { return _acoes; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
     // The search: the text exactly as typed (none when empty), then page 1.
     void _onSearch(const QString &texto);
     // The category filter (none: "Todas"), then page 1.
@@ -45,14 +53,6 @@ public:
     // The card's menu: "Editar", "Inativar", "Excluir".
     void _mostrarMenu(int row, const QPoint &globalPos);
 
-    ProdutosGrid *grade() const { return _grade; }
-    // Where the print button and the batch menu stand, between the free space and "Novo Produto".
-    QHBoxLayout *acoesDoTopo() const { return _acoes; }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
     void _buildTopBar(QBoxLayout *barra);
     // The printed list's button and the menu of batch operations.
     QWidget *_buildPrintButton();

@@ -130,7 +130,7 @@ QString SecaoEstoque::ocorrenciaLabel(const QString &codigo) {
 QString SecaoEstoque::dataDoMovimento(const QString &criadoEm) {
     if (criadoEm.size() < 16) return criadoEm;
     // A time that cannot be read is shown as it came, never as another time.
-    return formatServerDateTime(criadoEm).value_or(criadoEm);
+    return formatServerDateTimeOrText(criadoEm);
 }
 
 SecaoEstoque::SecaoEstoque(AppContext &context, Clock relogio, QWidget *parent)

@@ -2,6 +2,7 @@
 
 #include "context/app_context.h"
 #include "helpers/formatting.h"
+#include "helpers/list_texts.h"
 #include "providers/estoque_provider.h"
 #include "providers/produtos_provider.h"
 #include "screens/relatorios/relatorios_kit.h"
@@ -39,10 +40,6 @@ RecordColumn<Produto> colunaDeEstoque() {
             .width = ColumnWidth::fit()};
 }
 
-QString ouTraco(const std::optional<QString> &texto) {
-    return texto && !texto->isEmpty() ? *texto : QStringLiteral("-");
-}
-
 QList<RecordColumn<Produto>> colunasAtuais() {
     return {
         {.header = QStringLiteral("Produto"),
@@ -50,7 +47,7 @@ QList<RecordColumn<Produto>> colunasAtuais() {
          .font = [](const Produto &) { return demiBoldFont(); },
          .width = ColumnWidth::stretch(120, 250)},
         {.header = QStringLiteral("Categoria"),
-         .text = [](const Produto &p) { return ouTraco(p.categoriaNome); },
+         .text = [](const Produto &p) { return textOrDash(p.categoriaNome); },
          .width = ColumnWidth::givesWay(64, 180)},
         {.header = QStringLiteral("Preco Venda"),
          .text = [](const Produto &p) { return formatMoney(p.precoVenda); },
@@ -78,11 +75,11 @@ QList<RecordColumn<Produto>> colunasDetalhadas() {
          .toolTip = [](const Produto &p) { return p.descricao; },
          .width = ColumnWidth::stretch(100, 300)},
         {.header = QStringLiteral("Cod. Barras"),
-         .text = [](const Produto &p) { return ouTraco(p.codigoBarras); },
+         .text = [](const Produto &p) { return textOrDash(p.codigoBarras); },
          .font = [mono](const Produto &) { return mono; },
          .width = ColumnWidth::value(56)},
         {.header = QStringLiteral("Categoria"),
-         .text = [](const Produto &p) { return ouTraco(p.categoriaNome); },
+         .text = [](const Produto &p) { return textOrDash(p.categoriaNome); },
          .width = ColumnWidth::givesWay(56, 180)},
         {.header = QStringLiteral("P. Custo"),
          .text = [](const Produto &p) { return formatMoney(p.precoCusto); },
@@ -102,10 +99,10 @@ QList<RecordColumn<Produto>> colunasDetalhadas() {
          .width = ColumnWidth::fit()},
         colunaDeEstoque(),
         {.header = QStringLiteral("NCM"),
-         .text = [](const Produto &p) { return ouTraco(p.ncmCode); },
+         .text = [](const Produto &p) { return textOrDash(p.ncmCode); },
          .width = ColumnWidth::value(48)},
         {.header = QStringLiteral("Fornecedor"),
-         .text = [](const Produto &p) { return ouTraco(p.fornecedorNome); },
+         .text = [](const Produto &p) { return textOrDash(p.fornecedorNome); },
          .width = ColumnWidth::givesWay(56, 180)},
         {.header = QStringLiteral("Status"),
          .text =

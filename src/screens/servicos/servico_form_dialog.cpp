@@ -16,10 +16,6 @@ namespace {
 
 const FormLook kAparencia{.margins = QMargins(24, 24, 24, 24), .labelGap = 6, .footGap = 20};
 
-QString duasCasas(double valor) {
-    return QString::number(valor, 'f', 2);
-}
-
 } // namespace
 
 ServicoFormDialog::ServicoFormDialog(ServicosProvider &provider, std::optional<Servico> servico,
@@ -37,7 +33,7 @@ ServicoFormDialog::ServicoFormDialog(ServicosProvider &provider, std::optional<S
 
     QHBoxLayout *valores = addRow();
     _precoCtrl = addField(valores, QStringLiteral("Preco *"), new MoneyField(rowsWidget()), 1);
-    if (s) _precoCtrl->setText(duasCasas(s->preco));
+    if (s) _precoCtrl->setText(QString::number(s->preco, 'f', 2));
     addCheck(_precoCtrl, [preco = _precoCtrl]() -> std::optional<QString> {
         if (preco->text().isEmpty()) return QStringLiteral("Obrigatorio");
         const std::optional<double> valor = parseBrDouble(preco->text());
@@ -45,7 +41,7 @@ ServicoFormDialog::ServicoFormDialog(ServicosProvider &provider, std::optional<S
         return std::nullopt;
     });
     _comissaoCtrl = addField(valores, QStringLiteral("Comissao Fixa"), new MoneyField(rowsWidget()), 1);
-    _comissaoCtrl->setText(duasCasas(s ? s->comissaoFixa : 0.0));
+    _comissaoCtrl->setText(QString::number(s ? s->comissaoFixa : 0.0, 'f', 2));
 
     _outrosDadosCtrl = addNotes(rows(), QStringLiteral("Outros dados"),
                                 s ? s->outrosDados.value_or(QString()) : QString(), 3);

@@ -17,10 +17,6 @@ const QStringList ConverterOrcamentoDialog::formas{
     QStringLiteral("dinheiro"), QStringLiteral("pix"), QStringLiteral("cartao_credito"),
     QStringLiteral("cartao_debito"), QStringLiteral("crediario")};
 
-QString ConverterOrcamentoDialog::_formaLabel(const QString &codigo) {
-    return FormasPagamento::rotuloEm(FormasPagamento::daVenda(), codigo).value_or(codigo);
-}
-
 ConverterOrcamentoDialog::ConverterOrcamentoDialog(const Venda &orcamento, VendasProvider &provider,
                                                    QWidget *parent)
     : RequestDialog(parent)
@@ -47,7 +43,7 @@ ConverterOrcamentoDialog::ConverterOrcamentoDialog(const Venda &orcamento, Venda
 
     _forma = new QComboBox(this);
     for (const QString &codigo : formas)
-        _forma->addItem(_formaLabel(codigo), codigo);
+        _forma->addItem(FormasPagamento::rotuloDaVenda(codigo), codigo);
     DialogKit::addField(layout, QStringLiteral("Forma de Pagamento"), _forma);
 
     _linhaValor = new QWidget(this);

@@ -16,8 +16,6 @@ class ConverterOrcamentoDialog : public RequestDialog {
 public:
     // The methods offered, in order.
     static const QStringList formas;
-    // A method's label in the dropdown; any other code as it came.
-    static QString _formaLabel(const QString &codigo);
 
     ConverterOrcamentoDialog(const Venda &orcamento, VendasProvider &provider, QWidget *parent = nullptr);
 

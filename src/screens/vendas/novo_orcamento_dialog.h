@@ -72,15 +72,14 @@ public:
     QList<QWidget *> linhasDeResultado() const;
     QList<novo_orcamento::LinhaWidget *> linhas() const { return _linhas; }
 
-    void _alterarQuantidade(int posicao, double quantidade);
-    void _removerItem(int posicao);
-
 protected:
     std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
     void busyChanged(bool busy) override;
 
 private:
+    void _alterarQuantidade(int posicao, double quantidade);
+    void _removerItem(int posicao);
     QWidget *_buildHeader();
     void _adicionarProduto(const Produto &produto);
     void _adicionarServico(const Servico &servico);

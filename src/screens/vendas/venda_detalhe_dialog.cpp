@@ -6,6 +6,7 @@
 #include "theme/style_names.h"
 #include "widgets/icon_label.h"
 #include "widgets/pill_badge.h"
+#include "widgets/record_table_model.h"
 #include "widgets/request_dialog.h"
 #include "widgets/theme_kit.h"
 
@@ -33,12 +34,6 @@ QString titulo(const VendaDocumento &venda) {
     return venda.tipo + QStringLiteral(" #") + venda.numero;
 }
 
-QFont semiNegrito() {
-    QFont font;
-    font.setWeight(QFont::DemiBold);
-    return font;
-}
-
 QList<RecordColumn<ItemDetalhe>> colunas() {
     const auto descricao = [](const ItemDetalhe &i) { return i.descricao(); };
     return {
@@ -52,7 +47,7 @@ QList<RecordColumn<ItemDetalhe>> colunas() {
          .text = [](const ItemDetalhe &i) { return formatMoney(i.item.precoUnitario); },
          .alignment = kDireita,
          .foreground = [](const ItemDetalhe &i) { return i.item.atacado ? AppTheme::accent() : QColor(); },
-         .font = [](const ItemDetalhe &i) { return i.item.atacado ? semiNegrito() : QFont(); }},
+         .font = [](const ItemDetalhe &i) { return i.item.atacado ? demiBoldFont() : QFont(); }},
         {.header = QStringLiteral("Desc."),
          .text = [](const ItemDetalhe &i) { return formatMoney(i.item.desconto); },
          .alignment = kDireita,
@@ -61,7 +56,7 @@ QList<RecordColumn<ItemDetalhe>> colunas() {
          .text = [](const ItemDetalhe &i) { return formatMoney(i.item.total); },
          .alignment = kDireita,
          .foreground = [](const ItemDetalhe &) { return AppTheme::success(); },
-         .font = [](const ItemDetalhe &) { return semiNegrito(); }},
+         .font = [](const ItemDetalhe &) { return demiBoldFont(); }},
     };
 }
 

@@ -19,6 +19,7 @@
 #include "widgets/field_actions.h"
 #include "widgets/icons.h"
 #include "widgets/list_table.h"
+#include "widgets/record_table_model.h"
 #include "widgets/snack_bar.h"
 #include "widgets/stat_card.h"
 #include "widgets/theme_kit.h"
@@ -75,19 +76,6 @@ namespace {
 
 constexpr Qt::Alignment kDireita = Qt::AlignRight | Qt::AlignVCenter;
 
-QFont sublinhado() {
-    QFont font;
-    font.setUnderline(true);
-    font.setWeight(QFont::DemiBold);
-    return font;
-}
-
-QFont semiNegrito() {
-    QFont font;
-    font.setWeight(QFont::DemiBold);
-    return font;
-}
-
 QString formaDe(const Venda &v) {
     return VendasFormato::formatFormaPgto(v.formaPagamento.value_or(QStringLiteral("-")));
 }
@@ -97,7 +85,7 @@ QList<RecordColumn<Venda>> colunas() {
         {.header = QStringLiteral("Numero"),
          .text = [](const Venda &v) { return v.numero; },
          .foreground = [](const Venda &) { return AppTheme::accent(); },
-         .font = [](const Venda &) { return sublinhado(); },
+         .font = [](const Venda &) { return underlinedDemiBoldFont(); },
          .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Tipo"),
          .text = [](const Venda &v) { return VendasFormato::tipoBadge(v.tipo).texto; },
@@ -119,7 +107,7 @@ QList<RecordColumn<Venda>> colunas() {
          .text = [](const Venda &v) { return formatMoney(v.total); },
          .alignment = kDireita,
          .foreground = [](const Venda &) { return AppTheme::success(); },
-         .font = [](const Venda &) { return semiNegrito(); },
+         .font = [](const Venda &) { return demiBoldFont(); },
          .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Data"),
          .text = [](const Venda &v) { return VendasFormato::dataHora(v.criadoEm); },

@@ -23,12 +23,6 @@
 
 namespace {
 
-QFont seminegrito() {
-    QFont f;
-    f.setWeight(QFont::DemiBold);
-    return f;
-}
-
 QList<RecordColumn<CartItem>> colunas() {
     return {
         {.header = QStringLiteral("PRODUTO"), .text = [](const CartItem &i) { return i.descricao; }},
@@ -44,7 +38,7 @@ QList<RecordColumn<CartItem>> colunas() {
              },
          .alignment = Qt::AlignRight | Qt::AlignVCenter,
          .foreground = [](const CartItem &i) { return i.isAtacado() ? AppTheme::accent() : QColor(); },
-         .font = [](const CartItem &i) { return i.isAtacado() ? seminegrito() : QFont(); },
+         .font = [](const CartItem &i) { return i.isAtacado() ? demiBoldFont() : QFont(); },
          .toolTip =
              [](const CartItem &i) {
                  return i.isAtacado() ? QStringLiteral("Preço atacado (%1+ un)").arg(*i.qtdMinimaAtacado)
@@ -54,7 +48,7 @@ QList<RecordColumn<CartItem>> colunas() {
          .text = [](const CartItem &i) { return formatMoney(i.subtotal()); },
          .alignment = Qt::AlignRight | Qt::AlignVCenter,
          .foreground = [](const CartItem &) { return AppTheme::success(); },
-         .font = [](const CartItem &) { return seminegrito(); }},
+         .font = [](const CartItem &) { return demiBoldFont(); }},
         {.header = QString(),
          .text = [](const CartItem &) { return QString(); },
          .toolTip = [](const CartItem &) { return QStringLiteral("Remover item"); }},
