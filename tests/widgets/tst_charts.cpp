@@ -356,6 +356,22 @@ private slots:
                                                          QStringLiteral(" (67%)")));
     }
 
+    // The last day's label, centred on the plot's right edge, is not cut by the chart's.
+    void theLastDaysLabelIsWhole() {
+        SalesLineChart linha;
+        linha.setDados(dias(7));
+        mostrar(linha);
+        QChart *c = linha.chart();
+        QTRY_VERIFY(c->plotArea().width() > 0);
+        const QFont fonte = c->axes(Qt::Horizontal).constFirst()->labelsFont();
+        const qreal metade = QFontMetrics(fonte).horizontalAdvance(linha.rotulosDosDias().constLast()) / 2.0;
+        QVERIFY2(c->plotArea().right() + metade <= c->size().width(),
+                 qPrintable(QStringLiteral("%1 + %2 > %3")
+                                .arg(c->plotArea().right())
+                                .arg(metade)
+                                .arg(c->size().width())));
+    }
+
     // The tooltip of a day and of a bar: a day that is no date shows an empty date; amounts in money or as
     // whole numbers.
     void tooltips() {

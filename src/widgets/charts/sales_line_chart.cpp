@@ -5,6 +5,7 @@
 #include <QAreaSeries>
 #include <QCategoryAxis>
 #include <QChart>
+#include <QFontMetrics>
 #include <QLineSeries>
 #include <QScatterSeries>
 
@@ -85,6 +86,9 @@ void SalesLineChart::_desenhar(const CoresDoGrafico &cores) {
     for (const double marca : _eixo.marcas)
         _eixoY->append(rotuloUnico(formatCompact(marca), usados), marca);
 
+    // The last day's label stands centred on the plot's right edge: room for its half, so that it is not cut.
+    const int metade = QFontMetrics(_eixoX->labelsFont()).horizontalAdvance(QStringLiteral("00/00")) / 2 + 1;
+    c->setMargins(QMargins(0, 0, metade, 0));
     c->addAxis(_eixoX, Qt::AlignBottom);
     c->addAxis(_eixoY, Qt::AlignLeft);
     for (QAbstractSeries *s : c->series()) {
