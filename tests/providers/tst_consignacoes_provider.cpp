@@ -107,8 +107,15 @@ private slots:
             if (passo == "limpar") provider->limparFiltros();
             if (passo == "page") provider->setPage(3);
         }
+        // Each step loads at once, over the client's parallel connections: the server may take the last
+        // request before one sent ahead of it, so the query is looked for among all of them.
+        const auto pedida = [this, &query] {
+            const QList<DevRequest> pedidos = loads();
+            return std::any_of(pedidos.begin(), pedidos.end(),
+                               [&](const DevRequest &r) { return r.query == query; });
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(pedida(), 5000);
         QTRY_VERIFY_WITH_TIMEOUT(!provider->isLoading(), 5000);
-        QCOMPARE(loads().last().query, query);
         QCOMPARE(provider->page(), query.startsWith("page=3") ? 3 : 1);
     }
 
