@@ -497,8 +497,12 @@ private slots:
         // Another product, found by typing: its price, the quantity kept.
         QVERIFY(chooseFromSearch(p, QStringLiteral("Produto *"), QStringLiteral("alcatra"),
                                  QStringLiteral("Alcatra Bovina - R$\u00a049,90")));
-        QCOMPARE(server().requestsTo(GET, "/api/produtos").last().query,
-                 QStringLiteral("page=1&per_page=50&busca=alcatra&ativo=1"));
+        // Each keystroke searches, over the client's parallel connections: the server may take the whole
+        // word's request before a shorter one's.
+        const QList<DevRequest> buscas = server().requestsTo(GET, "/api/produtos");
+        QVERIFY(std::any_of(buscas.begin(), buscas.end(), [](const DevRequest &r) {
+            return r.query == QStringLiteral("page=1&per_page=50&busca=alcatra&ativo=1");
+        }));
         QCOMPARE(p->campoPreco()->text(), QStringLiteral("49.90"));
         QVERIFY(p->campoQuantidade()->text().isEmpty());
         QTest::keyClicks(p->campoQuantidade(), QStringLiteral("2,5"));
