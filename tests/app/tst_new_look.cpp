@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "app/tarevo_app.h"
-#include "asan_free_fill.h"
 #include "context/app_context.h"
 #include "context_fixture.h"
 #include "look_walk_watch.h"
@@ -20,6 +19,7 @@
 #include "screens/relatorios/secao_produtos.h"
 #include "screens/shell/app_shell.h"
 #include "screens/shell/sidebar.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
 #include "vendas_seed.h"
@@ -28,9 +28,9 @@
 #include "widgets/charts/sales_line_chart.h"
 #include "widgets/spinner.h"
 
-using namespace std::chrono_literals;
+namespace tst_new_look {
 
-namespace {
+using namespace std::chrono_literals;
 
 TarevoApp::Options opcoes(const QTemporaryDir &programa) {
     TarevoApp::Options o;
@@ -63,8 +63,6 @@ QList<QPointer<charts::GraficoBase>> graficosComDados(QWidget *tela) {
         if (g->isVisible() && !g->vazio()) out << g;
     return out;
 }
-
-} // namespace
 
 // A new look reaches every widget of the window at once (Qt walks them all for the new style sheet,
 // palette and font): whatever a screen shows then, with its data, charts included, the frame stays up and no
@@ -170,5 +168,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNewLook)
+TAREVO_TEST_MAIN(TestNewLook)
+
+} // namespace tst_new_look
+
 #include "tst_new_look.moc"

@@ -17,7 +17,6 @@
 
 #include "app/startup.h"
 #include "app/tarevo_app.h"
-#include "asan_free_fill.h"
 #include "config/api_config.h"
 #include "context/app_context.h"
 #include "look_walk_watch.h"
@@ -30,6 +29,7 @@
 #include "screens/shell/app_shell.h"
 #include "services/api_client.h"
 #include "services/auth_service.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
 #include "vendas_seed.h"
@@ -37,9 +37,9 @@
 #include "widgets/charts/sales_line_chart.h"
 #include "widgets/spinner.h"
 
-using namespace std::chrono_literals;
+namespace tst_tarevo_app {
 
-namespace {
+using namespace std::chrono_literals;
 
 // A program folder laid out like an installation, optionally with the server's files beside it.
 struct Installation {
@@ -126,8 +126,6 @@ QStringList labelTexts(QWidget *root, const QString &objectName) {
         out.append(label->text());
     return out;
 }
-
-} // namespace
 
 class TestTarevoApp : public QObject {
     Q_OBJECT
@@ -773,5 +771,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTarevoApp)
+TAREVO_TEST_MAIN(TestTarevoApp)
+
+} // namespace tst_tarevo_app
+
 #include "tst_tarevo_app.moc"

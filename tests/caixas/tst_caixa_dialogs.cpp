@@ -17,15 +17,16 @@
 #include "screens/caixas/fechamento_dialog.h"
 #include "screens/caixas/importar_csv_dialog.h"
 #include "screens/caixas/resumo_dialogs.h"
+#include "test_main.h"
 #include "theme/app_theme.h"
 #include "widgets/money_field.h"
+
+namespace tst_caixa_dialogs {
 
 using caixas_screen::FechamentoDialog;
 using caixas_screen::HistoricoFechamentosDialog;
 using caixas_screen::ImportarCsvDialog;
 using caixas_screen::ResumoDialog;
-
-namespace {
 
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
@@ -39,8 +40,6 @@ void writeFile(const QString &path, const QByteArray &content) {
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(content);
 }
-
-} // namespace
 
 // The dialogs of the registers other than the screen's small ones: the public opening dialog, the
 // statement import, the summary, the history and the closing.
@@ -594,5 +593,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCaixaDialogs)
+TAREVO_TEST_MAIN(TestCaixaDialogs)
+
+} // namespace tst_caixa_dialogs
+
 #include "tst_caixa_dialogs.moc"

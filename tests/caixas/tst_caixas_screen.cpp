@@ -9,22 +9,21 @@
 #include "caixas_fixture.h"
 #include "screens/caixas/caixa_dialogs.h"
 #include "screens/caixas/caixas_screen.h"
+#include "test_main.h"
 #include "theme/app_theme.h"
 #include "widgets/money_field.h"
 #include "widgets/tipo_toggle.h"
+
+namespace tst_caixas_screen {
 
 using caixas_screen::AbrirCaixaTelaDialog;
 using caixas_screen::LancamentoDialog;
 using caixas_screen::TransferenciaDialog;
 
-namespace {
-
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
 const QStringList kBotoes = {"Abrir Caixa", "Importar CSV", "Transferir", "Lancamento",
                              "Resumo",      "Fechamento",   "Historico"};
-
-} // namespace
 
 // The registers screen and its own dialogs, driven as a user would against the stand-in backend.
 class TestCaixasScreen : public QObject {
@@ -394,5 +393,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCaixasScreen)
+TAREVO_TEST_MAIN(TestCaixasScreen)
+
+} // namespace tst_caixas_screen
+
 #include "tst_caixas_screen.moc"

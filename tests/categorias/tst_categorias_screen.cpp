@@ -10,13 +10,14 @@
 #include "context_fixture.h"
 #include "providers/categorias_provider.h"
 #include "screens/categorias/categorias_screen.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "widget_helpers.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/icon_actions_delegate.h"
 #include "widgets/stat_card.h"
 
-namespace {
+namespace tst_categorias_screen {
 
 const QString GET = QStringLiteral("GET");
 const QString CATEGORIAS = QStringLiteral("/api/categorias");
@@ -26,8 +27,6 @@ QString valorDo(QWidget *tela, const QString &titulo) {
         if (c->titulo() == titulo) return c->valor();
     return QStringLiteral("?");
 }
-
-} // namespace
 
 // The categories screen and its form against the stand-in backend.
 class TestCategoriasScreen : public QObject {
@@ -223,5 +222,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCategoriasScreen)
+TAREVO_TEST_MAIN(TestCategoriasScreen)
+
+} // namespace tst_categorias_screen
+
 #include "tst_categorias_screen.moc"

@@ -16,6 +16,7 @@
 #include "screens/clientes/cliente_form_dialog.h"
 #include "screens/clientes/clientes_screen.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
 #include "widget_helpers.h"
@@ -24,7 +25,7 @@
 #include "widgets/record_table_model.h"
 #include "widgets/stat_card.h"
 
-namespace {
+namespace tst_clientes_screen {
 
 const QString GET = QStringLiteral("GET");
 const QString kPath = QStringLiteral("/api/clientes");
@@ -59,8 +60,6 @@ QJsonObject corpoVazio(const QString &nome) {
             {"outros_dados", QJsonValue()},
             {"is_vendedora", 0}};
 }
-
-} // namespace
 
 // The customers screen and its form against the stand-in backend, driven as a manager would.
 class TestClientesScreen : public QObject {
@@ -512,5 +511,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestClientesScreen)
+TAREVO_TEST_MAIN(TestClientesScreen)
+
+} // namespace tst_clientes_screen
+
 #include "tst_clientes_screen.moc"

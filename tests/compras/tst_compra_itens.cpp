@@ -4,13 +4,13 @@
 
 #include "models/compra.h"
 #include "screens/compras/compra_itens.h"
+#include "test_main.h"
+#include "test_metatypes.h"
+
+namespace tst_compra_itens {
 
 using compra_itens::ItemCompra;
 using compra_itens::Preenchimento;
-
-Q_DECLARE_METATYPE(std::optional<qint64>)
-
-namespace {
 
 QJsonObject json(const char *text) {
     return QJsonDocument::fromJson(text).object();
@@ -22,8 +22,6 @@ const QSet<qint64> kProdutos{10, 11, 12};
 QDateTime agora() {
     return QDateTime(QDate(2025, 3, 10), QTime(9, 30));
 }
-
-} // namespace
 
 // The purchase form's filling from the server's reading of an NF-e, and the body it sends.
 class TestCompraItens : public QObject {
@@ -178,5 +176,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCompraItens)
+TAREVO_TEST_GUILESS_MAIN(TestCompraItens)
+
+} // namespace tst_compra_itens
+
 #include "tst_compra_itens.moc"

@@ -22,6 +22,7 @@
 #include "screens/compras/compras_screen.h"
 #include "seed_files.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "widget_helpers.h"
 #include "widgets/confirm_dialog.h"
@@ -32,7 +33,7 @@
 #include "widgets/stat_card.h"
 #include "widgets/wait_dialog.h"
 
-namespace {
+namespace tst_compras_screen {
 
 const QString GET = QStringLiteral("GET");
 const QString kPath = QStringLiteral("/api/compras");
@@ -57,8 +58,6 @@ QByteArray notaDeExemplo() {
 double estoque(DevServer &server, qint64 produto) {
     return server.store().get("produtos", produto)->value("estoque_atual").toDouble();
 }
-
-} // namespace
 
 // The purchases screen, its form and the NF-e import against the stand-in backend.
 class TestComprasScreen : public QObject {
@@ -544,5 +543,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestComprasScreen)
+TAREVO_TEST_MAIN(TestComprasScreen)
+
+} // namespace tst_compras_screen
+
 #include "tst_compras_screen.moc"

@@ -2,7 +2,10 @@
 #include <QTest>
 
 #include "config/api_config.h"
+#include "test_main.h"
 #include "test_support.h"
+
+namespace tst_api_config {
 
 class TestApiConfig : public QObject {
     Q_OBJECT
@@ -118,5 +121,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestApiConfig)
+TAREVO_TEST_MAIN(TestApiConfig)
+
+} // namespace tst_api_config
+
 #include "tst_api_config.moc"

@@ -16,6 +16,7 @@
 #include "screens/configuracoes/backup_tab.h"
 #include "services/api_client.h"
 #include "services/backup_arquivo.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "widget_helpers.h"
 #include "widgets/admin_auth_dialog.h"
@@ -23,9 +24,9 @@
 #include "widgets/confirm_dialog.h"
 #include "widgets/file_dialogs.h"
 
-using namespace std::chrono_literals;
+namespace tst_backup {
 
-namespace {
+using namespace std::chrono_literals;
 
 const QString kGerar = QStringLiteral("/api/backup/gerar");
 const QString kRestaurar = QStringLiteral("/api/backup/restaurar");
@@ -63,8 +64,6 @@ struct Escolhas {
         };
     }
 };
-
-} // namespace
 
 // The backup's download and restore, the stand-in's dump of its store, and the tab with its administrator
 // check.
@@ -365,5 +364,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBackup)
+TAREVO_TEST_MAIN(TestBackup)
+
+} // namespace tst_backup
+
 #include "tst_backup.moc"

@@ -26,6 +26,7 @@
 #include "screens/configuracoes/user_form_dialog.h"
 #include "screens/configuracoes/usuarios_tab.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
 #include "widget_helpers.h"
@@ -36,9 +37,9 @@
 #include "widgets/page_host.h"
 #include "widgets/record_table_model.h"
 
-using namespace std::chrono_literals;
+namespace tst_configuracoes_screen {
 
-namespace {
+using namespace std::chrono_literals;
 
 const QString GET = QStringLiteral("GET");
 const QString PUT = QStringLiteral("PUT");
@@ -70,8 +71,6 @@ QString guardado(DevServer &server, const QString &chave) {
         if (v.toObject().value("chave").toString() == chave) return v.toObject().value("valor").toString();
     return QStringLiteral("<ausente>");
 }
-
-} // namespace
 
 // The settings screen and its company, users, system and appearance pages against the stand-in backend.
 class TestConfiguracoesScreen : public QObject {
@@ -661,5 +660,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestConfiguracoesScreen)
+TAREVO_TEST_MAIN(TestConfiguracoesScreen)
+
+} // namespace tst_configuracoes_screen
+
 #include "tst_configuracoes_screen.moc"

@@ -1,10 +1,11 @@
 #include <QTest>
 
 #include "screens/consignacoes/acerto_calculo.h"
+#include "test_main.h"
 
 Q_DECLARE_METATYPE(AcertoCalculo::VendaLinha)
 
-namespace {
+namespace tst_acerto_calculo {
 
 ConsignacaoItem item(qint64 id, double quantidade, double preco, const char *descricao = "Blusa") {
     ConsignacaoItem i;
@@ -25,8 +26,6 @@ AcertoCalculo::VendaLinha venda(std::optional<qint64> itemId, const QString &qua
 }
 
 using Vendas = QList<AcertoCalculo::VendaLinha>;
-
-} // namespace
 
 // The settlement's arithmetic: the shared limit of an item, the entries in order and the sold value.
 class TestAcertoCalculo : public QObject {
@@ -127,5 +126,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAcertoCalculo)
+TAREVO_TEST_GUILESS_MAIN(TestAcertoCalculo)
+
+} // namespace tst_acerto_calculo
+
 #include "tst_acerto_calculo.moc"

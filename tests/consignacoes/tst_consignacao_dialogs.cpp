@@ -14,6 +14,7 @@
 #include "screens/consignacoes/nova_consignacao_dialog.h"
 #include "screens/consignacoes/relatorio_vendedora_tab.h"
 #include "search_picker_helpers.h"
+#include "test_main.h"
 #include "widgets/busy_button.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/filter_chip.h"
@@ -21,7 +22,7 @@
 #include "widgets/record_table_model.h"
 #include "widgets/stat_card.h"
 
-namespace {
+namespace tst_consignacao_dialogs {
 
 const QString GET = ConsignacoesFixture::GET;
 const QString POST = ConsignacoesFixture::POST;
@@ -30,8 +31,6 @@ const QString POST = ConsignacoesFixture::POST;
 Clock junho() {
     return [] { return QDateTime(QDate(2024, 6, 10), QTime(15, 30)); };
 }
-
-} // namespace
 
 // The consignment dialogs and tabs against the stand-in backend.
 class TestConsignacaoDialogs : public QObject {
@@ -490,5 +489,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestConsignacaoDialogs)
+TAREVO_TEST_MAIN(TestConsignacaoDialogs)
+
+} // namespace tst_consignacao_dialogs
+
 #include "tst_consignacao_dialogs.moc"

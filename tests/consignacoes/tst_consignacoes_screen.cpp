@@ -13,12 +13,15 @@
 #include "screens/consignacoes/garantia_tab.h"
 #include "screens/consignacoes/movimentacoes_tab.h"
 #include "screens/consignacoes/relatorio_vendedora_tab.h"
+#include "test_main.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/filter_chip.h"
 #include "widgets/icon_actions_delegate.h"
 #include "widgets/list_body.h"
 #include "widgets/record_table_model.h"
 #include "widgets/stat_card.h"
+
+namespace tst_consignacoes_screen {
 
 // The consignments screen against the stand-in backend: the page and its counters, the filters and the
 // pager, the row actions, cancelling with and without a register to open, and the tabs.
@@ -323,5 +326,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestConsignacoesScreen)
+TAREVO_TEST_MAIN(TestConsignacoesScreen)
+
+} // namespace tst_consignacoes_screen
+
 #include "tst_consignacoes_screen.moc"

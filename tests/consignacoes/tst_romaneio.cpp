@@ -8,8 +8,9 @@
 #include "printing/print_service.h"
 #include "screens/consignacoes/detalhes_dialog.h"
 #include "services/report_pdf_service.h"
+#include "test_main.h"
 
-namespace {
+namespace tst_romaneio {
 
 const QDateTime kGerado(QDate(2024, 6, 10), QTime(15, 30));
 
@@ -35,8 +36,6 @@ Consignacao consignacao(QList<ConsignacaoItem> itens) {
     c.itens = std::move(itens);
     return c;
 }
-
-} // namespace
 
 // The consignment's loading list, read back from its PDF, and its printing from the details.
 class TestRomaneio : public QObject {
@@ -134,5 +133,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRomaneio)
+TAREVO_TEST_MAIN(TestRomaneio)
+
+} // namespace tst_romaneio
+
 #include "tst_romaneio.moc"

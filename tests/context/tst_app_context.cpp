@@ -4,8 +4,11 @@
 #include "providers/caixas_provider.h"
 #include "providers/vendas_provider.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "widgets/icons.h"
+
+namespace tst_app_context {
 
 class TestAppContext : public QObject {
     Q_OBJECT
@@ -32,5 +35,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppContext)
+TAREVO_TEST_MAIN(TestAppContext)
+
+} // namespace tst_app_context
+
 #include "tst_app_context.moc"

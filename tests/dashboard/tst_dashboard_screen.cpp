@@ -12,6 +12,7 @@
 #include "providers/relatorios_provider.h"
 #include "screens/dashboard/dashboard_screen.h"
 #include "screens/shell/app_shell.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
 #include "vendas_seed.h"
@@ -21,7 +22,7 @@
 #include "widgets/loading_widget.h"
 #include "widgets/stat_card.h"
 
-namespace {
+namespace tst_dashboard_screen {
 
 const QString GET = QStringLiteral("GET");
 const QString kDiario = QStringLiteral("/api/vendas/resumo-diario");
@@ -34,8 +35,6 @@ Clock relogioFixo() {
 QJsonObject diasDoResumo(const QJsonArray &dias) {
     return QJsonObject{{"data", dias}};
 }
-
-} // namespace
 
 // The dashboard against the stand-in backend, "now" being 31 May 2024 at 10:00: what an administrator and a
 // manager see, today's revenue however the day is written, and the quick actions.
@@ -229,5 +228,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDashboardScreen)
+TAREVO_TEST_MAIN(TestDashboardScreen)
+
+} // namespace tst_dashboard_screen
+
 #include "tst_dashboard_screen.moc"

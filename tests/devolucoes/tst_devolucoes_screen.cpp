@@ -15,6 +15,7 @@
 #include "screens/devolucoes/detalhes_devolucao_dialog.h"
 #include "screens/devolucoes/devolucoes_formato.h"
 #include "screens/devolucoes/devolucoes_screen.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
 #include "vendas_seed.h"
@@ -23,12 +24,16 @@
 #include "widgets/icon_actions_delegate.h"
 #include "widgets/stat_card.h"
 
+namespace tst_devolucoes_screen {
+
 using devolucoes_screen::Pagina;
 using Query = QList<std::pair<QString, QString>>;
 
-Q_DECLARE_METATYPE(Query)
+} // namespace tst_devolucoes_screen
 
-namespace {
+Q_DECLARE_METATYPE(tst_devolucoes_screen::Query)
+
+namespace tst_devolucoes_screen {
 
 const QString GET = QStringLiteral("GET");
 const QString kLista = QStringLiteral("/api/devolucoes");
@@ -43,8 +48,6 @@ QJsonObject devolucao(qint64 id, const QString &tipo, const QString &status, dou
             {"valor_total", valor},
             {"data_devolucao", "2024-03-05T14:07:09"}};
 }
-
-} // namespace
 
 // The returns screen and the details of a return, against the stand-in backend.
 class TestDevolucoesScreen : public QObject {
@@ -374,5 +377,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDevolucoesScreen)
+TAREVO_TEST_MAIN(TestDevolucoesScreen)
+
+} // namespace tst_devolucoes_screen
+
 #include "tst_devolucoes_screen.moc"

@@ -16,16 +16,14 @@
 #include "screens/devolucoes/devolucoes_screen.h"
 #include "screens/devolucoes/nova_devolucao.h"
 #include "screens/devolucoes/nova_devolucao_dialog.h"
+#include "test_main.h"
+#include "test_metatypes.h"
 #include "test_support.h"
 #include "vendas_seed.h"
 #include "widget_helpers.h"
 #include "widgets/busy_button.h"
 
-Q_DECLARE_METATYPE(DevOverride)
-Q_DECLARE_METATYPE(std::optional<DevOverride>)
-Q_DECLARE_METATYPE(std::optional<qint64>)
-
-namespace {
+namespace tst_nova_devolucao {
 
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
@@ -44,8 +42,6 @@ QJsonObject linha(const QJsonValue &produtoId, double vendida, const QJsonValue 
 QJsonObject vendaCom(const QJsonArray &itens, const QJsonValue &id = 5) {
     return {{"id", id}, {"numero", "0005"}, {"total", 50.0}, {"itens", itens}};
 }
-
-} // namespace
 
 // The new return: what may be picked and how much, the value, the checks and the document, and the dialog
 // driven against the stand-in backend from the returns screen.
@@ -377,5 +373,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNovaDevolucao)
+TAREVO_TEST_MAIN(TestNovaDevolucao)
+
+} // namespace tst_nova_devolucao
+
 #include "tst_nova_devolucao.moc"

@@ -5,7 +5,10 @@
 #include "config/api_config.h"
 #include "routes.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
+
+namespace tst_auth_routes {
 
 class TestAuthRoutes : public QObject {
     Q_OBJECT
@@ -138,5 +141,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAuthRoutes)
+TAREVO_TEST_GUILESS_MAIN(TestAuthRoutes)
+
+} // namespace tst_auth_routes
+
 #include "tst_auth_routes.moc"

@@ -3,15 +3,14 @@
 
 #include "backend_fixture.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 
-namespace {
+namespace tst_consignacao_routes {
 
 const QString kPath = QStringLiteral("/api/consignacoes");
 constexpr qint64 kBolo = 22;   // counted in pieces
 constexpr qint64 kBanana = 13; // weighed, in kilograms
-
-} // namespace
 
 // The stand-in's consignments move the stock as a server's do: the goods leave (out to a reseller) or enter
 // (in from a supplier) when the consignment is made, the returns of a settlement come back, and a cancel
@@ -91,5 +90,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConsignacaoRoutes)
+TAREVO_TEST_GUILESS_MAIN(TestConsignacaoRoutes)
+
+} // namespace tst_consignacao_routes
+
 #include "tst_consignacao_routes.moc"

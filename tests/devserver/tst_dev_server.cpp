@@ -2,7 +2,10 @@
 #include <QTest>
 
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
+
+namespace tst_dev_server {
 
 using namespace std::chrono_literals;
 
@@ -178,5 +181,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDevServer)
+TAREVO_TEST_MAIN(TestDevServer)
+
+} // namespace tst_dev_server
+
 #include "tst_dev_server.moc"

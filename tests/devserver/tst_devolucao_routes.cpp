@@ -7,10 +7,11 @@
 #include "pdv_seed.h"
 #include "providers/devolucoes_provider.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "vendas_seed.h"
 
-namespace {
+namespace tst_devolucao_routes {
 
 DevolucaoDocumento documento(qint64 vendaId, const QList<std::pair<qint64, double>> &itens,
                              const QString &forma = QStringLiteral("credito")) {
@@ -26,9 +27,11 @@ DevolucaoDocumento documento(qint64 vendaId, const QList<std::pair<qint64, doubl
 // What turns a well-formed document into one the server must refuse.
 using Estrago = std::function<void(DevolucaoDocumento &)>;
 
-} // namespace
+} // namespace tst_devolucao_routes
 
-Q_DECLARE_METATYPE(Estrago)
+Q_DECLARE_METATYPE(tst_devolucao_routes::Estrago)
+
+namespace tst_devolucao_routes {
 
 // The stand-in backend's returns behave like a server's: returned quantities are tracked per sale line,
 // stock comes back, and a cash refund is a withdrawal from an open register.
@@ -226,5 +229,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDevolucaoRoutes)
+TAREVO_TEST_GUILESS_MAIN(TestDevolucaoRoutes)
+
+} // namespace tst_devolucao_routes
+
 #include "tst_devolucao_routes.moc"

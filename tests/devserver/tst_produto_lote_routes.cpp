@@ -3,15 +3,14 @@
 #include <QTest>
 
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 
-namespace {
+namespace tst_produto_lote_routes {
 
 QJsonArray arr(const char *json) {
     return QJsonDocument::fromJson(json).array();
 }
-
-} // namespace
 
 // The stand-in's changes to many products: the batch margin and minimum stock with their "affected"
 // counts, and the import that checks each row on its own.
@@ -125,5 +124,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProdutoLoteRoutes)
+TAREVO_TEST_GUILESS_MAIN(TestProdutoLoteRoutes)
+
+} // namespace tst_produto_lote_routes
+
 #include "tst_produto_lote_routes.moc"

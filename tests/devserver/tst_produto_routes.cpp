@@ -3,9 +3,10 @@
 
 #include "routes.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 
-namespace {
+namespace tst_produto_routes {
 
 QJsonObject produto(const QString &descricao) {
     return {{"descricao", descricao}, {"preco_venda", 10.0}, {"preco_custo", 4.0}, {"is_combo", false}};
@@ -15,8 +16,6 @@ QJsonObject com(QJsonObject o, const QString &key, const QJsonValue &value) {
     o.insert(key, value);
     return o;
 }
-
-} // namespace
 
 // The stand-in backend keeps products and categories as a server would.
 class TestProdutoRoutes : public QObject {
@@ -226,5 +225,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProdutoRoutes)
+TAREVO_TEST_GUILESS_MAIN(TestProdutoRoutes)
+
+} // namespace tst_produto_routes
+
 #include "tst_produto_routes.moc"

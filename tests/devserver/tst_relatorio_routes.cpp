@@ -5,11 +5,12 @@
 
 #include "routes.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 
 #include <cmath>
 
-namespace {
+namespace tst_relatorio_routes {
 
 QJsonObject item(qint64 produtoId, double quantidade, double preco) {
     return {{"produto_id", produtoId}, {"quantidade", quantidade}, {"preco_unitario", preco}};
@@ -18,8 +19,6 @@ QJsonObject item(qint64 produtoId, double quantidade, double preco) {
 QJsonObject pagamento(const QString &forma, double valor) {
     return {{"forma_pagamento", forma}, {"valor", valor}};
 }
-
-} // namespace
 
 // The stand-in backend's report figures come from the sales it recorded: finished sales by day, by payment
 // method and by category, and the commissions of the sellers who have a percentage.
@@ -178,5 +177,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRelatorioRoutes)
+TAREVO_TEST_MAIN(TestRelatorioRoutes)
+
+} // namespace tst_relatorio_routes
+
 #include "tst_relatorio_routes.moc"

@@ -3,9 +3,12 @@
 
 #include "pdv_seed.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 
-namespace {
+Q_DECLARE_METATYPE(QueryParams)
+
+namespace tst_venda_routes {
 
 QJsonObject item(qint64 produtoId, double quantidade, double preco) {
     return {{"produto_id", produtoId},
@@ -25,10 +28,6 @@ QJsonObject venda(qint64 caixaId, const QJsonArray &itens, const QJsonArray &pag
             {"itens", itens},
             {"pagamentos", pagamentos}};
 }
-
-} // namespace
-
-Q_DECLARE_METATYPE(QueryParams)
 
 // The stand-in backend records sales and quotes the way a server would, so the checkout can be tried end
 // to end: an open register, stock going down, cash reaching the register, store credit within its limit.
@@ -418,5 +417,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVendaRoutes)
+TAREVO_TEST_GUILESS_MAIN(TestVendaRoutes)
+
+} // namespace tst_venda_routes
+
 #include "tst_venda_routes.moc"

@@ -5,8 +5,9 @@
 #include "helpers/format_exception.h"
 #include "models/estoque.h"
 #include "screens/estoque/estoque_formato.h"
+#include "test_main.h"
 
-namespace {
+namespace tst_estoque_formato {
 
 QJsonObject obj(const QString &json) {
     return QJsonDocument::fromJson(json.toUtf8()).object();
@@ -19,8 +20,6 @@ QJsonObject rowWith(const char *key, const QString &json) {
         row.insert(QLatin1String(key), QJsonDocument::fromJson(("[" + json + "]").toUtf8()).array().at(0));
     return row;
 }
-
-} // namespace
 
 // What the stock records and the stock screen make of the server's rows: the low status, the figures as they
 // came, the occurrence labels and the dates of the history.
@@ -250,5 +249,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEstoqueFormato)
+TAREVO_TEST_GUILESS_MAIN(TestEstoqueFormato)
+
+} // namespace tst_estoque_formato
+
 #include "tst_estoque_formato.moc"

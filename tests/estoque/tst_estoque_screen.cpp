@@ -15,14 +15,16 @@
 #include "providers/produtos_provider.h"
 #include "screens/estoque/estoque_screen.h"
 #include "screens/estoque/movimento_dialog.h"
+#include "test_main.h"
+#include "test_metatypes.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
 #include "widget_helpers.h"
 #include "widgets/date_picker_dialog.h"
 
-using estoque_screen::Pagina;
+namespace tst_estoque_screen {
 
-namespace {
+using estoque_screen::Pagina;
 
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
@@ -44,10 +46,6 @@ QJsonArray posicao(const QString &prefix, int count) {
 QString decoded(const QString &query) {
     return QUrl::fromPercentEncoding(query.toUtf8());
 }
-
-} // namespace
-
-Q_DECLARE_METATYPE(DevOverride)
 
 // The stock screen and its movement dialog, driven as a user would against the stand-in backend.
 class TestEstoqueScreen : public QObject {
@@ -526,5 +524,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestEstoqueScreen)
+TAREVO_TEST_MAIN(TestEstoqueScreen)
+
+} // namespace tst_estoque_screen
+
 #include "tst_estoque_screen.moc"

@@ -9,14 +9,15 @@
 #include "providers/contas_receber_provider.h"
 #include "providers/crediario_provider.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 
 #include <functional>
 #include <memory>
 
-using namespace std::chrono_literals;
+namespace tst_financeiro_provider {
 
-namespace {
+using namespace std::chrono_literals;
 
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
@@ -29,8 +30,6 @@ QJsonObject conta(qint64 id, const QString &vencimento, const QString &status = 
             {"data_vencimento", vencimento},
             {"status", status}};
 }
-
-} // namespace
 
 // The payables, receivables and store-credit providers against the stand-in backend: what each load sends,
 // what a failure leaves, what each write sends and reloads, and the forms' look-ups.
@@ -402,5 +401,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFinanceiroProvider)
+TAREVO_TEST_GUILESS_MAIN(TestFinanceiroProvider)
+
+} // namespace tst_financeiro_provider
+
 #include "tst_financeiro_provider.moc"

@@ -23,6 +23,7 @@
 #include "screens/financeiro/baixa_dialog.h"
 #include "screens/financeiro/conta_form_dialog.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
 #include "widget_helpers.h"
@@ -34,9 +35,9 @@
 #include "widgets/record_table_model.h"
 #include "widgets/stat_card.h"
 
-using namespace std::chrono_literals;
+namespace tst_financeiro_screens {
 
-namespace {
+using namespace std::chrono_literals;
 
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
@@ -62,8 +63,6 @@ template <typename T = QLineEdit> T *campo(QWidget *root, const QString &rotulo)
         if (w->accessibleName() == rotulo) return w;
     return nullptr;
 }
-
-} // namespace
 
 // The payables, receivables and store-credit screens with their dialogs, against the stand-in backend, as a
 // manager uses them.
@@ -609,5 +608,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFinanceiroScreens)
+TAREVO_TEST_MAIN(TestFinanceiroScreens)
+
+} // namespace tst_financeiro_screens
+
 #include "tst_financeiro_screens.moc"

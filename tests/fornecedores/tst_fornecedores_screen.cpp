@@ -14,6 +14,7 @@
 #include "screens/fornecedores/fornecedor_form_dialog.h"
 #include "screens/fornecedores/fornecedores_screen.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
 #include "widget_helpers.h"
@@ -21,7 +22,7 @@
 #include "widgets/record_table_model.h"
 #include "widgets/stat_card.h"
 
-namespace {
+namespace tst_fornecedores_screen {
 
 const QString GET = QStringLiteral("GET");
 const QString kPath = QStringLiteral("/api/fornecedores");
@@ -35,8 +36,6 @@ template <typename T = QLineEdit> T *campo(QWidget *root, const QString &rotulo)
 QJsonObject fornecedor(int id, const QString &razao, int ativo = 1) {
     return {{"id", id}, {"razao_social", razao}, {"ativo", ativo}};
 }
-
-} // namespace
 
 // The suppliers screen and its form against the stand-in backend.
 class TestFornecedoresScreen : public QObject {
@@ -337,5 +336,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFornecedoresScreen)
+TAREVO_TEST_MAIN(TestFornecedoresScreen)
+
+} // namespace tst_fornecedores_screen
+
 #include "tst_fornecedores_screen.moc"

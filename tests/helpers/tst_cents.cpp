@@ -1,18 +1,17 @@
 #include <QTest>
 
 #include "helpers/cents.h"
+#include "test_main.h"
 
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace tst_cents {
 
 struct Pagamento {
     QString forma;
     double valor = 0;
 };
-
-} // namespace
 
 // Money compared and summed in whole cents.
 class TestCents : public QObject {
@@ -97,5 +96,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCents)
+TAREVO_TEST_MAIN(TestCents)
+
+} // namespace tst_cents
+
 #include "tst_cents.moc"

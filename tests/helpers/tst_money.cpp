@@ -1,11 +1,14 @@
 #include "helpers/formatting.h"
 #include "helpers/money.h"
+#include "test_main.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
 #include <QLineEdit>
 #include <QTest>
+
+namespace tst_money {
 
 class TstMoney : public QObject {
     Q_OBJECT
@@ -195,5 +198,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TstMoney)
+TAREVO_TEST_MAIN(TstMoney)
+
+} // namespace tst_money
+
 #include "tst_money.moc"

@@ -2,6 +2,9 @@
 #include <QTest>
 
 #include "helpers/utf8_file.h"
+#include "test_main.h"
+
+namespace tst_utf8_file {
 
 // Files read whole as text, refused when they are not valid UTF-8.
 class TestUtf8File : public QObject {
@@ -77,5 +80,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUtf8File)
+TAREVO_TEST_GUILESS_MAIN(TestUtf8File)
+
+} // namespace tst_utf8_file
+
 #include "tst_utf8_file.moc"

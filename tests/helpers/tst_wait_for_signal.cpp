@@ -6,11 +6,12 @@
 
 #include "helpers/wait_at_most.h"
 #include "helpers/wait_for_signal.h"
+#include "test_main.h"
 #include "test_support.h"
 
-using namespace std::chrono_literals;
+namespace tst_wait_for_signal {
 
-namespace {
+using namespace std::chrono_literals;
 
 class Emitter : public QObject {
     Q_OBJECT
@@ -30,8 +31,6 @@ QCoro::Task<> waitingFor(Emitter *emitter, std::chrono::milliseconds timeout, bo
     *answer = co_await waitForSignal(emitter, &Emitter::fired, timeout);
     ++*resumed;
 }
-
-} // namespace
 
 class TestWaitForSignal : public QObject {
     Q_OBJECT
@@ -135,5 +134,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestWaitForSignal)
+TAREVO_TEST_GUILESS_MAIN(TestWaitForSignal)
+
+} // namespace tst_wait_for_signal
+
 #include "tst_wait_for_signal.moc"

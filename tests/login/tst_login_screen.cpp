@@ -12,10 +12,12 @@
 #include "screens/login/login_screen.h"
 #include "services/api_client.h"
 #include "services/auth_service.h"
+#include "test_main.h"
+#include "test_metatypes.h"
 #include "test_support.h"
 #include "widgets/busy_button.h"
 
-Q_DECLARE_METATYPE(std::optional<DevOverride>)
+namespace tst_login_screen {
 
 class TestLoginScreen : public QObject {
     Q_OBJECT
@@ -217,5 +219,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLoginScreen)
+TAREVO_TEST_MAIN(TestLoginScreen)
+
+} // namespace tst_login_screen
+
 #include "tst_login_screen.moc"

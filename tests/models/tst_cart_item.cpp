@@ -2,8 +2,9 @@
 
 #include "models/cart_item.h"
 #include "models/produto.h"
+#include "test_main.h"
 
-namespace {
+namespace tst_cart_item {
 
 // No wholesale value: the tables write -1.
 CartItem linha(const QString &unidade, double precoVenda, double quantidade, double precoAtacado = -1,
@@ -18,8 +19,6 @@ CartItem linha(const QString &unidade, double precoVenda, double quantidade, dou
     if (minimo >= 0) item.qtdMinimaAtacado = minimo;
     return item;
 }
-
-} // namespace
 
 // A cart line's arithmetic and texts, and the item record it becomes.
 class TestCartItem : public QObject {
@@ -170,5 +169,8 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestCartItem)
+TAREVO_TEST_APPLESS_MAIN(TestCartItem)
+
+} // namespace tst_cart_item
+
 #include "tst_cart_item.moc"

@@ -1,14 +1,15 @@
 #include "helpers/envelope.h"
 #include "helpers/json_readers.h"
+#include "test_main.h"
 
 #include <QJsonDocument>
 #include <QTest>
 
 #include <ctime>
 
-using namespace json;
+namespace tst_json_readers {
 
-namespace {
+using namespace json;
 
 // Builds {"v": <literal>} from JSON text, as the server would send it; "" leaves "v" out.
 QJsonObject withValue(const QString &literal) {
@@ -23,8 +24,6 @@ struct Item {
     qint64 n = 0;
     static Item fromJson(const QJsonObject &o) { return {readInt(o, QStringLiteral("n"))}; }
 };
-
-} // namespace
 
 class TstJsonReaders : public QObject {
     Q_OBJECT
@@ -331,5 +330,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstJsonReaders)
+TAREVO_TEST_GUILESS_MAIN(TstJsonReaders)
+
+} // namespace tst_json_readers
+
 #include "tst_json_readers.moc"

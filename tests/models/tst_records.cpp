@@ -15,6 +15,7 @@
 #include "models/produto.h"
 #include "models/servico.h"
 #include "models/venda.h"
+#include "test_main.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,7 +23,7 @@
 
 Q_DECLARE_METATYPE(Conta::Natureza)
 
-namespace {
+namespace tst_records {
 
 QJsonObject object(const char *json) {
     QJsonParseError error;
@@ -34,8 +35,6 @@ QJsonObject object(const char *json) {
 QJsonValue list(const char *json) {
     return QJsonDocument::fromJson(json).array();
 }
-
-} // namespace
 
 class TstRecords : public QObject {
     Q_OBJECT
@@ -504,5 +503,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TstRecords)
+TAREVO_TEST_GUILESS_MAIN(TstRecords)
+
+} // namespace tst_records
+
 #include "tst_records.moc"

@@ -2,6 +2,9 @@
 #include <QTest>
 
 #include "models/usuario.h"
+#include "test_main.h"
+
+namespace tst_usuario {
 
 class TestUsuario : public QObject {
     Q_OBJECT
@@ -99,5 +102,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestUsuario)
+TAREVO_TEST_MAIN(TestUsuario)
+
+} // namespace tst_usuario
+
 #include "tst_usuario.moc"

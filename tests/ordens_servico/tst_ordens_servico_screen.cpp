@@ -28,6 +28,7 @@
 #include "screens/ordens_servico/os_status.h"
 #include "search_picker_helpers.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
 #include "widget_helpers.h"
@@ -41,7 +42,7 @@
 #include "widgets/record_table_model.h"
 #include "widgets/stat_card.h"
 
-namespace {
+namespace tst_ordens_servico_screen {
 
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
@@ -59,8 +60,6 @@ QStringList visibleTexts(QWidget *root) {
         if (l->isVisibleTo(root)) out << l->text();
     return out;
 }
-
-} // namespace
 
 // The service orders screen and its three dialogs against the stand-in backend: opening an order for a
 // customer, filling it with products and services, finishing and cancelling.
@@ -745,5 +744,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOrdensServicoScreen)
+TAREVO_TEST_MAIN(TestOrdensServicoScreen)
+
+} // namespace tst_ordens_servico_screen
+
 #include "tst_ordens_servico_screen.moc"

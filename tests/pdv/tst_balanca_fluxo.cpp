@@ -12,16 +12,22 @@
 #include "screens/pdv/balanca_fluxo.h"
 #include "screens/pdv/scale_dialog.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "widget_helpers.h"
 #include "widgets/snack_bar.h"
 
+namespace tst_balanca_fluxo {
+
 using namespace std::chrono_literals;
 
 using Valores = QList<std::pair<QString, QString>>;
-Q_DECLARE_METATYPE(Valores)
 
-namespace {
+} // namespace tst_balanca_fluxo
+
+Q_DECLARE_METATYPE(tst_balanca_fluxo::Valores)
+
+namespace tst_balanca_fluxo {
 
 const QString kAlterado = QStringLiteral("Carrinho foi alterado. Adicione o produto e pese novamente.");
 
@@ -31,8 +37,6 @@ QDialog *aviso(QWidget *raiz) {
             return d;
     return nullptr;
 }
-
-} // namespace
 
 // F4 at the checkout: the scale settings decide between the scale dialog and the notice, and the weight
 // goes into the line that was last when the dialog opened.
@@ -200,5 +204,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBalancaFluxo)
+TAREVO_TEST_MAIN(TestBalancaFluxo)
+
+} // namespace tst_balanca_fluxo
+
 #include "tst_balanca_fluxo.moc"

@@ -1,8 +1,11 @@
 #include "pdv_dialogs_fixture.h"
 
 #include "screens/pdv/discount_dialog.h"
+#include "test_main.h"
 
 #include <QTest>
+
+namespace tst_discount_dialog {
 
 // The discount dialog: amount or percentage, and each user's maximum behind the administrator's check.
 class TestDiscountDialog : public QObject {
@@ -132,5 +135,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDiscountDialog)
+TAREVO_TEST_MAIN(TestDiscountDialog)
+
+} // namespace tst_discount_dialog
+
 #include "tst_discount_dialog.moc"

@@ -3,18 +3,17 @@
 #include "providers/clientes_provider.h"
 #include "screens/pdv/consultar_preco_dialog.h"
 #include "screens/pdv/informar_dialogs.h"
+#include "test_main.h"
 
 #include <QTest>
+
+namespace tst_lookup_dialogs {
 
 using pdv::ConsultarPrecoDialog;
 using pdv::InformarClienteDialog;
 using pdv::InformarVendedorDialog;
 
-namespace {
-
 const QString GET = QStringLiteral("GET");
-
-} // namespace
 
 // The checkout's look-ups against the stand-in: the price check, the customer and the seller.
 class TestLookupDialogs : public QObject {
@@ -245,5 +244,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLookupDialogs)
+TAREVO_TEST_MAIN(TestLookupDialogs)
+
+} // namespace tst_lookup_dialogs
+
 #include "tst_lookup_dialogs.moc"

@@ -2,6 +2,7 @@
 
 #include "screens/pdv/orcamentos.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/icon_label.h"
 
@@ -10,14 +11,12 @@
 #include <QPushButton>
 #include <QTest>
 
-using pdv::EscolherOrcamentoDialog;
+namespace tst_orcamentos {
 
-namespace {
+using pdv::EscolherOrcamentoDialog;
 
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
-
-} // namespace
 
 // Quotes at the checkout against the stand-in: the cart saved as a quote, and a pending quote loaded back.
 class TestOrcamentos : public QObject {
@@ -304,5 +303,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestOrcamentos)
+TAREVO_TEST_MAIN(TestOrcamentos)
+
+} // namespace tst_orcamentos
+
 #include "tst_orcamentos.moc"

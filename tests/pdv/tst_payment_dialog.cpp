@@ -3,21 +3,20 @@
 #include "screens/pdv/payment_dialog.h"
 #include "screens/pdv/sale_completion.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "widgets/busy_button.h"
 
 #include <QAccessibleActionInterface>
 #include <QJsonArray>
 #include <QTest>
 
-namespace {
+namespace tst_payment_dialog {
 
 const QString POST = QStringLiteral("POST");
 const QString GET = QStringLiteral("GET");
 const QString kVendas = QStringLiteral("/api/vendas");
 const QString kGaveta = QStringLiteral("/api/gaveta/abrir");
 constexpr qint64 kCaixaAberto = 3; // the demo shop's open register
-
-} // namespace
 
 // The payment dialog against the stand-in backend: what it sends, the drawer, the completion, and the rules
 // as the cashier meets them.
@@ -745,5 +744,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPaymentDialog)
+TAREVO_TEST_MAIN(TestPaymentDialog)
+
+} // namespace tst_payment_dialog
+
 #include "tst_payment_dialog.moc"

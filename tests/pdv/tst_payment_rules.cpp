@@ -1,11 +1,15 @@
 #include "screens/pdv/payment_rules.h"
+#include "test_main.h"
 
 #include <QJsonDocument>
 #include <QtTest>
 
-using namespace pagamento;
+Q_DECLARE_METATYPE(pagamento::Pagamentos::Valor)
+Q_DECLARE_METATYPE(pagamento::Bloqueio)
 
-namespace {
+namespace tst_payment_rules {
+
+using namespace pagamento;
 
 // "dinheiro:30 pix:70" as entries.
 Pagamentos entradas(const QString &lista) {
@@ -19,11 +23,6 @@ std::optional<double> opcional(const QString &texto) {
     if (texto.isEmpty()) return std::nullopt;
     return texto.toDouble();
 }
-
-} // namespace
-
-Q_DECLARE_METATYPE(Pagamentos::Valor)
-Q_DECLARE_METATYPE(Bloqueio)
 
 class TestPaymentRules : public QObject {
     Q_OBJECT
@@ -254,5 +253,8 @@ void TestPaymentRules::entriesTravelAsTyped() {
     QCOMPARE(lista[1].toJson().keys(), (QStringList{"forma_pagamento", "valor"}));
 }
 
-QTEST_MAIN(TestPaymentRules)
+TAREVO_TEST_MAIN(TestPaymentRules)
+
+} // namespace tst_payment_rules
+
 #include "tst_payment_rules.moc"

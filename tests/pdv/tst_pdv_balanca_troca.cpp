@@ -6,13 +6,12 @@
 #include "screens/pdv/troca_devolucao_dialog.h"
 #include "screens/pdv/widgets/pdv_control_panel.h"
 #include "services/scale_service.h"
+#include "test_main.h"
 #include "vendas_seed.h"
 
-namespace {
+namespace tst_pdv_balanca_troca {
 
 const QString POST = QStringLiteral("POST");
-
-} // namespace
 
 // F4 and F6 on the sale screen: the scale's weight goes into the last line, and an exchange or return
 // recorded at the counter leaves the sale in progress as it was.
@@ -117,5 +116,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPdvBalancaTroca)
+TAREVO_TEST_MAIN(TestPdvBalancaTroca)
+
+} // namespace tst_pdv_balanca_troca
+
 #include "tst_pdv_balanca_troca.moc"

@@ -10,15 +10,14 @@
 #include "screens/pdv/widgets/pdv_control_panel.h"
 #include "services/api_client.h"
 #include "services/image_cache.h"
+#include "test_main.h"
 #include "widgets/record_table_model.h"
 
-namespace {
+namespace tst_pdv_control_panel {
 
 const QString GET = QStringLiteral("GET");
 const QString kArroz = QStringLiteral("7891000000076");
 const QString kFeijao = QStringLiteral("7891000000144");
-
-} // namespace
 
 // The product entry panel, driven by typing into its code field against the stand-in backend: scans,
 // scale labels, the search as you type, and what it shows of the cart.
@@ -360,5 +359,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPdvControlPanel)
+TAREVO_TEST_MAIN(TestPdvControlPanel)
+
+} // namespace tst_pdv_control_panel
+
 #include "tst_pdv_control_panel.moc"

@@ -7,10 +7,11 @@
 #include "models/venda_documento.h"
 #include "screens/pdv/balanca_config.h"
 #include "screens/pdv/item_devolucao.h"
+#include "test_main.h"
 
 Q_DECLARE_METATYPE(ScaleProtocol)
 
-namespace {
+namespace tst_pdv_rules {
 
 Configuracao entrada(const QString &chave, std::optional<QString> valor) {
     Configuracao c;
@@ -18,8 +19,6 @@ Configuracao entrada(const QString &chave, std::optional<QString> valor) {
     c.valor = std::move(valor);
     return c;
 }
-
-} // namespace
 
 // The checkout's scale settings and the exchange dialog's item rules, without a window.
 class TestPdvRules : public QObject {
@@ -183,5 +182,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPdvRules)
+TAREVO_TEST_GUILESS_MAIN(TestPdvRules)
+
+} // namespace tst_pdv_rules
+
 #include "tst_pdv_rules.moc"

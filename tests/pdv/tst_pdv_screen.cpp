@@ -19,11 +19,12 @@
 #include "screens/pdv/widgets/pdv_footer.h"
 #include "screens/pdv/widgets/pdv_header.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "widgets/admin_auth_dialog.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/record_table_model.h"
 
-namespace {
+namespace tst_pdv_screen {
 
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
@@ -38,8 +39,6 @@ QByteArray pngVermelho() {
     imagem.save(&buffer, "PNG");
     return bytes;
 }
-
-} // namespace
 
 // The sale screen driven with its keys against the stand-in backend, with its header, cart and footer.
 class TestPdvScreen : public QObject {
@@ -717,5 +716,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPdvScreen)
+TAREVO_TEST_MAIN(TestPdvScreen)
+
+} // namespace tst_pdv_screen
+
 #include "tst_pdv_screen.moc"

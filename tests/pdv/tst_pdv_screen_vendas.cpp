@@ -17,10 +17,11 @@
 #include "screens/pdv/pdv_screen.h"
 #include "screens/pdv/sale_completion.h"
 #include "screens/pdv/widgets/pdv_control_panel.h"
+#include "test_main.h"
 #include "widgets/admin_auth_dialog.h"
 #include "widgets/confirm_dialog.h"
 
-namespace {
+namespace tst_pdv_screen_vendas {
 
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
@@ -31,8 +32,6 @@ QStringList visiveis(QWidget *root) {
         if (l->isVisible() && !l->text().isEmpty()) out << l->text().replace(QChar(0x00A0), u' ');
     return out;
 }
-
-} // namespace
 
 // The sale screen's keys that lead to paying, discounting, looking up and quoting, against the stand-in.
 class TestPdvScreenVendas : public QObject {
@@ -256,5 +255,8 @@ private:
     }
 };
 
-QTEST_MAIN(TestPdvScreenVendas)
+TAREVO_TEST_MAIN(TestPdvScreenVendas)
+
+} // namespace tst_pdv_screen_vendas
+
 #include "tst_pdv_screen_vendas.moc"

@@ -1,6 +1,7 @@
 #include "screens/pdv/sale_completion.h"
 
 #include "printing/print_service.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "widget_helpers.h"
 
@@ -13,9 +14,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using namespace pdv;
+namespace tst_sale_completion {
 
-namespace {
+using namespace pdv;
 
 QStringList texts(QWidget *root) {
     QStringList out;
@@ -43,8 +44,6 @@ VendaConcluida concluida(std::optional<QJsonObject> v, double troco = 0, int lar
     return {v ? std::optional(VendaDocumento::fromJson(*v)) : std::nullopt, QStringLiteral("Pedro Santos"),
             Emitente::fromJson(QJsonObject{{"nome_fantasia", "Mercadinho Boa Vista"}}), largura, troco};
 }
-
-} // namespace
 
 class TestSaleCompletion : public QObject {
     Q_OBJECT
@@ -214,5 +213,8 @@ void TestSaleCompletion::previewOfABrokenSale() {
     QVERIFY(!dialog->preview()->pdfBytes());
 }
 
-QTEST_MAIN(TestSaleCompletion)
+TAREVO_TEST_MAIN(TestSaleCompletion)
+
+} // namespace tst_sale_completion
+
 #include "tst_sale_completion.moc"

@@ -6,12 +6,13 @@
 
 #include "pty_scale.h"
 #include "screens/pdv/scale_dialog.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "widget_helpers.h"
 
-using namespace std::chrono_literals;
+namespace tst_scale_dialog {
 
-namespace {
+using namespace std::chrono_literals;
 
 QAbstractButton *usarPeso(ScaleDialog &dialog) {
     return buttonNamed(&dialog, QStringLiteral("Usar Peso"));
@@ -33,8 +34,6 @@ QString badge(ScaleDialog &dialog) {
 bool textShown(ScaleDialog &dialog, const QString &text) {
     return labelTexts(&dialog).contains(text);
 }
-
-} // namespace
 
 // The scale dialog over the simulator and over a scale played on a pseudo-terminal.
 class TestScaleDialog : public QObject {
@@ -177,5 +176,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestScaleDialog)
+TAREVO_TEST_MAIN(TestScaleDialog)
+
+} // namespace tst_scale_dialog
+
 #include "tst_scale_dialog.moc"

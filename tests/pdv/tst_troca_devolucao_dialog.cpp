@@ -14,19 +14,18 @@
 #include "providers/devolucoes_provider.h"
 #include "screens/pdv/troca_devolucao_dialog.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
 #include "vendas_seed.h"
 #include "widget_helpers.h"
 #include "widgets/confirm_dialog.h"
 
-namespace {
+namespace tst_troca_devolucao_dialog {
 
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
 const QString kPorValor = QStringLiteral("/api/devolucoes/venda-por-valor");
-
-} // namespace
 
 // The exchange dialog against the stand-in backend: finding the sale, choosing what comes back, the
 // document it sends and what it shows for each answer.
@@ -477,5 +476,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTrocaDevolucaoDialog)
+TAREVO_TEST_MAIN(TestTrocaDevolucaoDialog)
+
+} // namespace tst_troca_devolucao_dialog
+
 #include "tst_troca_devolucao_dialog.moc"

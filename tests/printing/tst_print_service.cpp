@@ -1,5 +1,6 @@
 #include "printing/print_service.h"
 #include "services/pdf/pdf_document.h"
+#include "test_main.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -12,7 +13,7 @@
 
 #include <memory>
 
-namespace {
+namespace tst_print_service {
 
 // Two A4 pages with dark text at the top left of each.
 QByteArray twoPages() {
@@ -56,8 +57,6 @@ QPrintDialog *visiblePrintDialog() {
         if (auto *dialog = qobject_cast<QPrintDialog *>(w); dialog && dialog->isVisible()) return dialog;
     return nullptr;
 }
-
-} // namespace
 
 class TestPrintService : public QObject {
     Q_OBJECT
@@ -182,5 +181,8 @@ void TestPrintService::dialogGoneWithItsParentAnswersFalse() {
     QCOMPARE(awaitTask(std::move(task)), false);
 }
 
-QTEST_MAIN(TestPrintService)
+TAREVO_TEST_MAIN(TestPrintService)
+
+} // namespace tst_print_service
+
 #include "tst_print_service.moc"

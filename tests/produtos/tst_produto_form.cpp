@@ -18,12 +18,13 @@
 #include "screens/produtos/produto_form_dialog.h"
 #include "search_picker_helpers.h"
 #include "services/produto_imagem_service.h"
+#include "test_main.h"
 #include "widgets/await_dialog.h"
 #include "widgets/picture_viewer.h"
 
-using produto_form::Campo;
+namespace tst_produto_form {
 
-namespace {
+using produto_form::Campo;
 
 const QString POST = QStringLiteral("POST");
 const QString PUT = QStringLiteral("PUT");
@@ -51,8 +52,6 @@ QByteArray pngComTransparencia() {
 ImagemProdutoArea::EscolhaDeArquivo arquivoFixo(QString caminho) {
     return [caminho](QWidget *) -> QCoro::Task<std::optional<QString>> { co_return caminho; };
 }
-
-} // namespace
 
 // The product form against the stand-in backend: what it shows, what it refuses and what it sends.
 class TestProdutoForm : public QObject {
@@ -654,5 +653,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProdutoForm)
+TAREVO_TEST_MAIN(TestProdutoForm)
+
+} // namespace tst_produto_form
+
 #include "tst_produto_form.moc"

@@ -2,12 +2,12 @@
 #include <QTest>
 
 #include "screens/produtos/produto_form_rules.h"
+#include "test_main.h"
+#include "test_metatypes.h"
+
+namespace tst_produto_form_rules {
 
 using namespace produto_form;
-
-Q_DECLARE_METATYPE(std::optional<double>)
-
-namespace {
 
 Campos novo() {
     Campos c;
@@ -16,8 +16,6 @@ Campos novo() {
     c.precoVenda = QStringLiteral("5.00");
     return c;
 }
-
-} // namespace
 
 // The product form's rules: margin, units, checks and the body it sends.
 class TestProdutoFormRules : public QObject {
@@ -241,5 +239,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProdutoFormRules)
+TAREVO_TEST_GUILESS_MAIN(TestProdutoFormRules)
+
+} // namespace tst_produto_form_rules
+
 #include "tst_produto_form_rules.moc"

@@ -22,13 +22,17 @@
 #include "screens/produtos/impressao_lista.h"
 #include "screens/produtos/produtos_lote.h"
 #include "services/produto_csv.h"
+#include "test_main.h"
+#include "test_metatypes.h"
 #include "test_support.h"
 #include "widget_helpers.h"
 #include "widgets/file_dialogs.h"
 
-using namespace produtos_screen;
+Q_DECLARE_METATYPE(produtos_screen::LoteValorDialog::Tipo)
 
-namespace {
+namespace tst_produtos_lote {
+
+using namespace produtos_screen;
 
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
@@ -47,13 +51,6 @@ QList<QJsonObject> objs(const QByteArray &json) {
         out << v.toObject();
     return out;
 }
-
-} // namespace
-
-Q_DECLARE_METATYPE(LoteValorDialog::Tipo)
-Q_DECLARE_METATYPE(DevOverride)
-Q_DECLARE_METATYPE(std::optional<double>)
-Q_DECLARE_METATYPE(std::optional<qint64>)
 
 // The catalogue's batch menu, the product list import and template, and the printed list, driven as a user
 // would against the stand-in backend.
@@ -526,5 +523,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProdutosLote)
+TAREVO_TEST_MAIN(TestProdutosLote)
+
+} // namespace tst_produtos_lote
+
 #include "tst_produtos_lote.moc"

@@ -16,16 +16,16 @@
 #include "screens/produtos/produtos_grid.h"
 #include "screens/produtos/produtos_lote.h"
 #include "screens/produtos/produtos_screen.h"
+#include "test_main.h"
+#include "test_metatypes.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/picture_viewer.h"
 #include "widgets/spinner.h"
 #include "widgets/stat_card.h"
 
+namespace tst_produtos_screen {
+
 using namespace produtos_grid;
-
-Q_DECLARE_METATYPE(std::optional<QString>)
-
-namespace {
 
 const QString GET = QStringLiteral("GET");
 
@@ -38,8 +38,6 @@ QString valorDo(QWidget *tela, const QString &titulo) {
 Produto produto(const QString &json) {
     return Produto::fromJson(QJsonDocument::fromJson(json.toUtf8()).object());
 }
-
-} // namespace
 
 // The product catalogue screen against the stand-in backend: 30 seeded products and 90 generated ones.
 class TestProdutosScreen : public QObject {
@@ -495,5 +493,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestProdutosScreen)
+TAREVO_TEST_MAIN(TestProdutosScreen)
+
+} // namespace tst_produtos_screen
+
 #include "tst_produtos_screen.moc"

@@ -11,11 +11,11 @@
 #include "providers/auth_provider.h"
 #include "services/api_client.h"
 #include "services/auth_service.h"
+#include "test_main.h"
+#include "test_metatypes.h"
 #include "test_support.h"
 
-Q_DECLARE_METATYPE(DevOverride)
-
-namespace {
+namespace tst_auth_provider {
 
 using Vault = MemoryCredentialStore::Vault;
 
@@ -56,8 +56,6 @@ QJsonObject adminAnswer() {
                                                 {QStringLiteral("papel"), QStringLiteral("admin")},
                                                 {QStringLiteral("max_desconto"), 10}}}};
 }
-
-} // namespace
 
 class TestAuthProvider : public QObject {
     Q_OBJECT
@@ -667,5 +665,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAuthProvider)
+TAREVO_TEST_GUILESS_MAIN(TestAuthProvider)
+
+} // namespace tst_auth_provider
+
 #include "tst_auth_provider.moc"

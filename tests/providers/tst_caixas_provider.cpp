@@ -8,9 +8,10 @@
 #include "providers/caixas_provider.h"
 #include "services/api_client.h"
 #include "services/extrato_import_service.h"
+#include "test_main.h"
 #include "test_support.h"
 
-namespace {
+namespace tst_caixas_provider {
 
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
@@ -22,8 +23,6 @@ QJsonObject caixaJson(qint64 id, const QString &nome, double saldo, const QStrin
 QStringList keysOf(const QByteArray &body) {
     return QJsonDocument::fromJson(body).object().keys();
 }
-
-} // namespace
 
 // The register state against the stand-in backend: what the client sends, what it keeps, and the
 // backend's registers behaving like registers.
@@ -395,5 +394,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCaixasProvider)
+TAREVO_TEST_GUILESS_MAIN(TestCaixasProvider)
+
+} // namespace tst_caixas_provider
+
 #include "tst_caixas_provider.moc"

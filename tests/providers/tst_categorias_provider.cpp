@@ -6,15 +6,14 @@
 #include "config/api_config.h"
 #include "providers/categorias_provider.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 
-namespace {
+namespace tst_categorias_provider {
 
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
 const QString CATEGORIAS = QStringLiteral("/api/categorias");
-
-} // namespace
 
 // The categories screen's provider against the stand-in backend.
 class TestCategoriasProvider : public QObject {
@@ -117,5 +116,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestCategoriasProvider)
+TAREVO_TEST_GUILESS_MAIN(TestCategoriasProvider)
+
+} // namespace tst_categorias_provider
+
 #include "tst_categorias_provider.moc"

@@ -6,9 +6,10 @@
 #include "config/api_config.h"
 #include "providers/clientes_provider.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 
-namespace {
+namespace tst_clientes_provider {
 
 const QString GET = QStringLiteral("GET");
 const QString kPath = QStringLiteral("/api/clientes");
@@ -20,8 +21,6 @@ QJsonObject clienteJson(qint64 id, const QString &nome, const QString &tipo) {
 ClienteDraft novoCliente(const QString &nome, const QString &documento = QString()) {
     return {.nome = nome, .cpfCnpj = documento};
 }
-
-} // namespace
 
 // The customers against the stand-in backend: what each load and write sends, what the provider keeps, and
 // the backend keeping customers as a server would.
@@ -282,5 +281,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestClientesProvider)
+TAREVO_TEST_GUILESS_MAIN(TestClientesProvider)
+
+} // namespace tst_clientes_provider
+
 #include "tst_clientes_provider.moc"

@@ -5,11 +5,12 @@
 #include "config/api_config.h"
 #include "providers/configuracoes_provider.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 
-using namespace std::chrono_literals;
+namespace tst_configuracoes_provider {
 
-namespace {
+using namespace std::chrono_literals;
 
 QJsonObject entry(qint64 id, const QString &chave, const QJsonValue &valor) {
     return {{"id", id},
@@ -18,8 +19,6 @@ QJsonObject entry(qint64 id, const QString &chave, const QJsonValue &valor) {
             {"grupo", QJsonValue::Null},
             {"descricao", QJsonValue::Null}};
 }
-
-} // namespace
 
 class TestConfiguracoesProvider : public QObject {
     Q_OBJECT
@@ -233,5 +232,8 @@ private:
     std::unique_ptr<TempSettings> _settings;
 };
 
-QTEST_MAIN(TestConfiguracoesProvider)
+TAREVO_TEST_MAIN(TestConfiguracoesProvider)
+
+} // namespace tst_configuracoes_provider
+
 #include "tst_configuracoes_provider.moc"

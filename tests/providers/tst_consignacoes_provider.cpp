@@ -6,11 +6,11 @@
 #include "config/api_config.h"
 #include "providers/consignacoes_provider.h"
 #include "services/api_client.h"
+#include "test_main.h"
+#include "test_metatypes.h"
 #include "test_support.h"
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-
-namespace {
+namespace tst_consignacoes_provider {
 
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
@@ -36,8 +36,6 @@ ConsignacaoDraft rascunho() {
     d.itens = {{22, 2.0, 14.9}, {29, 1.5, 5.99}};
     return d;
 }
-
-} // namespace
 
 // The consignments' shared provider against the stand-in backend: the page under its filters, the count,
 // one consignment, the writes that reload, and the look-ups that let their failure through.
@@ -414,5 +412,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestConsignacoesProvider)
+TAREVO_TEST_GUILESS_MAIN(TestConsignacoesProvider)
+
+} // namespace tst_consignacoes_provider
+
 #include "tst_consignacoes_provider.moc"

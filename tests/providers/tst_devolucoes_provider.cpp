@@ -8,10 +8,11 @@
 #include "models/devolucao_documento.h"
 #include "providers/devolucoes_provider.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "vendas_seed.h"
 
-namespace {
+namespace tst_devolucoes_provider {
 
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
@@ -24,8 +25,6 @@ DevolucaoDocumento documento(qint64 vendaId, qint64 produtoId, double quantidade
     doc.itens.append(DevolucaoDocumentoItem{produtoId, quantidade});
     return doc;
 }
-
-} // namespace
 
 // The returns provider against the stand-in backend: what it asks, what it keeps, and how each operation
 // reports a failure.
@@ -293,5 +292,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestDevolucoesProvider)
+TAREVO_TEST_GUILESS_MAIN(TestDevolucoesProvider)
+
+} // namespace tst_devolucoes_provider
+
 #include "tst_devolucoes_provider.moc"

@@ -8,12 +8,13 @@
 #include "config/api_config.h"
 #include "providers/estoque_provider.h"
 #include "services/api_client.h"
+#include "test_main.h"
+#include "test_metatypes.h"
 #include "test_support.h"
 
 Q_DECLARE_METATYPE(EstoqueHistoricoFiltro)
-Q_DECLARE_METATYPE(DevOverride)
 
-namespace {
+namespace tst_estoque_provider {
 
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
@@ -53,8 +54,6 @@ QStringList ocorrenciasDe(const QList<MovimentoEstoque> &rows) {
         out << row.ocorrencia;
     return out;
 }
-
-} // namespace
 
 // The stock provider against the stand-in backend: the three loads with their shared flag and error text,
 // the history's filters, and movements that change the stock the position shows.
@@ -330,5 +329,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEstoqueProvider)
+TAREVO_TEST_GUILESS_MAIN(TestEstoqueProvider)
+
+} // namespace tst_estoque_provider
+
 #include "tst_estoque_provider.moc"

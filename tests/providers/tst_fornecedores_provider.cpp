@@ -6,16 +6,14 @@
 #include "config/api_config.h"
 #include "providers/fornecedores_provider.h"
 #include "services/api_client.h"
+#include "test_main.h"
+#include "test_metatypes.h"
 #include "test_support.h"
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-
-namespace {
+namespace tst_fornecedores_provider {
 
 const QString GET = QStringLiteral("GET");
 const QString FORNECEDORES = QStringLiteral("/api/fornecedores");
-
-} // namespace
 
 // The suppliers' shared list, as the product form and the purchase form read it.
 class TestFornecedoresProvider : public QObject {
@@ -112,5 +110,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestFornecedoresProvider)
+TAREVO_TEST_GUILESS_MAIN(TestFornecedoresProvider)
+
+} // namespace tst_fornecedores_provider
+
 #include "tst_fornecedores_provider.moc"

@@ -6,9 +6,10 @@
 #include "config/api_config.h"
 #include "providers/ordens_servico_provider.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 
-namespace {
+namespace tst_ordens_servico_provider {
 
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
@@ -20,8 +21,6 @@ QStringList numeros(const QList<OrdemServico> &ordens) {
         out.append(o.numero);
     return out;
 }
-
-} // namespace
 
 // The service orders against the stand-in backend: the list's filters, an order's life from opening to
 // finishing or cancelling, and every failure kept as the provider's error text.
@@ -279,5 +278,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestOrdensServicoProvider)
+TAREVO_TEST_GUILESS_MAIN(TestOrdensServicoProvider)
+
+} // namespace tst_ordens_servico_provider
+
 #include "tst_ordens_servico_provider.moc"

@@ -11,11 +11,12 @@
 #include "providers/auth_provider.h"
 #include "providers/pdv_provider.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 
-using namespace std::chrono_literals;
+namespace tst_pdv_provider {
 
-namespace {
+using namespace std::chrono_literals;
 
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
@@ -50,8 +51,6 @@ QList<VendaItem> linhas(const QJsonArray &itens) {
         lidas.append(VendaItem::fromJson(item.toObject()));
     return lidas;
 }
-
-} // namespace
 
 // The sale in progress: the cart's rules and totals, and what reaches the stand-in backend.
 class TestPdvProvider : public QObject {
@@ -733,5 +732,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestPdvProvider)
+TAREVO_TEST_GUILESS_MAIN(TestPdvProvider)
+
+} // namespace tst_pdv_provider
+
 #include "tst_pdv_provider.moc"

@@ -8,12 +8,11 @@
 #include "providers/produtos_provider.h"
 #include "routes.h"
 #include "services/api_client.h"
+#include "test_main.h"
+#include "test_metatypes.h"
 #include "test_support.h"
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-Q_DECLARE_METATYPE(std::optional<qint64>)
-
-namespace {
+namespace tst_produtos_provider {
 
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
@@ -53,8 +52,6 @@ QStringList descricoes(const QList<Produto> &produtos) {
         out.append(p.descricao);
     return out;
 }
-
-} // namespace
 
 // The catalogue's listing, filters and product requests against the stand-in backend.
 class TestProdutosProvider : public QObject {
@@ -518,5 +515,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProdutosProvider)
+TAREVO_TEST_GUILESS_MAIN(TestProdutosProvider)
+
+} // namespace tst_produtos_provider
+
 #include "tst_produtos_provider.moc"

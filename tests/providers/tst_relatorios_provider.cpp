@@ -8,11 +8,12 @@
 #include "config/api_config.h"
 #include "providers/relatorios_provider.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 
 Q_DECLARE_METATYPE(FiltroComissoes)
 
-namespace {
+namespace tst_relatorios_provider {
 
 const QString GET = QStringLiteral("GET");
 const QString kDiario = QStringLiteral("/api/vendas/resumo-diario");
@@ -54,8 +55,6 @@ QStringList dias(const QList<ResumoDiario> &rows) {
         out << r.data;
     return out;
 }
-
-} // namespace
 
 // The reports provider against the stand-in backend: the three chart lists of a period replaced together or
 // not at all, the commission queries, and overlapping loads where the one asked last decides.
@@ -303,5 +302,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRelatoriosProvider)
+TAREVO_TEST_MAIN(TestRelatoriosProvider)
+
+} // namespace tst_relatorios_provider
+
 #include "tst_relatorios_provider.moc"

@@ -6,9 +6,10 @@
 #include "config/api_config.h"
 #include "providers/servicos_provider.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 
-namespace {
+namespace tst_servicos_provider {
 
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
@@ -20,8 +21,6 @@ QStringList descricoes(const QList<Servico> &servicos) {
         out.append(s.descricao);
     return out;
 }
-
-} // namespace
 
 // The catalogue of services against the stand-in backend: the filters each load sends and keeps, the writes
 // that answer true or false and the deletion that lets its failure through.
@@ -259,5 +258,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestServicosProvider)
+TAREVO_TEST_GUILESS_MAIN(TestServicosProvider)
+
+} // namespace tst_servicos_provider
+
 #include "tst_servicos_provider.moc"

@@ -7,10 +7,12 @@
 #include "config/api_config.h"
 #include "providers/vendas_provider.h"
 #include "services/api_client.h"
+#include "test_main.h"
+#include "test_metatypes.h"
 #include "test_support.h"
 #include "vendas_seed.h"
 
-namespace {
+namespace tst_vendas_provider {
 
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
@@ -31,11 +33,13 @@ QByteArray lista(const QStringList &numeros, const QString &total = QString()) {
     return body;
 }
 
-} // namespace
-
 using Query = QList<std::pair<QString, QString>>;
-Q_DECLARE_METATYPE(Query)
-Q_DECLARE_METATYPE(DevOverride)
+
+} // namespace tst_vendas_provider
+
+Q_DECLARE_METATYPE(tst_vendas_provider::Query)
+
+namespace tst_vendas_provider {
 
 // The sales provider against the stand-in backend: the query its filters make, the number search over the
 // loaded rows, and how each operation reports a failure or a write the server accepted.
@@ -320,5 +324,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestVendasProvider)
+TAREVO_TEST_GUILESS_MAIN(TestVendasProvider)
+
+} // namespace tst_vendas_provider
+
 #include "tst_vendas_provider.moc"

@@ -2,12 +2,13 @@
 
 #include "screens/relatorios/periodo.h"
 #include "screens/relatorios/secao_estoque.h"
-
-using namespace relatorios;
+#include "test_main.h"
 
 Q_DECLARE_METATYPE(relatorios::Periodo)
 
-namespace {
+namespace tst_periodo {
+
+using namespace relatorios;
 
 // "Now" in every case: 31 May 2024 at 10:00, local time.
 const QDateTime kAgora(QDate(2024, 5, 31), QTime(10, 0));
@@ -22,8 +23,6 @@ Venda venda(const QString &numero, const QString &criadoEm) {
 QString iso(const QDateTime &quando) {
     return quando.toString(Qt::ISODate);
 }
-
-} // namespace
 
 // The reports' periods as pure functions: which loaded sales a period keeps, the days each section asks
 // the server for, and the texts the documents and the custom button show.
@@ -175,5 +174,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPeriodo)
+TAREVO_TEST_MAIN(TestPeriodo)
+
+} // namespace tst_periodo
+
 #include "tst_periodo.moc"

@@ -23,6 +23,7 @@
 #include "screens/relatorios/secao_produtos.h"
 #include "screens/relatorios/secao_vendas.h"
 #include "screens/relatorios/seletor_de_periodo.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
 #include "widget_helpers.h"
@@ -35,7 +36,7 @@
 #include "widgets/list_body.h"
 #include "widgets/stat_card.h"
 
-namespace {
+namespace tst_relatorios_screen {
 
 const QString GET = QStringLiteral("GET");
 const QString kVendas = QStringLiteral("/api/vendas");
@@ -77,8 +78,6 @@ QStringList coluna(QAbstractItemModel *m, int c, int role = Qt::DisplayRole) {
         out << m->index(r, c).data(role).toString();
     return out;
 }
-
-} // namespace
 
 // The reports screen against the stand-in backend, "now" being 31 May 2024 at 10:00: what each section asks
 // for and shows, the periods and the custom range, the roles, and printing.
@@ -537,5 +536,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRelatoriosScreen)
+TAREVO_TEST_MAIN(TestRelatoriosScreen)
+
+} // namespace tst_relatorios_screen
+
 #include "tst_relatorios_screen.moc"

@@ -7,17 +7,16 @@
 #include <QThread>
 
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 
-using namespace std::chrono_literals;
+namespace tst_api_client {
 
-namespace {
+using namespace std::chrono_literals;
 
 QJsonObject parse(const QByteArray &json) {
     return QJsonDocument::fromJson(json).object();
 }
-
-} // namespace
 
 class TestApiClient : public QObject {
     Q_OBJECT
@@ -548,5 +547,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestApiClient)
+TAREVO_TEST_MAIN(TestApiClient)
+
+} // namespace tst_api_client
+
 #include "tst_api_client.moc"

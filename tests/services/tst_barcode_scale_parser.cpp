@@ -2,8 +2,11 @@
 
 #include "models/produto.h"
 #include "services/barcode_scale_parser.h"
+#include "test_main.h"
 
-namespace {
+Q_DECLARE_METATYPE(BarcodeScaleType)
+
+namespace tst_barcode_scale_parser {
 
 // The EAN-13 check digit, worked out here on its own: weights 1 and 3 from the left, digit by digit.
 QString comDigito(const QString &doze) {
@@ -29,10 +32,6 @@ Produto produto(const QString &unidade, double precoVenda) {
     p.precoVenda = precoVenda;
     return p;
 }
-
-} // namespace
-
-Q_DECLARE_METATYPE(BarcodeScaleType)
 
 // Weighed-item and priced-item labels, and the cart quantity each stands for.
 class TestBarcodeScaleParser : public QObject {
@@ -136,5 +135,8 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestBarcodeScaleParser)
+TAREVO_TEST_APPLESS_MAIN(TestBarcodeScaleParser)
+
+} // namespace tst_barcode_scale_parser
+
 #include "tst_barcode_scale_parser.moc"

@@ -14,12 +14,14 @@
 #include "services/api_client.h"
 #include "services/auth_service.h"
 #include "services/credential_store.h"
+#include "test_main.h"
 #include "test_support.h"
+
+namespace tst_credential_store {
 
 // Runs the operating system's credential store for real. On Linux the test starts itself again under a
 // private session bus with a new, unlocked gnome-keyring in a temporary home, so the user's own keyring is
 // never touched; without those programs, or when no Secret Service answers, it skips.
-namespace {
 
 const char *kChildMarker = "TAREVO_KEYRING_SESSION";
 
@@ -51,7 +53,8 @@ int runUnderPrivateKeyring(int argc, char **argv) {
         QStringLiteral("sh"),
         keyring,
         QCoreApplication::applicationFilePath()};
-    for (int i = 1; i < argc; ++i)
+    // argv[0] is the test's name, which the program of its area needs again.
+    for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     QProcess child;
     child.setProcessEnvironment(env);
@@ -61,8 +64,6 @@ int runUnderPrivateKeyring(int argc, char **argv) {
     child.waitForFinished(-1);
     return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1;
 }
-
-} // namespace
 
 class TestCredentialStore : public QObject {
     Q_OBJECT
@@ -124,7 +125,7 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[]) {
+int runTests(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     if (!qEnvironmentVariableIsSet(kChildMarker)) {
         const int code = runUnderPrivateKeyring(argc, argv);
@@ -133,5 +134,9 @@ int main(int argc, char *argv[]) {
     TestCredentialStore test;
     return QTest::qExec(&test, argc, argv);
 }
+
+TAREVO_TEST_OWN_MAIN(runTests)
+
+} // namespace tst_credential_store
 
 #include "tst_credential_store.moc"

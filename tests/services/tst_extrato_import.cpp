@@ -1,12 +1,13 @@
 #include "services/extrato_import_service.h"
+#include "test_main.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-using Rows = QList<QStringList>;
+namespace tst_extrato_import {
 
-namespace {
+using Rows = QList<QStringList>;
 
 // "1,2,-" gives the description in column 1, the amount in 2 and no type column.
 CsvColumns columnsOf(const QString &spec) {
@@ -32,8 +33,6 @@ QString columnsText(const CsvColumns &c) {
     };
     return one(c.descricao) + u',' + one(c.valor) + u',' + one(c.tipo);
 }
-
-} // namespace
 
 class TestExtratoImport : public QObject {
     Q_OBJECT
@@ -288,5 +287,8 @@ void TestExtratoImport::itemJson() {
     QCOMPARE(item.toJson(), (QJsonObject{{"descricao", "Conta de luz"}, {"valor", 89.9}, {"tipo", "saida"}}));
 }
 
-QTEST_GUILESS_MAIN(TestExtratoImport)
+TAREVO_TEST_GUILESS_MAIN(TestExtratoImport)
+
+} // namespace tst_extrato_import
+
 #include "tst_extrato_import.moc"

@@ -1,4 +1,5 @@
 #include "services/fechamento_receipt_service.h"
+#include "test_main.h"
 #include "test_support.h"
 
 #include <QBuffer>
@@ -12,7 +13,7 @@
 
 #include <memory>
 
-namespace {
+namespace tst_fechamento_receipt {
 
 QString money(double v) {
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toCurrencyString(v, "R$");
@@ -79,8 +80,6 @@ QJsonValue jsonValue(const QString &text) {
     if (text == u"absent") return QJsonValue(QJsonValue::Undefined);
     return QJsonDocument::fromJson(("[" + text + "]").toUtf8()).array().at(0);
 }
-
-} // namespace
 
 class TestFechamentoReceipt : public QObject {
     Q_OBJECT
@@ -356,5 +355,8 @@ void TestFechamentoReceipt::invalidWidth() {
     QCOMPARE(failure, std::optional<QString>("Largura de cupom invalida"));
 }
 
-QTEST_MAIN(TestFechamentoReceipt)
+TAREVO_TEST_MAIN(TestFechamentoReceipt)
+
+} // namespace tst_fechamento_receipt
+
 #include "tst_fechamento_receipt.moc"

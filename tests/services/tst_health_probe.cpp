@@ -3,7 +3,10 @@
 
 #include "helpers/local_ips.h"
 #include "services/health_probe.h"
+#include "test_main.h"
 #include "test_support.h"
+
+namespace tst_health_probe {
 
 using namespace std::chrono_literals;
 
@@ -77,5 +80,8 @@ private:
     }
 };
 
-QTEST_MAIN(TestHealthProbe)
+TAREVO_TEST_MAIN(TestHealthProbe)
+
+} // namespace tst_health_probe
+
 #include "tst_health_probe.moc"

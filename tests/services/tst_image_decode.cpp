@@ -2,8 +2,9 @@
 #include <QTest>
 
 #include "services/image_decode.h"
+#include "test_main.h"
 
-namespace {
+namespace tst_image_decode {
 
 // A picture of the given size, green around its centre and red elsewhere, as PNG bytes.
 QByteArray picture(QSize size) {
@@ -31,8 +32,6 @@ QByteArray pngClaimingGigabytes() {
     bytes[idat + 3] = '\0';
     return bytes;
 }
-
-} // namespace
 
 // Pictures decoded from the server's bytes: the grid's square thumbnails.
 class TestImageDecode : public QObject {
@@ -88,5 +87,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestImageDecode)
+TAREVO_TEST_MAIN(TestImageDecode)
+
+} // namespace tst_image_decode
+
 #include "tst_image_decode.moc"

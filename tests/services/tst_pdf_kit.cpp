@@ -1,4 +1,5 @@
 #include "services/pdf/pdf_document.h"
+#include "test_main.h"
 
 #include <QBuffer>
 #include <QPdfDocument>
@@ -12,9 +13,9 @@
 #include <algorithm>
 #include <memory>
 
-using namespace pdf;
+namespace tst_pdf_kit {
 
-namespace {
+using namespace pdf;
 
 // Qt Pdf's text extraction takes sparse layouts (table columns) for vertical writing, so the words
 // and their boxes come from poppler's pdftotext.
@@ -129,8 +130,6 @@ Document report(int rows, QPageLayout::Orientation orientation = QPageLayout::Po
                   style));
     return doc;
 }
-
-} // namespace
 
 class TestPdfKit : public QObject {
     Q_OBJECT
@@ -345,5 +344,8 @@ void TestPdfKit::naturalWidths() {
              qPrintable(QStringLiteral("%1 vs %2").arg(l->pages[0].box("QTD").left()).arg(esperado)));
 }
 
-QTEST_MAIN(TestPdfKit)
+TAREVO_TEST_MAIN(TestPdfKit)
+
+} // namespace tst_pdf_kit
+
 #include "tst_pdf_kit.moc"

@@ -5,8 +5,11 @@
 
 #include "helpers/format_exception.h"
 #include "services/produto_csv.h"
+#include "test_main.h"
 
-namespace {
+Q_DECLARE_METATYPE(ProdutoCsv::Situacao)
+
+namespace tst_produto_csv {
 
 QJsonObject obj(const char *json) {
     return QJsonDocument::fromJson(json).object();
@@ -23,10 +26,6 @@ QByteArray latin1(const QString &text) {
     QStringEncoder encoder(QStringEncoder::Latin1);
     return encoder(text);
 }
-
-} // namespace
-
-Q_DECLARE_METATYPE(ProdutoCsv::Situacao)
 
 // The product list reader: the file's own line and cell rules, the strict UTF-8 decoding, the value types
 // per key, and the template that reads back as the product it shows.
@@ -239,5 +238,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProdutoCsv)
+TAREVO_TEST_GUILESS_MAIN(TestProdutoCsv)
+
+} // namespace tst_produto_csv
+
 #include "tst_produto_csv.moc"

@@ -7,8 +7,9 @@
 #include <QTest>
 
 #include "services/produto_imagem_service.h"
+#include "test_main.h"
 
-namespace {
+namespace tst_produto_imagem {
 
 // A picture whose left half is red and right half blue, encoded in `format`.
 QByteArray encoded(const QSize &size, const char *format, bool transparentRight = false) {
@@ -55,8 +56,6 @@ bool near(QColor a, QColor b) {
     return std::abs(a.red() - b.red()) < 40 && std::abs(a.green() - b.green()) < 40 &&
            std::abs(a.blue() - b.blue()) < 40;
 }
-
-} // namespace
 
 // The product picture pipeline: decoded by content, upright, at most 300 wide, JPEG 75.
 class TestProdutoImagem : public QObject {
@@ -182,5 +181,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProdutoImagem)
+TAREVO_TEST_GUILESS_MAIN(TestProdutoImagem)
+
+} // namespace tst_produto_imagem
+
 #include "tst_produto_imagem.moc"

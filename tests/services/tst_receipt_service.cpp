@@ -1,5 +1,6 @@
 #include "services/receipt_service.h"
 
+#include "test_main.h"
 #include "test_support.h"
 
 #include <QBuffer>
@@ -12,7 +13,7 @@
 
 #include <memory>
 
-namespace {
+namespace tst_receipt_service {
 
 // The receipt loaded back; its text with no-break spaces as plain ones, one entry per printed line.
 struct Receipt {
@@ -76,8 +77,6 @@ QJsonObject fullIssuer() {
                       "cnpj": "12.345.678/0001-90", "endereco": "Rua das Flores", "numero": 120,
                       "bairro": "Centro", "cidade": "Sao Paulo", "estado": "SP", "telefone": "(11) 3456-7890"})");
 }
-
-} // namespace
 
 class TestReceiptService : public QObject {
     Q_OBJECT
@@ -494,5 +493,8 @@ void TestReceiptService::malformedLists() {
     QVERIFY2(failure->contains(key), qPrintable(*failure));
 }
 
-QTEST_MAIN(TestReceiptService)
+TAREVO_TEST_MAIN(TestReceiptService)
+
+} // namespace tst_receipt_service
+
 #include "tst_receipt_service.moc"

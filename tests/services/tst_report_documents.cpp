@@ -3,11 +3,12 @@
 #include "services/report_pdf_service.h"
 
 #include "pdf_text.h"
+#include "test_main.h"
 
 #include <QJsonDocument>
 #include <QtTest>
 
-namespace {
+namespace tst_report_documents {
 
 const QDateTime kGeradoEm(QDate(2024, 3, 5), QTime(14, 7));
 constexpr qreal kMargem = 40;
@@ -45,8 +46,6 @@ int ateOnde(const QImage &imagem, int x, int y, const QColor &cor) {
         ++x;
     return x;
 }
-
-} // namespace
 
 // The four report documents read back with QPdfDocument: the frame every page shares, what each document
 // holds for its data, and the text rules of money, dates and percentages.
@@ -323,5 +322,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReportDocuments)
+TAREVO_TEST_MAIN(TestReportDocuments)
+
+} // namespace tst_report_documents
+
 #include "tst_report_documents.moc"

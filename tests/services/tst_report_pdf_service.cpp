@@ -1,4 +1,6 @@
 #include "services/report_pdf_service.h"
+#include "test_main.h"
+#include "test_metatypes.h"
 #include "test_support.h"
 
 #include "pdf_text.h"
@@ -13,7 +15,7 @@
 #include <memory>
 #include <numeric>
 
-namespace {
+namespace tst_report_pdf_service {
 
 const QDateTime kGeradoEm(QDate(2024, 3, 5), QTime(14, 7));
 
@@ -54,10 +56,6 @@ std::unique_ptr<Pdf> build(ProdutoListReport report) {
 Emitente emitente(const char *json) {
     return Emitente::fromJson(QJsonDocument::fromJson(json).object());
 }
-
-} // namespace
-
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 // The printed product list read back: its columns, widths, pages, header, footer and summary.
 class TestReportPdfService : public QObject {
@@ -375,5 +373,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestReportPdfService)
+TAREVO_TEST_MAIN(TestReportPdfService)
+
+} // namespace tst_report_pdf_service
+
 #include "tst_report_pdf_service.moc"

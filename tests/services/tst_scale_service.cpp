@@ -4,14 +4,15 @@
 
 #include "pty_scale.h"
 #include "services/scale_service.h"
+#include "test_main.h"
 #include "test_support.h"
-
-using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(ScaleProtocol)
 Q_DECLARE_METATYPE(std::optional<ScaleReading>)
 
-namespace {
+namespace tst_scale_service {
+
+using namespace std::chrono_literals;
 
 std::optional<ScaleReading> reading(double weight, bool stable) {
     return ScaleReading{weight, stable};
@@ -26,8 +27,6 @@ struct Collected {
                          [this](const ScaleReading &r) { readings.append(r); });
     }
 };
-
-} // namespace
 
 // The scale: frame parsing per protocol, the simulator, and the service end to end against a scale played
 // on a pseudo-terminal.
@@ -417,5 +416,8 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestScaleService)
+TAREVO_TEST_GUILESS_MAIN(TestScaleService)
+
+} // namespace tst_scale_service
+
 #include "tst_scale_service.moc"

@@ -13,6 +13,7 @@
 #include "providers/servicos_provider.h"
 #include "screens/servicos/servico_form_dialog.h"
 #include "screens/servicos/servicos_screen.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "widget_helpers.h"
 #include "widgets/confirm_dialog.h"
@@ -22,7 +23,7 @@
 #include "widgets/record_table_model.h"
 #include "widgets/stat_card.h"
 
-namespace {
+namespace tst_servicos_screen {
 
 const QString GET = QStringLiteral("GET");
 const QString kPath = QStringLiteral("/api/servicos");
@@ -32,8 +33,6 @@ template <typename T = QLineEdit> T *campo(QWidget *root, const QString &rotulo)
         if (w->accessibleName() == rotulo) return w;
     return nullptr;
 }
-
-} // namespace
 
 // The services screen and its form against the stand-in backend.
 class TestServicosScreen : public QObject {
@@ -339,5 +338,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestServicosScreen)
+TAREVO_TEST_MAIN(TestServicosScreen)
+
+} // namespace tst_servicos_screen
+
 #include "tst_servicos_screen.moc"

@@ -7,11 +7,12 @@
 
 #include "config/api_config.h"
 #include "screens/setup/server_config_screen.h"
+#include "test_main.h"
 #include "test_support.h"
 
-using namespace std::chrono_literals;
+namespace tst_server_config_screen {
 
-namespace {
+using namespace std::chrono_literals;
 
 QString closedPort() {
     QTcpServer probe;
@@ -26,8 +27,6 @@ QPushButton *button(QWidget *root, const QString &accessibleName) {
         if (b->accessibleName() == accessibleName || b->text() == accessibleName) return b;
     return nullptr;
 }
-
-} // namespace
 
 class TestServerConfigScreen : public QObject {
     Q_OBJECT
@@ -206,5 +205,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestServerConfigScreen)
+TAREVO_TEST_MAIN(TestServerConfigScreen)
+
+} // namespace tst_server_config_screen
+
 #include "tst_server_config_screen.moc"

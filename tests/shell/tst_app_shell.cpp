@@ -19,9 +19,10 @@
 #include "screens/shell/sidebar.h"
 #include "screens/vendas/vendas_screen.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 
-namespace {
+namespace tst_app_shell {
 
 // What the sidebar's menu shows, in order: entry labels, and headers as "#" + text.
 QStringList menuTexts(Sidebar *sidebar) {
@@ -49,8 +50,6 @@ QJsonObject flags(std::initializer_list<const char *> keys) {
         object.insert(QLatin1String(key), 1);
     return object;
 }
-
-} // namespace
 
 class TestAppShell : public QObject {
     Q_OBJECT
@@ -276,5 +275,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppShell)
+TAREVO_TEST_MAIN(TestAppShell)
+
+} // namespace tst_app_shell
+
 #include "tst_app_shell.moc"

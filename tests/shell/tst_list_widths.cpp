@@ -16,12 +16,13 @@
 #include "providers/theme_provider.h"
 #include "screens/shell/app_shell.h"
 #include "screens/shell/sidebar.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "vendas_seed.h"
 #include "widget_helpers.h"
 #include "widgets/list_header.h"
 
-namespace {
+namespace tst_list_widths {
 
 // The demo shop with the texts a real shop writes and a page of every list: names, descriptions and notes of
 // fifty to seventy letters, amounts in the tens of thousands, every status side by side.
@@ -292,8 +293,6 @@ QString falhaDe(QTableView *tabela, const QString &nome, const QStringList &inte
     return {};
 }
 
-} // namespace
-
 // Every list of the signed-in frame in a 1024- and a 1280-wide window, over a shop whose names and notes are
 // long: what names a row, its amounts, its status and its actions stay whole and in view, long free texts
 // give way first, nothing scrolls sideways, and headings too long for their column end in an ellipsis.
@@ -453,5 +452,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestListWidths)
+TAREVO_TEST_MAIN(TestListWidths)
+
+} // namespace tst_list_widths
+
 #include "tst_list_widths.moc"

@@ -7,12 +7,15 @@
 #include "screens/dashboard/dashboard_screen.h"
 #include "screens/pdv/pdv_screen.h"
 #include "screens/shell/screen_registry.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "widget_helpers.h"
 
 #include <QSet>
 
 #include <memory>
+
+namespace tst_screen_registry {
 
 // The one table of menu entries and their screens.
 class TestScreenRegistry : public QObject {
@@ -71,5 +74,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestScreenRegistry)
+TAREVO_TEST_MAIN(TestScreenRegistry)
+
+} // namespace tst_screen_registry
+
 #include "tst_screen_registry.moc"

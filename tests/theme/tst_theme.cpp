@@ -18,22 +18,21 @@
 #include "providers/configuracoes_provider.h"
 #include "providers/theme_provider.h"
 #include "services/api_client.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "theme/app_style.h"
 #include "theme/app_theme.h"
 #include "theme/style_names.h"
 
-using namespace std::chrono_literals;
+namespace tst_theme {
 
-namespace {
+using namespace std::chrono_literals;
 
 double lightnessOf(const QColor &c) {
     const int max = std::max({c.red(), c.green(), c.blue()});
     const int min = std::min({c.red(), c.green(), c.blue()});
     return (max + min) / 2.0 / 255.0;
 }
-
-} // namespace
 
 class TestTheme : public QObject {
     Q_OBJECT
@@ -512,5 +511,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTheme)
+TAREVO_TEST_MAIN(TestTheme)
+
+} // namespace tst_theme
+
 #include "tst_theme.moc"

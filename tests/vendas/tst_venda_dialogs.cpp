@@ -9,14 +9,13 @@
 #include "screens/vendas/converter_orcamento_dialog.h"
 #include "screens/vendas/novo_orcamento_dialog.h"
 #include "screens/vendas/orcamento.h"
+#include "test_main.h"
+#include "test_metatypes.h"
 #include "vendas_fixture.h"
 #include "widgets/busy_button.h"
 #include "widgets/money_field.h"
 
-Q_DECLARE_METATYPE(DevOverride)
-Q_DECLARE_METATYPE(std::optional<DevOverride>)
-
-namespace {
+namespace tst_venda_dialogs {
 
 const QString POST = QStringLiteral("POST");
 const QString GET = QStringLiteral("GET");
@@ -36,8 +35,6 @@ Servico servico(qint64 id, double preco) {
     s.preco = preco;
     return s;
 }
-
-} // namespace
 
 // The new quote and the conversion of a quote, opened from the sales screen as a manager does, against the
 // stand-in backend: what each sends, and what the screen says afterwards.
@@ -368,5 +365,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVendaDialogs)
+TAREVO_TEST_MAIN(TestVendaDialogs)
+
+} // namespace tst_venda_dialogs
+
 #include "tst_venda_dialogs.moc"

@@ -12,6 +12,7 @@
 #include "screens/vendas/recibo_dialog.h"
 #include "screens/vendas/venda_detalhe_dialog.h"
 #include "screens/vendas/vendas_formato.h"
+#include "test_main.h"
 #include "theme/app_theme.h"
 #include "vendas_fixture.h"
 #include "widgets/confirm_dialog.h"
@@ -20,12 +21,16 @@
 #include "widgets/receipt_preview.h"
 #include "widgets/stat_card.h"
 
+namespace tst_vendas_screen {
+
 using vendas_screen::Pagina;
 using Query = QList<std::pair<QString, QString>>;
 
-Q_DECLARE_METATYPE(Query)
+} // namespace tst_vendas_screen
 
-namespace {
+Q_DECLARE_METATYPE(tst_vendas_screen::Query)
+
+namespace tst_vendas_screen {
 
 const Query kPagina{{"limit", "50"}, {"offset", "0"}};
 
@@ -40,8 +45,6 @@ QString textoDoPdf(const QByteArray &bytes) {
         texto += pdf.getAllText(p).text();
     return texto;
 }
-
-} // namespace
 
 // The sales history as a manager uses it, against the stand-in backend: what each control asks the server,
 // what the table and the cards show, cancelling, the details and the receipt reprint.
@@ -500,5 +503,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVendasScreen)
+TAREVO_TEST_MAIN(TestVendasScreen)
+
+} // namespace tst_vendas_screen
+
 #include "tst_vendas_screen.moc"

@@ -8,12 +8,13 @@
 #include "context_fixture.h"
 #include "providers/menu_entries.h"
 #include "screens/shell/screen_registry.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "widget_helpers.h"
 #include "widgets/field_actions.h"
 #include "widgets/spinner.h"
 
-namespace {
+namespace tst_accessible_names {
 
 // Whether a list under root shows rows: the screen's data has come.
 bool showsRows(QWidget *root) {
@@ -38,8 +39,6 @@ QDialog *shownDialog() {
 QString names(const QStringList &unnamed) {
     return QStringLiteral("without a name: ") + unnamed.join(QStringLiteral("; "));
 }
-
-} // namespace
 
 // A screen reader names every control of the record screens and of the form each opens, the buttons inside
 // the fields (search, clear, calendar) included.
@@ -108,5 +107,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAccessibleNames)
+TAREVO_TEST_MAIN(TestAccessibleNames)
+
+} // namespace tst_accessible_names
+
 #include "tst_accessible_names.moc"

@@ -1,4 +1,5 @@
 #include "helpers/formatting.h"
+#include "test_main.h"
 #include "theme/app_theme.h"
 #include "widgets/charts/chart_card.h"
 #include "widgets/charts/chart_scales.h"
@@ -10,9 +11,9 @@
 #include <QLabel>
 #include <QTest>
 
-using namespace charts;
+namespace tst_charts {
 
-namespace {
+using namespace charts;
 
 QList<PontoDiario> dias(int n, double valor = 100) {
     QList<PontoDiario> out;
@@ -47,8 +48,6 @@ template <typename T> void mostrar(T &grafico, QSize tamanho = QSize(480, 220)) 
     grafico.show();
     QVERIFY(QTest::qWaitForWindowExposed(&grafico));
 }
-
-} // namespace
 
 // The charts' scales, labels, palette and shares as pure functions, and the three chart components drawn
 // offscreen: what they label, when they show dots, the chosen entry, and pictures of each.
@@ -444,5 +443,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCharts)
+TAREVO_TEST_MAIN(TestCharts)
+
+} // namespace tst_charts
+
 #include "tst_charts.moc"

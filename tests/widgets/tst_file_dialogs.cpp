@@ -1,7 +1,10 @@
 #include <QTest>
 
+#include "test_main.h"
 #include "test_support.h"
 #include "widgets/file_dialogs.h"
+
+namespace tst_file_dialogs {
 
 // The file dialogs' seam: while an answer is in force it answers every request in place of the dialog.
 class TestFileDialogs : public QObject {
@@ -39,5 +42,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFileDialogs)
+TAREVO_TEST_MAIN(TestFileDialogs)
+
+} // namespace tst_file_dialogs
+
 #include "tst_file_dialogs.moc"

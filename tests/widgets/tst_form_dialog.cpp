@@ -8,6 +8,7 @@
 
 #include "helpers/money.h"
 #include "services/api_exception.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "theme/style_names.h"
 #include "widget_helpers.h"
@@ -15,7 +16,7 @@
 
 #include <memory>
 
-namespace {
+namespace tst_form_dialog {
 
 struct Marca {
     qint64 id = 0;
@@ -96,8 +97,6 @@ private:
 bool marcado(QWidget *field) {
     return field->property(Style::errorProperty).toBool();
 }
-
-} // namespace
 
 // The form base: title by the record, the fields' checks and their messages, the window fitted to its rows
 // and scrolling when low, the keyboard, and what a failed write shows.
@@ -269,5 +268,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestFormDialog)
+TAREVO_TEST_MAIN(TestFormDialog)
+
+} // namespace tst_form_dialog
+
 #include "tst_form_dialog.moc"

@@ -11,9 +11,10 @@
 #include <QTest>
 
 #include "helpers/raw_image.h"
+#include "test_main.h"
 #include "widgets/icons.h"
 
-namespace {
+namespace tst_icons {
 
 // The user's cache of this run: a folder of its own, made before anything asks where the cache is.
 QTemporaryDir *cacheHome() {
@@ -41,10 +42,12 @@ void overwrite(const QString &path, const QByteArray &bytes) {
     file.write(bytes);
 }
 
-} // namespace
-
 class TestIcons : public QObject {
     Q_OBJECT
+
+public:
+    // Before the application: Qt reads the cache's place once.
+    static void initMain() { qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome()->path())); }
 
 private slots:
     void initTestCase() {
@@ -137,11 +140,8 @@ private slots:
     }
 };
 
-int main(int argc, char *argv[]) {
-    qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome()->path()));
-    QApplication app(argc, argv);
-    TestIcons test;
-    return QTest::qExec(&test, argc, argv);
-}
+TAREVO_TEST_MAIN(TestIcons)
+
+} // namespace tst_icons
 
 #include "tst_icons.moc"

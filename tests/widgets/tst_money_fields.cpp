@@ -13,6 +13,7 @@
 #include "screens/pdv/payment_dialog.h"
 #include "screens/pdv/pdv_dialogs.h"
 #include "screens/produtos/produto_form_dialog.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "widget_helpers.h"
 
@@ -22,7 +23,7 @@
 
 #include <memory>
 
-namespace {
+namespace tst_money_fields {
 
 // The visible field whose accessible or object name is `name`, or null.
 QLineEdit *campoChamado(QWidget *root, const QString &name) {
@@ -30,8 +31,6 @@ QLineEdit *campoChamado(QWidget *root, const QString &name) {
         if ((e->accessibleName() == name || e->objectName() == name) && e->isVisible()) return e;
     return nullptr;
 }
-
-} // namespace
 
 // Every field where money is paid, counted or asked for takes whole cents at most; quantities and weights
 // take three decimals; a stored cost keeps its own. Typed key by key into the real dialogs, as a cashier
@@ -164,5 +163,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMoneyFields)
+TAREVO_TEST_MAIN(TestMoneyFields)
+
+} // namespace tst_money_fields
+
 #include "tst_money_fields.moc"

@@ -2,13 +2,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "test_main.h"
 #include "widget_helpers.h"
 #include "widgets/record_table_model.h"
 
 #include <algorithm>
 #include <memory>
 
-namespace {
+namespace tst_record_table_model {
 
 struct Item {
     qint64 id = 0;
@@ -106,8 +107,6 @@ QString names(const RecordTableModel<Item> &model) {
         out << model.index(r, 0).data().toString();
     return out.join(u' ');
 }
-
-} // namespace
 
 class TestRecordTableModel : public QObject {
     Q_OBJECT
@@ -364,5 +363,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRecordTableModel)
+TAREVO_TEST_MAIN(TestRecordTableModel)
+
+} // namespace tst_record_table_model
+
 #include "tst_record_table_model.moc"

@@ -5,6 +5,7 @@
 #include <QWindow>
 
 #include "services/api_exception.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "widget_helpers.h"
 #include "widgets/busy_button.h"
@@ -13,7 +14,7 @@
 
 #include <memory>
 
-namespace {
+namespace tst_request_dialog {
 
 // Stands for the server: holds each request until the test answers it.
 class Gate : public QObject {
@@ -65,8 +66,6 @@ private:
     Gate &_gate;
     MoneyField *_valor;
 };
-
-} // namespace
 
 // The request-dialog base: busy state, refusals, outcomes, where failures show and who may close it.
 class TestRequestDialog : public QObject {
@@ -245,5 +244,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestRequestDialog)
+TAREVO_TEST_MAIN(TestRequestDialog)
+
+} // namespace tst_request_dialog
+
 #include "tst_request_dialog.moc"

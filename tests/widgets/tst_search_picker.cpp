@@ -15,11 +15,12 @@
 #include <stdexcept>
 
 #include "search_picker_helpers.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "widget_helpers.h"
 #include "widgets/search_picker.h"
 
-namespace {
+namespace tst_search_picker {
 
 struct Pessoa {
     int id = 0;
@@ -70,8 +71,6 @@ private:
     QHash<QString, std::optional<QStringList>> _respostas;
     bool _fechado = false;
 };
-
-} // namespace
 
 // The one search picker of the dialogs, on its own: what it sends for a text, which answer it shows, what a
 // failure does, and how a row is chosen.
@@ -305,5 +304,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSearchPicker)
+TAREVO_TEST_MAIN(TestSearchPicker)
+
+} // namespace tst_search_picker
+
 #include "tst_search_picker.moc"

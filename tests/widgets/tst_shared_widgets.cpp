@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include "test_main.h"
 #include "test_support.h"
 #include "widget_helpers.h"
 #include "widgets/accessible_choice.h"
@@ -39,7 +40,7 @@
 
 #include <memory>
 
-namespace {
+namespace tst_shared_widgets {
 
 struct Pessoa {
     qint64 id = 0;
@@ -70,8 +71,6 @@ struct ListaDePessoas {
         return out;
     }
 };
-
-} // namespace
 
 // The shared widgets the screens build on: messages, waiting for dialogs, busy buttons, money fields.
 class TestSharedWidgets : public QObject {
@@ -667,5 +666,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSharedWidgets)
+TAREVO_TEST_MAIN(TestSharedWidgets)
+
+} // namespace tst_shared_widgets
+
 #include "tst_shared_widgets.moc"

@@ -26,6 +26,7 @@
 #include "services/api_client.h"
 #include "services/api_exception.h"
 #include "services/image_cache.h"
+#include "test_main.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
 #include "widgets/confirm_dialog.h"
@@ -42,14 +43,14 @@
 #include <QCoroSignal>
 #include <QCoroTimer>
 
-using namespace std::chrono_literals;
-
 Q_DECLARE_METATYPE(std::optional<bool>)
 Q_DECLARE_METATYPE(std::optional<int>)
 Q_DECLARE_METATYPE(std::optional<DateRange>)
 Q_DECLARE_METATYPE(std::optional<QDate>)
 
-namespace {
+namespace tst_widget_kit {
+
+using namespace std::chrono_literals;
 
 QByteArray jpeg(const QSize &size, const QColor &color) {
     QImage image(size, QImage::Format_RGB32);
@@ -95,8 +96,6 @@ public:
 signals:
     void aberto();
 };
-
-} // namespace
 
 // The back-office widget kit: statistic card, pill badge, filter chip, confirmation, date range, picture
 // viewer, and the cache of hosted pictures.
@@ -661,5 +660,8 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWidgetKit)
+TAREVO_TEST_MAIN(TestWidgetKit)
+
+} // namespace tst_widget_kit
+
 #include "tst_widget_kit.moc"
