@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace {
+namespace listing {
 
 qint64 number(const QUrlQuery &query, const QString &key) {
     return query.queryItemValue(key, QUrl::FullyDecoded).toLongLong();
@@ -35,7 +35,7 @@ Window windowOf(const QUrlQuery &query) {
     return w;
 }
 
-} // namespace
+} // namespace listing
 
 QUrlQuery withoutPaging(QUrlQuery query) {
     for (const char *key : {"limit", "offset", "page", "per_page"})
@@ -44,6 +44,7 @@ QUrlQuery withoutPaging(QUrlQuery query) {
 }
 
 QJsonArray pageOf(const QList<QJsonObject> &rows, const QUrlQuery &query) {
+    using namespace listing;
     const Window w = windowOf(query);
     QJsonArray page;
     for (qint64 i = w.offset; i < rows.size() && (w.limit < 0 || i < w.offset + w.limit); ++i)
@@ -52,6 +53,7 @@ QJsonArray pageOf(const QList<QJsonObject> &rows, const QUrlQuery &query) {
 }
 
 QJsonObject paginationOf(qint64 total, const QUrlQuery &query) {
+    using namespace listing;
     const Window w = windowOf(query);
     const qint64 perPage = w.perPage > 0 ? w.perPage : std::max<qint64>(1, total);
     return QJsonObject{{QStringLiteral("page"), w.page},

@@ -6,7 +6,7 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 
-namespace {
+namespace routes_auth {
 
 const QString kUsuarios = QStringLiteral("usuarios");
 const QString kSessoes = QStringLiteral("auth_sessoes"); // token -> user id
@@ -68,9 +68,10 @@ std::optional<QJsonObject> firstAdministrator(DevServer &server) {
     return first;
 }
 
-} // namespace
+} // namespace routes_auth
 
 void setUserPassword(QJsonObject &user, const QString &password) {
+    using namespace routes_auth;
     QByteArray salt(16, Qt::Uninitialized);
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
     user.insert(kSalt, QString::fromLatin1(salt.toBase64()));
@@ -79,6 +80,7 @@ void setUserPassword(QJsonObject &user, const QString &password) {
 }
 
 bool userPasswordMatches(const QJsonObject &user, const QString &password) {
+    using namespace routes_auth;
     const QByteArray salt = QByteArray::fromBase64(user.value(kSalt).toString().toLatin1());
     const QByteArray hash = QByteArray::fromBase64(user.value(kHash).toString().toLatin1());
     if (salt.isEmpty() || hash.isEmpty()) return false;
@@ -86,6 +88,7 @@ bool userPasswordMatches(const QJsonObject &user, const QString &password) {
 }
 
 QJsonObject withoutSecrets(QJsonObject user) {
+    using namespace routes_auth;
     user.remove(kHash);
     user.remove(kSalt);
     user.remove(QStringLiteral("senha"));
@@ -93,6 +96,7 @@ QJsonObject withoutSecrets(QJsonObject user) {
 }
 
 std::optional<QJsonObject> sessionUser(DevServer &server, const DevRequest &request) {
+    using namespace routes_auth;
     const QString token = bearerToken(request);
     if (token.isEmpty()) return std::nullopt;
     const QJsonValue id = server.store().singleton(kSessoes).value(token);
@@ -101,6 +105,7 @@ std::optional<QJsonObject> sessionUser(DevServer &server, const DevRequest &requ
 }
 
 void prepareUserPasswords(DevServer &server) {
+    using namespace routes_auth;
     // The first administrator gets the build's default password unless the seed names one; every seeded
     // password is replaced by its salted hash, so no plain password stays in the store.
     const auto admin = firstAdministrator(server);
@@ -119,6 +124,7 @@ void prepareUserPasswords(DevServer &server) {
 }
 
 void registerAuthRoutes(DevServer &server) {
+    using namespace routes_auth;
     server.route(
         QStringLiteral("POST"), QStringLiteral("/api/auth/login"), [](DevServer &s, const DevRequest &r) {
             const QJsonObject body = r.json();

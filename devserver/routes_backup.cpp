@@ -3,7 +3,7 @@
 
 #include <QJsonDocument>
 
-namespace {
+namespace routes_backup {
 
 // The first line of every dump: a restore accepts only what this server wrote.
 const QByteArray kCabecalho = "-- tarevo-devserver dump 1";
@@ -20,9 +20,10 @@ std::optional<DevResponse> recusa(DevServer &server, const DevRequest &request) 
     return std::nullopt;
 }
 
-} // namespace
+} // namespace routes_backup
 
 void registerBackupRoutes(DevServer &server) {
+    using namespace routes_backup;
     server.route(QStringLiteral("GET"), QStringLiteral("/api/backup/gerar"),
                  [](DevServer &s, const DevRequest &r) {
                      if (auto refused = recusa(s, r)) return *refused;

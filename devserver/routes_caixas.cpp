@@ -11,7 +11,7 @@
 // is a movement in "caixa_movimentos" ({caixa_id, tipo, valor, descricao, categoria, criado_em}), so the
 // summary and the closing are computed from the movements. Sales ("vendas") only feed the closing's
 // table of payment methods; the cash they bring in reaches the register through registrarMovimentoCaixa.
-namespace {
+namespace routes_caixas {
 
 const QString kCaixas = QStringLiteral("caixas");
 const QString kMovimentos = QStringLiteral("caixa_movimentos");
@@ -352,10 +352,11 @@ DevResponse fechamentos(DevServer &s, const DevRequest &r) {
     return DevResponse::list(rows, rows.size());
 }
 
-} // namespace
+} // namespace routes_caixas
 
 QJsonObject registrarMovimentoCaixa(DevServer &server, qint64 caixaId, const QString &tipo, double valor,
                                     const QString &descricao, const QString &categoria) {
+    using namespace routes_caixas;
     DevStore &store = server.store();
     const auto caixa = store.get(kCaixas, caixaId);
     if (!caixa) return {};
@@ -367,6 +368,7 @@ QJsonObject registrarMovimentoCaixa(DevServer &server, qint64 caixaId, const QSt
 }
 
 void registerCaixaRoutes(DevServer &server) {
+    using namespace routes_caixas;
     const QString get = QStringLiteral("GET");
     const QString post = QStringLiteral("POST");
     server.route(get, QStringLiteral("/api/caixas"), listar);

@@ -8,7 +8,7 @@
 
 // Customers. A deletion only deactivates a customer that has history (sales, service orders, store credit,
 // consignments or receivables name it); the rest are removed.
-namespace {
+namespace routes_clientes {
 
 const QString kClientes = QStringLiteral("clientes");
 
@@ -134,9 +134,10 @@ DevResponse excluir(DevServer &s, const DevRequest &r) {
                                          {QStringLiteral("inativado"), false}});
 }
 
-} // namespace
+} // namespace routes_clientes
 
 void registerClienteRoutes(DevServer &server) {
+    using namespace routes_clientes;
     const QString path = QStringLiteral("/api/clientes");
     const QString one = path + QStringLiteral("/:id");
     server.route(QStringLiteral("GET"), path, listar);

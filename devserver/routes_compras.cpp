@@ -15,7 +15,7 @@
 // takes them out for good. A supplier that products, purchases or consignments name is only inactivated by
 // a deletion. The NF-e import reads the XML the client sends, matches the supplier by CNPJ and the items by
 // barcode, and creates the products whose barcode it does not know.
-namespace {
+namespace routes_compras {
 
 const QString kFornecedores = QStringLiteral("fornecedores");
 const QString kCompras = QStringLiteral("compras");
@@ -408,9 +408,10 @@ DevResponse importarXml(DevServer &s, const DevRequest &r) {
                                                {QStringLiteral("valor_produtos"), nfe.valorProdutos}}}});
 }
 
-} // namespace
+} // namespace routes_compras
 
 void registerCompraRoutes(DevServer &server) {
+    using namespace routes_compras;
     const QString fornecedores = QStringLiteral("/api/fornecedores");
     const QString fornecedor = fornecedores + QStringLiteral("/:id");
     server.route(QStringLiteral("POST"), fornecedores, criarFornecedor);

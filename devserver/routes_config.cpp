@@ -1,7 +1,7 @@
 #include "dev_server.h"
 #include "routes.h"
 
-namespace {
+namespace routes_config {
 
 const QString kConfigs = QStringLiteral("configuracoes");
 const QString kUsers = QStringLiteral("usuarios");
@@ -19,10 +19,11 @@ QJsonObject withoutPlainPassword(QJsonObject body) {
     return body;
 }
 
-} // namespace
+} // namespace routes_config
 
 // The configuration entries (read by key, written one key at a time) and the system's users.
 void registerConfigRoutes(DevServer &server) {
+    using namespace routes_config;
     server.route(QStringLiteral("GET"), QStringLiteral("/api/configuracoes"),
                  [](DevServer &s, const DevRequest &) { return DevResponse::data(s.store().all(kConfigs)); });
 

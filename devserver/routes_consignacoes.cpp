@@ -15,7 +15,7 @@
 // (kept for the warranty look-up and the per-seller report, with its final customer and day), takes the
 // returns back, moves the money through the open register and leaves the consignment "parcial" or
 // "fechada"; cancelling puts the pending goods back and reverses the settled money.
-namespace {
+namespace routes_consignacoes {
 
 const QString kConsignacoes = QStringLiteral("consignacoes");
 const QString kVendas = QStringLiteral("consignacao_vendas");
@@ -410,9 +410,10 @@ DevResponse relatorioVendedora(DevServer &s, const DevRequest &r) {
         {QStringLiteral("produtos"), lista}});
 }
 
-} // namespace
+} // namespace routes_consignacoes
 
 void registerConsignacaoRoutes(DevServer &server) {
+    using namespace routes_consignacoes;
     const QString path = QStringLiteral("/api/consignacoes");
     const QString uma = path + QStringLiteral("/:id");
     server.route(QStringLiteral("GET"), path, listar);

@@ -10,7 +10,7 @@
 // Returns and exchanges of recorded sales ("devolucoes"). Each sale line keeps how much of it has come
 // back ("quantidade_devolvida"), so a line is never returned twice; products that go back to stock raise
 // "estoque_atual"; a refund in cash is a withdrawal from an open register.
-namespace {
+namespace routes_devolucoes {
 
 const QString kDevolucoes = QStringLiteral("devolucoes");
 const QString kVendas = QStringLiteral("vendas");
@@ -334,9 +334,10 @@ DevResponse criar(DevServer &s, const DevRequest &r) {
     return DevResponse::data(devolucao, 201);
 }
 
-} // namespace
+} // namespace routes_devolucoes
 
 void registerDevolucaoRoutes(DevServer &server) {
+    using namespace routes_devolucoes;
     const QString get = QStringLiteral("GET");
     server.route(get, QStringLiteral("/api/devolucoes"), listar);
     server.route(QStringLiteral("POST"), QStringLiteral("/api/devolucoes"), criar);

@@ -9,7 +9,7 @@
 // Stock. A product's stock is its "estoque_atual"; every change of it is a movement in "estoque_movimentos"
 // ({produto_id, produto_descricao, tipo, ocorrencia, quantidade, observacoes, criado_em}), so the history
 // shows manual movements beside those of sales, purchases and imports.
-namespace {
+namespace routes_estoque {
 
 const QString kProdutos = QStringLiteral("produtos");
 const QString kMovimentos = QStringLiteral("estoque_movimentos");
@@ -141,11 +141,12 @@ DevResponse movimentar(DevServer &s, const DevRequest &r) {
     return DevResponse::data(movimento, 201);
 }
 
-} // namespace
+} // namespace routes_estoque
 
 QJsonObject registrarMovimentoEstoque(DevServer &server, qint64 produtoId, const QString &tipo,
                                       double quantidade, const QString &ocorrencia,
                                       const QString &observacoes) {
+    using namespace routes_estoque;
     DevStore &store = server.store();
     const auto produto = store.get(kProdutos, produtoId);
     if (!produto) return {};
@@ -165,6 +166,7 @@ QJsonObject registrarMovimentoEstoque(DevServer &server, qint64 produtoId, const
 }
 
 void registerEstoqueRoutes(DevServer &server) {
+    using namespace routes_estoque;
     const QString get = QStringLiteral("GET");
     server.route(get, QStringLiteral("/api/estoque/posicao"), posicao);
     server.route(get, QStringLiteral("/api/estoque/abaixo-minimo"), abaixoMinimo);

@@ -14,7 +14,7 @@
 // and paid here. Lists filter by "busca", "status" and "filtro_vencimento" ("hoje", "atrasado", "semana":
 // pending ones due today, before today, or from today to a week ahead) and come ordered by due date.
 // An update merges: keys left out of the body keep their value.
-namespace {
+namespace routes_financeiro {
 
 struct Tipo {
     QString colecao;
@@ -231,9 +231,10 @@ DevServer::Handler com(const Tipo &tipo, DevResponse (*rota)(const Tipo &, DevSe
     return [&tipo, rota](DevServer &s, const DevRequest &r) { return rota(tipo, s, r); };
 }
 
-} // namespace
+} // namespace routes_financeiro
 
 void registerFinanceiroRoutes(DevServer &server) {
+    using namespace routes_financeiro;
     for (const auto &[prefixo, tipo] : {std::pair{QStringLiteral("/api/contas-pagar"), &kPagar},
                                         std::pair{QStringLiteral("/api/contas-receber"), &kReceber}}) {
         server.route(QStringLiteral("GET"), prefixo, com(*tipo, listar));
@@ -250,6 +251,7 @@ void registerFinanceiroRoutes(DevServer &server) {
 }
 
 void prepareFinanceiroSeed(DevServer &server) {
+    using namespace routes_financeiro;
     // Seeded accounts give their due day as days from today ("vence_em_dias"), so the demo always has some
     // due yesterday, today and next week.
     const QDate hoje = QDate::currentDate();

@@ -11,7 +11,7 @@
 // their items: subtotal = the items' totals, total = subtotal - desconto. Items live in their own
 // collections and are changed only while the order is "aberta" or "em_andamento"; cancelling and finishing
 // (which records the payment method and the end date) also only apply to such an order.
-namespace {
+namespace routes_ordens_servico {
 
 const QString kOrdens = QStringLiteral("ordens_servico");
 const QString kItensProduto = QStringLiteral("ordens_servico_itens_produto");
@@ -206,9 +206,10 @@ DevResponse finalizar(DevServer &s, const DevRequest &r) {
                                       {QStringLiteral("data_termino"), agora()}}));
 }
 
-} // namespace
+} // namespace routes_ordens_servico
 
 void registerOrdemServicoRoutes(DevServer &server) {
+    using namespace routes_ordens_servico;
     const QString get = QStringLiteral("GET");
     const QString post = QStringLiteral("POST");
     const QString del = QStringLiteral("DELETE");

@@ -18,7 +18,7 @@
 // read, a combo's components live in "produto_combo_itens" ({combo_id, produto_id, quantidade}), uploaded
 // pictures in "uploads" ({path, content_type, base64}) served under /uploads. A product with history (sales,
 // stock movements, part of a combo) is only inactivated by a deletion.
-namespace {
+namespace routes_produtos {
 
 const QString kProdutos = QStringLiteral("produtos");
 const QString kCategorias = QStringLiteral("categorias");
@@ -410,9 +410,10 @@ std::variant<QString, Invalido> nomeDeCategoria(DevStore &store, const QJsonObje
     return nome;
 }
 
-} // namespace
+} // namespace routes_produtos
 
 void registerProdutoRoutes(DevServer &server) {
+    using namespace routes_produtos;
     const QString get = QStringLiteral("GET");
     const QString post = QStringLiteral("POST");
     const QString put = QStringLiteral("PUT");
@@ -588,7 +589,7 @@ void registerProdutoRoutes(DevServer &server) {
 
 // --- a large catalogue for trying the screens and for the benchmarks --------------------------------
 
-namespace {
+namespace routes_produtos {
 
 QString ean13(qint64 numero) {
     QString digits = QStringLiteral("789") + QString::number(numero).rightJustified(9, QLatin1Char('0'));
@@ -598,9 +599,10 @@ QString ean13(qint64 numero) {
     return digits + QString::number((10 - sum % 10) % 10);
 }
 
-} // namespace
+} // namespace routes_produtos
 
 void seedProdutos(DevServer &server, int quantidade) {
+    using namespace routes_produtos;
     static const char *const tipos[] = {"Biscoito", "Refrigerante", "Sabonete", "Detergente", "Cafe",
                                         "Macarrao", "Molho",        "Suco",     "Shampoo",    "Chocolate",
                                         "Farinha",  "Oleo",         "Leite",    "Iogurte",    "Queijo"};

@@ -6,7 +6,7 @@
 
 // Changes to many products at once: the margin and the minimum stock of every active product, and the
 // import of a list of new products, each row checked on its own.
-namespace {
+namespace routes_produtos_lote {
 
 const QString kProdutos = QStringLiteral("produtos");
 
@@ -164,9 +164,10 @@ DevResponse importar(DevServer &s, const DevRequest &r) {
         QJsonObject{{QStringLiteral("importados"), importados}, {QStringLiteral("erros"), erros}}, 201);
 }
 
-} // namespace
+} // namespace routes_produtos_lote
 
 void registerProdutoLoteRoutes(DevServer &server) {
+    using namespace routes_produtos_lote;
     const QString patch = QStringLiteral("PATCH");
     server.route(patch, QStringLiteral("/api/produtos/batch/margem"), batchMargem);
     server.route(patch, QStringLiteral("/api/produtos/batch/estoque-minimo"), batchEstoqueMinimo);

@@ -17,7 +17,7 @@
 // list of commissions, where a cancelled sale's commission shows with the status "cancelada". A sale's
 // commission is its total times its seller's "comissao_percentual" as the user record holds it now; a
 // seller without one earns none.
-namespace {
+namespace routes_relatorios {
 
 const QString kVendas = QStringLiteral("vendas");
 const QString kUsuarios = QStringLiteral("usuarios");
@@ -255,9 +255,10 @@ DevResponse resumoComissoes(DevServer &s, const DevRequest &r) {
     return DevResponse::data(maioresPrimeiro(resumo, "total_comissao"));
 }
 
-} // namespace
+} // namespace routes_relatorios
 
 void registerRelatorioRoutes(DevServer &server) {
+    using namespace routes_relatorios;
     const QString get = QStringLiteral("GET");
     server.route(get, QStringLiteral("/api/vendas/resumo-diario"), resumoDiario);
     server.route(get, QStringLiteral("/api/vendas/por-forma-pagamento"), porFormaPagamento);

@@ -8,7 +8,7 @@
 
 // The catalogue of services, paged by "page"/"per_page" with a "pagination" object. A deletion only
 // deactivates a service that a service order or a sale used.
-namespace {
+namespace routes_servicos {
 
 const QString kServicos = QStringLiteral("servicos");
 
@@ -109,9 +109,10 @@ DevResponse excluir(DevServer &s, const DevRequest &r) {
                                          {QStringLiteral("inativado"), false}});
 }
 
-} // namespace
+} // namespace routes_servicos
 
 void registerServicoRoutes(DevServer &server) {
+    using namespace routes_servicos;
     const QString path = QStringLiteral("/api/servicos");
     const QString one = path + QStringLiteral("/:id");
     server.route(QStringLiteral("GET"), path, listar);

@@ -21,7 +21,7 @@
 // A quote becomes a sale by POST /vendas/:id/converter, paid by one method in the first open register.
 // POST /vendas/:id/cancelar undoes what the document did: the stock comes back, the cash part leaves the
 // register again and pending store-credit instalments are cancelled.
-namespace {
+namespace routes_vendas {
 
 const QString kVendas = QStringLiteral("vendas");
 const QString kProdutos = QStringLiteral("produtos");
@@ -494,10 +494,11 @@ DevResponse abrirGaveta(DevServer &, const DevRequest &) {
     return DevResponse::data(QJsonObject{{QStringLiteral("message"), QStringLiteral("Gaveta aberta")}});
 }
 
-} // namespace
+} // namespace routes_vendas
 
 // Stock moves in the product's own unit; an item travels in the base unit (0.25 for 250 g).
 void baixarEstoque(DevStore &store, const QJsonObject &produto, double quantidadeBase) {
+    using namespace routes_vendas;
     const qint64 id = produto.value(QStringLiteral("id")).toInteger();
     const bool combo = produto.value(QStringLiteral("is_combo")).toBool() ||
                        produto.value(QStringLiteral("is_combo")).toInt() == 1;
@@ -522,6 +523,7 @@ void baixarEstoque(DevStore &store, const QJsonObject &produto, double quantidad
 }
 
 void registerVendaRoutes(DevServer &server) {
+    using namespace routes_vendas;
     server.route(QStringLiteral("GET"), QStringLiteral("/api/vendas"), listar);
     server.route(QStringLiteral("GET"), QStringLiteral("/api/vendas/:id"), detalhe);
     server.route(QStringLiteral("POST"), QStringLiteral("/api/vendas"), registrar);

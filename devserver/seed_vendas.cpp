@@ -9,7 +9,7 @@
 // The demo shop's past sales, dated back from the moment the backend starts: whatever the day the demo is
 // run, its dashboard and reports show a month of sales. They are history: the stock and the registers'
 // balances of the seed already stand after them.
-namespace {
+namespace seed_vendas {
 
 const QString kVendas = QStringLiteral("vendas");
 
@@ -37,9 +37,10 @@ QJsonObject linhaDe(const QJsonObject &produto, double quantidade) {
         {QStringLiteral("quantidade_devolvida"), 0}};
 }
 
-} // namespace
+} // namespace seed_vendas
 
 void seedVendasDemo(DevServer &server, const QDateTime &agora) {
+    using namespace seed_vendas;
     DevStore &store = server.store();
     const QList<QJsonObject> produtos = store.find(QStringLiteral("produtos"), [](const QJsonObject &p) {
         return p.value(QStringLiteral("ativo")).toInt(1) != 0 &&
