@@ -22,9 +22,12 @@ void registerConfigRoutes(DevServer &server);
 // for administrators only.
 void registerBackupRoutes(DevServer &server);
 
-// Users' passwords are kept only as a salted PBKDF2 hash ("senha_hash", "senha_salt"): set one with
-// setUserPassword (it also drops a plain "senha"), check one with userPasswordMatches, and strip both with
-// withoutSecrets before a user record leaves the server.
+// Users' passwords are kept only as a salted PBKDF2 hash ("senha_hash", "senha_salt", and its count of rounds
+// "senha_iteracoes"): set one with setUserPassword (it also drops a plain "senha"), check one with
+// userPasswordMatches, and strip them with withoutSecrets before a user record leaves the server.
+// setPasswordIterations sets the rounds of the hashes made from then on in this process (10,000 unless set);
+// each hash keeps its own, so those made before still match.
+void setPasswordIterations(int rounds);
 void setUserPassword(QJsonObject &user, const QString &password);
 bool userPasswordMatches(const QJsonObject &user, const QString &password);
 QJsonObject withoutSecrets(QJsonObject user);

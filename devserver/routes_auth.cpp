@@ -6,17 +6,23 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <atomic>
+
 namespace routes_auth {
 
 const QString kUsuarios = QStringLiteral("usuarios");
 const QString kSessoes = QStringLiteral("auth_sessoes"); // token -> user id
 const QString kHash = QStringLiteral("senha_hash");
 const QString kSalt = QStringLiteral("senha_salt");
-constexpr int kIterations = 10000;
+const QString kIterations = QStringLiteral("senha_iteracoes");
+// A hash without its count (a dump made before the count was kept) was made with this many.
+constexpr int kDefaultIterations = 10000;
+std::atomic<int> iterations = kDefaultIterations;
 
-QByteArray derive(const QString &password, const QByteArray &salt) {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
-                                              kIterations, 32);
+QByteArray derive(const QString &password, const QByteArray &salt, int rounds) {
+    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, rounds,
+                                              32);
 }
 
 bool sameBytes(const QByteArray &a, const QByteArray &b) {
@@ -70,12 +76,18 @@ std::optional<QJsonObject> firstAdministrator(DevServer &server) {
 
 } // namespace routes_auth
 
+void setPasswordIterations(int rounds) {
+    routes_auth::iterations = std::max(1, rounds);
+}
+
 void setUserPassword(QJsonObject &user, const QString &password) {
     using namespace routes_auth;
     QByteArray salt(16, Qt::Uninitialized);
     QRandomGenerator::system()->generate(salt.begin(), salt.end());
     user.insert(kSalt, QString::fromLatin1(salt.toBase64()));
-    user.insert(kHash, QString::fromLatin1(derive(password, salt).toBase64()));
+    const int rounds = iterations;
+    user.insert(kHash, QString::fromLatin1(derive(password, salt, rounds).toBase64()));
+    user.insert(kIterations, rounds);
     user.remove(QStringLiteral("senha"));
 }
 
@@ -83,14 +95,16 @@ bool userPasswordMatches(const QJsonObject &user, const QString &password) {
     using namespace routes_auth;
     const QByteArray salt = QByteArray::fromBase64(user.value(kSalt).toString().toLatin1());
     const QByteArray hash = QByteArray::fromBase64(user.value(kHash).toString().toLatin1());
-    if (salt.isEmpty() || hash.isEmpty()) return false;
-    return sameBytes(derive(password, salt), hash);
+    const int rounds = user.value(kIterations).toInt(kDefaultIterations);
+    if (salt.isEmpty() || hash.isEmpty() || rounds < 1) return false;
+    return sameBytes(derive(password, salt, rounds), hash);
 }
 
 QJsonObject withoutSecrets(QJsonObject user) {
     using namespace routes_auth;
     user.remove(kHash);
     user.remove(kSalt);
+    user.remove(kIterations);
     user.remove(QStringLiteral("senha"));
     return user;
 }

@@ -1,5 +1,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPasswordDigestor>
 #include <QTest>
 
 #include "config/api_config.h"
@@ -79,6 +80,32 @@ private slots:
         QCOMPARE(usuario.value(QStringLiteral("papel")).toString(), papel);
         QVERIFY(!usuario.contains(QStringLiteral("senha_hash")));
         QVERIFY(!usuario.contains(QStringLiteral("senha_salt")));
+        QVERIFY(!usuario.contains(QStringLiteral("senha_iteracoes")));
+    }
+
+    // Each hash is checked with the rounds it was made with: the test program hashes with fewer than the
+    // stand-in started by hand, and a dump made before the count was kept holds hashes of 10,000.
+    void hashesKeepTheirRounds() {
+        setPasswordIterations(3);
+        QJsonObject user;
+        setUserPassword(user, QStringLiteral("segredo"));
+        setPasswordIterations(1); // as the test program has it
+        QCOMPARE(user.value(QStringLiteral("senha_iteracoes")), QJsonValue(3));
+        QVERIFY(userPasswordMatches(user, QStringLiteral("segredo")));
+        QVERIFY(!userPasswordMatches(user, QStringLiteral("segred")));
+
+        const QByteArray salt("0123456789abcdef");
+        const QByteArray hash =
+            QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, "segredo", salt, 10000, 32);
+        QJsonObject older{{QStringLiteral("senha_salt"), QString::fromLatin1(salt.toBase64())},
+                          {QStringLiteral("senha_hash"), QString::fromLatin1(hash.toBase64())}};
+        QVERIFY(userPasswordMatches(older, QStringLiteral("segredo")));
+        older.insert(QStringLiteral("senha_iteracoes"), 9999);
+        QVERIFY(!userPasswordMatches(older, QStringLiteral("segredo")));
+        older.insert(QStringLiteral("senha_iteracoes"), 0);
+        QVERIFY(!userPasswordMatches(older, QStringLiteral("segredo")));
+
+        QCOMPARE(withoutSecrets(user).keys(), QStringList());
     }
 
     void refusals() {

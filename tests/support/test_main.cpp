@@ -1,5 +1,7 @@
 #include "test_main.h"
 
+#include "routes.h"
+
 #include <QFileInfo>
 
 #include <cstdio>
@@ -28,6 +30,9 @@ int main(int argc, char *argv[]) {
             std::fprintf(stderr, "  %s\n", name.c_str());
         return 2;
     }
+    // The stand-in hashes passwords with one round here: ten thousand, for each of the demo shop's users in
+    // every stand-in a test starts, were most of the suite's time.
+    setPasswordIterations(1);
     return test->second(argc - 1, argv + 1);
 }
 
