@@ -215,7 +215,12 @@ QCoro::Task<> TarevoApp::_tryStartBackendService() {
     try {
         if (!QFileInfo::exists(QDir(root).filePath(QStringLiteral("tools/nssm.exe")))) co_return;
         co_await runNet(QStringLiteral("TarevoMariaDB"));
-        co_await QCoro::sleepFor(pause);
+        // The pause is a minimum, which a coarse timer (as QCoro::sleepFor's) may cut by 5 %.
+        QTimer wait;
+        wait.setTimerType(Qt::PreciseTimer);
+        wait.setSingleShot(true);
+        wait.start(pause);
+        co_await wait;
         co_await runNet(QStringLiteral("TarevoBackend"));
     } catch (...) {
         // Starting the services never fails outward; the offline screen follows.
