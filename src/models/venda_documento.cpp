@@ -9,11 +9,13 @@
 
 namespace {
 
-// The wholesale minimum of a quote's line: a whole number, or 1 when its text holds none.
+// The wholesale minimum of a quote's line: a whole number, or 1 when its text holds none (or one beyond a
+// count's range, as a text's would be).
 qint64 minimoAtacado(const QJsonValue &value) {
     if (value.isDouble()) {
         const double number = value.toDouble();
-        if (std::isfinite(number) && number == std::floor(number)) return static_cast<qint64>(number);
+        if (std::isfinite(number) && number == std::floor(number) && std::abs(number) < 0x1p63)
+            return static_cast<qint64>(number);
         return 1;
     }
     return json::parseWholeText(json::textOf(value).trimmed()).value_or(1);

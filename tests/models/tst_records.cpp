@@ -15,6 +15,7 @@
 #include "models/produto.h"
 #include "models/servico.h"
 #include "models/venda.h"
+#include "models/venda_documento.h"
 #include "test_main.h"
 
 #include <QJsonArray>
@@ -148,6 +149,25 @@ private slots:
         QCOMPARE(p.precoAtacado.value_or(0.0), preco);
         QCOMPARE(p.qtdMinimaAtacado.has_value(), hasMinimo);
         QCOMPARE(p.qtdMinimaAtacado.value_or(0), minimo);
+    }
+
+    // A quote's line: a whole number, else 1, never a count the number does not hold.
+    void vendaItemWholesaleMinimum_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<qint64>("minimo");
+        QTest::newRow("whole") << QByteArray(R"({"qtd_minima_atacado": 6})") << qint64(6);
+        QTest::newRow("whole text") << QByteArray(R"({"qtd_minima_atacado": " 6 "})") << qint64(6);
+        QTest::newRow("fraction") << QByteArray(R"({"qtd_minima_atacado": 2.5})") << qint64(1);
+        QTest::newRow("no number") << QByteArray(R"({"qtd_minima_atacado": "seis"})") << qint64(1);
+        QTest::newRow("beyond a count") << QByteArray(R"({"qtd_minima_atacado": 1e98})") << qint64(1);
+        QTest::newRow("below a count") << QByteArray(R"({"qtd_minima_atacado": -1e30})") << qint64(1);
+        QTest::newRow("text beyond a count")
+            << QByteArray(R"({"qtd_minima_atacado": "111111111111111111111111"})") << qint64(1);
+    }
+    void vendaItemWholesaleMinimum() {
+        QFETCH(QByteArray, json);
+        QFETCH(qint64, minimo);
+        QCOMPARE(VendaItem::fromJson(object(json)).qtdMinimaAtacado, std::optional<qint64>(minimo));
     }
 
     void produtoStockAndCombo() {
