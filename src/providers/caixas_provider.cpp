@@ -1,11 +1,14 @@
 #include "providers/caixas_provider.h"
 
 #include "config/api_config.h"
+#include "helpers/cents.h"
 #include "helpers/envelope.h"
 #include "helpers/json_readers.h"
 #include "providers/running_load.h"
 #include "services/api_client.h"
 #include "services/extrato_import_service.h"
+
+#include <QPointer>
 
 CaixasProvider::CaixasProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
@@ -65,7 +68,10 @@ QCoro::Task<> CaixasProvider::carregarMovimentos(std::optional<qint64> caixaId) 
             const QJsonObject answer = co_await _api->get(ApiConfig::caixaMovimentos(), query);
             QList<CaixaMovimento> movimentos =
                 envelope::records<CaixaMovimento>(answer, QStringLiteral("movimentos"));
-            if (_movimentosLoads.isCurrent(ticket)) _movimentos = std::move(movimentos);
+            if (_movimentosLoads.isCurrent(ticket)) {
+                _movimentos = std::move(movimentos);
+                _movimentosCaixaId = id;
+            }
         } catch (const std::exception &e) {
             if (_movimentosLoads.isCurrent(ticket)) _error = failureText(e);
         }
@@ -111,29 +117,48 @@ QCoro::Task<bool> CaixasProvider::abrirCaixa(qint64 caixaId, double valorInicial
     co_return true;
 }
 
-QCoro::Task<bool> CaixasProvider::lancamento(qint64 caixaId, QString tipo, double valor, QString descricao) {
+QCoro::Task<std::optional<QJsonObject>>
+CaixasProvider::_postar(QString url, QJsonObject body, EnvioPendente &envio, QStringList conhecidos) {
+    envio.iniciar(body, std::move(conhecidos));
+    QPointer self(this);
+    try {
+        QJsonObject answer = co_await _api->post(url, body);
+        if (self) envio.registrado();
+        co_return answer;
+    } catch (const std::exception &e) {
+        if (!self) co_return std::nullopt;
+        envio.falhou(e);
+        _falhou(e);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<Desfecho> CaixasProvider::lancamento(qint64 caixaId, QString tipo, double valor,
+                                                 QString descricao) {
     _error.reset();
     QJsonObject body{{QStringLiteral("caixa_id"), caixaId},
                      {QStringLiteral("tipo"), tipo},
                      {QStringLiteral("valor"), valor},
                      {QStringLiteral("descricao"), descricao}};
-    const std::optional<QJsonObject> answer = co_await _postar(ApiConfig::caixaLancamento(), body);
-    if (!answer) co_return false;
+    const std::optional<QJsonObject> answer =
+        co_await _postar(ApiConfig::caixaLancamento(), body, _lancamentos, _conhecidos(caixaId));
+    if (!answer) co_return _lancamentos.pendente() ? Desfecho::Incerto : Desfecho::Falhou;
     co_await _recarregar(caixaId, true);
-    co_return true;
+    co_return Desfecho::Registrado;
 }
 
-QCoro::Task<bool> CaixasProvider::transferencia(qint64 origemId, qint64 destinoId, double valor,
-                                                QString descricao) {
+QCoro::Task<Desfecho> CaixasProvider::transferencia(qint64 origemId, qint64 destinoId, double valor,
+                                                    QString descricao) {
     _error.reset();
     QJsonObject body{{QStringLiteral("caixa_origem_id"), origemId},
                      {QStringLiteral("caixa_destino_id"), destinoId},
                      {QStringLiteral("valor"), valor}};
     if (!descricao.isEmpty()) body.insert(QStringLiteral("descricao"), descricao);
-    const std::optional<QJsonObject> answer = co_await _postar(ApiConfig::caixaTransferencia(), body);
-    if (!answer) co_return false;
+    const std::optional<QJsonObject> answer =
+        co_await _postar(ApiConfig::caixaTransferencia(), body, _transferencias, _conhecidos(origemId));
+    if (!answer) co_return _transferencias.pendente() ? Desfecho::Incerto : Desfecho::Falhou;
     co_await _recarregar(origemId, true);
-    co_return true;
+    co_return Desfecho::Registrado;
 }
 
 QCoro::Task<std::optional<QJsonObject>> CaixasProvider::importarCsvBatch(qint64 caixaId,
@@ -142,10 +167,139 @@ QCoro::Task<std::optional<QJsonObject>> CaixasProvider::importarCsvBatch(qint64 
     for (const CsvItem &item : itens)
         lista.append(item.toJson());
     QJsonObject body{{QStringLiteral("caixa_id"), caixaId}, {QStringLiteral("itens"), lista}};
-    const std::optional<QJsonObject> answer = co_await _postar(ApiConfig::caixaLancamentoBatch(), body);
+    const std::optional<QJsonObject> answer =
+        co_await _postar(ApiConfig::caixaLancamentoBatch(), body, _importacoes, _conhecidos(caixaId));
     if (!answer) co_return std::nullopt;
     co_await _recarregar(caixaId, true);
     co_return answer;
+}
+
+// ------------------------------------------------------------------ writes whose answer never came
+
+namespace {
+
+// A movement as the searches tell one from another.
+QString nomeDe(const CaixaMovimento &m) {
+    return QStringList{m.tipo, QString::number(Cents::of(m.valor).value()),
+                       m.descricao.value_or(QString()).trimmed(), m.criadoEm}
+        .join(u'|');
+}
+
+bool mesmoMovimento(const CaixaMovimento &m, const QString &tipo, const QJsonValue &valor,
+                    std::optional<QString> descricao) {
+    if (m.tipo != tipo || Cents::of(m.valor) != Cents::of(json::parseDouble(valor))) return false;
+    return !descricao || m.descricao.value_or(QString()).trimmed() == descricao->trimmed();
+}
+
+qsizetype quantos(const QList<CaixaMovimento> &movimentos, const QString &tipo, const QJsonValue &valor,
+                  std::optional<QString> descricao) {
+    return std::count_if(movimentos.begin(), movimentos.end(),
+                         [&](const CaixaMovimento &m) { return mesmoMovimento(m, tipo, valor, descricao); });
+}
+
+} // namespace
+
+QStringList CaixasProvider::_conhecidos(qint64 caixaId) const {
+    QStringList nomes;
+    if (_movimentosCaixaId != caixaId) return nomes;
+    for (const CaixaMovimento &m : _movimentos)
+        nomes.append(nomeDe(m));
+    return nomes;
+}
+
+QCoro::Task<QList<CaixaMovimento>> CaixasProvider::_movimentosDesde(qint64 caixaId, QDateTime desde,
+                                                                    QStringList conhecidos) {
+    const QueryParams query{{QStringLiteral("caixa_id"), QString::number(caixaId)}};
+    const QJsonObject answer = co_await _api->get(ApiConfig::caixaMovimentos(), query);
+    QList<CaixaMovimento> depois;
+    for (const CaixaMovimento &m : envelope::records<CaixaMovimento>(answer, QStringLiteral("movimentos")))
+        if (envio_incerto::desde(m.criadoEm, desde)) depois.append(m);
+    co_return envio_incerto::novos(depois, std::move(conhecidos), nomeDe);
+}
+
+QCoro::Task<qsizetype> CaixasProvider::_procurarLancamento(EnvioIncerto envio) {
+    const QJsonObject &corpo = envio.corpo;
+    const QList<CaixaMovimento> novos = co_await _movimentosDesde(
+        json::readInt(corpo, QStringLiteral("caixa_id")), envio.desde, envio.conhecidos);
+    co_return quantos(novos, json::readText(corpo, QStringLiteral("tipo")),
+                      corpo.value(QStringLiteral("valor")),
+                      json::readText(corpo, QStringLiteral("descricao")));
+}
+
+QCoro::Task<qsizetype> CaixasProvider::_procurarTransferencia(EnvioIncerto envio) {
+    const QJsonObject &corpo = envio.corpo;
+    const QJsonValue valor = corpo.value(QStringLiteral("valor"));
+    // The server words the movements itself when no description was sent.
+    std::optional<QString> descricao;
+    if (corpo.contains(QStringLiteral("descricao")))
+        descricao = json::readText(corpo, QStringLiteral("descricao"));
+    const QList<CaixaMovimento> saidas = co_await _movimentosDesde(
+        json::readInt(corpo, QStringLiteral("caixa_origem_id")), envio.desde, envio.conhecidos);
+    const QList<CaixaMovimento> entradas =
+        co_await _movimentosDesde(json::readInt(corpo, QStringLiteral("caixa_destino_id")), envio.desde, {});
+    const qsizetype saiu = quantos(saidas, QStringLiteral("saida"), valor, descricao);
+    const qsizetype entrou = quantos(entradas, QStringLiteral("entrada"), valor, descricao);
+    // Both sides once: recorded; neither: not; anything else cannot be told apart.
+    if (saiu == 0 && entrou == 0) co_return 0;
+    co_return saiu == 1 && entrou == 1 ? 1 : 2;
+}
+
+QCoro::Task<qsizetype> CaixasProvider::_procurarImportacao(EnvioIncerto envio) {
+    const QJsonObject &corpo = envio.corpo;
+    const QList<CaixaMovimento> novos = co_await _movimentosDesde(
+        json::readInt(corpo, QStringLiteral("caixa_id")), envio.desde, envio.conhecidos);
+    // Each line as many times as the batch holds it: all of them once is the batch; none of them is no batch.
+    const auto chaveDe = [](const QJsonObject &item) {
+        return QStringList{
+            json::readText(item, QStringLiteral("tipo")),
+            QString::number(Cents::of(json::readDouble(item, QStringLiteral("valor"))).value()),
+            json::readText(item, QStringLiteral("descricao")).trimmed()}
+            .join(u'|');
+    };
+    QHash<QString, qsizetype> faltam;
+    QList<QJsonObject> linhas;
+    for (const QJsonValue &value : corpo.value(QStringLiteral("itens")).toArray()) {
+        const QJsonObject item = value.toObject();
+        if (faltam[chaveDe(item)]++ == 0) linhas.append(item);
+    }
+    bool nenhum = true;
+    bool todos = true;
+    for (const QJsonObject &item : linhas) {
+        const qsizetype achados =
+            quantos(novos, json::readText(item, QStringLiteral("tipo")), item.value(QStringLiteral("valor")),
+                    json::readText(item, QStringLiteral("descricao")));
+        if (achados > 0) nenhum = false;
+        if (achados != faltam.value(chaveDe(item))) todos = false;
+    }
+    if (nenhum) co_return 0;
+    co_return todos ? 1 : 2;
+}
+
+QCoro::Task<ResultadoVerificacao>
+CaixasProvider::_verificar(EnvioPendente &envio, QString chaveCaixa,
+                           QCoro::Task<qsizetype> (CaixasProvider::*procurar)(EnvioIncerto)) {
+    if (!envio.pendente()) co_return ResultadoVerificacao::NaoRegistrado;
+    const qint64 caixaId = json::readInt(envio.pendente()->corpo, chaveCaixa);
+    _error.reset();
+    QPointer self(this);
+    const ResultadoVerificacao resultado = co_await envio_incerto::verificar(
+        this, envio, [this, procurar](EnvioIncerto e) { return (this->*procurar)(std::move(e)); },
+        [this](const std::exception &e) { _falhou(e); });
+    if (self && resultado == ResultadoVerificacao::Registrado) co_await _recarregar(caixaId, true);
+    co_return resultado;
+}
+
+QCoro::Task<ResultadoVerificacao> CaixasProvider::verificarLancamento() {
+    return _verificar(_lancamentos, QStringLiteral("caixa_id"), &CaixasProvider::_procurarLancamento);
+}
+
+QCoro::Task<ResultadoVerificacao> CaixasProvider::verificarTransferencia() {
+    return _verificar(_transferencias, QStringLiteral("caixa_origem_id"),
+                      &CaixasProvider::_procurarTransferencia);
+}
+
+QCoro::Task<ResultadoVerificacao> CaixasProvider::verificarImportacao() {
+    return _verificar(_importacoes, QStringLiteral("caixa_id"), &CaixasProvider::_procurarImportacao);
 }
 
 QCoro::Task<std::optional<FechamentoPrevia>>

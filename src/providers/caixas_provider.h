@@ -4,6 +4,7 @@
 #include "models/caixa.h"
 #include "models/caixa_movimento.h"
 #include "providers/caixas_answers.h"
+#include "services/envio_pendente.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -31,6 +32,9 @@ struct FechamentoResultado {
 //
 // Loads and reads catch every failure and keep its text in error(); writes answer false (or none) and
 // never let a failure reach the caller.
+//
+// An entry, a withdrawal, a transfer or an import whose answer never came answers Desfecho::Incerto and is
+// kept until its verificar* looks for it among the register's movements: it is never sent again blindly.
 class CaixasProvider : public QObject {
     Q_OBJECT
 public:
@@ -54,11 +58,22 @@ public:
 
     QCoro::Task<bool> abrirCaixa(qint64 caixaId, double valorInicial);
     // tipo: "entrada" or "saida"; the description is always sent, even empty.
-    QCoro::Task<bool> lancamento(qint64 caixaId, QString tipo, double valor, QString descricao);
+    QCoro::Task<Desfecho> lancamento(qint64 caixaId, QString tipo, double valor, QString descricao);
     // An empty description is left out of the request.
-    QCoro::Task<bool> transferencia(qint64 origemId, qint64 destinoId, double valor, QString descricao);
-    // The whole answer object; none on failure.
+    QCoro::Task<Desfecho> transferencia(qint64 origemId, qint64 destinoId, double valor, QString descricao);
+    // The whole answer object; none on failure (importacaoIncerta() tells a lost answer).
     QCoro::Task<std::optional<QJsonObject>> importarCsvBatch(qint64 caixaId, QList<CsvItem> itens);
+    // The import whose answer never came, until verificarImportacao settles it.
+    bool importacaoIncerta() const { return _importacoes.pendente().has_value(); }
+
+    // Each looks for its write whose answer never came among the movements of its register (a transfer:
+    // of both registers), recorded at or after its first try and not among those held before it: an entry
+    // or withdrawal by type, amount and description, a transfer by its two movements' amount (and
+    // description, when one was sent), an import by every line. Found, the register is reloaded as after
+    // the write; a failed search keeps its text in error().
+    QCoro::Task<ResultadoVerificacao> verificarLancamento();
+    QCoro::Task<ResultadoVerificacao> verificarTransferencia();
+    QCoro::Task<ResultadoVerificacao> verificarImportacao();
     // The closing preview of a period; none on failure or when the server sent null.
     QCoro::Task<std::optional<FechamentoPrevia>> carregarFechamento(qint64 caixaId, QString dataInicio,
                                                                     QString dataFim);
@@ -75,12 +90,28 @@ private:
     QCoro::Task<> _recarregar(qint64 caixaId, bool comMovimentos);
     // A write's POST: the answer, or none after keeping the failure's text.
     QCoro::Task<std::optional<QJsonObject>> _postar(QString url, QJsonObject body);
+    // The same for a write that creates movements: a lost answer leaves it pending in `envio`.
+    QCoro::Task<std::optional<QJsonObject>> _postar(QString url, QJsonObject body, EnvioPendente &envio,
+                                                    QStringList conhecidos);
     void _falhou(const std::exception &e);
+    // The movements held of that register, as the searches name them.
+    QStringList _conhecidos(qint64 caixaId) const;
+    // A register's movements recorded at or after `desde`, known ones set aside.
+    QCoro::Task<QList<CaixaMovimento>> _movimentosDesde(qint64 caixaId, QDateTime desde,
+                                                        QStringList conhecidos);
+    QCoro::Task<qsizetype> _procurarLancamento(EnvioIncerto envio);
+    QCoro::Task<qsizetype> _procurarTransferencia(EnvioIncerto envio);
+    QCoro::Task<qsizetype> _procurarImportacao(EnvioIncerto envio);
+    QCoro::Task<ResultadoVerificacao>
+    _verificar(EnvioPendente &envio, QString chaveCaixa,
+               QCoro::Task<qsizetype> (CaixasProvider::*procurar)(EnvioIncerto));
 
     ApiClient *_api;
     QList<Caixa> _caixas;
     std::optional<Caixa> _caixaSelecionada;
     QList<CaixaMovimento> _movimentos;
+    // Whose movements _movimentos holds (none: every register's, or none loaded yet).
+    std::optional<qint64> _movimentosCaixaId;
     std::optional<CaixaResumo> _resumo;
     int _loadsRunning = 0;
     std::optional<QString> _error;
@@ -89,4 +120,8 @@ private:
     LoadSequence _caixasLoads;
     LoadSequence _movimentosLoads;
     LoadSequence _resumoLoads;
+
+    EnvioPendente _lancamentos;
+    EnvioPendente _transferencias;
+    EnvioPendente _importacoes;
 };

@@ -20,9 +20,8 @@ bool presente(const QJsonValue &value) {
 }
 
 // Recorded at or after the first try; a time that does not read never passes.
-bool desde(const QJsonObject &registro, const QString &chave, const QDateTime &inicio) {
-    const std::optional<QDateTime> quando = json::parseIso8601(json::textOf(registro.value(chave)));
-    return quando && *quando >= inicio;
+bool registradaDesde(const QJsonObject &registro, const QString &chave, const QDateTime &inicio) {
+    return envio_incerto::desde(json::textOf(registro.value(chave)), inicio);
 }
 
 // Both sides name the same record under `chave`, or the server's side leaves it out.
@@ -100,8 +99,18 @@ QDateTime EnvioIncerto::agora() {
 
 namespace envio_incerto {
 
+ResultadoVerificacao resultadoPara(qsizetype encontrados) {
+    if (encontrados <= 0) return ResultadoVerificacao::NaoRegistrado;
+    return encontrados == 1 ? ResultadoVerificacao::Registrado : ResultadoVerificacao::Ambiguo;
+}
+
+bool desde(const QString &quando, const QDateTime &inicio) {
+    const std::optional<QDateTime> lido = json::parseIso8601(quando);
+    return lido && *lido >= inicio;
+}
+
 bool vendaCandidata(const QJsonObject &registrada, const EnvioIncerto &envio) {
-    if (!desde(registrada, QStringLiteral("criado_em"), envio.desde)) return false;
+    if (!registradaDesde(registrada, QStringLiteral("criado_em"), envio.desde)) return false;
     const QString tipo = json::readText(envio.corpo, QStringLiteral("tipo"));
     if (json::readText(registrada, QStringLiteral("tipo"), QStringLiteral("Venda")) != tipo) return false;
     // A weighed line's fraction of a cent may round either way on the server.
@@ -124,7 +133,7 @@ bool mesmaVenda(const QJsonObject &registrada, const QJsonObject &corpo) {
 }
 
 bool devolucaoCandidata(const QJsonObject &registrada, const EnvioIncerto &envio) {
-    if (!desde(registrada, QStringLiteral("data_devolucao"), envio.desde)) return false;
+    if (!registradaDesde(registrada, QStringLiteral("data_devolucao"), envio.desde)) return false;
     if (json::readInt(registrada, QStringLiteral("venda_id")) !=
         json::readInt(envio.corpo, QStringLiteral("venda_id")))
         return false;

@@ -4,21 +4,19 @@
 #include "models/devolucao.h"
 #include "models/venda_documento.h"
 #include "models/venda_draft.h"
+#include "services/verificacao.h"
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QList>
+#include <QStringList>
 
 #include <optional>
 
 // A write whose answer never came (a time-out, a connection lost on the way; ApiException's
 // Delivery::Unanswered): the server may have recorded it or not. It is never sent again blindly: first the
-// server's records are searched for it, and only when it is not there may it go again.
-//
-//   const QDateTime desde = EnvioIncerto::agora();          // before the first try
-//   ... the post fails with outcomeUnknown(e):
-//   _incerto = EnvioIncerto{corpo, Cents::of(total), desde, failureText(e)};
-//   ... later, a list of the server's records:
-//   if (envio_incerto::vendaCandidata(linha, *_incerto) && envio_incerto::mesmaVenda(linha, _incerto->corpo))
+// server's records are searched for it, and only when it is not there may it go again. A provider keeps one
+// EnvioPendente per kind of write and one search per kind (services/envio_pendente.h).
 struct EnvioIncerto {
     // The body as it was sent.
     QJsonObject corpo;
@@ -31,6 +29,9 @@ struct EnvioIncerto {
     // The sale or quote the body was made from, for showing again what was sent; none for a return (its
     // dialog keeps what it sent on screen).
     std::optional<VendaDraft> venda;
+    // The records of its kind the client held when the first try went out, as the kind's search names them
+    // (envio_incerto::novos): one of them that looks alike was there before, not the one sent.
+    QStringList conhecidos;
 
     // Now, to the whole second below: the servers keep their times in whole seconds.
     static QDateTime agora();
@@ -38,11 +39,7 @@ struct EnvioIncerto {
 
 // What the search for such a write came to.
 struct Verificacao {
-    enum class Resultado {
-        Registrado,    // found: it was recorded, once
-        NaoRegistrado, // not among the records: it may be sent again
-        Falhou,        // the search itself failed: still unknown
-    };
+    using Resultado = ResultadoVerificacao;
     Resultado resultado = Resultado::Falhou;
     // Registrado: the document as the server keeps it, read once by the provider that looked for it — the
     // sale or quote of the checkout, or the return of the exchange dialog.
@@ -51,6 +48,23 @@ struct Verificacao {
 };
 
 namespace envio_incerto {
+
+// Which of `candidatos` (records of the server that match the write sent, recorded at or after its first
+// try) may be it: those that are not among the records the client held before it, as `nome` names a record
+// (two alike records held let two alike candidates go).
+template <typename T, typename Nome>
+QList<T> novos(const QList<T> &candidatos, QStringList conhecidos, Nome nome) {
+    QList<T> out;
+    for (const T &candidato : candidatos)
+        if (!conhecidos.removeOne(nome(candidato))) out.append(candidato);
+    return out;
+}
+
+// None found: not recorded; one: recorded; more: nothing tells which, if any, is the one sent.
+ResultadoVerificacao resultadoPara(qsizetype encontrados);
+
+// Whether a server's time text (ISO 8601) is at or after the first try; a time that does not read never is.
+bool desde(const QString &quando, const QDateTime &inicio);
 
 // Whether a sale or quote as the server lists it ("criado_em", "tipo", "total", "caixa_id",
 // "cliente_id") may be the one sent: recorded at or after the first try, of its type, register, customer

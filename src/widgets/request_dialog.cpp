@@ -3,11 +3,13 @@
 #include "helpers/failure_text.h"
 #include "theme/app_theme.h"
 #include "widgets/busy_button.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/icons.h"
 #include "widgets/money_field.h"
 #include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -16,6 +18,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <functional>
 
 RequestDialog::RequestDialog(QWidget *parent)
     : QDialog(parent) {
@@ -87,17 +91,61 @@ void RequestDialog::setBusy(bool busy) {
     if (_confirm) _confirm->setBusy(busy);
     if (_cancel) _cancel->setEnabled(!busy);
     busyChanged(busy);
+    // What the subclass enabled again stays locked while what was sent is unknown.
+    if (_lost && !busy) lockForLostAnswer(true);
 }
 
 QCoro::Task<> RequestDialog::submit() {
-    if (_busy) co_return;
-    if (const std::optional<QString> refused = refusal()) {
-        showFailure(*refused);
-        co_return;
+    if (_busy || _asking) co_return;
+    QPointer<RequestDialog> self(this);
+    if (_lost) {
+        // What was sent may be recorded already: it is looked for first, never sent again blindly.
+        setBusy(true);
+        LookUp found;
+        try {
+            found = co_await lookUp();
+        } catch (const std::exception &e) {
+            found = {ResultadoVerificacao::Falhou, {}, failureText(e)};
+        }
+        if (!stillShown(self)) co_return;
+        switch (found.result) {
+        case ResultadoVerificacao::Registrado:
+            setLost(false);
+            finish(found.found);
+            co_return;
+        case ResultadoVerificacao::Falhou:
+            setBusy(false);
+            showLostAnswer(LostAnswer::LookUpFailed, lostAnswerText(LostAnswer::LookUpFailed, found.failure));
+            co_return;
+        case ResultadoVerificacao::Ambiguo: {
+            const bool again = co_await askToSendDespiteLookAlikes();
+            if (!stillShown(self)) co_return;
+            if (!again) {
+                setBusy(false);
+                co_return;
+            }
+            setLost(false);
+            resendAccepted();
+            break;
+        }
+        case ResultadoVerificacao::NaoRegistrado:
+            setLost(false);
+            if (_lostRecord && _lostRecord->confirmAfterNotFound) {
+                setBusy(false);
+                showLostAnswer(LostAnswer::NotRecorded, lostAnswerText(LostAnswer::NotRecorded, {}));
+                co_return;
+            }
+            break;
+        }
+    } else {
+        if (const std::optional<QString> refused = refusal()) {
+            showFailure(*refused);
+            co_return;
+        }
+        setBusy(true);
     }
     if (_failureLine) _failureLine->hide();
-    setBusy(true);
-    QPointer<RequestDialog> self(this);
+    if (_lostLine) _lostLine->hide();
     Outcome outcome;
     try {
         outcome = co_await send();
@@ -107,13 +155,167 @@ QCoro::Task<> RequestDialog::submit() {
     // Closed meanwhile (Esc, its opener): the answer is dropped.
     if (!stillShown(self)) co_return;
     if (outcome.succeeded) {
-        // The message shows in the opener's window, so it outlives the dialog.
-        if (!outcome.message.isEmpty()) SnackBar::show(this, outcome.message, outcome.kind);
-        succeeded();
+        finish(outcome);
+        co_return;
+    }
+    if (outcome.lost) {
+        setLost(true);
+        setBusy(false);
+        showLostAnswer(LostAnswer::Unknown, lostAnswerText(LostAnswer::Unknown, outcome.message));
         co_return;
     }
     showFailure(outcome.message, outcome.kind);
     setBusy(false);
+}
+
+void RequestDialog::finish(const Outcome &outcome) {
+    // The message shows in the opener's window, so it outlives the dialog.
+    if (!outcome.message.isEmpty()) SnackBar::show(this, outcome.message, outcome.kind);
+    succeeded();
+}
+
+// ---- a write whose answer never came ----------------------------------------------------------------------
+
+void RequestDialog::setLostAnswerRecord(LostAnswerRecord record) {
+    _lostRecord = std::move(record);
+}
+
+QCoro::Task<RequestDialog::LookUp> RequestDialog::lookUp() {
+    // A dialog that never answers Outcome::unknown is never asked; one that forgot its search sends nothing.
+    co_return LookUp{ResultadoVerificacao::Falhou, {}, {}};
+}
+
+void RequestDialog::setAnswerLost(const QString &failure) {
+    setLost(true);
+    showLostAnswer(LostAnswer::Unknown, lostAnswerText(LostAnswer::Unknown, failure));
+}
+
+void RequestDialog::setLost(bool lost) {
+    if (_lost == lost) return;
+    _lost = lost;
+    lockForLostAnswer(lost);
+    if (!lost && _lostLine) _lostLine->hide();
+}
+
+QString RequestDialog::lostAnswerText(LostAnswer state, const QString &failure) const {
+    const LostAnswerRecord record =
+        _lostRecord.value_or(LostAnswerRecord{QStringLiteral("o registro"), QStringLiteral("Registro")});
+    const QString registrado = record.feminine ? QStringLiteral("registrada") : QStringLiteral("registrado");
+    const bool verificar = record.confirmAfterNotFound;
+    QStringList lines;
+    switch (state) {
+    case LostAnswer::Unknown:
+        lines << QStringLiteral("Nao foi possivel confirmar se %1 foi %2.").arg(record.name, registrado);
+        if (!failure.isEmpty()) lines << failure;
+        lines << (verificar
+                      ? QStringLiteral("Verifique antes de enviar de novo.")
+                      : QStringLiteral("Ao confirmar de novo, o servidor sera consultado antes de qualquer "
+                                       "novo envio."));
+        break;
+    case LostAnswer::LookUpFailed:
+        lines << QStringLiteral("Nao foi possivel verificar %1.").arg(record.name);
+        if (!failure.isEmpty()) lines << failure;
+        lines << (verificar ? QStringLiteral("Tente verificar de novo.")
+                            : QStringLiteral("Confirme de novo para tentar outra vez."));
+        break;
+    case LostAnswer::NotRecorded: {
+        QString name = record.name;
+        if (!name.isEmpty()) name[0] = name[0].toUpper();
+        lines << QStringLiteral("%1 nao foi %2. Confirme para enviar de novo.").arg(name, registrado);
+        break;
+    }
+    }
+    return lines.join(u'\n');
+}
+
+void RequestDialog::showLostAnswer(LostAnswer state, const QString &text) {
+    Q_UNUSED(state);
+    QLabel *line = _failureLine;
+    if (!line) {
+        if (!_lostLine) {
+            // Above the buttons, so that it stays in view until the record is found or not.
+            _lostLine = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, Style::Tone::Danger, this);
+            _lostLine->setObjectName(QStringLiteral("lostAnswerLine"));
+            _lostLine->setWordWrap(true);
+            insertAboveButtons(_lostLine);
+        }
+        line = _lostLine;
+    }
+    line->setText(text);
+    line->show();
+}
+
+void RequestDialog::insertAboveButtons(QWidget *widget) {
+    auto *top = qobject_cast<QBoxLayout *>(layout());
+    if (!top) return;
+    const std::function<bool(QLayout *)> holdsButtons = [&](QLayout *l) {
+        for (int i = 0; i < l->count(); ++i) {
+            QLayoutItem *item = l->itemAt(i);
+            if (item->widget() && (item->widget() == _confirm || item->widget()->isAncestorOf(_confirm)))
+                return true;
+            if (item->layout() && holdsButtons(item->layout())) return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < top->count(); ++i) {
+        QLayoutItem *item = top->itemAt(i);
+        const bool buttons = (item->layout() && holdsButtons(item->layout())) ||
+                             (item->widget() && item->widget()->isAncestorOf(_confirm));
+        if (buttons) {
+            top->insertWidget(i, widget);
+            return;
+        }
+    }
+    top->addWidget(widget);
+}
+
+void RequestDialog::lockForLostAnswer(bool locked) {
+    if (!locked) {
+        for (const QPointer<QWidget> &widget : _locked)
+            if (widget) widget->setEnabled(true);
+        _locked.clear();
+        return;
+    }
+    const QList<QWidget *> widgets = findChildren<QWidget *>();
+    for (QWidget *widget : widgets) {
+        if (widget == _confirm || widget == _cancel || widget->isWindow()) continue;
+        if (widget->focusPolicy() == Qt::NoFocus || !widget->isEnabled()) continue;
+        if (widget->isAncestorOf(_confirm) || widget->isAncestorOf(_cancel)) continue;
+        widget->setEnabled(false);
+        _locked.emplace_back(widget);
+    }
+}
+
+QCoro::Task<bool> RequestDialog::askToSendDespiteLookAlikes() {
+    const LostAnswerRecord record =
+        _lostRecord.value_or(LostAnswerRecord{QStringLiteral("o registro"), QStringLiteral("Registro")});
+    ConfirmDialog::Pergunta pergunta{
+        QStringLiteral("%1 talvez %2")
+            .arg(record.title, record.feminine ? QStringLiteral("registrada") : QStringLiteral("registrado")),
+        QStringLiteral(
+            "Ha no servidor mais de um registro igual ao que foi enviado, feitos depois do envio, e "
+            "nao e possivel saber se um deles e este. Enviar de novo mesmo assim?"),
+        QStringLiteral("Enviar de novo"), ConfirmDialog::Tom::Aviso, QStringLiteral("Voltar")};
+    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
+    co_return sim == true;
+}
+
+QCoro::Task<> RequestDialog::askBeforeClosing() {
+    if (_asking) co_return;
+    _asking = true;
+    QPointer<RequestDialog> self(this);
+    const LostAnswerRecord record = *_lostRecord;
+    const QString registrado = record.feminine ? QStringLiteral("registrada") : QStringLiteral("registrado");
+    ConfirmDialog::Pergunta pergunta{
+        QStringLiteral("%1 nao %2")
+            .arg(record.title, record.feminine ? QStringLiteral("confirmada") : QStringLiteral("confirmado")),
+        QStringLiteral("Nao foi possivel confirmar se %1 foi %2. Fechar sem verificar?")
+            .arg(record.name, registrado),
+        QStringLiteral("Fechar"), ConfirmDialog::Tom::Perigo, QStringLiteral("Voltar")};
+    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
+    if (!self) co_return;
+    _asking = false;
+    if (sim == true) QDialog::reject();
 }
 
 void RequestDialog::succeeded() {
@@ -127,6 +329,11 @@ void RequestDialog::cancelled() {
 
 void RequestDialog::reject() {
     if (_busy && _closing == Closing::NotWhileBusy) return;
+    // A record that may be recorded is not left behind without a word.
+    if (_lost && !_busy && _lostRecord && _lostRecord->askBeforeClosing) {
+        askBeforeClosing();
+        return;
+    }
     QDialog::reject();
 }
 

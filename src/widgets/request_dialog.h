@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/verificacao.h"
 #include "theme/style_names.h"
 #include "widgets/snack_bar.h"
 
@@ -9,6 +10,7 @@
 #include <QPointer>
 
 #include <optional>
+#include <vector>
 
 class BusyButton;
 class MoneyField;
@@ -42,15 +44,32 @@ class QVBoxLayout;
 //
 // The dialog may be gone when send()'s wait ends (Esc, its opener went away): send() reads the fields
 // before its wait and touches no member after it; the base looks before it shows anything.
+//
+// A dialog that creates a record may lose its answer (a time-out, a connection closed after sending): the
+// server may have recorded it. send() then answers Outcome::unknown; the dialog says so, keeps what was sent
+// as it was, and its next confirmation first looks for the record (lookUp(), the provider's search): found,
+// it ends as a success and nothing is sent; not found, it sends again; more than one look-alike, it asks.
+// It never sends again on its own, and closing it before asks.
+//
+//   setLostAnswerRecord({QStringLiteral("o lancamento"), QStringLiteral("Lancamento")});   // constructor
+//   ... in send(): case Desfecho::Incerto: co_return Outcome::unknown(provider.error().value_or(...));
+//   QCoro::Task<RequestDialog::LookUp> NotaDialog::lookUp() {
+//       NotasProvider &provider = _provider;
+//       const ResultadoVerificacao r = co_await provider.verificarNota();
+//       co_return {r, Outcome::success(QStringLiteral("Nota salva com sucesso")), provider.error()...};
+//   }
 class RequestDialog : public QDialog {
     Q_OBJECT
 public:
     // What a request came to.
     struct Outcome {
         bool succeeded = false;
-        // Shown in the opener's window (or on the failure line); empty shows nothing.
+        // Shown in the opener's window (or on the failure line); empty shows nothing. For an unknown
+        // outcome, the failure met.
         QString message;
         SnackBar::Kind kind = SnackBar::Kind::Default;
+        // Sent and never answered: the server may have recorded it.
+        bool lost = false;
 
         static Outcome success(QString message = {}, SnackBar::Kind kind = SnackBar::Kind::Default) {
             return {true, std::move(message), kind};
@@ -59,6 +78,40 @@ public:
         static Outcome failure(QString message = {}, SnackBar::Kind kind = SnackBar::Kind::Default) {
             return {false, std::move(message), kind};
         }
+        static Outcome unknown(QString failure) {
+            return {false, std::move(failure), SnackBar::Kind::Failure, true};
+        }
+    };
+
+    // The record a dialog creates, as its texts name it once an answer is lost.
+    struct LostAnswerRecord {
+        // With its article, as in "Nao foi possivel confirmar se o lancamento foi registrado.".
+        QString name;
+        // Capitalised, without article, as in "Lancamento nao confirmado".
+        QString title;
+        bool feminine = false;
+        // After a search that did not find it, the user confirms again before it is sent (the checkout's
+        // sale and exchange, whose fields may then change); otherwise the same confirmation sends it.
+        bool confirmAfterNotFound = false;
+        // Closing the dialog while it is unknown asks first (the checkout's sale keeps it in its provider and
+        // shows it again, so its dialog does not ask).
+        bool askBeforeClosing = true;
+    };
+
+    // What the search for the record whose answer never came found.
+    struct LookUp {
+        ResultadoVerificacao result = ResultadoVerificacao::Falhou;
+        // Registrado: how the dialog ends, with the usual message.
+        Outcome found;
+        // Falhou: what the search met.
+        QString failure;
+    };
+
+    // Where a write whose answer never came stands, as the dialog shows it.
+    enum class LostAnswer {
+        Unknown,      // sent, no answer
+        NotRecorded,  // looked for and not found; confirming sends it again (confirmAfterNotFound)
+        LookUpFailed, // the search failed: still unknown
     };
 
     // Who may close the dialog.
@@ -88,6 +141,8 @@ public:
 
     bool isBusy() const { return _busy; }
     Closing closing() const { return _closing; }
+    // A record sent whose answer never came, until it is found or not.
+    bool isAnswerLost() const { return _lost; }
 
     // What the confirming button does: checks the fields, sends, shows the outcome. Ignored while busy.
     QCoro::Task<> submit();
@@ -111,6 +166,24 @@ protected:
     // Other controls that follow the busy state (the two buttons already do).
     virtual void busyChanged(bool busy) { Q_UNUSED(busy); }
 
+    // Names the record that send() may answer Outcome::unknown for; before the dialog is shown.
+    void setLostAnswerRecord(LostAnswerRecord record);
+    // Looks for the record whose answer never came (the provider's search); touches no member after its
+    // wait. Only dialogs that answer Outcome::unknown are asked.
+    virtual QCoro::Task<LookUp> lookUp();
+    // Shows where a lost answer stands: by default `text` on the failure line (or in the opener's window).
+    virtual void showLostAnswer(LostAnswer state, const QString &text);
+    // Keeps what was sent as it was while it is unknown: by default every input of the dialog but its two
+    // buttons is disabled, and enabled again after.
+    virtual void lockForLostAnswer(bool locked);
+    // The user chose to send again although more than one record on the server could be the one sent: a
+    // provider that holds back its writes while one is unknown (the checkout's) lets this one go.
+    virtual void resendAccepted() {}
+    // A dialog opened over a record still unknown in its provider (the checkout's sale): it starts unknown.
+    void setAnswerLost(const QString &failure);
+    // The texts of where a lost answer stands, for a dialog that shows them in a place of its own.
+    QString lostAnswerText(LostAnswer state, const QString &failure) const;
+
     void setBusy(bool busy);
     // Before the dialog is shown (it changes the window's buttons).
     void setClosing(Closing closing);
@@ -131,11 +204,25 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // After a success, or a record found: the message in the opener's window, then succeeded().
+    void finish(const Outcome &outcome);
+    void setLost(bool lost);
+    // Into the dialog's column, just above the row that holds the buttons.
+    void insertAboveButtons(QWidget *widget);
+    // Whether to send again although more than one record on the server could be the one sent.
+    QCoro::Task<bool> askToSendDespiteLookAlikes();
+    QCoro::Task<> askBeforeClosing();
+
     bool _busy = false;
+    bool _lost = false;
+    bool _asking = false;
+    std::optional<LostAnswerRecord> _lostRecord;
+    std::vector<QPointer<QWidget>> _locked;
     Closing _closing = Closing::Free;
     QPushButton *_cancel = nullptr;
     BusyButton *_confirm = nullptr;
     QLabel *_failureLine = nullptr;
+    QLabel *_lostLine = nullptr;
 };
 
 // Rows and fields that dialogs repeat.

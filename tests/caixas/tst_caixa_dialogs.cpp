@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "caixas_fixture.h"
+#include "lost_answer.h"
 #include "printing/print_service.h"
 #include "providers/configuracoes_provider.h"
 #include "screens/caixas/abrir_caixa_dialog.h"
@@ -264,6 +265,29 @@ private slots:
             QCOMPARE(d->itens().size(), 2); // nothing lost; the user may retry
             QVERIFY(buttonNamed(d, QStringLiteral("Importar 2 lancamentos"))->isEnabled());
         }
+    }
+
+    // The batch whose answer was lost is looked for before it goes again: its lines are recorded once.
+    void importLostAnswer_data() {
+        QTest::addColumn<bool>("registrou");
+        QTest::newRow("recorded, then the connection dropped") << true;
+        QTest::newRow("dropped before recording") << false;
+    }
+    void importLostAnswer() {
+        QFETCH(bool, registrou);
+        const QString path = dir.filePath(QStringLiteral("banco.csv"));
+        writeFile(path, "Data,Historico,Valor\r\n01/03,Tarifa,\"-12,50\"\r\n02/03,Deposito,\"1.234,56\"\r\n");
+        QPointer<ImportarCsvDialog> d = new ImportarCsvDialog(provider(), 3, window.get());
+        d->open();
+        d->lerArquivo(path);
+        const qsizetype antes = server().store().all(QStringLiteral("caixa_movimentos")).size();
+        const int envios = confirmTwiceOverALostAnswer(
+            d, server(), POST, QStringLiteral("/api/caixas/lancamento/batch"), registrou,
+            [&] { buttonNamed(d, QStringLiteral("Importar 2 lancamentos"))->click(); });
+        QCOMPARE(envios, registrou ? 1 : 2);
+        QCOMPARE(server().store().all(QStringLiteral("caixa_movimentos")).size(), antes + 2);
+        QCOMPARE(snackText(window.get()), QStringLiteral("2 lancamentos importados com sucesso"));
+        QCOMPARE(f->caixa(3).value("saldo_atual").toDouble(), 350.0 - 12.5 + 1234.56);
     }
 
     void importFilesAndColumns() {

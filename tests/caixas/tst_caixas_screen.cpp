@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "caixas_fixture.h"
+#include "lost_answer.h"
 #include "screens/caixas/caixa_dialogs.h"
 #include "screens/caixas/caixas_screen.h"
 #include "test_main.h"
@@ -191,8 +192,9 @@ private slots:
         QSignalSpy inserted(m, &QAbstractItemModel::rowsInserted);
         QSignalSpy removed(m, &QAbstractItemModel::rowsRemoved);
         QSignalSpy reset(m, &QAbstractItemModel::modelReset);
-        QVERIFY(
-            awaitTask(f->provider().lancamento(3, QStringLiteral("entrada"), 5, QStringLiteral("Troco"))));
+        QCOMPARE(
+            awaitTask(f->provider().lancamento(3, QStringLiteral("entrada"), 5, QStringLiteral("Troco"))),
+            Desfecho::Registrado);
         QTRY_COMPARE(m->rowCount(), 4);
         QTRY_COMPARE(screen->area(), CaixasScreen::Area::Tabela);
         QCOMPARE(inserted.size(), 1);
@@ -363,6 +365,84 @@ private slots:
         QCOMPARE(sent, (QJsonObject{{"caixa_origem_id", 3}, {"caixa_destino_id", 2}, {"valor", 120.0}}));
         QTRY_COMPARE(saldo(), QStringLiteral("R$\u00a0230,00"));
         QCOMPARE(f->caixa(2).value("saldo_atual").toDouble(), 120.0);
+    }
+
+    // An entry or a transfer whose answer was lost is looked for before it goes again: one record, whether
+    // the server recorded the first try or not.
+    void lostAnswers_data() {
+        QTest::addColumn<QString>("escrita");
+        QTest::addColumn<bool>("registrou");
+        for (const char *escrita : {"lancamento", "transferencia"}) {
+            QTest::addRow("%s recorded, then the connection dropped", escrita) << escrita << true;
+            QTest::addRow("%s dropped before recording", escrita) << escrita << false;
+        }
+    }
+    void lostAnswers() {
+        QFETCH(QString, escrita);
+        QFETCH(bool, registrou);
+        f->server().store().update(QStringLiteral("caixas"), 2, QJsonObject{{"status", "aberto"}});
+        showScreen();
+        choose(3);
+        const bool lancamento = escrita == u"lancamento";
+        buttonNamed(screen.get(), lancamento ? QStringLiteral("Lancamento") : QStringLiteral("Transferir"))
+            ->click();
+        QPointer<RequestDialog> d;
+        QTRY_VERIFY((d = lancamento
+                             ? static_cast<RequestDialog *>(shownDialog<LancamentoDialog>(screen.get()))
+                             : shownDialog<TransferenciaDialog>(screen.get())));
+        if (!lancamento) {
+            QComboBox *destino = d->findChildren<QComboBox *>().at(1);
+            destino->setCurrentIndex(destino->findData(2));
+            emit destino->activated(destino->currentIndex());
+        }
+        d->findChild<MoneyField *>()->setText(QStringLiteral("40"));
+        const qsizetype antes = server().store().all(QStringLiteral("caixa_movimentos")).size();
+        const QString confirmar = lancamento ? QStringLiteral("Confirmar") : QStringLiteral("Transferir");
+        const int envios =
+            confirmTwiceOverALostAnswer(d, server(), POST, QStringLiteral("/api/caixas/") + escrita,
+                                        registrou, [&] { buttonNamed(d, confirmar)->click(); });
+        QCOMPARE(envios, registrou ? 1 : 2);
+        QCOMPARE(server().store().all(QStringLiteral("caixa_movimentos")).size(),
+                 antes + (lancamento ? 1 : 2));
+        QTRY_COMPARE(saldo(),
+                     lancamento ? QStringLiteral("R$\u00a0390,00") : QStringLiteral("R$\u00a0310,00"));
+    }
+
+    // Twelve entries through a server that drops every third answer after recording and the next one
+    // before: each is recorded once.
+    void entriesOverADroppingServer() {
+        showScreen();
+        choose(3);
+        const qsizetype antes = server().store().all(QStringLiteral("caixa_movimentos")).size();
+        int tentativa = 0;
+        for (int i = 1; i <= 12; ++i) {
+            buttonNamed(screen.get(), QStringLiteral("Lancamento"))->click();
+            QPointer<LancamentoDialog> d;
+            QTRY_VERIFY((d = shownDialog<LancamentoDialog>(screen.get())));
+            d->findChild<MoneyField *>()->setText(QString::number(i));
+            d->findChild<QPlainTextEdit *>()->setPlainText(QStringLiteral("Reforco"));
+            // Confirmed until it ends, as a cashier would.
+            for (int vez = 0; d && d->isVisible() && vez < 4; ++vez) {
+                ++tentativa;
+                if (tentativa % 3 == 0 || tentativa % 3 == 1)
+                    loseNextAnswer(server(), POST, QStringLiteral("/api/caixas/lancamento"),
+                                   tentativa % 3 == 0);
+                buttonNamed(d, QStringLiteral("Confirmar"))->click();
+                QTRY_VERIFY(!d || !d->isVisible() || !d->isBusy());
+                server().clearOverrides();
+            }
+            QTRY_VERIFY(!d || !d->isVisible());
+        }
+        const QList<QJsonObject> novos =
+            server().store().find(QStringLiteral("caixa_movimentos"), [](const QJsonObject &m) {
+                return m.value("descricao").toString() == u"Reforco";
+            });
+        QCOMPARE(novos.size(), 12);
+        QCOMPARE(server().store().all(QStringLiteral("caixa_movimentos")).size(), antes + 12);
+        double soma = 0;
+        for (const QJsonObject &m : novos)
+            soma += m.value("valor").toDouble();
+        QCOMPARE(soma, 78.0);
     }
 
     void dialogClosedWhileItsRequestRuns() {

@@ -5,6 +5,7 @@
 
 #include "backend_fixture.h"
 #include "config/api_config.h"
+#include "lost_answer.h"
 #include "providers/caixas_provider.h"
 #include "services/api_client.h"
 #include "services/extrato_import_service.h"
@@ -18,6 +19,17 @@ const QString POST = QStringLiteral("POST");
 
 QJsonObject caixaJson(qint64 id, const QString &nome, double saldo, const QString &status) {
     return {{"id", id}, {"nome", nome}, {"saldo_atual", saldo}, {"status", status}};
+}
+
+// A movement of a register as the server keeps it, `segundos` after now.
+QJsonObject movimento(qint64 caixa, const QString &tipo, double valor, const QString &descricao,
+                      int segundos) {
+    return {{"caixa_id", caixa},
+            {"tipo", tipo},
+            {"valor", valor},
+            {"descricao", descricao},
+            {"categoria", "lancamento"},
+            {"criado_em", QDateTime::currentDateTime().addSecs(segundos).toString("yyyy-MM-ddTHH:mm:ss")}};
 }
 
 QStringList keysOf(const QByteArray &body) {
@@ -182,7 +194,8 @@ private slots:
     }
 
     void entryAlwaysSendsItsDescription() {
-        QVERIFY(awaitTask(provider->lancamento(3, QStringLiteral("saida"), 20.5, QString())));
+        QCOMPARE(awaitTask(provider->lancamento(3, QStringLiteral("saida"), 20.5, QString())),
+                 Desfecho::Registrado);
         const auto sent = server().requestsTo(POST, QStringLiteral("/api/caixas/lancamento"));
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().json(),
@@ -193,7 +206,8 @@ private slots:
     }
 
     void entryIntoAClosedRegisterFails() {
-        QVERIFY(!awaitTask(provider->lancamento(1, QStringLiteral("entrada"), 10, QStringLiteral("x"))));
+        QCOMPARE(awaitTask(provider->lancamento(1, QStringLiteral("entrada"), 10, QStringLiteral("x"))),
+                 Desfecho::Falhou);
         QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("Caixa esta fechado")));
         QVERIFY(
             server().requestsTo(GET, QStringLiteral("/api/caixas")).isEmpty()); // no reload after a failure
@@ -214,7 +228,7 @@ private slots:
         QFETCH(QStringList, keys);
         awaitTask(provider->abrirCaixa(2, 0));
         server().clearLog();
-        QVERIFY(awaitTask(provider->transferencia(3, 2, 100.0, descricao)));
+        QCOMPARE(awaitTask(provider->transferencia(3, 2, 100.0, descricao)), Desfecho::Registrado);
         const auto sent = server().requestsTo(POST, QStringLiteral("/api/caixas/transferencia"));
         QCOMPARE(keysOf(sent.first().body), keys);
         QCOMPARE(caixaNoServidor(3)->saldoAtual, 250.0);
@@ -240,6 +254,123 @@ private slots:
 
         QVERIFY(!awaitTask(provider->importarCsvBatch(1, itens))); // closed register
         QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("Caixa esta fechado")));
+    }
+
+    // ------------------------------------------------------------ writes whose answer never came
+
+    // A withdrawal of R$ 50,00 "Troco" on register 3 loses its answer before the server records it; what the
+    // server holds then decides the search: look-alikes never pass for it, only a movement recorded after the
+    // try, not held before it, by type, amount and description; two such cannot be told apart.
+    void entryLookAlikes_data() {
+        QTest::addColumn<QList<QJsonObject>>("servidor");
+        QTest::addColumn<bool>("conhecidoAntes");
+        QTest::addColumn<int>("resultado");
+        const auto igual = [](int segundos) { return movimento(3, "saida", 50, "Troco", segundos); };
+        QTest::newRow("nothing") << QList<QJsonObject>{} << false << int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("the same a minute earlier")
+            << QList<QJsonObject>{igual(-60)} << false << int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("another register") << QList<QJsonObject>{movimento(2, "saida", 50, "Troco", 2)}
+                                          << false << int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("an entry") << QList<QJsonObject>{movimento(3, "entrada", 50, "Troco", 2)} << false
+                                  << int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("a cent more") << QList<QJsonObject>{movimento(3, "saida", 50.01, "Troco", 2)} << false
+                                     << int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("another description") << QList<QJsonObject>{movimento(3, "saida", 50, "Sangria", 2)}
+                                             << false << int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("the same, held before the try")
+            << QList<QJsonObject>{igual(2)} << true << int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("recorded") << QList<QJsonObject>{igual(2)} << false
+                                  << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("recorded, another held before")
+            << QList<QJsonObject>{igual(2), igual(2)} << true << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("two alike after the try")
+            << QList<QJsonObject>{igual(2), igual(3)} << false << int(ResultadoVerificacao::Ambiguo);
+    }
+    void entryLookAlikes() {
+        QFETCH(QList<QJsonObject>, servidor);
+        QFETCH(bool, conhecidoAntes);
+        QFETCH(int, resultado);
+        // What the client held before the try: the first look-alike, loaded with the register's movements.
+        if (conhecidoAntes) {
+            server().store().create("caixa_movimentos", servidor.takeFirst());
+            awaitTask(provider->carregarMovimentos(3));
+        }
+        loseNextAnswer(server(), POST, "/api/caixas/lancamento", false);
+        QCOMPARE(awaitTask(provider->lancamento(3, "saida", 50, "Troco")), Desfecho::Incerto);
+        QVERIFY(provider->error());
+        for (const QJsonObject &m : servidor)
+            server().store().create("caixa_movimentos", m);
+        QCOMPARE(int(awaitTask(provider->verificarLancamento())), resultado);
+        QCOMPARE(server().requestsTo(POST, "/api/caixas/lancamento").size(), 1);
+    }
+
+    // A transfer is found by its two movements, each on its register.
+    void transferLookAlikes_data() {
+        QTest::addColumn<QList<QJsonObject>>("servidor");
+        QTest::addColumn<int>("resultado");
+        QTest::newRow("both sides") << QList<QJsonObject>{movimento(3, "saida", 80, "Reforco", 1),
+                                                          movimento(2, "entrada", 80, "Reforco", 1)}
+                                    << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("neither") << QList<QJsonObject>{} << int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("both sides, a minute earlier")
+            << QList<QJsonObject>{movimento(3, "saida", 80, "Reforco", -60),
+                                  movimento(2, "entrada", 80, "Reforco", -60)}
+            << int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("into another register")
+            << QList<QJsonObject>{movimento(3, "saida", 80, "Reforco", 1),
+                                  movimento(1, "entrada", 80, "Reforco", 1)}
+            << int(ResultadoVerificacao::Ambiguo);
+        QTest::newRow("another amount") << QList<QJsonObject>{movimento(3, "saida", 8, "Reforco", 1),
+                                                              movimento(2, "entrada", 8, "Reforco", 1)}
+                                        << int(ResultadoVerificacao::NaoRegistrado);
+    }
+    void transferLookAlikes() {
+        QFETCH(QList<QJsonObject>, servidor);
+        QFETCH(int, resultado);
+        loseNextAnswer(server(), POST, "/api/caixas/transferencia", false);
+        QCOMPARE(awaitTask(provider->transferencia(3, 2, 80, "Reforco")), Desfecho::Incerto);
+        for (const QJsonObject &m : servidor)
+            server().store().create("caixa_movimentos", m);
+        QCOMPARE(int(awaitTask(provider->verificarTransferencia())), resultado);
+    }
+
+    // A statement import is found when every line is there once, not found when none is.
+    void importLookAlikes_data() {
+        QTest::addColumn<QList<QJsonObject>>("servidor");
+        QTest::addColumn<int>("resultado");
+        const QJsonObject pix = movimento(3, "entrada", 120, "PIX recebido", 1);
+        const QJsonObject tarifa = movimento(3, "saida", 12.9, "Tarifa", 1);
+        QTest::newRow("every line") << QList<QJsonObject>{pix, pix, tarifa}
+                                    << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("no line") << QList<QJsonObject>{} << int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("one of two alike lines")
+            << QList<QJsonObject>{pix, tarifa} << int(ResultadoVerificacao::Ambiguo);
+        QTest::newRow("every line, an hour earlier")
+            << QList<QJsonObject>{movimento(3, "entrada", 120, "PIX recebido", -3600),
+                                  movimento(3, "entrada", 120, "PIX recebido", -3600),
+                                  movimento(3, "saida", 12.9, "Tarifa", -3600)}
+            << int(ResultadoVerificacao::NaoRegistrado);
+    }
+    void importLookAlikes() {
+        QFETCH(QList<QJsonObject>, servidor);
+        QFETCH(int, resultado);
+        loseNextAnswer(server(), POST, "/api/caixas/lancamento/batch", false);
+        const QList<CsvItem> itens{
+            {"PIX recebido", 120, "entrada"}, {"PIX recebido", 120, "entrada"}, {"Tarifa", 12.9, "saida"}};
+        QVERIFY(!awaitTask(provider->importarCsvBatch(3, itens)));
+        QVERIFY(provider->importacaoIncerta());
+        for (const QJsonObject &m : servidor)
+            server().store().create("caixa_movimentos", m);
+        QCOMPARE(int(awaitTask(provider->verificarImportacao())), resultado);
+        QCOMPARE(provider->importacaoIncerta(), resultado != int(ResultadoVerificacao::Registrado) &&
+                                                    resultado != int(ResultadoVerificacao::NaoRegistrado));
+    }
+
+    // A refusal is an answer: nothing is unknown.
+    void aRefusalIsNoLostAnswer() {
+        QCOMPARE(awaitTask(provider->lancamento(1, "entrada", 10, "x")), Desfecho::Falhou);
+        QCOMPARE(awaitTask(provider->verificarLancamento()), ResultadoVerificacao::NaoRegistrado);
+        QVERIFY(server().requestsTo(GET, "/api/caixas/movimentos").isEmpty());
     }
 
     void summary() {

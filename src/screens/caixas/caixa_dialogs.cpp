@@ -77,6 +77,7 @@ LancamentoDialog::LancamentoDialog(CaixasProvider &provider, qint64 caixaId, QWi
     , _provider(provider)
     , _caixaId(caixaId) {
     setWindowTitle(QStringLiteral("Novo Lancamento"));
+    setLostAnswerRecord({QStringLiteral("o lancamento"), QStringLiteral("Lancamento")});
     setFixedWidth(400);
     QVBoxLayout *layout = DialogKit::column(this);
     layout->addWidget(ThemeKit::titleRow(QStringLiteral("add_card"), &AppTheme::primaryColor,
@@ -112,10 +113,18 @@ std::optional<QString> LancamentoDialog::refusal() {
 }
 
 QCoro::Task<RequestDialog::Outcome> LancamentoDialog::send() {
-    const bool ok = co_await _provider.lancamento(_caixaId, _tipo, *parseBrDouble(_valor->text().trimmed()),
-                                                  _descricao->toPlainText().trimmed());
+    CaixasProvider &provider = _provider;
+    const Desfecho desfecho = co_await provider.lancamento(
+        _caixaId, _tipo, *parseBrDouble(_valor->text().trimmed()), _descricao->toPlainText().trimmed());
+    if (desfecho == Desfecho::Incerto) co_return Outcome::unknown(provider.error().value_or(QString()));
     // A refusal shows in the screen's movement area behind the dialog.
-    co_return ok ? Outcome::success() : Outcome::failure();
+    co_return desfecho == Desfecho::Registrado ? Outcome::success() : Outcome::failure();
+}
+
+QCoro::Task<RequestDialog::LookUp> LancamentoDialog::lookUp() {
+    CaixasProvider &provider = _provider;
+    const ResultadoVerificacao resultado = co_await provider.verificarLancamento();
+    co_return LookUp{resultado, Outcome::success(), provider.error().value_or(QString())};
 }
 
 // ------------------------------------------------------------------ transfer
@@ -125,6 +134,7 @@ TransferenciaDialog::TransferenciaDialog(CaixasProvider &provider, qint64 caixaI
     , _provider(provider)
     , _origemId(caixaId) {
     setWindowTitle(QStringLiteral("Transferencia entre Caixas"));
+    setLostAnswerRecord({QStringLiteral("a transferencia"), QStringLiteral("Transferencia"), true});
     setFixedWidth(440);
     QVBoxLayout *layout = DialogKit::column(this);
     layout->addWidget(ThemeKit::titleRow(QStringLiteral("swap_horiz"), &AppTheme::primaryColor,
@@ -193,10 +203,28 @@ std::optional<QString> TransferenciaDialog::refusal() {
 }
 
 QCoro::Task<RequestDialog::Outcome> TransferenciaDialog::send() {
-    const bool ok = co_await _provider.transferencia(
+    CaixasProvider &provider = _provider;
+    const Desfecho desfecho = co_await provider.transferencia(
         _origemId, *_destinoId, *parseBrDouble(_valor->text().trimmed()), _descricao->text().trimmed());
-    co_return ok ? Outcome::success(QStringLiteral("Transferencia realizada com sucesso"))
-                 : Outcome::failure();
+    switch (desfecho) {
+    case Desfecho::Registrado:
+        co_return sucesso();
+    case Desfecho::Incerto:
+        co_return Outcome::unknown(provider.error().value_or(QString()));
+    case Desfecho::Falhou:
+        break;
+    }
+    co_return Outcome::failure();
+}
+
+QCoro::Task<RequestDialog::LookUp> TransferenciaDialog::lookUp() {
+    CaixasProvider &provider = _provider;
+    const ResultadoVerificacao resultado = co_await provider.verificarTransferencia();
+    co_return LookUp{resultado, sucesso(), provider.error().value_or(QString())};
+}
+
+RequestDialog::Outcome TransferenciaDialog::sucesso() {
+    return Outcome::success(QStringLiteral("Transferencia realizada com sucesso"));
 }
 
 } // namespace caixas_screen

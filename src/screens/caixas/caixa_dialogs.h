@@ -43,6 +43,7 @@ public:
 private:
     std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
+    QCoro::Task<LookUp> lookUp() override;
 
     CaixasProvider &_provider;
     qint64 _caixaId;
@@ -63,6 +64,8 @@ public:
 private:
     std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
+    QCoro::Task<LookUp> lookUp() override;
+    static Outcome sucesso();
     void _rebuild();
     // Fills a drop-down with the registers but the one left out, showing the chosen one (or the hint).
     void _buildCaixaDropdown(QComboBox *combo, std::optional<qint64> leaveOut, std::optional<qint64> chosen);

@@ -39,6 +39,7 @@ ImportarCsvDialog::ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, Q
     , _provider(provider)
     , _caixaId(caixaId) {
     setWindowTitle(QStringLiteral("Importar CSV Bancario"));
+    setLostAnswerRecord({QStringLiteral("a importacao"), QStringLiteral("Importacao"), true});
     setFixedSize(700, 600);
     QVBoxLayout *layout = DialogKit::column(this, 12);
     layout->addWidget(ThemeKit::titleRow(QStringLiteral("upload_file"), &AppTheme::primaryColor,
@@ -242,6 +243,8 @@ QCoro::Task<RequestDialog::Outcome> ImportarCsvDialog::send() {
     CaixasProvider &provider = _provider;
     const QString enviados = QString::number(_itens.size());
     const std::optional<QJsonObject> resposta = co_await provider.importarCsvBatch(_caixaId, _itens);
+    if (!resposta && provider.importacaoIncerta())
+        co_return Outcome::unknown(provider.error().value_or(QString()));
     if (!resposta) {
         const auto &erro = provider.error();
         co_return Outcome::failure(QStringLiteral("Erro: ") +
@@ -249,6 +252,16 @@ QCoro::Task<RequestDialog::Outcome> ImportarCsvDialog::send() {
     }
     co_return Outcome::success(importadosDe(*resposta).value_or(enviados) +
                                QStringLiteral(" lancamentos importados com sucesso"));
+}
+
+QCoro::Task<RequestDialog::LookUp> ImportarCsvDialog::lookUp() {
+    CaixasProvider &provider = _provider;
+    // Found, every line is on the register: as many as were sent.
+    const QString enviados = QString::number(_itens.size());
+    const ResultadoVerificacao resultado = co_await provider.verificarImportacao();
+    co_return LookUp{resultado,
+                     Outcome::success(enviados + QStringLiteral(" lancamentos importados com sucesso")),
+                     provider.error().value_or(QString())};
 }
 
 void ImportarCsvDialog::_baixarModelo() {

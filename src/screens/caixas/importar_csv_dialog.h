@@ -33,6 +33,7 @@ public:
 private:
     std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
+    QCoro::Task<LookUp> lookUp() override;
     void busyChanged(bool busy) override;
     void _pickFile();
     void _baixarModelo();

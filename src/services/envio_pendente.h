@@ -1,0 +1,75 @@
+#pragma once
+
+#include "services/envio_incerto.h"
+#include "services/verificacao.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+
+#include <exception>
+#include <optional>
+
+// One kind of write (a register entry, a return, ...) as its provider keeps it while an answer may be lost:
+// the try going out, and the one whose answer never came until a search settles it.
+//
+//   _lancamentos.iniciar(corpo, conhecidos);                // before the post
+//   try { co_await _api->post(url, corpo); } catch (const std::exception &e) {
+//       if (!self) ...; co_return _lancamentos.falhou(e);   // Incerto keeps it pending
+//   }
+//   _lancamentos.registrado();
+//   ...
+//   co_return co_await envio_incerto::verificar(this, _lancamentos, procurar, falhou);
+class EnvioPendente {
+public:
+    // A try of `tentativa.corpo` goes out now, with what the kind's search needs beside the body (its total,
+    // the records already known). Trying again the body of the first try whose answer never came keeps that
+    // try's time and known records: a late recording of it is still found.
+    void iniciar(EnvioIncerto tentativa);
+    void iniciar(QJsonObject corpo, QStringList conhecidos = {});
+    // The try was recorded (answered): nothing is pending any more.
+    void registrado();
+    // The try failed: unanswered (outcomeUnknown), it is pending with the failure's text and this answers
+    // Incerto; answered or never sent, nothing is pending and this answers Falhou.
+    Desfecho falhou(const std::exception &e);
+    // A search settled it: found (nothing pending), or not there (it may go again, its first try's time
+    // kept). Ambiguo and Falhou leave it pending.
+    void apurado(ResultadoVerificacao resultado);
+    // Given up (the cart emptied): nothing pending, nothing kept.
+    void esquecer();
+
+    const std::optional<EnvioIncerto> &pendente() const { return _pendente; }
+
+private:
+    std::optional<EnvioIncerto> _tentativa;
+    std::optional<EnvioIncerto> _primeiro;
+    std::optional<EnvioIncerto> _pendente;
+};
+
+namespace envio_incerto {
+
+// Looks for `pendente`'s write with `procurar` (a coroutine taking the EnvioIncerto and answering how many
+// records of the server may be it, known ones set aside) and settles it by what it found. A failed search
+// hands its failure to `falhou` and leaves the write pending. Nothing is touched once `dono`, the provider
+// that holds `pendente`, has gone.
+template <typename Procurar, typename Falhou>
+QCoro::Task<ResultadoVerificacao> verificar(QObject *dono, EnvioPendente &pendente, Procurar procurar,
+                                            Falhou falhou) {
+    if (!pendente.pendente()) co_return ResultadoVerificacao::NaoRegistrado;
+    const EnvioIncerto envio = *pendente.pendente();
+    QPointer<QObject> vivo(dono);
+    ResultadoVerificacao resultado = ResultadoVerificacao::Falhou;
+    try {
+        const qsizetype encontrados = co_await procurar(envio);
+        if (!vivo) co_return ResultadoVerificacao::Falhou;
+        resultado = resultadoPara(encontrados);
+    } catch (const std::exception &e) {
+        if (!vivo) co_return ResultadoVerificacao::Falhou;
+        falhou(e);
+        co_return ResultadoVerificacao::Falhou;
+    }
+    pendente.apurado(resultado);
+    co_return resultado;
+}
+
+} // namespace envio_incerto

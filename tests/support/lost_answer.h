@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class DevServer;
+class RequestDialog;
+
+// The next request to `method path` loses its answer: the stand-in carries it out (`recorded`) or not, then
+// closes the connection without a word, as a dropped Wi-Fi or a proxy's time-out does.
+void loseNextAnswer(DevServer &server, const QString &method, const QString &path, bool recorded);
+
+// A write through `dialog`, sent by `confirm`, whose answer is lost after the stand-in recorded it or before:
+// the dialog must say that the outcome is unknown and stay open; `confirm` again must end it as a success.
+// Answers how many times the write reached the stand-in (1 when the first was recorded and found, 2 when it
+// was not and went again), or -1 after failing the test when the dialog did not do so.
+int confirmTwiceOverALostAnswer(RequestDialog *dialog, DevServer &server, const QString &method,
+                                const QString &path, bool recorded, const std::function<void()> &confirm);

@@ -1,0 +1,249 @@
+#include <QCoroSignal>
+#include <QLabel>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "test_main.h"
+#include "test_support.h"
+#include "widget_helpers.h"
+#include "widgets/confirm_dialog.h"
+#include "widgets/money_field.h"
+#include "widgets/request_dialog.h"
+
+#include <memory>
+
+namespace tst_lost_answer {
+
+// Stands for the server: holds each write and each search until the test answers it.
+class Servidor : public QObject {
+    Q_OBJECT
+public:
+    int envios = 0;
+    int buscas = 0;
+    void responder(bool registrado) { emit enviado(registrado ? 1 : 0); }
+    void perderResposta() { emit enviado(2); }
+    void encontrar(ResultadoVerificacao resultado) { emit buscado(int(resultado)); }
+
+signals:
+    void enviado(int desfecho);
+    void buscado(int resultado);
+};
+
+// A dialog that records a note, whose answer may be lost.
+class NotaDialog : public RequestDialog {
+    Q_OBJECT
+public:
+    NotaDialog(Servidor &servidor, bool confirmarAposNaoAchar, QWidget *parent)
+        : RequestDialog(parent)
+        , _servidor(servidor) {
+        setLostAnswerRecord({QStringLiteral("a nota"), QStringLiteral("Nota"), true, confirmarAposNaoAchar});
+        QVBoxLayout *layout = DialogKit::column(this);
+        _valor = DialogKit::addMoneyField(layout, QStringLiteral("Valor"), this);
+        submitOnEnter(_valor);
+        layout->addLayout(buttonRow({.confirm = QStringLiteral("Salvar")}));
+    }
+
+    MoneyField *valor() const { return _valor; }
+    // The text shown where a lost answer stands.
+    QString aviso() const {
+        for (QLabel *label : findChildren<QLabel *>())
+            if (label->objectName() == u"lostAnswerLine" && label->isVisible()) return label->text();
+        return {};
+    }
+
+private:
+    QCoro::Task<Outcome> send() override {
+        Servidor *servidor = &_servidor;
+        ++servidor->envios;
+        const int desfecho = co_await qCoro(servidor, &Servidor::enviado);
+        if (desfecho == 2) co_return Outcome::unknown(QStringLiteral("Tempo de conexao esgotado"));
+        co_return desfecho == 1 ? Outcome::success(QStringLiteral("Nota salva")) : Outcome::failure();
+    }
+
+    QCoro::Task<LookUp> lookUp() override {
+        Servidor *servidor = &_servidor;
+        ++servidor->buscas;
+        const int resultado = co_await qCoro(servidor, &Servidor::buscado);
+        co_return LookUp{ResultadoVerificacao(resultado), Outcome::success(QStringLiteral("Nota salva")),
+                         QStringLiteral("Servidor indisponivel")};
+    }
+
+    Servidor &_servidor;
+    MoneyField *_valor;
+};
+
+// A write whose answer never came, as every request dialog handles it: it says so, keeps what was sent, and
+// looks for it before anything goes again; it never sends again on its own.
+class TestLostAnswer : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<Servidor> servidor;
+    QPointer<NotaDialog> dialog;
+
+    void abrir(bool confirmarAposNaoAchar = false) {
+        dialog = new NotaDialog(*servidor, confirmarAposNaoAchar, window.get());
+        dialog->open();
+    }
+
+    // Sends 10 and loses its answer.
+    void perder() {
+        dialog->valor()->setText(QStringLiteral("10"));
+        QTest::keyClick(dialog->valor(), Qt::Key_Return);
+        QCOMPARE(servidor->envios, 1);
+        servidor->perderResposta();
+        QTRY_VERIFY(dialog->isAnswerLost());
+        QVERIFY(!dialog->isBusy());
+    }
+
+    void confirmar() { buttonNamed(dialog, QStringLiteral("Salvar"))->click(); }
+
+private slots:
+    void init() {
+        window = std::make_unique<QWidget>();
+        window->resize(800, 600);
+        window->show();
+        servidor = std::make_unique<Servidor>();
+        abrir();
+    }
+
+    void cleanup() {
+        window.reset();
+        // What is still held ends now, after its dialog.
+        servidor->perderResposta();
+        servidor->encontrar(ResultadoVerificacao::Falhou);
+        QCoreApplication::processEvents();
+        servidor.reset();
+    }
+
+    void saysSoAndKeepsWhatWasSent() {
+        perder();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->aviso(), QStringLiteral("Nao foi possivel confirmar se a nota foi registrada.\n"
+                                                 "Tempo de conexao esgotado\n"
+                                                 "Ao confirmar de novo, o servidor sera consultado antes de "
+                                                 "qualquer novo envio."));
+        QVERIFY(!dialog->valor()->isEnabled());
+        QVERIFY(buttonNamed(dialog, QStringLiteral("Salvar"))->isEnabled());
+        // Nothing more went out, and nothing goes on its own.
+        QTest::qWait(0);
+        QCOMPARE(servidor->envios, 1);
+        QCOMPARE(servidor->buscas, 0);
+    }
+
+    // The next confirmation looks first: found, it ends as a success and sends nothing; not found, it sends;
+    // a failed search keeps it unknown.
+    void theNextConfirmationLooksFirst_data() {
+        QTest::addColumn<int>("resultado");
+        QTest::addColumn<int>("envios");
+        QTest::newRow("found") << int(ResultadoVerificacao::Registrado) << 1;
+        QTest::newRow("not found") << int(ResultadoVerificacao::NaoRegistrado) << 2;
+        QTest::newRow("search failed") << int(ResultadoVerificacao::Falhou) << 1;
+    }
+    void theNextConfirmationLooksFirst() {
+        QFETCH(int, resultado);
+        QFETCH(int, envios);
+        perder();
+        confirmar();
+        QCOMPARE(servidor->buscas, 1);
+        QCOMPARE(servidor->envios, 1);
+        QVERIFY(dialog->isBusy());
+        servidor->encontrar(ResultadoVerificacao(resultado));
+        QTRY_COMPARE(servidor->envios, envios);
+        switch (ResultadoVerificacao(resultado)) {
+        case ResultadoVerificacao::Registrado:
+            QTRY_VERIFY(!dialog->isVisible());
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+            QCOMPARE(snackText(window.get()), QStringLiteral("Nota salva"));
+            break;
+        case ResultadoVerificacao::NaoRegistrado:
+            QVERIFY(!dialog->isAnswerLost());
+            QVERIFY(dialog->aviso().isEmpty());
+            servidor->responder(true);
+            QTRY_VERIFY(!dialog->isVisible());
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+            break;
+        default:
+            QTRY_VERIFY(!dialog->isBusy());
+            QVERIFY(dialog->isAnswerLost());
+            QVERIFY(!dialog->valor()->isEnabled());
+            QCOMPARE(dialog->aviso(), QStringLiteral("Nao foi possivel verificar a nota.\n"
+                                                     "Servidor indisponivel\n"
+                                                     "Confirme de novo para tentar outra vez."));
+            break;
+        }
+    }
+
+    // The checkout's way: a search that finds nothing lets the user change and confirm again.
+    void notFoundCanWaitForAnotherConfirmation() {
+        delete dialog;
+        abrir(true);
+        perder();
+        QCOMPARE(dialog->aviso().section(u'\n', -1), QStringLiteral("Verifique antes de enviar de novo."));
+        confirmar();
+        servidor->encontrar(ResultadoVerificacao::NaoRegistrado);
+        QTRY_VERIFY(!dialog->isBusy());
+        QCOMPARE(servidor->envios, 1);
+        QVERIFY(!dialog->isAnswerLost());
+        QVERIFY(dialog->valor()->isEnabled());
+        QCOMPARE(dialog->aviso(), QStringLiteral("A nota nao foi registrada. Confirme para enviar de novo."));
+        confirmar();
+        QCOMPARE(servidor->envios, 2);
+        QCOMPARE(servidor->buscas, 1);
+    }
+
+    // More than one record could be it: only the user decides to send again.
+    void lookAlikesAsk_data() {
+        QTest::addColumn<bool>("enviar");
+        QTest::newRow("back") << false;
+        QTest::newRow("send again") << true;
+    }
+    void lookAlikesAsk() {
+        QFETCH(bool, enviar);
+        perder();
+        confirmar();
+        servidor->encontrar(ResultadoVerificacao::Ambiguo);
+        ConfirmDialog *pergunta = nullptr;
+        QTRY_VERIFY((pergunta = shownDialog<ConfirmDialog>(dialog)));
+        QCOMPARE(pergunta->windowTitle(), QStringLiteral("Nota talvez registrada"));
+        QCOMPARE(servidor->envios, 1);
+        (enviar ? pergunta->botaoConfirmar() : pergunta->botaoCancelar())->click();
+        if (enviar) {
+            QTRY_COMPARE(servidor->envios, 2);
+            servidor->responder(true);
+            QTRY_VERIFY(!dialog->isVisible());
+        } else {
+            QTRY_VERIFY(!dialog->isBusy());
+            QCOMPARE(servidor->envios, 1);
+            QVERIFY(dialog->isAnswerLost());
+            QVERIFY(dialog->isVisible());
+        }
+    }
+
+    // A record that may be recorded is not left behind without a word.
+    void closingAsksFirst_data() {
+        QTest::addColumn<bool>("fechar");
+        QTest::newRow("back") << false;
+        QTest::newRow("close") << true;
+    }
+    void closingAsksFirst() {
+        QFETCH(bool, fechar);
+        perder();
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        ConfirmDialog *pergunta = nullptr;
+        QTRY_VERIFY((pergunta = shownDialog<ConfirmDialog>(dialog)));
+        QVERIFY(labelTexts(pergunta).contains(
+            QStringLiteral("Nao foi possivel confirmar se a nota foi registrada. Fechar sem verificar?")));
+        QVERIFY(dialog->isVisible());
+        (fechar ? pergunta->botaoConfirmar() : pergunta->botaoCancelar())->click();
+        QTRY_COMPARE(!dialog->isVisible(), fechar);
+        QCOMPARE(servidor->envios, 1);
+        QCOMPARE(servidor->buscas, 0);
+    }
+};
+
+TAREVO_TEST_MAIN(TestLostAnswer)
+
+} // namespace tst_lost_answer
+
+#include "tst_lost_answer.moc"
