@@ -102,6 +102,36 @@ private slots:
         QCOMPARE(changed.count(), 0);
     }
 
+    // A new load starts the listing over: the page after it is page 2, whichever page the listing it
+    // replaces had reached.
+    void aNewLoadStartsOverAtPageOne_data() {
+        QTest::addColumn<std::optional<QString>>("busca");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("a new search") << std::optional<QString>(QStringLiteral("G000"))
+                                      << QStringLiteral("page=2&per_page=50&busca=G000");
+        QTest::newRow("the same listing again")
+            << std::optional<QString>() << QStringLiteral("page=2&per_page=50");
+    }
+
+    void aNewLoadStartsOverAtPageOne() {
+        QFETCH(std::optional<QString>, busca);
+        QFETCH(QString, query);
+        awaitTask(provider->carregarProdutos());
+        awaitTask(provider->carregarMais());
+        QCOMPARE(provider->page(), 2);
+
+        provider->setBusca(busca);
+        awaitTask(provider->carregarProdutos());
+        QCOMPARE(provider->produtos().size(), 50);
+        QVERIFY(provider->total() > 50); // the generated products' internal codes: 90 of them
+        server().clearLog();
+        awaitTask(provider->carregarMais());
+        QCOMPARE(listagens().size(), 1);
+        QCOMPARE(listagens().first().query, query);
+        QCOMPARE(provider->page(), 2);
+        QCOMPARE(provider->produtos().size(), std::min<qint64>(100, provider->total()));
+    }
+
     void answerWithoutTotal() {
         // First page: the rows received; further pages leave it alone.
         QJsonArray rows;
