@@ -4,7 +4,9 @@
 #include "helpers/envelope.h"
 #include "helpers/json_readers.h"
 #include "providers/running_load.h"
+
 #include "services/api_client.h"
+#include <QPointer>
 
 DevolucoesProvider::DevolucoesProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
@@ -92,15 +94,22 @@ QCoro::Task<std::optional<QList<VendaEncontrada>>> DevolucoesProvider::buscarVen
 QCoro::Task<DevolucaoResultado> DevolucoesProvider::criarDevolucao(DevolucaoDocumento documento) {
     DevolucaoResultado resultado;
     const QJsonObject corpo = documento.toJson();
-    const QDateTime inicio = EnvioIncerto::agora();
+    QStringList conhecidas;
+    for (const Devolucao &d : std::as_const(_devolucoes))
+        conhecidas.append(d.idTexto);
+    _envios.iniciar(corpo, conhecidas);
+    QPointer self(this);
     try {
         const QJsonObject answer = co_await _api->post(ApiConfig::devolucoes(), corpo);
+        if (!self) co_return resultado;
+        _envios.registrado();
         resultado.registrada = true;
         // Recorded whatever "data" holds; only an object is handed back.
         if (const std::optional<QJsonObject> devolucao = envelope::objectIfAny(answer))
             resultado.devolucao = Devolucao::fromJson(*devolucao);
     } catch (const std::exception &e) {
-        if (outcomeUnknown(e)) resultado.incerta = EnvioIncerto{corpo, Cents(), inicio, failureText(e)};
+        if (!self) co_return resultado;
+        resultado.incerta = _envios.falhou(e) == Desfecho::Incerto;
         _falhou(e, true);
         co_return resultado;
     }
@@ -108,37 +117,42 @@ QCoro::Task<DevolucaoResultado> DevolucoesProvider::criarDevolucao(DevolucaoDocu
     co_return resultado;
 }
 
-QCoro::Task<Verificacao> DevolucoesProvider::verificarDevolucao(EnvioIncerto envio) {
-    std::optional<QJsonObject> achada;
-    try {
-        const QueryParams query{{QStringLiteral("page"), QStringLiteral("1")},
-                                {QStringLiteral("per_page"), QString::number(porPagina)},
-                                {QStringLiteral("venda_id"),
-                                 QString::number(json::readInt(envio.corpo, QStringLiteral("venda_id")))}};
-        const QJsonObject answer = co_await _api->get(ApiConfig::devolucoes(), query);
-        const QList<QJsonObject> linhas = envelope::objectsOrEmpty(answer, QStringLiteral("devolucoes"));
-        for (const QJsonObject &linha : linhas) {
-            if (!envio_incerto::devolucaoCandidata(linha, envio)) continue;
-            QJsonObject devolucao = linha;
-            if (!linha.value(QStringLiteral("itens")).isArray()) {
-                // The list leaves the items out: the details carry them.
-                const auto id = json::readOptionalInt(linha, QStringLiteral("id"));
-                if (!id) continue;
-                const QJsonObject detalhes = co_await _api->get(ApiConfig::devolucaoById(*id));
-                devolucao = envelope::objectIfAny(detalhes).value_or(QJsonObject());
-            }
-            if (envio_incerto::mesmaDevolucao(devolucao, envio.corpo)) {
-                achada = devolucao;
-                break;
-            }
+QCoro::Task<qsizetype> DevolucoesProvider::_procurar(EnvioIncerto envio, std::optional<QJsonObject> *achada) {
+    const QueryParams query{{QStringLiteral("page"), QStringLiteral("1")},
+                            {QStringLiteral("per_page"), QString::number(porPagina)},
+                            {QStringLiteral("venda_id"),
+                             QString::number(json::readInt(envio.corpo, QStringLiteral("venda_id")))}};
+    const QJsonObject answer = co_await _api->get(ApiConfig::devolucoes(), query);
+    QList<QJsonObject> candidatas;
+    for (const QJsonObject &linha : envelope::objectsOrEmpty(answer, QStringLiteral("devolucoes"))) {
+        if (!envio_incerto::devolucaoCandidata(linha, envio)) continue;
+        QJsonObject devolucao = linha;
+        if (!linha.value(QStringLiteral("itens")).isArray()) {
+            // The list leaves the items out: the details carry them.
+            const auto id = json::readOptionalInt(linha, QStringLiteral("id"));
+            if (!id) continue;
+            const QJsonObject detalhes = co_await _api->get(ApiConfig::devolucaoById(*id));
+            devolucao = envelope::objectIfAny(detalhes).value_or(QJsonObject());
         }
-    } catch (const std::exception &e) {
-        _falhou(e, true);
-        co_return Verificacao{};
+        if (envio_incerto::mesmaDevolucao(devolucao, envio.corpo)) candidatas.append(devolucao);
     }
-    if (!achada) co_return Verificacao{Verificacao::Resultado::NaoRegistrado};
-    Verificacao registrada{Verificacao::Resultado::Registrado};
-    registrada.devolucao = Devolucao::fromJson(*achada);
+    const QList<QJsonObject> novas =
+        envio_incerto::novos(candidatas, envio.conhecidos, [](const QJsonObject &d) {
+            return json::textOf(d.value(QStringLiteral("id")));
+        });
+    if (novas.size() == 1) *achada = novas.first();
+    co_return novas.size();
+}
+
+QCoro::Task<Verificacao> DevolucoesProvider::verificarDevolucao() {
+    std::optional<QJsonObject> achada;
+    QPointer self(this);
+    const ResultadoVerificacao resultado = co_await envio_incerto::verificar(
+        this, _envios, [this, &achada](EnvioIncerto envio) { return _procurar(std::move(envio), &achada); },
+        [this](const std::exception &e) { _falhou(e, true); });
+    Verificacao verificacao{resultado};
+    if (!self || resultado != ResultadoVerificacao::Registrado) co_return verificacao;
+    if (achada) verificacao.devolucao = Devolucao::fromJson(*achada);
     co_await carregarDevolucoes();
-    co_return registrada;
+    co_return verificacao;
 }

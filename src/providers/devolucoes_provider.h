@@ -6,6 +6,7 @@
 #include "models/venda_documento.h"
 #include "providers/devolucoes_answers.h"
 #include "services/envio_incerto.h"
+#include "services/envio_pendente.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -25,7 +26,7 @@ struct DevolucaoResultado {
     std::optional<Devolucao> devolucao;
     // It went out and no answer came: the server may have recorded it. Never sent again before
     // verificarDevolucao() says it is not there.
-    std::optional<EnvioIncerto> incerta;
+    bool incerta = false;
 
     explicit operator bool() const { return registrada; }
 };
@@ -66,19 +67,23 @@ public:
     QCoro::Task<std::optional<VendaDocumento>> buscarVenda(QString numero);
     // The sales of that amount, in the server's order (empty when none has it); none on failure.
     QCoro::Task<std::optional<QList<VendaEncontrada>>> buscarVendasPorValor(double valor);
-    // Records the return document, then reloads the list under the present filters.
+    // Records the return document, then reloads the list under the present filters. A return whose answer
+    // never came is kept (devolucaoIncerta()) for verificarDevolucao, whichever dialog sent it.
     QCoro::Task<DevolucaoResultado> criarDevolucao(DevolucaoDocumento documento);
-    // Looks for a return whose answer never came among its sale's returns, newest first: recorded at or
-    // after its first try, of its type, refund and reason, bringing back the same quantity of each
-    // product. Found (the answer's `devolucao` is the return as the server keeps it), the list is reloaded as
-    // after a recorded return; a failed search keeps its text in error().
-    QCoro::Task<Verificacao> verificarDevolucao(EnvioIncerto envio);
+    bool devolucaoIncerta() const { return _envios.pendente().has_value(); }
+    // Looks for the return whose answer never came among its sale's returns: recorded at or after its first
+    // try, of its type, refund and reason, bringing back the same quantity of each product, and not one the
+    // list held before. Found (the answer's `devolucao` is the return as the server keeps it), the list is
+    // reloaded as after a recorded return; a failed search keeps its text in error().
+    QCoro::Task<Verificacao> verificarDevolucao();
 
 signals:
     void changed();
 
 private:
     void _falhou(const std::exception &e, bool notificar);
+    // The returns of the sent one's sale that may be it; the one found, when only one.
+    QCoro::Task<qsizetype> _procurar(EnvioIncerto envio, std::optional<QJsonObject> *achada);
 
     ApiClient *_api;
     QList<Devolucao> _devolucoes;
@@ -90,4 +95,5 @@ private:
     std::optional<QString> _status;
     // A filter chosen while a load runs: the older answer never replaces the newer one.
     LoadSequence _loads;
+    EnvioPendente _envios;
 };

@@ -93,8 +93,7 @@ void PdvProvider::limparCarrinho() {
     _vendedorId.reset();
     _vendedorNome.reset();
     _erro.reset();
-    _incerto.reset();
-    _primeiroEnvio.reset();
+    _envio.esquecer();
     emit linesReset();
     emit changed();
 }
@@ -280,7 +279,7 @@ VendaDraft PdvProvider::_documento(const QString &tipo) const {
 
 bool PdvProvider::_podeEnviar() const {
     // A document whose answer never came is looked for first: sent again blindly, it could be recorded twice.
-    return !_itens.isEmpty() && !_carregando && !_incerto && !_verificando;
+    return !_itens.isEmpty() && !_carregando && !_envio.pendente() && !_verificando;
 }
 
 QCoro::Task<RegistroDocumento> PdvProvider::_registrar(VendaDraft documento) {
@@ -290,8 +289,11 @@ QCoro::Task<RegistroDocumento> PdvProvider::_registrar(VendaDraft documento) {
     emit changed();
     RegistroDocumento resultado;
     resultado.enviado = true;
-    const Cents totalEnviado = Cents::of(total());
-    const QDateTime inicio = EnvioIncerto::agora();
+    EnvioIncerto tentativa;
+    tentativa.corpo = body;
+    tentativa.total = Cents::of(total());
+    tentativa.venda = std::move(documento);
+    _envio.iniciar(std::move(tentativa));
     QJsonObject answer;
     QPointer self(this);
     try {
@@ -300,11 +302,7 @@ QCoro::Task<RegistroDocumento> PdvProvider::_registrar(VendaDraft documento) {
         if (!self) co_return resultado;
         _erro = failureText(e);
         _carregando = false;
-        if (outcomeUnknown(e)) {
-            resultado.incerto = true;
-            if (!_primeiroEnvio) _primeiroEnvio = inicio;
-            _incerto = EnvioIncerto{body, totalEnviado, *_primeiroEnvio, *_erro, std::move(documento)};
-        }
+        resultado.incerto = _envio.falhou(e) == Desfecho::Incerto;
         emit changed();
         co_return resultado;
     }
@@ -320,37 +318,34 @@ QCoro::Task<RegistroDocumento> PdvProvider::_registrar(VendaDraft documento) {
 }
 
 QCoro::Task<Verificacao> PdvProvider::verificarEnvioIncerto() {
-    if (!_incerto || _verificando) co_return Verificacao{};
+    if (!_envio.pendente() || _verificando) co_return Verificacao{};
     _verificando = true;
     _erro.reset();
     emit changed();
-    const EnvioIncerto envio = *_incerto;
     QPointer self(this);
     std::optional<QJsonObject> achado;
-    try {
-        achado = co_await _procurar(envio);
-    } catch (const std::exception &e) {
-        if (!self) co_return Verificacao{};
-        _verificando = false;
-        _erro = failureText(e);
-        emit changed();
-        co_return Verificacao{};
-    }
+    const ResultadoVerificacao resultado = co_await envio_incerto::verificar(
+        this, _envio, [this, &achado](EnvioIncerto envio) { return _procurar(std::move(envio), &achado); },
+        [this](const std::exception &e) { _erro = failureText(e); });
     if (!self) co_return Verificacao{};
     _verificando = false;
-    if (achado) {
+    Verificacao verificacao{resultado};
+    if (resultado == ResultadoVerificacao::Registrado) {
         // Recorded once: settled as a success would have been.
+        if (achado) verificacao.venda = VendaDocumento::fromJson(*achado);
         limparCarrinho();
-        Verificacao registrado{Verificacao::Resultado::Registrado};
-        registrado.venda = VendaDocumento::fromJson(*achado);
-        co_return registrado;
+        co_return verificacao;
     }
-    _incerto.reset();
     emit changed();
-    co_return Verificacao{Verificacao::Resultado::NaoRegistrado};
+    co_return verificacao;
 }
 
-QCoro::Task<std::optional<QJsonObject>> PdvProvider::_procurar(EnvioIncerto envio) {
+void PdvProvider::reenviarMesmoAssim() {
+    _envio.apurado(ResultadoVerificacao::NaoRegistrado);
+    emit changed();
+}
+
+QCoro::Task<qsizetype> PdvProvider::_procurar(EnvioIncerto envio, std::optional<QJsonObject> *achado) {
     const QString tipo = json::readText(envio.corpo, QStringLiteral("tipo"));
     QueryParams query{{QStringLiteral("tipo"), tipo}};
     if (envio.corpo.contains(QStringLiteral("caixa_id")))
@@ -363,7 +358,7 @@ QCoro::Task<std::optional<QJsonObject>> PdvProvider::_procurar(EnvioIncerto envi
     query.append({QStringLiteral("offset"), QStringLiteral("0")});
     const QJsonObject answer = co_await _api->get(ApiConfig::vendas(), query);
     const QList<QJsonObject> linhas = envelope::objectsOrEmpty(answer, QStringLiteral("vendas"));
-    // Newest first: the one sent is near the top.
+    QList<QJsonObject> encontrados;
     for (const QJsonObject &linha : linhas) {
         if (!envio_incerto::vendaCandidata(linha, envio)) continue;
         QJsonObject documento = linha;
@@ -374,9 +369,10 @@ QCoro::Task<std::optional<QJsonObject>> PdvProvider::_procurar(EnvioIncerto envi
             const QJsonObject detalhes = co_await _api->get(ApiConfig::vendaById(*id));
             documento = envelope::objectIfAny(detalhes).value_or(QJsonObject());
         }
-        if (envio_incerto::mesmaVenda(documento, envio.corpo)) co_return documento;
+        if (envio_incerto::mesmaVenda(documento, envio.corpo)) encontrados.append(documento);
     }
-    co_return std::nullopt;
+    if (encontrados.size() == 1) *achado = encontrados.first();
+    co_return encontrados.size();
 }
 
 // ---------------------------------------------------------------- drawer and administrator check

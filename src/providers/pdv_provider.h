@@ -17,6 +17,7 @@
 #include "models/venda_draft.h"
 #include "providers/pdv_answers.h"
 #include "services/envio_incerto.h"
+#include "services/envio_pendente.h"
 
 class ApiClient;
 
@@ -64,7 +65,7 @@ public:
     const std::optional<QString> &vendedorNome() const { return _vendedorNome; }
     // The sale or quote sent whose answer never came: the server may have recorded it. While it stands no
     // document is sent; verificarEnvioIncerto() settles it. Its `venda` is the document as it was sent.
-    const std::optional<EnvioIncerto> &envioIncerto() const { return _incerto; }
+    const std::optional<EnvioIncerto> &envioIncerto() const { return _envio.pendente(); }
     bool verificando() const { return _verificando; }
 
     // --- Totals (computed on each read)
@@ -113,11 +114,14 @@ public:
     // Records the cart as a quote; the same rules as finalizarVenda.
     QCoro::Task<RegistroDocumento> salvarOrcamento();
     // Looks for the document whose answer never came among the server's records of the day (a sale among
-    // its register's, newest first), recorded at or after its first try with its total, items and
-    // payments. Found: it was recorded (the answer's `venda` is the document as the server keeps it); the
-    // cart is emptied as after a success. Not found: it may be sent
-    // again. A failed search leaves it unknown, with the failure's text in erro().
+    // its register's), recorded at or after its first try with its total, items and payments. Found once:
+    // it was recorded (the answer's `venda` is the document as the server keeps it); the cart is emptied as
+    // after a success. Not found: it may be sent again. More than one alike (Ambiguo) or a failed search
+    // leave it unknown, the failure's text in erro().
     QCoro::Task<Verificacao> verificarEnvioIncerto();
+    // The cashier chose to send again a document that more than one record of the server looks like: it is
+    // no longer held back (its first try's time is kept).
+    void reenviarMesmoAssim();
 
     // The pending quotes a cart can be loaded from (the first 50, in the server's order); an answer without
     // "data" lists none. Failures reach the caller.
@@ -156,7 +160,8 @@ private:
     // The cart as a document of that type, without what only a sale carries.
     VendaDraft _documento(const QString &tipo) const;
     QCoro::Task<RegistroDocumento> _registrar(VendaDraft documento);
-    QCoro::Task<std::optional<QJsonObject>> _procurar(EnvioIncerto envio);
+    // The records of the server that may be the document sent; the one found, when only one.
+    QCoro::Task<qsizetype> _procurar(EnvioIncerto envio, std::optional<QJsonObject> *achado);
     QCoro::Task<std::optional<Produto>> _buscarPorCodigo(QString url);
 
     ApiClient *_api;
@@ -171,9 +176,8 @@ private:
     std::optional<QString> _clienteNome;
     std::optional<qint64> _vendedorId;
     std::optional<QString> _vendedorNome;
-    std::optional<EnvioIncerto> _incerto;
-    // The first try of the cart whose answer never came, kept across tries until the cart is settled: a
-    // late recording of that try is still found.
-    std::optional<QDateTime> _primeiroEnvio;
+    // The sale or quote whose answer never came; its first try is kept across tries until the cart is
+    // settled, so that a late recording of that try is still found.
+    EnvioPendente _envio;
     bool _verificando = false;
 };

@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 
 RequestDialog::RequestDialog(QWidget *parent)
@@ -96,7 +97,7 @@ void RequestDialog::setBusy(bool busy) {
 }
 
 QCoro::Task<> RequestDialog::submit() {
-    if (_busy || _asking) co_return;
+    if (_busy) co_return;
     QPointer<RequestDialog> self(this);
     if (_lost) {
         // What was sent may be recorded already: it is looked for first, never sent again blindly.
@@ -281,6 +282,10 @@ void RequestDialog::lockForLostAnswer(bool locked) {
         if (widget == _confirm || widget == _cancel || widget->isWindow()) continue;
         if (widget->focusPolicy() == Qt::NoFocus || !widget->isEnabled()) continue;
         if (widget->isAncestorOf(_confirm) || widget->isAncestorOf(_cancel)) continue;
+        const auto keeps = [widget](const QPointer<QWidget> &kept) {
+            return kept && (kept == widget || widget->isAncestorOf(kept));
+        };
+        if (std::any_of(_unlocked.cbegin(), _unlocked.cend(), keeps)) continue;
         widget->setEnabled(false);
         _locked.emplace_back(widget);
     }

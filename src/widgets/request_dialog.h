@@ -179,6 +179,8 @@ protected:
     // The user chose to send again although more than one record on the server could be the one sent: a
     // provider that holds back its writes while one is unknown (the checkout's) lets this one go.
     virtual void resendAccepted() {}
+    // A control of the dialog's own that confirms in place of the confirming button: never locked.
+    void keepUnlocked(QWidget *control) { _unlocked.emplace_back(control); }
     // A dialog opened over a record still unknown in its provider (the checkout's sale): it starts unknown.
     void setAnswerLost(const QString &failure);
     // The texts of where a lost answer stands, for a dialog that shows them in a place of its own.
@@ -218,6 +220,7 @@ private:
     bool _asking = false;
     std::optional<LostAnswerRecord> _lostRecord;
     std::vector<QPointer<QWidget>> _locked;
+    std::vector<QPointer<QWidget>> _unlocked;
     Closing _closing = Closing::Free;
     QPushButton *_cancel = nullptr;
     BusyButton *_confirm = nullptr;

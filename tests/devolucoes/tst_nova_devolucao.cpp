@@ -12,9 +12,10 @@
 #include "context/app_context.h"
 #include "context_fixture.h"
 #include "helpers/json_readers.h"
+#include "lost_answer.h"
+#include "models/nova_devolucao.h"
 #include "providers/devolucoes_provider.h"
 #include "screens/devolucoes/devolucoes_screen.h"
-#include "screens/devolucoes/nova_devolucao.h"
 #include "screens/devolucoes/nova_devolucao_dialog.h"
 #include "test_main.h"
 #include "test_metatypes.h"
@@ -41,6 +42,13 @@ QJsonObject linha(const QJsonValue &produtoId, double vendida, const QJsonValue 
 
 QJsonObject vendaCom(const QJsonArray &itens, const QJsonValue &id = 5) {
     return {{"id", id}, {"numero", "0005"}, {"total", 50.0}, {"itens", itens}};
+}
+
+// The pick of a product (its first line, while picked).
+std::optional<ItemDevolucao> escolha(const NovaDevolucao &estado, qint64 produto) {
+    for (const ItemDevolucao &i : estado.itens())
+        if (i.produtoId == produto) return i.selecionado ? std::optional(i) : std::nullopt;
+    return std::nullopt;
 }
 
 // The new return: what may be picked and how much, the value, the checks and the document, and the dialog
@@ -105,7 +113,9 @@ private slots:
 
     void readsTheLinesOfTheSale() {
         QFETCH(QJsonObject, json);
-        const LinhaDevolucao l = LinhaDevolucao::daLinha(VendaItem::fromJson(json));
+        NovaDevolucao estado(NovaDevolucao::Fluxo::Retaguarda);
+        estado.setVenda(VendaDocumento::fromJson(vendaCom({json})));
+        const ItemDevolucao l = estado.itens().first();
         QTEST(l.produtoId, "produto");
         QTEST(l.quantidadeDisponivel, "disponivel");
     }
@@ -125,32 +135,31 @@ private slots:
 
     void picksAndTheirQuantities() {
         QFETCH(QString, digitado);
-        NovaDevolucao estado;
+        NovaDevolucao estado(NovaDevolucao::Fluxo::Retaguarda);
         estado.setVenda(VendaDocumento::fromJson(vendaCom({linha(7, 3, 2.5, 10.0), linha(8, 1, 0, 4.0)})));
-        const LinhaDevolucao &banana = estado.linhas().at(0);
-        estado.alternar(estado.linhas().at(1)); // nothing left: never picked
-        QVERIFY(!estado.escolhido(8));
-        estado.alternar(banana);
-        QCOMPARE(estado.escolha(7)->quantidade, 2.5);
-        QCOMPARE(estado.escolha(7)->estadoProduto, QStringLiteral("novo"));
-        estado.setQuantidade(banana, digitado);
-        QTEST(estado.escolha(7)->quantidade, "fica");
-        QCOMPARE(estado.valorTotal(), estado.escolha(7)->quantidade * 10.0);
+        estado.alternar(1); // nothing left: never picked
+        QVERIFY(!escolha(estado, 8));
+        estado.alternar(0);
+        QCOMPARE(escolha(estado, 7)->quantidade, 2.5);
+        QCOMPARE(escolha(estado, 7)->estadoProduto, QStringLiteral("novo"));
+        estado.setQuantidade(0, digitado);
+        QTEST(escolha(estado, 7)->quantidade, "fica");
+        QCOMPARE(estado.valorTotal(), escolha(estado, 7)->quantidade * 10.0);
     }
 
     void theDocument() {
-        NovaDevolucao estado;
+        NovaDevolucao estado(NovaDevolucao::Fluxo::Retaguarda);
         estado.setVenda(VendaDocumento::fromJson(
             vendaCom({linha(7, 3, 2.5, 10.0), linha(9, 2, 2, 4.0), linha(7, 1, 1, 10.0)}, "5")));
         QCOMPARE(estado.recusa(QString()), QStringLiteral("Selecione pelo menos um item"));
-        estado.alternar(estado.linhas().at(1));
-        estado.alternar(estado.linhas().at(0));
+        estado.alternar(1);
+        estado.alternar(0);
         // A second line of the same product shares the pick.
-        QVERIFY(estado.escolhido(7));
-        estado.alternar(estado.linhas().at(2));
-        QVERIFY(!estado.escolhido(7));
-        estado.alternar(estado.linhas().at(0));
-        estado.setEstado(9, QStringLiteral("defeito"));
+        QVERIFY(escolha(estado, 7));
+        estado.alternar(2);
+        QVERIFY(!escolha(estado, 7));
+        estado.alternar(0);
+        estado.setEstado(1, QStringLiteral("defeito"));
         QCOMPARE(estado.recusa(QString()), QStringLiteral("Informe o motivo da devolucao"));
         QVERIFY(!estado.recusa(QStringLiteral("Outro")));
         QCOMPARE(estado.valorTotal(), 2 * 4.0 + 2.5 * 10.0);
@@ -219,7 +228,7 @@ private slots:
         QCOMPARE(banana->quantidade()->text(), QStringLiteral("1.5"));
         QCOMPARE(d->valorTexto()->text(), QStringLiteral("R$\u00a010,47"));
         digitar(banana, "9");
-        QCOMPARE(d->estado().escolha(13)->quantidade, 1.5);
+        QCOMPARE(escolha(d->estado(), 13)->quantidade, 1.5);
         digitar(banana, "1.5");
         banana->estado()->setCurrentIndex(banana->estado()->findText("Usado"));
         emit banana->estado()->activated(banana->estado()->currentIndex());
@@ -261,10 +270,10 @@ private slots:
         QCOMPARE(QAccessible::queryAccessibleInterface(marca)->text(QAccessible::Name),
                  QStringLiteral("Banana Prata"));
         QVERIFY(doAccessibleAction(marca, QAccessibleActionInterface::toggleAction()));
-        QVERIFY(d->estado().escolha(13));
+        QVERIFY(escolha(d->estado(), 13));
         QCOMPARE(d->valorTexto()->text(), QStringLiteral("R$\u00a017,45"));
         QVERIFY(doAccessibleAction(marca, QAccessibleActionInterface::toggleAction()));
-        QVERIFY(!d->estado().escolha(13));
+        QVERIFY(!escolha(d->estado(), 13));
         QVERIFY(!marca->isChecked());
     }
 
@@ -339,7 +348,7 @@ private slots:
         QVERIFY(!d->linhas().at(1)->marca()->isEnabled());
         d->linhas().at(0)->marca()->click();
         QCOMPARE(d->linhas().at(0)->quantidade()->text(), QStringLiteral("2"));
-        QCOMPARE(d->estado().escolha(7)->quantidade, 2.0);
+        QCOMPARE(escolha(d->estado(), 7)->quantidade, 2.0);
     }
 
     void aReturnAcceptedWithoutDataIsASuccess() {
@@ -355,6 +364,57 @@ private slots:
         QCOMPARE(server().requestsTo(POST, "/api/devolucoes").size(), 1);
     }
 
+    // A return whose answer was lost is looked for before it goes again: one return, whether the server
+    // recorded the first try or not.
+    void aLostAnswer_data() {
+        QTest::addColumn<bool>("registrou");
+        QTest::newRow("recorded, then the connection dropped") << true;
+        QTest::newRow("dropped before recording") << false;
+    }
+    void aLostAnswer() {
+        QFETCH(bool, registrou);
+        const QString numero = registrarVenda(f->context->api(), {{1, 2, 27.9}})["numero"].toString();
+        NovaDevolucaoDialog *d = abrir();
+        buscar(d, numero);
+        d->linhas().first()->marca()->click();
+        escolherMotivo(d, "Defeito");
+        const int envios = confirmTwiceOverALostAnswer(d, server(), POST, "/api/devolucoes", registrou, [&] {
+            buttonNamed(d, "Registrar Devolução")->click();
+        });
+        QCOMPARE(envios, registrou ? 1 : 2);
+        QCOMPARE(server().store().all("devolucoes").size(), 1);
+        QCOMPARE(snackText(screen.get()), QStringLiteral("Devolucao registrada com sucesso"));
+        QTRY_COMPARE(screen->modelo()->rowCount(), 1);
+    }
+
+    // Twelve returns of one unit each through a server that drops every third answer after recording and
+    // the next one before: each is recorded once, and the stock comes back twelve times, not more.
+    void returnsOverADroppingServer() {
+        const QString numero = registrarVenda(f->context->api(), {{1, 12, 27.9}})["numero"].toString();
+        const double estoqueAntes = server().store().get("produtos", 1)->value("estoque_atual").toDouble();
+        int tentativa = 0;
+        for (int i = 1; i <= 12; ++i) {
+            NovaDevolucaoDialog *d = abrir();
+            QPointer<NovaDevolucaoDialog> aberto(d);
+            buscar(d, numero);
+            d->linhas().first()->marca()->click();
+            digitar(d->linhas().first(), "1");
+            escolherMotivo(d, "Defeito");
+            // Confirmed until it ends, as a clerk would.
+            for (int vez = 0; aberto && aberto->isVisible() && vez < 4; ++vez) {
+                ++tentativa;
+                if (tentativa % 3 != 2) loseNextAnswer(server(), POST, "/api/devolucoes", tentativa % 3 == 0);
+                buttonNamed(d, "Registrar Devolução")->click();
+                QTRY_VERIFY(!aberto || !aberto->isVisible() || !aberto->isBusy());
+                server().clearOverrides();
+            }
+            QTRY_VERIFY(!aberto || !aberto->isVisible());
+            screen.reset();
+        }
+        QCOMPARE(server().store().all("devolucoes").size(), 12);
+        QCOMPARE(server().store().get("produtos", 1)->value("estoque_atual").toDouble(), estoqueAntes + 12);
+    }
+
     void aRefusedReturnKeepsTheDialog() {
         const QString numero = registrarVenda(f->context->api(), {{1, 2, 27.9}})["numero"].toString();
         server().overrideRoute(
@@ -368,7 +428,7 @@ private slots:
         QTRY_COMPARE(d->mensagem()->text(), QStringLiteral("Nenhum caixa aberto para devolver em dinheiro"));
         QVERIFY(d->isVisible());
         QTRY_VERIFY(d->botaoRegistrar()->isEnabled());
-        QVERIFY(d->estado().escolhido(1));
+        QVERIFY(escolha(d->estado(), 1));
         QVERIFY(snackText(screen.get()).isEmpty());
     }
 };

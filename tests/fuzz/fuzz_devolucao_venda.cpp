@@ -11,28 +11,33 @@
 
 #include "fuzz_support.h"
 #include "models/devolucao_documento.h"
+#include "models/nova_devolucao.h"
 #include "models/venda_documento.h"
-#include "screens/pdv/item_devolucao.h"
+#include "screens/pdv/troca_devolucao_textos.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size > 8192) return -1;
     const QJsonDocument document = QJsonDocument::fromJson(fuzzBytes(data, size));
     const QJsonObject venda = document.object();
 
-    QList<ItemDevolucao> itens;
-    for (const VendaItem &linha : VendaDocumento::fromJson(venda).itens)
-        itens.append(ItemDevolucao::daLinha(linha));
+    NovaDevolucao devolucao(NovaDevolucao::Fluxo::Pdv);
+    devolucao.setVenda(VendaDocumento::fromJson(venda));
+    const QList<ItemDevolucao> &itens = devolucao.itens();
     FUZZ_EXPECT(itens.size() == venda.value(QStringLiteral("itens")).toArray().size());
     for (int i = 0; i < itens.size(); ++i) {
         const ItemDevolucao &item = itens[i];
         FUZZ_EXPECT(!item.selecionado);
-        FUZZ_EXPECT(item.quantidade == item.quantidadeDisponivel ||
-                    (std::isnan(item.quantidade) && std::isnan(item.quantidadeDisponivel)));
         // Whatever is typed is kept between 0 and what may still come back.
         for (const double typed : {item.quantidadeVendida, item.precoUnitario, -1.0, 1e300,
                                    std::numeric_limits<double>::infinity()}) {
             const double kept = item.limitar(typed);
             FUZZ_EXPECT(kept >= 0.0 && (kept <= item.quantidadeDisponivel || kept == 0.0));
+        }
+        if (i % 2 == 0) devolucao.alternar(i);
+        // A line is ticked only while something of it may come back, and then all of it.
+        if (item.selecionado) {
+            FUZZ_EXPECT(!item.totalmenteDevolvido());
+            FUZZ_EXPECT(item.quantidade == item.quantidadeDisponivel);
         }
         if (std::isfinite(item.quantidade) && std::abs(item.quantidade) < 1e12) {
             const QString shown = devolucao::fmtQtd(item.quantidade);
@@ -40,12 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             const double back = shown.toDouble(&ok);
             FUZZ_EXPECT_MSG(ok && std::abs(back - item.quantidade) <= 0.0005 + 1e-9, shown);
         }
-        itens[i] = item.copyWith(item.limitar(item.quantidadeDisponivel), i % 2 == 0);
+        devolucao.limitarQuantidade(i, item.quantidadeVendida);
+        FUZZ_EXPECT(item.quantidade >= 0.0);
     }
-    const int selecionados = devolucao::itensSelecionados(itens);
-    const QJsonObject enviado = devolucao::documento(1, QStringLiteral("troca"), QStringLiteral("Defeito"),
-                                                     QStringLiteral("credito"), itens)
-                                    .toJson();
+    const int selecionados = devolucao.selecionados();
+    const QJsonObject enviado =
+        devolucao.documento(QStringLiteral("troca"), QStringLiteral("Defeito"), QStringLiteral("credito"))
+            .toJson();
     FUZZ_EXPECT(enviado.value(QStringLiteral("itens")).toArray().size() == selecionados);
 
     const QString criadoEm = venda.value(QStringLiteral("criado_em")).toString();

@@ -8,7 +8,7 @@
 #include <cmath>
 
 #include "fuzz_support.h"
-#include "screens/devolucoes/nova_devolucao.h"
+#include "models/nova_devolucao.h"
 
 namespace {
 
@@ -27,29 +27,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QJsonObject venda = QJsonDocument::fromJson(corte < 0 ? bytes : bytes.mid(corte + 1)).object();
 
     const VendaDocumento documentoDaVenda = VendaDocumento::fromJson(venda);
-    NovaDevolucao estado;
+    NovaDevolucao estado(NovaDevolucao::Fluxo::Retaguarda);
     estado.setVenda(documentoDaVenda);
     FUZZ_EXPECT(estado.ordem().isEmpty());
     const QJsonValue disponiveis = venda.value(QStringLiteral("itens"));
-    FUZZ_EXPECT(estado.linhas().size() == disponiveis.toArray().size());
-    for (int i = 0; i < estado.linhas().size(); ++i) {
-        const LinhaDevolucao &linha = estado.linhas().at(i);
+    FUZZ_EXPECT(estado.itens().size() == disponiveis.toArray().size());
+    // The pick of a product: its first line, while picked.
+    const auto escolha = [&estado](qint64 produto) -> std::optional<ItemDevolucao> {
+        for (const ItemDevolucao &i : estado.itens())
+            if (i.produtoId == produto) return i.selecionado ? std::optional(i) : std::nullopt;
+        return std::nullopt;
+    };
+    for (int i = 0; i < estado.itens().size(); ++i) {
+        const ItemDevolucao linha = estado.itens().at(i);
         // Without its own figure, a line never offers less than nothing.
         const QJsonValue proprio =
             disponiveis.toArray().at(i).toObject().value(QStringLiteral("quantidade_disponivel"));
         if (proprio.isUndefined() || proprio.isNull()) FUZZ_EXPECT(linha.quantidadeDisponivel >= 0.0);
-        const bool antes = estado.escolhido(linha.produtoId);
-        estado.alternar(linha);
+        const bool antes = escolha(linha.produtoId).has_value();
+        estado.alternar(i);
         // A line with nothing left is never picked; a pick starts at all that is left.
-        if (!antes && estado.escolhido(linha.produtoId)) {
-            FUZZ_EXPECT(linha.podeDevolver());
-            FUZZ_EXPECT(estado.escolha(linha.produtoId)->quantidade == linha.quantidadeDisponivel);
-            FUZZ_EXPECT(estado.escolha(linha.produtoId)->estadoProduto == QLatin1String("novo"));
+        if (!antes && escolha(linha.produtoId)) {
+            FUZZ_EXPECT(!linha.totalmenteDevolvido());
+            FUZZ_EXPECT(estado.itens().at(i).quantidade == linha.quantidadeDisponivel);
+            FUZZ_EXPECT(escolha(linha.produtoId)->estadoProduto == QLatin1String("novo"));
         }
-        if (!estado.escolhido(linha.produtoId)) continue;
-        const double anterior = estado.escolha(linha.produtoId)->quantidade;
-        const bool guardado = estado.setQuantidade(linha, digitado);
-        const double agora = estado.escolha(linha.produtoId)->quantidade;
+        if (!escolha(linha.produtoId)) continue;
+        const double anterior = estado.itens().at(i).quantidade;
+        const bool guardado = estado.setQuantidade(i, digitado);
+        const double agora = estado.itens().at(i).quantidade;
         // What is kept is above 0 and within what is left; anything else leaves the pick as it was.
         if (guardado)
             FUZZ_EXPECT_MSG(agora > 0.0 && milesimos(agora) <= milesimos(linha.quantidadeDisponivel),

@@ -4,9 +4,10 @@
 #include "helpers/money.h"
 #include "models/configuracao.h"
 #include "models/devolucao_documento.h"
+#include "models/nova_devolucao.h"
 #include "models/venda_documento.h"
 #include "screens/pdv/balanca_config.h"
-#include "screens/pdv/item_devolucao.h"
+#include "screens/pdv/troca_devolucao_textos.h"
 #include "test_main.h"
 
 Q_DECLARE_METATYPE(ScaleProtocol)
@@ -100,37 +101,47 @@ private slots:
     }
 
     void itemsFromTheSaleAndTheirTotals() {
-        const QJsonArray linhas{QJsonObject{{"produto_id", 13},
-                                            {"produto_descricao", "Banana"},
-                                            {"preco_unitario", "6.98"},
-                                            {"quantidade", 2.5},
-                                            {"quantidade_devolvida", 0},
-                                            {"quantidade_disponivel", 2.5}},
-                                QJsonObject{{"produto_id", "1"},
-                                            {"preco_unitario", 27.9},
-                                            {"quantidade", 2},
-                                            {"quantidade_disponivel", 0}}};
-        QList<ItemDevolucao> itens;
-        for (const QJsonValue &v : linhas)
-            itens.append(ItemDevolucao::daLinha(VendaItem::fromJson(v.toObject())));
-        QCOMPARE(itens[0].quantidade, 2.5);
+        const QJsonArray linhas{
+            QJsonObject{{"produto_id", 13},
+                        {"produto_descricao", "Banana"},
+                        {"preco_unitario", "6.98"},
+                        {"quantidade", 2.5},
+                        {"quantidade_devolvida", 0},
+                        {"quantidade_disponivel", 2.5}},
+            QJsonObject{{"produto_id", "1"},
+                        {"preco_unitario", 27.9},
+                        {"quantidade", 2},
+                        {"quantidade_disponivel", 0}},
+            QJsonObject{
+                {"produto_id", 5}, {"preco_unitario", 3.5}, {"quantidade", 2}, {"quantidade_disponivel", 2}},
+            // Without the server's figure nothing may come back at the checkout.
+            QJsonObject{{"produto_id", 6}, {"preco_unitario", 1.0}, {"quantidade", 4}}};
+        NovaDevolucao devolucao(NovaDevolucao::Fluxo::Pdv);
+        devolucao.setVenda(VendaDocumento::fromJson({{"id", 7}, {"itens", linhas}}));
+        const QList<ItemDevolucao> &itens = devolucao.itens();
+        QCOMPARE(itens.size(), 4);
         QCOMPARE(itens[0].precoUnitario, 6.98);
         QVERIFY(!itens[0].selecionado);
         QCOMPARE(itens[1].descricao, QStringLiteral("Produto"));
         QCOMPARE(itens[1].produtoId, 1);
         QVERIFY(itens[1].totalmenteDevolvido());
-        QCOMPARE(devolucao::itensSelecionados(itens), 0);
+        QVERIFY(itens[3].totalmenteDevolvido());
+        QCOMPARE(devolucao.selecionados(), 0);
 
-        itens[0] = itens[0].copyWith(1.0, true);
-        itens[1] = itens[1].copyWith(std::nullopt, true);
-        QCOMPARE(devolucao::itensSelecionados(itens), 2);
-        QCOMPARE(devolucao::valorTotalDevolucao(itens), 6.98);
-        itens[1] = itens[1].copyWith(0.0, std::nullopt);
-        QCOMPARE(devolucao::valorTotalDevolucao(itens),
-                 6.98); // a zero quantity adds nothing but still counts
-        QCOMPARE(devolucao::itensSelecionados(itens), 2);
+        // Ticked, a line comes back whole; a line with nothing left is never ticked.
+        devolucao.alternar(0);
+        QCOMPARE(itens[0].quantidade, 2.5);
+        devolucao.limitarQuantidade(0, 1.0);
+        devolucao.alternar(1);
+        QVERIFY(!itens[1].selecionado);
+        devolucao.alternar(2);
+        QCOMPARE(devolucao.selecionados(), 2);
+        QCOMPARE(devolucao.valorTotal(), 6.98 + 7.0);
+        devolucao.limitarQuantidade(2, 0.0);
+        QCOMPARE(devolucao.valorTotal(), 6.98); // a zero quantity adds nothing but still counts
+        QCOMPARE(devolucao.selecionados(), 2);
 
-        const QJsonObject doc = devolucao::documento(7, "troca", "Outro motivo", "dinheiro", itens).toJson();
+        const QJsonObject doc = devolucao.documento("troca", "Outro motivo", "dinheiro").toJson();
         QCOMPARE(doc.keys(), QStringList({"forma_restituicao", "itens", "motivo", "tipo", "venda_id"}));
         QCOMPARE(doc["venda_id"].toInteger(), 7);
         const QJsonArray enviados = doc["itens"].toArray();
@@ -139,6 +150,7 @@ private slots:
                                                       {"quantidade", 1.0},
                                                       {"estado_produto", "novo"},
                                                       {"retorna_estoque", true}}));
+        QCOMPARE(enviados[1]["produto_id"].toInteger(), 5);
         QCOMPARE(enviados[1]["quantidade"].toDouble(), 0.0);
     }
 

@@ -409,7 +409,7 @@ private slots:
         buscarNumero(venda["numero"].toString());
         marcar(1);
         confirmar()->click();
-        QTRY_VERIFY(dialog->isIncerta());
+        QTRY_VERIFY(dialog->isAnswerLost());
         QVERIFY(textoErro().startsWith(
             QStringLiteral("Nao foi possivel confirmar se a devolucao foi registrada")));
         QVERIFY(dialog->itens()[1].selecionado); // what was sent stays
@@ -433,7 +433,7 @@ private slots:
         } else {
             QTRY_COMPARE(textoErro(),
                          QStringLiteral("A devolucao nao foi registrada. Confirme para enviar de novo."));
-            QVERIFY(!dialog->isIncerta());
+            QVERIFY(!dialog->isAnswerLost());
             confirmar()->click();
             QTRY_VERIFY(!dialog);
         }
@@ -449,7 +449,7 @@ private slots:
         buscarNumero(venda["numero"].toString());
         marcar(0);
         confirmar()->click();
-        QTRY_VERIFY(dialog->isIncerta());
+        QTRY_VERIFY(dialog->isAnswerLost());
         buttonNamed(dialog, QStringLiteral("Fechar"))->click();
         QTRY_VERIFY(shownDialog<ConfirmDialog>(tela.get()));
         shownDialog<ConfirmDialog>(tela.get())->botaoConfirmar()->click();

@@ -5,6 +5,7 @@
 
 #include "backend_fixture.h"
 #include "config/api_config.h"
+#include "lost_answer.h"
 #include "models/devolucao_documento.h"
 #include "providers/devolucoes_provider.h"
 #include "services/api_client.h"
@@ -276,6 +277,68 @@ private slots:
         QCOMPARE(changed.count(), 1);
         QVERIFY(server().requestsTo(GET, kLista).isEmpty());
         QCOMPARE(provider->devolucoes().size(), 1);
+    }
+
+    // A return of 0.5 kg of banana on the sale loses its answer before the server records it; what the
+    // server holds then decides the search: look-alikes never pass for it, only a return of the sale recorded
+    // after the try with the same type, refund, reason and quantities, not one the list held before.
+    void lookAlikes_data() {
+        QTest::addColumn<QList<QJsonObject>>("servidor");
+        QTest::addColumn<bool>("conhecidaAntes");
+        QTest::addColumn<int>("resultado");
+        const auto devolucao = [this](int segundos, qint64 produto, double quantidade, const char *motivo,
+                                      qint64 vendaId) {
+            return QJsonObject{
+                {"venda_id", vendaId ? vendaId : venda["id"].toInteger()},
+                {"tipo", "devolucao"},
+                {"forma_restituicao", "dinheiro"},
+                {"motivo", motivo},
+                {"status", "finalizada"},
+                {"data_devolucao",
+                 QDateTime::currentDateTime().addSecs(segundos).toString("yyyy-MM-ddTHH:mm:ss")},
+                {"itens", QJsonArray{QJsonObject{{"produto_id", produto}, {"quantidade", quantidade}}}}};
+        };
+        const QJsonObject igual = devolucao(2, 13, 0.5, "Defeito", 0);
+        QTest::newRow("nothing") << QList<QJsonObject>{} << false << int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("the same a minute earlier")
+            << QList<QJsonObject>{devolucao(-60, 13, 0.5, "Defeito", 0)} << false
+            << int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("another product") << QList<QJsonObject>{devolucao(2, 1, 0.5, "Defeito", 0)} << false
+                                         << int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("another quantity") << QList<QJsonObject>{devolucao(2, 13, 1, "Defeito", 0)} << false
+                                          << int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("another reason") << QList<QJsonObject>{devolucao(2, 13, 0.5, "Arrependimento", 0)}
+                                        << false << int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("another sale") << QList<QJsonObject>{devolucao(2, 13, 0.5, "Defeito", 999)} << false
+                                      << int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("the same, held before the try")
+            << QList<QJsonObject>{igual} << true << int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("recorded") << QList<QJsonObject>{igual} << false
+                                  << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("two alike after the try")
+            << QList<QJsonObject>{igual, igual} << false << int(ResultadoVerificacao::Ambiguo);
+    }
+    void lookAlikes() {
+        QFETCH(QList<QJsonObject>, servidor);
+        QFETCH(bool, conhecidaAntes);
+        QFETCH(int, resultado);
+        if (conhecidaAntes) {
+            server().store().create("devolucoes", servidor.takeFirst());
+            awaitTask(provider->carregarDevolucoes());
+        }
+        DevolucaoDocumento doc = documento(venda["id"].toInteger(), 13, 0.5);
+        doc.formaRestituicao = QStringLiteral("dinheiro");
+        loseNextAnswer(server(), POST, kLista, false);
+        const DevolucaoResultado result = awaitTask(provider->criarDevolucao(doc));
+        QVERIFY(!result.registrada && result.incerta);
+        QVERIFY(provider->devolucaoIncerta());
+        for (const QJsonObject &d : servidor)
+            server().store().create("devolucoes", d);
+        const Verificacao v = awaitTask(provider->verificarDevolucao());
+        QCOMPARE(int(v.resultado), resultado);
+        QCOMPARE(v.devolucao.has_value(), v.resultado == ResultadoVerificacao::Registrado);
+        QCOMPARE(provider->devolucaoIncerta(), v.resultado == ResultadoVerificacao::Ambiguo);
+        QCOMPARE(server().requestsTo(POST, kLista).size(), 1);
     }
 
     void fetchesOneReturn() {

@@ -28,6 +28,11 @@ namespace nova_devolucao {
 
 namespace {
 
+// The reasons offered, in order.
+const QStringList motivos{QStringLiteral("Defeito"),          QStringLiteral("Arrependimento"),
+                          QStringLiteral("Erro de operação"), QStringLiteral("Tamanho errado"),
+                          QStringLiteral("Produto avariado"), QStringLiteral("Outro")};
+
 QComboBox *seletor(const QList<std::pair<QString, QString>> &opcoes, QWidget *parent) {
     auto *combo = new QComboBox(parent);
     for (const auto &[rotulo, valor] : opcoes)
@@ -37,7 +42,7 @@ QComboBox *seletor(const QList<std::pair<QString, QString>> &opcoes, QWidget *pa
 
 } // namespace
 
-LinhaWidget::LinhaWidget(const LinhaDevolucao &linha, QWidget *parent)
+LinhaWidget::LinhaWidget(const ItemDevolucao &linha, QWidget *parent)
     : QFrame(parent)
     , _linha(linha) {
     setObjectName(QStringLiteral("linhaDevolucao"));
@@ -47,14 +52,14 @@ LinhaWidget::LinhaWidget(const LinhaDevolucao &linha, QWidget *parent)
     _marca = new QCheckBox(this);
     AccessibleChoice::enable(_marca);
     _marca->setAccessibleName(linha.descricao);
-    _marca->setEnabled(linha.podeDevolver());
+    _marca->setEnabled(!linha.totalmenteDevolvido());
     row->addWidget(_marca);
 
     auto *textos = new QVBoxLayout;
     textos->setSpacing(0);
     _descricao = ThemeKit::label(linha.descricao, Style::TextStyle::BodyMedium, this);
-    _descricao->setEnabled(linha.podeDevolver());
-    if (!linha.podeDevolver()) Style::set(_descricao, Style::Tone::Muted);
+    _descricao->setEnabled(!linha.totalmenteDevolvido());
+    if (linha.totalmenteDevolvido()) Style::set(_descricao, Style::Tone::Muted);
     textos->addWidget(_descricao);
     QLabel *detalhe =
         ThemeKit::label(QStringLiteral("Qtd: ") + formatQuantidade(linha.quantidadeVendida) +
@@ -93,13 +98,13 @@ LinhaWidget::LinhaWidget(const LinhaDevolucao &linha, QWidget *parent)
             [this] { emit estadoEscolhido(_estado->currentData().toString()); });
 }
 
-void LinhaWidget::mostrar(const std::optional<EscolhaDevolucao> &escolha) {
-    const bool escolhida = escolha.has_value();
+void LinhaWidget::mostrar(const ItemDevolucao &linha) {
+    const bool escolhida = linha.selecionado;
     _marca->setChecked(escolhida);
     if (escolhida && !_campos->isVisibleTo(this)) {
         // The field starts with the picked quantity and then keeps what the user types.
-        _quantidade->setText(formatQuantidade(escolha->quantidade));
-        _estado->setCurrentIndex(std::max(0, _estado->findData(escolha->estadoProduto)));
+        _quantidade->setText(formatQuantidade(linha.quantidade));
+        _estado->setCurrentIndex(std::max(0, _estado->findData(linha.estadoProduto)));
     }
     _campos->setVisible(escolhida);
     // The same box either way, only its tint changes: the line does not shift when it is ticked.
@@ -114,6 +119,7 @@ NovaDevolucaoDialog::NovaDevolucaoDialog(DevolucoesProvider &provider, QWidget *
     : RequestDialog(parent)
     , _provider(provider) {
     setWindowTitle(QStringLiteral("Nova Devolução / Troca"));
+    setLostAnswerRecord({QStringLiteral("a devolucao"), QStringLiteral("Devolucao"), true});
     setFixedWidth(700);
     // Never taller than the screen: its middle scrolls.
     const QScreen *tela = parent ? parent->screen() : QGuiApplication::primaryScreen();
@@ -216,7 +222,7 @@ QWidget *NovaDevolucaoDialog::_buildVenda() {
     layout->addLayout(seletores);
 
     _motivo = new QComboBox(_secaoVenda);
-    _motivo->addItems(NovaDevolucao::motivos);
+    _motivo->addItems(motivos);
     _motivo->setPlaceholderText(QStringLiteral("Selecione o motivo"));
     // No reason until the user picks one.
     _motivo->setCurrentIndex(-1);
@@ -251,6 +257,7 @@ QWidget *NovaDevolucaoDialog::_buildVenda() {
     ThemeKit::dialogButton(_registrar);
     layout->addWidget(_registrar);
     connect(_registrar, &QPushButton::clicked, this, [this] { submit(); });
+    keepUnlocked(_registrar);
 
     _secaoVenda->hide();
     return _secaoVenda;
@@ -304,7 +311,7 @@ void NovaDevolucaoDialog::_mostrarVenda() {
     _vendaTotal->setText(QStringLiteral("Total: ") + formatMoney(venda->total));
     _vendaCliente->setText(QStringLiteral("Cliente: ") +
                            venda->clienteNome.value_or(QStringLiteral("Não identificado")));
-    const QList<LinhaDevolucao> &linhas = _estado.linhas();
+    const QList<ItemDevolucao> &linhas = _estado.itens();
     for (int i = 0; i < linhas.size(); ++i) {
         auto *linha = new LinhaWidget(linhas.at(i), _linhasLayout->parentWidget());
         _linhasLayout->addWidget(linha);
@@ -315,24 +322,22 @@ void NovaDevolucaoDialog::_mostrarVenda() {
         connect(linha, &LinhaWidget::alternado, this, [this, i] { _toggleItem(i); });
         connect(linha, &LinhaWidget::quantidadeDigitada, this, [this, i](const QString &texto) {
             // Kept only when valid; the field keeps what was typed either way.
-            if (_estado.setQuantidade(_estado.linhas().at(i), texto)) _mostrarEscolhas();
+            if (_estado.setQuantidade(i, texto)) _mostrarEscolhas();
         });
-        connect(linha, &LinhaWidget::estadoEscolhido, this, [this, i](const QString &estado) {
-            _estado.setEstado(_estado.linhas().at(i).produtoId, estado);
-        });
+        connect(linha, &LinhaWidget::estadoEscolhido, this,
+                [this, i](const QString &estado) { _estado.setEstado(i, estado); });
     }
     _mostrarEscolhas();
 }
 
 void NovaDevolucaoDialog::_toggleItem(int posicao) {
-    if (posicao < 0 || posicao >= _estado.linhas().size()) return;
-    _estado.alternar(_estado.linhas().at(posicao));
+    _estado.alternar(posicao);
     _mostrarEscolhas();
 }
 
 void NovaDevolucaoDialog::_mostrarEscolhas() {
-    for (LinhaWidget *linha : std::as_const(_linhas))
-        linha->mostrar(_estado.escolha(linha->linha().produtoId));
+    for (int i = 0; i < _linhas.size(); ++i)
+        _linhas.at(i)->mostrar(_estado.itens().at(i));
     _valorLinha->setVisible(!_estado.ordem().isEmpty());
     _valor->setText(formatMoney(_estado.valorTotal()));
 }
@@ -352,10 +357,19 @@ QCoro::Task<RequestDialog::Outcome> NovaDevolucaoDialog::send() {
                           _restituicao->currentData().toString(), _observacoes->toPlainText());
     DevolucoesProvider &provider = _provider;
     const DevolucaoResultado resultado = co_await provider.criarDevolucao(documento);
-    if (resultado)
-        co_return Outcome::success(QStringLiteral("Devolucao registrada com sucesso"),
-                                   SnackBar::Kind::Success);
+    if (resultado) co_return sucesso();
+    if (resultado.incerta) co_return Outcome::unknown(provider.error().value_or(QString()));
     co_return Outcome::failure(provider.error().value_or(QStringLiteral("Erro ao registrar devolucao")));
+}
+
+QCoro::Task<RequestDialog::LookUp> NovaDevolucaoDialog::lookUp() {
+    DevolucoesProvider &provider = _provider;
+    const Verificacao v = co_await provider.verificarDevolucao();
+    co_return LookUp{v.resultado, sucesso(), provider.error().value_or(QString())};
+}
+
+RequestDialog::Outcome NovaDevolucaoDialog::sucesso() {
+    return Outcome::success(QStringLiteral("Devolucao registrada com sucesso"), SnackBar::Kind::Success);
 }
 
 void NovaDevolucaoDialog::busyChanged(bool busy) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/devolucoes/nova_devolucao.h"
+#include "models/nova_devolucao.h"
 #include "widgets/request_dialog.h"
 
 #include <QCoroTask>
@@ -22,14 +22,14 @@ namespace nova_devolucao {
 class LinhaWidget : public QFrame {
     Q_OBJECT
 public:
-    LinhaWidget(const LinhaDevolucao &linha, QWidget *parent = nullptr);
+    LinhaWidget(const ItemDevolucao &linha, QWidget *parent = nullptr);
 
-    const LinhaDevolucao &linha() const { return _linha; }
+    const ItemDevolucao &linha() const { return _linha; }
     QCheckBox *marca() const { return _marca; }
     QLineEdit *quantidade() const { return _quantidade; }
     QComboBox *estado() const { return _estado; }
-    // Shows the line picked (with its pick) or not.
-    void mostrar(const std::optional<EscolhaDevolucao> &escolha);
+    // Shows the line picked (with its quantity and state) or not.
+    void mostrar(const ItemDevolucao &linha);
 
 signals:
     void alternado();
@@ -37,7 +37,7 @@ signals:
     void estadoEscolhido(const QString &estado);
 
 private:
-    LinhaDevolucao _linha;
+    ItemDevolucao _linha;
     QCheckBox *_marca;
     QLabel *_descricao;
     QWidget *_campos;
@@ -75,9 +75,11 @@ public:
 protected:
     std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
+    QCoro::Task<LookUp> lookUp() override;
     void busyChanged(bool busy) override;
 
 private:
+    static Outcome sucesso();
     QWidget *_buildBusca();
     QWidget *_buildVenda();
     void _mostrarVenda();
@@ -86,7 +88,7 @@ private:
     QString _motivoEscolhido() const;
 
     DevolucoesProvider &_provider;
-    NovaDevolucao _estado;
+    NovaDevolucao _estado{NovaDevolucao::Fluxo::Retaguarda};
     bool _buscando = false;
 
     QLineEdit *_numero;

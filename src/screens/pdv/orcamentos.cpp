@@ -245,6 +245,19 @@ QCoro::Task<Apurado> verificarOrcamento(QWidget *screen, PdvProvider &provider) 
         SnackBar::show(screen, QStringLiteral("O orcamento nao foi salvo. Pode salvar de novo."),
                        SnackBar::Kind::Warning, 3000, QStringLiteral("info"));
         co_return Apurado::NaoSalvo;
+    case Verificacao::Resultado::Ambiguo: {
+        // More than one alike on the server: only the user may decide to save it again.
+        ConfirmDialog::Pergunta outraVez{
+            QStringLiteral("Orcamento talvez salvo"),
+            QStringLiteral("Ha no servidor mais de um orcamento igual ao que foi "
+                           "enviado, salvos depois do envio, e nao e possivel saber "
+                           "se um deles e este. Salvar de novo mesmo assim?"),
+            QStringLiteral("Salvar de novo"), ConfirmDialog::Tom::Aviso, QStringLiteral("Voltar")};
+        const std::optional<bool> sim = co_await ConfirmDialog::perguntar(screen, std::move(outraVez));
+        if (!self || sim != true) co_return Apurado::Pendente;
+        provider.reenviarMesmoAssim();
+        co_return Apurado::NaoSalvo;
+    }
     case Verificacao::Resultado::Falhou:
         break;
     }

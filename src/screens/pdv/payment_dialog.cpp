@@ -121,6 +121,12 @@ PaymentDialog::PaymentDialog(AppContext &context, qint64 caixaId, QWidget *paren
     setWindowTitle(QStringLiteral("Finalizar Venda"));
     setFixedWidth(560);
     setClosing(Closing::NotWhileBusy);
+    // The sale stays unknown in its provider after the dialog closes, and shows again when it opens.
+    setLostAnswerRecord({.name = QStringLiteral("a venda"),
+                         .title = QStringLiteral("Venda"),
+                         .feminine = true,
+                         .confirmAfterNotFound = true,
+                         .askBeforeClosing = false});
 
     QVBoxLayout *outer = DialogKit::column(this, 12);
     outer->addLayout(
@@ -201,7 +207,7 @@ PaymentDialog::PaymentDialog(AppContext &context, qint64 caixaId, QWidget *paren
     _refresh();
     // The keyboard starts on the first method: the space bar chooses it, Tab moves on; over a sale already
     // sent, on the button that looks for it.
-    if (_provider.envioIncerto())
+    if (isAnswerLost())
         confirmButton()->setFocus();
     else
         _focarMetodos();
@@ -540,8 +546,6 @@ void PaymentDialog::_confirmarCrediario() {
 // ---- confirmation ----------------------------------------------------------------------------------------
 
 std::optional<QString> PaymentDialog::refusal() {
-    // Looking for a sale already sent checks nothing of what is on screen.
-    if (_provider.envioIncerto()) return std::nullopt;
     const Confirmacao c = _pagamentos.confirmar(_total(), parseBrDouble(_valorRecebidoController->text()),
                                                 _clienteSelecionado.has_value(), _limite(), _parcelas);
     if (c.bloqueio == Bloqueio::Nenhum) return std::nullopt;
@@ -549,63 +553,83 @@ std::optional<QString> PaymentDialog::refusal() {
     return QString(); // refused; the message is shown
 }
 
-QCoro::Task<RequestDialog::Outcome> PaymentDialog::send() {
-    // Read before anything is sent.
-    pdv::VendaConcluida concluida;
-    concluida.operador = _auth.nomeUsuario();
-    concluida.emitente = _provider.emitente();
-    const QString impressao =
+PaymentDialog::Preparo PaymentDialog::_preparo() const {
+    Preparo preparo;
+    preparo.concluida.operador = _auth.nomeUsuario();
+    preparo.concluida.emitente = _provider.emitente();
+    preparo.impressao =
         _configuracoes.getConfig(QStringLiteral("impressao_cupom"), QStringLiteral("perguntar"));
     const QString largura = _configuracoes.getConfig(QStringLiteral("largura_cupom"), QStringLiteral("80"));
-    concluida.larguraMm = int(json::parseWholeText(largura).value_or(80));
+    preparo.concluida.larguraMm = int(json::parseWholeText(largura).value_or(80));
+    preparo.dinheiro = _pagamentos.temDinheiro();
+    return preparo;
+}
+
+QCoro::Task<bool> PaymentDialog::_concluir(Preparo preparo, std::optional<VendaDocumento> venda) {
+    QPointer<PaymentDialog> self(this);
+    PdvProvider &provider = _provider;
+    _aviso.reset();
+    // Recorded: from here on the confirmation never sends again.
+    if (preparo.dinheiro) {
+        co_await provider.abrirGaveta();
+        if (!stillShown(self)) co_return false;
+    }
+    preparo.concluida.venda = std::move(venda);
+    preparo.concluida.troco = _troco;
+    _concluida = preparo.concluida;
+    _impressaoCupom = preparo.impressao;
+    co_return true;
+}
+
+QCoro::Task<RequestDialog::Outcome> PaymentDialog::send() {
+    // Read before anything is sent.
+    const Preparo preparo = _preparo();
     const Confirmacao c = _pagamentos.confirmar(_total(), parseBrDouble(_valorRecebidoController->text()),
                                                 _clienteSelecionado.has_value(), _limite(), _parcelas);
-    const bool dinheiro = _pagamentos.temDinheiro();
-    const bool verificar = _provider.envioIncerto().has_value();
     PdvProvider &provider = _provider;
-
     QPointer<PaymentDialog> self(this);
-    std::optional<VendaDocumento> venda;
-    if (verificar) {
-        // The sale may be recorded already: it is looked for, never sent again blindly.
-        const Verificacao v = co_await provider.verificarEnvioIncerto();
-        if (!stillShown(self)) co_return Outcome::failure();
-        if (v.resultado != Verificacao::Resultado::Registrado) {
-            _aviso = v.resultado == Verificacao::Resultado::NaoRegistrado ? Aviso::NaoRegistrada
-                                                                          : Aviso::VerificacaoFalhou;
-            _avisoFalha = provider.erro().value_or(QString());
-            co_return Outcome::failure();
-        }
-        venda = v.venda;
-    } else {
-        const RegistroDocumento registro =
-            co_await provider.finalizarVenda(_caixaId, _pagamentos.entradas(), c.valorRecebido, c.parcelas);
-        if (!stillShown(self)) co_return Outcome::failure();
-        if (registro.incerto) {
-            _aviso = Aviso::Incerto;
-            _avisoFalha = provider.erro().value_or(QString());
-            co_return Outcome::failure();
-        }
-        if (!registro.registrado) {
-            const QString erro = provider.erro().value_or(QString());
-            SnackBar::show(
-                this, registro.enviado && !erro.isEmpty() ? erro : QStringLiteral("Erro ao finalizar venda"),
-                SnackBar::Kind::Failure);
-            co_return Outcome::failure();
-        }
-        venda = registro.documento;
+    const RegistroDocumento registro =
+        co_await provider.finalizarVenda(_caixaId, _pagamentos.entradas(), c.valorRecebido, c.parcelas);
+    if (!stillShown(self)) co_return Outcome::failure();
+    if (registro.incerto) co_return Outcome::unknown(provider.erro().value_or(QString()));
+    if (!registro.registrado) {
+        const QString erro = provider.erro().value_or(QString());
+        SnackBar::show(this,
+                       registro.enviado && !erro.isEmpty() ? erro : QStringLiteral("Erro ao finalizar venda"),
+                       SnackBar::Kind::Failure);
+        co_return Outcome::failure();
     }
-    _aviso = Aviso::Nenhum;
-    // Recorded: from here on the confirmation never sends again.
-    if (dinheiro) {
-        co_await provider.abrirGaveta();
-        if (!stillShown(self)) co_return Outcome::failure();
-    }
-    concluida.venda = venda;
-    concluida.troco = _troco;
-    _concluida = concluida;
-    _impressaoCupom = impressao;
+    if (!co_await _concluir(preparo, registro.documento)) co_return Outcome::failure();
     co_return Outcome::success();
+}
+
+QCoro::Task<RequestDialog::LookUp> PaymentDialog::lookUp() {
+    // The sale may be recorded already: it is looked for, never sent again blindly.
+    const Preparo preparo = _preparo();
+    PdvProvider &provider = _provider;
+    QPointer<PaymentDialog> self(this);
+    const Verificacao v = co_await provider.verificarEnvioIncerto();
+    if (!stillShown(self) || v.resultado != ResultadoVerificacao::Registrado)
+        co_return LookUp{v.resultado, {}, provider.erro().value_or(QString())};
+    if (!co_await _concluir(preparo, v.venda)) co_return LookUp{ResultadoVerificacao::Falhou, {}, {}};
+    co_return LookUp{ResultadoVerificacao::Registrado, Outcome::success(), {}};
+}
+
+void PaymentDialog::showLostAnswer(LostAnswer state, const QString &text) {
+    _aviso = state == LostAnswer::NotRecorded
+                 ? QStringLiteral("A venda nao foi registrada. Confirme o pagamento para enviar de novo.")
+                 : text;
+    _refreshAviso();
+    _ajustarAltura();
+}
+
+void PaymentDialog::lockForLostAnswer(bool) {
+    // _refresh keeps what was sent as it was while the sale is unknown.
+    _refresh();
+}
+
+void PaymentDialog::resendAccepted() {
+    _provider.reenviarMesmoAssim();
 }
 
 void PaymentDialog::succeeded() {
@@ -622,7 +646,7 @@ void PaymentDialog::busyChanged(bool busy) {
     if (busy) return;
     _refresh();
     // The content is disabled while the sale is looked for: the keyboard stays on the search.
-    if (_provider.envioIncerto()) confirmButton()->setFocus();
+    if (isAnswerLost()) confirmButton()->setFocus();
 }
 
 void PaymentDialog::keyPressEvent(QKeyEvent *event) {
@@ -658,7 +682,7 @@ void PaymentDialog::_refresh() {
     _ajustarAltura();
     if (!isBusy()) {
         const bool completo = _pagamentos.completo(total);
-        const bool incerto = _provider.envioIncerto().has_value();
+        const bool incerto = isAnswerLost();
         // What was sent stays as it was while it is looked for.
         _scroll->widget()->setEnabled(!incerto);
         confirmButton()->setText(incerto    ? QStringLiteral("Verificar Venda")
@@ -674,30 +698,8 @@ QString PaymentDialog::aviso() const {
 }
 
 void PaymentDialog::_refreshAviso() {
-    // What happened, the failure met, and what to do next, one line each.
-    const auto linhas = [this](const QString &primeira, const QString &ultima) {
-        QStringList texto{primeira};
-        if (!_avisoFalha.isEmpty()) texto << _avisoFalha;
-        texto << ultima;
-        return texto.join(u'\n');
-    };
-    switch (_aviso) {
-    case Aviso::Nenhum:
-        break;
-    case Aviso::Incerto:
-        _avisoTexto->setText(linhas(QStringLiteral("Nao foi possivel confirmar se a venda foi registrada."),
-                                    QStringLiteral("Verifique antes de enviar de novo.")));
-        break;
-    case Aviso::VerificacaoFalhou:
-        _avisoTexto->setText(linhas(QStringLiteral("Nao foi possivel verificar a venda."),
-                                    QStringLiteral("Tente verificar de novo.")));
-        break;
-    case Aviso::NaoRegistrada:
-        _avisoTexto->setText(
-            QStringLiteral("A venda nao foi registrada. Confirme o pagamento para enviar de novo."));
-        break;
-    }
-    _avisoBox->setVisible(_aviso != Aviso::Nenhum);
+    if (_aviso) _avisoTexto->setText(*_aviso);
+    _avisoBox->setVisible(_aviso.has_value());
 }
 
 void PaymentDialog::_restaurarEnvioIncerto() {
@@ -710,8 +712,7 @@ void PaymentDialog::_restaurarEnvioIncerto() {
     if (venda.valorRecebido) _valorRecebidoController->setText(textoDecimal(Cents::of(*venda.valorRecebido)));
     if (venda.crediarioParcelas) _parcelas = *venda.crediarioParcelas;
     _calcularTroco();
-    _aviso = Aviso::Incerto;
-    _avisoFalha = envio->falha;
+    setAnswerLost(envio->falha);
     // Store credit shows its instalments beside its customer, whose position is asked again: should the
     // sale turn out not recorded, it is confirmed again as it was.
     if (_pagamentos.temCrediario() && venda.clienteId && _provider.clienteId() == venda.clienteId) {

@@ -63,11 +63,25 @@ public:
 protected:
     std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
+    QCoro::Task<LookUp> lookUp() override;
+    void showLostAnswer(LostAnswer state, const QString &text) override;
+    void lockForLostAnswer(bool locked) override;
+    void resendAccepted() override;
     void succeeded() override;
     void busyChanged(bool busy) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // What the completion needs, read before anything is sent.
+    struct Preparo {
+        pdv::VendaConcluida concluida;
+        QString impressao;
+        bool dinheiro = false;
+    };
+    Preparo _preparo() const;
+    // The sale is recorded (answered, or found): the drawer after a cash sale, then what the completion
+    // dialogs get. False when the dialog went away meanwhile.
+    QCoro::Task<bool> _concluir(Preparo preparo, std::optional<VendaDocumento> venda);
     void _selecionarMetodo(const QString &codigo);
     void _adicionarPagamento();
     void _removerPagamento(int index);
@@ -113,9 +127,7 @@ private:
     std::optional<pdv::VendaConcluida> _concluida;
     QString _impressaoCupom;
     // What became of a sale whose answer never came, for the warning.
-    enum class Aviso { Nenhum, Incerto, VerificacaoFalhou, NaoRegistrada };
-    Aviso _aviso = Aviso::Nenhum;
-    QString _avisoFalha;
+    std::optional<QString> _aviso;
 
     QScrollArea *_scroll;
     QWidget *_avisoBox;

@@ -5,6 +5,7 @@
 #include "helpers/money.h"
 #include "models/devolucao_documento.h"
 #include "providers/devolucoes_provider.h"
+#include "screens/pdv/troca_devolucao_textos.h"
 #include "theme/app_theme.h"
 #include "widgets/accessible_choice.h"
 #include "widgets/busy_button.h"
@@ -44,6 +45,16 @@ Qt::ItemFlags ItensModel::flags(const QModelIndex &index) const {
     if (index.isValid() && index.row() < rowCount() && record(index.row()).totalmenteDevolvido())
         f &= ~(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     return f;
+}
+
+bool ItensModel::setData(const QModelIndex &index, const QVariant &value, int role) {
+    if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= rowCount()) return false;
+    const ItemDevolucao &item = record(index.row());
+    const bool marcar = Qt::CheckState(value.toInt()) == Qt::Checked;
+    if (item.totalmenteDevolvido() || marcar == item.selecionado) return false;
+    _devolucao.alternar(index.row());
+    mostrar(index.row());
+    return true;
 }
 
 namespace {
@@ -213,6 +224,10 @@ TrocaDevolucaoDialog::TrocaDevolucaoDialog(DevolucoesProvider &provider, QWidget
     : RequestDialog(parent)
     , _provider(provider) {
     setWindowTitle(QStringLiteral("Troca / Devolucao"));
+    setLostAnswerRecord({.name = QStringLiteral("a devolucao"),
+                         .title = QStringLiteral("Devolucao"),
+                         .feminine = true,
+                         .confirmAfterNotFound = true});
     setClosing(Closing::NotWhileBusy);
     setFixedWidth(700);
     auto *raiz = new QVBoxLayout(this);
@@ -416,16 +431,13 @@ QWidget *TrocaDevolucaoDialog::_buildTabelaItens() {
         return i.totalmenteDevolvido() ? AppTheme::danger() : AppTheme::success();
     };
     _model = new ItensModel(
+        _devolucao,
         {
             {.header = QString(),
              .text = {},
              .checkState = [](const ItemDevolucao &i) { return i.selecionado ? Qt::Checked : Qt::Unchecked; },
-             .setCheckState =
-                 [](ItemDevolucao &i, Qt::CheckState estado) {
-                     if (i.totalmenteDevolvido()) return false;
-                     i = i.copyWith(std::nullopt, estado == Qt::Checked);
-                     return true;
-                 },
+             // Ticks reach the return through the model (ItensModel::setData).
+             .setCheckState = [](ItemDevolucao &, Qt::CheckState) { return false; },
              .accessibleText =
                  [](const ItemDevolucao &i) { return QStringLiteral("Devolver ") + i.descricao; }},
             {.header = QStringLiteral("Produto"),
@@ -564,10 +576,9 @@ void TrocaDevolucaoDialog::_setModo(bool porValor) {
 }
 
 void TrocaDevolucaoDialog::_resetarParaBusca() {
-    _primeiroEnvio.reset();
     _loading = true;
     _erro.reset();
-    _venda.reset();
+    _devolucao.setVenda(std::nullopt);
     _model->clear();
     _encontradas.reset();
     _mostrarEncontradas();
@@ -593,11 +604,8 @@ QCoro::Task<bool> TrocaDevolucaoDialog::_carregarVenda(QString numero) {
         _refresh();
         co_return false;
     }
-    QList<ItemDevolucao> itens;
-    for (const VendaItem &linha : venda->itens)
-        itens.append(ItemDevolucao::daLinha(linha));
-    _venda = venda;
-    _model->setRows(itens);
+    _devolucao.setVenda(venda);
+    _model->setRows(_devolucao.itens());
     _refresh();
     co_return true;
 }
@@ -659,10 +667,10 @@ void TrocaDevolucaoDialog::_mostrarEncontradas() {
 
 void TrocaDevolucaoDialog::_editarQuantidade(int row, const QString &texto) {
     if (row < 0 || row >= _model->rowCount()) return;
-    const ItemDevolucao &item = _model->record(row);
     // Kept between 0 and what may still come back; the field shows the kept value at the next redraw.
     const QScopedValueRollback guarda(_digitando, true);
-    _model->replaceRecord(row, item.copyWith(item.limitar(parseBrDoubleOrZero(texto)), std::nullopt));
+    _devolucao.limitarQuantidade(row, parseBrDoubleOrZero(texto));
+    _model->mostrar(row);
 }
 
 // The "Devolver" fields: one for each ticked item, made afresh with the stored quantity.
@@ -698,15 +706,14 @@ void TrocaDevolucaoDialog::_sincronizarCampos() {
 }
 
 void TrocaDevolucaoDialog::_atualizarResumo() {
-    const QList<ItemDevolucao> &itens = _model->rows();
-    const int selecionados = devolucao::itensSelecionados(itens);
+    const int selecionados = _devolucao.selecionados();
     _resumoTexto->setText(devolucao::textoSelecionados(selecionados));
-    _resumoTotal->setText(QStringLiteral("Total: ") + formatMoney(devolucao::valorTotalDevolucao(itens)));
+    _resumoTotal->setText(QStringLiteral("Total: ") + formatMoney(_devolucao.valorTotal()));
     if (isBusy()) return;
-    confirmButton()->setText(_incerta ? QStringLiteral("Verificar Devolucao")
-                                      : QStringLiteral("Confirmar Devolucao"));
+    confirmButton()->setText(isAnswerLost() ? QStringLiteral("Verificar Devolucao")
+                                            : QStringLiteral("Confirmar Devolucao"));
     confirmButton()->setAccessibleName(confirmButton()->text());
-    confirmButton()->setEnabled(_incerta || selecionados >= 1);
+    confirmButton()->setEnabled(isAnswerLost() || selecionados >= 1);
 }
 
 // ------------------------------------------------------------------ the whole view
@@ -727,14 +734,15 @@ void TrocaDevolucaoDialog::_refresh() {
     _caixaErro->setVisible(_erro.has_value());
     if (_erro) _textoErro->setText(*_erro);
 
-    _vendaCarregada->setVisible(_venda.has_value());
-    _rodape->setVisible(_venda.has_value());
-    if (_venda) {
-        _vendaTitulo->setText(QStringLiteral("Venda #") + _venda->numero);
+    const std::optional<VendaDocumento> &venda = _devolucao.venda();
+    _vendaCarregada->setVisible(venda.has_value());
+    _rodape->setVisible(venda.has_value());
+    if (venda) {
+        _vendaTitulo->setText(QStringLiteral("Venda #") + venda->numero);
         _vendaDetalhe->setText(
-            devolucao::dataComoEscrita(_venda->criadoEm, QStringLiteral("dd/MM/yyyy HH:mm")) +
-            QStringLiteral("  •  ") + clienteOuConsumidor(_venda->clienteNome));
-        _vendaTotal->setText(formatMoney(_venda->total));
+            devolucao::dataComoEscrita(venda->criadoEm, QStringLiteral("dd/MM/yyyy HH:mm")) +
+            QStringLiteral("  •  ") + clienteOuConsumidor(venda->clienteNome));
+        _vendaTotal->setText(formatMoney(venda->total));
         _tabela->setFixedHeight(_tabela->horizontalHeader()->height() + 2 +
                                 kAlturaLinha * std::max(1, _model->rowCount()));
     }
@@ -750,9 +758,7 @@ QString TrocaDevolucaoDialog::_motivoEscolhido() const {
 }
 
 std::optional<QString> TrocaDevolucaoDialog::refusal() {
-    // Looking for a return already sent checks nothing of what is on screen.
-    if (_incerta) return std::nullopt;
-    if (!_venda || devolucao::itensSelecionados(_model->rows()) < 1) return QString();
+    if (!_devolucao.venda() || _devolucao.selecionados() < 1) return QString();
     if (_motivoEscolhido().isEmpty()) {
         _erro = QStringLiteral("Informe o motivo da devolucao");
         _refresh();
@@ -761,93 +767,58 @@ std::optional<QString> TrocaDevolucaoDialog::refusal() {
     return std::nullopt;
 }
 
+QString TrocaDevolucaoDialog::_mensagemDe(const std::optional<Devolucao> &devolucao) {
+    // Recorded also without a "data" answer: then the text goes without the number it lacks.
+    QString texto = QStringLiteral("Devolucao processada");
+    if (devolucao) {
+        if (!devolucao->idTexto.isEmpty())
+            texto = QStringLiteral("Devolucao #%1 processada").arg(devolucao->idTexto);
+        texto += QStringLiteral(" — ") + formatMoney(devolucao->valorTotal);
+    }
+    return texto;
+}
+
 QCoro::Task<RequestDialog::Outcome> TrocaDevolucaoDialog::send() {
     _erro.reset();
     _refresh();
     QPointer<TrocaDevolucaoDialog> self(this);
     DevolucoesProvider &provider = _provider;
-    DevolucaoResultado resultado;
-    if (_incerta) {
-        // It may be recorded already: it is looked for, never sent again blindly.
-        const EnvioIncerto envio = *_incerta;
-        const Verificacao v = co_await provider.verificarDevolucao(envio);
-        if (!stillShown(self)) co_return Outcome::failure();
-        if (v.resultado != Verificacao::Resultado::Registrado) {
-            if (v.resultado == Verificacao::Resultado::NaoRegistrado) {
-                _incerta.reset();
-                _erro = QStringLiteral("A devolucao nao foi registrada. Confirme para enviar de novo.");
-            } else {
-                _erro = QStringLiteral("Nao foi possivel verificar a devolucao.\n") +
-                        provider.error().value_or(QString()) + QStringLiteral("\nTente verificar de novo.");
-            }
-            _refresh();
-            co_return Outcome::failure();
-        }
-        resultado.registrada = true;
-        resultado.devolucao = v.devolucao;
-    } else {
-        const DevolucaoDocumento documento =
-            devolucao::documento(_venda->id.value_or(0), _tipo, _motivoEscolhido(), _forma, _model->rows());
-        resultado = co_await provider.criarDevolucao(documento);
-        if (resultado.incerta) {
-            if (!stillShown(self)) co_return Outcome::failure();
-            EnvioIncerto envio = *resultado.incerta;
-            if (_primeiroEnvio)
-                envio.desde = *_primeiroEnvio;
-            else
-                _primeiroEnvio = envio.desde;
-            _incerta = envio;
-            _erro = QStringLiteral("Nao foi possivel confirmar se a devolucao foi registrada.\n") +
-                    envio.falha + QStringLiteral("\nVerifique antes de enviar de novo.");
-            _refresh();
-            co_return Outcome::failure();
-        }
-    }
+    const DevolucaoDocumento documento = _devolucao.documento(_tipo, _motivoEscolhido(), _forma);
+    const DevolucaoResultado resultado = co_await provider.criarDevolucao(documento);
     if (resultado) {
-        // Recorded also without a "data" answer: then the text goes without the number it lacks.
-        QString texto = QStringLiteral("Devolucao processada");
-        if (resultado.devolucao) {
-            const QString &id = resultado.devolucao->idTexto;
-            if (!id.isEmpty()) texto = QStringLiteral("Devolucao #%1 processada").arg(id);
-            texto += QStringLiteral(" — ") + formatMoney(resultado.devolucao->valorTotal);
-        }
-        if (stillShown(self)) {
-            self->_incerta.reset();
-            self->_mensagemSucesso = texto;
-        }
+        if (stillShown(self)) self->_mensagemSucesso = _mensagemDe(resultado.devolucao);
         co_return Outcome::success();
     }
+    if (resultado.incerta) co_return Outcome::unknown(provider.error().value_or(QString()));
     const QString erro = provider.error().value_or(QStringLiteral("Erro ao processar devolucao"));
     // The sale is loaded again so that what may still come back is current; the text stays above it.
     if (stillShown(self)) self->_recarregarAposFalha(erro);
     co_return Outcome::failure();
 }
 
-void TrocaDevolucaoDialog::reject() {
-    // A return that may be recorded is not left behind without a word.
-    if (_incerta && !isBusy()) {
-        _perguntarAntesDeFechar();
-        return;
-    }
-    RequestDialog::reject();
+QCoro::Task<RequestDialog::LookUp> TrocaDevolucaoDialog::lookUp() {
+    _erro.reset();
+    _refresh();
+    QPointer<TrocaDevolucaoDialog> self(this);
+    DevolucoesProvider &provider = _provider;
+    const Verificacao v = co_await provider.verificarDevolucao();
+    if (v.resultado == ResultadoVerificacao::Registrado && stillShown(self))
+        self->_mensagemSucesso = _mensagemDe(v.devolucao);
+    co_return LookUp{v.resultado, Outcome::success(), provider.error().value_or(QString())};
 }
 
-QCoro::Task<> TrocaDevolucaoDialog::_perguntarAntesDeFechar() {
-    if (_perguntandoAntesDeFechar) co_return;
-    _perguntandoAntesDeFechar = true;
-    QPointer<TrocaDevolucaoDialog> self(this);
-    ConfirmDialog::Pergunta pergunta{
-        QStringLiteral("Devolucao nao confirmada"),
-        QStringLiteral("Nao foi possivel confirmar se a devolucao foi registrada. Fechar sem verificar?"),
-        QStringLiteral("Fechar"), ConfirmDialog::Tom::Perigo, QStringLiteral("Voltar")};
-    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
-    if (!self) co_return;
-    _perguntandoAntesDeFechar = false;
-    if (sim == true) RequestDialog::reject();
+void TrocaDevolucaoDialog::showLostAnswer(LostAnswer, const QString &text) {
+    _erro = text;
+    _refresh();
+}
+
+void TrocaDevolucaoDialog::lockForLostAnswer(bool) {
+    _aplicarTrava();
+    _atualizarResumo();
 }
 
 QCoro::Task<> TrocaDevolucaoDialog::_recarregarAposFalha(QString erro) {
-    const QString numero = _venda ? _venda->numero : QString();
+    const QString numero = _devolucao.venda() ? _devolucao.venda()->numero : QString();
     if (numero.isEmpty()) {
         _erro = erro;
         _refresh();
@@ -872,7 +843,7 @@ void TrocaDevolucaoDialog::busyChanged(bool busy) {
 
 void TrocaDevolucaoDialog::_aplicarTrava() {
     // While a return already sent is looked for, what was sent stays as it was.
-    const bool incerta = _incerta.has_value();
+    const bool incerta = isAnswerLost();
     _chipNumero->setEnabled(!isBusy());
     _chipValor->setEnabled(!isBusy());
     _secaoBusca->setEnabled(!incerta);

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "helpers/load_sequence.h"
+#include "models/devolucao.h"
 #include "models/devolucao_documento.h"
+#include "models/nova_devolucao.h"
 #include "models/venda_documento.h"
 #include "providers/devolucoes_answers.h"
-#include "screens/pdv/item_devolucao.h"
-#include "services/envio_incerto.h"
 #include "widgets/record_table_model.h"
 #include "widgets/request_dialog.h"
 
@@ -28,11 +28,20 @@ class QVBoxLayout;
 
 namespace troca_devolucao {
 
-// The sale's items; an item that has all come back cannot be ticked and shows dimmed.
+// The sale's items as the return being built holds them; an item that has all come back cannot be ticked
+// and shows dimmed. A tick goes to the return, and the row shows what it made of it.
 class ItensModel : public RecordTableModel<ItemDevolucao> {
 public:
-    using RecordTableModel::RecordTableModel;
+    ItensModel(NovaDevolucao &devolucao, QList<RecordColumn<ItemDevolucao>> columns, QObject *parent)
+        : RecordTableModel(std::move(columns), parent)
+        , _devolucao(devolucao) {}
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    // The row shows the return's line again.
+    void mostrar(int row) { replaceRecord(row, _devolucao.itens().at(row)); }
+
+private:
+    NovaDevolucao &_devolucao;
 };
 
 } // namespace troca_devolucao
@@ -42,9 +51,10 @@ public:
 // return through the returns provider. The cart is never touched. While the return is being recorded the
 // dialog cannot be closed.
 //
-// A return whose answer never came is never sent again blindly: the dialog says it could not confirm it,
-// keeps what was sent as it was, and its confirming button looks for it among the sale's returns instead.
-// Found, it closes as after a recorded return; not found, it may be confirmed again. Closing it before asks.
+// A return whose answer never came is never sent again blindly (RequestDialog's lost answer): the dialog says
+// it could not confirm it, keeps what was sent as it was, and its confirming button looks for it among the
+// sale's returns instead. Found, it closes as after a recorded return; not found, it may be confirmed again.
+// Closing it before asks.
 class TrocaDevolucaoDialog : public RequestDialog {
     Q_OBJECT
 public:
@@ -53,16 +63,15 @@ public:
     // The state the dialog shows, for its opener's tests.
     bool isLoading() const { return _loading; }
     const std::optional<QString> &erro() const { return _erro; }
-    const std::optional<VendaDocumento> &venda() const { return _venda; }
-    const QList<ItemDevolucao> &itens() const { return _model->rows(); }
-    // A return sent whose answer never came, until it is found or not.
-    bool isIncerta() const { return _incerta.has_value(); }
-
-    void reject() override;
+    const std::optional<VendaDocumento> &venda() const { return _devolucao.venda(); }
+    const QList<ItemDevolucao> &itens() const { return _devolucao.itens(); }
 
 protected:
     std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
+    QCoro::Task<LookUp> lookUp() override;
+    void showLostAnswer(LostAnswer state, const QString &text) override;
+    void lockForLostAnswer(bool locked) override;
     void succeeded() override;
     void busyChanged(bool busy) override;
 
@@ -87,13 +96,14 @@ private:
     void _atualizarResumo();
     QString _motivoEscolhido() const;
     void _aplicarTrava();
-    QCoro::Task<> _perguntarAntesDeFechar();
+    // "Devolucao #12 processada — R$ 25,90", or without what the answer lacked.
+    static QString _mensagemDe(const std::optional<Devolucao> &devolucao);
 
     DevolucoesProvider &_provider;
     bool _porValor = false;
     bool _loading = false;
     std::optional<QString> _erro;
-    std::optional<VendaDocumento> _venda;
+    NovaDevolucao _devolucao{NovaDevolucao::Fluxo::Pdv};
     std::optional<QList<VendaEncontrada>> _encontradas;
     QString _tipo = DevolucaoDocumento::tipoDevolucao;
     QString _forma = QStringLiteral("dinheiro");
@@ -102,10 +112,6 @@ private:
     QString _mensagemSucesso;
     // A typed quantity is stored without touching the field being typed in.
     bool _digitando = false;
-    std::optional<EnvioIncerto> _incerta;
-    // The first try of this sale's return whose answer never came, kept across tries.
-    std::optional<QDateTime> _primeiroEnvio;
-    bool _perguntandoAntesDeFechar = false;
 
     QToolButton *_fechar;
     QWidget *_secaoBusca;
