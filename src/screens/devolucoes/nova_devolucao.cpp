@@ -75,7 +75,7 @@ double NovaDevolucao::valorTotal() const {
         const auto linha = std::find_if(_linhas.cbegin(), _linhas.cend(),
                                         [id](const LinhaDevolucao &l) { return l.produtoId == id; });
         if (linha != _linhas.cend())
-            total += Cents::of(_escolhas.value(id).quantidade * linha->precoUnitario);
+            total += Cents::ofLine(_escolhas.value(id).quantidade, linha->precoUnitario);
     }
     return total.amount();
 }

@@ -49,7 +49,7 @@ int itensSelecionados(const QList<ItemDevolucao> &itens) {
 double valorTotalDevolucao(const QList<ItemDevolucao> &itens) {
     Cents total;
     for (const ItemDevolucao &item : itens)
-        if (item.selecionado) total += Cents::of(item.quantidade * item.precoUnitario);
+        if (item.selecionado) total += Cents::ofLine(item.quantidade, item.precoUnitario);
     return total.amount();
 }
 
