@@ -1,4 +1,5 @@
 #include "dev_server.h"
+#include "helpers/cents.h"
 #include "routes.h"
 
 #include <QDateTime>
@@ -43,8 +44,9 @@ std::optional<double> lerValor(const QJsonValue &value) {
     return value.toDouble();
 }
 
+// An amount to the cent, as the checkout rounds it.
 double centavos(double value) {
-    return std::round(value * 100.0) / 100.0;
+    return Cents::of(value).amount();
 }
 
 DevResponse naoEncontrado() {
@@ -87,7 +89,7 @@ QString dataDaVenda(const QJsonObject &venda) {
 QJsonObject previa(DevStore &store, qint64 caixaId, const QDateTime &inicio, const QDateTime &fim) {
     struct Soma {
         qint64 quantidade = 0;
-        double total = 0;
+        Cents total;
     };
 
     QMap<QString, Soma> porForma;
@@ -112,23 +114,23 @@ QJsonObject previa(DevStore &store, qint64 caixaId, const QDateTime &inicio, con
         for (const auto &[forma, valor] : partes) {
             if (!porForma.contains(forma)) ordemFormas.append(forma);
             porForma[forma].quantidade += 1;
-            porForma[forma].total += valor;
+            porForma[forma].total += Cents::of(valor);
         }
     }
     QJsonArray vendas;
     for (const QString &forma : ordemFormas)
         vendas.append(QJsonObject{{QStringLiteral("forma_pagamento"), forma},
                                   {QStringLiteral("quantidade"), porForma[forma].quantidade},
-                                  {QStringLiteral("total"), centavos(porForma[forma].total)}});
+                                  {QStringLiteral("total"), porForma[forma].total.amount()}});
 
     QMap<std::pair<QString, QString>, Soma> porCategoria;
     QList<std::pair<QString, QString>> ordemCategorias;
-    double entradas = 0;
-    double saidas = 0;
+    Cents entradas;
+    Cents saidas;
     for (const QJsonObject &m : movimentosDo(store, caixaId)) {
         if (!noPeriodo(m.value(QStringLiteral("criado_em")).toString(), inicio, fim)) continue;
         const QString tipo = m.value(QStringLiteral("tipo")).toString();
-        const double valor = m.value(QStringLiteral("valor")).toDouble();
+        const Cents valor = Cents::of(m.value(QStringLiteral("valor")).toDouble());
         (tipo == kEntrada ? entradas : saidas) += valor;
         const std::pair<QString, QString> chave{tipo, m.value(QStringLiteral("categoria")).toString()};
         if (!porCategoria.contains(chave)) ordemCategorias.append(chave);
@@ -140,13 +142,13 @@ QJsonObject previa(DevStore &store, qint64 caixaId, const QDateTime &inicio, con
         movimentos.append(QJsonObject{{QStringLiteral("tipo"), chave.first},
                                       {QStringLiteral("categoria"), chave.second},
                                       {QStringLiteral("quantidade"), porCategoria[chave].quantidade},
-                                      {QStringLiteral("total"), centavos(porCategoria[chave].total)}});
+                                      {QStringLiteral("total"), porCategoria[chave].total.amount()}});
 
     return QJsonObject{{QStringLiteral("vendas_por_forma_pagamento"), vendas},
                        {QStringLiteral("movimentos_por_categoria"), movimentos},
-                       {QStringLiteral("total_entradas"), centavos(entradas)},
-                       {QStringLiteral("total_saidas"), centavos(saidas)},
-                       {QStringLiteral("saldo_esperado"), centavos(entradas - saidas)}};
+                       {QStringLiteral("total_entradas"), entradas.amount()},
+                       {QStringLiteral("total_saidas"), saidas.amount()},
+                       {QStringLiteral("saldo_esperado"), (entradas - saidas).amount()}};
 }
 
 // The period of a closing request; an error response when it is missing or does not parse.
@@ -282,18 +284,18 @@ DevResponse resumo(DevServer &s, const DevRequest &r) {
     const auto caixa = s.store().get(kCaixas, r.argId());
     if (!caixa) return naoEncontrado();
     const QDateTime desde = lerData(caixa->value(QStringLiteral("aberto_em")).toString());
-    double entradas = 0;
-    double saidas = 0;
+    Cents entradas;
+    Cents saidas;
     qint64 quantidade = 0;
     for (const QJsonObject &m : movimentosDo(s.store(), r.argId())) {
         if (desde.isValid() && lerData(m.value(QStringLiteral("criado_em")).toString()) < desde) continue;
         (m.value(QStringLiteral("tipo")).toString() == kEntrada ? entradas : saidas) +=
-            m.value(QStringLiteral("valor")).toDouble();
+            Cents::of(m.value(QStringLiteral("valor")).toDouble());
         ++quantidade;
     }
     return DevResponse::data(
-        QJsonObject{{QStringLiteral("total_entradas"), centavos(entradas)},
-                    {QStringLiteral("total_saidas"), centavos(saidas)},
+        QJsonObject{{QStringLiteral("total_entradas"), entradas.amount()},
+                    {QStringLiteral("total_saidas"), saidas.amount()},
                     {QStringLiteral("quantidade_movimentos"), quantidade},
                     {QStringLiteral("saldo_atual"), caixa->value(QStringLiteral("saldo_atual"))}});
 }
@@ -329,7 +331,8 @@ DevResponse fechar(DevServer &s, const DevRequest &r) {
     fechamento.insert(QStringLiteral("data_fim"), body.value(QStringLiteral("data_fim")));
     fechamento.insert(QStringLiteral("saldo_informado"), informado ? QJsonValue(*informado) : QJsonValue());
     fechamento.insert(QStringLiteral("diferenca"),
-                      informado ? QJsonValue(centavos(*informado - esperado)) : QJsonValue());
+                      informado ? QJsonValue((Cents::of(*informado) - Cents::of(esperado)).amount())
+                                : QJsonValue());
     fechamento.insert(QStringLiteral("observacoes"), body.value(QStringLiteral("observacoes")).toString());
     fechamento.insert(QStringLiteral("criado_em"), agora());
     fechamento = s.store().create(kFechamentos, fechamento);
@@ -360,10 +363,12 @@ QJsonObject registrarMovimentoCaixa(DevServer &server, qint64 caixaId, const QSt
     DevStore &store = server.store();
     const auto caixa = store.get(kCaixas, caixaId);
     if (!caixa) return {};
-    const double saldo = caixa->value(QStringLiteral("saldo_atual")).toDouble();
+    // The balance in whole cents, each movement rounded once as it is recorded.
+    const Cents saldo = Cents::of(caixa->value(QStringLiteral("saldo_atual")).toDouble());
+    const Cents movimento = Cents::of(valor);
     store.update(kCaixas, caixaId,
                  QJsonObject{{QStringLiteral("saldo_atual"),
-                              centavos(tipo == kEntrada ? saldo + valor : saldo - valor)}});
+                              (tipo == kEntrada ? saldo + movimento : saldo - movimento).amount()}});
     return novoMovimento(store, caixaId, tipo, valor, descricao, categoria);
 }
 

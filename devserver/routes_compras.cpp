@@ -1,4 +1,5 @@
 #include "dev_server.h"
+#include "helpers/cents.h"
 #include "listing.h"
 #include "routes.h"
 
@@ -52,10 +53,6 @@ std::optional<qint64> wholeId(const QJsonValue &value) {
 
 bool numeroFinito(const QJsonValue &value) {
     return value.isDouble() && std::isfinite(value.toDouble());
-}
-
-double centavos(double value) {
-    return std::round(value * 100.0) / 100.0;
 }
 
 QString digitos(const QString &text) {
@@ -168,7 +165,7 @@ std::variant<QJsonObject, DevResponse> lerCompra(DevServer &s, const QJsonObject
         return DevResponse::error(400, QStringLiteral("A compra precisa de pelo menos um item"));
 
     QJsonArray itens;
-    double bruto = 0.0;
+    Cents bruto;
     for (const QJsonValue &v : itensJson.toArray()) {
         const QJsonObject item = v.toObject();
         const std::optional<qint64> produtoId = wholeId(item.value(QStringLiteral("produto_id")));
@@ -179,12 +176,12 @@ std::variant<QJsonObject, DevResponse> lerCompra(DevServer &s, const QJsonObject
         if (!numeroFinito(quantidade) || quantidade.toDouble() < 0 || !numeroFinito(preco) ||
             preco.toDouble() < 0)
             return DevResponse::error(400, QStringLiteral("Quantidade ou preco invalido"));
-        const double total = centavos(quantidade.toDouble() * preco.toDouble());
+        const Cents total = Cents::ofLine(quantidade.toDouble(), preco.toDouble());
         bruto += total;
         itens.append(QJsonObject{{QStringLiteral("produto_id"), *produtoId},
                                  {QStringLiteral("quantidade"), quantidade},
                                  {QStringLiteral("preco_unitario"), preco},
-                                 {QStringLiteral("total"), total}});
+                                 {QStringLiteral("total"), total.amount()}});
     }
     const QJsonValue finalJson = body.value(QStringLiteral("valor_final"));
     if (!finalJson.isUndefined() && !finalJson.isNull() && !numeroFinito(finalJson))
@@ -193,8 +190,8 @@ std::variant<QJsonObject, DevResponse> lerCompra(DevServer &s, const QJsonObject
     QJsonObject compra{
         {QStringLiteral("fornecedor_id"), *fornecedorId},
         {QStringLiteral("itens"), itens},
-        {QStringLiteral("valor_bruto"), centavos(bruto)},
-        {QStringLiteral("valor_final"), numeroFinito(finalJson) ? finalJson : QJsonValue(centavos(bruto))}};
+        {QStringLiteral("valor_bruto"), bruto.amount()},
+        {QStringLiteral("valor_final"), numeroFinito(finalJson) ? finalJson : QJsonValue(bruto.amount())}};
     for (const char *campo : {"data_compra", "forma_pagamento", "chave_nfe", "observacoes", "xml_importado"})
         compra.insert(QLatin1String(campo), body.value(QLatin1String(campo)));
     if (!compra.value(QStringLiteral("data_compra")).isString())

@@ -1,4 +1,5 @@
 #include "dev_server.h"
+#include "helpers/cents.h"
 #include "listing.h"
 #include "routes.h"
 
@@ -29,10 +30,6 @@ const QString kItens = QStringLiteral("itens");
 const QString kAcertos = QStringLiteral("acertos");
 // What a settled quantity may pass its pending quantity by (typed fractions).
 constexpr double kTolerancia = 0.001;
-
-double centavos(double value) {
-    return std::round(value * 100.0) / 100.0;
-}
 
 double milesimos(double value) {
     return std::round(value * 1000.0) / 1000.0;
@@ -137,7 +134,7 @@ DevResponse criar(DevServer &s, const DevRequest &r) {
     const QJsonArray linhas = body.value(kItens).toArray();
     if (linhas.isEmpty()) return DevResponse::error(400, QStringLiteral("Adicione pelo menos um produto"));
     QJsonArray itens;
-    double total = 0.0;
+    Cents total;
     qint64 proximo = 1;
     for (const QJsonValue &v : s.store().all(kConsignacoes))
         for (const QJsonValue &i : v.toObject().value(kItens).toArray())
@@ -152,7 +149,7 @@ DevResponse criar(DevServer &s, const DevRequest &r) {
         if (!numeroFinito(quantidade) || quantidade.toDouble() <= 0 || !numeroFinito(preco) ||
             preco.toDouble() < 0)
             return DevResponse::error(400, QStringLiteral("Quantidade ou preco invalido"));
-        total += quantidade.toDouble() * preco.toDouble();
+        total += Cents::ofLine(quantidade.toDouble(), preco.toDouble());
         QJsonObject item{{QStringLiteral("id"), proximo++},
                          {QStringLiteral("produto_id"), *produtoId},
                          {QStringLiteral("produto_descricao"), produto->value(QStringLiteral("descricao"))},
@@ -165,7 +162,7 @@ DevResponse criar(DevServer &s, const DevRequest &r) {
         itens.append(item);
     }
     c.insert(kItens, itens);
-    c.insert(QStringLiteral("valor_total"), centavos(total));
+    c.insert(QStringLiteral("valor_total"), total.amount());
     QJsonObject criada = s.store().create(kConsignacoes, c);
     const qint64 id = criada.value(QStringLiteral("id")).toInteger();
     criada = *s.store().update(
@@ -232,7 +229,8 @@ DevResponse acerto(DevServer &s, const DevRequest &r) {
         posicao.insert(itens.at(i).toObject().value(QStringLiteral("id")).toInteger(), i);
     // Checked whole before anything changes: the sold and returned quantities of an item share its pending.
     QHash<qint64, double> somas;
-    double valor = 0.0;
+    // Each sold line rounded to the cent once, as the settlement screen adds them up.
+    Cents valor;
     for (const QJsonValue &v : lancamentos) {
         const QJsonObject l = v.toObject();
         const auto itemId = idInteiro(l.value(QStringLiteral("consignacao_item_id")));
@@ -244,9 +242,9 @@ DevResponse acerto(DevServer &s, const DevRequest &r) {
             devolvida.toDouble() < 0)
             return DevResponse::error(400, QStringLiteral("Quantidade invalida"));
         somas[*itemId] += vendida.toDouble() + devolvida.toDouble();
-        valor +=
-            vendida.toDouble() *
-            itens.at(posicao.value(*itemId)).toObject().value(QStringLiteral("preco_unitario")).toDouble();
+        valor += Cents::ofLine(
+            vendida.toDouble(),
+            itens.at(posicao.value(*itemId)).toObject().value(QStringLiteral("preco_unitario")).toDouble());
     }
     for (auto it = somas.cbegin(); it != somas.cend(); ++it) {
         const QJsonObject item = itens.at(posicao.value(it.key())).toObject();
@@ -255,11 +253,10 @@ DevResponse acerto(DevServer &s, const DevRequest &r) {
                                       QStringLiteral("Quantidade excede o pendente para %1")
                                           .arg(item.value(QStringLiteral("produto_descricao")).toString()));
     }
-    valor = centavos(valor);
     const QString tipo = c->value(QStringLiteral("tipo")).toString();
     const QString numero = c->value(QStringLiteral("numero")).toString();
     std::optional<qint64> caixa;
-    if (valor > 0) {
+    if (valor > Cents()) {
         caixa = caixaAberto(s);
         if (!caixa) return DevResponse::error(400, QStringLiteral("Nenhum caixa aberto"));
     }
@@ -311,7 +308,7 @@ DevResponse acerto(DevServer &s, const DevRequest &r) {
         s.store().create(kVendas, venda);
     }
     if (caixa)
-        registrarMovimentoCaixa(s, *caixa, tipo == kSaida ? kEntrada : kSaida, valor,
+        registrarMovimentoCaixa(s, *caixa, tipo == kSaida ? kEntrada : kSaida, valor.amount(),
                                 QStringLiteral("Acerto consignacao #%1").arg(numero),
                                 QStringLiteral("consignacao"));
 
@@ -320,7 +317,7 @@ DevResponse acerto(DevServer &s, const DevRequest &r) {
         if (pendente(v.toObject()) > kTolerancia) fechada = false;
     QJsonArray acertos = c->value(kAcertos).toArray();
     acertos.append(
-        QJsonObject{{QStringLiteral("valor_vendido"), valor},
+        QJsonObject{{QStringLiteral("valor_vendido"), valor.amount()},
                     {QStringLiteral("forma_pagamento"), body.value(QStringLiteral("forma_pagamento"))},
                     {QStringLiteral("observacoes"), body.value(QStringLiteral("observacoes"))},
                     {QStringLiteral("criado_em"), agora()}});
@@ -330,7 +327,7 @@ DevResponse acerto(DevServer &s, const DevRequest &r) {
             {kItens, itens},
             {kAcertos, acertos},
             {QStringLiteral("valor_acertado"),
-             centavos(c->value(QStringLiteral("valor_acertado")).toDouble() + valor)},
+             (Cents::of(c->value(QStringLiteral("valor_acertado")).toDouble()) + valor).amount()},
             {QStringLiteral("status"), fechada ? QStringLiteral("fechada") : QStringLiteral("parcial")}});
     return DevResponse::data(publica(s.store(), atualizada, true));
 }
@@ -366,7 +363,8 @@ DevResponse relatorioVendedora(DevServer &s, const DevRequest &r) {
     const auto inicio = limiteDoPeriodo(r.queryValue(QStringLiteral("data_inicio")), false, &invalido);
     const auto fim = limiteDoPeriodo(r.queryValue(QStringLiteral("data_fim")), true, &invalido);
     if (invalido) return DevResponse::error(400, QStringLiteral("Periodo invalido"));
-    double vendido = 0.0, pecas = 0.0;
+    Cents vendido;
+    double pecas = 0.0;
     int vendas = 0;
     QList<QJsonObject> produtos;
     QHash<qint64, int> posicao;
@@ -377,7 +375,7 @@ DevResponse relatorioVendedora(DevServer &s, const DevRequest &r) {
             venda.value(QStringLiteral("data_venda")).toString().left(10), QStringLiteral("yyyy-MM-dd"));
         if ((inicio && dia < *inicio) || (fim && dia > *fim)) continue;
         const double qtd = venda.value(QStringLiteral("quantidade_vendida")).toDouble();
-        const double valor = qtd * venda.value(QStringLiteral("preco_unitario")).toDouble();
+        const Cents valor = Cents::ofLine(qtd, venda.value(QStringLiteral("preco_unitario")).toDouble());
         ++vendas;
         vendido += valor;
         pecas += qtd;
@@ -394,7 +392,7 @@ DevResponse relatorioVendedora(DevServer &s, const DevRequest &r) {
         p.insert(QStringLiteral("total_qtd"),
                  milesimos(p.value(QStringLiteral("total_qtd")).toDouble() + qtd));
         p.insert(QStringLiteral("total_valor"),
-                 centavos(p.value(QStringLiteral("total_valor")).toDouble() + valor));
+                 (Cents::of(p.value(QStringLiteral("total_valor")).toDouble()) + valor).amount());
     }
     std::stable_sort(produtos.begin(), produtos.end(), [](const QJsonObject &a, const QJsonObject &b) {
         return a.value(QStringLiteral("total_qtd")).toDouble() >
@@ -404,7 +402,7 @@ DevResponse relatorioVendedora(DevServer &s, const DevRequest &r) {
     for (const QJsonObject &p : produtos)
         lista.append(p);
     return DevResponse::data(QJsonObject{
-        {QStringLiteral("totais"), QJsonObject{{QStringLiteral("total_vendido"), centavos(vendido)},
+        {QStringLiteral("totais"), QJsonObject{{QStringLiteral("total_vendido"), vendido.amount()},
                                                {QStringLiteral("total_vendas"), vendas},
                                                {QStringLiteral("total_qtd"), milesimos(pecas)}}},
         {QStringLiteral("produtos"), lista}});

@@ -1,4 +1,5 @@
 #include "dev_server.h"
+#include "helpers/cents.h"
 #include "routes.h"
 
 #include <QDateTime>
@@ -22,10 +23,6 @@ constexpr double kTolerancia = 1e-9;
 
 QString agora() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-}
-
-double centavos(double value) {
-    return std::round(value * 100.0) / 100.0;
 }
 
 // Quantities keep three decimals (grams), so that 0.1 + 0.2 returned is 0.3 available no more.
@@ -158,10 +155,9 @@ DevResponse buscarPorValor(DevServer &s, const DevRequest &r) {
     const double valor = r.queryValue(QStringLiteral("valor")).toDouble(&ok);
     if (!ok || !std::isfinite(valor) || valor <= 0)
         return DevResponse::error(400, QStringLiteral("Valor invalido"));
-    const qint64 alvo = std::llround(valor * 100.0);
+    const Cents alvo = Cents::of(valor);
     QList<QJsonObject> vendas = s.store().find(kVendas, [&](const QJsonObject &v) {
-        return ehVenda(v) && !cancelada(v) &&
-               std::llround(numero(v.value(QStringLiteral("total"))) * 100.0) == alvo;
+        return ehVenda(v) && !cancelada(v) && Cents::of(numero(v.value(QStringLiteral("total")))) == alvo;
     });
     std::reverse(vendas.begin(), vendas.end()); // newest first
     QJsonArray rows;
@@ -254,7 +250,8 @@ DevResponse criar(DevServer &s, const DevRequest &r) {
 
     // The returned quantity of each product fills its lines in order.
     QJsonArray itens;
-    double valorTotal = 0;
+    // Each item rounded to the cent once, as the sale's lines are; the return is their sum.
+    Cents valorTotal;
     for (const qint64 produtoId : ordem) {
         double resta = pedidoPorProduto.value(produtoId);
         for (qsizetype i = 0; i < linhas.size() && resta > kTolerancia; ++i) {
@@ -266,12 +263,13 @@ DevResponse criar(DevServer &s, const DevRequest &r) {
             linhas[i] = linha;
             resta -= parte;
             const double preco = numero(linha.value(QStringLiteral("preco_unitario")));
-            valorTotal += parte * preco;
+            const Cents subtotal = Cents::ofLine(milesimos(parte), preco);
+            valorTotal += subtotal;
             QJsonObject item{{QStringLiteral("produto_id"), produtoId},
                              {QStringLiteral("produto_descricao"), descricaoDe(linha)},
                              {QStringLiteral("quantidade"), milesimos(parte)},
                              {QStringLiteral("preco_unitario"), preco},
-                             {QStringLiteral("subtotal"), centavos(parte * preco)}};
+                             {QStringLiteral("subtotal"), subtotal.amount()}};
             itens.append(item);
         }
     }
@@ -299,7 +297,6 @@ DevResponse criar(DevServer &s, const DevRequest &r) {
     venda.insert(kItens, linhas);
     s.store().update(kVendas, *vendaId, QJsonObject{{kItens, linhas}});
 
-    valorTotal = centavos(valorTotal);
     QJsonObject devolucao{
         {QStringLiteral("venda_id"), *vendaId},
         {QStringLiteral("venda_numero"), venda.value(QStringLiteral("numero"))},
@@ -311,8 +308,8 @@ DevResponse criar(DevServer &s, const DevRequest &r) {
         {QStringLiteral("observacoes"), body.value(QStringLiteral("observacoes")).isString()
                                             ? body.value(QStringLiteral("observacoes"))
                                             : QJsonValue()},
-        {QStringLiteral("valor_total"), valorTotal},
-        {QStringLiteral("credito_gerado"), forma == QLatin1String("credito") ? valorTotal : 0.0},
+        {QStringLiteral("valor_total"), valorTotal.amount()},
+        {QStringLiteral("credito_gerado"), forma == QLatin1String("credito") ? valorTotal.amount() : 0.0},
         {kItens, itens}};
     if (const QString cliente = clienteDe(s, venda); !cliente.isEmpty())
         devolucao.insert(QStringLiteral("cliente_nome"), cliente);
@@ -325,8 +322,8 @@ DevResponse criar(DevServer &s, const DevRequest &r) {
     }
     devolucao = s.store().create(kDevolucoes, devolucao);
 
-    if (caixaId && valorTotal > 0)
-        registrarMovimentoCaixa(s, *caixaId, QStringLiteral("saida"), valorTotal,
+    if (caixaId && valorTotal > Cents())
+        registrarMovimentoCaixa(s, *caixaId, QStringLiteral("saida"), valorTotal.amount(),
                                 QStringLiteral("Devolucao #%1 da venda #%2")
                                     .arg(devolucao.value(QStringLiteral("id")).toInteger())
                                     .arg(texto(venda.value(QStringLiteral("numero")))),

@@ -1,4 +1,5 @@
 #include "dev_server.h"
+#include "helpers/cents.h"
 #include "listing.h"
 #include "routes.h"
 
@@ -19,10 +20,6 @@ const QString kItensServico = QStringLiteral("ordens_servico_itens_servico");
 
 QString agora() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-}
-
-double centavos(double value) {
-    return std::round(value * 100.0) / 100.0;
 }
 
 DevResponse naoEncontrada() {
@@ -51,14 +48,14 @@ QList<QJsonObject> itensDa(DevStore &store, const QString &colecao, qint64 ordem
 void recalcular(DevStore &store, qint64 ordemId) {
     const auto ordem = store.get(kOrdens, ordemId);
     if (!ordem) return;
-    double subtotal = 0;
+    Cents subtotal;
     for (const QString &colecao : {kItensProduto, kItensServico})
         for (const QJsonObject &item : itensDa(store, colecao, ordemId))
-            subtotal += item.value(QStringLiteral("total")).toDouble();
-    const double desconto = ordem->value(QStringLiteral("desconto")).toDouble();
+            subtotal += Cents::of(item.value(QStringLiteral("total")).toDouble());
+    const Cents desconto = Cents::of(ordem->value(QStringLiteral("desconto")).toDouble());
     store.update(kOrdens, ordemId,
-                 QJsonObject{{QStringLiteral("subtotal"), centavos(subtotal)},
-                             {QStringLiteral("total"), centavos(subtotal - desconto)}});
+                 QJsonObject{{QStringLiteral("subtotal"), subtotal.amount()},
+                             {QStringLiteral("total"), (subtotal - desconto).amount()}});
 }
 
 // The order with its items, as one order is answered.
@@ -161,13 +158,13 @@ DevResponse adicionarItem(DevServer &s, const DevRequest &r, const QString &cole
     if (!preco.isDouble() || !std::isfinite(preco.toDouble()) || preco.toDouble() < 0)
         return DevResponse::error(400, QStringLiteral("Preco unitario invalido"));
     const QJsonObject item = s.store().create(
-        colecaoItens,
-        QJsonObject{{QStringLiteral("ordem_id"), r.argId()},
-                    {chave, origemId},
-                    {chaveDescricao, origem->value(QStringLiteral("descricao"))},
-                    {QStringLiteral("quantidade"), quantidade.toDouble()},
-                    {QStringLiteral("preco_unitario"), preco.toDouble()},
-                    {QStringLiteral("total"), centavos(quantidade.toDouble() * preco.toDouble())}});
+        colecaoItens, QJsonObject{{QStringLiteral("ordem_id"), r.argId()},
+                                  {chave, origemId},
+                                  {chaveDescricao, origem->value(QStringLiteral("descricao"))},
+                                  {QStringLiteral("quantidade"), quantidade.toDouble()},
+                                  {QStringLiteral("preco_unitario"), preco.toDouble()},
+                                  {QStringLiteral("total"),
+                                   Cents::ofLine(quantidade.toDouble(), preco.toDouble()).amount()}});
     recalcular(s.store(), r.argId());
     return DevResponse::data(item, 201);
 }

@@ -1,4 +1,5 @@
 #include "dev_server.h"
+#include "helpers/cents.h"
 #include "listing.h"
 #include "routes.h"
 
@@ -356,7 +357,7 @@ DevResponse ranking(DevServer &server, const DevRequest &r, bool porData) {
     }
     struct Soma {
         double quantidade = 0;
-        double faturamento = 0;
+        Cents faturamento;
     };
     QHash<qint64, Soma> somas;
     for (const QJsonValue &v : store.all(kVendas)) {
@@ -372,9 +373,10 @@ DevResponse ranking(DevServer &server, const DevRequest &r, bool porData) {
             Soma &soma = somas[it.value(QStringLiteral("produto_id")).toInteger()];
             const double quantidade = it.value(QStringLiteral("quantidade")).toDouble();
             soma.quantidade += quantidade;
-            soma.faturamento += it.contains(QStringLiteral("total"))
-                                    ? it.value(QStringLiteral("total")).toDouble()
-                                    : quantidade * it.value(QStringLiteral("preco_unitario")).toDouble();
+            soma.faturamento +=
+                it.contains(QStringLiteral("total"))
+                    ? Cents::of(it.value(QStringLiteral("total")).toDouble())
+                    : Cents::ofLine(quantidade, it.value(QStringLiteral("preco_unitario")).toDouble());
         }
     }
     QList<std::pair<qint64, Soma>> ordem(somas.keyValueBegin(), somas.keyValueEnd());
@@ -387,11 +389,10 @@ DevResponse ranking(DevServer &server, const DevRequest &r, bool porData) {
     for (const auto &[produtoId, soma] : ordem) {
         if (rows.size() >= limit) break;
         const QJsonObject produto = produtoPorId(store, produtoId).value_or(QJsonObject());
-        rows.append(
-            QJsonObject{{QStringLiteral("produto_id"), produtoId},
-                        {QStringLiteral("descricao"), produto.value(QStringLiteral("descricao"))},
-                        {QStringLiteral("total_quantidade"), soma.quantidade},
-                        {QStringLiteral("total_faturamento"), std::round(soma.faturamento * 100) / 100}});
+        rows.append(QJsonObject{{QStringLiteral("produto_id"), produtoId},
+                                {QStringLiteral("descricao"), produto.value(QStringLiteral("descricao"))},
+                                {QStringLiteral("total_quantidade"), soma.quantidade},
+                                {QStringLiteral("total_faturamento"), soma.faturamento.amount()}});
     }
     return DevResponse::data(rows);
 }

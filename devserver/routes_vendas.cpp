@@ -1,4 +1,5 @@
 #include "dev_server.h"
+#include "helpers/cents.h"
 #include "listing.h"
 #include "routes.h"
 
@@ -38,14 +39,6 @@ QString agora() {
     return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
-qint64 centavos(double valor) {
-    return std::llround(valor * 100.0);
-}
-
-double arredondado(double valor) {
-    return std::round(valor * 100.0) / 100.0;
-}
-
 std::optional<qint64> lerId(const QJsonValue &value) {
     if (!value.isDouble()) return std::nullopt;
     const double number = value.toDouble();
@@ -73,29 +66,29 @@ DevResponse recusa(const QString &texto) {
 // whether an instalment is overdue.
 QJsonObject posicaoCrediario(DevStore &store, const QJsonObject &cliente) {
     const qint64 id = cliente.value(QStringLiteral("id")).toInteger();
-    const double limite = cliente.value(QStringLiteral("limite_credito")).toDouble();
+    const Cents limite = Cents::of(cliente.value(QStringLiteral("limite_credito")).toDouble());
     const QDate hoje = QDate::currentDate();
-    double devedor = 0;
+    Cents devedor;
     bool atrasado = false;
     for (const QJsonObject &p : store.find(kParcelas, [id](const QJsonObject &p) {
              return p.value(QStringLiteral("cliente_id")).toInteger() == id &&
                     p.value(QStringLiteral("status")).toString() == QLatin1String("pendente");
          })) {
-        devedor += p.value(QStringLiteral("valor")).toDouble();
+        devedor += Cents::of(p.value(QStringLiteral("valor")).toDouble());
         const QDate vencimento =
             QDate::fromString(p.value(QStringLiteral("data_vencimento")).toString().left(10), Qt::ISODate);
         if (vencimento.isValid() && vencimento < hoje) atrasado = true;
     }
     return QJsonObject{{QStringLiteral("cliente_id"), id},
-                       {QStringLiteral("limite_credito"), arredondado(limite)},
-                       {QStringLiteral("saldo_devedor"), arredondado(devedor)},
-                       {QStringLiteral("limite_disponivel"), arredondado(std::max(0.0, limite - devedor))},
+                       {QStringLiteral("limite_credito"), limite.amount()},
+                       {QStringLiteral("saldo_devedor"), devedor.amount()},
+                       {QStringLiteral("limite_disponivel"), std::max(Cents(), limite - devedor).amount()},
                        {QStringLiteral("bloqueado"), atrasado}};
 }
 
 void criarParcelas(DevStore &store, const QJsonObject &venda, const QJsonObject &cliente, int parcelas,
-                   double valor) {
-    const qint64 total = centavos(valor);
+                   Cents valor) {
+    const qint64 total = valor.value();
     const qint64 base = total / parcelas;
     for (int i = 1; i <= parcelas; ++i) {
         const qint64 esta = i == parcelas ? total - base * (parcelas - 1) : base;
@@ -116,14 +109,13 @@ void criarParcelas(DevStore &store, const QJsonObject &venda, const QJsonObject 
 
 // Why a store-credit sale of that total cannot be made for the customer, if it cannot.
 std::optional<DevResponse> recusaDoCrediario(DevStore &store, const std::optional<QJsonObject> &cliente,
-                                             double total) {
+                                             Cents total) {
     if (!cliente) return recusa(QStringLiteral("Selecione um cliente para o crediario"));
     const QJsonObject posicao = posicaoCrediario(store, *cliente);
     const double limite = posicao.value(QStringLiteral("limite_credito")).toDouble();
     if (posicao.value(QStringLiteral("bloqueado")).toBool())
         return recusa(QStringLiteral("Cliente bloqueado - parcelas em atraso"));
-    if (limite > 0 &&
-        centavos(posicao.value(QStringLiteral("limite_disponivel")).toDouble()) < centavos(total))
+    if (limite > 0 && Cents::of(posicao.value(QStringLiteral("limite_disponivel")).toDouble()) < total)
         return recusa(QStringLiteral("Limite de credito insuficiente"));
     return std::nullopt;
 }
@@ -138,12 +130,12 @@ QString formasDe(const QJsonArray &pagamentos) {
     return formas.join(QLatin1Char('+'));
 }
 
-// The cash part of a sale, in cents.
-qint64 dinheiroDe(const QJsonArray &pagamentos) {
-    qint64 cents = 0;
+// The cash part of a sale.
+Cents dinheiroDe(const QJsonArray &pagamentos) {
+    Cents cents;
     for (const QJsonValue &p : pagamentos)
         if (p.toObject().value(QStringLiteral("forma_pagamento")).toString() == QLatin1String("dinheiro"))
-            cents += centavos(p.toObject().value(QStringLiteral("valor")).toDouble());
+            cents += Cents::of(p.toObject().value(QStringLiteral("valor")).toDouble());
     return cents;
 }
 
@@ -180,7 +172,8 @@ DevResponse registrar(DevServer &s, const DevRequest &r) {
     const QJsonArray itensPedidos = body.value(QStringLiteral("itens")).toArray();
     if (itensPedidos.isEmpty()) return recusa(QStringLiteral("Informe ao menos um item"));
     QJsonArray itens;
-    double subtotal = 0;
+    // Each line rounded to the cent once, the sum in cents: the checkout's cart adds up the same way.
+    Cents subtotal;
     for (qsizetype i = 0; i < itensPedidos.size(); ++i) {
         const QJsonObject pedido = itensPedidos.at(i).toObject();
         const QJsonValue servicoPedido = pedido.value(QStringLiteral("servico_id"));
@@ -201,8 +194,9 @@ DevResponse registrar(DevServer &s, const DevRequest &r) {
         if (!quantidade || *quantidade <= 0)
             return recusa(QStringLiteral("Quantidade invalida no item %1").arg(i + 1));
         if (!preco || *preco < 0) return recusa(QStringLiteral("Preco invalido no item %1").arg(i + 1));
-        const double totalItem = arredondado(*quantidade * *preco);
-        subtotal += *quantidade * *preco;
+        const Cents linha = Cents::ofLine(*quantidade, *preco);
+        const double totalItem = linha.amount();
+        subtotal += linha;
         if (servico) {
             // Described like a product line, so that the details and the receipt read it the same way.
             itens.append(QJsonObject{
@@ -234,13 +228,13 @@ DevResponse registrar(DevServer &s, const DevRequest &r) {
             {QStringLiteral("qtd_minima_atacado"), produto->value(QStringLiteral("qtd_minima_atacado"))},
             {QStringLiteral("quantidade_devolvida"), 0}});
     }
-    double desconto = 0;
+    Cents desconto;
     if (const QJsonValue v = body.value(QStringLiteral("desconto_valor")); !v.isUndefined() && !v.isNull()) {
         const auto lido = lerNumero(v);
         if (!lido || *lido < 0) return recusa(QStringLiteral("Desconto invalido"));
-        desconto = *lido;
+        desconto = Cents::of(*lido);
     }
-    const double total = arredondado(std::max(0.0, subtotal - desconto));
+    const Cents total = std::max(Cents(), subtotal - desconto);
 
     std::optional<QJsonObject> cliente;
     if (const QJsonValue v = body.value(QStringLiteral("cliente_id")); !v.isUndefined() && !v.isNull()) {
@@ -256,10 +250,10 @@ DevResponse registrar(DevServer &s, const DevRequest &r) {
     }
 
     QJsonObject registro{{QStringLiteral("tipo"), tipo},
-                         {QStringLiteral("subtotal"), arredondado(subtotal)},
-                         {QStringLiteral("desconto_valor"), arredondado(desconto)},
-                         {QStringLiteral("desconto"), arredondado(desconto)},
-                         {QStringLiteral("total"), total},
+                         {QStringLiteral("subtotal"), subtotal.amount()},
+                         {QStringLiteral("desconto_valor"), desconto.amount()},
+                         {QStringLiteral("desconto"), desconto.amount()},
+                         {QStringLiteral("total"), total.amount()},
                          {QStringLiteral("total_itens"), itens.size()},
                          {QStringLiteral("itens"), itens},
                          {QStringLiteral("criado_em"), agora()}};
@@ -290,9 +284,9 @@ DevResponse registrar(DevServer &s, const DevRequest &r) {
         return recusa(QStringLiteral("Caixa esta fechado"));
     const QJsonArray pagamentos = body.value(QStringLiteral("pagamentos")).toArray();
     // A sale discounted to nothing is paid without any entry.
-    if (pagamentos.isEmpty() && centavos(total) > 0) return recusa(QStringLiteral("Informe o pagamento"));
-    qint64 pago = 0;
-    qint64 emDinheiro = 0;
+    if (pagamentos.isEmpty() && total > Cents()) return recusa(QStringLiteral("Informe o pagamento"));
+    Cents pago;
+    Cents emDinheiro;
     bool crediario = false;
     for (const QJsonValue &value : pagamentos) {
         const QJsonObject p = value.toObject();
@@ -300,12 +294,13 @@ DevResponse registrar(DevServer &s, const DevRequest &r) {
         const auto valor = lerNumero(p.value(QStringLiteral("valor")));
         if (!kFormas.contains(forma)) return recusa(QStringLiteral("Forma de pagamento invalida"));
         if (!valor || *valor <= 0) return recusa(QStringLiteral("Valor de pagamento invalido"));
-        pago += centavos(*valor);
-        if (forma == QLatin1String("dinheiro")) emDinheiro += centavos(*valor);
+        pago += Cents::of(*valor);
+        if (forma == QLatin1String("dinheiro")) emDinheiro += Cents::of(*valor);
         if (forma == QLatin1String("crediario")) crediario = true;
     }
-    // Less than a cent may stay open (a weighed item's total has fractions of a cent).
-    if (pago < centavos(total) - 1) return recusa(QStringLiteral("Pagamento insuficiente"));
+    // The total is in whole cents, worked out as the checkout works it out: the payments cover it to the
+    // cent.
+    if (pago < total) return recusa(QStringLiteral("Pagamento insuficiente"));
 
     int parcelas = 0;
     if (crediario) {
@@ -323,7 +318,7 @@ DevResponse registrar(DevServer &s, const DevRequest &r) {
     std::optional<double> recebido;
     if (const QJsonValue v = body.value(QStringLiteral("valor_recebido")); !v.isUndefined() && !v.isNull()) {
         recebido = lerNumero(v);
-        if (!recebido || centavos(*recebido) < emDinheiro)
+        if (!recebido || Cents::of(*recebido) < emDinheiro)
             return recusa(QStringLiteral("Valor recebido insuficiente"));
     }
 
@@ -334,7 +329,7 @@ DevResponse registrar(DevServer &s, const DevRequest &r) {
     if (!pagamentos.isEmpty()) registro.insert(QStringLiteral("forma_pagamento"), formasDe(pagamentos));
     if (recebido) {
         registro.insert(QStringLiteral("valor_recebido"), *recebido);
-        registro.insert(QStringLiteral("troco"), (centavos(*recebido) - emDinheiro) / 100.0);
+        registro.insert(QStringLiteral("troco"), (Cents::of(*recebido) - emDinheiro).amount());
     }
     if (crediario) registro.insert(QStringLiteral("crediario_parcelas"), parcelas);
     registro = store.create(kVendas, registro);
@@ -342,8 +337,8 @@ DevResponse registrar(DevServer &s, const DevRequest &r) {
     registro = *store.update(kVendas, id, QJsonObject{{QStringLiteral("numero"), QString::number(id)}});
 
     moverEstoque(store, itens, 1.0);
-    if (emDinheiro > 0)
-        registrarMovimentoCaixa(s, *caixaId, QStringLiteral("entrada"), emDinheiro / 100.0,
+    if (emDinheiro > Cents())
+        registrarMovimentoCaixa(s, *caixaId, QStringLiteral("entrada"), emDinheiro.amount(),
                                 QStringLiteral("Venda #") +
                                     registro.value(QStringLiteral("numero")).toString(),
                                 QStringLiteral("venda"));
@@ -392,9 +387,9 @@ DevResponse cancelar(DevServer &s, const DevRequest &r) {
         for (const QJsonValue &item : itens)
             if (item.toObject().value(QStringLiteral("quantidade_devolvida")).toDouble() > 0)
                 return recusa(QStringLiteral("Venda com devolucao nao pode ser cancelada"));
-        const qint64 emDinheiro = dinheiroDe(venda.value(QStringLiteral("pagamentos")).toArray());
+        const Cents emDinheiro = dinheiroDe(venda.value(QStringLiteral("pagamentos")).toArray());
         std::optional<qint64> caixaId;
-        if (emDinheiro > 0) {
+        if (emDinheiro > Cents()) {
             // The sale's own register while it is open, else the first open one.
             const auto propria = store.get(kCaixas, venda.value(QStringLiteral("caixa_id")).toInteger());
             if (propria && propria->value(QStringLiteral("status")).toString() == QLatin1String("aberto"))
@@ -405,7 +400,7 @@ DevResponse cancelar(DevServer &s, const DevRequest &r) {
         }
         moverEstoque(store, itens, -1.0);
         if (caixaId)
-            registrarMovimentoCaixa(s, *caixaId, QStringLiteral("saida"), emDinheiro / 100.0,
+            registrarMovimentoCaixa(s, *caixaId, QStringLiteral("saida"), emDinheiro.amount(),
                                     QStringLiteral("Cancelamento da venda #") + numero,
                                     QStringLiteral("cancelamento"));
         for (const QJsonObject &parcela : store.find(kParcelas, [id](const QJsonObject &p) {
@@ -435,7 +430,7 @@ DevResponse converter(DevServer &s, const DevRequest &r) {
     if (!kFormas.contains(forma)) return recusa(QStringLiteral("Forma de pagamento invalida"));
     const auto caixa = primeiroCaixaAberto(store);
     if (!caixa) return recusa(QStringLiteral("Nenhum caixa aberto"));
-    const double total = orcamento.value(QStringLiteral("total")).toDouble();
+    const Cents total = Cents::of(orcamento.value(QStringLiteral("total")).toDouble());
     const QJsonArray itens = orcamento.value(QStringLiteral("itens")).toArray();
     for (qsizetype i = 0; i < itens.size(); ++i) {
         const QJsonObject item = itens.at(i).toObject();
@@ -450,7 +445,7 @@ DevResponse converter(DevServer &s, const DevRequest &r) {
         {QStringLiteral("caixa_id"), caixa->value(QStringLiteral("id"))},
         {QStringLiteral("forma_pagamento"), forma},
         {QStringLiteral("pagamentos"), QJsonArray{QJsonObject{{QStringLiteral("forma_pagamento"), forma},
-                                                              {QStringLiteral("valor"), total}}}},
+                                                              {QStringLiteral("valor"), total.amount()}}}},
         {QStringLiteral("orcamento_criado_em"), orcamento.value(QStringLiteral("criado_em"))},
         {QStringLiteral("criado_em"), agora()}};
     std::optional<QJsonObject> cliente;
@@ -458,10 +453,10 @@ DevResponse converter(DevServer &s, const DevRequest &r) {
         cliente = store.get(kClientes, *clienteId);
     if (forma == QLatin1String("dinheiro")) {
         const auto recebido = lerNumero(body.value(QStringLiteral("valor_recebido")));
-        if (!recebido || centavos(*recebido) < centavos(total))
+        if (!recebido || Cents::of(*recebido) < total)
             return recusa(QStringLiteral("Valor recebido insuficiente"));
         mudancas.insert(QStringLiteral("valor_recebido"), *recebido);
-        mudancas.insert(QStringLiteral("troco"), (centavos(*recebido) - centavos(total)) / 100.0);
+        mudancas.insert(QStringLiteral("troco"), (Cents::of(*recebido) - total).amount());
     } else if (forma == QLatin1String("crediario")) {
         if (const auto recusado = recusaDoCrediario(store, cliente, total)) return *recusado;
         mudancas.insert(QStringLiteral("crediario_parcelas"), 1);
@@ -469,9 +464,9 @@ DevResponse converter(DevServer &s, const DevRequest &r) {
 
     const QJsonObject venda = *store.update(kVendas, r.argId(), mudancas);
     moverEstoque(store, itens, 1.0);
-    if (forma == QLatin1String("dinheiro") && centavos(total) > 0)
+    if (forma == QLatin1String("dinheiro") && total > Cents())
         registrarMovimentoCaixa(s, caixa->value(QStringLiteral("id")).toInteger(), QStringLiteral("entrada"),
-                                total,
+                                total.amount(),
                                 QStringLiteral("Venda #") + venda.value(QStringLiteral("numero")).toString(),
                                 QStringLiteral("venda"));
     if (forma == QLatin1String("crediario")) criarParcelas(store, venda, *cliente, 1, total);

@@ -1,4 +1,5 @@
 #include "dev_server.h"
+#include "helpers/cents.h"
 #include "routes.h"
 
 #include <QDateTime>
@@ -14,7 +15,7 @@ namespace seed_vendas {
 const QString kVendas = QStringLiteral("vendas");
 
 double arredondado(double valor) {
-    return std::round(valor * 100.0) / 100.0;
+    return Cents::of(valor).amount();
 }
 
 // The methods a sale takes in turn; every fifth sale is paid part in cash and part by PIX.
@@ -30,7 +31,7 @@ QJsonObject linhaDe(const QJsonObject &produto, double quantidade) {
         {QStringLiteral("unidade"), produto.value(QStringLiteral("unidade")).toString(QStringLiteral("un"))},
         {QStringLiteral("quantidade"), quantidade},
         {QStringLiteral("preco_unitario"), preco},
-        {QStringLiteral("total"), arredondado(quantidade * preco)},
+        {QStringLiteral("total"), Cents::ofLine(quantidade, preco).amount()},
         {QStringLiteral("is_atacado"), false},
         {QStringLiteral("preco_atacado"), produto.value(QStringLiteral("preco_atacado"))},
         {QStringLiteral("qtd_minima_atacado"), produto.value(QStringLiteral("qtd_minima_atacado"))},
@@ -64,7 +65,7 @@ void seedVendasDemo(DevServer &server, const QDateTime &agora) {
             if (diasAtras == 0) quando = std::max(inicioDeHoje, agora.addSecs(-(vendasNoDia - k) * 40 * 60));
 
             QJsonArray itens;
-            double subtotal = 0;
+            Cents subtotal;
             const int linhas = 1 + n % 3;
             for (int l = 0; l < linhas; ++l) {
                 const QJsonObject &produto = produtos.at((n * 7 + l * 11) % produtos.size());
@@ -72,10 +73,10 @@ void seedVendasDemo(DevServer &server, const QDateTime &agora) {
                     produto.value(QStringLiteral("unidade")).toString() == QLatin1String("kg");
                 const double quantidade = pesado ? 0.5 + ((n + l) % 4) * 0.25 : 1 + (n + l) % 3;
                 const QJsonObject linha = linhaDe(produto, quantidade);
-                subtotal += linha.value(QStringLiteral("total")).toDouble();
+                subtotal += Cents::of(linha.value(QStringLiteral("total")).toDouble());
                 itens.append(linha);
             }
-            const double total = arredondado(subtotal);
+            const double total = subtotal.amount();
 
             QJsonArray pagamentos;
             QString formas;

@@ -6,6 +6,7 @@
 #include <compare>
 #include <functional>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 // An amount of money in whole cents, for everything that compares or sums money (payments, change,
@@ -23,13 +24,25 @@ public:
     // the range saturate.
     static Cents of(double amount);
 
-    // The sum of an amount taken from each element, each rounded to cents first:
-    //   Cents::sum(itens, &Item::subtotal)   Cents::sum(valores)   Cents::sum(linhas, [](auto &l) { ... })
+    // The amount of a line, a quantity times a unit price, rounded half away from zero once: the product
+    // is worked out exactly on the decimals the two are written as (1.5 x 4.35 is 6.53, although the
+    // binary product lies just below 6.525). Every line total (cart, documents, returns, purchases) comes
+    // from here, so that the till and the server agree to the cent. Not a number reads as zero.
+    static Cents ofLine(double quantity, double unitPrice);
+
+    // The sum of an amount taken from each element, each rounded to cents first (an amount already in
+    // cents is added as it is):
+    //   Cents::sum(itens, &Item::subtotal)   Cents::sum(valores)   Cents::sum(linhas, &Linha::total)
     template <typename Range, typename Projection = std::identity>
     static Cents sum(const Range &range, Projection projection = {}) {
         Cents total;
-        for (const auto &element : range)
-            total += of(static_cast<double>(std::invoke(projection, element)));
+        for (const auto &element : range) {
+            decltype(auto) value = std::invoke(projection, element);
+            if constexpr (std::is_same_v<std::remove_cvref_t<decltype(value)>, Cents>)
+                total += value;
+            else
+                total += of(static_cast<double>(value));
+        }
         return total;
     }
 

@@ -66,8 +66,15 @@ double CartItem::precoUnitario() const {
 }
 
 double CartItem::subtotal() const {
-    if (isSubUnidade()) return precoUnitario() * (quantidade / fatorConversao());
-    return precoUnitario() * quantidade;
+    return precoUnitario() * quantidadeBase();
+}
+
+Cents CartItem::total() const {
+    return Cents::ofLine(quantidadeBase(), precoUnitario());
+}
+
+double CartItem::quantidadeBase() const {
+    return isSubUnidade() ? quantidade / fatorConversao() : quantidade;
 }
 
 QString CartItem::unidadePreco() const {
@@ -96,7 +103,7 @@ double CartItem::converterPesoDaBalanca(double pesoKg) const {
 QJsonObject CartItem::toJson() const {
     QJsonObject o;
     o.insert(QStringLiteral("produto_id"), produtoId);
-    o.insert(QStringLiteral("quantidade"), isSubUnidade() ? quantidade / fatorConversao() : quantidade);
+    o.insert(QStringLiteral("quantidade"), quantidadeBase());
     o.insert(QStringLiteral("preco_unitario"), precoUnitario());
     o.insert(QStringLiteral("is_atacado"), isAtacado());
     return o;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "helpers/cents.h"
+
 #include <QJsonObject>
 #include <QString>
 
@@ -38,7 +40,13 @@ struct CartItem {
     // The wholesale price applies: both values above 0 and the quantity at least the minimum.
     bool isAtacado() const;
     double precoUnitario() const;
+    // The unit price times the quantity in the base unit, unrounded (a percentage discount is taken of it).
     double subtotal() const;
+    // The line's amount: the subtotal rounded half up to the cent, once and exactly on the decimals. The
+    // cart shows it and adds it up; the server records it as the item's "total".
+    Cents total() const;
+    // The quantity in the base unit, as the item record carries it (250 g travel as 0.25).
+    double quantidadeBase() const;
     // The unit the price refers to: the base unit of a sub-unit, else the line's unit in lower case.
     QString unidadePreco() const;
     int casasDecimais() const;

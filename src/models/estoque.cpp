@@ -39,7 +39,7 @@ TotaisEstoque somarEstoque(const QList<PosicaoEstoque> &posicao, bool estrito) {
     for (const PosicaoEstoque &row : posicao) {
         const double estoque = valor(row.estoqueAtual, "estoque_atual");
         itens += std::trunc(estoque);
-        valorEstimado += Cents::of(estoque * valor(row.precoVenda, "preco_venda"));
+        valorEstimado += Cents::ofLine(estoque, valor(row.precoVenda, "preco_venda"));
     }
     t.totalItens = qint64(std::clamp(itens, -9e15, 9e15));
     t.valorEstimado = valorEstimado.amount();

@@ -106,12 +106,12 @@ double NovaDevolucao::valorTotal() const {
     Cents total;
     if (_fluxo == Fluxo::Pdv) {
         for (const ItemDevolucao &item : _itens)
-            if (item.selecionado) total += Cents::of(item.quantidade * item.precoUnitario);
+            if (item.selecionado) total += Cents::ofLine(item.quantidade, item.precoUnitario);
         return total.amount();
     }
     for (const qint64 id : _ordem)
         if (const ItemDevolucao *item = _primeiraDoProduto(id))
-            total += Cents::of(item->quantidade * item->precoUnitario);
+            total += Cents::ofLine(item->quantidade, item->precoUnitario);
     return total.amount();
 }
 

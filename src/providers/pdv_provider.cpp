@@ -24,7 +24,7 @@ PdvProvider::PdvProvider(ApiClient *api, QObject *parent)
 // ---------------------------------------------------------------- totals
 
 double PdvProvider::subtotal() const {
-    return Cents::sum(_itens, &CartItem::subtotal).amount();
+    return Cents::sum(_itens, &CartItem::total).amount();
 }
 
 double PdvProvider::descontoValor() const {

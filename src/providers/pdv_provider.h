@@ -69,7 +69,8 @@ public:
     bool verificando() const { return _verificando; }
 
     // --- Totals (computed on each read)
-    // The lines' subtotals, each in whole cents, summed as cents: what the till shows adds up.
+    // The lines' totals (each line rounded to the cent once), summed as cents: what the till shows adds up,
+    // and what the server records.
     double subtotal() const;
     // The discount as an amount: the amount given, or a percentage of the lines as they are (unrounded).
     double descontoValor() const;

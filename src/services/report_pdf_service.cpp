@@ -1,5 +1,6 @@
 #include "services/report_pdf_service.h"
 
+#include "helpers/cents.h"
 #include "helpers/format_exception.h"
 #include "helpers/formatting.h"
 #include "models/formas_pagamento.h"
@@ -556,7 +557,7 @@ QByteArray ReportPdfService::buildRomaneioConsignacao(const Consignacao &consign
             produto += QStringLiteral(" (%1)").arg(*item.produtoTamanho);
         // A fractional quantity keeps its fraction (2.5 prints 2.500), never rounded to a whole piece.
         rows << QStringList{produto, formatQuantidade(item.quantidade), formatMoney(item.precoUnitario),
-                            formatMoney(item.quantidade * item.precoUnitario)};
+                            formatMoney(Cents::ofLine(item.quantidade, item.precoUnitario).amount())};
     }
     TableStyle estilo;
     estilo.header = TextStyle{9, true};

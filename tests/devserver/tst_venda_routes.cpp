@@ -1,6 +1,7 @@
 #include <QJsonArray>
 #include <QTest>
 
+#include "helpers/cents.h"
 #include "pdv_seed.h"
 #include "services/api_client.h"
 #include "test_main.h"
@@ -107,6 +108,80 @@ private slots:
                                      .value("data")
                                      .toObject();
         QCOMPARE(lida.value("numero"), v.value("numero"));
+    }
+
+    // Weighed lines whose exact amounts end in half a cent, as the checkout sends them (the demo shop's rice,
+    // beans, bananas, tomatoes, beef and sausage; the ham by the gram travels in kilograms). Each line is
+    // recorded rounded half up once, the subtotal is their sum and the total that less the discount rounded
+    // once, all in whole cents as the checkout works them out; the register takes in the total and pays back
+    // the lines' sum when all of it comes back.
+    void totaisPesadosAoCentavo_data() {
+        QTest::addColumn<QJsonArray>("itens");
+        QTest::addColumn<double>("desconto");
+        QTest::addColumn<QList<qint64>>("totaisDasLinhas");
+        QTest::addColumn<qint64>("subtotal");
+        QTest::addColumn<qint64>("total");
+        QTest::newRow("two rice, one beans, 0.750 kg of bananas: 69.525")
+            << QJsonArray{item(1, 2, 27.9), item(2, 1, 8.49), item(13, 0.75, 6.98)} << 0.0
+            << QList<qint64>{5580, 849, 524} << qint64(6953) << qint64(6953);
+        QTest::newRow("two weighed halves: 5.235 + 12.735")
+            << QJsonArray{item(13, 0.75, 6.98), item(14, 1.5, 8.49)} << 0.0 << QList<qint64>{524, 1274}
+            << qint64(1798) << qint64(1798);
+        QTest::newRow("0.750 kg at 49.90: 37.425")
+            << QJsonArray{item(18, 0.75, 49.9)} << 0.0 << QList<qint64>{3743} << qint64(3743) << qint64(3743);
+        QTest::newRow("0.350 kg at 24.90: 8.715")
+            << QJsonArray{item(20, 0.35, 24.9)} << 0.0 << QList<qint64>{872} << qint64(872) << qint64(872);
+        QTest::newRow("250 g at 39.90 per kg: 9.975")
+            << QJsonArray{item(31, 0.25, 39.9)} << 0.0 << QList<qint64>{998} << qint64(998) << qint64(998);
+        // 10 % of 5.235 as the checkout sends it.
+        QTest::newRow("a discount of 0.5235 off 5.235")
+            << QJsonArray{item(13, 0.75, 6.98)} << 0.5235 << QList<qint64>{524} << qint64(524) << qint64(472);
+    }
+
+    void totaisPesadosAoCentavo() {
+        QFETCH(QJsonArray, itens);
+        QFETCH(double, desconto);
+        QFETCH(QList<qint64>, totaisDasLinhas);
+        QFETCH(qint64, subtotal);
+        QFETCH(qint64, total);
+        const auto centavos = [](const QJsonValue &v) { return Cents::of(v.toDouble()).value(); };
+        const Cents saldoAntes = Cents::of(saldo(3));
+
+        QJsonObject body = venda(3, itens, {pagamento("dinheiro", Cents::fromCents(total).amount())});
+        body.insert("desconto_valor", desconto);
+        body.insert("valor_recebido", 100.0);
+        const QJsonObject v = registrar(body);
+        QList<qint64> linhas;
+        for (const QJsonValue &linha : v.value("itens").toArray())
+            linhas << centavos(linha.toObject().value("total"));
+        QCOMPARE(linhas, totaisDasLinhas);
+        QCOMPARE(centavos(v.value("subtotal")), subtotal);
+        QCOMPARE(centavos(v.value("total")), total);
+        QCOMPARE(centavos(v.value("troco")), 10000 - total);
+        const Cents entrada = Cents::of(movimentosDe("venda").last().value("valor").toDouble());
+        QCOMPARE(entrada.value(), total);
+        QCOMPARE(Cents::of(saldo(3)) - saldoAntes, entrada);
+
+        // A quote of the same lines comes to the same total.
+        QJsonObject pedidoDeOrcamento{{"tipo", "Orcamento"}, {"desconto_valor", desconto}, {"itens", itens}};
+        QCOMPARE(centavos(registrar(pedidoDeOrcamento).value("total")), total);
+
+        // All of it back in cash: the lines' amounts leave the register.
+        QJsonArray devolvidos;
+        for (const QJsonValue &linha : itens)
+            devolvidos.append(QJsonObject{{"produto_id", linha.toObject().value("produto_id")},
+                                          {"quantidade", linha.toObject().value("quantidade")}});
+        const QJsonObject devolucao = postar("/api/devolucoes", {{"venda_id", v.value("id")},
+                                                                 {"tipo", "devolucao"},
+                                                                 {"forma_restituicao", "dinheiro"},
+                                                                 {"motivo", "Defeito"},
+                                                                 {"itens", devolvidos}});
+        QList<qint64> devolvidas;
+        for (const QJsonValue &linha : devolucao.value("itens").toArray())
+            devolvidas << centavos(linha.toObject().value("subtotal"));
+        QCOMPARE(devolvidas, totaisDasLinhas);
+        QCOMPARE(centavos(devolucao.value("valor_total")), subtotal);
+        QCOMPARE(Cents::of(saldo(3)) - saldoAntes, entrada - Cents::fromCents(subtotal));
     }
 
     void orcamentoNaoMexeEmNada() {

@@ -84,6 +84,37 @@ private slots:
         QCOMPARE((huge - Cents::of(1.0)).value(), most - 100);
     }
 
+    // A line's amount, quantity times unit price, rounded half away from zero once on the exact decimal
+    // product.
+    void centsOfALine_data() {
+        QTest::addColumn<double>("quantity");
+        QTest::addColumn<double>("unitPrice");
+        QTest::addColumn<qint64>("cents");
+        QTest::newRow("half, binary product just below") << 1.5 << 4.35 << qint64(653);
+        QTest::newRow("half, binary product times 100 just below") << 0.75 << 49.9 << qint64(3743);
+        QTest::newRow("another such half") << 0.35 << 24.9 << qint64(872);
+        QTest::newRow("under half") << 0.75 << 3.99 << qint64(299);
+        QTest::newRow("grams as kilograms") << 250.0 / 1000.0 << 39.9 << qint64(998);
+        QTest::newRow("quantity summed from scale labels") << 1.0 + 0.35 << 10.1 << qint64(1364);
+        QTest::newRow("more digits than a double's product keeps")
+            << 347115.157 << 71030.35 << qint64(2465571109201);
+        QTest::newRow("negative, half away from zero") << -1.5 << 4.35 << qint64(-653);
+        QTest::newRow("zero quantity") << 0.0 << 4.35 << qint64(0);
+        QTest::newRow("not a number") << std::nan("") << 4.35 << qint64(0);
+        QTest::newRow("beyond the range") << 1e300 << 1e300 << std::numeric_limits<qint64>::max();
+        QTest::newRow("beyond the range, negative")
+            << -std::numeric_limits<double>::infinity() << 2.0 << -std::numeric_limits<qint64>::max();
+        QTest::newRow("far below a cent") << 1e-300 << 5.0 << qint64(0);
+    }
+
+    void centsOfALine() {
+        QFETCH(double, quantity);
+        QFETCH(double, unitPrice);
+        QFETCH(qint64, cents);
+        QCOMPARE(Cents::ofLine(quantity, unitPrice).value(), cents);
+        QCOMPARE(Cents::ofLine(unitPrice, quantity).value(), cents);
+    }
+
     // Each amount is rounded before it is added, as each shows on a receipt.
     void sums() {
         const QList<Pagamento> pagamentos{{QStringLiteral("dinheiro"), 0.1},
@@ -93,6 +124,10 @@ private slots:
         QCOMPARE(Cents::sum(QList<double>{0.1, 0.1, 0.1}), Cents::of(0.3));
         QCOMPARE(Cents::sum(pagamentos, [](const Pagamento &p) { return p.valor * 2; }).value(), qint64(261));
         QVERIFY(Cents::sum(QList<double>{}).isZero());
+        // Amounts already in cents are added as they are.
+        const QList<std::pair<double, double>> linhas{{1.5, 4.35}, {0.75, 6.98}};
+        QCOMPARE(Cents::sum(linhas, [](const auto &l) { return Cents::ofLine(l.first, l.second); }).value(),
+                 qint64(653 + 524));
     }
 };
 

@@ -1,5 +1,9 @@
 #include "pdv_dialogs_fixture.h"
 
+#include "helpers/cents.h"
+#include "helpers/formatting.h"
+#include "pdf_text.h"
+#include "pdv_seed.h"
 #include "screens/pdv/payment_dialog.h"
 #include "screens/pdv/sale_completion.h"
 #include "services/api_client.h"
@@ -17,6 +21,9 @@ const QString GET = QStringLiteral("GET");
 const QString kVendas = QStringLiteral("/api/vendas");
 const QString kGaveta = QStringLiteral("/api/gaveta/abrir");
 constexpr qint64 kCaixaAberto = 3; // the demo shop's open register
+
+// Cart lines as (product id, quantity in the product's unit).
+using Linhas = QList<QPair<qint64, double>>;
 
 // The payment dialog against the stand-in backend: what it sends, the drawer, the completion, and the rules
 // as the cashier meets them.
@@ -181,6 +188,76 @@ private slots:
         QVERIFY(textos(sucesso).contains("Total: R$ 100,00"));
         QVERIFY(textos(sucesso).contains("Troco: R$ 50,00"));
         QVERIFY(buttonNamed(sucesso, "Ver Cupom"));
+    }
+
+    // Weighed lines whose exact amounts end in half a cent (the demo shop's rice 27.90, beans 8.49, bananas
+    // 6.98/kg, tomatoes 8.49/kg, beef 49.90/kg and sausage 24.90/kg; ham at 39.90/kg sold by the gram). Each
+    // line is rounded half up once: the cart, the payment, the confirmation, the receipt and the register's
+    // cash agree to the cent.
+    void weighedLinesAgreeToTheCent_data() {
+        QTest::addColumn<Linhas>("linhas");
+        QTest::addColumn<double>("percentual");
+        QTest::addColumn<QList<qint64>>("totaisDasLinhas");
+        QTest::addColumn<QString>("total");
+        QTest::newRow("two rice, one beans, 0.750 kg of bananas: 69.525")
+            << Linhas{{1, 2}, {2, 1}, {13, 0.75}} << 0.0 << QList<qint64>{5580, 849, 524} << "R$ 69,53";
+        QTest::newRow("two weighed halves: 5.235 + 12.735")
+            << Linhas{{13, 0.75}, {14, 1.5}} << 0.0 << QList<qint64>{524, 1274} << "R$ 17,98";
+        QTest::newRow("0.750 kg at 49.90: 37.425")
+            << Linhas{{18, 0.75}} << 0.0 << QList<qint64>{3743} << "R$ 37,43";
+        QTest::newRow("0.350 kg at 24.90: 8.715")
+            << Linhas{{20, 0.35}} << 0.0 << QList<qint64>{872} << "R$ 8,72";
+        QTest::newRow("250 g at 39.90 per kg: 9.975")
+            << Linhas{{31, 250}} << 0.0 << QList<qint64>{998} << "R$ 9,98";
+        // 10 % of the line as it is (0.5235) is a discount of 0.52.
+        QTest::newRow("10 percent off 5.235")
+            << Linhas{{13, 0.75}} << 10.0 << QList<qint64>{524} << "R$ 4,72";
+    }
+    void weighedLinesAgreeToTheCent() {
+        QFETCH(Linhas, linhas);
+        QFETCH(double, percentual);
+        QFETCH(QList<qint64>, totaisDasLinhas);
+        QFETCH(QString, total);
+        pdv_seed::presuntoEmGramas(f->server());
+        for (const auto &[id, quantidade] : linhas)
+            f->pdv().adicionarProduto(f->produto(id), quantidade);
+        if (percentual > 0) f->pdv().aplicarDesconto(percentual, true);
+        QList<qint64> noCarrinho;
+        for (const CartItem &item : f->pdv().itens())
+            noCarrinho << item.total().value();
+        QCOMPARE(noCarrinho, totaisDasLinhas);
+        QCOMPARE(plain(formatMoney(f->pdv().total())), total);
+        const auto saldo = [this] {
+            return Cents::of(
+                f->server().store().get("caixas", kCaixaAberto)->value("saldo_atual").toDouble());
+        };
+        const Cents saldoAntes = saldo();
+
+        abrir();
+        QVERIFY(textos(dialog).contains(total));
+        CLICAR(dialog, QStringLiteral("Dinheiro")); // filled with what remains
+        CLICAR(dialog, QStringLiteral("Adicionar"));
+        confirmarEsperar();
+
+        auto *sucesso = shownDialog<pdv::SaleSuccessDialog>(f->window.get());
+        QVERIFY(sucesso);
+        QVERIFY2(textos(sucesso).contains("Total: " + total), qPrintable(textos(sucesso).join('|')));
+        CLICAR(sucesso, QStringLiteral("Ver Cupom"));
+        auto *cupom = shownDialog<pdv::ReceiptPreviewDialog>(sucesso);
+        QVERIFY(cupom);
+        QTRY_VERIFY(!cupom->preview()->isLoading());
+        QVERIFY(cupom->preview()->pdfBytes());
+        const QString texto = loadPdf(*cupom->preview()->pdfBytes())->all();
+        QVERIFY2(texto.split(QStringLiteral("\r\n")).contains("TOTAL: " + total), qPrintable(texto));
+
+        // The register took in the cash of the sale, which is the total the sale recorded.
+        const QJsonObject venda = f->server().store().all("vendas").last().toObject();
+        QCOMPARE(plain(formatMoney((saldo() - saldoAntes).amount())), total);
+        QCOMPARE(saldo() - saldoAntes, Cents::of(venda.value("total").toDouble()));
+        QList<qint64> registradas;
+        for (const QJsonValue &item : venda.value("itens").toArray())
+            registradas << Cents::of(item.toObject().value("total").toDouble()).value();
+        QCOMPARE(registradas, totaisDasLinhas);
     }
 
     // What the cashier types in the cash received is what counts: the refill of an emptied field gives way to

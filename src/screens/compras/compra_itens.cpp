@@ -5,7 +5,7 @@
 namespace compra_itens {
 
 Cents ItemCompra::total() const {
-    return Cents::of(quantidade * precoUnitario);
+    return Cents::ofLine(quantidade, precoUnitario);
 }
 
 Cents valorBruto(const QList<ItemCompra> &itens) {

@@ -45,7 +45,7 @@ Cents valorVendido(const QList<ConsignacaoItem> &pendentes, const QList<VendaLin
     Cents total;
     for (const VendaLinha &venda : vendas)
         if (const ConsignacaoItem *item = itemDe(pendentes, venda.itemId))
-            total += Cents::of(quantidadeDe(venda.quantidade) * item->precoUnitario);
+            total += Cents::ofLine(quantidadeDe(venda.quantidade), item->precoUnitario);
     return total;
 }
 

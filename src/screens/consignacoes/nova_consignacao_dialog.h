@@ -33,7 +33,7 @@ struct ItemConsignacao {
 
     static ItemConsignacao deProduto(const Produto &produto);
     // Quantity times unit price, in cents.
-    Cents subtotal() const { return Cents::of(quantidade * precoUnitario); }
+    Cents subtotal() const { return Cents::ofLine(quantidade, precoUnitario); }
 };
 
 // A line of the dialog: the product, its "Qtd" and "Preço" fields, the subtotal and a delete button.

@@ -76,11 +76,12 @@ QString reais(double valor) {
 }
 
 double totalDaLinha(const ComboComponente &componente) {
-    return Cents::of(componente.precoVenda * componente.quantidade).amount();
+    return Cents::ofLine(componente.quantidade, componente.precoVenda).amount();
 }
 
 double somaComponentes(const QList<ComboComponente> &componentes) {
-    return Cents::sum(componentes, [](const ComboComponente &c) { return c.precoVenda * c.quantidade; })
+    return Cents::sum(componentes,
+                      [](const ComboComponente &c) { return Cents::ofLine(c.quantidade, c.precoVenda); })
         .amount();
 }
 

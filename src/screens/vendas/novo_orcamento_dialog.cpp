@@ -125,7 +125,7 @@ void LinhaWidget::mostrar(const OrcamentoItem &item) {
     _unitario->setText(formatMoney(item.precoUnitario()) + QStringLiteral(" x ") +
                        formatQuantidade(item.quantidade));
     _quantidade->setText(formatQuantidade(item.quantidade));
-    _subtotal->setText(formatMoney(item.subtotal()));
+    _subtotal->setText(formatMoney(item.subtotal().amount()));
     setAccessibleName(_descricaoInteira);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "helpers/cents.h"
 #include "models/produto.h"
 #include "models/servico.h"
 
@@ -19,7 +20,8 @@ struct OrcamentoItem {
     QString descricao() const;
     // The product's sale price or the service's price, as the search answered it.
     double precoUnitario() const;
-    double subtotal() const { return precoUnitario() * quantidade; }
+    // Rounded to the cent once, as the server records the line.
+    Cents subtotal() const { return Cents::ofLine(quantidade, precoUnitario()); }
     // "produto_id" or "servico_id", "quantidade" and "preco_unitario".
     QJsonObject toJson() const;
 };

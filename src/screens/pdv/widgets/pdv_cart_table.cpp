@@ -45,7 +45,7 @@ QList<RecordColumn<CartItem>> colunas() {
                                       : QString();
              }},
         {.header = QStringLiteral("TOTAL"),
-         .text = [](const CartItem &i) { return formatMoney(i.subtotal()); },
+         .text = [](const CartItem &i) { return formatMoney(i.total().amount()); },
          .alignment = Qt::AlignRight | Qt::AlignVCenter,
          .foreground = [](const CartItem &) { return AppTheme::success(); },
          .font = [](const CartItem &) { return demiBoldFont(); }},
