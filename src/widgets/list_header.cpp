@@ -1,6 +1,7 @@
 #include "widgets/list_header.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QStyle>
@@ -185,10 +186,34 @@ int ListHeader::_headingWidth(int logicalIndex, const QString &text) const {
     return padding + option.fontMetrics.horizontalAdvance(text) + 1;
 }
 
+int ListHeader::_measureCellsCut(int logicalIndex) const {
+    // The room a cell takes beside its text (the insets, an icon) is what its delegate asks beyond the text.
+    const QAbstractItemView *view = _table;
+    const int first = std::max(0, _table->rowAt(0));
+    const int end = std::min(model()->rowCount(), first + kRowsMeasured);
+    int cut = 0;
+    for (int row = first; row < end; ++row) {
+        const QModelIndex index = model()->index(row, logicalIndex);
+        const QVariant font = index.data(Qt::FontRole);
+        const QFontMetrics metrics(font.canConvert<QFont>() ? font.value<QFont>() : _table->font());
+        QString widest;
+        int text = 0;
+        for (const QString &line : index.data().toString().split(QLatin1Char('\n')))
+            if (const int advance = metrics.horizontalAdvance(line); advance > text) {
+                text = advance;
+                widest = line;
+            }
+        const int beside = std::max(0, view->sizeHintForIndex(index).width() - text);
+        cut = std::max(cut, beside + metrics.horizontalAdvance(widest.left(1) + QChar(0x2026)) + 2);
+    }
+    return cut;
+}
+
 void ListHeader::_measure() {
     _cells = QList<int>(_widths.size(), 0);
     _heading = QList<int>(_widths.size(), 0);
     _headingCut = QList<int>(_widths.size(), 0);
+    _cellsCut = QList<int>(_widths.size(), 0);
     // QTableView keeps its override protected; QAbstractItemView's is public.
     const QAbstractItemView *view = _table;
     for (int c = 0; c < _widths.size(); ++c) {
@@ -199,6 +224,8 @@ void ListHeader::_measure() {
         _heading[c] = _headingWidth(c, heading);
         // Cut to its first letter, a heading still says which column it is, and whole on hover.
         _headingCut[c] = std::min(_heading[c], _headingWidth(c, heading.left(1) + QChar(0x2026)));
+        if (_widths[c].kind == Kind::GivesWay || _widths[c].kind == Kind::Stretch)
+            _cellsCut[c] = _measureCellsCut(c);
     }
     _measured = true;
 }
@@ -206,13 +233,20 @@ void ListHeader::_measure() {
 void ListHeader::_layOut() {
     _later.stop();
     if (!_active || count() != _widths.size()) return;
-    if (!_measured) _measure();
+    if (!_measured) {
+        _measure();
+        // The room the cells keep around their texts follows the measure (roomAround): painted while the
+        // measure was pending they kept the widest, and unless a width changes nothing paints them again.
+        _table->viewport()->update();
+    }
 
     // What each column asks, and the floors down to which it gives way at each step when the room is short:
     // first half the room around the texts, then the free texts down to their minimum, then the rest of the
-    // room, then the headings wider than their cells down to a letter, then the short values and then the
-    // texts that name the rows down to their minimum.
-    enum Step { HalfRoom, FreeTexts, Room, Headings, Values, Names, Steps };
+    // room, then the headings wider than their cells down to a letter, then the texts that name the rows down
+    // to their minimum, then the free texts and after them the names further, down to a letter and an
+    // ellipsis, and only then the short values down to their minimum: a document, a telephone or a date cut
+    // short is of no use, a text cut short still says whose row it is.
+    enum Step { HalfRoom, FreeTexts, Room, Headings, Names, FreeTextsLast, NamesLast, Values, Steps };
     const int half = _spacing / 2;
     QList<int> widths(count(), 0);
     std::array<QList<int>, Steps> floors;
@@ -228,29 +262,37 @@ void ListHeader::_layOut() {
         // Its cells whole under a heading cut to a letter: no text asks a minimum beyond that.
         const int least = std::max(_cells[c], _headingCut[c]);
         const int minimum = std::min(width.minimum, least);
+        // As far as a text gives way before the values do: its heading and its cells still show a letter and
+        // an ellipsis.
+        const int lastResort = std::min(minimum, std::max(_headingCut[c], _cellsCut[c]));
+        const auto from = [&floors, c](Step first, int floor) {
+            for (int step = first; step < Steps; ++step)
+                floors[step][c] = floor;
+        };
         switch (kinds[c]) {
         case Kind::Stretch: {
             // No more than its texts need while others are short of room.
             const int texts = std::clamp(content, minimum, std::max(minimum, width.preferred));
             widths[c] = texts + _spacing;
-            floors[HalfRoom][c] = floors[FreeTexts][c] = texts + half;
-            floors[Room][c] = floors[Headings][c] = floors[Values][c] = texts;
-            floors[Names][c] = minimum;
+            from(HalfRoom, texts + half);
+            from(Room, texts);
+            from(Names, minimum);
+            from(NamesLast, lastResort);
             break;
         }
         case Kind::GivesWay:
             widths[c] = std::clamp(content, minimum, std::max(minimum, width.preferred)) + _spacing;
-            floors[HalfRoom][c] = widths[c] - (_spacing - half);
-            floors[FreeTexts][c] = floors[Room][c] = floors[Headings][c] = floors[Values][c] =
-                floors[Names][c] = minimum;
+            from(HalfRoom, widths[c] - (_spacing - half));
+            from(FreeTexts, minimum);
+            from(FreeTextsLast, lastResort);
             break;
         default:
             // Its cells whole (a value's down to its minimum at last); its heading whole while there is room.
             widths[c] = content + _spacing;
-            floors[HalfRoom][c] = floors[FreeTexts][c] = content + half;
-            floors[Room][c] = content;
-            floors[Headings][c] = floors[Values][c] = floors[Names][c] = least;
-            if (kinds[c] == Kind::Value) floors[Values][c] = floors[Names][c] = minimum;
+            from(HalfRoom, content + half);
+            from(Room, content);
+            from(Headings, least);
+            if (kinds[c] == Kind::Value) from(Values, minimum);
         }
         total += widths[c];
         last = c;

@@ -43,15 +43,19 @@ private:
     void _contentChanged();
     // What the heading needs to show `text` whole in a column.
     int _headingWidth(int logicalIndex, const QString &text) const;
+    // What the column's cells need to show the first letter of their text and an ellipsis.
+    int _measureCellsCut(int logicalIndex) const;
     void _measure();
     void _layOut();
 
     QTableView *_table;
     QList<ColumnWidth> _widths;
-    // What each column's cells, its heading whole and its heading cut to a letter need, by the last measure.
+    // What each column's cells, its heading whole, its heading cut to a letter and (for a text) its cells cut
+    // to a letter need, by the last measure.
     QList<int> _cells;
     QList<int> _heading;
     QList<int> _headingCut;
+    QList<int> _cellsCut;
     int _spacing = 16;
     bool _active = false;
     bool _measured = false;

@@ -12,6 +12,7 @@
 #include "app/application_theme.h"
 #include "context/app_context.h"
 #include "context_fixture.h"
+#include "drawn_text.h"
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"
 #include "screens/shell/app_shell.h"
@@ -237,8 +238,9 @@ QString tituloCortado(QTableView *tabela) {
 }
 
 // The first broken promise of the list at this width, or empty: no sideways scrolling; the columns that must
-// stay whole show their cells whole and stand inside the view; the name of the row stands inside the view
-// and, when cut, is no narrower than any other text that is cut; no heading is cut mid-letter.
+// stay whole (its values, status and actions) show their cells whole and stand inside the view; the name of
+// the row stands inside the view and, when cut, is no narrower than any other text that is cut; no heading is
+// cut mid-letter.
 QString falhaDe(QTableView *tabela, const QString &nome, const QStringList &inteiras) {
     if (!tabela) return QStringLiteral("no table");
     if (tabela->horizontalScrollBar()->maximum() > 0) {
@@ -293,9 +295,56 @@ QString falhaDe(QTableView *tabela, const QString &nome, const QStringList &inte
     return {};
 }
 
+// The first cut text cell that does not end in an ellipsis, or empty. For every column of free text or of the
+// row's name, the first row in view whose text needs more room than the column gives: what the cell draws
+// stays within it, and unless it shows the text whole on several lines, one of its lines ends in "…" after
+// the beginning of a line of the text.
+QString cortadaSemReticencias(QTableView *tabela) {
+    const QAbstractItemModel *modelo = tabela->model();
+    for (int c = 0; c < modelo->columnCount(); ++c) {
+        const auto largura = modelo->headerData(c, Qt::Horizontal, ColumnWidthRole).value<ColumnWidth>().kind;
+        if (tabela->isColumnHidden(c) ||
+            (largura != ColumnWidth::Kind::GivesWay && largura != ColumnWidth::Kind::Stretch))
+            continue;
+        for (int r = 0; r < modelo->rowCount(); ++r) {
+            const QModelIndex celula = modelo->index(r, c);
+            const QRect area = tabela->visualRect(celula);
+            if (!tabela->viewport()->rect().contains(area)) break;
+            // Clearly cut, not a pixel short of its room.
+            if (tabela->sizeHintForIndex(celula).width() <= area.width() + 8) continue;
+            const QStringList texto = celula.data().toString().split(QLatin1Char('\n'));
+            const QList<DrawnLine> desenho = drawnLines(tabela->viewport(), area);
+            QStringList linhas;
+            bool dentro = true;
+            for (const DrawnLine &l : desenho) {
+                linhas << l.text;
+                dentro = dentro && l.left >= area.left() && l.right <= area.right() + 1;
+            }
+            const bool inteira =
+                linhas.join(QLatin1Char(' ')).simplified() == texto.join(QLatin1Char(' ')).simplified();
+            const bool reticente = std::any_of(linhas.cbegin(), linhas.cend(), [&texto](const QString &l) {
+                return l.endsWith(QChar(0x2026)) &&
+                       std::any_of(texto.cbegin(), texto.cend(),
+                                   [&l](const QString &linha) { return linha.startsWith(l.chopped(1)); });
+            });
+            if (!dentro || !(inteira || reticente))
+                return QStringLiteral("%1 (row %2, %3 wide) drew \"%4\"%5 for \"%6\"")
+                    .arg(modelo->headerData(c, Qt::Horizontal).toString())
+                    .arg(r)
+                    .arg(area.width())
+                    .arg(linhas.join(QLatin1Char('|')),
+                         dentro ? QString() : QStringLiteral(" beyond its cell"),
+                         texto.join(QLatin1Char('|')));
+            break;
+        }
+    }
+    return {};
+}
+
 // Every list of the signed-in frame in a 1024- and a 1280-wide window, over a shop whose names and notes are
-// long: what names a row, its amounts, its status and its actions stay whole and in view, long free texts
-// give way first, nothing scrolls sideways, and headings too long for their column end in an ellipsis.
+// long: a row's values in fixed form (documents, telephones, dates, amounts, codes), its status and its
+// actions stay whole and in view, and what names it in view; the free texts give way first and the name
+// last, cut cells and headings end in an ellipsis, nothing scrolls sideways.
 class TestListWidths : public QObject {
     Q_OBJECT
 
@@ -310,7 +359,8 @@ private slots:
         applyApplicationTheme(f->context->theme());
         connect(&f->context->theme(), &ThemeProvider::changed, this,
                 [this] { applyApplicationTheme(f->context->theme()); });
-        QTRY_VERIFY(!f->context->auth().isLoading());
+        waitUntil([this] { return !f->context->auth().isLoading(); },
+                  QStringLiteral("the session's restore"));
         QVERIFY(f->signInAs({{"papel", "admin"}, {"nome", "Administrador do Sistema Central"}}));
         // Sales of today, for the reports' list.
         for (int i = 0; i < 12; ++i)
@@ -345,12 +395,39 @@ private slots:
             const char *linha;
             QString menu, aba, busca, tabela, nome;
             QStringList inteiras;
+            // Values that a 1024-wide window has no room for: the list's values, status and actions alone are
+            // wider than the view leaves them beside its texts cut to a letter.
+            QStringList semLugarEm1024 = {};
         };
         const QList<Lista> listas = {
-            {"sales", "Vendas", {}, {}, "tabelaVendas", "Numero", {"Tipo", "Status", "Total", "Acoes"}},
-            {"purchases", "Compras", {}, {}, "comprasTable", "Fornecedor", {"Data", "Valor Final", "Acoes"}},
-            {"customers", "Clientes", {}, {}, "clientesTable", "Nome", {"Status", "Acoes"}},
-            {"suppliers", "Fornecedores", {}, {}, "fornecedoresTable", "Razao Social", {"Status", "Acoes"}},
+            {"sales",
+             "Vendas",
+             {},
+             {},
+             "tabelaVendas",
+             "Numero",
+             {"Tipo", "Status", "Itens", "Total", "Data", "Acoes"}},
+            {"purchases",
+             "Compras",
+             {},
+             {},
+             "comprasTable",
+             "Fornecedor",
+             {"Data", "Valor Bruto", "Valor Final", "Chave NF-e", "Acoes"}},
+            {"customers",
+             "Clientes",
+             {},
+             {},
+             "clientesTable",
+             "Nome",
+             {"CPF/CNPJ", "Telefone", "Status", "Acoes"}},
+            {"suppliers",
+             "Fornecedores",
+             {},
+             {},
+             "fornecedoresTable",
+             "Razao Social",
+             {"CNPJ", "Telefone", "Status", "Acoes"}},
             {"categories", "Categorias", {}, {}, "categoriasTabela", "Nome", {"ID", "Status", "Acoes"}},
             {"cash movements", "Caixas", {}, {}, "movimentosTable", "Descricao", {"Data", "Tipo", "Valor"}},
             {"receivables",
@@ -359,50 +436,58 @@ private slots:
              {},
              "contasTable",
              "Descricao",
-             {"Vencimento", "Valor", "Status", "Acoes"}},
+             {"Vencimento", "Valor", "Status", "Recebimento", "Acoes"}},
             {"payables",
              "Contas a Pagar",
              {},
              {},
              "contasTable",
              "Descricao",
-             {"Vencimento", "Valor", "Status", "Acoes"}},
+             {"Vencimento", "Valor", "Status", "Pagamento", "Acoes"}},
             {"store credit",
              "Crediario",
              {},
              {},
              "parcelasTable",
              "Cliente",
-             {"Parcela", "Vencimento", "Valor", "Status", "Acoes"}},
-            {"services", "Servicos", {}, {}, "servicosTable", "Descricao", {"Preco", "Status", "Acoes"}},
+             {"Parcela", "Venda", "Vencimento", "Valor", "Status", "Pagamento", "Acoes"}},
+            {"services",
+             "Servicos",
+             {},
+             {},
+             "servicosTable",
+             "Descricao",
+             {"ID", "Preco", "Comissao", "Status", "Acoes"}},
             {"service orders",
              "Ordens de Servico",
              {},
              {},
              "ordensTable",
              "Numero",
-             {"Status", "Total", "Acoes"}},
+             {"Status", "Total", "Data", "Acoes"}},
             {"returns",
              QStringLiteral("Trocas e Devoluções"),
              {},
              {},
              "tabelaDevolucoes",
              "ID",
-             {"Valor", "Status", QStringLiteral("Ações")}},
+             {"Venda", "Tipo", "Valor", "Status", "Data", QStringLiteral("Ações")},
+             {"Data"}},
             {"consignments",
              QStringLiteral("Consignações"),
              {},
              {},
              "consignacoesTable",
              QStringLiteral("Número"),
-             {"Tipo", "Valor Total", "Status", QStringLiteral("Ações")}},
+             {"Tipo", "Itens", "Valor Total", "Acertado", "Status", "Data", QStringLiteral("Ações")},
+             {"Acertado", "Data"}},
             {"warranty look-up",
              QStringLiteral("Consignações"),
              "Garantia",
              "Maria",
              "garantiaTable",
              "Produto",
-             {"Data", "Qtd"}},
+             {"Data", QStringLiteral("Código"), "Qtd"}},
             {"stock position",
              "Estoque",
              "Posicao",
@@ -411,13 +496,24 @@ private slots:
              "Produto",
              {"Est. Atual", QStringLiteral("Est. Mínimo"), "Status"}},
             {"stock history", "Estoque", "Historico", {}, {}, "Produto", {"Data", "Tipo", "Qtde"}},
-            {"users", "Configuracoes", "Usuarios", {}, "usuariosTable", "Nome", {"Papel", "Status", "Acoes"}},
+            {"users",
+             "Configuracoes",
+             "Usuarios",
+             {},
+             "usuariosTable",
+             "Nome",
+             {"Login", "Papel", "Status", "Acoes"}},
             {"report of sales", "Relatorios", {}, {}, {}, "Numero", {"Status", "Total", "Data"}},
         };
         for (const int janela : {1024, 1280})
-            for (const Lista &l : listas)
+            for (const Lista &l : listas) {
+                QStringList inteiras = l.inteiras;
+                if (janela < 1280)
+                    for (const QString &valor : l.semLugarEm1024)
+                        inteiras.removeAll(valor);
                 QTest::addRow("%s at %d", l.linha, janela)
-                    << janela << l.menu << l.aba << l.busca << l.tabela << l.nome << l.inteiras;
+                    << janela << l.menu << l.aba << l.busca << l.tabela << l.nome << inteiras;
+            }
     }
 
     void keyColumnsStayWholeAndInView() {
@@ -436,7 +532,8 @@ private slots:
         item->click();
         QWidget *screen = _shell->currentScreen();
         QVERIFY(screen);
-        if (!aba.isEmpty()) QTRY_VERIFY(escolherAba(screen, aba));
+        if (!aba.isEmpty())
+            waitUntil([&] { return escolherAba(screen, aba); }, QStringLiteral("the tab ") + aba);
         if (!busca.isEmpty()) {
             QLineEdit *campo = nullptr;
             for (QLineEdit *c : screen->findChildren<QLineEdit *>())
@@ -446,9 +543,22 @@ private slots:
             QTest::keyClick(campo, Qt::Key_Return);
         }
         QPointer<QTableView> lista;
-        QTRY_VERIFY((lista = tabelaVisivel(screen, tabela)) && lista->model()->rowCount() >= 3);
-        QString falha;
-        QTRY_VERIFY2((falha = falhaDe(lista, nome, inteiras)).isEmpty(), qPrintable(falha));
+        waitUntil([&] { return (lista = tabelaVisivel(screen, tabela)) && lista->model()->rowCount() >= 3; },
+                  QStringLiteral("three rows of the list ") + menu);
+        // Laid out for these rows, and the view's scroll bar set for the columns' widths.
+        const auto *cabecalho = qobject_cast<ListHeader *>(lista->horizontalHeader());
+        QVERIFY(cabecalho && cabecalho->sharesWidth());
+        waitUntil(
+            [&] {
+                return cabecalho->roomAround(colunaDe(lista, nome)) >= 0 &&
+                       lista->horizontalScrollBar()->maximum() ==
+                           std::max(0, cabecalho->length() - lista->viewport()->width());
+            },
+            QStringLiteral("the columns of the list ") + menu + QStringLiteral(" laid out"));
+        const QString falha = falhaDe(lista, nome, inteiras);
+        QVERIFY2(falha.isEmpty(), qPrintable(falha));
+        const QString semReticencias = cortadaSemReticencias(lista);
+        QVERIFY2(semReticencias.isEmpty(), qPrintable(semReticencias));
     }
 };
 

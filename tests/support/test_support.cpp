@@ -16,8 +16,7 @@ TestBackend::TestBackend(bool seeded)
 }
 
 void failWaitTimedOut(const char *what, std::chrono::milliseconds deadline) {
-    qFatal("%s: the task did not end within %lld ms (a dialog left open, or an answer that never came)", what,
-           static_cast<long long>(deadline.count()));
+    qFatal("waited %lld ms in vain for %s", static_cast<long long>(deadline.count()), what);
 }
 
 TempSettings::TempSettings() {

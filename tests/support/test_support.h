@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <chrono>
@@ -59,9 +60,22 @@ void unansweredOnce(DevServer &server, const QString &method, const QString &pat
 // answer that never comes) fails in seconds instead of hanging until CTest's limit.
 inline constexpr std::chrono::milliseconds taskDeadline = std::chrono::seconds(20);
 
-// Stops the test run at once with a message naming the wait that ran out (the task is still suspended on
-// objects of the caller's frame, so the test function cannot go on).
+// Stops the test run at once with a message naming the wait that ran out (`what`, what was awaited): a task
+// still suspended on objects of the caller's frame cannot let the test function go on, and the next cases
+// would only wait as long in vain.
 [[noreturn]] void failWaitTimedOut(const char *what, std::chrono::milliseconds deadline);
+
+// How long a test waits for what the event loop brings about by itself (a screen shown, a list loaded, its
+// columns laid out) before it stops with a message. Qt Test's QTRY_* wait three times their time-out when the
+// condition never holds, and every following case of a table waits as long.
+inline constexpr std::chrono::milliseconds settleDeadline = std::chrono::seconds(5);
+
+// Runs the event loop until `holds` answers true; when it has not within `deadline`, stops the test run at
+// once with a message naming what was awaited (failWaitTimedOut).
+template <typename Predicate>
+void waitUntil(Predicate holds, const QString &what, std::chrono::milliseconds deadline = settleDeadline) {
+    if (!QTest::qWaitFor(holds, int(deadline.count()))) failWaitTimedOut(qPrintable(what), deadline);
+}
 
 // Runs a task to its end in a nested event loop and answers its value or rethrows its failure; a task that
 // has not ended within `deadline` stops the test with a message.
@@ -92,7 +106,10 @@ template <typename T> T awaitTask(QCoro::Task<T> task, std::chrono::milliseconds
         QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
         limit.start(deadline);
         loop.exec();
-        if (!done) failWaitTimedOut("awaitTask", deadline);
+        if (!done)
+            failWaitTimedOut(
+                "awaitTask: the end of the task (is a dialog left open, or did an answer never come?)",
+                deadline);
     }
     if (failure) std::rethrow_exception(failure);
     if constexpr (!std::is_void_v<T>) return std::move(*result);

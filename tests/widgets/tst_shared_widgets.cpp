@@ -8,12 +8,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <QToolTip>
 
+#include "drawn_text.h"
 #include "test_main.h"
 #include "test_support.h"
 #include "widget_helpers.h"
@@ -24,6 +26,7 @@
 #include "widgets/filter_chip.h"
 #include "widgets/icon_actions_delegate.h"
 #include "widgets/list_body.h"
+#include "widgets/list_header.h"
 #include "widgets/list_table.h"
 #include "widgets/money_field.h"
 #include "widgets/page_host.h"
@@ -38,6 +41,7 @@
 #include <QHBoxLayout>
 #include <QPointer>
 
+#include <array>
 #include <memory>
 
 namespace tst_shared_widgets {
@@ -589,6 +593,109 @@ private slots:
         QVERIFY(QToolTip::isVisible());
         QCOMPARE(QToolTip::text(), QStringLiteral("Observacoes do fornecedor"));
         QToolTip::hideText();
+    }
+
+    // As a list narrows, the free text gives way first, the name next, and both as far as a letter and an
+    // ellipsis before the document is cut: a document cut short is of no use.
+    void listHeaderCutsValuesLast() {
+        struct Pessoa {
+            QString nome, documento, email;
+        };
+        RecordTableModel<Pessoa> modelo({{.header = QStringLiteral("Nome"),
+                                          .text = [](const Pessoa &p) { return p.nome; },
+                                          .width = ColumnWidth::stretch(120, 200)},
+                                         {.header = QStringLiteral("Documento"),
+                                          .text = [](const Pessoa &p) { return p.documento; },
+                                          .width = ColumnWidth::value(64)},
+                                         {.header = QStringLiteral("Email"),
+                                          .text = [](const Pessoa &p) { return p.email; },
+                                          .width = ColumnWidth::givesWay(56, 220)}});
+        modelo.setRows({{QStringLiteral("Maria Aparecida dos Santos Oliveira Albuquerque"),
+                         QStringLiteral("12.345.678/0001-90"),
+                         QStringLiteral("maria.aparecida.albuquerque@armazemdocentro.com.br")}});
+        QTableView tabela;
+        tabela.setModel(&modelo);
+        ListTable::prepare(&tabela, 40);
+        tabela.resize(900, 200);
+        tabela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabela));
+        const auto *cabecalho = qobject_cast<ListHeader *>(tabela.horizontalHeader());
+        QVERIFY(cabecalho);
+        waitUntil([&] { return cabecalho->roomAround(0) >= 0; }, QStringLiteral("the columns measured"));
+        const QAbstractItemView *vista = &tabela;
+        const int documento = vista->sizeHintForColumn(1);
+
+        // The widths of name, document and e-mail from a wide table down to one too narrow for the document.
+        QList<std::array<int, 3>> larguras;
+        for (int largura = 900; largura >= 200; largura -= 4) {
+            tabela.resize(largura, 200);
+            QCOMPARE(cabecalho->roomAround(0) >= 0, true);
+            larguras.append({tabela.columnWidth(0), tabela.columnWidth(1), tabela.columnWidth(2)});
+        }
+        const std::array<int, 3> ultimas = larguras.last();
+        QVERIFY2(ultimas[1] < documento, "the narrowest table still holds the document whole");
+        for (const std::array<int, 3> &l : std::as_const(larguras)) {
+            const QString quadro = QStringLiteral("name %1, document %2 (of %3), e-mail %4")
+                                       .arg(l[0])
+                                       .arg(l[1])
+                                       .arg(documento)
+                                       .arg(l[2]);
+            // The name below its minimum: the e-mail as narrow as it goes.
+            if (l[0] < 120) QVERIFY2(l[2] == ultimas[2], qPrintable(quadro));
+            // The document cut: name and e-mail as narrow as they go, each still a letter and an ellipsis.
+            if (l[1] < documento) QVERIFY2(l[0] == ultimas[0] && l[2] == ultimas[2], qPrintable(quadro));
+        }
+        for (int c : {0, 2}) {
+            const QList<DrawnLine> celula =
+                drawnLines(tabela.viewport(), tabela.visualRect(modelo.index(0, c)));
+            QVERIFY(!celula.isEmpty());
+            QVERIFY2(celula.first().text.size() >= 2 && celula.first().text.endsWith(QChar(0x2026)),
+                     qPrintable(celula.first().text));
+        }
+    }
+
+    // Rows that change without changing a width (a list loaded again) are painted while the columns wait to
+    // be measured, with the widest room around the texts; once measured they are painted again, so that what
+    // the screen shows is the list as laid out and not a document cut by a stale inset.
+    void listHeaderRepaintsTheCellsItMeasured() {
+        struct Pessoa {
+            QString nome, documento;
+        };
+        RecordTableModel<Pessoa> modelo({{.header = QStringLiteral("Nome"),
+                                          .text = [](const Pessoa &p) { return p.nome; },
+                                          .width = ColumnWidth::stretch(120, 200)},
+                                         {.header = QStringLiteral("Documento"),
+                                          .text = [](const Pessoa &p) { return p.documento; },
+                                          .width = ColumnWidth::value(64)}});
+        const Pessoa pessoa{QStringLiteral("Distribuidora Paulista de Alimentos Ltda"),
+                            QStringLiteral("34.567.890/0001-12")};
+        modelo.setRows({pessoa});
+        QTableView tabela;
+        tabela.setModel(&modelo);
+        ListTable::prepare(&tabela, 40);
+        tabela.resize(320, 120);
+        tabela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabela));
+        const auto *cabecalho = qobject_cast<ListHeader *>(tabela.horizontalHeader());
+        QVERIFY(cabecalho);
+        const auto medida = [&] { return cabecalho->roomAround(1) >= 0; };
+        waitUntil(medida, QStringLiteral("the columns measured"));
+        // What the screen shows of the document's cell, and what a painting of it now draws.
+        const auto naTela = [&] {
+            const QRect celula = tabela.visualRect(modelo.index(0, 1));
+            const QPoint origem = tabela.viewport()->mapTo(&tabela, celula.topLeft());
+            return tabela.screen()->grabWindow(tabela.winId()).copy(QRect(origem, celula.size())).toImage();
+        };
+        const auto pintada = [&] {
+            return tabela.viewport()->grab(tabela.visualRect(modelo.index(0, 1))).toImage();
+        };
+        QCoreApplication::processEvents();
+        QCOMPARE(naTela(), pintada());
+
+        modelo.replaceRecord(0, pessoa);
+        waitUntil(medida, QStringLiteral("the columns measured again"));
+        QCoreApplication::processEvents();
+        QCOMPARE(naTela(), pintada());
     }
 
     void listBodyShowsTheFirstThatHolds_data() {

@@ -99,7 +99,7 @@ ComprasScreen::ComprasScreen(AppContext &context, ComprasProvider &provider, QWi
                   .foreground = [](const Compra &) { return AppTheme::textSecondary(); },
                   .font = [](const Compra &) { return smallFont(12); },
                   .toolTip = [](const Compra &c) { return c.chaveNfe.value_or(QString()); },
-                  .width = ColumnWidth::givesWay(56, 130)},
+                  .width = ColumnWidth::value(56)},
              },
          .linhas = [this] { return _provider.compras(); },
          .acoes = {{QStringLiteral("visibility"), QStringLiteral("Detalhes"), &AppTheme::accent,

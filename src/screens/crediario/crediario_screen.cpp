@@ -71,7 +71,7 @@ CrediarioScreen::CrediarioScreen(AppContext &context, QWidget *parent)
               [](const CrediarioParcela &p) { return Celula::quitacao(p.dataPagamento, p.formaPagamento); },
           .foreground = [](const CrediarioParcela &) { return AppTheme::textSecondary(); },
           .font = [](const CrediarioParcela &) { return smallFont(12); },
-          .width = ColumnWidth::givesWay(56, 140)}};
+          .width = ColumnWidth::value(56)}};
     _modelo = montarTabela<CrediarioParcela>(
         {.aparencia = aparencia(QStringLiteral("parcelasTable"), Status),
          .colunas = std::move(colunas),

@@ -50,7 +50,9 @@ QList<RecordColumn<Devolucao>> colunas() {
         {.header = QStringLiteral("Venda"),
          .text = [](const Devolucao &d) { return d.vendaNumero.value_or(QStringLiteral("-")); },
          .foreground = [](const Devolucao &) { return AppTheme::accent(); },
-         .width = ColumnWidth::value(48)},
+         // Whole, as the sale's number is of no use cut: a 1024-wide window has no room for every value of a
+         // return, and the time of its date gives way instead, the day still whole.
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Tipo"),
          .text = [](const Devolucao &d) { return DevolucoesFormato::tipoBadge(d.tipo).texto; },
          .foreground = [](const Devolucao &d) { return DevolucoesFormato::tipoBadge(d.tipo).cor; },

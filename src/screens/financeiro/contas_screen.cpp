@@ -41,7 +41,7 @@ ContasScreen::ContasScreen(FinanceiroProvider &provider, Config config, Textos t
                  .text = [](const Conta &c) { return Celula::quitacao(c.dataQuitacao, c.formaQuitacao); },
                  .foreground = [](const Conta &) { return AppTheme::textSecondary(); },
                  .font = [](const Conta &) { return smallFont(12); },
-                 .width = ColumnWidth::givesWay(52, 140)}};
+                 .width = ColumnWidth::value(52)}};
     _modelo = montarTabela<Conta>(
         {.aparencia = std::move(visual),
          .colunas = std::move(colunas),
