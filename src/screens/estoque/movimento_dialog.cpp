@@ -1,5 +1,6 @@
 #include "screens/estoque/movimento_dialog.h"
 
+#include "helpers/failure_text.h"
 #include "helpers/money.h"
 #include "models/produto.h"
 #include "providers/estoque_provider.h"
@@ -118,6 +119,7 @@ MovimentoDialog::MovimentoDialog(EstoqueProvider &estoque, ProdutosProvider &pro
     , _estoque(estoque)
     , _produtosProvider(produtos) {
     setWindowTitle(QStringLiteral("Movimentar Estoque"));
+    setLostAnswerRecord({QStringLiteral("a movimentacao"), QStringLiteral("Movimentacao"), true});
     setFixedWidth(460);
     // The user can neither cancel nor close the dialog while the movement is being recorded.
     setClosing(Closing::NotWhileBusy);
@@ -222,7 +224,20 @@ QCoro::Task<RequestDialog::Outcome> MovimentoDialog::send() {
     const QJsonObject body =
         corpo(_produto->currentData().toLongLong(), _tipo, _ocorrencia->currentData().toString(),
               _quantidade->text(), _observacoes->toPlainText());
+    const QString descricao = _oferecidos.value(_produto->currentIndex()).descricao;
     EstoqueProvider &estoque = _estoque;
-    co_await estoque.registrarMovimento(body);
+    try {
+        co_await estoque.registrarMovimento(body, descricao);
+    } catch (const std::exception &e) {
+        if (estoque.movimentoIncerto()) co_return Outcome::unknown(failureText(e));
+        co_return Outcome::failure(QStringLiteral("Erro: ") + failureText(e));
+    }
     co_return Outcome::success();
+}
+
+QCoro::Task<RequestDialog::LookUp> MovimentoDialog::lookUp() {
+    EstoqueProvider &estoque = _estoque;
+    // A failed search reaches the base, which says so and keeps the movement unknown.
+    const ResultadoVerificacao resultado = co_await estoque.verificarMovimento();
+    co_return LookUp{resultado, Outcome::success(), QString()};
 }
