@@ -94,13 +94,13 @@ QCoro::Task<> EstoqueProvider::_carregar(QString url, std::optional<QueryParams>
         static_cast<void>(QtConcurrent::run([velhas = std::move(anterior)] {}));
 }
 
-QCoro::Task<QJsonObject> EstoqueProvider::registrarMovimento(QJsonObject movimento,
-                                                             QString produtoDescricao) {
-    _movimentoEnviado.iniciar(movimento, _conhecidos());
-    _produtoDoMovimento = produtoDescricao;
+QCoro::Task<QJsonObject> EstoqueProvider::registrarMovimento(MovimentoEstoqueDraft movimento) {
+    const QJsonObject body = movimento.toJson();
+    _movimentoEnviado.iniciar(body, _conhecidos());
+    _produtoDoMovimento = movimento.produtoDescricao;
     QPointer self(this);
     try {
-        QJsonObject answer = co_await _api->post(ApiConfig::estoqueMovimentos(), movimento);
+        QJsonObject answer = co_await _api->post(ApiConfig::estoqueMovimentos(), body);
         if (self) _movimentoEnviado.registrado();
         co_return answer;
     } catch (const std::exception &e) {

@@ -2,6 +2,7 @@
 
 #include "helpers/load_sequence.h"
 #include "models/estoque.h"
+#include "models/movimento_estoque_draft.h"
 #include "services/envio_pendente.h"
 
 #include <QCoroTask>
@@ -47,10 +48,10 @@ public:
     QCoro::Task<> carregarAbaixoMinimo();
     QCoro::Task<> carregarHistorico(EstoqueHistoricoFiltro filtro = {});
 
-    // Sends one movement (its body is built by the movement dialog) and answers the server's answer.
-    // Changes no list, no flag and no error text. `produtoDescricao` is how the history names the product
-    // (the body names it by id alone): a movement whose answer never came is looked for by it.
-    QCoro::Task<QJsonObject> registrarMovimento(QJsonObject movimento, QString produtoDescricao);
+    // Sends one movement (the body of the dialog's draft) and answers the server's answer. Changes no list,
+    // no flag and no error text. A movement whose answer never came is looked for by the draft's product
+    // description, as the history names the product.
+    QCoro::Task<QJsonObject> registrarMovimento(MovimentoEstoqueDraft movimento);
     // The movement whose answer never came, until verificarMovimento settles it.
     bool movimentoIncerto() const { return _movimentoEnviado.pendente().has_value(); }
     // Looks for it in the history: of its product (by description), type, occurrence, quantity (to the

@@ -14,6 +14,7 @@
 #include "test_support.h"
 
 Q_DECLARE_METATYPE(EstoqueHistoricoFiltro)
+Q_DECLARE_METATYPE(MovimentoEstoqueDraft)
 
 namespace tst_estoque_provider {
 
@@ -59,12 +60,13 @@ QJsonObject manual(const QString &produto, const QString &tipo, const QString &o
 }
 
 // 2.5 of product 13 (Banana Prata) in, recounted.
-QJsonObject recontagem() {
-    return {{"produto_id", 13},
-            {"tipo", "entrada"},
-            {"ocorrencia", "ajuste"},
-            {"quantidade", 2.5},
-            {"observacoes", "Recontagem"}};
+MovimentoEstoqueDraft recontagem() {
+    return {.produtoId = 13,
+            .tipo = "entrada",
+            .ocorrencia = "ajuste",
+            .quantidade = 2.5,
+            .observacoes = "Recontagem",
+            .produtoDescricao = "Banana Prata"};
 }
 
 QStringList descricoes(const QList<PosicaoEstoque> &rows) {
@@ -282,18 +284,26 @@ private slots:
     void aMovementChangesTheStockAndEntersTheHistory() {
         server().store().replaceAll(QStringLiteral("estoque_movimentos"), {});
         QSignalSpy changed(provider.get(), &EstoqueProvider::changed);
-        const QJsonObject entrada{{"produto_id", 13},
-                                  {"tipo", "entrada"},
-                                  {"ocorrencia", "ajuste"},
-                                  {"quantidade", 5.0},
-                                  {"observacoes", "Recontagem"}};
-        const QJsonObject saida{
-            {"produto_id", 13}, {"tipo", "saida"}, {"ocorrencia", "devolucao"}, {"quantidade", 2.5}};
-        const QJsonObject answer = awaitTask(provider->registrarMovimento(entrada, "Banana Prata"));
-        awaitTask(provider->registrarMovimento(saida, "Banana Prata"));
+        const MovimentoEstoqueDraft entrada{.produtoId = 13,
+                                            .tipo = "entrada",
+                                            .ocorrencia = "ajuste",
+                                            .quantidade = 5.0,
+                                            .observacoes = "Recontagem",
+                                            .produtoDescricao = "Banana Prata"};
+        const MovimentoEstoqueDraft saida{.produtoId = 13,
+                                          .tipo = "saida",
+                                          .ocorrencia = "devolucao",
+                                          .quantidade = 2.5,
+                                          .produtoDescricao = "Banana Prata"};
+        const QJsonObject answer = awaitTask(provider->registrarMovimento(entrada));
+        awaitTask(provider->registrarMovimento(saida));
         QCOMPARE(changed.count(), 0);
         QCOMPARE(server().requestsTo(POST, QStringLiteral("/api/estoque/movimentos")).first().json(),
-                 entrada);
+                 (QJsonObject{{"produto_id", 13},
+                              {"tipo", "entrada"},
+                              {"ocorrencia", "ajuste"},
+                              {"quantidade", 5.0},
+                              {"observacoes", "Recontagem"}}));
         QCOMPARE(answer.value("data").toObject().value("estoque_posterior").toDouble(), 30.5);
         QCOMPARE(estoqueNoServidor(13), 28.0);
 
@@ -314,31 +324,26 @@ private slots:
     }
 
     void aRefusedMovementReachesTheCaller_data() {
-        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<MovimentoEstoqueDraft>("movimento");
         QTest::addColumn<QString>("text");
-        QTest::newRow("unknown product") << QJsonObject{{"produto_id", 999},
-                                                        {"tipo", "entrada"},
-                                                        {"ocorrencia", "ajuste"},
-                                                        {"quantidade", 1.0}}
+        QTest::newRow("unknown product") << MovimentoEstoqueDraft{.produtoId = 999,
+                                                                  .tipo = "entrada",
+                                                                  .ocorrencia = "ajuste",
+                                                                  .quantidade = 1}
                                          << "Produto nao encontrado";
-        QTest::newRow("zero quantity") << QJsonObject{{"produto_id", 1},
-                                                      {"tipo", "saida"},
-                                                      {"ocorrencia", "ajuste"},
-                                                      {"quantidade", 0.0}}
-                                       << "Quantidade deve ser maior que zero";
-        QTest::newRow("unknown type") << QJsonObject{{"produto_id", 1},
-                                                     {"tipo", "perda"},
-                                                     {"ocorrencia", "ajuste"},
-                                                     {"quantidade", 1.0}}
-                                      << "Tipo deve ser entrada ou saida";
+        QTest::newRow("zero quantity")
+            << MovimentoEstoqueDraft{.produtoId = 1, .tipo = "saida", .ocorrencia = "ajuste", .quantidade = 0}
+            << "Quantidade deve ser maior que zero";
+        QTest::newRow("unknown type")
+            << MovimentoEstoqueDraft{.produtoId = 1, .tipo = "perda", .ocorrencia = "ajuste", .quantidade = 1}
+            << "Tipo deve ser entrada ou saida";
     }
 
     void aRefusedMovementReachesTheCaller() {
-        QFETCH(QJsonObject, body);
+        QFETCH(MovimentoEstoqueDraft, movimento);
         QFETCH(QString, text);
         QSignalSpy changed(provider.get(), &EstoqueProvider::changed);
-        QCOMPARE(failureOf(provider->registrarMovimento(body, "Arroz Tipo 1 5kg")),
-                 std::optional<QString>(text));
+        QCOMPARE(failureOf(provider->registrarMovimento(movimento)), std::optional<QString>(text));
         QVERIFY(!provider->error());
         QCOMPARE(changed.count(), 0);
         QCOMPARE(estoqueNoServidor(1), 50.0);
@@ -405,7 +410,7 @@ private slots:
         }
         const QList<MovimentoEstoque> historico = provider->historico();
         loseNextAnswer(server(), POST, kMovimentar, false);
-        QVERIFY(failureOf(provider->registrarMovimento(recontagem(), "Banana Prata")));
+        QVERIFY(failureOf(provider->registrarMovimento(recontagem())));
         QVERIFY(provider->movimentoIncerto());
         for (const QJsonObject &m : servidor)
             server().store().create(kMovimentos, m);
@@ -429,7 +434,7 @@ private slots:
     // finds it recorded, and the first try is kept: nothing is sent again.
     void aFailedSearchKeepsTheMovementUnknown() {
         loseNextAnswer(server(), POST, kMovimentar, true);
-        QVERIFY(failureOf(provider->registrarMovimento(recontagem(), "Banana Prata")));
+        QVERIFY(failureOf(provider->registrarMovimento(recontagem())));
         QVERIFY(provider->movimentoIncerto());
         DevOverride falha = DevOverride::json(500, {{"error", "Banco indisponivel"}});
         falha.once = true;

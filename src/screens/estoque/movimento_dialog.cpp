@@ -103,17 +103,6 @@ const QList<std::pair<QString, QString>> &MovimentoDialog::ocorrencias() {
     return lista;
 }
 
-QJsonObject MovimentoDialog::corpo(qint64 produtoId, const QString &tipo, const QString &ocorrencia,
-                                   const QString &quantidade, const QString &observacoes) {
-    QJsonObject body{{QStringLiteral("produto_id"), produtoId},
-                     {QStringLiteral("tipo"), tipo},
-                     {QStringLiteral("ocorrencia"), ocorrencia},
-                     {QStringLiteral("quantidade"), parseBrDoubleOrZero(quantidade.trimmed())}};
-    if (const QString notas = observacoes.trimmed(); !notas.isEmpty())
-        body.insert(QStringLiteral("observacoes"), notas);
-    return body;
-}
-
 MovimentoDialog::MovimentoDialog(EstoqueProvider &estoque, ProdutosProvider &produtos, QWidget *parent)
     : RequestDialog(parent)
     , _estoque(estoque)
@@ -220,14 +209,20 @@ std::optional<QString> MovimentoDialog::refusal() {
     return std::nullopt;
 }
 
+MovimentoEstoqueDraft MovimentoDialog::draft() const {
+    return {.produtoId = _produto->currentData().toLongLong(),
+            .tipo = _tipo,
+            .ocorrencia = _ocorrencia->currentData().toString(),
+            .quantidade = parseBrDoubleOrZero(_quantidade->text().trimmed()),
+            .observacoes = _observacoes->toPlainText(),
+            .produtoDescricao = _oferecidos.value(_produto->currentIndex()).descricao};
+}
+
 QCoro::Task<RequestDialog::Outcome> MovimentoDialog::send() {
-    const QJsonObject body =
-        corpo(_produto->currentData().toLongLong(), _tipo, _ocorrencia->currentData().toString(),
-              _quantidade->text(), _observacoes->toPlainText());
-    const QString descricao = _oferecidos.value(_produto->currentIndex()).descricao;
+    MovimentoEstoqueDraft movimento = draft();
     EstoqueProvider &estoque = _estoque;
     try {
-        co_await estoque.registrarMovimento(body, descricao);
+        co_await estoque.registrarMovimento(std::move(movimento));
     } catch (const std::exception &e) {
         if (estoque.movimentoIncerto()) co_return Outcome::unknown(failureText(e));
         co_return Outcome::failure(QStringLiteral("Erro: ") + failureText(e));
