@@ -3,6 +3,7 @@
 #include "models/compra.h"
 #include "providers/compras_answers.h"
 #include "providers/record_list.h"
+#include "services/envio_pendente.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -17,6 +18,9 @@ class ApiClient;
 // The purchases: the first 50, newest as the server orders them, with the server's count. The load keeps
 // its failure in error(); the look-up, the writes and the NF-e import let theirs reach the caller, and the
 // writes reload the list after succeeding (any 2xx is a success, with or without "data").
+//
+// A new purchase whose answer never came is kept until verificarCompra looks for it among the purchases: it
+// is never sent again blindly (it would bring its stock in twice).
 class ComprasProvider : public QObject {
     Q_OBJECT
 public:
@@ -33,6 +37,13 @@ public:
     // The whole purchase with its items; changes nothing here.
     QCoro::Task<Compra> obterCompra(qint64 id);
     QCoro::Task<> criarCompra(CompraDraft compra);
+    // The new purchase whose answer never came, until verificarCompra settles it.
+    bool compraIncerta() const { return _novas.pendente().has_value(); }
+    // Looks for it among the first page of purchases, set aside those held before its first try: of its
+    // supplier, final value (to a cent), NF-e key and payment method, then, fetched whole, of its notes and
+    // items (product, quantity, unit price). Found, the list reloads as after the write; a failed search
+    // reaches the caller and leaves it pending.
+    QCoro::Task<ResultadoVerificacao> verificarCompra();
     QCoro::Task<> atualizarCompra(qint64 id, CompraDraft compra);
     QCoro::Task<> excluirCompra(qint64 id);
     // Sends the whole text of an NF-e for the server to read; answers its reading (empty when the answer
@@ -43,6 +54,11 @@ signals:
     void changed();
 
 private:
+    // The POST of a new purchase, kept pending when its answer is lost.
+    QCoro::Task<QJsonObject> _postarNova(QJsonObject body);
+    QCoro::Task<qsizetype> _procurarCompra(EnvioIncerto envio);
+
     ApiClient *_api;
     RecordList<Compra> _lista;
+    EnvioPendente _novas;
 };

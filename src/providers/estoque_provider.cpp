@@ -6,7 +6,11 @@
 #include "services/api_client.h"
 
 #include <QCoroFuture>
+#include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
+#include <exception>
 
 namespace {
 
@@ -90,6 +94,92 @@ QCoro::Task<> EstoqueProvider::_carregar(QString url, std::optional<QueryParams>
         static_cast<void>(QtConcurrent::run([velhas = std::move(anterior)] {}));
 }
 
-QCoro::Task<QJsonObject> EstoqueProvider::registrarMovimento(QJsonObject movimento) {
-    co_return co_await _api->post(ApiConfig::estoqueMovimentos(), movimento);
+QCoro::Task<QJsonObject> EstoqueProvider::registrarMovimento(MovimentoEstoqueDraft movimento) {
+    const QJsonObject body = movimento.toJson();
+    _movimentoEnviado.iniciar(body, _conhecidos());
+    _produtoDoMovimento = movimento.produtoDescricao;
+    QPointer self(this);
+    try {
+        QJsonObject answer = co_await _api->post(ApiConfig::estoqueMovimentos(), body);
+        if (self) _movimentoEnviado.registrado();
+        co_return answer;
+    } catch (const std::exception &e) {
+        if (self) _movimentoEnviado.falhou(e);
+        throw;
+    }
+}
+
+// ------------------------------------------------------------------ a movement whose answer never came
+
+namespace {
+
+// A history row as the search tells one from another.
+QString nomeDe(const MovimentoEstoque &m) {
+    return QStringList{m.criadoEm,
+                       m.produtoDescricao.value_or(QString()),
+                       m.entrada ? QStringLiteral("entrada") : QStringLiteral("saida"),
+                       m.ocorrencia,
+                       m.quantidade.value_or(QString()),
+                       m.observacoes.value_or(QString())}
+        .join(u'|');
+}
+
+// Quantities are kept to the gram; none (a quantity that does not read) matches nothing.
+std::optional<qint64> milesimos(double quantidade) {
+    if (!std::isfinite(quantidade) || std::abs(quantidade) >= 9.0e15) return std::nullopt;
+    return std::llround(quantidade * 1000.0);
+}
+
+bool mesmoMovimento(const MovimentoEstoque &m, const QJsonObject &corpo, const QString &produto) {
+    if (m.entrada != (json::readText(corpo, QStringLiteral("tipo")) == QLatin1String("entrada")))
+        return false;
+    if (m.ocorrencia != json::readText(corpo, QStringLiteral("ocorrencia"))) return false;
+    if (m.produtoDescricao.value_or(QString()).trimmed() != produto.trimmed()) return false;
+    if (m.observacoes.value_or(QString()).trimmed() !=
+        json::readText(corpo, QStringLiteral("observacoes")).trimmed())
+        return false;
+    if (!m.quantidade) return false;
+    const std::optional<qint64> registrada = milesimos(json::parseDouble(QJsonValue(*m.quantidade)));
+    return registrada && registrada == milesimos(json::readDouble(corpo, QStringLiteral("quantidade")));
+}
+
+} // namespace
+
+QStringList EstoqueProvider::_conhecidos() const {
+    QStringList nomes;
+    nomes.reserve(_historico.size());
+    for (const MovimentoEstoque &m : _historico)
+        nomes.append(nomeDe(m));
+    return nomes;
+}
+
+QCoro::Task<qsizetype> EstoqueProvider::_procurarMovimento(EnvioIncerto envio) {
+    const QJsonObject &corpo = envio.corpo;
+    const QString produto = _produtoDoMovimento;
+    QueryParams query;
+    for (const QString &chave : {QStringLiteral("tipo"), QStringLiteral("ocorrencia")})
+        if (const QString valor = json::readText(corpo, chave); !valor.isEmpty())
+            query.append({chave, valor});
+    // A day below the first try: the server may read the bound in a zone other than ours. The rows are
+    // then held to the first try's second here.
+    query.append({QStringLiteral("data_inicio"), envio.desde.date().addDays(-1).startOfDay().toString(
+                                                     QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))});
+    const QJsonObject answer = co_await _api->get(ApiConfig::estoqueHistorico(), query);
+    QList<MovimentoEstoque> depois;
+    for (const MovimentoEstoque &m :
+         json::readRecords<MovimentoEstoque>(envelope::data(answer), QStringLiteral("historico")))
+        if (envio_incerto::desde(m.criadoEm, envio.desde)) depois.append(m);
+    const QList<MovimentoEstoque> novos = envio_incerto::novos(depois, envio.conhecidos, nomeDe);
+    co_return std::count_if(novos.begin(), novos.end(),
+                            [&](const MovimentoEstoque &m) { return mesmoMovimento(m, corpo, produto); });
+}
+
+QCoro::Task<ResultadoVerificacao> EstoqueProvider::verificarMovimento() {
+    std::exception_ptr falha;
+    const auto procurar = [this](EnvioIncerto envio) { return _procurarMovimento(std::move(envio)); };
+    const auto falhou = [&falha](const std::exception &) { falha = std::current_exception(); };
+    const ResultadoVerificacao resultado =
+        co_await envio_incerto::verificar(this, _movimentoEnviado, procurar, falhou);
+    if (falha) std::rethrow_exception(falha);
+    co_return resultado;
 }

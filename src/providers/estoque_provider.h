@@ -2,6 +2,8 @@
 
 #include "helpers/load_sequence.h"
 #include "models/estoque.h"
+#include "models/movimento_estoque_draft.h"
+#include "services/envio_pendente.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -27,6 +29,9 @@ struct EstoqueHistoricoFiltro {
 // One shared instance: the stock screen, the reports and the dashboard all load through it, so each
 // load replaces the list that the others show. The three loads share one loading flag and one error
 // text and catch every failure; registrarMovimento lets its failure reach the caller.
+//
+// A movement whose answer never came is kept until verificarMovimento looks for it in the history: it is
+// never sent again blindly.
 class EstoqueProvider : public QObject {
     Q_OBJECT
 public:
@@ -43,9 +48,16 @@ public:
     QCoro::Task<> carregarAbaixoMinimo();
     QCoro::Task<> carregarHistorico(EstoqueHistoricoFiltro filtro = {});
 
-    // Sends one movement (its body is built by the movement dialog) and answers the server's answer.
-    // Changes no list, no flag and no error text.
-    QCoro::Task<QJsonObject> registrarMovimento(QJsonObject movimento);
+    // Sends one movement (the body of the dialog's draft) and answers the server's answer. Changes no list,
+    // no flag and no error text. A movement whose answer never came is looked for by the draft's product
+    // description, as the history names the product.
+    QCoro::Task<QJsonObject> registrarMovimento(MovimentoEstoqueDraft movimento);
+    // The movement whose answer never came, until verificarMovimento settles it.
+    bool movimentoIncerto() const { return _movimentoEnviado.pendente().has_value(); }
+    // Looks for it in the history: of its product (by description), type, occurrence, quantity (to the
+    // gram) and notes, recorded at or after its first try and not among the history rows held before it.
+    // Changes no list, no flag and no error text; a failed search reaches the caller and leaves it pending.
+    QCoro::Task<ResultadoVerificacao> verificarMovimento();
 
 signals:
     void changed();
@@ -54,6 +66,9 @@ private:
     template <typename T>
     QCoro::Task<> _carregar(QString url, std::optional<QList<std::pair<QString, QString>>> query,
                             QList<T> *lista, LoadSequence *loads, QString nome);
+    // The history rows held now, as the movement's search names them.
+    QStringList _conhecidos() const;
+    QCoro::Task<qsizetype> _procurarMovimento(EnvioIncerto envio);
 
     ApiClient *_api;
     QList<PosicaoEstoque> _posicao;
@@ -66,4 +81,10 @@ private:
     LoadSequence _posicaoLoads;
     LoadSequence _abaixoMinimoLoads;
     LoadSequence _historicoLoads;
+
+    EnvioPendente _movimentoEnviado;
+    // The description of the product of the movement last sent. Movements are sent and looked for one at a
+    // time (their dialog is busy meanwhile) and the next one sent settles or replaces the one pending, so
+    // this is always the pending one's.
+    QString _produtoDoMovimento;
 };

@@ -15,6 +15,7 @@
 #include "context/app_context.h"
 #include "context_fixture.h"
 #include "helpers/formatting.h"
+#include "lost_answer.h"
 #include "providers/compras_provider.h"
 #include "providers/fornecedores_provider.h"
 #include "providers/produtos_provider.h"
@@ -525,6 +526,49 @@ private slots:
         QVERIFY(!form->fornecedorId());
         QVERIFY(!form->isLoading());
         QVERIFY(snackText(form).isEmpty());
+    }
+
+    // The stand-in records the purchase (and its stock) and drops the connection, or drops it first:
+    // confirmed again, the form looks among the purchases before anything goes again, and the stock comes in
+    // once.
+    void lostPurchase_data() {
+        QTest::addColumn<bool>("registrou");
+        QTest::newRow("recorded, then the connection dropped") << true;
+        QTest::newRow("dropped before recording") << false;
+    }
+    void lostPurchase() {
+        QFETCH(bool, registrou);
+        showScreen();
+        QPointer<CompraFormDialog> form = openForm();
+        form->fornecedorCombo()->setFocus();
+        QTest::keyClick(form->fornecedorCombo(), Qt::Key_Down);
+        form->adicionarItemButton()->click();
+        escolherProduto(form->linhas()[0], QStringLiteral("Arroz Tipo 1 5kg"));
+        digitar(form->linhas()[0]->quantidade(), QStringLiteral("4"));
+        QTest::keyClicks(form->chaveNfe(), QStringLiteral("35240512345678000190550010000001231000001234"));
+        const double arroz = estoque(server(), 1);
+        const qsizetype antes = server().store().all(QStringLiteral("compras")).size();
+        QStringList aviso;
+        bool travado = false;
+        int vez = 0;
+        const int envios = confirmTwiceOverALostAnswer(form, server(), "POST", kPath, registrou, [&] {
+            if (vez++ == 1) {
+                aviso = labelTexts(form);
+                travado = !form->adicionarItemButton()->isEnabled() && !form->chaveNfe()->isEnabled();
+            }
+            buttonNamed(form, QStringLiteral("Salvar"))->click();
+        });
+        QCOMPARE(envios, registrou ? 1 : 2);
+        QVERIFY2(aviso.join(u'\n').contains(
+                     QStringLiteral("Nao foi possivel confirmar se a compra foi registrada.")),
+                 qPrintable(aviso.join(u'\n')));
+        QVERIFY(travado);
+        QCOMPARE(server().store().all(QStringLiteral("compras")).size(), antes + 1);
+        QCOMPARE(estoque(server(), 1), arroz + 4);
+        const QList<DevRequest> sent = server().requestsTo("POST", kPath);
+        QCOMPARE(sent.first().json(), sent.last().json());
+        QTRY_COMPARE(screen->modelo()->rowCount(), 2);
+        QCOMPARE(provider().total(), 2);
     }
 
     void failedSaveKeepsTheForm() {

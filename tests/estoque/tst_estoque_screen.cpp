@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include "config/api_config.h"
 #include "context/app_context.h"
 #include "context_fixture.h"
+#include "lost_answer.h"
 #include "providers/estoque_provider.h"
 #include "providers/produtos_provider.h"
 #include "screens/estoque/estoque_screen.h"
@@ -507,6 +509,47 @@ private slots:
         QCOMPARE(d->produtoCombo()->currentText(), QStringLiteral("Banana Prata"));
         QCOMPARE(requests(kPosicao), 1);
         QCOMPARE(estoqueNoServidor(13), 25.5);
+    }
+
+    // The stand-in records the movement and drops the connection, or drops it first: confirmed again, the
+    // dialog looks in the history before anything goes again, and the stock moves once.
+    void lostMovement_data() {
+        QTest::addColumn<bool>("registrou");
+        QTest::newRow("recorded, then the connection dropped") << true;
+        QTest::newRow("dropped before recording") << false;
+    }
+    void lostMovement() {
+        QFETCH(bool, registrou);
+        showScreen();
+        QPointer<MovimentoDialog> d = openMovimento();
+        QVERIFY(d);
+        buttonNamed(d, QStringLiteral("Saida"))->click();
+        choose(d, QStringLiteral("Banana Prata"));
+        QTest::keyClicks(d->quantidadeField(), QStringLiteral("3,5"));
+        d->observacoesField()->setPlainText(QStringLiteral("Quebra"));
+        const qsizetype antes = server().store().all(QStringLiteral("estoque_movimentos")).size();
+        QStringList aviso;
+        bool travado = false;
+        int vez = 0;
+        const int envios = confirmTwiceOverALostAnswer(d, server(), POST, kMovimentos, registrou, [&] {
+            if (vez++ == 1) {
+                aviso = labelTexts(d);
+                travado = !d->produtoCombo()->isEnabled() && !d->quantidadeField()->isEnabled();
+            }
+            buttonNamed(d, QStringLiteral("Registrar"))->click();
+        });
+        QCOMPARE(envios, registrou ? 1 : 2);
+        QVERIFY2(aviso.join(u'\n').contains(
+                     QStringLiteral("Nao foi possivel confirmar se a movimentacao foi registrada.")),
+                 qPrintable(aviso.join(u'\n')));
+        QVERIFY(travado);
+        QCOMPARE(server().store().all(QStringLiteral("estoque_movimentos")).size(), antes + 1);
+        QCOMPARE(estoqueNoServidor(13), 22.0);
+        const QList<DevRequest> sent = server().requestsTo(POST, kMovimentos);
+        QCOMPARE(sent.first().json(), sent.last().json());
+        // Ended as a success: the tab on screen reloads.
+        QTRY_COMPARE(requests(kPosicao), 2);
+        QVERIFY(snackText(screen.get()).isEmpty());
     }
 
     void cancelSendsNothing() {

@@ -11,6 +11,7 @@
 #include "models/crediario_parcela.h"
 #include "models/exclusao.h"
 #include "models/fornecedor.h"
+#include "models/movimento_estoque_draft.h"
 #include "models/ordem_servico.h"
 #include "models/produto.h"
 #include "models/servico.h"
@@ -341,6 +342,45 @@ private slots:
                                     {k.numero, numero}}));
         QCOMPARE(body.value(natureza == Conta::Natureza::Pagar ? "fornecedor_id" : "cliente_id"),
                  QJsonValue(pessoaId));
+    }
+
+    // A manual stock movement as sent: the quantity a floating number, positive either way, the notes
+    // trimmed and only when not blank; the product's description, kept for finding a lost answer, never goes.
+    void stockMovementDraft_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("ocorrencia");
+        QTest::addColumn<double>("quantidade");
+        QTest::addColumn<QString>("observacoes");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("a whole quantity in")
+            << "entrada"
+            << "ajuste" << 5.0 << ""
+            << QByteArray(R"({"ocorrencia":"ajuste","produto_id":13,"quantidade":5,"tipo":"entrada"})");
+        QTest::newRow("a fraction out, notes trimmed")
+            << "saida"
+            << "devolucao" << 2.5 << "  Devolvido ao fornecedor \n"
+            << QByteArray(R"({"observacoes":"Devolvido ao fornecedor","ocorrencia":"devolucao",)"
+                          R"("produto_id":13,"quantidade":2.5,"tipo":"saida"})");
+        QTest::newRow("blank notes are left out")
+            << "entrada"
+            << "cadastro" << 1.25 << " \n\t "
+            << QByteArray(R"({"ocorrencia":"cadastro","produto_id":13,"quantidade":1.25,"tipo":"entrada"})");
+    }
+    void stockMovementDraft() {
+        QFETCH(QString, tipo);
+        QFETCH(QString, ocorrencia);
+        QFETCH(double, quantidade);
+        QFETCH(QString, observacoes);
+        QFETCH(QByteArray, body);
+        const MovimentoEstoqueDraft draft{.produtoId = 13,
+                                          .tipo = tipo,
+                                          .ocorrencia = ocorrencia,
+                                          .quantidade = quantidade,
+                                          .observacoes = observacoes,
+                                          .produtoDescricao = QStringLiteral("Banana Prata")};
+        const QJsonObject json = draft.toJson();
+        QCOMPARE(QJsonDocument(json).toJson(QJsonDocument::Compact), body);
+        QVERIFY(json.value(QLatin1String("quantidade")).isDouble());
     }
 
     void dueStatus_data() {

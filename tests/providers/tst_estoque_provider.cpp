@@ -6,6 +6,7 @@
 
 #include "backend_fixture.h"
 #include "config/api_config.h"
+#include "lost_answer.h"
 #include "providers/estoque_provider.h"
 #include "services/api_client.h"
 #include "test_main.h"
@@ -13,12 +14,15 @@
 #include "test_support.h"
 
 Q_DECLARE_METATYPE(EstoqueHistoricoFiltro)
+Q_DECLARE_METATYPE(MovimentoEstoqueDraft)
 
 namespace tst_estoque_provider {
 
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
 const QString kHistorico = QStringLiteral("/api/estoque/historico");
+const QString kMovimentar = QStringLiteral("/api/estoque/movimentos");
+const QString kMovimentos = QStringLiteral("estoque_movimentos");
 
 QJsonObject produto(qint64 id, const QString &descricao, const QJsonValue &atual, const QJsonValue &minimo,
                     bool ativo = true) {
@@ -39,6 +43,30 @@ QJsonObject movimento(qint64 produtoId, const QString &tipo, const QString &ocor
             {"ocorrencia", ocorrencia},
             {"quantidade", 1},
             {"criado_em", quando}};
+}
+
+// A manual movement as the history keeps it, `segundos` after now.
+QJsonObject manual(const QString &produto, const QString &tipo, const QString &ocorrencia, double quantidade,
+                   const std::optional<QString> &observacoes, int segundos) {
+    QJsonObject m{
+        {"produto_id", 13},
+        {"produto_descricao", produto},
+        {"tipo", tipo},
+        {"ocorrencia", ocorrencia},
+        {"quantidade", quantidade},
+        {"criado_em", QDateTime::currentDateTime().addSecs(segundos).toString("yyyy-MM-ddTHH:mm:ss")}};
+    if (observacoes) m.insert("observacoes", *observacoes);
+    return m;
+}
+
+// 2.5 of product 13 (Banana Prata) in, recounted.
+MovimentoEstoqueDraft recontagem() {
+    return {.produtoId = 13,
+            .tipo = "entrada",
+            .ocorrencia = "ajuste",
+            .quantidade = 2.5,
+            .observacoes = "Recontagem",
+            .produtoDescricao = "Banana Prata"};
 }
 
 QStringList descricoes(const QList<PosicaoEstoque> &rows) {
@@ -256,18 +284,26 @@ private slots:
     void aMovementChangesTheStockAndEntersTheHistory() {
         server().store().replaceAll(QStringLiteral("estoque_movimentos"), {});
         QSignalSpy changed(provider.get(), &EstoqueProvider::changed);
-        const QJsonObject entrada{{"produto_id", 13},
-                                  {"tipo", "entrada"},
-                                  {"ocorrencia", "ajuste"},
-                                  {"quantidade", 5.0},
-                                  {"observacoes", "Recontagem"}};
-        const QJsonObject saida{
-            {"produto_id", 13}, {"tipo", "saida"}, {"ocorrencia", "devolucao"}, {"quantidade", 2.5}};
+        const MovimentoEstoqueDraft entrada{.produtoId = 13,
+                                            .tipo = "entrada",
+                                            .ocorrencia = "ajuste",
+                                            .quantidade = 5.0,
+                                            .observacoes = "Recontagem",
+                                            .produtoDescricao = "Banana Prata"};
+        const MovimentoEstoqueDraft saida{.produtoId = 13,
+                                          .tipo = "saida",
+                                          .ocorrencia = "devolucao",
+                                          .quantidade = 2.5,
+                                          .produtoDescricao = "Banana Prata"};
         const QJsonObject answer = awaitTask(provider->registrarMovimento(entrada));
         awaitTask(provider->registrarMovimento(saida));
         QCOMPARE(changed.count(), 0);
         QCOMPARE(server().requestsTo(POST, QStringLiteral("/api/estoque/movimentos")).first().json(),
-                 entrada);
+                 (QJsonObject{{"produto_id", 13},
+                              {"tipo", "entrada"},
+                              {"ocorrencia", "ajuste"},
+                              {"quantidade", 5.0},
+                              {"observacoes", "Recontagem"}}));
         QCOMPARE(answer.value("data").toObject().value("estoque_posterior").toDouble(), 30.5);
         QCOMPARE(estoqueNoServidor(13), 28.0);
 
@@ -288,33 +324,128 @@ private slots:
     }
 
     void aRefusedMovementReachesTheCaller_data() {
-        QTest::addColumn<QJsonObject>("body");
+        QTest::addColumn<MovimentoEstoqueDraft>("movimento");
         QTest::addColumn<QString>("text");
-        QTest::newRow("unknown product") << QJsonObject{{"produto_id", 999},
-                                                        {"tipo", "entrada"},
-                                                        {"ocorrencia", "ajuste"},
-                                                        {"quantidade", 1.0}}
+        QTest::newRow("unknown product") << MovimentoEstoqueDraft{.produtoId = 999,
+                                                                  .tipo = "entrada",
+                                                                  .ocorrencia = "ajuste",
+                                                                  .quantidade = 1}
                                          << "Produto nao encontrado";
-        QTest::newRow("zero quantity") << QJsonObject{{"produto_id", 1},
-                                                      {"tipo", "saida"},
-                                                      {"ocorrencia", "ajuste"},
-                                                      {"quantidade", 0.0}}
-                                       << "Quantidade deve ser maior que zero";
-        QTest::newRow("unknown type") << QJsonObject{{"produto_id", 1},
-                                                     {"tipo", "perda"},
-                                                     {"ocorrencia", "ajuste"},
-                                                     {"quantidade", 1.0}}
-                                      << "Tipo deve ser entrada ou saida";
+        QTest::newRow("zero quantity")
+            << MovimentoEstoqueDraft{.produtoId = 1, .tipo = "saida", .ocorrencia = "ajuste", .quantidade = 0}
+            << "Quantidade deve ser maior que zero";
+        QTest::newRow("unknown type")
+            << MovimentoEstoqueDraft{.produtoId = 1, .tipo = "perda", .ocorrencia = "ajuste", .quantidade = 1}
+            << "Tipo deve ser entrada ou saida";
     }
 
     void aRefusedMovementReachesTheCaller() {
-        QFETCH(QJsonObject, body);
+        QFETCH(MovimentoEstoqueDraft, movimento);
         QFETCH(QString, text);
         QSignalSpy changed(provider.get(), &EstoqueProvider::changed);
-        QCOMPARE(failureOf(provider->registrarMovimento(body)), std::optional<QString>(text));
+        QCOMPARE(failureOf(provider->registrarMovimento(movimento)), std::optional<QString>(text));
         QVERIFY(!provider->error());
         QCOMPARE(changed.count(), 0);
         QCOMPARE(estoqueNoServidor(1), 50.0);
+        // A refusal is an answer: nothing is unknown, and nothing is looked for.
+        QVERIFY(!provider->movimentoIncerto());
+        QCOMPARE(awaitTask(provider->verificarMovimento()), ResultadoVerificacao::NaoRegistrado);
+        QVERIFY(server().requestsTo(GET, kHistorico).isEmpty());
+    }
+
+    // A movement whose answer never came is found in the history by its product, type, occurrence,
+    // quantity and notes, recorded at or after the first try and not held before it; each look-alike
+    // below must not pass for it.
+    void movementLookAlikes_data() {
+        QTest::addColumn<QList<QJsonObject>>("servidor");
+        QTest::addColumn<bool>("conhecidoAntes");
+        QTest::addColumn<int>("resultado");
+        const auto igual = [](int segundos) {
+            return manual("Banana Prata", "entrada", "ajuste", 2.5, "Recontagem", segundos);
+        };
+        const auto nao = int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("nothing") << QList<QJsonObject>{} << false << nao;
+        QTest::newRow("the same a minute earlier") << QList<QJsonObject>{igual(-60)} << false << nao;
+        QTest::newRow("another product")
+            << QList<QJsonObject>{manual("Banana Nanica", "entrada", "ajuste", 2.5, "Recontagem", 2)} << false
+            << nao;
+        QTest::newRow("a withdrawal")
+            << QList<QJsonObject>{manual("Banana Prata", "saida", "ajuste", 2.5, "Recontagem", 2)} << false
+            << nao;
+        QTest::newRow("another occurrence")
+            << QList<QJsonObject>{manual("Banana Prata", "entrada", "devolucao", 2.5, "Recontagem", 2)}
+            << false << nao;
+        QTest::newRow("a gram more") << QList<QJsonObject>{manual("Banana Prata", "entrada", "ajuste", 2.501,
+                                                                  "Recontagem", 2)}
+                                     << false << nao;
+        QTest::newRow("other notes") << QList<QJsonObject>{manual("Banana Prata", "entrada", "ajuste", 2.5,
+                                                                  "Inventario", 2)}
+                                     << false << nao;
+        QTest::newRow("no notes") << QList<QJsonObject>{manual("Banana Prata", "entrada", "ajuste", 2.5, {},
+                                                               2)}
+                                  << false << nao;
+        QJsonObject semHora = igual(2);
+        semHora.insert("criado_em", "ontem");
+        QTest::newRow("a time that does not read") << QList<QJsonObject>{semHora} << false << nao;
+        QTest::newRow("the same, held before the try") << QList<QJsonObject>{igual(2)} << true << nao;
+        QTest::newRow("recorded") << QList<QJsonObject>{igual(2)} << false
+                                  << int(ResultadoVerificacao::Registrado);
+        QJsonObject emTexto = igual(2);
+        emTexto.insert("quantidade", "2.50");
+        QTest::newRow("recorded, its quantity as text")
+            << QList<QJsonObject>{emTexto} << false << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("recorded, another held before")
+            << QList<QJsonObject>{igual(2), igual(2)} << true << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("two alike after the try")
+            << QList<QJsonObject>{igual(2), igual(3)} << false << int(ResultadoVerificacao::Ambiguo);
+    }
+    void movementLookAlikes() {
+        QFETCH(QList<QJsonObject>, servidor);
+        QFETCH(bool, conhecidoAntes);
+        QFETCH(int, resultado);
+        // What the client held before the try: the first look-alike, loaded with the history.
+        if (conhecidoAntes) {
+            server().store().create(kMovimentos, servidor.takeFirst());
+            awaitTask(provider->carregarHistorico());
+        }
+        const QList<MovimentoEstoque> historico = provider->historico();
+        loseNextAnswer(server(), POST, kMovimentar, false);
+        QVERIFY(failureOf(provider->registrarMovimento(recontagem())));
+        QVERIFY(provider->movimentoIncerto());
+        for (const QJsonObject &m : servidor)
+            server().store().create(kMovimentos, m);
+        QSignalSpy changed(provider.get(), &EstoqueProvider::changed);
+        QCOMPARE(int(awaitTask(provider->verificarMovimento())), resultado);
+        QCOMPARE(provider->movimentoIncerto(), resultado == int(ResultadoVerificacao::Ambiguo));
+        QCOMPARE(server().requestsTo(POST, kMovimentar).size(), 1);
+        QCOMPARE(estoqueNoServidor(13), 25.5);
+        // The search is the provider's own: the screen's history, flag and error text stay as they were.
+        QCOMPARE(provider->historico(), historico);
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(!provider->error());
+        const DevRequest busca = server().requestsTo(GET, kHistorico).last();
+        QCOMPARE(busca.queryValue("tipo"), QStringLiteral("entrada"));
+        QCOMPARE(busca.queryValue("ocorrencia"), QStringLiteral("ajuste"));
+        QCOMPARE(busca.queryValue("data_inicio"),
+                 QDate::currentDate().addDays(-1).toString("yyyy-MM-dd") + "T00:00:00.000");
+    }
+
+    // A search that fails leaves the movement unknown and its failure reaches the caller; a later one
+    // finds it recorded, and the first try is kept: nothing is sent again.
+    void aFailedSearchKeepsTheMovementUnknown() {
+        loseNextAnswer(server(), POST, kMovimentar, true);
+        QVERIFY(failureOf(provider->registrarMovimento(recontagem())));
+        QVERIFY(provider->movimentoIncerto());
+        DevOverride falha = DevOverride::json(500, {{"error", "Banco indisponivel"}});
+        falha.once = true;
+        server().overrideRoute(GET, kHistorico, falha);
+        QCOMPARE(failureOf(provider->verificarMovimento()), std::optional<QString>("Banco indisponivel"));
+        QVERIFY(provider->movimentoIncerto());
+        QVERIFY(!provider->error());
+        QCOMPARE(awaitTask(provider->verificarMovimento()), ResultadoVerificacao::Registrado);
+        QVERIFY(!provider->movimentoIncerto());
+        QCOMPARE(server().requestsTo(POST, kMovimentar).size(), 1);
+        QCOMPARE(estoqueNoServidor(13), 28.0);
     }
 
     // Below minimum is the server's call: stock under a minimum above zero, active products only.

@@ -1,6 +1,7 @@
 #include "screens/compras/compra_form_dialog.h"
 
 #include "context/app_context.h"
+#include "helpers/failure_text.h"
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
 #include "helpers/money.h"
@@ -203,6 +204,7 @@ CompraFormDialog::CompraFormDialog(AppContext &context, std::optional<Compra> co
     setObjectName(QStringLiteral("compraFormDialog"));
     // Closing is always allowed: a save already sent still completes and reloads the list.
     setClosing(Closing::Free);
+    setLostAnswerRecord({QStringLiteral("a compra"), QStringLiteral("Compra"), true});
     setMinimumWidth(720);
     addCloseButton();
 
@@ -558,5 +560,18 @@ QCoro::Task<RequestDialog::Outcome> CompraFormDialog::send() {
     const std::optional<qint64> id = _compra ? std::optional(_compra->id) : std::nullopt;
     CompraDraft compra = draft();
     if (id) co_return co_await saving(provider.atualizarCompra(*id, std::move(compra)));
-    co_return co_await saving(provider.criarCompra(std::move(compra)));
+    try {
+        co_await provider.criarCompra(std::move(compra));
+    } catch (const std::exception &e) {
+        if (provider.compraIncerta()) co_return Outcome::unknown(failureText(e));
+        co_return saveFailure(e);
+    }
+    co_return Outcome::success();
+}
+
+QCoro::Task<RequestDialog::LookUp> CompraFormDialog::lookUp() {
+    ComprasProvider &provider = _comprasProvider;
+    // A failed search reaches the base, which says so and keeps the purchase unknown.
+    const ResultadoVerificacao resultado = co_await provider.verificarCompra();
+    co_return LookUp{resultado, Outcome::success(), QString()};
 }

@@ -110,6 +110,7 @@ signals:
 protected:
     std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
+    QCoro::Task<LookUp> lookUp() override;
 
 private:
     QCoro::Task<> _carregarDados();

@@ -1,5 +1,6 @@
 #include "screens/estoque/movimento_dialog.h"
 
+#include "helpers/failure_text.h"
 #include "helpers/money.h"
 #include "models/produto.h"
 #include "providers/estoque_provider.h"
@@ -102,22 +103,12 @@ const QList<std::pair<QString, QString>> &MovimentoDialog::ocorrencias() {
     return lista;
 }
 
-QJsonObject MovimentoDialog::corpo(qint64 produtoId, const QString &tipo, const QString &ocorrencia,
-                                   const QString &quantidade, const QString &observacoes) {
-    QJsonObject body{{QStringLiteral("produto_id"), produtoId},
-                     {QStringLiteral("tipo"), tipo},
-                     {QStringLiteral("ocorrencia"), ocorrencia},
-                     {QStringLiteral("quantidade"), parseBrDoubleOrZero(quantidade.trimmed())}};
-    if (const QString notas = observacoes.trimmed(); !notas.isEmpty())
-        body.insert(QStringLiteral("observacoes"), notas);
-    return body;
-}
-
 MovimentoDialog::MovimentoDialog(EstoqueProvider &estoque, ProdutosProvider &produtos, QWidget *parent)
     : RequestDialog(parent)
     , _estoque(estoque)
     , _produtosProvider(produtos) {
     setWindowTitle(QStringLiteral("Movimentar Estoque"));
+    setLostAnswerRecord({QStringLiteral("a movimentacao"), QStringLiteral("Movimentacao"), true});
     setFixedWidth(460);
     // The user can neither cancel nor close the dialog while the movement is being recorded.
     setClosing(Closing::NotWhileBusy);
@@ -218,11 +209,30 @@ std::optional<QString> MovimentoDialog::refusal() {
     return std::nullopt;
 }
 
+MovimentoEstoqueDraft MovimentoDialog::draft() const {
+    return {.produtoId = _produto->currentData().toLongLong(),
+            .tipo = _tipo,
+            .ocorrencia = _ocorrencia->currentData().toString(),
+            .quantidade = parseBrDoubleOrZero(_quantidade->text().trimmed()),
+            .observacoes = _observacoes->toPlainText(),
+            .produtoDescricao = _oferecidos.value(_produto->currentIndex()).descricao};
+}
+
 QCoro::Task<RequestDialog::Outcome> MovimentoDialog::send() {
-    const QJsonObject body =
-        corpo(_produto->currentData().toLongLong(), _tipo, _ocorrencia->currentData().toString(),
-              _quantidade->text(), _observacoes->toPlainText());
+    MovimentoEstoqueDraft movimento = draft();
     EstoqueProvider &estoque = _estoque;
-    co_await estoque.registrarMovimento(body);
+    try {
+        co_await estoque.registrarMovimento(std::move(movimento));
+    } catch (const std::exception &e) {
+        if (estoque.movimentoIncerto()) co_return Outcome::unknown(failureText(e));
+        co_return Outcome::failure(QStringLiteral("Erro: ") + failureText(e));
+    }
     co_return Outcome::success();
+}
+
+QCoro::Task<RequestDialog::LookUp> MovimentoDialog::lookUp() {
+    EstoqueProvider &estoque = _estoque;
+    // A failed search reaches the base, which says so and keeps the movement unknown.
+    const ResultadoVerificacao resultado = co_await estoque.verificarMovimento();
+    co_return LookUp{resultado, Outcome::success(), QString()};
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "models/movimento_estoque_draft.h"
 #include "widgets/request_dialog.h"
 
 #include <QAbstractButton>
 #include <QColor>
-#include <QJsonObject>
 #include <QList>
 
 #include <optional>
@@ -51,9 +51,8 @@ public:
     // The occurrences the dialog offers, in order: code and label.
     static const QList<std::pair<QString, QString>> &ocorrencias();
 
-    // The movement as the server receives it, from the dialog's choices and texts.
-    static QJsonObject corpo(qint64 produtoId, const QString &tipo, const QString &ocorrencia,
-                             const QString &quantidade, const QString &observacoes);
+    // The movement as the dialog would record it now, from its choices and texts.
+    MovimentoEstoqueDraft draft() const;
 
     QString tipo() const { return _tipo; }
     void setTipo(const QString &tipo);
@@ -71,6 +70,7 @@ public:
 protected:
     std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
+    QCoro::Task<LookUp> lookUp() override;
 
 private:
     EstoqueProvider &_estoque;
