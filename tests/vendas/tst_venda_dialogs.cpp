@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "lost_answer.h"
 #include "models/formas_pagamento.h"
 #include "screens/vendas/converter_orcamento_dialog.h"
 #include "screens/vendas/novo_orcamento_dialog.h"
@@ -276,6 +277,38 @@ private slots:
         QCOMPARE(d->orcamento().itens().size(), 1);
         QTRY_VERIFY(confirmar(d, "Salvar Orcamento")->isEnabled());
         QVERIFY(buttonNamed(d, "Cancelar")->isEnabled());
+    }
+
+    // The quote's answer is lost after the server recorded it, or before: the dialog says it does not know,
+    // keeps the lines as they were sent, and the next "Salvar Orcamento" looks before it sends. One quote.
+    void aQuoteWhoseAnswerIsLost_data() {
+        QTest::addColumn<bool>("registrou");
+        QTest::newRow("recorded, then the connection dropped") << true;
+        QTest::newRow("dropped before recording") << false;
+    }
+    void aQuoteWhoseAnswerIsLost() {
+        QFETCH(bool, registrou);
+        NovoOrcamentoDialog *d = abrirNovoOrcamento();
+        buscar(d, "bolo");
+        resultado(d, "Bolo de Fuba")->click();
+        buscar(d, "entrega");
+        resultado(d, "Entrega em domicilio")->click();
+        int vez = 0;
+        const int envios = confirmTwiceOverALostAnswer(d, f->server(), POST, "/api/vendas", registrou, [&] {
+            if (++vez == 2) {
+                QVERIFY(labelTexts(d).join('\n').contains(
+                    "Nao foi possivel confirmar se o orcamento foi registrado."));
+                // What was sent stays as it was.
+                QVERIFY(!d->campoBusca()->isEnabled());
+                for (QWidget *linha : d->linhas())
+                    QVERIFY(!linha->isEnabled());
+            }
+            QTest::mouseClick(confirmar(d, "Salvar Orcamento"), Qt::LeftButton);
+        });
+        QCOMPARE(envios, registrou ? 1 : 2);
+        QTRY_COMPARE(snackText(f->screen.get()), QStringLiteral("Orcamento criado com sucesso!"));
+        QCOMPARE(f->server().store().all("vendas").size(), 1);
+        QTRY_COMPARE(f->screen->modelo()->rowCount(), 1);
     }
 
     void closingTheQuoteShowsNothing() {
