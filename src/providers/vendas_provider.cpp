@@ -1,7 +1,6 @@
 #include "providers/vendas_provider.h"
 
 #include "config/api_config.h"
-#include "helpers/cents.h"
 #include "helpers/envelope.h"
 #include "helpers/json_readers.h"
 #include "helpers/list_total.h"
@@ -91,17 +90,11 @@ QCoro::Task<bool> VendasProvider::cancelarVenda(qint64 id) {
     co_return true;
 }
 
-QCoro::Task<VendaEscrita> VendasProvider::criarOrcamento(QJsonArray itens) {
+QCoro::Task<VendaEscrita> VendasProvider::criarOrcamento(OrcamentoDraft orcamento) {
     EnvioIncerto tentativa;
-    tentativa.corpo = {{QStringLiteral("tipo"), QStringLiteral("Orcamento")},
-                       {QStringLiteral("desconto"), 0.0},
-                       {QStringLiteral("itens"), itens}};
+    tentativa.corpo = orcamento.toJson();
     // The server totals the lines itself; its total is what the search compares.
-    for (const QJsonValue &value : itens) {
-        const QJsonObject item = value.toObject();
-        tentativa.total += Cents::of(json::readDouble(item, QStringLiteral("quantidade")) *
-                                     json::readDouble(item, QStringLiteral("preco_unitario")));
-    }
+    tentativa.total = orcamento.total();
     const QJsonObject body = tentativa.corpo;
     _orcamentos.iniciar(std::move(tentativa));
     return _escrever(ApiConfig::vendas(), body, &_orcamentos);

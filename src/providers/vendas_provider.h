@@ -1,6 +1,7 @@
 #pragma once
 
 #include "helpers/load_sequence.h"
+#include "models/orcamento_draft.h"
 #include "models/venda.h"
 #include "models/venda_documento.h"
 #include "services/catalogo_busca.h"
@@ -73,9 +74,8 @@ public:
     QCoro::Task<std::optional<VendaDocumento>> obterVenda(qint64 id);
     // Cancels a sale or a quote, then reloads under the filters as they stand.
     QCoro::Task<bool> cancelarVenda(qint64 id);
-    // Records a quote of these item objects ("produto_id" or "servico_id", "quantidade",
-    // "preco_unitario"), then reloads.
-    QCoro::Task<VendaEscrita> criarOrcamento(QJsonArray itens);
+    // Records the quote, then reloads.
+    QCoro::Task<VendaEscrita> criarOrcamento(OrcamentoDraft orcamento);
     // The quote whose answer never came, until verificarOrcamento settles it.
     bool orcamentoIncerto() const { return _orcamentos.pendente().has_value(); }
     // Looks for that quote among the server's quotes from its first try's day (the first 50): recorded at

@@ -37,6 +37,10 @@ QByteArray lista(const QStringList &numeros, const QString &total = QString()) {
 using Query = QList<std::pair<QString, QString>>;
 
 // The new quote of the lost-answer tests: 3 of product 2 at 8,49 and service 1 at 10,00 (R$ 35,47).
+const OrcamentoDraft kOrcamento{{{.produtoId = 2, .quantidade = 3.0, .precoUnitario = 8.49},
+                                 {.servicoId = 1, .quantidade = 1.0, .precoUnitario = 10.0}}};
+
+// Its lines as the server keeps them.
 QJsonArray linhasDoOrcamento() {
     return {QJsonObject{{"produto_id", 2}, {"quantidade", 3.0}, {"preco_unitario", 8.49}},
             QJsonObject{{"servico_id", 1}, {"quantidade", 1.0}, {"preco_unitario", 10.0}}};
@@ -293,7 +297,7 @@ private slots:
     void aQuoteTravelsAsTheServerExpects() {
         const QJsonArray itens{QJsonObject{{"produto_id", 2}, {"quantidade", 3.0}, {"preco_unitario", 8.49}},
                                QJsonObject{{"servico_id", 1}, {"quantidade", 1.0}, {"preco_unitario", 10.0}}};
-        const VendaEscrita criado = awaitTask(provider->criarOrcamento(itens));
+        const VendaEscrita criado = awaitTask(provider->criarOrcamento(kOrcamento));
         QVERIFY(criado);
         QVERIFY(criado.data);
         QCOMPARE(criado.data->value("status").toString(), QStringLiteral("orcamento"));
@@ -316,7 +320,7 @@ private slots:
         server().overrideRoute(POST, path, DevOverride::json(201, {{"message", "ok"}}));
         const VendaEscrita escrita =
             conversao ? awaitTask(provider->converterOrcamento(5, QStringLiteral("pix"), 89.9))
-                      : awaitTask(provider->criarOrcamento(QJsonArray{QJsonObject{{"produto_id", 1}}}));
+                      : awaitTask(provider->criarOrcamento(OrcamentoDraft{{{.produtoId = 1}}}));
         QVERIFY(escrita.registrada);
         QVERIFY(!escrita.data);
         QVERIFY(!provider->error());
@@ -385,7 +389,7 @@ private slots:
         QFETCH(QList<QJsonObject>, servidor);
         QFETCH(int, resultado);
         loseNextAnswer(server(), POST, kLista, false);
-        QVERIFY(!awaitTask(provider->criarOrcamento(linhasDoOrcamento())));
+        QVERIFY(!awaitTask(provider->criarOrcamento(kOrcamento)));
         QVERIFY(provider->orcamentoIncerto());
         QVERIFY(provider->error());
         for (const QJsonObject &o : servidor)
@@ -407,7 +411,7 @@ private slots:
     // A failed search leaves the quote unknown, with the failure's text; the next search may find it.
     void aFailedQuoteSearchKeepsItUnknown() {
         loseNextAnswer(server(), POST, kLista, true);
-        QVERIFY(!awaitTask(provider->criarOrcamento(linhasDoOrcamento())));
+        QVERIFY(!awaitTask(provider->criarOrcamento(kOrcamento)));
         server().overrideRoute(GET, kLista, DevOverride::json(500, {{"error", "Banco indisponivel"}}));
         QCOMPARE(awaitTask(provider->verificarOrcamento()), ResultadoVerificacao::Falhou);
         QVERIFY(provider->orcamentoIncerto());
@@ -422,7 +426,7 @@ private slots:
     // A refusal is an answer, and a conversion creates nothing: neither leaves anything unknown.
     void refusalsAndConversionsLeaveNothingUnknown() {
         server().overrideRoute(POST, kLista, DevOverride::json(400, {{"error", "Produto inativo"}}));
-        QVERIFY(!awaitTask(provider->criarOrcamento(linhasDoOrcamento())));
+        QVERIFY(!awaitTask(provider->criarOrcamento(kOrcamento)));
         QVERIFY(!provider->orcamentoIncerto());
         QCOMPARE(awaitTask(provider->verificarOrcamento()), ResultadoVerificacao::NaoRegistrado);
         loseNextAnswer(server(), POST, "/api/vendas/5/converter", false);

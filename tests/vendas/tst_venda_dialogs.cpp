@@ -94,9 +94,8 @@ private slots:
         // A service with the same id is a line of its own.
         QVERIFY(o.adicionarServico(servico(1, 10.0)).nova);
         QCOMPARE(o.itens().size(), 2);
-        QCOMPARE(o.itensJson(),
-                 (QJsonArray{QJsonObject{{"produto_id", 1}, {"quantidade", 2.0}, {"preco_unitario", 27.9}},
-                             QJsonObject{{"servico_id", 1}, {"quantidade", 1.0}, {"preco_unitario", 10.0}}}));
+        QCOMPARE(o.draft(), (OrcamentoDraft{{{.produtoId = 1, .quantidade = 2.0, .precoUnitario = 27.9},
+                                             {.servicoId = 1, .quantidade = 1.0, .precoUnitario = 10.0}}}));
         // Down to nothing removes the line.
         QVERIFY(o.alterarQuantidade(1, 0));
         QCOMPARE(o.itens().size(), 1);

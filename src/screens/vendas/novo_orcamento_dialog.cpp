@@ -373,7 +373,7 @@ RequestDialog::Outcome criado() {
 
 QCoro::Task<RequestDialog::Outcome> NovoOrcamentoDialog::send() {
     VendasProvider &provider = _provider;
-    const VendaEscrita escrita = co_await provider.criarOrcamento(_orcamento.itensJson());
+    const VendaEscrita escrita = co_await provider.criarOrcamento(_orcamento.draft());
     if (escrita) co_return criado();
     if (provider.orcamentoIncerto()) co_return Outcome::unknown(provider.error().value_or(QString()));
     co_return Outcome::failure(provider.error().value_or(QStringLiteral("Erro ao criar orcamento")),

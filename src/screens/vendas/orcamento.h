@@ -1,10 +1,9 @@
 #pragma once
 
+#include "models/orcamento_draft.h"
 #include "models/produto.h"
 #include "models/servico.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -20,8 +19,8 @@ struct OrcamentoItem {
     // The product's sale price or the service's price, as the search answered it.
     double precoUnitario() const;
     double subtotal() const { return precoUnitario() * quantidade; }
-    // "produto_id" or "servico_id", "quantidade" and "preco_unitario".
-    QJsonObject toJson() const;
+    // The line as the quote records it.
+    OrcamentoItemDraft draft() const;
 };
 
 // The lines of a new quote in the order each was first added. The same product (or the same service)
@@ -44,8 +43,8 @@ public:
 
     // The sum of the lines' subtotals, in whole cents.
     double total() const;
-    // The item objects of the quote document, in the order of the lines.
-    QJsonArray itensJson() const;
+    // The quote as it is recorded, its lines in their order.
+    OrcamentoDraft draft() const;
 
     // "0 itens", "1 item", "3 itens".
     static QString contagem(int linhas);
