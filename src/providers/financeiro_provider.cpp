@@ -1,6 +1,10 @@
 #include "providers/financeiro_provider.h"
 
+#include "helpers/cents.h"
 #include "services/api_client.h"
+
+#include <QPointer>
+#include <QSet>
 
 FinanceiroProvider::FinanceiroProvider(ApiClient *api, Rotas rotas, QObject *parent)
     : QObject(parent)
@@ -63,9 +67,97 @@ ContasLista::ContasLista(ApiClient *api, Conta::Natureza natureza, RotasConta ro
     , _natureza(natureza)
     , _conta(rotas) {}
 
+namespace {
+
+// A page of the search, as large as the list's.
+constexpr int kPagina = 50;
+
+QString nomeDe(const QJsonObject &linha) {
+    return QString::number(json::readInt(linha, QStringLiteral("id")));
+}
+
+// The row names the same text under `chave` as the body (a key left out of the body is an empty text), or
+// leaves it out.
+bool mesmoTexto(const QJsonObject &linha, const QJsonObject &corpo, const QString &chave) {
+    if (json::isAbsent(linha.value(chave))) return true;
+    return json::readText(linha, chave).trimmed() == json::readText(corpo, chave).trimmed();
+}
+
+// The same for a whole number (a key left out of the body is none).
+bool mesmoId(const QJsonObject &linha, const QJsonObject &corpo, const QString &chave) {
+    if (json::isAbsent(linha.value(chave))) return true;
+    return json::readOptionalInt(linha, chave) == json::readOptionalInt(corpo, chave);
+}
+
+// Whether a row of the server's list may be the account sent in `corpo`.
+bool mesmaConta(const QJsonObject &linha, const QJsonObject &corpo, const Conta::Chaves &chaves) {
+    if (json::readText(linha, QStringLiteral("descricao")).trimmed() !=
+        json::readText(corpo, QStringLiteral("descricao")))
+        return false;
+    if (Cents::of(json::readDouble(linha, QStringLiteral("valor"))) !=
+        Cents::of(json::readDouble(corpo, QStringLiteral("valor"))))
+        return false;
+    const std::optional<QDateTime> vencimento =
+        json::readOptionalDateTime(linha, QStringLiteral("data_vencimento"));
+    const QDate enviado =
+        QDate::fromString(json::readText(corpo, QStringLiteral("data_vencimento")), Qt::ISODate);
+    if (!vencimento || vencimento->date() != enviado) return false;
+    return mesmoTexto(linha, corpo, QStringLiteral("tipo")) &&
+           mesmoTexto(linha, corpo, QStringLiteral("informacoes")) &&
+           mesmoId(linha, corpo, chaves.pessoaId) && mesmoId(linha, corpo, chaves.numero);
+}
+
+} // namespace
+
 QCoro::Task<> ContasLista::criarConta(ContaDraft conta) {
     const QJsonObject corpo = conta.toJson(_natureza);
-    co_await escrever(_api->post(_rotas.lista(), corpo));
+    // The rows carry no creation time: an alike account held before the try is told apart by its id.
+    QStringList conhecidas;
+    for (const Conta &c : contas())
+        conhecidas.append(QString::number(c.id));
+    _criacoes.iniciar(corpo, conhecidas);
+    QPointer<QObject> self(this);
+    try {
+        co_await escrever(_api->post(_rotas.lista(), corpo));
+    } catch (const std::exception &e) {
+        if (self) _criacoes.falhou(e);
+        throw;
+    }
+    if (self) _criacoes.registrado();
+}
+
+QCoro::Task<qsizetype> ContasLista::_procurarCriacao(EnvioIncerto envio) {
+    const Conta::Chaves &chaves = Conta::chaves(_natureza);
+    const QString descricao = json::readText(envio.corpo, QStringLiteral("descricao"));
+    QList<QJsonObject> candidatas;
+    QSet<QString> vistas;
+    for (int offset = 0;; offset += kPagina) {
+        const QueryParams query{{QStringLiteral("limit"), QString::number(kPagina)},
+                                {QStringLiteral("offset"), QString::number(offset)},
+                                {QStringLiteral("busca"), descricao}};
+        const QJsonObject answer = co_await _api->get(_rotas.lista(), query);
+        const QList<QJsonObject> linhas = envelope::objectsOrEmpty(answer, _rotas.oQue);
+        bool novas = false;
+        for (const QJsonObject &linha : linhas) {
+            if (vistas.contains(nomeDe(linha))) continue;
+            vistas.insert(nomeDe(linha));
+            novas = true;
+            if (mesmaConta(linha, envio.corpo, chaves)) candidatas.append(linha);
+        }
+        // The last page, or a server that pages no further.
+        if (linhas.size() < kPagina || !novas) break;
+    }
+    co_return envio_incerto::novos(candidatas, envio.conhecidos, nomeDe).size();
+}
+
+QCoro::Task<ResultadoVerificacao> ContasLista::verificarCriacao() {
+    QPointer<QObject> self(this);
+    // A failed search reaches the caller, as the writes' failures do; the account stays pending.
+    const ResultadoVerificacao resultado = co_await envio_incerto::verificar(
+        this, _criacoes, [this](EnvioIncerto envio) { return _procurarCriacao(std::move(envio)); },
+        [](const std::exception &) { throw; });
+    if (self && resultado == ResultadoVerificacao::Registrado) co_await recarregar();
+    co_return resultado;
 }
 
 QCoro::Task<> ContasLista::atualizarConta(qint64 id, ContaDraft conta) {

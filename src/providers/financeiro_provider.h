@@ -5,6 +5,7 @@
 #include "providers/financeiro_answers.h"
 #include "providers/record_list.h"
 #include "services/api_client.h"
+#include "services/envio_pendente.h"
 
 #include <QCoroTask>
 #include <QDate>
@@ -116,23 +117,26 @@ protected:
     FinanceiroLista(ApiClient *api, Rotas rotas, typename RecordList<T>::Reader ler, QObject *parent)
         : FinanceiroProvider(api, std::move(rotas), parent)
         , _lista(
-              api, _rotas.oQue, ListCount::None, [this] { emit changed(); }, [this] { return _recarregar(); },
+              api, _rotas.oQue, ListCount::None, [this] { emit changed(); }, [this] { return recarregar(); },
               std::move(ler)) {}
 
     // Sends the write; once it succeeded, reloads the list and then the totals.
     QCoro::Task<> escrever(QCoro::Task<QJsonObject> pedido) { co_await _lista.write(std::move(pedido)); }
     QCoro::Task<> quitar(qint64 id, QString forma, QDate data);
-
-private:
-    QCoro::Task<> _recarregar() {
+    // What a write reloads once it succeeded: the list, then the totals.
+    QCoro::Task<> recarregar() {
         co_await carregar();
         co_await carregarTotais();
     }
 
+private:
     RecordList<T> _lista;
 };
 
 // A payable or receivable list: FinanceiroLista with the account form's writes, cancelling and deletion.
+//
+// A new account whose answer never came is kept (criacaoIncerta()) until verificarCriacao looks for it
+// among the server's accounts: it is never sent again blindly.
 class ContasLista : public FinanceiroLista<Conta> {
 public:
     // The endpoints of the kind: its list, totals and settlement, and one account.
@@ -149,6 +153,14 @@ public:
 
     QCoro::Task<> carregarContas() { return carregar(); }
     QCoro::Task<> criarConta(ContaDraft conta);
+    // The new account whose answer never came, until verificarCriacao settles it.
+    bool criacaoIncerta() const { return _criacoes.pendente().has_value(); }
+    // Looks for that account among the server's accounts that its description finds, page after page: the
+    // same description, amount (to the cent) and due day, and the type, information, partner and number
+    // sent wherever a row names them; those the list held before the try set aside (the rows carry no
+    // creation time). Found, the list and the totals reload as after the write. A failed search reaches the
+    // caller and leaves the account pending.
+    QCoro::Task<ResultadoVerificacao> verificarCriacao();
     QCoro::Task<> atualizarConta(qint64 id, ContaDraft conta);
     // POST ".../cancelar" with "{}".
     QCoro::Task<> cancelarConta(qint64 id);
@@ -164,8 +176,11 @@ protected:
     ContasLista(ApiClient *api, Conta::Natureza natureza, RotasConta rotas, QObject *parent);
 
 private:
+    QCoro::Task<qsizetype> _procurarCriacao(EnvioIncerto envio);
+
     Conta::Natureza _natureza;
     RotasConta _conta;
+    EnvioPendente _criacoes;
 };
 
 template <typename T> QCoro::Task<> FinanceiroLista<T>::quitar(qint64 id, QString forma, QDate data) {

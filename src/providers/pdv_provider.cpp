@@ -5,6 +5,7 @@
 #include "helpers/envelope.h"
 #include "helpers/json_readers.h"
 #include "services/api_client.h"
+#include "services/envio_incerto_vendas.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -346,33 +347,10 @@ void PdvProvider::reenviarMesmoAssim() {
 }
 
 QCoro::Task<qsizetype> PdvProvider::_procurar(EnvioIncerto envio, std::optional<QJsonObject> *achado) {
-    const QString tipo = json::readText(envio.corpo, QStringLiteral("tipo"));
-    QueryParams query{{QStringLiteral("tipo"), tipo}};
-    if (envio.corpo.contains(QStringLiteral("caixa_id")))
-        query.append(
-            {QStringLiteral("caixa_id"), json::textOf(envio.corpo.value(QStringLiteral("caixa_id")))});
-    query.append({QStringLiteral("data_inicio"), envio.desde.date().toString(Qt::ISODate)});
-    query.append({QStringLiteral("data_fim"),
-                  QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(" 23:59:59")});
-    query.append({QStringLiteral("limit"), QStringLiteral("50")});
-    query.append({QStringLiteral("offset"), QStringLiteral("0")});
-    const QJsonObject answer = co_await _api->get(ApiConfig::vendas(), query);
-    const QList<QJsonObject> linhas = envelope::objectsOrEmpty(answer, QStringLiteral("vendas"));
-    QList<QJsonObject> encontrados;
-    for (const QJsonObject &linha : linhas) {
-        if (!envio_incerto::vendaCandidata(linha, envio)) continue;
-        QJsonObject documento = linha;
-        if (!envio_incerto::temConteudo(linha, envio.corpo)) {
-            // The list leaves the lines out: the details carry them.
-            const auto id = json::readOptionalInt(linha, QStringLiteral("id"));
-            if (!id) continue;
-            const QJsonObject detalhes = co_await _api->get(ApiConfig::vendaById(*id));
-            documento = envelope::objectIfAny(detalhes).value_or(QJsonObject());
-        }
-        if (envio_incerto::mesmaVenda(documento, envio.corpo)) encontrados.append(documento);
-    }
-    if (encontrados.size() == 1) *achado = encontrados.first();
-    co_return encontrados.size();
+    // Two are enough to know that one cannot tell which.
+    const QList<QJsonObject> achadas = co_await envio_incerto::procurarVendas(_api, std::move(envio), 2);
+    if (achadas.size() == 1) *achado = achadas.first();
+    co_return achadas.size();
 }
 
 // ---------------------------------------------------------------- drawer and administrator check

@@ -6,6 +6,9 @@
 #include "helpers/list_total.h"
 #include "providers/running_load.h"
 #include "services/api_client.h"
+#include "services/envio_incerto_vendas.h"
+
+#include <QPointer>
 
 VendasProvider::VendasProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
@@ -87,11 +90,29 @@ QCoro::Task<bool> VendasProvider::cancelarVenda(qint64 id) {
     co_return true;
 }
 
-QCoro::Task<VendaEscrita> VendasProvider::criarOrcamento(QJsonArray itens) {
-    const QJsonObject body{{QStringLiteral("tipo"), QStringLiteral("Orcamento")},
-                           {QStringLiteral("desconto"), 0.0},
-                           {QStringLiteral("itens"), itens}};
-    return _escrever(ApiConfig::vendas(), body);
+QCoro::Task<VendaEscrita> VendasProvider::criarOrcamento(OrcamentoDraft orcamento) {
+    EnvioIncerto tentativa;
+    tentativa.corpo = orcamento.toJson();
+    // The server totals the lines itself; its total is what the search compares.
+    tentativa.total = orcamento.total();
+    const QJsonObject body = tentativa.corpo;
+    _orcamentos.iniciar(std::move(tentativa));
+    return _escrever(ApiConfig::vendas(), body, &_orcamentos);
+}
+
+QCoro::Task<qsizetype> VendasProvider::_procurarOrcamento(EnvioIncerto envio) {
+    // More than one alike cannot be told apart: two are enough to know.
+    const QList<QJsonObject> achados = co_await envio_incerto::procurarVendas(_api, std::move(envio), 2);
+    co_return achados.size();
+}
+
+QCoro::Task<ResultadoVerificacao> VendasProvider::verificarOrcamento() {
+    QPointer self(this);
+    const ResultadoVerificacao resultado = co_await envio_incerto::verificar(
+        this, _orcamentos, [this](EnvioIncerto envio) { return _procurarOrcamento(std::move(envio)); },
+        [this](const std::exception &e) { _falhou(e); });
+    if (self && resultado == ResultadoVerificacao::Registrado) co_await carregarVendas();
+    co_return resultado;
 }
 
 QCoro::Task<CatalogoResultados> VendasProvider::buscarItensOrcamento(QString texto) {
@@ -105,17 +126,22 @@ QCoro::Task<VendaEscrita> VendasProvider::converterOrcamento(qint64 id, QString 
     return _escrever(ApiConfig::vendaConverter(id), body);
 }
 
-QCoro::Task<VendaEscrita> VendasProvider::_escrever(QString url, QJsonObject body) {
+QCoro::Task<VendaEscrita> VendasProvider::_escrever(QString url, QJsonObject body, EnvioPendente *envio) {
     VendaEscrita escrita;
+    QPointer self(this);
     try {
         const QJsonObject answer = co_await _api->post(url, body);
         escrita.registrada = true;
         // Recorded whatever "data" holds; only an object is handed back.
         escrita.data = envelope::objectIfAny(answer);
     } catch (const std::exception &e) {
+        if (!self) co_return escrita;
+        if (envio) envio->falhou(e);
         _falhou(e);
         co_return escrita;
     }
+    if (!self) co_return escrita;
+    if (envio) envio->registrado();
     co_await carregarVendas();
     co_return escrita;
 }

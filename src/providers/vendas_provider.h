@@ -1,9 +1,11 @@
 #pragma once
 
 #include "helpers/load_sequence.h"
+#include "models/orcamento_draft.h"
 #include "models/venda.h"
 #include "models/venda_documento.h"
 #include "services/catalogo_busca.h"
+#include "services/envio_pendente.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -32,6 +34,9 @@ struct VendaEscrita {
 // One shared instance: the sales screen, the dashboard and the reports all load through it, so its filters
 // outlast every visit of the sales screen and each load replaces the list the others show. No operation
 // lets a failure reach its caller: its text is kept in error() until the next load starts.
+//
+// A quote whose answer never came is kept (orcamentoIncerto()) until verificarOrcamento looks for it among
+// the server's quotes: it is never sent again blindly.
 class VendasProvider : public QObject {
     Q_OBJECT
 public:
@@ -69,9 +74,15 @@ public:
     QCoro::Task<std::optional<VendaDocumento>> obterVenda(qint64 id);
     // Cancels a sale or a quote, then reloads under the filters as they stand.
     QCoro::Task<bool> cancelarVenda(qint64 id);
-    // Records a quote of these item objects ("produto_id" or "servico_id", "quantidade",
-    // "preco_unitario"), then reloads.
-    QCoro::Task<VendaEscrita> criarOrcamento(QJsonArray itens);
+    // Records the quote, then reloads.
+    QCoro::Task<VendaEscrita> criarOrcamento(OrcamentoDraft orcamento);
+    // The quote whose answer never came, until verificarOrcamento settles it.
+    bool orcamentoIncerto() const { return _orcamentos.pendente().has_value(); }
+    // Looks for that quote among the server's quotes from its first try's day (the first 50): recorded at
+    // or after the try, without customer, with its total to a cent and its items (product or service,
+    // quantity, unit price). Found, the history reloads as after the write; a failed search keeps its text in
+    // error().
+    QCoro::Task<ResultadoVerificacao> verificarOrcamento();
     // The active products and services a new quote can take for a text (trimmed by the caller), searched
     // together; any failure reaches the caller and the history is left alone.
     QCoro::Task<CatalogoResultados> buscarItensOrcamento(QString texto);
@@ -86,7 +97,9 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<VendaEscrita> _escrever(QString url, QJsonObject body);
+    // A lost answer leaves the write pending in `envio`, when it is one that creates a record.
+    QCoro::Task<VendaEscrita> _escrever(QString url, QJsonObject body, EnvioPendente *envio = nullptr);
+    QCoro::Task<qsizetype> _procurarOrcamento(EnvioIncerto envio);
     void _falhou(const std::exception &e);
 
     ApiClient *_api;
@@ -101,4 +114,5 @@ private:
     std::optional<QString> _busca;
     // A filter changed while a load runs: the older answer never replaces the newer one.
     LoadSequence _loads;
+    EnvioPendente _orcamentos;
 };

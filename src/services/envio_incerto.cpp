@@ -50,13 +50,22 @@ QJsonArray listaDe(const QJsonObject &registro, const QString &chave) {
     return registro.value(chave).toArray();
 }
 
-using Item = std::tuple<qint64, qint64, qint64>; // product, thousandths, cents of the unit price
+using Item = std::tuple<qint64, qint64, qint64, qint64>; // product, service, thousandths, unit price's cents
 
-QList<Item> itensDe(const QJsonArray &itens) {
+// Whether a document's items name their services (a quote's service lines carry "servico_id").
+bool nomeiaServicos(const QJsonArray &itens) {
+    return std::any_of(itens.begin(), itens.end(), [](const QJsonValue &value) {
+        return presente(value.toObject().value(QStringLiteral("servico_id")));
+    });
+}
+
+// A list that leaves the services unnamed compares its service lines by quantity and price alone.
+QList<Item> itensDe(const QJsonArray &itens, bool comServicos) {
     QList<Item> out;
     for (const QJsonValue &value : itens) {
         const QJsonObject item = value.toObject();
         out.append({json::readInt(item, QStringLiteral("produto_id")),
+                    comServicos ? json::readInt(item, QStringLiteral("servico_id")) : 0,
                     milesimos(item.value(QStringLiteral("quantidade"))),
                     Cents::of(json::readDouble(item, QStringLiteral("preco_unitario"))).value()});
     }
@@ -127,7 +136,9 @@ bool temConteudo(const QJsonObject &registrada, const QJsonObject &corpo) {
 }
 
 bool mesmaVenda(const QJsonObject &registrada, const QJsonObject &corpo) {
-    if (itensDe(listaDe(registrada, kItens)) != itensDe(listaDe(corpo, kItens))) return false;
+    const QJsonArray registrados = listaDe(registrada, kItens);
+    const bool servicos = nomeiaServicos(registrados);
+    if (itensDe(registrados, servicos) != itensDe(listaDe(corpo, kItens), servicos)) return false;
     if (!corpo.contains(kPagamentos)) return true;
     return pagamentosDe(listaDe(registrada, kPagamentos)) == pagamentosDe(listaDe(corpo, kPagamentos));
 }

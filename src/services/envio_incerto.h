@@ -74,8 +74,8 @@ bool vendaCandidata(const QJsonObject &registrada, const EnvioIncerto &envio);
 // Whether the row carries the items (and, for a sale, the payments) that mesmaVenda compares; a list may
 // leave them to the document's details.
 bool temConteudo(const QJsonObject &registrada, const QJsonObject &corpo);
-// Whether the document carries the body's items (product, quantity, unit price) and payments (method,
-// amount), in any order.
+// Whether the document carries the body's items (product or service, quantity, unit price) and payments
+// (method, amount), in any order. A document whose items name no service is not held to the body's services.
 bool mesmaVenda(const QJsonObject &registrada, const QJsonObject &corpo);
 
 // The same for a return ("data_devolucao", "venda_id", "tipo", "forma_restituicao", "motivo").

@@ -5,6 +5,7 @@
 
 #include "backend_fixture.h"
 #include "config/api_config.h"
+#include "lost_answer.h"
 #include "providers/contas_pagar_provider.h"
 #include "providers/contas_receber_provider.h"
 #include "providers/crediario_provider.h"
@@ -29,6 +30,29 @@ QJsonObject conta(qint64 id, const QString &vencimento, const QString &status = 
             {"valor", 10.0 * double(id)},
             {"data_vencimento", vencimento},
             {"status", status}};
+}
+
+// The new payable of the lost-answer tests.
+const ContaDraft kAluguel{.descricao = "Aluguel da sala",
+                          .dataVencimento = QDate(2024, 4, 10),
+                          .valor = 1500,
+                          .tipo = "boleto",
+                          .pessoaId = 2};
+
+// That payable as the server keeps it, unless `mudancas` says otherwise (a null value leaves its key out).
+QJsonObject aluguelNoServidor(const QJsonObject &mudancas = {}) {
+    QJsonObject c{{"descricao", "Aluguel da sala"},
+                  {"valor", 1500.0},
+                  {"data_vencimento", "2024-04-10"},
+                  {"tipo", "boleto"},
+                  {"fornecedor_id", 2},
+                  {"status", "pendente"}};
+    for (auto it = mudancas.begin(); it != mudancas.end(); ++it)
+        if (it.value().isNull())
+            c.remove(it.key());
+        else
+            c.insert(it.key(), it.value());
+    return c;
 }
 
 // The payables, receivables and store-credit providers against the stand-in backend: what each load sends,
@@ -281,6 +305,116 @@ private slots:
         QCOMPARE(recebivel.value("cliente_id"), QJsonValue(7));
         QCOMPARE(recebivel.value("venda_id"), QJsonValue(41));
         QVERIFY(!recebivel.contains("fornecedor_id"));
+    }
+
+    // ------------------------------------------------------------ a new account whose answer never came
+
+    // A new payable loses its answer before the server records it; what the server holds then decides the
+    // search. The rows carry no creation time: a look-alike the list held before the try is set aside by its
+    // id, any other key that differs rules a row out, and two alike new ones cannot be told apart.
+    void accountLookAlikes_data() {
+        QTest::addColumn<QList<QJsonObject>>("servidor");
+        QTest::addColumn<bool>("conhecidoAntes");
+        QTest::addColumn<int>("resultado");
+        const auto nao = int(ResultadoVerificacao::NaoRegistrado);
+        const auto uma = [](const QJsonObject &mudancas) {
+            return QList<QJsonObject>{aluguelNoServidor(mudancas)};
+        };
+        QTest::newRow("nothing") << QList<QJsonObject>{} << false << nao;
+        QTest::newRow("a longer description") << uma({{"descricao", "Aluguel da sala 2"}}) << false << nao;
+        QTest::newRow("a cent more") << uma({{"valor", 1500.01}}) << false << nao;
+        QTest::newRow("due a day later") << uma({{"data_vencimento", "2024-04-11"}}) << false << nao;
+        QTest::newRow("another supplier") << uma({{"fornecedor_id", 3}}) << false << nao;
+        QTest::newRow("another type") << uma({{"tipo", "duplicata"}}) << false << nao;
+        QTest::newRow("with information") << uma({{"informacoes", "Sala 2"}}) << false << nao;
+        QTest::newRow("with a purchase number") << uma({{"compra_id", 41}}) << false << nao;
+        QTest::newRow("the same, held before the try") << uma({}) << true << nao;
+        QTest::newRow("recorded") << uma({}) << false << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("recorded, due at midnight") << uma({{"data_vencimento", "2024-04-10T00:00:00"}})
+                                                   << false << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("recorded, the row leaving out the type")
+            << uma({{"tipo", QJsonValue()}}) << false << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("recorded, another held before")
+            << QList<QJsonObject>{aluguelNoServidor(), aluguelNoServidor()} << true
+            << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("two alike after the try")
+            << QList<QJsonObject>{aluguelNoServidor(), aluguelNoServidor()} << false
+            << int(ResultadoVerificacao::Ambiguo);
+    }
+    void accountLookAlikes() {
+        QFETCH(QList<QJsonObject>, servidor);
+        QFETCH(bool, conhecidoAntes);
+        QFETCH(int, resultado);
+        // What the client held before the try: the first look-alike, loaded with the list.
+        if (conhecidoAntes) server().store().create("contas_pagar", servidor.takeFirst());
+        awaitTask(pagar->carregarContas());
+        loseNextAnswer(server(), POST, PAGAR, false);
+        QVERIFY(failureOf(pagar->criarConta(kAluguel)));
+        QVERIFY(pagar->criacaoIncerta());
+        for (const QJsonObject &c : servidor)
+            server().store().create("contas_pagar", c);
+        const qsizetype antes = server().requests().size();
+        QCOMPARE(int(awaitTask(pagar->verificarCriacao())), resultado);
+        // Looked for by its description; nothing sent again.
+        QCOMPARE(server().requestsTo(GET, PAGAR).at(1).urlQuery().queryItemValue("busca"),
+                 QStringLiteral("Aluguel da sala"));
+        QCOMPARE(server().requestsTo(POST, PAGAR).size(), 1);
+        QCOMPARE(pagar->criacaoIncerta(), resultado == int(ResultadoVerificacao::Ambiguo));
+        // Found, the list and the totals reload as after the write.
+        if (resultado == int(ResultadoVerificacao::Registrado))
+            QCOMPARE(pedidosDesde(antes).mid(1), (QStringList{"GET " + PAGAR, "GET " + PAGAR + "/totais"}));
+        else
+            QCOMPARE(pedidosDesde(antes), QStringList{"GET " + PAGAR});
+    }
+
+    // The search reads page after page of what the description finds, until a page that is not full; a
+    // receivable compares its own keys.
+    void theSearchReadsEveryPage() {
+        ContasReceberProvider receber(&f->api());
+        for (int i = 0; i < 60; ++i)
+            server().store().create("contas_receber", {{"descricao", "Aluguel da sala"},
+                                                       {"valor", 100.0 + i},
+                                                       {"data_vencimento", "2024-04-10"},
+                                                       {"status", "pendente"}});
+        ContaDraft aluguel = kAluguel;
+        aluguel.numero = 7;
+        loseNextAnswer(server(), POST, "/api/contas-receber", false);
+        QVERIFY(failureOf(receber.criarConta(aluguel)));
+        QVERIFY(receber.criacaoIncerta());
+        QCOMPARE(awaitTask(receber.verificarCriacao()), ResultadoVerificacao::NaoRegistrado);
+        server().store().create("contas_receber", aluguelNoServidor({{"fornecedor_id", QJsonValue()},
+                                                                     {"cliente_id", 2},
+                                                                     {"venda_id", 7},
+                                                                     {"data_vencimento", "2024-04-30"}}));
+        server().store().create(
+            "contas_receber",
+            aluguelNoServidor({{"fornecedor_id", QJsonValue()}, {"cliente_id", 2}, {"venda_id", 7}}));
+        // Not found: sent again, and lost again.
+        loseNextAnswer(server(), POST, "/api/contas-receber", false);
+        QVERIFY(failureOf(receber.criarConta(aluguel)));
+        QCOMPARE(awaitTask(receber.verificarCriacao()), ResultadoVerificacao::Registrado);
+        QStringList offsets;
+        for (const DevRequest &r : server().requestsTo(GET, "/api/contas-receber"))
+            if (r.urlQuery().hasQueryItem("busca")) offsets << r.urlQuery().queryItemValue("offset");
+        QCOMPARE(offsets, (QStringList{"0", "50", "0", "50"}));
+    }
+
+    // A failed search reaches the caller and leaves the account pending; an update is never pending.
+    void aFailedSearchKeepsTheAccountPending() {
+        loseNextAnswer(server(), POST, PAGAR, true);
+        QVERIFY(failureOf(pagar->criarConta(kAluguel)));
+        server().overrideRoute(GET, PAGAR, DevOverride::json(500, {{"error", "Banco indisponivel"}}));
+        QCOMPARE(failureOf(pagar->verificarCriacao()), std::optional<QString>("Banco indisponivel"));
+        QVERIFY(pagar->criacaoIncerta());
+        QVERIFY(!pagar->error());
+        server().clearOverrides();
+        QCOMPARE(awaitTask(pagar->verificarCriacao()), ResultadoVerificacao::Registrado);
+        QCOMPARE(server().requestsTo(POST, PAGAR).size(), 1);
+
+        // Every answer lost: the network layer sends an update again once by itself.
+        server().overrideRoute("PUT", PAGAR + "/1", DevOverride::dropped(true));
+        QVERIFY(failureOf(pagar->atualizarConta(1, kAluguel)));
+        QVERIFY(!pagar->criacaoIncerta());
     }
 
     // The forms' look-ups read "data" as a list or its "items"; a 401 signs nobody out and a slow answer

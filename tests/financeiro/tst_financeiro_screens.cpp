@@ -13,6 +13,7 @@
 #include "config/api_config.h"
 #include "context/app_context.h"
 #include "context_fixture.h"
+#include "lost_answer.h"
 #include "providers/auth_provider.h"
 #include "providers/contas_pagar_provider.h"
 #include "providers/contas_receber_provider.h"
@@ -370,6 +371,60 @@ private slots:
                                      {"fornecedor_id", 2},
                                      {"compra_id", 41}}));
         QTRY_VERIFY(s->modelo()->rowCount() == int(server().store().all("contas_pagar").size()));
+    }
+
+    // A new account's answer is lost after the server recorded it, or before: the form says it does not
+    // know, and the next "Salvar" looks before it sends. One account, and the list shows it.
+    void aNewAccountWhoseAnswerIsLost_data() {
+        QTest::addColumn<bool>("receber");
+        QTest::addColumn<bool>("registrou");
+        for (const bool receber : {false, true}) {
+            const char *tipo = receber ? "receivable" : "payable";
+            QTest::addRow("%s recorded, then the connection dropped", tipo) << receber << true;
+            QTest::addRow("%s dropped before recording", tipo) << receber << false;
+        }
+    }
+    void aNewAccountWhoseAnswerIsLost() {
+        QFETCH(bool, receber);
+        QFETCH(bool, registrou);
+        const QString caminho = receber ? QStringLiteral("/api/contas-receber") : PAGAR;
+        const QString colecao = receber ? QStringLiteral("contas_receber") : QStringLiteral("contas_pagar");
+        FinanceiroScreen *s = receber ? static_cast<FinanceiroScreen *>(show<ContasReceberScreen>(caminho))
+                                      : show<ContasPagarScreen>(caminho);
+        QTest::mouseClick(buttonNamed(s, "Nova Conta"), Qt::LeftButton);
+        auto *form = dialog<ContaFormDialog>();
+        QTRY_VERIFY(!form->carregandoPessoas());
+        QTest::keyClicks(campo(form, "Descricao *"), "Frete da entrega");
+        QTest::keyClicks(campo(form, "Valor *"), "80");
+        const qsizetype antes = server().store().all(colecao).size();
+        int vez = 0;
+        const int envios = confirmTwiceOverALostAnswer(form, server(), POST, caminho, registrou, [&] {
+            if (++vez == 2) {
+                QVERIFY(labelTexts(form).join('\n').contains(
+                    "Nao foi possivel confirmar se a conta foi registrada."));
+                QVERIFY(!campo(form, "Descricao *")->isEnabled());
+            }
+            QTest::mouseClick(buttonNamed(form, "Salvar"), Qt::LeftButton);
+        });
+        QCOMPARE(envios, registrou ? 1 : 2);
+        QCOMPARE(server().store().all(colecao).size(), antes + 1);
+        const auto *contas = static_cast<ContasScreen *>(s);
+        QTRY_COMPARE(contas->modelo()->rowCount(), int(antes + 1));
+    }
+
+    // An update whose answer is lost is a failure like any other: sent again, it changes nothing twice.
+    void anUpdateWhoseAnswerIsLostIsAFailure() {
+        server().store().replaceAll("contas_pagar", QJsonArray{conta(1, "2024-03-20", "pendente")});
+        show<ContasPagarScreen>(PAGAR);
+        act(0, QStringLiteral("Editar"));
+        auto *form = dialog<ContaFormDialog>();
+        // Every answer lost: the network layer sends an update again once by itself.
+        server().overrideRoute("PUT", PAGAR + "/1", DevOverride::dropped(true));
+        QTest::mouseClick(buttonNamed(form, "Salvar"), Qt::LeftButton);
+        QTRY_VERIFY(snackText(screen.get()).startsWith(QStringLiteral("Erro ao salvar: ")));
+        QVERIFY(form->isVisible());
+        QVERIFY(!form->isAnswerLost());
+        QTRY_VERIFY(!form->isBusy());
     }
 
     // Editing keeps a supplier the look-up did not bring ("Nenhum" shown, the id sent); a cleared type is

@@ -5,6 +5,7 @@
 
 #include "backend_fixture.h"
 #include "config/api_config.h"
+#include "lost_answer.h"
 #include "providers/vendas_provider.h"
 #include "services/api_client.h"
 #include "test_main.h"
@@ -34,6 +35,29 @@ QByteArray lista(const QStringList &numeros, const QString &total = QString()) {
 }
 
 using Query = QList<std::pair<QString, QString>>;
+
+// The new quote of the lost-answer tests: 3 of product 2 at 8,49 and service 1 at 10,00 (R$ 35,47).
+const OrcamentoDraft kOrcamento{{{.produtoId = 2, .quantidade = 3.0, .precoUnitario = 8.49},
+                                 {.servicoId = 1, .quantidade = 1.0, .precoUnitario = 10.0}}};
+
+// Its lines as the server keeps them.
+QJsonArray linhasDoOrcamento() {
+    return {QJsonObject{{"produto_id", 2}, {"quantidade", 3.0}, {"preco_unitario", 8.49}},
+            QJsonObject{{"servico_id", 1}, {"quantidade", 1.0}, {"preco_unitario", 10.0}}};
+}
+
+// A quote as the server keeps it, `segundos` after now: the one above unless `mudancas` says otherwise.
+QJsonObject orcamentoNoServidor(int segundos, const QJsonObject &mudancas = {}) {
+    QJsonObject o{
+        {"tipo", "Orcamento"},
+        {"status", "orcamento"},
+        {"total", 35.47},
+        {"itens", linhasDoOrcamento()},
+        {"criado_em", QDateTime::currentDateTime().addSecs(segundos).toString("yyyy-MM-ddTHH:mm:ss")}};
+    for (auto it = mudancas.begin(); it != mudancas.end(); ++it)
+        o.insert(it.key(), it.value());
+    return o;
+}
 
 } // namespace tst_vendas_provider
 
@@ -273,7 +297,7 @@ private slots:
     void aQuoteTravelsAsTheServerExpects() {
         const QJsonArray itens{QJsonObject{{"produto_id", 2}, {"quantidade", 3.0}, {"preco_unitario", 8.49}},
                                QJsonObject{{"servico_id", 1}, {"quantidade", 1.0}, {"preco_unitario", 10.0}}};
-        const VendaEscrita criado = awaitTask(provider->criarOrcamento(itens));
+        const VendaEscrita criado = awaitTask(provider->criarOrcamento(kOrcamento));
         QVERIFY(criado);
         QVERIFY(criado.data);
         QCOMPARE(criado.data->value("status").toString(), QStringLiteral("orcamento"));
@@ -296,7 +320,7 @@ private slots:
         server().overrideRoute(POST, path, DevOverride::json(201, {{"message", "ok"}}));
         const VendaEscrita escrita =
             conversao ? awaitTask(provider->converterOrcamento(5, QStringLiteral("pix"), 89.9))
-                      : awaitTask(provider->criarOrcamento(QJsonArray{QJsonObject{{"produto_id", 1}}}));
+                      : awaitTask(provider->criarOrcamento(OrcamentoDraft{{{.produtoId = 1}}}));
         QVERIFY(escrita.registrada);
         QVERIFY(!escrita.data);
         QVERIFY(!provider->error());
@@ -309,6 +333,106 @@ private slots:
         QVERIFY(awaitTask(provider->converterOrcamento(5, QStringLiteral("dinheiro"), 100.5)));
         QCOMPARE(server().requestsTo(POST, "/api/vendas/5/converter").first().json(),
                  (QJsonObject{{"forma_pagamento", "dinheiro"}, {"valor_recebido", 100.5}}));
+    }
+
+    // ------------------------------------------------------------ a quote whose answer never came
+
+    // The quote loses its answer before the server records it; what the server holds then decides the
+    // search: look-alikes never pass for it, only a quote recorded after the try with its total and lines;
+    // two such cannot be told apart.
+    void quoteLookAlikes_data() {
+        QTest::addColumn<QList<QJsonObject>>("servidor");
+        QTest::addColumn<int>("resultado");
+        const auto outrasLinhas = [](const QJsonObject &servico) {
+            return QJsonObject{
+                {"itens",
+                 QJsonArray{QJsonObject{{"produto_id", 2}, {"quantidade", 3.0}, {"preco_unitario", 8.49}},
+                            servico}}};
+        };
+        const auto nao = int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("nothing") << QList<QJsonObject>{} << nao;
+        QTest::newRow("the same an hour earlier") << QList<QJsonObject>{orcamentoNoServidor(-3600)} << nao;
+        QTest::newRow("a sale of the same lines")
+            << QList<QJsonObject>{orcamentoNoServidor(2, {{"tipo", "Venda"}, {"status", "finalizada"}})}
+            << nao;
+        QTest::newRow("for a customer")
+            << QList<QJsonObject>{orcamentoNoServidor(2, {{"cliente_id", 1}})} << nao;
+        QTest::newRow("another total")
+            << QList<QJsonObject>{orcamentoNoServidor(2, {{"total", 36.47}})} << nao;
+        QTest::newRow("another service at the same price")
+            << QList<QJsonObject>{orcamentoNoServidor(
+                   2, outrasLinhas({{"servico_id", 2}, {"quantidade", 1.0}, {"preco_unitario", 10.0}}))}
+            << nao;
+        QTest::newRow("a product in the service's place")
+            << QList<QJsonObject>{orcamentoNoServidor(
+                   2, outrasLinhas({{"produto_id", 1}, {"quantidade", 1.0}, {"preco_unitario", 10.0}}))}
+            << nao;
+        QTest::newRow("another quantity, the same total")
+            << QList<QJsonObject>{orcamentoNoServidor(
+                   2, outrasLinhas({{"servico_id", 1}, {"quantidade", 2.0}, {"preco_unitario", 5.0}}))}
+            << nao;
+        QTest::newRow("recorded") << QList<QJsonObject>{orcamentoNoServidor(2)}
+                                  << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("recorded, its service lines unnamed")
+            << QList<QJsonObject>{orcamentoNoServidor(
+                   2, outrasLinhas(
+                          {{"produto_descricao", "Entrega"}, {"quantidade", 1.0}, {"preco_unitario", 10.0}}))}
+            << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("recorded, an older one alike")
+            << QList<QJsonObject>{orcamentoNoServidor(-3600), orcamentoNoServidor(2)}
+            << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("two alike after the try")
+            << QList<QJsonObject>{orcamentoNoServidor(2), orcamentoNoServidor(3)}
+            << int(ResultadoVerificacao::Ambiguo);
+    }
+    void quoteLookAlikes() {
+        QFETCH(QList<QJsonObject>, servidor);
+        QFETCH(int, resultado);
+        loseNextAnswer(server(), POST, kLista, false);
+        QVERIFY(!awaitTask(provider->criarOrcamento(kOrcamento)));
+        QVERIFY(provider->orcamentoIncerto());
+        QVERIFY(provider->error());
+        for (const QJsonObject &o : servidor)
+            server().store().create("vendas", o);
+        QCOMPARE(int(awaitTask(provider->verificarOrcamento())), resultado);
+        QCOMPARE(server().requestsTo(POST, kLista).size(), 1);
+        const QUrlQuery busca = server().requestsTo(GET, kLista).first().urlQuery();
+        QCOMPARE(busca.queryItemValue("tipo"), QStringLiteral("Orcamento"));
+        QCOMPARE(busca.queryItemValue("data_inicio"), QDate::currentDate().toString(Qt::ISODate));
+        // Settled either way but when nothing tells the look-alikes apart.
+        QCOMPARE(provider->orcamentoIncerto(), resultado == int(ResultadoVerificacao::Ambiguo));
+        if (resultado == int(ResultadoVerificacao::Registrado)) {
+            // Reloaded as after the write.
+            QCOMPARE(server().requestsTo(GET, kLista).size(), 2);
+            QCOMPARE(provider->vendas().size(), servidor.size());
+        }
+    }
+
+    // A failed search leaves the quote unknown, with the failure's text; the next search may find it.
+    void aFailedQuoteSearchKeepsItUnknown() {
+        loseNextAnswer(server(), POST, kLista, true);
+        QVERIFY(!awaitTask(provider->criarOrcamento(kOrcamento)));
+        server().overrideRoute(GET, kLista, DevOverride::json(500, {{"error", "Banco indisponivel"}}));
+        QCOMPARE(awaitTask(provider->verificarOrcamento()), ResultadoVerificacao::Falhou);
+        QVERIFY(provider->orcamentoIncerto());
+        QCOMPARE(provider->error(), std::optional<QString>("Banco indisponivel"));
+        server().clearOverrides();
+        QCOMPARE(awaitTask(provider->verificarOrcamento()), ResultadoVerificacao::Registrado);
+        QVERIFY(!provider->orcamentoIncerto());
+        QCOMPARE(server().requestsTo(POST, kLista).size(), 1);
+        QCOMPARE(server().store().all("vendas").size(), 1);
+    }
+
+    // A refusal is an answer, and a conversion creates nothing: neither leaves anything unknown.
+    void refusalsAndConversionsLeaveNothingUnknown() {
+        server().overrideRoute(POST, kLista, DevOverride::json(400, {{"error", "Produto inativo"}}));
+        QVERIFY(!awaitTask(provider->criarOrcamento(kOrcamento)));
+        QVERIFY(!provider->orcamentoIncerto());
+        QCOMPARE(awaitTask(provider->verificarOrcamento()), ResultadoVerificacao::NaoRegistrado);
+        loseNextAnswer(server(), POST, "/api/vendas/5/converter", false);
+        QVERIFY(!awaitTask(provider->converterOrcamento(5, QStringLiteral("pix"), 10)));
+        QVERIFY(!provider->orcamentoIncerto());
+        QVERIFY(server().requestsTo(GET, kLista).isEmpty());
     }
 
     void aRefusedWriteKeepsTheServersText() {

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTest>
 
+#include "lost_answer.h"
 #include "models/formas_pagamento.h"
 #include "screens/vendas/converter_orcamento_dialog.h"
 #include "screens/vendas/novo_orcamento_dialog.h"
@@ -93,9 +94,8 @@ private slots:
         // A service with the same id is a line of its own.
         QVERIFY(o.adicionarServico(servico(1, 10.0)).nova);
         QCOMPARE(o.itens().size(), 2);
-        QCOMPARE(o.itensJson(),
-                 (QJsonArray{QJsonObject{{"produto_id", 1}, {"quantidade", 2.0}, {"preco_unitario", 27.9}},
-                             QJsonObject{{"servico_id", 1}, {"quantidade", 1.0}, {"preco_unitario", 10.0}}}));
+        QCOMPARE(o.draft(), (OrcamentoDraft{{{.produtoId = 1, .quantidade = 2.0, .precoUnitario = 27.9},
+                                             {.servicoId = 1, .quantidade = 1.0, .precoUnitario = 10.0}}}));
         // Down to nothing removes the line.
         QVERIFY(o.alterarQuantidade(1, 0));
         QCOMPARE(o.itens().size(), 1);
@@ -276,6 +276,38 @@ private slots:
         QCOMPARE(d->orcamento().itens().size(), 1);
         QTRY_VERIFY(confirmar(d, "Salvar Orcamento")->isEnabled());
         QVERIFY(buttonNamed(d, "Cancelar")->isEnabled());
+    }
+
+    // The quote's answer is lost after the server recorded it, or before: the dialog says it does not know,
+    // keeps the lines as they were sent, and the next "Salvar Orcamento" looks before it sends. One quote.
+    void aQuoteWhoseAnswerIsLost_data() {
+        QTest::addColumn<bool>("registrou");
+        QTest::newRow("recorded, then the connection dropped") << true;
+        QTest::newRow("dropped before recording") << false;
+    }
+    void aQuoteWhoseAnswerIsLost() {
+        QFETCH(bool, registrou);
+        NovoOrcamentoDialog *d = abrirNovoOrcamento();
+        buscar(d, "bolo");
+        resultado(d, "Bolo de Fuba")->click();
+        buscar(d, "entrega");
+        resultado(d, "Entrega em domicilio")->click();
+        int vez = 0;
+        const int envios = confirmTwiceOverALostAnswer(d, f->server(), POST, "/api/vendas", registrou, [&] {
+            if (++vez == 2) {
+                QVERIFY(labelTexts(d).join('\n').contains(
+                    "Nao foi possivel confirmar se o orcamento foi registrado."));
+                // What was sent stays as it was.
+                QVERIFY(!d->campoBusca()->isEnabled());
+                for (QWidget *linha : d->linhas())
+                    QVERIFY(!linha->isEnabled());
+            }
+            QTest::mouseClick(confirmar(d, "Salvar Orcamento"), Qt::LeftButton);
+        });
+        QCOMPARE(envios, registrou ? 1 : 2);
+        QTRY_COMPARE(snackText(f->screen.get()), QStringLiteral("Orcamento criado com sucesso!"));
+        QCOMPARE(f->server().store().all("vendas").size(), 1);
+        QTRY_COMPARE(f->screen->modelo()->rowCount(), 1);
     }
 
     void closingTheQuoteShowsNothing() {

@@ -2,6 +2,7 @@
 
 #include "helpers/cents.h"
 #include "helpers/money.h"
+#include "services/api_exception.h"
 #include "theme/style_names.h"
 #include "widgets/date_field.h"
 #include "widgets/money_field.h"
@@ -23,6 +24,7 @@ ContaFormDialog::ContaFormDialog(Config config, std::optional<Conta> conta, QWid
     , _config(std::move(config)) {
     setObjectName(QStringLiteral("contaFormDialog"));
     setClosing(Closing::NotWhileBusy);
+    if (!record()) setLostAnswerRecord({QStringLiteral("a conta"), QStringLiteral("Conta"), true});
     setFixedWidth(520);
     const Conta c = record().value_or(Conta{});
     _pessoaEscolhida = c.pessoaId;
@@ -143,5 +145,21 @@ std::optional<QString> ContaFormDialog::refusal() {
 QCoro::Task<RequestDialog::Outcome> ContaFormDialog::send() {
     // Read before the wait: the dialog may be gone when it ends.
     const auto salvar = _config.salvar;
-    co_return co_await saving(salvar(recordId(), draft()));
+    const auto incerta = _config.criacaoIncerta;
+    const std::optional<qint64> id = recordId();
+    try {
+        co_await salvar(id, draft());
+    } catch (const std::exception &e) {
+        // Only a new account can be recorded twice: an update sent again changes nothing more.
+        if (!id && incerta && incerta()) co_return Outcome::unknown(failureText(e));
+        co_return saveFailure(e);
+    }
+    co_return Outcome::success();
+}
+
+QCoro::Task<RequestDialog::LookUp> ContaFormDialog::lookUp() {
+    const auto verificar = _config.verificarCriacao;
+    // A failed search reaches the base, which says so and keeps the account unknown.
+    const ResultadoVerificacao resultado = co_await verificar();
+    co_return LookUp{resultado, Outcome::success(), {}};
 }

@@ -21,7 +21,7 @@ class QStackedWidget;
 // Records a new payable or receivable, or edits a pending one: description, amount, due day (from 1 January
 // 2020 to 1 January 2030; a new one is due 30 days from now), type, the supplier or customer chosen from a
 // look-up of 500, the purchase or sale number and free information. Answers Accepted once the provider
-// wrote it and reloaded.
+// wrote it and reloaded. A new account whose answer never came is looked for before it goes again.
 //
 // The choice shows "Nenhum" for a partner the look-up did not bring (not among the 500, or the look-up
 // failed), yet keeps the account's own until the user picks another, so an edit never loses it unseen.
@@ -37,6 +37,9 @@ public:
         std::function<QCoro::Task<QList<PessoaEscolha>>()> carregarPessoas;
         // Creates (no id) or updates the account.
         std::function<QCoro::Task<>(std::optional<qint64>, ContaDraft)> salvar;
+        // Whether the new account sent is pending, its answer lost; and the search for it.
+        std::function<bool()> criacaoIncerta;
+        std::function<QCoro::Task<ResultadoVerificacao>()> verificarCriacao;
         Clock relogio = systemClock();
     };
 
@@ -53,6 +56,7 @@ public:
 protected:
     std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
+    QCoro::Task<LookUp> lookUp() override;
 
 private:
     void _mostrarPessoas();

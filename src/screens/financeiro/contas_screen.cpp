@@ -71,6 +71,8 @@ QCoro::Task<> ContasScreen::_abrirFormulario(std::optional<Conta> conta) {
                                    .numeroInvalido = _textos.numeroInvalido,
                                    .carregarPessoas = _operacoes.pessoas,
                                    .salvar = _operacoes.salvar,
+                                   .criacaoIncerta = _operacoes.criacaoIncerta,
+                                   .verificarCriacao = _operacoes.verificarCriacao,
                                    .relogio = relogio()};
     co_await runDialog(new ContaFormDialog(std::move(config), std::move(conta), this));
 }

@@ -21,6 +21,8 @@ public:
         std::function<QList<Conta>()> linhas;
         std::function<QCoro::Task<QList<PessoaEscolha>>()> pessoas;
         std::function<QCoro::Task<>(std::optional<qint64>, ContaDraft)> salvar;
+        std::function<bool()> criacaoIncerta;
+        std::function<QCoro::Task<ResultadoVerificacao>()> verificarCriacao;
         std::function<QCoro::Task<>(qint64, QString, QDate)> quitar;
         std::function<QCoro::Task<>(qint64)> cancelar;
         std::function<QCoro::Task<>(qint64)> excluir;
@@ -82,6 +84,8 @@ ContasScreen::Operacoes ContasScreen::operacoesDe(Provider &p,
     o.salvar = [&p](std::optional<qint64> id, ContaDraft conta) {
         return id ? p.atualizarConta(*id, std::move(conta)) : p.criarConta(std::move(conta));
     };
+    o.criacaoIncerta = [&p] { return p.criacaoIncerta(); };
+    o.verificarCriacao = [&p] { return p.verificarCriacao(); };
     o.quitar = [&p](qint64 id, QString forma, QDate dia) { return p.darBaixa(id, std::move(forma), dia); };
     o.cancelar = [&p](qint64 id) { return p.cancelarConta(id); };
     o.excluir = [&p](qint64 id) { return p.excluirConta(id); };

@@ -143,6 +143,7 @@ NovoOrcamentoDialog::NovoOrcamentoDialog(VendasProvider &provider, QWidget *pare
     : RequestDialog(parent)
     , _provider(provider) {
     setWindowTitle(QStringLiteral("Novo Orcamento"));
+    setLostAnswerRecord({QStringLiteral("o orcamento"), QStringLiteral("Orcamento")});
     // Never taller than the screen: its middle scrolls.
     const QScreen *tela = parent ? parent->screen() : QGuiApplication::primaryScreen();
     resize(640, tela ? std::min(640, tela->availableGeometry().height() - 40) : 640);
@@ -362,10 +363,34 @@ std::optional<QString> NovoOrcamentoDialog::refusal() {
     return std::nullopt;
 }
 
+namespace {
+
+RequestDialog::Outcome criado() {
+    return RequestDialog::Outcome::success(QStringLiteral("Orcamento criado com sucesso!"));
+}
+
+} // namespace
+
 QCoro::Task<RequestDialog::Outcome> NovoOrcamentoDialog::send() {
     VendasProvider &provider = _provider;
-    const VendaEscrita criado = co_await provider.criarOrcamento(_orcamento.itensJson());
-    if (criado) co_return Outcome::success(QStringLiteral("Orcamento criado com sucesso!"));
+    const VendaEscrita escrita = co_await provider.criarOrcamento(_orcamento.draft());
+    if (escrita) co_return criado();
+    if (provider.orcamentoIncerto()) co_return Outcome::unknown(provider.error().value_or(QString()));
     co_return Outcome::failure(provider.error().value_or(QStringLiteral("Erro ao criar orcamento")),
                                SnackBar::Kind::Failure);
+}
+
+QCoro::Task<RequestDialog::LookUp> NovoOrcamentoDialog::lookUp() {
+    VendasProvider &provider = _provider;
+    const ResultadoVerificacao resultado = co_await provider.verificarOrcamento();
+    co_return LookUp{resultado, criado(), provider.error().value_or(QString())};
+}
+
+void NovoOrcamentoDialog::lockForLostAnswer(bool locked) {
+    RequestDialog::lockForLostAnswer(locked);
+    // The lines' buttons and the result rows take no focus, so the base leaves them alone: the lines stay
+    // as they were sent.
+    _busca->setEnabled(!locked);
+    for (LinhaWidget *linha : std::as_const(_linhas))
+        linha->setEnabled(!locked);
 }

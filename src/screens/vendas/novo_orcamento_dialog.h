@@ -75,6 +75,8 @@ public:
 protected:
     std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
+    QCoro::Task<LookUp> lookUp() override;
+    void lockForLostAnswer(bool locked) override;
     void busyChanged(bool busy) override;
 
 private:

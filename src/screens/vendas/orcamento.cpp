@@ -12,15 +12,13 @@ double OrcamentoItem::precoUnitario() const {
     return servico ? servico->preco : 0.0;
 }
 
-QJsonObject OrcamentoItem::toJson() const {
-    QJsonObject json;
+OrcamentoItemDraft OrcamentoItem::draft() const {
+    OrcamentoItemDraft linha{.quantidade = quantidade, .precoUnitario = precoUnitario()};
     if (produto)
-        json.insert(QStringLiteral("produto_id"), produto->id);
+        linha.produtoId = produto->id;
     else if (servico)
-        json.insert(QStringLiteral("servico_id"), servico->id);
-    json.insert(QStringLiteral("quantidade"), quantidade);
-    json.insert(QStringLiteral("preco_unitario"), precoUnitario());
-    return json;
+        linha.servicoId = servico->id;
+    return linha;
 }
 
 Orcamento::Mudanca Orcamento::adicionarProduto(const Produto &produto) {
@@ -61,11 +59,11 @@ double Orcamento::total() const {
     return Cents::sum(_itens, &OrcamentoItem::subtotal).amount();
 }
 
-QJsonArray Orcamento::itensJson() const {
-    QJsonArray lista;
+OrcamentoDraft Orcamento::draft() const {
+    OrcamentoDraft orcamento;
     for (const OrcamentoItem &item : _itens)
-        lista.append(item.toJson());
-    return lista;
+        orcamento.itens.append(item.draft());
+    return orcamento;
 }
 
 QString Orcamento::contagem(int linhas) {

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "helpers/cents.h"
+#include "models/orcamento_draft.h"
 #include "models/produto.h"
 #include "models/servico.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -22,8 +21,8 @@ struct OrcamentoItem {
     double precoUnitario() const;
     // Rounded to the cent once, as the server records the line.
     Cents subtotal() const { return Cents::ofLine(quantidade, precoUnitario()); }
-    // "produto_id" or "servico_id", "quantidade" and "preco_unitario".
-    QJsonObject toJson() const;
+    // The line as the quote records it.
+    OrcamentoItemDraft draft() const;
 };
 
 // The lines of a new quote in the order each was first added. The same product (or the same service)
@@ -46,8 +45,8 @@ public:
 
     // The sum of the lines' subtotals, in whole cents.
     double total() const;
-    // The item objects of the quote document, in the order of the lines.
-    QJsonArray itensJson() const;
+    // The quote as it is recorded, its lines in their order.
+    OrcamentoDraft draft() const;
 
     // "0 itens", "1 item", "3 itens".
     static QString contagem(int linhas);

@@ -1,0 +1,43 @@
+#include "services/envio_incerto_vendas.h"
+
+#include "config/api_config.h"
+#include "helpers/envelope.h"
+#include "helpers/json_readers.h"
+#include "services/api_client.h"
+
+#include <QDate>
+
+namespace envio_incerto {
+
+QCoro::Task<QList<QJsonObject>> procurarVendas(ApiClient *api, EnvioIncerto envio, qsizetype ate) {
+    const QString tipo = json::readText(envio.corpo, QStringLiteral("tipo"));
+    QueryParams query{{QStringLiteral("tipo"), tipo}};
+    if (envio.corpo.contains(QStringLiteral("caixa_id")))
+        query.append(
+            {QStringLiteral("caixa_id"), json::textOf(envio.corpo.value(QStringLiteral("caixa_id")))});
+    query.append({QStringLiteral("data_inicio"), envio.desde.date().toString(Qt::ISODate)});
+    query.append({QStringLiteral("data_fim"),
+                  QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(" 23:59:59")});
+    query.append({QStringLiteral("limit"), QStringLiteral("50")});
+    query.append({QStringLiteral("offset"), QStringLiteral("0")});
+    const QJsonObject answer = co_await api->get(ApiConfig::vendas(), query);
+    const QList<QJsonObject> linhas = envelope::objectsOrEmpty(answer, QStringLiteral("vendas"));
+    QList<QJsonObject> achadas;
+    // Newest first: the one sent is near the top.
+    for (const QJsonObject &linha : linhas) {
+        if (achadas.size() >= ate) break;
+        if (!vendaCandidata(linha, envio)) continue;
+        QJsonObject documento = linha;
+        if (!temConteudo(linha, envio.corpo)) {
+            // The list leaves the lines out: the details carry them.
+            const auto id = json::readOptionalInt(linha, QStringLiteral("id"));
+            if (!id) continue;
+            const QJsonObject detalhes = co_await api->get(ApiConfig::vendaById(*id));
+            documento = envelope::objectIfAny(detalhes).value_or(QJsonObject());
+        }
+        if (mesmaVenda(documento, envio.corpo)) achadas.append(documento);
+    }
+    co_return achadas;
+}
+
+} // namespace envio_incerto

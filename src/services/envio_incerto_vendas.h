@@ -1,0 +1,20 @@
+#pragma once
+
+#include "services/envio_incerto.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+
+class ApiClient;
+
+namespace envio_incerto {
+
+// The search for a sale or quote whose answer never came, shared by the checkout and the sales history:
+// among the server's documents of its type (and register, for a sale) from the first try's day to today, the
+// first page as the server orders it, those that vendaCandidata lets through and that carry the body's items
+// (and payments), read whole from their details when the list leaves the lines out. It stops once `ate` are
+// found: the checkout takes the first, the history needs to know whether there is more than one.
+QCoro::Task<QList<QJsonObject>> procurarVendas(ApiClient *api, EnvioIncerto envio, qsizetype ate);
+
+} // namespace envio_incerto
