@@ -4,6 +4,7 @@
 
 #include "backend_fixture.h"
 #include "config/api_config.h"
+#include "lost_answer.h"
 #include "providers/ordens_servico_provider.h"
 #include "services/api_client.h"
 #include "test_main.h"
@@ -14,6 +15,29 @@ namespace tst_ordens_servico_provider {
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
 const QString kPath = QStringLiteral("/api/ordens-servico");
+
+// The start of the order the look-alike tables send.
+const QString kInicio = QStringLiteral("2024-06-01T10:11:12.345");
+
+// An order as the server keeps it, started at `inicio`.
+QJsonObject ordemGuardada(const QString &inicio) {
+    return {{"cliente_id", 4},
+            {"cliente_nome", "Padaria Sol Nascente ME"},
+            {"data_inicio", inicio},
+            {"status", "aberta"},
+            {"subtotal", 0},
+            {"desconto", 0},
+            {"total", 0}};
+}
+
+// A product item of order 4 as the server keeps it.
+QJsonObject itemProduto(qint64 produto, double quantidade, double preco, qint64 ordem = 4) {
+    return {{"ordem_id", ordem},
+            {"produto_id", produto},
+            {"quantidade", quantidade},
+            {"preco_unitario", preco},
+            {"total", quantidade * preco}};
+}
 
 QStringList numeros(const QList<OrdemServico> &ordens) {
     QStringList out;
@@ -183,7 +207,8 @@ private slots:
         QCOMPARE(ordem->total, 8.5);
 
         // Finished with the payment label; the list shows the server's status.
-        QVERIFY(awaitTask(provider->finalizarOrdem(id, OrdensServicoProvider::corpoFinalizar("PIX"))));
+        QCOMPARE(awaitTask(provider->finalizarOrdem(id, OrdensServicoProvider::corpoFinalizar("PIX"))),
+                 Desfecho::Registrado);
         QCOMPARE(server().requestsTo(POST, kPath + QStringLiteral("/%1/finalizar").arg(id)).first().json(),
                  (QJsonObject{{"forma_pagamento", "PIX"}}));
         QCOMPARE(loads().size(), 2);
@@ -197,7 +222,8 @@ private slots:
             provider->adicionarItemServico(id, OrdensServicoProvider::corpoItemServico(1, 1, 10))));
         QCOMPARE(provider->error(),
                  std::optional<QString>(QStringLiteral("Ordem de servico finalizada nao pode ser alterada")));
-        QVERIFY(!awaitTask(provider->finalizarOrdem(id, OrdensServicoProvider::corpoFinalizar("Dinheiro"))));
+        QCOMPARE(awaitTask(provider->finalizarOrdem(id, OrdensServicoProvider::corpoFinalizar("Dinheiro"))),
+                 Desfecho::Falhou);
         QCOMPARE(loads().size(), 2);
     }
 
@@ -260,6 +286,173 @@ private slots:
         server().overrideRoute(GET, kPath + "/3", DevOverride::raw(status, body, "application/json"));
         QVERIFY(!awaitTask(provider->obterOrdem(3)));
         QCOMPARE(provider->error().value_or(QString()), error);
+    }
+
+    // ------------------------------------------------------------ writes whose answer never came
+
+    // A new order started at kInicio loses its answer before the server records it: only an order not held
+    // before the try, started in that same second, passes for it.
+    void creationLookAlikes_data() {
+        QTest::addColumn<QList<QJsonObject>>("servidor");
+        QTest::addColumn<bool>("conhecidaAntes");
+        QTest::addColumn<int>("resultado");
+        const int nao = int(ResultadoVerificacao::NaoRegistrado);
+        const int sim = int(ResultadoVerificacao::Registrado);
+        QTest::newRow("nothing") << QList<QJsonObject>{} << false << nao;
+        QTest::newRow("a second later")
+            << QList<QJsonObject>{ordemGuardada("2024-06-01T10:11:13.345")} << false << nao;
+        QTest::newRow("a second earlier")
+            << QList<QJsonObject>{ordemGuardada("2024-06-01T10:11:11.999")} << false << nao;
+        QTest::newRow("that day only") << QList<QJsonObject>{ordemGuardada("2024-06-01")} << false << nao;
+        QTest::newRow("the same start, held before the try")
+            << QList<QJsonObject>{ordemGuardada(kInicio)} << true << nao;
+        QTest::newRow("recorded") << QList<QJsonObject>{ordemGuardada(kInicio)} << false << sim;
+        QTest::newRow("recorded, to the second")
+            << QList<QJsonObject>{ordemGuardada("2024-06-01T10:11:12")} << false << sim;
+        QTest::newRow("recorded, written otherwise")
+            << QList<QJsonObject>{ordemGuardada("2024-06-01 10:11:12.345000")} << false << sim;
+        QTest::newRow("recorded, another alike held before")
+            << QList<QJsonObject>{ordemGuardada(kInicio), ordemGuardada(kInicio)} << true << sim;
+        QTest::newRow("two alike after the try")
+            << QList<QJsonObject>{ordemGuardada(kInicio), ordemGuardada("2024-06-01T10:11:12.800")} << false
+            << int(ResultadoVerificacao::Ambiguo);
+    }
+    void creationLookAlikes() {
+        QFETCH(QList<QJsonObject>, servidor);
+        QFETCH(bool, conhecidaAntes);
+        QFETCH(int, resultado);
+        if (conhecidaAntes) {
+            server().store().create("ordens_servico", servidor.takeFirst());
+            awaitTask(provider->carregarOrdens());
+        }
+        loseNextAnswer(server(), POST, kPath, false);
+        const OsEscrita criada =
+            awaitTask(provider->criarOrdem(OrdensServicoProvider::corpoNovaOrdem(4, kInicio, "", "", "")));
+        QVERIFY(!criada);
+        QVERIFY(criada.incerta);
+        QVERIFY(provider->error());
+        QCOMPARE(server().requestsTo(POST, kPath).size(), 1);
+        for (const QJsonObject &o : servidor)
+            server().store().create("ordens_servico", o);
+        server().clearLog();
+        QCOMPARE(int(awaitTask(provider->verificarCriacao())), resultado);
+        // Every order, whatever the list screen filters.
+        QCOMPARE(loads().first().query, QStringLiteral("per_page=100&page=1"));
+        // Found, the list is reloaded as after the creation.
+        QCOMPARE(loads().size(), resultado == int(ResultadoVerificacao::Registrado) ? 2 : 1);
+        QVERIFY(server().requestsTo(POST, kPath).isEmpty());
+    }
+
+    // A finish with "PIX" of order 4 loses its answer before the server records it: the order's status and
+    // method then tell.
+    void finishLookAlikes_data() {
+        QTest::addColumn<QString>("statusAntes");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QJsonValue>("forma");
+        QTest::addColumn<int>("resultado");
+        const int nao = int(ResultadoVerificacao::NaoRegistrado);
+        const int ambiguo = int(ResultadoVerificacao::Ambiguo);
+        QTest::newRow("still open") << "aberta"
+                                    << "aberta" << QJsonValue() << nao;
+        QTest::newRow("under way") << "aberta"
+                                   << "em_andamento" << QJsonValue() << nao;
+        QTest::newRow("cancelled") << "aberta"
+                                   << "cancelada" << QJsonValue() << nao;
+        QTest::newRow("finished as sent")
+            << "aberta"
+            << "finalizada" << QJsonValue("PIX") << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("finished, no method kept")
+            << "em_andamento"
+            << "finalizada" << QJsonValue() << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("finished with another method") << "aberta"
+                                                      << "finalizada" << QJsonValue("Dinheiro") << ambiguo;
+        QTest::newRow("finished before the try") << "finalizada"
+                                                 << "finalizada" << QJsonValue("PIX") << ambiguo;
+    }
+    void finishLookAlikes() {
+        QFETCH(QString, statusAntes);
+        QFETCH(QString, status);
+        QFETCH(QJsonValue, forma);
+        QFETCH(int, resultado);
+        server().store().update("ordens_servico", 4, QJsonObject{{"status", statusAntes}});
+        awaitTask(provider->carregarOrdens());
+        loseNextAnswer(server(), POST, kPath + "/4/finalizar", false);
+        QCOMPARE(awaitTask(provider->finalizarOrdem(4, OrdensServicoProvider::corpoFinalizar("PIX"))),
+                 Desfecho::Incerto);
+        server().store().update("ordens_servico", 4,
+                                QJsonObject{{"status", status}, {"forma_pagamento", forma}});
+        server().clearLog();
+        QCOMPARE(int(awaitTask(provider->verificarFinalizacao())), resultado);
+        QCOMPARE(loads().size(), resultado == int(ResultadoVerificacao::Registrado) ? 1 : 0);
+    }
+
+    // A product item (Alcatra, 2.5 at R$ 49,90) added to order 4 loses its answer before the server records
+    // it: only an item of that product, quantity and price that was not there when the order was last read
+    // passes for it.
+    void itemLookAlikes_data() {
+        QTest::addColumn<QList<QJsonObject>>("servidor");
+        QTest::addColumn<bool>("conhecidoAntes");
+        QTest::addColumn<int>("resultado");
+        const int nao = int(ResultadoVerificacao::NaoRegistrado);
+        const int sim = int(ResultadoVerificacao::Registrado);
+        const QJsonObject igual = itemProduto(18, 2.5, 49.9);
+        QTest::newRow("nothing") << QList<QJsonObject>{} << false << nao;
+        QTest::newRow("another product") << QList<QJsonObject>{itemProduto(20, 2.5, 49.9)} << false << nao;
+        QTest::newRow("another quantity") << QList<QJsonObject>{itemProduto(18, 2.4, 49.9)} << false << nao;
+        QTest::newRow("a cent more") << QList<QJsonObject>{itemProduto(18, 2.5, 49.91)} << false << nao;
+        QTest::newRow("into another order")
+            << QList<QJsonObject>{itemProduto(18, 2.5, 49.9, 3)} << false << nao;
+        QTest::newRow("the same, there before the try") << QList<QJsonObject>{igual} << true << nao;
+        QTest::newRow("recorded") << QList<QJsonObject>{igual} << false << sim;
+        QTest::newRow("recorded, another alike there before")
+            << QList<QJsonObject>{igual, igual} << true << sim;
+        QTest::newRow("two alike after the try")
+            << QList<QJsonObject>{igual, igual} << false << int(ResultadoVerificacao::Ambiguo);
+    }
+    void itemLookAlikes() {
+        QFETCH(QList<QJsonObject>, servidor);
+        QFETCH(bool, conhecidoAntes);
+        QFETCH(int, resultado);
+        if (conhecidoAntes) server().store().create("ordens_servico_itens_produto", servidor.takeFirst());
+        // The details dialog reads the order before any change.
+        QVERIFY(awaitTask(provider->obterOrdem(4)));
+        loseNextAnswer(server(), POST, kPath + "/4/itens-produto", false);
+        const OsEscrita escrita = awaitTask(
+            provider->adicionarItemProduto(4, OrdensServicoProvider::corpoItemProduto(18, 2.5, 49.9)));
+        QVERIFY(!escrita);
+        QVERIFY(escrita.incerta);
+        for (const QJsonObject &item : servidor)
+            server().store().create("ordens_servico_itens_produto", item);
+        QCOMPARE(int(awaitTask(provider->verificarItem())), resultado);
+        QCOMPARE(server().requestsTo(POST, kPath + "/4/itens-produto").size(), 1);
+    }
+
+    // An item the provider added is known from its answer on: one alike added next is told apart from it,
+    // though the order was not read again between them.
+    void anItemAddedIsKnownFromItsAnswer() {
+        QVERIFY(awaitTask(provider->obterOrdem(4)));
+        const QJsonObject corpo = OrdensServicoProvider::corpoItemServico(1, 1, 10);
+        QVERIFY(awaitTask(provider->adicionarItemServico(4, corpo)));
+        loseNextAnswer(server(), POST, kPath + "/4/itens-servico", false);
+        QVERIFY(awaitTask(provider->adicionarItemServico(4, corpo)).incerta);
+        QCOMPARE(awaitTask(provider->verificarItem()), ResultadoVerificacao::NaoRegistrado);
+        // Sent again, and this time recorded before the connection went.
+        loseNextAnswer(server(), POST, kPath + "/4/itens-servico", true);
+        QVERIFY(awaitTask(provider->adicionarItemServico(4, corpo)).incerta);
+        QCOMPARE(awaitTask(provider->verificarItem()), ResultadoVerificacao::Registrado);
+        QCOMPARE(awaitTask(provider->obterOrdem(4))->itensServico.size(), 3);
+    }
+
+    // A refusal is an answer: nothing is unknown, and nothing is looked for.
+    void aRefusalIsNoLostAnswer() {
+        QCOMPARE(awaitTask(provider->finalizarOrdem(1, OrdensServicoProvider::corpoFinalizar("PIX"))),
+                 Desfecho::Falhou);
+        QCOMPARE(awaitTask(provider->verificarFinalizacao()), ResultadoVerificacao::NaoRegistrado);
+        const OsEscrita item =
+            awaitTask(provider->adicionarItemProduto(1, OrdensServicoProvider::corpoItemProduto(18, 1, 1)));
+        QVERIFY(!item && !item.incerta);
+        QCOMPARE(awaitTask(provider->verificarItem()), ResultadoVerificacao::NaoRegistrado);
+        QVERIFY(server().requestsTo(GET, kPath + "/1").isEmpty());
     }
 
     void startDateOfANewOrder_data() {
