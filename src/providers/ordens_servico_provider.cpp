@@ -17,41 +17,6 @@ OrdensServicoProvider::OrdensServicoProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
     , _api(api) {}
 
-QJsonObject OrdensServicoProvider::corpoNovaOrdem(qint64 clienteId, const QString &dataInicio,
-                                                  const QString &detalhes, const QString &pedido,
-                                                  const QString &observacoes) {
-    return QJsonObject{{QStringLiteral("cliente_id"), clienteId},
-                       // The dialog offers no choice of who does the work.
-                       {QStringLiteral("prestador_id"), 1},
-                       {QStringLiteral("data_inicio"), dataInicio},
-                       {QStringLiteral("detalhes"), detalhes.trimmed()},
-                       {QStringLiteral("pedido"), pedido.trimmed()},
-                       {QStringLiteral("observacoes"), observacoes.trimmed()}};
-}
-
-QJsonObject OrdensServicoProvider::corpoItemProduto(qint64 produtoId, double quantidade,
-                                                    double precoUnitario) {
-    return QJsonObject{{QStringLiteral("produto_id"), produtoId},
-                       {QStringLiteral("quantidade"), quantidade},
-                       {QStringLiteral("preco_unitario"), precoUnitario}};
-}
-
-QJsonObject OrdensServicoProvider::corpoItemServico(qint64 servicoId, double quantidade,
-                                                    double precoUnitario) {
-    return QJsonObject{{QStringLiteral("servico_id"), servicoId},
-                       {QStringLiteral("quantidade"), quantidade},
-                       {QStringLiteral("preco_unitario"), precoUnitario}};
-}
-
-QJsonObject OrdensServicoProvider::corpoFinalizar(const QString &formaPagamento) {
-    return QJsonObject{{QStringLiteral("forma_pagamento"), formaPagamento}};
-}
-
-QString OrdensServicoProvider::dataInicio(const QDateTime &agora) {
-    // Qt keeps milliseconds only, so the microseconds that would follow are always zero and left out.
-    return agora.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-}
-
 QCoro::Task<> OrdensServicoProvider::carregarOrdens() {
     const auto ticket = _loads.start();
     {
@@ -122,12 +87,12 @@ QCoro::Task<std::optional<OrdemServicoDetalhe>> OrdensServicoProvider::obterOrde
     co_return detalhe;
 }
 
-QCoro::Task<OsEscrita> OrdensServicoProvider::criarOrdem(QJsonObject body) {
+QCoro::Task<OsEscrita> OrdensServicoProvider::criarOrdem(OrdemServicoDraft ordem) {
     QStringList conhecidas;
     for (const OrdemServico &o : std::as_const(_ordens))
         conhecidas.append(QString::number(o.id));
     OsEscrita escrita =
-        _escrita(co_await _enviar(ApiConfig::ordensServico(), std::move(body), _criacoes, conhecidas));
+        _escrita(co_await _enviar(ApiConfig::ordensServico(), ordem.toJson(), _criacoes, conhecidas));
     escrita.incerta = _criacoes.pendente().has_value();
     if (escrita) co_await carregarOrdens();
     co_return escrita;
@@ -141,7 +106,7 @@ QCoro::Task<bool> OrdensServicoProvider::cancelarOrdem(qint64 id) {
     co_return true;
 }
 
-QCoro::Task<Desfecho> OrdensServicoProvider::finalizarOrdem(qint64 id, QJsonObject body) {
+QCoro::Task<Desfecho> OrdensServicoProvider::finalizarOrdem(qint64 id, FinalizacaoOsDraft finalizacao) {
     // Another order's finish: what was pending of one never passes for the other's.
     if (id != _finalizacaoDe) _finalizacoes.esquecer();
     _finalizacaoDe = id;
@@ -149,14 +114,15 @@ QCoro::Task<Desfecho> OrdensServicoProvider::finalizarOrdem(qint64 id, QJsonObje
     for (const OrdemServico &o : std::as_const(_ordens))
         if (o.id == id) antes.append(o.status);
     const bool aceito =
-        bool(co_await _enviar(ApiConfig::osFinalizar(id), std::move(body), _finalizacoes, antes));
+        bool(co_await _enviar(ApiConfig::osFinalizar(id), finalizacao.toJson(), _finalizacoes, antes));
     if (!aceito) co_return _finalizacoes.pendente() ? Desfecho::Incerto : Desfecho::Falhou;
     co_await carregarOrdens();
     co_return Desfecho::Registrado;
 }
 
-QCoro::Task<OsEscrita> OrdensServicoProvider::_adicionarItem(qint64 id, QString url, QJsonObject body,
-                                                             bool servico) {
+QCoro::Task<OsEscrita> OrdensServicoProvider::_adicionarItem(qint64 id, QString url, OsItemDraft item,
+                                                             OsItemDraft::Tipo tipo) {
+    const bool servico = tipo == OsItemDraft::Tipo::Servico;
     if (id != _itemDe) _itens.esquecer();
     _itemDe = id;
     QStringList antes;
@@ -164,27 +130,27 @@ QCoro::Task<OsEscrita> OrdensServicoProvider::_adicionarItem(qint64 id, QString 
         for (const OrdemServicoItem &item : servico ? _lida->itensServico : _lida->itensProduto)
             antes.append(QString::number(item.id));
     QPointer self(this);
-    OsEscrita escrita = _escrita(co_await _enviar(std::move(url), std::move(body), _itens, antes));
+    OsEscrita escrita = _escrita(co_await _enviar(std::move(url), item.toJson(tipo), _itens, antes));
     if (!self) co_return escrita;
     escrita.incerta = _itens.pendente().has_value();
     // The new item is known from now on: a later one alike is told apart from it.
     if (escrita.data && _lida && _lidaId == id) {
-        const OrdemServicoItem item = OrdemServicoItem::fromJson(*escrita.data, servico);
-        (servico ? _lida->itensServico : _lida->itensProduto).append(item);
+        const OrdemServicoItem novo = OrdemServicoItem::fromJson(*escrita.data, servico);
+        (servico ? _lida->itensServico : _lida->itensProduto).append(novo);
     }
     co_return escrita;
 }
 
-QCoro::Task<OsEscrita> OrdensServicoProvider::adicionarItemProduto(qint64 id, QJsonObject body) {
-    return _adicionarItem(id, ApiConfig::osAdicionarItemProduto(id), std::move(body), false);
+QCoro::Task<OsEscrita> OrdensServicoProvider::adicionarItemProduto(qint64 id, OsItemDraft item) {
+    return _adicionarItem(id, ApiConfig::osAdicionarItemProduto(id), item, OsItemDraft::Tipo::Produto);
 }
 
 QCoro::Task<OsEscrita> OrdensServicoProvider::removerItemProduto(qint64 id, qint64 itemId) {
     co_return _escrita(co_await _enviar(_api->del(ApiConfig::osRemoverItemProduto(id, itemId))));
 }
 
-QCoro::Task<OsEscrita> OrdensServicoProvider::adicionarItemServico(qint64 id, QJsonObject body) {
-    return _adicionarItem(id, ApiConfig::osAdicionarItemServico(id), std::move(body), true);
+QCoro::Task<OsEscrita> OrdensServicoProvider::adicionarItemServico(qint64 id, OsItemDraft item) {
+    return _adicionarItem(id, ApiConfig::osAdicionarItemServico(id), item, OsItemDraft::Tipo::Servico);
 }
 
 QCoro::Task<OsEscrita> OrdensServicoProvider::removerItemServico(qint64 id, qint64 itemId) {

@@ -2,6 +2,7 @@
 
 #include "helpers/load_sequence.h"
 #include "models/ordem_servico.h"
+#include "models/ordem_servico_draft.h"
 #include "providers/ordens_servico_answers.h"
 #include "services/envio_pendente.h"
 
@@ -56,13 +57,13 @@ public:
     // read is what an item added to it is told apart from.
     QCoro::Task<std::optional<OrdemServicoDetalhe>> obterOrdem(qint64 id);
     // Reloads the list after the server accepted the order.
-    QCoro::Task<OsEscrita> criarOrdem(QJsonObject body);
+    QCoro::Task<OsEscrita> criarOrdem(OrdemServicoDraft ordem);
     QCoro::Task<bool> cancelarOrdem(qint64 id);
-    QCoro::Task<Desfecho> finalizarOrdem(qint64 id, QJsonObject body);
+    QCoro::Task<Desfecho> finalizarOrdem(qint64 id, FinalizacaoOsDraft finalizacao);
     // The item changes reload nothing: the details dialog fetches the order again.
-    QCoro::Task<OsEscrita> adicionarItemProduto(qint64 id, QJsonObject body);
+    QCoro::Task<OsEscrita> adicionarItemProduto(qint64 id, OsItemDraft item);
     QCoro::Task<OsEscrita> removerItemProduto(qint64 id, qint64 itemId);
-    QCoro::Task<OsEscrita> adicionarItemServico(qint64 id, QJsonObject body);
+    QCoro::Task<OsEscrita> adicionarItemServico(qint64 id, OsItemDraft item);
     QCoro::Task<OsEscrita> removerItemServico(qint64 id, qint64 itemId);
 
     // A new order is looked for among the orders the server lists, not held before the try, by its start
@@ -77,15 +78,6 @@ public:
     // was last read, by service or product, quantity and unit price.
     QCoro::Task<ResultadoVerificacao> verificarItem();
 
-    // The bodies the dialogs send.
-    static QJsonObject corpoNovaOrdem(qint64 clienteId, const QString &dataInicio, const QString &detalhes,
-                                      const QString &pedido, const QString &observacoes);
-    static QJsonObject corpoItemProduto(qint64 produtoId, double quantidade, double precoUnitario);
-    static QJsonObject corpoItemServico(qint64 servicoId, double quantidade, double precoUnitario);
-    static QJsonObject corpoFinalizar(const QString &formaPagamento);
-    // The start of a new order: local time without a zone, with milliseconds ("2024-05-10T14:03:07.120").
-    static QString dataInicio(const QDateTime &agora);
-
 signals:
     void changed();
 
@@ -96,7 +88,7 @@ private:
     QCoro::Task<std::optional<QJsonObject>> _enviar(QString url, QJsonObject body, EnvioPendente &envio,
                                                     QStringList conhecidos);
     static OsEscrita _escrita(const std::optional<QJsonObject> &answer);
-    QCoro::Task<OsEscrita> _adicionarItem(qint64 id, QString url, QJsonObject body, bool servico);
+    QCoro::Task<OsEscrita> _adicionarItem(qint64 id, QString url, OsItemDraft item, OsItemDraft::Tipo tipo);
     // The order's details as a search reads them.
     QCoro::Task<OrdemServicoDetalhe> _detalhe(qint64 id);
     QCoro::Task<qsizetype> _procurarCriacao(EnvioIncerto envio);

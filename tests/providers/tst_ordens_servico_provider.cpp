@@ -16,8 +16,9 @@ const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
 const QString kPath = QStringLiteral("/api/ordens-servico");
 
-// The start of the order the look-alike tables send.
-const QString kInicio = QStringLiteral("2024-06-01T10:11:12.345");
+// The start of the orders the tests open, as the body writes it ("2024-06-01T10:11:12.345").
+const QDateTime kInicio(QDate(2024, 6, 1), QTime(10, 11, 12, 345));
+const QString kInicioTexto = QStringLiteral("2024-06-01T10:11:12.345");
 
 // An order as the server keeps it, started at `inicio`.
 QJsonObject ordemGuardada(const QString &inicio) {
@@ -58,8 +59,8 @@ class TestOrdensServicoProvider : public QObject {
     QList<DevRequest> loads() { return server().requestsTo(GET, kPath); }
 
     qint64 novaOrdem(qint64 clienteId) {
-        const OsEscrita criada = awaitTask(provider->criarOrdem(OrdensServicoProvider::corpoNovaOrdem(
-            clienteId, OrdensServicoProvider::dataInicio(QDateTime::currentDateTime()), "", "", "")));
+        const OsEscrita criada =
+            awaitTask(provider->criarOrdem({.clienteId = clienteId, .inicio = QDateTime::currentDateTime()}));
         if (!criada || !criada.data) return 0;
         return criada.data->value("id").toInteger();
     }
@@ -155,10 +156,11 @@ private slots:
 
     void openFillAndFinishAnOrder() {
         // Opened for a customer: the server numbers it and names the customer and the provider.
-        const QJsonObject corpo = OrdensServicoProvider::corpoNovaOrdem(
-            4, QStringLiteral("2024-06-01T10:11:12.345"), QStringLiteral("  Troca de prateleiras "),
-            QStringLiteral(" PED-7 "), QString());
-        const OsEscrita criada = awaitTask(provider->criarOrdem(corpo));
+        const OrdemServicoDraft rascunho{.clienteId = 4,
+                                         .inicio = QDateTime(QDate(2024, 6, 1), QTime(10, 11, 12, 345)),
+                                         .detalhes = QStringLiteral("  Troca de prateleiras "),
+                                         .pedido = QStringLiteral(" PED-7 ")};
+        const OsEscrita criada = awaitTask(provider->criarOrdem(rascunho));
         QVERIFY(criada);
         QVERIFY(criada.data);
         QCOMPARE(server().requestsTo(POST, kPath).first().json(),
@@ -175,10 +177,8 @@ private slots:
         QCOMPARE(provider->ordens().first().prestadorNome, std::optional<QString>("Administrador"));
 
         // A product and a service; the totals follow the items, fractions kept.
-        QVERIFY(awaitTask(
-            provider->adicionarItemProduto(id, OrdensServicoProvider::corpoItemProduto(18, 2.5, 49.9))));
-        QVERIFY(awaitTask(
-            provider->adicionarItemServico(id, OrdensServicoProvider::corpoItemServico(3, 1, 8.5))));
+        QVERIFY(awaitTask(provider->adicionarItemProduto(id, OsItemDraft{18, 2.5, 49.9})));
+        QVERIFY(awaitTask(provider->adicionarItemServico(id, OsItemDraft{3, 1, 8.5})));
         QCOMPARE(
             server().requestsTo(POST, kPath + QStringLiteral("/%1/itens-produto").arg(id)).first().json(),
             (QJsonObject{{"produto_id", 18}, {"quantidade", 2.5}, {"preco_unitario", 49.9}}));
@@ -207,8 +207,7 @@ private slots:
         QCOMPARE(ordem->total, 8.5);
 
         // Finished with the payment label; the list shows the server's status.
-        QCOMPARE(awaitTask(provider->finalizarOrdem(id, OrdensServicoProvider::corpoFinalizar("PIX"))),
-                 Desfecho::Registrado);
+        QCOMPARE(awaitTask(provider->finalizarOrdem(id, FinalizacaoOsDraft{"PIX"})), Desfecho::Registrado);
         QCOMPARE(server().requestsTo(POST, kPath + QStringLiteral("/%1/finalizar").arg(id)).first().json(),
                  (QJsonObject{{"forma_pagamento", "PIX"}}));
         QCOMPARE(loads().size(), 2);
@@ -218,12 +217,10 @@ private slots:
         QVERIFY(!ordem->dataTermino.value_or(QString()).isEmpty());
 
         // A finished order refuses items and a second finish.
-        QVERIFY(!awaitTask(
-            provider->adicionarItemServico(id, OrdensServicoProvider::corpoItemServico(1, 1, 10))));
+        QVERIFY(!awaitTask(provider->adicionarItemServico(id, OsItemDraft{1, 1, 10})));
         QCOMPARE(provider->error(),
                  std::optional<QString>(QStringLiteral("Ordem de servico finalizada nao pode ser alterada")));
-        QCOMPARE(awaitTask(provider->finalizarOrdem(id, OrdensServicoProvider::corpoFinalizar("Dinheiro"))),
-                 Desfecho::Falhou);
+        QCOMPARE(awaitTask(provider->finalizarOrdem(id, FinalizacaoOsDraft{"Dinheiro"})), Desfecho::Falhou);
         QCOMPARE(loads().size(), 2);
     }
 
@@ -236,8 +233,7 @@ private slots:
         QCOMPARE(provider->ordens().first().status, QStringLiteral("cancelada"));
 
         QSignalSpy changed(provider.get(), &OrdensServicoProvider::changed);
-        const OsEscrita item = awaitTask(
-            provider->adicionarItemProduto(id, OrdensServicoProvider::corpoItemProduto(1, 1, 27.9)));
+        const OsEscrita item = awaitTask(provider->adicionarItemProduto(id, OsItemDraft{1, 1, 27.9}));
         QVERIFY(!item);
         QCOMPARE(provider->error(),
                  std::optional<QString>(QStringLiteral("Ordem de servico cancelada nao pode ser alterada")));
@@ -253,8 +249,7 @@ private slots:
 
     void creationAcceptedWithoutDataIsCreatedOnce() {
         server().overrideRoute(POST, kPath, DevOverride::raw(201, QByteArray(), "application/json"));
-        const OsEscrita criada = awaitTask(provider->criarOrdem(
-            OrdensServicoProvider::corpoNovaOrdem(1, QStringLiteral("2024-06-01T10:00:00.000"), "", "", "")));
+        const OsEscrita criada = awaitTask(provider->criarOrdem({.clienteId = 1, .inicio = kInicio}));
         QVERIFY(criada);
         QVERIFY(!criada.data);
         QCOMPARE(server().requestsTo(POST, kPath).size(), 1);
@@ -263,8 +258,7 @@ private slots:
     }
 
     void refusedCreationKeepsTheServersText() {
-        const OsEscrita criada = awaitTask(provider->criarOrdem(OrdensServicoProvider::corpoNovaOrdem(
-            999, QStringLiteral("2024-06-01T10:00:00.000"), "", "", "")));
+        const OsEscrita criada = awaitTask(provider->criarOrdem({.clienteId = 999, .inicio = kInicio}));
         QVERIFY(!criada);
         QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("Cliente nao encontrado")));
         QVERIFY(loads().isEmpty());
@@ -305,17 +299,17 @@ private slots:
             << QList<QJsonObject>{ordemGuardada("2024-06-01T10:11:11.999")} << false << nao;
         QTest::newRow("that day only") << QList<QJsonObject>{ordemGuardada("2024-06-01")} << false << nao;
         QTest::newRow("the same start, held before the try")
-            << QList<QJsonObject>{ordemGuardada(kInicio)} << true << nao;
-        QTest::newRow("recorded") << QList<QJsonObject>{ordemGuardada(kInicio)} << false << sim;
+            << QList<QJsonObject>{ordemGuardada(kInicioTexto)} << true << nao;
+        QTest::newRow("recorded") << QList<QJsonObject>{ordemGuardada(kInicioTexto)} << false << sim;
         QTest::newRow("recorded, to the second")
             << QList<QJsonObject>{ordemGuardada("2024-06-01T10:11:12")} << false << sim;
         QTest::newRow("recorded, written otherwise")
             << QList<QJsonObject>{ordemGuardada("2024-06-01 10:11:12.345000")} << false << sim;
         QTest::newRow("recorded, another alike held before")
-            << QList<QJsonObject>{ordemGuardada(kInicio), ordemGuardada(kInicio)} << true << sim;
+            << QList<QJsonObject>{ordemGuardada(kInicioTexto), ordemGuardada(kInicioTexto)} << true << sim;
         QTest::newRow("two alike after the try")
-            << QList<QJsonObject>{ordemGuardada(kInicio), ordemGuardada("2024-06-01T10:11:12.800")} << false
-            << int(ResultadoVerificacao::Ambiguo);
+            << QList<QJsonObject>{ordemGuardada(kInicioTexto), ordemGuardada("2024-06-01T10:11:12.800")}
+            << false << int(ResultadoVerificacao::Ambiguo);
     }
     void creationLookAlikes() {
         QFETCH(QList<QJsonObject>, servidor);
@@ -326,8 +320,7 @@ private slots:
             awaitTask(provider->carregarOrdens());
         }
         loseNextAnswer(server(), POST, kPath, false);
-        const OsEscrita criada =
-            awaitTask(provider->criarOrdem(OrdensServicoProvider::corpoNovaOrdem(4, kInicio, "", "", "")));
+        const OsEscrita criada = awaitTask(provider->criarOrdem({.clienteId = 4, .inicio = kInicio}));
         QVERIFY(!criada);
         QVERIFY(criada.incerta);
         QVERIFY(provider->error());
@@ -377,8 +370,7 @@ private slots:
         server().store().update("ordens_servico", 4, QJsonObject{{"status", statusAntes}});
         awaitTask(provider->carregarOrdens());
         loseNextAnswer(server(), POST, kPath + "/4/finalizar", false);
-        QCOMPARE(awaitTask(provider->finalizarOrdem(4, OrdensServicoProvider::corpoFinalizar("PIX"))),
-                 Desfecho::Incerto);
+        QCOMPARE(awaitTask(provider->finalizarOrdem(4, FinalizacaoOsDraft{"PIX"})), Desfecho::Incerto);
         server().store().update("ordens_servico", 4,
                                 QJsonObject{{"status", status}, {"forma_pagamento", forma}});
         server().clearLog();
@@ -417,8 +409,7 @@ private slots:
         // The details dialog reads the order before any change.
         QVERIFY(awaitTask(provider->obterOrdem(4)));
         loseNextAnswer(server(), POST, kPath + "/4/itens-produto", false);
-        const OsEscrita escrita = awaitTask(
-            provider->adicionarItemProduto(4, OrdensServicoProvider::corpoItemProduto(18, 2.5, 49.9)));
+        const OsEscrita escrita = awaitTask(provider->adicionarItemProduto(4, OsItemDraft{18, 2.5, 49.9}));
         QVERIFY(!escrita);
         QVERIFY(escrita.incerta);
         for (const QJsonObject &item : servidor)
@@ -431,43 +422,26 @@ private slots:
     // though the order was not read again between them.
     void anItemAddedIsKnownFromItsAnswer() {
         QVERIFY(awaitTask(provider->obterOrdem(4)));
-        const QJsonObject corpo = OrdensServicoProvider::corpoItemServico(1, 1, 10);
-        QVERIFY(awaitTask(provider->adicionarItemServico(4, corpo)));
+        const OsItemDraft entrega{1, 1, 10};
+        QVERIFY(awaitTask(provider->adicionarItemServico(4, entrega)));
         loseNextAnswer(server(), POST, kPath + "/4/itens-servico", false);
-        QVERIFY(awaitTask(provider->adicionarItemServico(4, corpo)).incerta);
+        QVERIFY(awaitTask(provider->adicionarItemServico(4, entrega)).incerta);
         QCOMPARE(awaitTask(provider->verificarItem()), ResultadoVerificacao::NaoRegistrado);
         // Sent again, and this time recorded before the connection went.
         loseNextAnswer(server(), POST, kPath + "/4/itens-servico", true);
-        QVERIFY(awaitTask(provider->adicionarItemServico(4, corpo)).incerta);
+        QVERIFY(awaitTask(provider->adicionarItemServico(4, entrega)).incerta);
         QCOMPARE(awaitTask(provider->verificarItem()), ResultadoVerificacao::Registrado);
         QCOMPARE(awaitTask(provider->obterOrdem(4))->itensServico.size(), 3);
     }
 
     // A refusal is an answer: nothing is unknown, and nothing is looked for.
     void aRefusalIsNoLostAnswer() {
-        QCOMPARE(awaitTask(provider->finalizarOrdem(1, OrdensServicoProvider::corpoFinalizar("PIX"))),
-                 Desfecho::Falhou);
+        QCOMPARE(awaitTask(provider->finalizarOrdem(1, FinalizacaoOsDraft{"PIX"})), Desfecho::Falhou);
         QCOMPARE(awaitTask(provider->verificarFinalizacao()), ResultadoVerificacao::NaoRegistrado);
-        const OsEscrita item =
-            awaitTask(provider->adicionarItemProduto(1, OrdensServicoProvider::corpoItemProduto(18, 1, 1)));
+        const OsEscrita item = awaitTask(provider->adicionarItemProduto(1, OsItemDraft{18, 1, 1}));
         QVERIFY(!item && !item.incerta);
         QCOMPARE(awaitTask(provider->verificarItem()), ResultadoVerificacao::NaoRegistrado);
         QVERIFY(server().requestsTo(GET, kPath + "/1").isEmpty());
-    }
-
-    void startDateOfANewOrder_data() {
-        QTest::addColumn<QDateTime>("agora");
-        QTest::addColumn<QString>("texto");
-        QTest::newRow("milliseconds")
-            << QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, 45)) << "2024-03-05T07:08:09.045";
-        QTest::newRow("whole second")
-            << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 0)) << "2024-12-31T23:59:00.000";
-    }
-
-    void startDateOfANewOrder() {
-        QFETCH(QDateTime, agora);
-        QFETCH(QString, texto);
-        QCOMPARE(OrdensServicoProvider::dataInicio(agora), texto);
     }
 };
 

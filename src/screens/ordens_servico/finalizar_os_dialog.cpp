@@ -76,8 +76,8 @@ RequestDialog::Outcome finalizada() {
 
 QCoro::Task<RequestDialog::Outcome> FinalizarOsDialog::send() {
     OrdensServicoProvider &provider = _provider;
-    const Desfecho desfecho =
-        co_await provider.finalizarOrdem(_ordem.id, OrdensServicoProvider::corpoFinalizar(formaPagamento()));
+    FinalizacaoOsDraft finalizacao{formaPagamento()};
+    const Desfecho desfecho = co_await provider.finalizarOrdem(_ordem.id, std::move(finalizacao));
     switch (desfecho) {
     case Desfecho::Registrado:
         co_return finalizada();

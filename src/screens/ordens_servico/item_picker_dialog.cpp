@@ -26,11 +26,11 @@ QString rotuloDe(const ItemPickerDialog::Opcao &opcao) {
 
 ItemPickerDialog::ItemPickerDialog(const QString &titulo, const QString &rotulo, const QString &dica,
                                    Busca busca, QList<Opcao> primeiras, OrdensServicoProvider &ordens,
-                                   qint64 ordemId, bool servico, QWidget *parent)
+                                   qint64 ordemId, OsItemDraft::Tipo tipo, QWidget *parent)
     : RequestDialog(parent)
     , _ordens(ordens)
     , _ordemId(ordemId)
-    , _servico(servico) {
+    , _tipo(tipo) {
     setObjectName(QStringLiteral("itemPickerDialog"));
     setWindowTitle(titulo);
     // The details reload once the picker closes: not before the item it sends has its answer.
@@ -93,11 +93,10 @@ std::optional<QString> ItemPickerDialog::refusal() {
 QCoro::Task<RequestDialog::Outcome> ItemPickerDialog::send() {
     _enviou = true;
     OrdensServicoProvider &ordens = _ordens;
-    QCoro::Task<OsEscrita> envio =
-        _servico ? ordens.adicionarItemServico(_ordemId, OrdensServicoProvider::corpoItemServico(
-                                                             *_escolhido, _quantidade, _precoUnitario))
-                 : ordens.adicionarItemProduto(_ordemId, OrdensServicoProvider::corpoItemProduto(
-                                                             *_escolhido, _quantidade, _precoUnitario));
+    const OsItemDraft item{.id = *_escolhido, .quantidade = _quantidade, .precoUnitario = _precoUnitario};
+    QCoro::Task<OsEscrita> envio = _tipo == OsItemDraft::Tipo::Servico
+                                       ? ordens.adicionarItemServico(_ordemId, item)
+                                       : ordens.adicionarItemProduto(_ordemId, item);
     const OsEscrita escrita = co_await std::move(envio);
     if (escrita.incerta) co_return Outcome::unknown(ordens.error().value_or(QString()));
     // A refusal closes the picker too: the details show the order as the server keeps it, and the list

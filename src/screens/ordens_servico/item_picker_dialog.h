@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/ordem_servico_draft.h"
 #include "widgets/request_dialog.h"
 
 #include <QCoroTask>
@@ -32,10 +33,10 @@ public:
     using Busca = std::function<QCoro::Task<QList<Opcao>>(QString texto)>;
 
     // `rotulo` names the search field, `dica` is its hint; `primeiras`: what the empty text found, shown at
-    // once. The item goes to order `ordemId`: a service item when `servico`, else a product item.
+    // once. The item, of kind `tipo`, goes to order `ordemId`.
     ItemPickerDialog(const QString &titulo, const QString &rotulo, const QString &dica, Busca busca,
-                     QList<Opcao> primeiras, OrdensServicoProvider &ordens, qint64 ordemId, bool servico,
-                     QWidget *parent = nullptr);
+                     QList<Opcao> primeiras, OrdensServicoProvider &ordens, qint64 ordemId,
+                     OsItemDraft::Tipo tipo, QWidget *parent = nullptr);
 
     std::optional<qint64> escolhido() const { return _escolhido; }
     // 1 when the field is blank or unreadable; the dialog sets no bounds, the server decides.
@@ -59,7 +60,7 @@ private:
 
     OrdensServicoProvider &_ordens;
     qint64 _ordemId;
-    bool _servico;
+    OsItemDraft::Tipo _tipo;
     SearchPickerModel<Opcao> *_opcoes;
     SearchPicker *_item;
     std::optional<qint64> _escolhido;

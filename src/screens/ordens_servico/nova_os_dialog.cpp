@@ -98,15 +98,17 @@ std::optional<QString> NovaOsDialog::refusal() {
     _clienteErro->setVisible(semCliente);
     Style::setError(_cliente, semCliente);
     if (semCliente) return QString(); // the field says what is wrong
-    _corpo = OrdensServicoProvider::corpoNovaOrdem(
-        _cliente->currentData().toLongLong(), OrdensServicoProvider::dataInicio(QDateTime::currentDateTime()),
-        _detalhes->toPlainText(), _pedido->text(), _observacoes->toPlainText());
+    _ordem = OrdemServicoDraft{.clienteId = _cliente->currentData().toLongLong(),
+                               .inicio = QDateTime::currentDateTime(),
+                               .detalhes = _detalhes->toPlainText(),
+                               .pedido = _pedido->text(),
+                               .observacoes = _observacoes->toPlainText()};
     return std::nullopt;
 }
 
 QCoro::Task<RequestDialog::Outcome> NovaOsDialog::send() {
     OrdensServicoProvider &provider = _ordensProvider;
-    const OsEscrita criada = co_await provider.criarOrdem(_corpo);
+    const OsEscrita criada = co_await provider.criarOrdem(_ordem);
     // The server accepted it: done, with or without the order in its answer, so it is never sent twice.
     if (criada) co_return Outcome::success();
     if (criada.incerta) co_return Outcome::unknown(provider.error().value_or(QString()));

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "models/ordem_servico_draft.h"
 #include "widgets/request_dialog.h"
 
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -42,7 +42,7 @@ private:
     QList<std::pair<qint64, QString>> _clientes;
     bool _carregandoClientes = true;
     // What send() sends, made when "Criar OS" is pressed and kept while its answer is unknown.
-    QJsonObject _corpo;
+    OrdemServicoDraft _ordem;
 
     ListBody *_clienteArea = nullptr;
     QComboBox *_cliente = nullptr;

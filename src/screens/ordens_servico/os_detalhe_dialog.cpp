@@ -315,7 +315,7 @@ namespace {
 // changed, whatever came of it. False when nothing was sent, or when the details went away meanwhile.
 QCoro::Task<bool> adicionarItem(QWidget *detalhes, QString titulo, QString rotulo, QString dica,
                                 ItemPickerDialog::Busca busca, QString nenhum, OrdensServicoProvider *ordens,
-                                qint64 ordemId, bool servico) {
+                                qint64 ordemId, OsItemDraft::Tipo tipo) {
     QPointer<QWidget> self(detalhes);
     QList<ItemPickerDialog::Opcao> primeiras;
     bool respondeu = false;
@@ -331,7 +331,7 @@ QCoro::Task<bool> adicionarItem(QWidget *detalhes, QString titulo, QString rotul
         co_return false;
     }
     QPointer<ItemPickerDialog> picker(new ItemPickerDialog(titulo, rotulo, dica, busca, std::move(primeiras),
-                                                           *ordens, ordemId, servico, detalhes));
+                                                           *ordens, ordemId, tipo, detalhes));
     co_await awaitDialog(picker);
     if (!stillShown(self) || !picker) co_return false;
     const bool enviou = picker->enviou();
@@ -353,10 +353,10 @@ QCoro::Task<> OsDetalheDialog::_adicionarServico() {
             opcoes.append({s.id, s.descricao, s.preco});
         co_return opcoes;
     };
-    const bool enviou =
-        co_await adicionarItem(this, QStringLiteral("Adicionar Servico"), QStringLiteral("Servico *"),
-                               QStringLiteral("Buscar servico..."), std::move(busca),
-                               QStringLiteral("Nenhum servico ativo cadastrado"), &_ordens, _ordemId, true);
+    const bool enviou = co_await adicionarItem(
+        this, QStringLiteral("Adicionar Servico"), QStringLiteral("Servico *"),
+        QStringLiteral("Buscar servico..."), std::move(busca),
+        QStringLiteral("Nenhum servico ativo cadastrado"), &_ordens, _ordemId, OsItemDraft::Tipo::Servico);
     if (!self || !enviou) co_return;
     co_await _carregarDetalhes();
 }
@@ -374,10 +374,10 @@ QCoro::Task<> OsDetalheDialog::_adicionarProduto() {
             if (p.ativo && !p.bloqueado) opcoes.append({p.id, p.descricao, p.precoVenda});
         co_return opcoes;
     };
-    const bool enviou =
-        co_await adicionarItem(this, QStringLiteral("Adicionar Produto"), QStringLiteral("Produto *"),
-                               QStringLiteral("Buscar por descricao ou codigo..."), std::move(busca),
-                               QStringLiteral("Nenhum produto ativo cadastrado"), &_ordens, _ordemId, false);
+    const bool enviou = co_await adicionarItem(
+        this, QStringLiteral("Adicionar Produto"), QStringLiteral("Produto *"),
+        QStringLiteral("Buscar por descricao ou codigo..."), std::move(busca),
+        QStringLiteral("Nenhum produto ativo cadastrado"), &_ordens, _ordemId, OsItemDraft::Tipo::Produto);
     if (!self || !enviou) co_return;
     co_await _carregarDetalhes();
 }
