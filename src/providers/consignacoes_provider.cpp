@@ -2,8 +2,15 @@
 
 #include "config/api_config.h"
 #include "helpers/envelope.h"
+#include "helpers/format_exception.h"
+#include "helpers/list_total.h"
 #include "models/emitente.h"
 #include "services/api_client.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QPointer>
+#include <QSet>
 
 ConsignacoesProvider::ConsignacoesProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
@@ -45,7 +52,10 @@ void ConsignacoesProvider::limparFiltros() {
 QCoro::Task<std::optional<Consignacao>> ConsignacoesProvider::obterConsignacao(qint64 id) {
     try {
         const QJsonObject answer = co_await _api->get(ApiConfig::consignacaoById(id));
-        co_return envelope::recordOrNull<Consignacao>(answer, QStringLiteral("consignacao"));
+        std::optional<Consignacao> consignacao =
+            envelope::recordOrNull<Consignacao>(answer, QStringLiteral("consignacao"));
+        if (consignacao) _lida = consignacao;
+        co_return consignacao;
     } catch (const std::exception &e) {
         _lista.fail(e);
     }
@@ -53,14 +63,25 @@ QCoro::Task<std::optional<Consignacao>> ConsignacoesProvider::obterConsignacao(q
 }
 
 QCoro::Task<CriacaoConsignacao> ConsignacoesProvider::criarConsignacao(ConsignacaoDraft consignacao) {
+    const QJsonObject corpo = consignacao.toJson();
+    QStringList conhecidas;
+    for (const Consignacao &c : _lista.rows())
+        conhecidas.append(QString::number(c.id));
+    _criacoes.iniciar(corpo, conhecidas);
+    QPointer self(this);
     QJsonObject answer;
     try {
-        std::optional<QJsonObject> body(consignacao.toJson());
+        std::optional<QJsonObject> body(corpo);
         answer = co_await _api->post(ApiConfig::consignacoes(), std::move(body));
     } catch (const std::exception &e) {
+        CriacaoConsignacao falha;
+        if (!self) co_return falha;
+        falha.incerta = _criacoes.falhou(e) == Desfecho::Incerto;
         _lista.fail(e);
-        co_return CriacaoConsignacao{};
+        co_return falha;
     }
+    if (!self) co_return CriacaoConsignacao{true, std::nullopt};
+    _criacoes.registrado();
     // A failed reload leaves its own text; the creation stands.
     co_await carregarConsignacoes();
     CriacaoConsignacao criacao;
@@ -85,10 +106,182 @@ QCoro::Task<bool> ConsignacoesProvider::cancelarConsignacao(qint64 id) {
     co_return co_await _escrever(std::move(request));
 }
 
-QCoro::Task<bool> ConsignacoesProvider::registrarAcerto(qint64 id, AcertoDraft acerto) {
-    std::optional<QJsonObject> body(acerto.toJson());
-    QCoro::Task<QJsonObject> request = _api->post(ApiConfig::consignacaoAcerto(id), std::move(body));
-    co_return co_await _escrever(std::move(request));
+namespace {
+
+// An item's sold and returned quantities, in thousandths.
+struct Quantidades {
+    qint64 vendida = 0;
+    qint64 devolvida = 0;
+
+    bool operator==(const Quantidades &) const = default;
+};
+
+// How a settlement's search names an item as the client read it: "id|sold|returned".
+QString nomeDe(const ConsignacaoItem &item) {
+    return QStringLiteral("%1|%2|%3")
+        .arg(item.id)
+        .arg(envio_incerto::milesimos(item.quantidadeVendida))
+        .arg(envio_incerto::milesimos(item.quantidadeDevolvida));
+}
+
+QHash<qint64, Quantidades> quantidadesDe(const QList<ConsignacaoItem> &itens) {
+    QHash<qint64, Quantidades> out;
+    for (const ConsignacaoItem &item : itens)
+        out.insert(item.id, {envio_incerto::milesimos(item.quantidadeVendida),
+                             envio_incerto::milesimos(item.quantidadeDevolvida)});
+    return out;
+}
+
+QHash<qint64, Quantidades> quantidadesDe(const QStringList &nomes) {
+    QHash<qint64, Quantidades> out;
+    for (const QString &nome : nomes) {
+        const QStringList partes = nome.split(u'|');
+        if (partes.size() == 3)
+            out.insert(partes.at(0).toLongLong(), {partes.at(1).toLongLong(), partes.at(2).toLongLong()});
+    }
+    return out;
+}
+
+// Both sides give the same text under `chave` (trimmed; null, absent and empty alike), or the record leaves
+// it out.
+bool mesmoTexto(const QJsonObject &registro, const QJsonObject &corpo, const QString &chave) {
+    if (!registro.contains(chave)) return true;
+    return json::textOf(registro.value(chave)).trimmed() == json::textOf(corpo.value(chave)).trimmed();
+}
+
+} // namespace
+
+QCoro::Task<Desfecho> ConsignacoesProvider::registrarAcerto(qint64 id, AcertoDraft acerto) {
+    const QJsonObject corpo = acerto.toJson();
+    // Another consignment's settlement: what was pending of one never passes for the other's.
+    if (id != _acertoDe) _acertos.esquecer();
+    _acertoDe = id;
+    QStringList antes;
+    if (_lida && _lida->id == id && _lida->itens)
+        for (const ConsignacaoItem &item : *_lida->itens)
+            antes.append(nomeDe(item));
+    _acertos.iniciar(corpo, antes);
+    QPointer self(this);
+    try {
+        std::optional<QJsonObject> body(corpo);
+        co_await _api->post(ApiConfig::consignacaoAcerto(id), std::move(body));
+    } catch (const std::exception &e) {
+        if (!self) co_return Desfecho::Falhou;
+        const Desfecho desfecho = _acertos.falhou(e);
+        _lista.fail(e);
+        co_return desfecho;
+    }
+    if (!self) co_return Desfecho::Registrado;
+    _acertos.registrado();
+    co_await carregarConsignacoes();
+    co_return Desfecho::Registrado;
+}
+
+QCoro::Task<qsizetype> ConsignacoesProvider::_procurarCriacao(EnvioIncerto envio) {
+    const QJsonObject &corpo = envio.corpo;
+    const QString tipo = json::readText(corpo, QStringLiteral("tipo"));
+    const qsizetype linhas = corpo.value(QStringLiteral("itens")).toArray().size();
+    _encontrada.reset();
+    // Those alike in what the rows show; the items, when a row leaves them out, come with the details.
+    QList<QJsonObject> parecidas;
+    QSet<qint64> vistas;
+    QList<std::optional<QDateTime>> tempos;
+    for (int pagina = 1;; ++pagina) {
+        QueryParams query{{QStringLiteral("page"), QString::number(pagina)},
+                          {QStringLiteral("per_page"), QString::number(porPagina)},
+                          {QStringLiteral("tipo"), tipo}};
+        std::optional<QueryParams> params(std::move(query));
+        const QJsonObject answer = co_await _api->get(ApiConfig::consignacoes(), std::move(params));
+        const QList<QJsonObject> rows = envelope::objects(answer, QStringLiteral("consignacoes"));
+        bool novas = false;
+        for (const QJsonObject &row : rows) {
+            const qint64 id = json::readInt(row, QStringLiteral("id"));
+            if (vistas.contains(id)) continue;
+            vistas.insert(id);
+            novas = true;
+            const QJsonValue criadoEm = row.value(QStringLiteral("criado_em"));
+            const bool semHora = criadoEm.isUndefined() || criadoEm.isNull();
+            tempos.append(semHora ? std::nullopt : json::parseIso8601(json::textOf(criadoEm)));
+            // Not held before the first try, and recorded at or after it (a row without a time: not held is
+            // all that tells).
+            if (envio.conhecidos.contains(QString::number(id))) continue;
+            if (!semHora && !envio_incerto::desde(json::textOf(criadoEm), envio.desde)) continue;
+            if (json::readText(row, QStringLiteral("tipo"), QStringLiteral("saida")) != tipo) continue;
+            if (row.contains(QStringLiteral("total_itens")) &&
+                json::readInt(row, QStringLiteral("total_itens")) != linhas)
+                continue;
+            if (!mesmoTexto(row, corpo, QStringLiteral("observacoes"))) continue;
+            parecidas.append(row);
+        }
+        const std::optional<qint64> total = paginationTotal(answer);
+        if (!novas || rows.size() < porPagina || (total && vistas.size() >= *total) ||
+            envio_incerto::passouDoInicio(tempos, envio.desde))
+            break;
+    }
+    qsizetype encontradas = 0;
+    for (const QJsonObject &row : parecidas) {
+        QJsonObject registro = row;
+        if (!row.value(QStringLiteral("itens")).isArray()) {
+            const qint64 id = json::readInt(row, QStringLiteral("id"));
+            const QJsonObject detalhes = co_await _api->get(ApiConfig::consignacaoById(id));
+            registro = envelope::objectIfAny(detalhes).value_or(QJsonObject());
+        }
+        if (!envio_incerto::mesmosItens(registro, corpo)) continue;
+        if (++encontradas == 1) _encontrada = Consignacao::fromJson(registro);
+    }
+    co_return encontradas;
+}
+
+QCoro::Task<VerificacaoConsignacao> ConsignacoesProvider::verificarCriacao() {
+    QPointer self(this);
+    const ResultadoVerificacao resultado = co_await envio_incerto::verificar(
+        this, _criacoes, [this](EnvioIncerto e) { return _procurarCriacao(std::move(e)); },
+        [this](const std::exception &e) { _lista.fail(e); });
+    VerificacaoConsignacao verificacao{resultado, std::nullopt};
+    if (!self || resultado != ResultadoVerificacao::Registrado) co_return verificacao;
+    verificacao.consignacao = _encontrada;
+    co_await carregarConsignacoes();
+    co_return verificacao;
+}
+
+QCoro::Task<qsizetype> ConsignacoesProvider::_procurarAcerto(EnvioIncerto envio) {
+    const QJsonObject answer = co_await _api->get(ApiConfig::consignacaoById(_acertoDe));
+    const std::optional<Consignacao> agora =
+        envelope::recordOrNull<Consignacao>(answer, QStringLiteral("consignacao"));
+    if (!agora || !agora->itens) throw FormatException(QStringLiteral("Consignacao sem itens na resposta"));
+    // Without the quantities read before, nothing tells what moved.
+    const QHash<qint64, Quantidades> antes = quantidadesDe(envio.conhecidos);
+    if (antes.isEmpty()) co_return 2;
+    QHash<qint64, Quantidades> esperadas = antes;
+    for (const QJsonValue &value : envio.corpo.value(QStringLiteral("itens")).toArray()) {
+        const QJsonObject lancamento = value.toObject();
+        const auto item = esperadas.find(json::readInt(lancamento, QStringLiteral("consignacao_item_id")));
+        if (item == esperadas.end()) co_return 2;
+        item->vendida +=
+            envio_incerto::milesimos(json::readDouble(lancamento, QStringLiteral("quantidade_vendida")));
+        item->devolvida +=
+            envio_incerto::milesimos(json::readDouble(lancamento, QStringLiteral("quantidade_devolvida")));
+    }
+    const QHash<qint64, Quantidades> depois = quantidadesDe(*agora->itens);
+    bool comoAntes = true;
+    bool comoEnviado = true;
+    for (auto it = antes.cbegin(); it != antes.cend(); ++it) {
+        const auto agoraItem = depois.find(it.key());
+        if (agoraItem == depois.end()) co_return 2;
+        if (*agoraItem != it.value()) comoAntes = false;
+        if (*agoraItem != esperadas.value(it.key())) comoEnviado = false;
+    }
+    if (comoEnviado) co_return 1;
+    co_return comoAntes ? 0 : 2;
+}
+
+QCoro::Task<ResultadoVerificacao> ConsignacoesProvider::verificarAcerto() {
+    QPointer self(this);
+    const ResultadoVerificacao resultado = co_await envio_incerto::verificar(
+        this, _acertos, [this](EnvioIncerto e) { return _procurarAcerto(std::move(e)); },
+        [this](const std::exception &e) { _lista.fail(e); });
+    if (self && resultado == ResultadoVerificacao::Registrado) co_await carregarConsignacoes();
+    co_return resultado;
 }
 
 QCoro::Task<QList<VendaGarantia>> ConsignacoesProvider::buscarGarantia(QString cliente, QString codigo) {

@@ -4,6 +4,7 @@
 #include "models/produto.h"
 #include "providers/consignacoes_answers.h"
 #include "providers/record_list.h"
+#include "services/envio_pendente.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -19,6 +20,15 @@ class ApiClient;
 struct CriacaoConsignacao {
     bool criada = false;
     std::optional<Consignacao> consignacao;
+    // Sent and never answered: the server may have recorded it (verificarCriacao settles it).
+    bool incerta = false;
+};
+
+// What the search for a creation whose answer never came found; Registrado brings the consignment as the
+// server keeps it.
+struct VerificacaoConsignacao {
+    ResultadoVerificacao resultado = ResultadoVerificacao::Falhou;
+    std::optional<Consignacao> consignacao;
 };
 
 // The consignments: one page of 50 under the type and status filters, with the server's count, and every
@@ -27,6 +37,9 @@ struct CriacaoConsignacao {
 // The list load, the fetch of one consignment and the three writes keep their failure in error() (the
 // writes and the fetch also notify); the writes reload the list before they answer. The searches, the
 // warranty look-up and the per-seller report let their failure reach the caller and change nothing here.
+//
+// A creation or a settlement whose answer never came is kept until its verificar* looks for it on the
+// server: it is never sent again blindly.
 class ConsignacoesProvider : public QObject {
     Q_OBJECT
 public:
@@ -52,12 +65,24 @@ public:
     void setStatus(std::optional<QString> status);
     void limparFiltros();
 
-    // The consignment with its items and settlements; none when the server sent none or on failure.
+    // The consignment with its items and settlements; none when the server sent none or on failure. The last
+    // one read is what a settlement of it starts from.
     QCoro::Task<std::optional<Consignacao>> obterConsignacao(qint64 id);
     QCoro::Task<CriacaoConsignacao> criarConsignacao(ConsignacaoDraft consignacao);
     // The server puts the stock back and reverses the settled money.
     QCoro::Task<bool> cancelarConsignacao(qint64 id);
-    QCoro::Task<bool> registrarAcerto(qint64 id, AcertoDraft acerto);
+    QCoro::Task<Desfecho> registrarAcerto(qint64 id, AcertoDraft acerto);
+
+    // A creation is looked for among the consignments of its type recorded at or after its first try (or,
+    // for a row without a time, not held before it), with its observations and every item line (product,
+    // quantity, unit price); the partner is not compared, as the records name it and the body gives its id.
+    // Found, the list is reloaded as after the creation.
+    QCoro::Task<VerificacaoConsignacao> verificarCriacao();
+    // A settlement is looked for in the consignment's items: each one's sold and returned quantities moved
+    // by what was sent since the consignment was last read (found), not at all (not found), or otherwise
+    // (someone else settled it meanwhile: nothing tells). Found, the list is reloaded as after the
+    // settlement.
+    QCoro::Task<ResultadoVerificacao> verificarAcerto();
 
     // Texts trimmed by the caller; an empty one is not sent.
     QCoro::Task<QList<VendaGarantia>> buscarGarantia(QString cliente, QString codigo);
@@ -80,9 +105,20 @@ signals:
 
 private:
     QCoro::Task<bool> _escrever(QCoro::Task<QJsonObject> request);
+    QCoro::Task<qsizetype> _procurarCriacao(EnvioIncerto envio);
+    QCoro::Task<qsizetype> _procurarAcerto(EnvioIncerto envio);
 
     ApiClient *_api;
     RecordList<Consignacao> _lista;
     std::optional<QString> _tipo;
     std::optional<QString> _status;
+
+    // The consignment obterConsignacao answered last: what a settlement of it changes.
+    std::optional<Consignacao> _lida;
+    EnvioPendente _criacoes;
+    // The consignment found by the last search for a creation.
+    std::optional<Consignacao> _encontrada;
+    EnvioPendente _acertos;
+    // The consignment of the settlement under way or whose answer never came.
+    qint64 _acertoDe = 0;
 };

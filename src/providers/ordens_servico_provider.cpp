@@ -1,52 +1,21 @@
 #include "providers/ordens_servico_provider.h"
 
 #include "config/api_config.h"
+#include "helpers/cents.h"
 #include "helpers/envelope.h"
+#include "helpers/format_exception.h"
 #include "helpers/json_readers.h"
 #include "helpers/list_total.h"
 #include "providers/running_load.h"
 #include "services/api_client.h"
 
 #include <QDateTime>
+#include <QPointer>
+#include <QSet>
 
 OrdensServicoProvider::OrdensServicoProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
     , _api(api) {}
-
-QJsonObject OrdensServicoProvider::corpoNovaOrdem(qint64 clienteId, const QString &dataInicio,
-                                                  const QString &detalhes, const QString &pedido,
-                                                  const QString &observacoes) {
-    return QJsonObject{{QStringLiteral("cliente_id"), clienteId},
-                       // The dialog offers no choice of who does the work.
-                       {QStringLiteral("prestador_id"), 1},
-                       {QStringLiteral("data_inicio"), dataInicio},
-                       {QStringLiteral("detalhes"), detalhes.trimmed()},
-                       {QStringLiteral("pedido"), pedido.trimmed()},
-                       {QStringLiteral("observacoes"), observacoes.trimmed()}};
-}
-
-QJsonObject OrdensServicoProvider::corpoItemProduto(qint64 produtoId, double quantidade,
-                                                    double precoUnitario) {
-    return QJsonObject{{QStringLiteral("produto_id"), produtoId},
-                       {QStringLiteral("quantidade"), quantidade},
-                       {QStringLiteral("preco_unitario"), precoUnitario}};
-}
-
-QJsonObject OrdensServicoProvider::corpoItemServico(qint64 servicoId, double quantidade,
-                                                    double precoUnitario) {
-    return QJsonObject{{QStringLiteral("servico_id"), servicoId},
-                       {QStringLiteral("quantidade"), quantidade},
-                       {QStringLiteral("preco_unitario"), precoUnitario}};
-}
-
-QJsonObject OrdensServicoProvider::corpoFinalizar(const QString &formaPagamento) {
-    return QJsonObject{{QStringLiteral("forma_pagamento"), formaPagamento}};
-}
-
-QString OrdensServicoProvider::dataInicio(const QDateTime &agora) {
-    // Qt keeps milliseconds only, so the microseconds that would follow are always zero and left out.
-    return agora.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-}
 
 QCoro::Task<> OrdensServicoProvider::carregarOrdens() {
     const auto ticket = _loads.start();
@@ -89,16 +58,42 @@ OsEscrita OrdensServicoProvider::_escrita(const std::optional<QJsonObject> &answ
     return OsEscrita{true, envelope::objectIfAny(*answer)};
 }
 
+QCoro::Task<std::optional<QJsonObject>>
+OrdensServicoProvider::_enviar(QString url, QJsonObject body, EnvioPendente &envio, QStringList conhecidos) {
+    envio.iniciar(body, std::move(conhecidos));
+    QPointer self(this);
+    try {
+        std::optional<QJsonObject> corpo(std::move(body));
+        QJsonObject answer = co_await _api->post(url, std::move(corpo));
+        if (self) envio.registrado();
+        co_return answer;
+    } catch (const std::exception &e) {
+        if (!self) co_return std::nullopt;
+        envio.falhou(e);
+        _error = failureText(e);
+        emit changed();
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<std::optional<OrdemServicoDetalhe>> OrdensServicoProvider::obterOrdem(qint64 id) {
     const std::optional<QJsonObject> answer = co_await _enviar(_api->get(ApiConfig::ordemServicoById(id)));
     if (!answer) co_return std::nullopt;
     const std::optional<QJsonObject> ordem = envelope::objectIfAny(*answer);
     if (!ordem) co_return std::nullopt;
-    co_return OrdemServicoDetalhe::fromJson(*ordem);
+    OrdemServicoDetalhe detalhe = OrdemServicoDetalhe::fromJson(*ordem);
+    _lidaId = id;
+    _lida = detalhe;
+    co_return detalhe;
 }
 
-QCoro::Task<OsEscrita> OrdensServicoProvider::criarOrdem(QJsonObject body) {
-    const OsEscrita escrita = _escrita(co_await _enviar(_api->post(ApiConfig::ordensServico(), body)));
+QCoro::Task<OsEscrita> OrdensServicoProvider::criarOrdem(OrdemServicoDraft ordem) {
+    QStringList conhecidas;
+    for (const OrdemServico &o : std::as_const(_ordens))
+        conhecidas.append(QString::number(o.id));
+    OsEscrita escrita =
+        _escrita(co_await _enviar(ApiConfig::ordensServico(), ordem.toJson(), _criacoes, conhecidas));
+    escrita.incerta = _criacoes.pendente().has_value();
     if (escrita) co_await carregarOrdens();
     co_return escrita;
 }
@@ -111,25 +106,155 @@ QCoro::Task<bool> OrdensServicoProvider::cancelarOrdem(qint64 id) {
     co_return true;
 }
 
-QCoro::Task<bool> OrdensServicoProvider::finalizarOrdem(qint64 id, QJsonObject body) {
-    const bool aceito = bool(co_await _enviar(_api->post(ApiConfig::osFinalizar(id), body)));
-    if (!aceito) co_return false;
+QCoro::Task<Desfecho> OrdensServicoProvider::finalizarOrdem(qint64 id, FinalizacaoOsDraft finalizacao) {
+    // Another order's finish: what was pending of one never passes for the other's.
+    if (id != _finalizacaoDe) _finalizacoes.esquecer();
+    _finalizacaoDe = id;
+    QStringList antes;
+    for (const OrdemServico &o : std::as_const(_ordens))
+        if (o.id == id) antes.append(o.status);
+    const bool aceito =
+        bool(co_await _enviar(ApiConfig::osFinalizar(id), finalizacao.toJson(), _finalizacoes, antes));
+    if (!aceito) co_return _finalizacoes.pendente() ? Desfecho::Incerto : Desfecho::Falhou;
     co_await carregarOrdens();
-    co_return true;
+    co_return Desfecho::Registrado;
 }
 
-QCoro::Task<OsEscrita> OrdensServicoProvider::adicionarItemProduto(qint64 id, QJsonObject body) {
-    co_return _escrita(co_await _enviar(_api->post(ApiConfig::osAdicionarItemProduto(id), body)));
+QCoro::Task<OsEscrita> OrdensServicoProvider::_adicionarItem(qint64 id, QString url, OsItemDraft item,
+                                                             OsItemDraft::Tipo tipo) {
+    const bool servico = tipo == OsItemDraft::Tipo::Servico;
+    if (id != _itemDe) _itens.esquecer();
+    _itemDe = id;
+    QStringList antes;
+    if (_lida && _lidaId == id)
+        for (const OrdemServicoItem &item : servico ? _lida->itensServico : _lida->itensProduto)
+            antes.append(QString::number(item.id));
+    QPointer self(this);
+    OsEscrita escrita = _escrita(co_await _enviar(std::move(url), item.toJson(tipo), _itens, antes));
+    if (!self) co_return escrita;
+    escrita.incerta = _itens.pendente().has_value();
+    // The new item is known from now on: a later one alike is told apart from it.
+    if (escrita.data && _lida && _lidaId == id) {
+        const OrdemServicoItem novo = OrdemServicoItem::fromJson(*escrita.data, servico);
+        (servico ? _lida->itensServico : _lida->itensProduto).append(novo);
+    }
+    co_return escrita;
+}
+
+QCoro::Task<OsEscrita> OrdensServicoProvider::adicionarItemProduto(qint64 id, OsItemDraft item) {
+    return _adicionarItem(id, ApiConfig::osAdicionarItemProduto(id), item, OsItemDraft::Tipo::Produto);
 }
 
 QCoro::Task<OsEscrita> OrdensServicoProvider::removerItemProduto(qint64 id, qint64 itemId) {
     co_return _escrita(co_await _enviar(_api->del(ApiConfig::osRemoverItemProduto(id, itemId))));
 }
 
-QCoro::Task<OsEscrita> OrdensServicoProvider::adicionarItemServico(qint64 id, QJsonObject body) {
-    co_return _escrita(co_await _enviar(_api->post(ApiConfig::osAdicionarItemServico(id), body)));
+QCoro::Task<OsEscrita> OrdensServicoProvider::adicionarItemServico(qint64 id, OsItemDraft item) {
+    return _adicionarItem(id, ApiConfig::osAdicionarItemServico(id), item, OsItemDraft::Tipo::Servico);
 }
 
 QCoro::Task<OsEscrita> OrdensServicoProvider::removerItemServico(qint64 id, qint64 itemId) {
     co_return _escrita(co_await _enviar(_api->del(ApiConfig::osRemoverItemServico(id, itemId))));
+}
+
+// ------------------------------------------------------------------ writes whose answer never came
+
+QCoro::Task<OrdemServicoDetalhe> OrdensServicoProvider::_detalhe(qint64 id) {
+    const QJsonObject answer = co_await _api->get(ApiConfig::ordemServicoById(id));
+    const std::optional<QJsonObject> ordem =
+        envelope::objectOrNull(answer, QStringLiteral("ordem de servico"));
+    if (!ordem) throw FormatException(QStringLiteral("Ordem de servico ausente na resposta"));
+    co_return OrdemServicoDetalhe::fromJson(*ordem);
+}
+
+QCoro::Task<qsizetype> OrdensServicoProvider::_procurarCriacao(EnvioIncerto envio) {
+    // The start sent is the moment of the first try: the one sent starts in that second.
+    const std::optional<QDateTime> inicio =
+        json::parseIso8601(json::readText(envio.corpo, QStringLiteral("data_inicio")));
+    if (!inicio) co_return 2;
+    const QDateTime segundo = inicio->addMSecs(-inicio->time().msec());
+    qsizetype encontradas = 0;
+    QSet<qint64> vistas;
+    QList<std::optional<QDateTime>> tempos;
+    for (int pagina = 1;; ++pagina) {
+        const QueryParams query{{QStringLiteral("per_page"), QString::number(pageSize)},
+                                {QStringLiteral("page"), QString::number(pagina)}};
+        const QJsonObject answer = co_await _api->get(ApiConfig::ordensServico(), query);
+        const QList<QJsonObject> rows = envelope::objects(answer, QStringLiteral("ordens de servico"));
+        bool novas = false;
+        for (const QJsonObject &row : rows) {
+            const qint64 id = json::readInt(row, QStringLiteral("id"));
+            if (vistas.contains(id)) continue;
+            vistas.insert(id);
+            novas = true;
+            const std::optional<QDateTime> comeco =
+                json::parseIso8601(json::textOf(row.value(QStringLiteral("data_inicio"))));
+            tempos.append(comeco);
+            if (envio.conhecidos.contains(QString::number(id))) continue;
+            if (comeco && comeco->toSecsSinceEpoch() == segundo.toSecsSinceEpoch()) ++encontradas;
+        }
+        const std::optional<qint64> total = paginationTotal(answer);
+        if (!novas || rows.size() < pageSize || (total && vistas.size() >= *total) ||
+            envio_incerto::passouDoInicio(tempos, segundo))
+            break;
+    }
+    co_return encontradas;
+}
+
+QCoro::Task<qsizetype> OrdensServicoProvider::_procurarFinalizacao(EnvioIncerto envio) {
+    const OrdemServicoDetalhe ordem = co_await _detalhe(_finalizacaoDe);
+    if (ordem.status != QLatin1String("finalizada")) co_return 0;
+    // Finished before the try already, or by another hand with another method: nothing tells.
+    if (envio.conhecidos.contains(QStringLiteral("finalizada"))) co_return 2;
+    const QString forma = json::readText(envio.corpo, QStringLiteral("forma_pagamento")).trimmed();
+    if (ordem.formaPagamento && ordem.formaPagamento->trimmed() != forma) co_return 2;
+    co_return 1;
+}
+
+QCoro::Task<qsizetype> OrdensServicoProvider::_procurarItem(EnvioIncerto envio) {
+    const QJsonObject &corpo = envio.corpo;
+    const bool servico = corpo.contains(QStringLiteral("servico_id"));
+    const qint64 referencia =
+        json::readInt(corpo, servico ? QStringLiteral("servico_id") : QStringLiteral("produto_id"));
+    const qint64 quantidade = envio_incerto::milesimos(json::readDouble(corpo, QStringLiteral("quantidade")));
+    const Cents preco = Cents::of(json::readDouble(corpo, QStringLiteral("preco_unitario")));
+    const OrdemServicoDetalhe ordem = co_await _detalhe(_itemDe);
+    const QList<OrdemServicoItem> novos =
+        envio_incerto::novos(servico ? ordem.itensServico : ordem.itensProduto, envio.conhecidos,
+                             [](const OrdemServicoItem &item) { return QString::number(item.id); });
+    co_return qsizetype(std::count_if(novos.begin(), novos.end(), [&](const OrdemServicoItem &item) {
+        return item.referenciaId == referencia && envio_incerto::milesimos(item.quantidade) == quantidade &&
+               Cents::of(item.precoUnitario) == preco;
+    }));
+}
+
+QCoro::Task<ResultadoVerificacao>
+OrdensServicoProvider::_verificar(EnvioPendente &envio,
+                                  QCoro::Task<qsizetype> (OrdensServicoProvider::*procurar)(EnvioIncerto)) {
+    return envio_incerto::verificar(
+        this, envio, [this, procurar](EnvioIncerto e) { return (this->*procurar)(std::move(e)); },
+        [this](const std::exception &e) {
+            _error = failureText(e);
+            emit changed();
+        });
+}
+
+QCoro::Task<ResultadoVerificacao> OrdensServicoProvider::verificarCriacao() {
+    QPointer self(this);
+    const ResultadoVerificacao resultado =
+        co_await _verificar(_criacoes, &OrdensServicoProvider::_procurarCriacao);
+    if (self && resultado == ResultadoVerificacao::Registrado) co_await carregarOrdens();
+    co_return resultado;
+}
+
+QCoro::Task<ResultadoVerificacao> OrdensServicoProvider::verificarFinalizacao() {
+    QPointer self(this);
+    const ResultadoVerificacao resultado =
+        co_await _verificar(_finalizacoes, &OrdensServicoProvider::_procurarFinalizacao);
+    if (self && resultado == ResultadoVerificacao::Registrado) co_await carregarOrdens();
+    co_return resultado;
+}
+
+QCoro::Task<ResultadoVerificacao> OrdensServicoProvider::verificarItem() {
+    return _verificar(_itens, &OrdensServicoProvider::_procurarItem);
 }

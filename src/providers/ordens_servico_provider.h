@@ -2,7 +2,9 @@
 
 #include "helpers/load_sequence.h"
 #include "models/ordem_servico.h"
+#include "models/ordem_servico_draft.h"
 #include "providers/ordens_servico_answers.h"
+#include "services/envio_pendente.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -19,6 +21,8 @@ class ApiClient;
 struct OsEscrita {
     bool aceita = false;
     std::optional<QJsonObject> data;
+    // Sent and never answered: the server may have recorded it (its verificar* settles it).
+    bool incerta = false;
 
     explicit operator bool() const { return aceita; }
 };
@@ -26,6 +30,9 @@ struct OsEscrita {
 // The service orders: the loaded first page with its search and status filter, and every service-order
 // request. No operation lets a failure reach its caller: each keeps the failure's text in error(), which the
 // list screen shows in place of its table until the next load, and answers its failure result.
+//
+// A new order, a finish or an added item whose answer never came is kept until its verificar* looks for it
+// on the server: it is never sent again blindly.
 class OrdensServicoProvider : public QObject {
     Q_OBJECT
 public:
@@ -46,26 +53,30 @@ public:
     void setStatus(std::optional<QString> status) { _status = std::move(status); }
 
     QCoro::Task<> carregarOrdens();
-    // The order with its items ("data"); none on failure or when the answer has no object there.
+    // The order with its items ("data"); none on failure or when the answer has no object there. The last one
+    // read is what an item added to it is told apart from.
     QCoro::Task<std::optional<OrdemServicoDetalhe>> obterOrdem(qint64 id);
     // Reloads the list after the server accepted the order.
-    QCoro::Task<OsEscrita> criarOrdem(QJsonObject body);
+    QCoro::Task<OsEscrita> criarOrdem(OrdemServicoDraft ordem);
     QCoro::Task<bool> cancelarOrdem(qint64 id);
-    QCoro::Task<bool> finalizarOrdem(qint64 id, QJsonObject body);
+    QCoro::Task<Desfecho> finalizarOrdem(qint64 id, FinalizacaoOsDraft finalizacao);
     // The item changes reload nothing: the details dialog fetches the order again.
-    QCoro::Task<OsEscrita> adicionarItemProduto(qint64 id, QJsonObject body);
+    QCoro::Task<OsEscrita> adicionarItemProduto(qint64 id, OsItemDraft item);
     QCoro::Task<OsEscrita> removerItemProduto(qint64 id, qint64 itemId);
-    QCoro::Task<OsEscrita> adicionarItemServico(qint64 id, QJsonObject body);
+    QCoro::Task<OsEscrita> adicionarItemServico(qint64 id, OsItemDraft item);
     QCoro::Task<OsEscrita> removerItemServico(qint64 id, qint64 itemId);
 
-    // The bodies the dialogs send.
-    static QJsonObject corpoNovaOrdem(qint64 clienteId, const QString &dataInicio, const QString &detalhes,
-                                      const QString &pedido, const QString &observacoes);
-    static QJsonObject corpoItemProduto(qint64 produtoId, double quantidade, double precoUnitario);
-    static QJsonObject corpoItemServico(qint64 servicoId, double quantidade, double precoUnitario);
-    static QJsonObject corpoFinalizar(const QString &formaPagamento);
-    // The start of a new order: local time without a zone, with milliseconds ("2024-05-10T14:03:07.120").
-    static QString dataInicio(const QDateTime &agora);
+    // A new order is looked for among the orders the server lists, not held before the try, by its start
+    // ("data_inicio", the moment of the first try as sent, to the second). Found, the list is reloaded as
+    // after the creation.
+    QCoro::Task<ResultadoVerificacao> verificarCriacao();
+    // A finish is found when the order shows "finalizada" with the method sent; still open (or cancelled) it
+    // is not; finished with another method, or already finished before the try, nothing tells. Found, the
+    // list is reloaded as after the finish.
+    QCoro::Task<ResultadoVerificacao> verificarFinalizacao();
+    // An added item is looked for among the order's items of its kind that were not there when the order
+    // was last read, by service or product, quantity and unit price.
+    QCoro::Task<ResultadoVerificacao> verificarItem();
 
 signals:
     void changed();
@@ -73,7 +84,18 @@ signals:
 private:
     // One request: its answer, or none after keeping the failure's text.
     QCoro::Task<std::optional<QJsonObject>> _enviar(QCoro::Task<QJsonObject> request);
+    // The same for a write whose answer may be lost: one never answered stays pending in `envio`.
+    QCoro::Task<std::optional<QJsonObject>> _enviar(QString url, QJsonObject body, EnvioPendente &envio,
+                                                    QStringList conhecidos);
     static OsEscrita _escrita(const std::optional<QJsonObject> &answer);
+    QCoro::Task<OsEscrita> _adicionarItem(qint64 id, QString url, OsItemDraft item, OsItemDraft::Tipo tipo);
+    // The order's details as a search reads them.
+    QCoro::Task<OrdemServicoDetalhe> _detalhe(qint64 id);
+    QCoro::Task<qsizetype> _procurarCriacao(EnvioIncerto envio);
+    QCoro::Task<qsizetype> _procurarFinalizacao(EnvioIncerto envio);
+    QCoro::Task<qsizetype> _procurarItem(EnvioIncerto envio);
+    QCoro::Task<ResultadoVerificacao>
+    _verificar(EnvioPendente &envio, QCoro::Task<qsizetype> (OrdensServicoProvider::*procurar)(EnvioIncerto));
 
     ApiClient *_api;
     QList<OrdemServico> _ordens;
@@ -83,4 +105,13 @@ private:
     std::optional<QString> _busca;
     std::optional<QString> _status;
     LoadSequence _loads;
+
+    // The order obterOrdem answered last, with the items added to it since.
+    qint64 _lidaId = 0;
+    std::optional<OrdemServicoDetalhe> _lida;
+    EnvioPendente _criacoes;
+    EnvioPendente _finalizacoes;
+    qint64 _finalizacaoDe = 0;
+    EnvioPendente _itens;
+    qint64 _itemDe = 0;
 };

@@ -37,13 +37,8 @@ bool mesmoTextoSeDito(const QJsonObject &registro, const QJsonObject &corpo, con
     return json::textOf(lado).trimmed() == json::textOf(corpo.value(chave)).trimmed();
 }
 
-// A quantity in thousandths (grams of a kilogram), the precision every quantity field keeps.
 qint64 milesimos(const QJsonValue &value) {
-    const double quantidade = json::parseDouble(value);
-    // Beyond any stock: one value for all of them, never equal to a real quantity.
-    if (!std::isfinite(quantidade) || std::abs(quantidade) >= 9.0e15)
-        return std::numeric_limits<qint64>::min();
-    return std::llround(quantidade * 1000.0);
+    return envio_incerto::milesimos(json::parseDouble(value));
 }
 
 QJsonArray listaDe(const QJsonObject &registro, const QString &chave) {
@@ -135,10 +130,30 @@ bool temConteudo(const QJsonObject &registrada, const QJsonObject &corpo) {
     return !corpo.contains(kPagamentos) || registrada.value(kPagamentos).isArray();
 }
 
-bool mesmaVenda(const QJsonObject &registrada, const QJsonObject &corpo) {
-    const QJsonArray registrados = listaDe(registrada, kItens);
+bool mesmosItens(const QJsonObject &registro, const QJsonObject &corpo) {
+    const QJsonArray registrados = listaDe(registro, kItens);
     const bool servicos = nomeiaServicos(registrados);
-    if (itensDe(registrados, servicos) != itensDe(listaDe(corpo, kItens), servicos)) return false;
+    return itensDe(registrados, servicos) == itensDe(listaDe(corpo, kItens), servicos);
+}
+
+qint64 milesimos(double quantidade) {
+    // Beyond any stock: one value for all of them, never equal to a real quantity.
+    if (!std::isfinite(quantidade) || std::abs(quantidade) >= 9.0e15)
+        return std::numeric_limits<qint64>::min();
+    return std::llround(quantidade * 1000.0);
+}
+
+bool passouDoInicio(const QList<std::optional<QDateTime>> &tempos, const QDateTime &inicio) {
+    if (tempos.isEmpty()) return false;
+    for (qsizetype i = 0; i < tempos.size(); ++i) {
+        if (!tempos.at(i)) return false;
+        if (i > 0 && *tempos.at(i) > *tempos.at(i - 1)) return false;
+    }
+    return *tempos.last() < inicio;
+}
+
+bool mesmaVenda(const QJsonObject &registrada, const QJsonObject &corpo) {
+    if (!mesmosItens(registrada, corpo)) return false;
     if (!corpo.contains(kPagamentos)) return true;
     return pagamentosDe(listaDe(registrada, kPagamentos)) == pagamentosDe(listaDe(corpo, kPagamentos));
 }

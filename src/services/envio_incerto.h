@@ -77,6 +77,17 @@ bool temConteudo(const QJsonObject &registrada, const QJsonObject &corpo);
 // Whether the document carries the body's items (product or service, quantity, unit price) and payments
 // (method, amount), in any order. A document whose items name no service is not held to the body's services.
 bool mesmaVenda(const QJsonObject &registrada, const QJsonObject &corpo);
+// Whether the record carries the body's "itens" (product or service, quantity to a thousandth, unit price to
+// a cent), in any order, and no other.
+bool mesmosItens(const QJsonObject &registro, const QJsonObject &corpo);
+// A quantity in thousandths, the precision every quantity field keeps (one value beyond any stock for what
+// is no finite number).
+qint64 milesimos(double quantidade);
+
+// Whether a list read page by page for such a write has passed its first try: the times of its rows so far,
+// in the list's order (none for a row without a readable one), never grow and the last is older than
+// `inicio`, so the pages still to come hold older records only. A list in any other order is read to its end.
+bool passouDoInicio(const QList<std::optional<QDateTime>> &tempos, const QDateTime &inicio);
 
 // The same for a return ("data_devolucao", "venda_id", "tipo", "forma_restituicao", "motivo").
 bool devolucaoCandidata(const QJsonObject &registrada, const EnvioIncerto &envio);

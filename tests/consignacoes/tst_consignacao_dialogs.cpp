@@ -7,6 +7,7 @@
 
 #include "consignacoes_fixture.h"
 #include "helpers/formatting.h"
+#include "lost_answer.h"
 #include "printing/print_service.h"
 #include "screens/consignacoes/acerto_dialog.h"
 #include "screens/consignacoes/detalhes_dialog.h"
@@ -318,6 +319,65 @@ private slots:
         QCOMPARE(d->result(), int(QDialog::Accepted));
         QCOMPARE(d->escolhido()->nome, QStringLiteral("Maria Aparecida Souza"));
         QCOMPARE(d->escolhido()->id, QJsonValue(1));
+    }
+
+    // A creation or a settlement whose answer was lost is looked for before it goes again: one record,
+    // whether the server recorded the first try or not.
+    void lostAnswers_data() {
+        QTest::addColumn<bool>("criacao");
+        QTest::addColumn<bool>("registrou");
+        for (const bool criacao : {true, false}) {
+            const char *escrita = criacao ? "creation" : "settlement";
+            QTest::addRow("%s recorded, then the connection dropped", escrita) << criacao << true;
+            QTest::addRow("%s dropped before recording", escrita) << criacao << false;
+        }
+    }
+    void lostAnswers() {
+        QFETCH(bool, criacao);
+        QFETCH(bool, registrou);
+        DevServer &server = f->server();
+        if (criacao) {
+            QPointer<NovaConsignacaoDialog> d = mostrar(new NovaConsignacaoDialog(provider(), janela.get()));
+            QVERIFY(escolherAna(d));
+            QVERIFY(adicionarBolo(d));
+            const qsizetype antes = server.store().all("consignacoes").size();
+            const int envios =
+                confirmTwiceOverALostAnswer(d, server, POST, ConsignacoesFixture::kPath, registrou, [&] {
+                    buttonNamed(d, QStringLiteral("Criar Consignação"))->click();
+                });
+            QCOMPARE(envios, registrou ? 1 : 2);
+            QCOMPARE(server.store().all("consignacoes").size(), antes + 1);
+            QTRY_COMPARE(snackText(janela.get()), QStringLiteral("Consignação 000005 criada"));
+            return;
+        }
+        QPointer<AcertoDialog> d = mostrar(new AcertoDialog(provider(), registro(1), janela.get(), junho()));
+        d->vendas().first()->produto()->setCurrentIndex(0);
+        QTest::keyClicks(d->vendas().first()->quantidade(), "2");
+        QTest::keyClicks(d->devolucoes().at(1), "3");
+        const int envios = confirmTwiceOverALostAnswer(
+            d, server, POST, QStringLiteral("/api/consignacoes/1/acerto"), registrou,
+            [&] { buttonNamed(d, QStringLiteral("Registrar Acerto"))->click(); });
+        QCOMPARE(envios, registrou ? 1 : 2);
+        QTRY_COMPARE(snackText(janela.get()), QStringLiteral("Acerto registrado com sucesso"));
+        const Consignacao c = registro(1);
+        QCOMPARE(c.acertos->size(), 1);
+        QCOMPARE(c.itens->at(0).quantidadeVendida, 2.0);
+        QCOMPARE(c.itens->at(1).quantidadeDevolvida, 3.0);
+    }
+
+    // While its answer is unknown the dialog says so, and keeps what was sent as it was.
+    void aLostCreationKeepsWhatWasSent() {
+        QPointer<NovaConsignacaoDialog> d = mostrar(new NovaConsignacaoDialog(provider(), janela.get()));
+        QVERIFY(escolherAna(d));
+        QVERIFY(adicionarBolo(d));
+        loseNextAnswer(f->server(), POST, ConsignacoesFixture::kPath, false);
+        d->submit();
+        QTRY_VERIFY(d->isAnswerLost());
+        QVERIFY(labelTexts(d).join('\n').contains(
+            QStringLiteral("Nao foi possivel confirmar se a consignação foi registrada.")));
+        QVERIFY(!d->linhas().first()->quantidade()->isEnabled());
+        QVERIFY(!d->observacoes()->isEnabled());
+        QVERIFY(!d->buscaProduto()->isEnabled());
     }
 
     // ------------------------------------------------------------------ details

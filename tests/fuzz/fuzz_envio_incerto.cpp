@@ -47,6 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         FUZZ_EXPECT(linha.value(QStringLiteral("itens")).toArray().size() == 2);
     // Whatever a document holds, it is the same as itself, and its items in another order too.
     FUZZ_EXPECT(envio_incerto::mesmaVenda(linha, linha));
+    FUZZ_EXPECT(envio_incerto::mesmosItens(linha, linha));
     FUZZ_EXPECT(envio_incerto::mesmaDevolucao(linha, linha));
     QJsonObject invertida = linha;
     QJsonArray itens;

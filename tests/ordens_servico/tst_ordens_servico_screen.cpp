@@ -15,6 +15,7 @@
 #include "context_fixture.h"
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
+#include "lost_answer.h"
 #include "providers/clientes_provider.h"
 #include "providers/ordens_servico_provider.h"
 #include "providers/produtos_provider.h"
@@ -718,6 +719,90 @@ private slots:
         // The details show the label as stored.
         QPointer<OsDetalheDialog> d = openDetails("000003");
         QCOMPARE(d->findChild<QLabel *>(QStringLiteral("info_Forma Pagamento"))->accessibleName(), forma);
+    }
+
+    // A new order, an item and a finish whose answer was lost are looked for before they go again: one
+    // record, whether the server recorded the first try or not.
+    void lostAnswers_data() {
+        QTest::addColumn<QString>("escrita");
+        QTest::addColumn<bool>("registrou");
+        for (const char *escrita : {"new order", "item", "finish"}) {
+            QTest::addRow("%s recorded, then the connection dropped", escrita) << escrita << true;
+            QTest::addRow("%s dropped before recording", escrita) << escrita << false;
+        }
+    }
+    void lostAnswers() {
+        QFETCH(QString, escrita);
+        QFETCH(bool, registrou);
+        showScreen();
+        if (escrita == u"new order") {
+            buttonNamed(screen.get(), QStringLiteral("Nova OS"))->click();
+            QPointer<NovaOsDialog> nova = dialog<NovaOsDialog>();
+            QTRY_VERIFY(!nova->carregandoClientes());
+            campo<QComboBox>(nova, "Cliente *")->setCurrentIndex(0);
+            QTest::keyClicks(campo(nova, "Pedido / Referencia"), QStringLiteral("PED-77"));
+            const qsizetype antes = server().store().all("ordens_servico").size();
+            const int envios = confirmTwiceOverALostAnswer(nova, server(), POST, kPath, registrou, [&] {
+                buttonNamed(nova, QStringLiteral("Criar OS"))->click();
+            });
+            QCOMPARE(envios, registrou ? 1 : 2);
+            QCOMPARE(server().store().all("ordens_servico").size(), antes + 1);
+            // Sent again as it went first, started when "Criar OS" was first pressed.
+            const QList<DevRequest> posts = server().requestsTo(POST, kPath);
+            QCOMPARE(posts.first().json(), posts.last().json());
+            QTRY_VERIFY(rowOf("000005") >= 0);
+        } else if (escrita == u"item") {
+            QPointer<OsDetalheDialog> d = openDetails("000004");
+            QPointer<ItemPickerDialog> p = picker(d, QStringLiteral("Adicionar produto"));
+            choose(p, "Arroz");
+            const int envios =
+                confirmTwiceOverALostAnswer(p, server(), POST, kPath + "/4/itens-produto", registrou,
+                                            [&] { buttonNamed(p, QStringLiteral("Adicionar"))->click(); });
+            QCOMPARE(envios, registrou ? 1 : 2);
+            QTRY_COMPARE(itemLines(d).size(), 2);
+            QCOMPARE(server()
+                         .store()
+                         .find("ordens_servico_itens_produto",
+                               [](const QJsonObject &i) { return i.value("ordem_id").toInteger() == 4; })
+                         .size(),
+                     1);
+            d->reject();
+        } else {
+            act("000004", QStringLiteral("Finalizar"));
+            QPointer<FinalizarOsDialog> finalizar = dialog<FinalizarOsDialog>();
+            const int envios = confirmTwiceOverALostAnswer(
+                finalizar, server(), POST, kPath + "/4/finalizar", registrou,
+                [&] { buttonNamed(finalizar, QStringLiteral("Finalizar OS"))->click(); });
+            QCOMPARE(envios, registrou ? 1 : 2);
+            QTRY_COMPARE(snackText(screen.get()), QStringLiteral("OS finalizada com sucesso"));
+            QTRY_COMPARE(ordem("000004").status, QStringLiteral("finalizada"));
+        }
+    }
+
+    // While an item's answer is unknown the picker says so and keeps what was sent; closing it asks first,
+    // and the details then read the order again (the item may be there).
+    void aLostItemKeepsThePicker() {
+        showScreen();
+        QPointer<OsDetalheDialog> d = openDetails("000004");
+        QPointer<ItemPickerDialog> p = picker(d, QStringLiteral("Adicionar servico"));
+        choose(p, "Entrega");
+        loseNextAnswer(server(), POST, kPath + "/4/itens-servico", true);
+        buttonNamed(p, QStringLiteral("Adicionar"))->click();
+        QTRY_VERIFY(p->isAnswerLost());
+        QVERIFY(labelTexts(p).join('\n').contains(
+            QStringLiteral("Nao foi possivel confirmar se o item foi registrado.")));
+        QVERIFY(!p->campoQuantidade()->isEnabled());
+        QVERIFY(!p->campoPreco()->isEnabled());
+        const qsizetype leituras = server().requestsTo(GET, kPath + "/4").size();
+        buttonNamed(p, QStringLiteral("Cancelar"))->click();
+        ConfirmDialog *pergunta = nullptr;
+        QTRY_VERIFY((pergunta = shownDialog<ConfirmDialog>(p)));
+        pergunta->botaoConfirmar()->click();
+        QTRY_VERIFY(!p);
+        QTRY_COMPARE(itemLines(d).size(), 2);
+        QVERIFY(server().requestsTo(GET, kPath + "/4").size() > leituras);
+        QCOMPARE(server().requestsTo(POST, kPath + "/4/itens-servico").size(), 1);
+        d->reject();
     }
 
     void refusedFinishKeepsTheDialog() {

@@ -4,6 +4,7 @@
 
 #include "backend_fixture.h"
 #include "config/api_config.h"
+#include "lost_answer.h"
 #include "providers/consignacoes_provider.h"
 #include "services/api_client.h"
 #include "test_main.h"
@@ -35,6 +36,64 @@ ConsignacaoDraft rascunho() {
     d.observacoes = QStringLiteral("  Feira  ");
     d.itens = {{22, 2.0, 14.9}, {29, 1.5, 5.99}};
     return d;
+}
+
+// A line of a consignment as the server keeps it.
+QJsonObject itemGuardado(qint64 produto, double quantidade, double preco) {
+    return {{"produto_id", produto},
+            {"quantidade", quantidade},
+            {"quantidade_vendida", 0},
+            {"quantidade_devolvida", 0},
+            {"preco_unitario", preco}};
+}
+
+// The lines of rascunho() as the server keeps them.
+QJsonArray itensDoRascunho() {
+    return {itemGuardado(22, 2, 14.9), itemGuardado(29, 1.5, 5.99)};
+}
+
+// A consignment as the server keeps it, recorded `segundos` after now (none: a record without a time).
+QJsonObject guardada(std::optional<int> segundos, QJsonArray itens = itensDoRascunho(),
+                     const QString &tipo = QStringLiteral("saida"),
+                     const QString &obs = QStringLiteral("Feira")) {
+    QJsonObject c{{"tipo", tipo},        {"status", "aberta"}, {"cliente_id", 3},        {"observacoes", obs},
+                  {"valor_acertado", 0}, {"itens", itens},     {"acertos", QJsonArray()}};
+    if (segundos)
+        c.insert("criado_em",
+                 QDateTime::currentDateTime().addSecs(*segundos).toString("yyyy-MM-ddTHH:mm:ss"));
+    return c;
+}
+
+// The quantities sold and returned of consignment 1's two items (Bolo de Fuba, 3; Creme Dental, 10).
+QJsonArray itensDa1(double vendido1, double devolvido1, double vendido2, double devolvido2) {
+    return {QJsonObject{{"id", 1},
+                        {"produto_id", 22},
+                        {"quantidade", 3},
+                        {"quantidade_vendida", vendido1},
+                        {"quantidade_devolvida", devolvido1},
+                        {"preco_unitario", 14.9}},
+            QJsonObject{{"id", 2},
+                        {"produto_id", 29},
+                        {"quantidade", 10},
+                        {"quantidade_vendida", vendido2},
+                        {"quantidade_devolvida", devolvido2},
+                        {"preco_unitario", 5.99}}};
+}
+
+// A settlement of consignment 1: 2 cakes sold, 3 toothpastes returned.
+AcertoDraft acertoDa1() {
+    AcertoDraft acerto;
+    acerto.formaPagamento = QStringLiteral("dinheiro");
+    AcertoLancamento venda;
+    venda.itemId = 1;
+    venda.quantidade = 2.0;
+    venda.dataVenda = QDate(2024, 6, 1);
+    AcertoLancamento devolucao;
+    devolucao.itemId = 2;
+    devolucao.venda = false;
+    devolucao.quantidade = 3.0;
+    acerto.itens = {venda, devolucao};
+    return acerto;
 }
 
 // The consignments' shared provider against the stand-in backend: the page under its filters, the count,
@@ -281,7 +340,7 @@ private slots:
         devolucao.venda = false;
         devolucao.quantidade = 1.0;
         acerto.itens = {venda, devolucao};
-        QVERIFY(awaitTask(provider->registrarAcerto(1, acerto)));
+        QCOMPARE(awaitTask(provider->registrarAcerto(1, acerto)), Desfecho::Registrado);
         QCOMPARE(loads().size(), 1);
 
         const QJsonObject body = server().requestsTo(POST, kPath + "/1/acerto").first().json();
@@ -306,6 +365,165 @@ private slots:
             awaitTask(provider->buscarGarantia(QStringLiteral("maria"), QString()));
         QCOMPARE(achadas.first().produtoDescricao, std::optional<QString>(QStringLiteral("Bolo de Fuba")));
         QCOMPARE(achadas.first().obs(), QStringLiteral("troca em 30 dias"));
+    }
+
+    // ------------------------------------------------------------ writes whose answer never came
+
+    // rascunho() loses its answer before the server records it; what the server holds then decides the
+    // search: only a consignment of its type, observations and lines, recorded after the try (or, without a
+    // time, not held before it) passes for it; two such cannot be told apart.
+    void creationLookAlikes_data() {
+        QTest::addColumn<QList<QJsonObject>>("servidor");
+        QTest::addColumn<bool>("conhecidaAntes");
+        QTest::addColumn<int>("resultado");
+        const int nao = int(ResultadoVerificacao::NaoRegistrado);
+        const int sim = int(ResultadoVerificacao::Registrado);
+        const auto igual = [](std::optional<int> segundos) { return guardada(segundos); };
+        QTest::newRow("nothing") << QList<QJsonObject>{} << false << nao;
+        QTest::newRow("the same a minute earlier") << QList<QJsonObject>{igual(-60)} << false << nao;
+        QTest::newRow("an incoming one")
+            << QList<QJsonObject>{guardada(2, itensDoRascunho(), "entrada")} << false << nao;
+        QTest::newRow("another product")
+            << QList<QJsonObject>{guardada(2, {itemGuardado(22, 2, 14.9), itemGuardado(30, 1.5, 5.99)})}
+            << false << nao;
+        QTest::newRow("a thousandth more")
+            << QList<QJsonObject>{guardada(2, {itemGuardado(22, 2.001, 14.9), itemGuardado(29, 1.5, 5.99)})}
+            << false << nao;
+        QTest::newRow("a cent more") << QList<QJsonObject>{guardada(
+                                            2, {itemGuardado(22, 2, 14.91), itemGuardado(29, 1.5, 5.99)})}
+                                     << false << nao;
+        QTest::newRow("one line only")
+            << QList<QJsonObject>{guardada(2, {itemGuardado(22, 2, 14.9)})} << false << nao;
+        QTest::newRow("other observations")
+            << QList<QJsonObject>{guardada(2, itensDoRascunho(), "saida", "Bazar")} << false << nao;
+        QTest::newRow("without a time, held before the try")
+            << QList<QJsonObject>{igual(std::nullopt)} << true << nao;
+        QTest::newRow("the same, held before the try") << QList<QJsonObject>{igual(2)} << true << nao;
+        QTest::newRow("recorded") << QList<QJsonObject>{igual(2)} << false << sim;
+        QTest::newRow("recorded, its lines in another order")
+            << QList<QJsonObject>{guardada(2, {itemGuardado(29, 1.5, 5.99), itemGuardado(22, 2, 14.9)})}
+            << false << sim;
+        QTest::newRow("recorded without a time") << QList<QJsonObject>{igual(std::nullopt)} << false << sim;
+        QTest::newRow("recorded, another alike held before")
+            << QList<QJsonObject>{igual(std::nullopt), igual(2)} << true << sim;
+        QTest::newRow("two alike after the try")
+            << QList<QJsonObject>{igual(2), igual(3)} << false << int(ResultadoVerificacao::Ambiguo);
+    }
+    void creationLookAlikes() {
+        QFETCH(QList<QJsonObject>, servidor);
+        QFETCH(bool, conhecidaAntes);
+        QFETCH(int, resultado);
+        // What the client held before the try: the first look-alike, loaded with the list.
+        if (conhecidaAntes) {
+            server().store().create("consignacoes", servidor.takeFirst());
+            awaitTask(provider->carregarConsignacoes());
+        }
+        loseNextAnswer(server(), POST, kPath, false);
+        const CriacaoConsignacao criacao = awaitTask(provider->criarConsignacao(rascunho()));
+        QVERIFY(!criacao.criada);
+        QVERIFY(criacao.incerta);
+        QVERIFY(provider->error());
+        for (const QJsonObject &c : servidor)
+            server().store().create("consignacoes", c);
+        const VerificacaoConsignacao achada = awaitTask(provider->verificarCriacao());
+        QCOMPARE(int(achada.resultado), resultado);
+        QCOMPARE(bool(achada.consignacao), resultado == int(ResultadoVerificacao::Registrado));
+        // The consignments of the type sent were asked for.
+        const QList<DevRequest> pedidas = loads();
+        QVERIFY(std::any_of(pedidas.begin(), pedidas.end(), [](const DevRequest &r) {
+            return r.query == QStringLiteral("page=1&per_page=50&tipo=saida");
+        }));
+        QCOMPARE(server().requestsTo(POST, kPath).size(), 1);
+    }
+
+    // The search reads on from page to page while the list may still hold what was sent, and stops once it
+    // has passed the first try.
+    void creationSearchReadsThePagesItNeeds() {
+        for (int i = 0; i < 120; ++i)
+            server().store().create("consignacoes", guardada(-3720 + i, {itemGuardado(22, 1, 1)}));
+        loseNextAnswer(server(), POST, kPath, true);
+        QVERIFY(awaitTask(provider->criarConsignacao(rascunho())).incerta);
+        server().clearLog();
+        // Newest first: the one sent is on the first page, whose last row is an hour old.
+        VerificacaoConsignacao achada = awaitTask(provider->verificarCriacao());
+        QCOMPARE(achada.resultado, ResultadoVerificacao::Registrado);
+        QCOMPARE(achada.consignacao->numero, QStringLiteral("000125"));
+        QCOMPARE(loads().first().query, QStringLiteral("page=1&per_page=50&tipo=saida"));
+        QCOMPARE(loads().size(), 2); // and the reload after finding it
+
+        // Oldest first: read to its end, where the one sent is.
+        server().route(GET, kPath, [](DevServer &s, const DevRequest &r) {
+            const QJsonArray todas = s.store().all("consignacoes");
+            const int inicio = (r.queryValue("page").toInt() - 1) * 50;
+            QJsonArray pagina;
+            for (int i = inicio; i < std::min<int>(inicio + 50, int(todas.size())); ++i)
+                pagina.append(todas.at(i));
+            return DevResponse::list(pagina, todas.size());
+        });
+        loseNextAnswer(server(), POST, kPath, true);
+        QVERIFY(awaitTask(provider->criarConsignacao(rascunho())).incerta);
+        server().clearLog();
+        achada = awaitTask(provider->verificarCriacao());
+        QCOMPARE(achada.resultado, ResultadoVerificacao::Registrado);
+        QCOMPARE(achada.consignacao->numero, QStringLiteral("000126"));
+        QCOMPARE(loads().at(2).query, QStringLiteral("page=3&per_page=50&tipo=saida"));
+        QCOMPARE(loads().size(), 4);
+    }
+
+    // A settlement of consignment 1 loses its answer before the server records it: the consignment's items
+    // then tell whether it was recorded, measured from what the client read before the try.
+    void settlementLookAlikes_data() {
+        QTest::addColumn<QJsonArray>("itens");
+        QTest::addColumn<qint64>("lidaAntes");
+        QTest::addColumn<int>("resultado");
+        const int ambiguo = int(ResultadoVerificacao::Ambiguo);
+        QTest::newRow("nothing moved")
+            << itensDa1(0, 0, 0, 0) << qint64(1) << int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("moved as sent")
+            << itensDa1(2, 0, 0, 3) << qint64(1) << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("moved twice as much") << itensDa1(4, 0, 0, 6) << qint64(1) << ambiguo;
+        QTest::newRow("only the sale") << itensDa1(2, 0, 0, 0) << qint64(1) << ambiguo;
+        QTest::newRow("sold what was returned") << itensDa1(2, 0, 3, 0) << qint64(1) << ambiguo;
+        QTest::newRow("as sent, and another sale") << itensDa1(2, 0, 1, 3) << qint64(1) << ambiguo;
+        QTest::newRow("never read before") << itensDa1(2, 0, 0, 3) << qint64(0) << ambiguo;
+        QTest::newRow("another consignment read last") << itensDa1(2, 0, 0, 3) << qint64(2) << ambiguo;
+    }
+    void settlementLookAlikes() {
+        QFETCH(QJsonArray, itens);
+        QFETCH(qint64, lidaAntes);
+        QFETCH(int, resultado);
+        if (lidaAntes) QVERIFY(awaitTask(provider->obterConsignacao(lidaAntes)));
+        loseNextAnswer(server(), POST, kPath + "/1/acerto", false);
+        QCOMPARE(awaitTask(provider->registrarAcerto(1, acertoDa1())), Desfecho::Incerto);
+        QVERIFY(provider->error());
+        server().store().update("consignacoes", 1, QJsonObject{{"itens", itens}});
+        QCOMPARE(int(awaitTask(provider->verificarAcerto())), resultado);
+        QCOMPARE(server().requestsTo(POST, kPath + "/1/acerto").size(), 1);
+        // Found, the list is reloaded as after the settlement.
+        QCOMPARE(loads().size(), resultado == int(ResultadoVerificacao::Registrado) ? 1 : 0);
+    }
+
+    // A refusal is an answer: nothing is unknown, and nothing is looked for.
+    void aRefusalIsNoLostAnswer() {
+        QVERIFY(awaitTask(provider->obterConsignacao(3)));
+        QCOMPARE(awaitTask(provider->registrarAcerto(3, acertoDa1())), Desfecho::Falhou);
+        QCOMPARE(awaitTask(provider->verificarAcerto()), ResultadoVerificacao::NaoRegistrado);
+        server().overrideRoute(POST, kPath, DevOverride::json(400, {{"error", "Cliente nao encontrado"}}));
+        const CriacaoConsignacao criacao = awaitTask(provider->criarConsignacao(rascunho()));
+        QVERIFY(!criacao.criada && !criacao.incerta);
+        QCOMPARE(awaitTask(provider->verificarCriacao()).resultado, ResultadoVerificacao::NaoRegistrado);
+        QVERIFY(loads().isEmpty());
+    }
+
+    // A search that fails leaves the write unknown, its failure kept.
+    void aFailedSearchKeepsItUnknown() {
+        loseNextAnswer(server(), POST, kPath, false);
+        QVERIFY(awaitTask(provider->criarConsignacao(rascunho())).incerta);
+        server().overrideRoute(GET, kPath, DevOverride::json(500, {{"error", "Banco fora do ar"}}));
+        QCOMPARE(awaitTask(provider->verificarCriacao()).resultado, ResultadoVerificacao::Falhou);
+        QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("Banco fora do ar")));
+        server().clearOverrides();
+        QCOMPARE(awaitTask(provider->verificarCriacao()).resultado, ResultadoVerificacao::NaoRegistrado);
     }
 
     void lookUpsQuery_data() {

@@ -4,6 +4,7 @@
 
 #include "backend_fixture.h"
 #include "config/api_config.h"
+#include "lost_answer.h"
 #include "providers/ordens_servico_provider.h"
 #include "services/api_client.h"
 #include "test_main.h"
@@ -14,6 +15,30 @@ namespace tst_ordens_servico_provider {
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
 const QString kPath = QStringLiteral("/api/ordens-servico");
+
+// The start of the orders the tests open, as the body writes it ("2024-06-01T10:11:12.345").
+const QDateTime kInicio(QDate(2024, 6, 1), QTime(10, 11, 12, 345));
+const QString kInicioTexto = QStringLiteral("2024-06-01T10:11:12.345");
+
+// An order as the server keeps it, started at `inicio`.
+QJsonObject ordemGuardada(const QString &inicio) {
+    return {{"cliente_id", 4},
+            {"cliente_nome", "Padaria Sol Nascente ME"},
+            {"data_inicio", inicio},
+            {"status", "aberta"},
+            {"subtotal", 0},
+            {"desconto", 0},
+            {"total", 0}};
+}
+
+// A product item of order 4 as the server keeps it.
+QJsonObject itemProduto(qint64 produto, double quantidade, double preco, qint64 ordem = 4) {
+    return {{"ordem_id", ordem},
+            {"produto_id", produto},
+            {"quantidade", quantidade},
+            {"preco_unitario", preco},
+            {"total", quantidade * preco}};
+}
 
 QStringList numeros(const QList<OrdemServico> &ordens) {
     QStringList out;
@@ -34,8 +59,8 @@ class TestOrdensServicoProvider : public QObject {
     QList<DevRequest> loads() { return server().requestsTo(GET, kPath); }
 
     qint64 novaOrdem(qint64 clienteId) {
-        const OsEscrita criada = awaitTask(provider->criarOrdem(OrdensServicoProvider::corpoNovaOrdem(
-            clienteId, OrdensServicoProvider::dataInicio(QDateTime::currentDateTime()), "", "", "")));
+        const OsEscrita criada =
+            awaitTask(provider->criarOrdem({.clienteId = clienteId, .inicio = QDateTime::currentDateTime()}));
         if (!criada || !criada.data) return 0;
         return criada.data->value("id").toInteger();
     }
@@ -131,10 +156,11 @@ private slots:
 
     void openFillAndFinishAnOrder() {
         // Opened for a customer: the server numbers it and names the customer and the provider.
-        const QJsonObject corpo = OrdensServicoProvider::corpoNovaOrdem(
-            4, QStringLiteral("2024-06-01T10:11:12.345"), QStringLiteral("  Troca de prateleiras "),
-            QStringLiteral(" PED-7 "), QString());
-        const OsEscrita criada = awaitTask(provider->criarOrdem(corpo));
+        const OrdemServicoDraft rascunho{.clienteId = 4,
+                                         .inicio = QDateTime(QDate(2024, 6, 1), QTime(10, 11, 12, 345)),
+                                         .detalhes = QStringLiteral("  Troca de prateleiras "),
+                                         .pedido = QStringLiteral(" PED-7 ")};
+        const OsEscrita criada = awaitTask(provider->criarOrdem(rascunho));
         QVERIFY(criada);
         QVERIFY(criada.data);
         QCOMPARE(server().requestsTo(POST, kPath).first().json(),
@@ -151,10 +177,8 @@ private slots:
         QCOMPARE(provider->ordens().first().prestadorNome, std::optional<QString>("Administrador"));
 
         // A product and a service; the totals follow the items, fractions kept.
-        QVERIFY(awaitTask(
-            provider->adicionarItemProduto(id, OrdensServicoProvider::corpoItemProduto(18, 2.5, 49.9))));
-        QVERIFY(awaitTask(
-            provider->adicionarItemServico(id, OrdensServicoProvider::corpoItemServico(3, 1, 8.5))));
+        QVERIFY(awaitTask(provider->adicionarItemProduto(id, OsItemDraft{18, 2.5, 49.9})));
+        QVERIFY(awaitTask(provider->adicionarItemServico(id, OsItemDraft{3, 1, 8.5})));
         QCOMPARE(
             server().requestsTo(POST, kPath + QStringLiteral("/%1/itens-produto").arg(id)).first().json(),
             (QJsonObject{{"produto_id", 18}, {"quantidade", 2.5}, {"preco_unitario", 49.9}}));
@@ -183,7 +207,7 @@ private slots:
         QCOMPARE(ordem->total, 8.5);
 
         // Finished with the payment label; the list shows the server's status.
-        QVERIFY(awaitTask(provider->finalizarOrdem(id, OrdensServicoProvider::corpoFinalizar("PIX"))));
+        QCOMPARE(awaitTask(provider->finalizarOrdem(id, FinalizacaoOsDraft{"PIX"})), Desfecho::Registrado);
         QCOMPARE(server().requestsTo(POST, kPath + QStringLiteral("/%1/finalizar").arg(id)).first().json(),
                  (QJsonObject{{"forma_pagamento", "PIX"}}));
         QCOMPARE(loads().size(), 2);
@@ -193,11 +217,10 @@ private slots:
         QVERIFY(!ordem->dataTermino.value_or(QString()).isEmpty());
 
         // A finished order refuses items and a second finish.
-        QVERIFY(!awaitTask(
-            provider->adicionarItemServico(id, OrdensServicoProvider::corpoItemServico(1, 1, 10))));
+        QVERIFY(!awaitTask(provider->adicionarItemServico(id, OsItemDraft{1, 1, 10})));
         QCOMPARE(provider->error(),
                  std::optional<QString>(QStringLiteral("Ordem de servico finalizada nao pode ser alterada")));
-        QVERIFY(!awaitTask(provider->finalizarOrdem(id, OrdensServicoProvider::corpoFinalizar("Dinheiro"))));
+        QCOMPARE(awaitTask(provider->finalizarOrdem(id, FinalizacaoOsDraft{"Dinheiro"})), Desfecho::Falhou);
         QCOMPARE(loads().size(), 2);
     }
 
@@ -210,8 +233,7 @@ private slots:
         QCOMPARE(provider->ordens().first().status, QStringLiteral("cancelada"));
 
         QSignalSpy changed(provider.get(), &OrdensServicoProvider::changed);
-        const OsEscrita item = awaitTask(
-            provider->adicionarItemProduto(id, OrdensServicoProvider::corpoItemProduto(1, 1, 27.9)));
+        const OsEscrita item = awaitTask(provider->adicionarItemProduto(id, OsItemDraft{1, 1, 27.9}));
         QVERIFY(!item);
         QCOMPARE(provider->error(),
                  std::optional<QString>(QStringLiteral("Ordem de servico cancelada nao pode ser alterada")));
@@ -227,8 +249,7 @@ private slots:
 
     void creationAcceptedWithoutDataIsCreatedOnce() {
         server().overrideRoute(POST, kPath, DevOverride::raw(201, QByteArray(), "application/json"));
-        const OsEscrita criada = awaitTask(provider->criarOrdem(
-            OrdensServicoProvider::corpoNovaOrdem(1, QStringLiteral("2024-06-01T10:00:00.000"), "", "", "")));
+        const OsEscrita criada = awaitTask(provider->criarOrdem({.clienteId = 1, .inicio = kInicio}));
         QVERIFY(criada);
         QVERIFY(!criada.data);
         QCOMPARE(server().requestsTo(POST, kPath).size(), 1);
@@ -237,8 +258,7 @@ private slots:
     }
 
     void refusedCreationKeepsTheServersText() {
-        const OsEscrita criada = awaitTask(provider->criarOrdem(OrdensServicoProvider::corpoNovaOrdem(
-            999, QStringLiteral("2024-06-01T10:00:00.000"), "", "", "")));
+        const OsEscrita criada = awaitTask(provider->criarOrdem({.clienteId = 999, .inicio = kInicio}));
         QVERIFY(!criada);
         QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral("Cliente nao encontrado")));
         QVERIFY(loads().isEmpty());
@@ -262,19 +282,166 @@ private slots:
         QCOMPARE(provider->error().value_or(QString()), error);
     }
 
-    void startDateOfANewOrder_data() {
-        QTest::addColumn<QDateTime>("agora");
-        QTest::addColumn<QString>("texto");
-        QTest::newRow("milliseconds")
-            << QDateTime(QDate(2024, 3, 5), QTime(7, 8, 9, 45)) << "2024-03-05T07:08:09.045";
-        QTest::newRow("whole second")
-            << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 0)) << "2024-12-31T23:59:00.000";
+    // ------------------------------------------------------------ writes whose answer never came
+
+    // A new order started at kInicio loses its answer before the server records it: only an order not held
+    // before the try, started in that same second, passes for it.
+    void creationLookAlikes_data() {
+        QTest::addColumn<QList<QJsonObject>>("servidor");
+        QTest::addColumn<bool>("conhecidaAntes");
+        QTest::addColumn<int>("resultado");
+        const int nao = int(ResultadoVerificacao::NaoRegistrado);
+        const int sim = int(ResultadoVerificacao::Registrado);
+        QTest::newRow("nothing") << QList<QJsonObject>{} << false << nao;
+        QTest::newRow("a second later")
+            << QList<QJsonObject>{ordemGuardada("2024-06-01T10:11:13.345")} << false << nao;
+        QTest::newRow("a second earlier")
+            << QList<QJsonObject>{ordemGuardada("2024-06-01T10:11:11.999")} << false << nao;
+        QTest::newRow("that day only") << QList<QJsonObject>{ordemGuardada("2024-06-01")} << false << nao;
+        QTest::newRow("the same start, held before the try")
+            << QList<QJsonObject>{ordemGuardada(kInicioTexto)} << true << nao;
+        QTest::newRow("recorded") << QList<QJsonObject>{ordemGuardada(kInicioTexto)} << false << sim;
+        QTest::newRow("recorded, to the second")
+            << QList<QJsonObject>{ordemGuardada("2024-06-01T10:11:12")} << false << sim;
+        QTest::newRow("recorded, written otherwise")
+            << QList<QJsonObject>{ordemGuardada("2024-06-01 10:11:12.345000")} << false << sim;
+        QTest::newRow("recorded, another alike held before")
+            << QList<QJsonObject>{ordemGuardada(kInicioTexto), ordemGuardada(kInicioTexto)} << true << sim;
+        QTest::newRow("two alike after the try")
+            << QList<QJsonObject>{ordemGuardada(kInicioTexto), ordemGuardada("2024-06-01T10:11:12.800")}
+            << false << int(ResultadoVerificacao::Ambiguo);
+    }
+    void creationLookAlikes() {
+        QFETCH(QList<QJsonObject>, servidor);
+        QFETCH(bool, conhecidaAntes);
+        QFETCH(int, resultado);
+        if (conhecidaAntes) {
+            server().store().create("ordens_servico", servidor.takeFirst());
+            awaitTask(provider->carregarOrdens());
+        }
+        loseNextAnswer(server(), POST, kPath, false);
+        const OsEscrita criada = awaitTask(provider->criarOrdem({.clienteId = 4, .inicio = kInicio}));
+        QVERIFY(!criada);
+        QVERIFY(criada.incerta);
+        QVERIFY(provider->error());
+        QCOMPARE(server().requestsTo(POST, kPath).size(), 1);
+        for (const QJsonObject &o : servidor)
+            server().store().create("ordens_servico", o);
+        server().clearLog();
+        QCOMPARE(int(awaitTask(provider->verificarCriacao())), resultado);
+        // Every order, whatever the list screen filters.
+        QCOMPARE(loads().first().query, QStringLiteral("per_page=100&page=1"));
+        // Found, the list is reloaded as after the creation.
+        QCOMPARE(loads().size(), resultado == int(ResultadoVerificacao::Registrado) ? 2 : 1);
+        QVERIFY(server().requestsTo(POST, kPath).isEmpty());
     }
 
-    void startDateOfANewOrder() {
-        QFETCH(QDateTime, agora);
-        QFETCH(QString, texto);
-        QCOMPARE(OrdensServicoProvider::dataInicio(agora), texto);
+    // A finish with "PIX" of order 4 loses its answer before the server records it: the order's status and
+    // method then tell.
+    void finishLookAlikes_data() {
+        QTest::addColumn<QString>("statusAntes");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QJsonValue>("forma");
+        QTest::addColumn<int>("resultado");
+        const int nao = int(ResultadoVerificacao::NaoRegistrado);
+        const int ambiguo = int(ResultadoVerificacao::Ambiguo);
+        QTest::newRow("still open") << "aberta"
+                                    << "aberta" << QJsonValue() << nao;
+        QTest::newRow("under way") << "aberta"
+                                   << "em_andamento" << QJsonValue() << nao;
+        QTest::newRow("cancelled") << "aberta"
+                                   << "cancelada" << QJsonValue() << nao;
+        QTest::newRow("finished as sent")
+            << "aberta"
+            << "finalizada" << QJsonValue("PIX") << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("finished, no method kept")
+            << "em_andamento"
+            << "finalizada" << QJsonValue() << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("finished with another method") << "aberta"
+                                                      << "finalizada" << QJsonValue("Dinheiro") << ambiguo;
+        QTest::newRow("finished before the try") << "finalizada"
+                                                 << "finalizada" << QJsonValue("PIX") << ambiguo;
+    }
+    void finishLookAlikes() {
+        QFETCH(QString, statusAntes);
+        QFETCH(QString, status);
+        QFETCH(QJsonValue, forma);
+        QFETCH(int, resultado);
+        server().store().update("ordens_servico", 4, QJsonObject{{"status", statusAntes}});
+        awaitTask(provider->carregarOrdens());
+        loseNextAnswer(server(), POST, kPath + "/4/finalizar", false);
+        QCOMPARE(awaitTask(provider->finalizarOrdem(4, FinalizacaoOsDraft{"PIX"})), Desfecho::Incerto);
+        server().store().update("ordens_servico", 4,
+                                QJsonObject{{"status", status}, {"forma_pagamento", forma}});
+        server().clearLog();
+        QCOMPARE(int(awaitTask(provider->verificarFinalizacao())), resultado);
+        QCOMPARE(loads().size(), resultado == int(ResultadoVerificacao::Registrado) ? 1 : 0);
+    }
+
+    // A product item (Alcatra, 2.5 at R$ 49,90) added to order 4 loses its answer before the server records
+    // it: only an item of that product, quantity and price that was not there when the order was last read
+    // passes for it.
+    void itemLookAlikes_data() {
+        QTest::addColumn<QList<QJsonObject>>("servidor");
+        QTest::addColumn<bool>("conhecidoAntes");
+        QTest::addColumn<int>("resultado");
+        const int nao = int(ResultadoVerificacao::NaoRegistrado);
+        const int sim = int(ResultadoVerificacao::Registrado);
+        const QJsonObject igual = itemProduto(18, 2.5, 49.9);
+        QTest::newRow("nothing") << QList<QJsonObject>{} << false << nao;
+        QTest::newRow("another product") << QList<QJsonObject>{itemProduto(20, 2.5, 49.9)} << false << nao;
+        QTest::newRow("another quantity") << QList<QJsonObject>{itemProduto(18, 2.4, 49.9)} << false << nao;
+        QTest::newRow("a cent more") << QList<QJsonObject>{itemProduto(18, 2.5, 49.91)} << false << nao;
+        QTest::newRow("into another order")
+            << QList<QJsonObject>{itemProduto(18, 2.5, 49.9, 3)} << false << nao;
+        QTest::newRow("the same, there before the try") << QList<QJsonObject>{igual} << true << nao;
+        QTest::newRow("recorded") << QList<QJsonObject>{igual} << false << sim;
+        QTest::newRow("recorded, another alike there before")
+            << QList<QJsonObject>{igual, igual} << true << sim;
+        QTest::newRow("two alike after the try")
+            << QList<QJsonObject>{igual, igual} << false << int(ResultadoVerificacao::Ambiguo);
+    }
+    void itemLookAlikes() {
+        QFETCH(QList<QJsonObject>, servidor);
+        QFETCH(bool, conhecidoAntes);
+        QFETCH(int, resultado);
+        if (conhecidoAntes) server().store().create("ordens_servico_itens_produto", servidor.takeFirst());
+        // The details dialog reads the order before any change.
+        QVERIFY(awaitTask(provider->obterOrdem(4)));
+        loseNextAnswer(server(), POST, kPath + "/4/itens-produto", false);
+        const OsEscrita escrita = awaitTask(provider->adicionarItemProduto(4, OsItemDraft{18, 2.5, 49.9}));
+        QVERIFY(!escrita);
+        QVERIFY(escrita.incerta);
+        for (const QJsonObject &item : servidor)
+            server().store().create("ordens_servico_itens_produto", item);
+        QCOMPARE(int(awaitTask(provider->verificarItem())), resultado);
+        QCOMPARE(server().requestsTo(POST, kPath + "/4/itens-produto").size(), 1);
+    }
+
+    // An item the provider added is known from its answer on: one alike added next is told apart from it,
+    // though the order was not read again between them.
+    void anItemAddedIsKnownFromItsAnswer() {
+        QVERIFY(awaitTask(provider->obterOrdem(4)));
+        const OsItemDraft entrega{1, 1, 10};
+        QVERIFY(awaitTask(provider->adicionarItemServico(4, entrega)));
+        loseNextAnswer(server(), POST, kPath + "/4/itens-servico", false);
+        QVERIFY(awaitTask(provider->adicionarItemServico(4, entrega)).incerta);
+        QCOMPARE(awaitTask(provider->verificarItem()), ResultadoVerificacao::NaoRegistrado);
+        // Sent again, and this time recorded before the connection went.
+        loseNextAnswer(server(), POST, kPath + "/4/itens-servico", true);
+        QVERIFY(awaitTask(provider->adicionarItemServico(4, entrega)).incerta);
+        QCOMPARE(awaitTask(provider->verificarItem()), ResultadoVerificacao::Registrado);
+        QCOMPARE(awaitTask(provider->obterOrdem(4))->itensServico.size(), 3);
+    }
+
+    // A refusal is an answer: nothing is unknown, and nothing is looked for.
+    void aRefusalIsNoLostAnswer() {
+        QCOMPARE(awaitTask(provider->finalizarOrdem(1, FinalizacaoOsDraft{"PIX"})), Desfecho::Falhou);
+        QCOMPARE(awaitTask(provider->verificarFinalizacao()), ResultadoVerificacao::NaoRegistrado);
+        const OsEscrita item = awaitTask(provider->adicionarItemProduto(1, OsItemDraft{18, 1, 1}));
+        QVERIFY(!item && !item.incerta);
+        QCOMPARE(awaitTask(provider->verificarItem()), ResultadoVerificacao::NaoRegistrado);
+        QVERIFY(server().requestsTo(GET, kPath + "/1").isEmpty());
     }
 };
 

@@ -227,6 +227,7 @@ AcertoDialog::AcertoDialog(ConsignacoesProvider &provider, Consignacao consignac
     const QString titulo = QStringLiteral("Registrar Acerto - ") + _consignacao.numero;
     setWindowTitle(titulo);
     setClosing(Closing::NotWhileBusy);
+    setLostAnswerRecord({QStringLiteral("o acerto"), QStringLiteral("Acerto")});
     dimensionar(this, 650, 720);
 
     QVBoxLayout *raiz = DialogKit::column(this);
@@ -401,7 +402,21 @@ QCoro::Task<RequestDialog::Outcome> AcertoDialog::send() {
     acerto.itens = _montados;
     const qint64 id = _consignacao.id;
     ConsignacoesProvider &provider = _provider;
-    const bool ok = co_await provider.registrarAcerto(id, std::move(acerto));
-    if (ok) co_return Outcome::success(QStringLiteral("Acerto registrado com sucesso"));
+    const Desfecho desfecho = co_await provider.registrarAcerto(id, std::move(acerto));
+    switch (desfecho) {
+    case Desfecho::Registrado:
+        co_return Outcome::success(QStringLiteral("Acerto registrado com sucesso"));
+    case Desfecho::Incerto:
+        co_return Outcome::unknown(provider.error().value_or(QString()));
+    case Desfecho::Falhou:
+        break;
+    }
     co_return Outcome::failure(provider.error().value_or(QStringLiteral("Erro ao registrar acerto")));
+}
+
+QCoro::Task<RequestDialog::LookUp> AcertoDialog::lookUp() {
+    ConsignacoesProvider &provider = _provider;
+    const ResultadoVerificacao resultado = co_await provider.verificarAcerto();
+    co_return LookUp{resultado, Outcome::success(QStringLiteral("Acerto registrado com sucesso")),
+                     provider.error().value_or(QString())};
 }

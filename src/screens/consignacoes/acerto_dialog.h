@@ -78,7 +78,8 @@ private:
 
 // The settlement of an open or partly settled consignment: each sale on its own line (for the warranty),
 // the returns of the pending items, the payment method and observations. It cannot be confirmed twice nor
-// closed while the settlement is being recorded.
+// closed while the settlement is being recorded. A settlement whose answer never came is looked for in the
+// consignment before it goes again.
 class AcertoDialog : public RequestDialog {
     Q_OBJECT
 public:
@@ -96,6 +97,7 @@ public:
 protected:
     std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
+    QCoro::Task<LookUp> lookUp() override;
 
 private:
     Cents _valorVendido() const;

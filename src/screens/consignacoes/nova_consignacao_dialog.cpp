@@ -102,6 +102,7 @@ NovaConsignacaoDialog::NovaConsignacaoDialog(ConsignacoesProvider &provider, QWi
     , _provider(provider) {
     setObjectName(QStringLiteral("novaConsignacaoDialog"));
     setWindowTitle(QStringLiteral("Nova Consignação"));
+    setLostAnswerRecord({QStringLiteral("a consignação"), QStringLiteral("Consignação"), true});
     const QScreen *tela = parent ? parent->screen() : QGuiApplication::primaryScreen();
     const int alturaMaxima = tela ? tela->availableGeometry().height() * 85 / 100 : 640;
     resize(700, std::min(680, alturaMaxima));
@@ -349,9 +350,18 @@ QCoro::Task<RequestDialog::Outcome> NovaConsignacaoDialog::send() {
         draft.itens.append({item.produtoId, item.quantidade, item.precoUnitario});
     ConsignacoesProvider &provider = _provider;
     const CriacaoConsignacao criacao = co_await provider.criarConsignacao(std::move(draft));
-    if (criacao.criada)
-        co_return Outcome::success(
-            criacao.consignacao ? QStringLiteral("Consignação %1 criada").arg(criacao.consignacao->numero)
-                                : QStringLiteral("Consignação criada"));
+    if (criacao.criada) co_return _criada(criacao.consignacao);
+    if (criacao.incerta) co_return Outcome::unknown(provider.error().value_or(QString()));
     co_return Outcome::failure(provider.error().value_or(QString()));
+}
+
+QCoro::Task<RequestDialog::LookUp> NovaConsignacaoDialog::lookUp() {
+    ConsignacoesProvider &provider = _provider;
+    const VerificacaoConsignacao achada = co_await provider.verificarCriacao();
+    co_return LookUp{achada.resultado, _criada(achada.consignacao), provider.error().value_or(QString())};
+}
+
+RequestDialog::Outcome NovaConsignacaoDialog::_criada(const std::optional<Consignacao> &consignacao) {
+    return Outcome::success(consignacao ? QStringLiteral("Consignação %1 criada").arg(consignacao->numero)
+                                        : QStringLiteral("Consignação criada"));
 }

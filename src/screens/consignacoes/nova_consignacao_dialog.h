@@ -1,6 +1,7 @@
 #pragma once
 
 #include "helpers/cents.h"
+#include "models/consignacao.h"
 #include "models/produto.h"
 #include "providers/consignacoes_answers.h"
 #include "widgets/request_dialog.h"
@@ -58,7 +59,8 @@ private:
 
 // A new consignment: out to a reseller ("saida") or in from a supplier ("entrada"), the partner and the
 // products found by searching, their quantities and prices, and observations. It closes itself only after
-// the server recorded the consignment; closing it while the creation runs drops the answer silently.
+// the server recorded the consignment; closing it while the creation runs drops the answer silently. A
+// creation whose answer never came is looked for before it goes again.
 class NovaConsignacaoDialog : public RequestDialog {
     Q_OBJECT
 public:
@@ -78,8 +80,10 @@ public:
 protected:
     std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
+    QCoro::Task<LookUp> lookUp() override;
 
 private:
+    static Outcome _criada(const std::optional<Consignacao> &consignacao);
     Cents _valorTotal() const;
     void _removerItem(int index);
     QWidget *_secaoParceiro();

@@ -4,7 +4,6 @@
 #include "providers/ordens_servico_provider.h"
 #include "theme/app_theme.h"
 #include "widgets/snack_bar.h"
-#include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
 
 #include <QComboBox>
@@ -24,6 +23,7 @@ FinalizarOsDialog::FinalizarOsDialog(OrdemServico ordem, OrdensServicoProvider &
     setObjectName(QStringLiteral("finalizarOsDialog"));
     setWindowTitle(QStringLiteral("Finalizar Ordem de Servico"));
     setClosing(Closing::NotWhileBusy);
+    setLostAnswerRecord({QStringLiteral("a finalizacao da OS"), QStringLiteral("Finalizacao"), true});
     setFixedWidth(440);
 
     QVBoxLayout *layout = DialogKit::column(this, 6);
@@ -65,14 +65,33 @@ QString FinalizarOsDialog::formaPagamento() const {
     return _forma->currentText();
 }
 
+namespace {
+
+RequestDialog::Outcome finalizada() {
+    return RequestDialog::Outcome::success(QStringLiteral("OS finalizada com sucesso"),
+                                           SnackBar::Kind::Success);
+}
+
+} // namespace
+
 QCoro::Task<RequestDialog::Outcome> FinalizarOsDialog::send() {
-    QPointer<FinalizarOsDialog> self(this);
     OrdensServicoProvider &provider = _provider;
-    const bool ok =
-        co_await provider.finalizarOrdem(_ordem.id, OrdensServicoProvider::corpoFinalizar(formaPagamento()));
-    if (ok) co_return Outcome::success(QStringLiteral("OS finalizada com sucesso"), SnackBar::Kind::Success);
-    if (stillShown(self))
-        SnackBar::show(self, provider.error().value_or(QStringLiteral("Erro ao finalizar")),
-                       SnackBar::Kind::Failure);
-    co_return Outcome::failure();
+    FinalizacaoOsDraft finalizacao{formaPagamento()};
+    const Desfecho desfecho = co_await provider.finalizarOrdem(_ordem.id, std::move(finalizacao));
+    switch (desfecho) {
+    case Desfecho::Registrado:
+        co_return finalizada();
+    case Desfecho::Incerto:
+        co_return Outcome::unknown(provider.error().value_or(QString()));
+    case Desfecho::Falhou:
+        break;
+    }
+    co_return Outcome::failure(provider.error().value_or(QStringLiteral("Erro ao finalizar")),
+                               SnackBar::Kind::Failure);
+}
+
+QCoro::Task<RequestDialog::LookUp> FinalizarOsDialog::lookUp() {
+    OrdensServicoProvider &provider = _provider;
+    const ResultadoVerificacao resultado = co_await provider.verificarFinalizacao();
+    co_return LookUp{resultado, finalizada(), provider.error().value_or(QString())};
 }

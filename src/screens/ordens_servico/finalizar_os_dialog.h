@@ -9,7 +9,8 @@ class OrdensServicoProvider;
 class QComboBox;
 
 // Finishes an open service order with the payment method used. The server carries out the finish; the
-// method travels as its label ("Cartao Credito"), which the order keeps and its details show.
+// method travels as its label ("Cartao Credito"), which the order keeps and its details show. A finish whose
+// answer never came is looked for in the order before it goes again.
 class FinalizarOsDialog : public RequestDialog {
     Q_OBJECT
 public:
@@ -21,6 +22,7 @@ public:
 
 protected:
     QCoro::Task<Outcome> send() override;
+    QCoro::Task<LookUp> lookUp() override;
 
 private:
     OrdemServico _ordem;

@@ -2,9 +2,10 @@
 
 #include "helpers/formatting.h"
 #include "helpers/money.h"
+#include "providers/ordens_servico_provider.h"
+#include "widgets/busy_button.h"
 #include "widgets/choice_row.h"
 #include "widgets/money_field.h"
-#include "widgets/request_dialog.h"
 #include "widgets/search_picker.h"
 #include "widgets/theme_kit.h"
 
@@ -24,11 +25,17 @@ QString rotuloDe(const ItemPickerDialog::Opcao &opcao) {
 } // namespace
 
 ItemPickerDialog::ItemPickerDialog(const QString &titulo, const QString &rotulo, const QString &dica,
-                                   Busca busca, QList<Opcao> primeiras, QWidget *parent)
-    : QDialog(parent) {
+                                   Busca busca, QList<Opcao> primeiras, OrdensServicoProvider &ordens,
+                                   qint64 ordemId, OsItemDraft::Tipo tipo, QWidget *parent)
+    : RequestDialog(parent)
+    , _ordens(ordens)
+    , _ordemId(ordemId)
+    , _tipo(tipo) {
     setObjectName(QStringLiteral("itemPickerDialog"));
     setWindowTitle(titulo);
-    setModal(true);
+    // The details reload once the picker closes: not before the item it sends has its answer.
+    setClosing(Closing::NotWhileBusy);
+    setLostAnswerRecord({QStringLiteral("o item"), QStringLiteral("Item")});
     setFixedWidth(460);
 
     QVBoxLayout *layout = DialogKit::column(this, 6);
@@ -67,29 +74,40 @@ ItemPickerDialog::ItemPickerDialog(const QString &titulo, const QString &rotulo,
     layout->addLayout(valores);
     layout->addSpacing(16);
 
-    auto *botoes = new QHBoxLayout;
-    botoes->setSpacing(12);
-    botoes->addStretch(1);
-    auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    Style::set(cancelar, Style::Variant::Outlined);
-    ThemeKit::dialogButton(cancelar);
-    _adicionar = new QPushButton(QStringLiteral("Adicionar"), this);
-    ThemeKit::dialogButton(_adicionar);
-    _adicionar->setEnabled(false);
-    botoes->addWidget(cancelar);
-    botoes->addWidget(_adicionar);
-    layout->addLayout(botoes);
+    layout->addLayout(buttonRow({.confirm = QStringLiteral("Adicionar")}));
+    confirmButton()->setEnabled(false);
 
     connect(_item, &SearchPicker::escolhida, this, [this](int i) { _escolher(_opcoes->record(i)); });
     connect(_qtd, &QLineEdit::textChanged, this,
             [this](const QString &texto) { _quantidade = parseBrDouble(texto).value_or(1.0); });
     connect(_preco, &QLineEdit::textChanged, this,
             [this](const QString &texto) { _precoUnitario = parseBrDoubleOrZero(texto); });
-    connect(cancelar, &QPushButton::clicked, this, &QDialog::reject);
-    connect(_adicionar, &QPushButton::clicked, this, [this] {
-        if (_escolhido) accept();
-    });
     _item->setFocus();
+}
+
+std::optional<QString> ItemPickerDialog::refusal() {
+    if (!_escolhido) return QString(); // "Adicionar" is not even enabled
+    return std::nullopt;
+}
+
+QCoro::Task<RequestDialog::Outcome> ItemPickerDialog::send() {
+    _enviou = true;
+    OrdensServicoProvider &ordens = _ordens;
+    const OsItemDraft item{.id = *_escolhido, .quantidade = _quantidade, .precoUnitario = _precoUnitario};
+    QCoro::Task<OsEscrita> envio = _tipo == OsItemDraft::Tipo::Servico
+                                       ? ordens.adicionarItemServico(_ordemId, item)
+                                       : ordens.adicionarItemProduto(_ordemId, item);
+    const OsEscrita escrita = co_await std::move(envio);
+    if (escrita.incerta) co_return Outcome::unknown(ordens.error().value_or(QString()));
+    // A refusal closes the picker too: the details show the order as the server keeps it, and the list
+    // behind them the failure.
+    co_return Outcome::success();
+}
+
+QCoro::Task<RequestDialog::LookUp> ItemPickerDialog::lookUp() {
+    OrdensServicoProvider &ordens = _ordens;
+    const ResultadoVerificacao resultado = co_await ordens.verificarItem();
+    co_return LookUp{resultado, Outcome::success(), ordens.error().value_or(QString())};
 }
 
 void ItemPickerDialog::_escolher(const Opcao &opcao) {
@@ -98,7 +116,7 @@ void ItemPickerDialog::_escolher(const Opcao &opcao) {
     // The price field shows the entry's price; the quantity keeps its text.
     const QSignalBlocker semEco(_preco);
     _preco->setText(QString::number(opcao.preco, 'f', 2));
-    _adicionar->setEnabled(true);
+    confirmButton()->setEnabled(true);
     _marcar();
 }
 

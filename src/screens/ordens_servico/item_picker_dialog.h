@@ -1,7 +1,9 @@
 #pragma once
 
+#include "models/ordem_servico_draft.h"
+#include "widgets/request_dialog.h"
+
 #include <QCoroTask>
-#include <QDialog>
 #include <QList>
 #include <QString>
 
@@ -9,16 +11,17 @@
 #include <optional>
 
 class MoneyField;
+class OrdensServicoProvider;
 class QLineEdit;
-class QPushButton;
 class SearchPicker;
 template <typename T> class SearchPickerModel;
 
-// Picks a service or a product for a service order with its quantity and unit price. The entries are found
-// by typing part of their description or code (the first ones show before anything is typed); choosing one
-// sets the unit price to the entry's price, and the quantity keeps what was typed. Answers Accepted with an
-// entry chosen ("Adicionar" stays disabled until then); "Cancelar" sends nothing.
-class ItemPickerDialog : public QDialog {
+// Picks a service or a product for a service order with its quantity and unit price, and adds it to the
+// order. The entries are found by typing part of their description or code (the first ones show before
+// anything is typed); choosing one sets the unit price to the entry's price, and the quantity keeps what was
+// typed. "Adicionar" stays disabled until an entry is chosen; "Cancelar" sends nothing. An item whose answer
+// never came is looked for in the order before it goes again.
+class ItemPickerDialog : public RequestDialog {
     Q_OBJECT
 public:
     struct Opcao {
@@ -30,29 +33,40 @@ public:
     using Busca = std::function<QCoro::Task<QList<Opcao>>(QString texto)>;
 
     // `rotulo` names the search field, `dica` is its hint; `primeiras`: what the empty text found, shown at
-    // once.
+    // once. The item, of kind `tipo`, goes to order `ordemId`.
     ItemPickerDialog(const QString &titulo, const QString &rotulo, const QString &dica, Busca busca,
-                     QList<Opcao> primeiras, QWidget *parent = nullptr);
+                     QList<Opcao> primeiras, OrdensServicoProvider &ordens, qint64 ordemId,
+                     OsItemDraft::Tipo tipo, QWidget *parent = nullptr);
 
     std::optional<qint64> escolhido() const { return _escolhido; }
     // 1 when the field is blank or unreadable; the dialog sets no bounds, the server decides.
     double quantidade() const { return _quantidade; }
     // 0 when the field is blank or unreadable.
     double precoUnitario() const { return _precoUnitario; }
+    // Whether an item was sent: the order may have changed, whatever came of it.
+    bool enviou() const { return _enviou; }
 
     QLineEdit *campoQuantidade() const { return _qtd; }
     MoneyField *campoPreco() const { return _preco; }
+
+protected:
+    std::optional<QString> refusal() override;
+    QCoro::Task<Outcome> send() override;
+    QCoro::Task<LookUp> lookUp() override;
 
 private:
     void _escolher(const Opcao &opcao);
     void _marcar();
 
+    OrdensServicoProvider &_ordens;
+    qint64 _ordemId;
+    OsItemDraft::Tipo _tipo;
     SearchPickerModel<Opcao> *_opcoes;
     SearchPicker *_item;
     std::optional<qint64> _escolhido;
     double _quantidade = 1.0;
     double _precoUnitario = 0.0;
+    bool _enviou = false;
     QLineEdit *_qtd;
     MoneyField *_preco;
-    QPushButton *_adicionar;
 };

@@ -4,7 +4,6 @@
 #include "providers/ordens_servico_provider.h"
 #include "widgets/list_body.h"
 #include "widgets/snack_bar.h"
-#include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
 
 #include <QComboBox>
@@ -33,6 +32,7 @@ NovaOsDialog::NovaOsDialog(OrdensServicoProvider &ordens, ClientesProvider &clie
     setObjectName(QStringLiteral("novaOsDialog"));
     setWindowTitle(QStringLiteral("Nova Ordem de Servico"));
     setClosing(Closing::NotWhileBusy);
+    setLostAnswerRecord({QStringLiteral("a OS"), QStringLiteral("OS"), true});
     setFixedWidth(520);
 
     QVBoxLayout *layout = DialogKit::column(this, 6);
@@ -97,21 +97,27 @@ std::optional<QString> NovaOsDialog::refusal() {
     const bool semCliente = _cliente->currentIndex() < 0;
     _clienteErro->setVisible(semCliente);
     Style::setError(_cliente, semCliente);
-    if (!semCliente) return std::nullopt;
-    return QString(); // the field says what is wrong
+    if (semCliente) return QString(); // the field says what is wrong
+    _ordem = OrdemServicoDraft{.clienteId = _cliente->currentData().toLongLong(),
+                               .inicio = QDateTime::currentDateTime(),
+                               .detalhes = _detalhes->toPlainText(),
+                               .pedido = _pedido->text(),
+                               .observacoes = _observacoes->toPlainText()};
+    return std::nullopt;
 }
 
 QCoro::Task<RequestDialog::Outcome> NovaOsDialog::send() {
-    QPointer<NovaOsDialog> self(this);
     OrdensServicoProvider &provider = _ordensProvider;
-    const QJsonObject body = OrdensServicoProvider::corpoNovaOrdem(
-        _cliente->currentData().toLongLong(), OrdensServicoProvider::dataInicio(QDateTime::currentDateTime()),
-        _detalhes->toPlainText(), _pedido->text(), _observacoes->toPlainText());
-    const OsEscrita criada = co_await provider.criarOrdem(body);
+    const OsEscrita criada = co_await provider.criarOrdem(_ordem);
     // The server accepted it: done, with or without the order in its answer, so it is never sent twice.
     if (criada) co_return Outcome::success();
-    if (stillShown(self))
-        SnackBar::show(self, provider.error().value_or(QStringLiteral("Erro ao criar OS")),
-                       SnackBar::Kind::Failure);
-    co_return Outcome::failure();
+    if (criada.incerta) co_return Outcome::unknown(provider.error().value_or(QString()));
+    co_return Outcome::failure(provider.error().value_or(QStringLiteral("Erro ao criar OS")),
+                               SnackBar::Kind::Failure);
+}
+
+QCoro::Task<RequestDialog::LookUp> NovaOsDialog::lookUp() {
+    OrdensServicoProvider &provider = _ordensProvider;
+    const ResultadoVerificacao resultado = co_await provider.verificarCriacao();
+    co_return LookUp{resultado, Outcome::success(), provider.error().value_or(QString())};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/ordem_servico_draft.h"
 #include "widgets/request_dialog.h"
 
 #include <QList>
@@ -17,7 +18,8 @@ class ListBody;
 
 // Opens a service order for a customer. The customers offered are the first page the shared
 // ClientesProvider loads under the search the customers screen left there. Answers Accepted once the server
-// accepted the order.
+// accepted the order. An order whose answer never came is looked for before it goes again, as it was sent
+// (its start the moment "Criar OS" was first pressed).
 class NovaOsDialog : public RequestDialog {
     Q_OBJECT
 public:
@@ -32,12 +34,15 @@ public:
 protected:
     std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
+    QCoro::Task<LookUp> lookUp() override;
 
 private:
     OrdensServicoProvider &_ordensProvider;
     ClientesProvider &_clientesProvider;
     QList<std::pair<qint64, QString>> _clientes;
     bool _carregandoClientes = true;
+    // What send() sends, made when "Criar OS" is pressed and kept while its answer is unknown.
+    OrdemServicoDraft _ordem;
 
     ListBody *_clienteArea = nullptr;
     QComboBox *_cliente = nullptr;

@@ -310,17 +310,12 @@ void OsDetalheDialog::_addItens(QVBoxLayout *layout, bool servicos, bool podeMud
 
 namespace {
 
-struct ItemEscolhido {
-    qint64 id = 0;
-    double quantidade = 1.0;
-    double precoUnitario = 0.0;
-};
-
-// Offers what the search finds, starting with what it finds for nothing typed; when that is nothing, says
-// so instead. None when nothing was chosen, or when the details went away meanwhile.
-QCoro::Task<std::optional<ItemEscolhido>> escolherItem(QWidget *detalhes, QString titulo, QString rotulo,
-                                                       QString dica, ItemPickerDialog::Busca busca,
-                                                       QString nenhum) {
+// Offers what the search finds, starting with what it finds for nothing typed (when that is nothing, says so
+// instead), and adds the item chosen to the order. Answers whether an item was sent: the order may have
+// changed, whatever came of it. False when nothing was sent, or when the details went away meanwhile.
+QCoro::Task<bool> adicionarItem(QWidget *detalhes, QString titulo, QString rotulo, QString dica,
+                                ItemPickerDialog::Busca busca, QString nenhum, OrdensServicoProvider *ordens,
+                                qint64 ordemId, OsItemDraft::Tipo tipo) {
     QPointer<QWidget> self(detalhes);
     QList<ItemPickerDialog::Opcao> primeiras;
     bool respondeu = false;
@@ -330,20 +325,18 @@ QCoro::Task<std::optional<ItemEscolhido>> escolherItem(QWidget *detalhes, QStrin
     } catch (const std::exception &) {
         // The picker opens all the same: typing searches again.
     }
-    if (!stillShown(self)) co_return std::nullopt;
+    if (!stillShown(self)) co_return false;
     if (respondeu && primeiras.isEmpty()) {
         SnackBar::show(detalhes, nenhum, SnackBar::Kind::Warning);
-        co_return std::nullopt;
+        co_return false;
     }
-    QPointer<ItemPickerDialog> picker(
-        new ItemPickerDialog(titulo, rotulo, dica, busca, std::move(primeiras), detalhes));
-    const int resposta = co_await awaitDialog(picker);
-    if (!stillShown(self) || !picker) co_return std::nullopt;
-    std::optional<ItemEscolhido> escolhido;
-    if (resposta == QDialog::Accepted && picker->escolhido())
-        escolhido = ItemEscolhido{*picker->escolhido(), picker->quantidade(), picker->precoUnitario()};
+    QPointer<ItemPickerDialog> picker(new ItemPickerDialog(titulo, rotulo, dica, busca, std::move(primeiras),
+                                                           *ordens, ordemId, tipo, detalhes));
+    co_await awaitDialog(picker);
+    if (!stillShown(self) || !picker) co_return false;
+    const bool enviou = picker->enviou();
     picker->deleteLater();
-    co_return escolhido;
+    co_return enviou;
 }
 
 } // namespace
@@ -360,15 +353,11 @@ QCoro::Task<> OsDetalheDialog::_adicionarServico() {
             opcoes.append({s.id, s.descricao, s.preco});
         co_return opcoes;
     };
-    const std::optional<ItemEscolhido> item =
-        co_await escolherItem(this, QStringLiteral("Adicionar Servico"), QStringLiteral("Servico *"),
-                              QStringLiteral("Buscar servico..."), std::move(busca),
-                              QStringLiteral("Nenhum servico ativo cadastrado"));
-    if (!self || !item) co_return;
-    const QJsonObject corpo =
-        OrdensServicoProvider::corpoItemServico(item->id, item->quantidade, item->precoUnitario);
-    co_await _ordens.adicionarItemServico(_ordemId, corpo);
-    if (!self) co_return;
+    const bool enviou = co_await adicionarItem(
+        this, QStringLiteral("Adicionar Servico"), QStringLiteral("Servico *"),
+        QStringLiteral("Buscar servico..."), std::move(busca),
+        QStringLiteral("Nenhum servico ativo cadastrado"), &_ordens, _ordemId, OsItemDraft::Tipo::Servico);
+    if (!self || !enviou) co_return;
     co_await _carregarDetalhes();
 }
 
@@ -385,15 +374,11 @@ QCoro::Task<> OsDetalheDialog::_adicionarProduto() {
             if (p.ativo && !p.bloqueado) opcoes.append({p.id, p.descricao, p.precoVenda});
         co_return opcoes;
     };
-    const std::optional<ItemEscolhido> item =
-        co_await escolherItem(this, QStringLiteral("Adicionar Produto"), QStringLiteral("Produto *"),
-                              QStringLiteral("Buscar por descricao ou codigo..."), std::move(busca),
-                              QStringLiteral("Nenhum produto ativo cadastrado"));
-    if (!self || !item) co_return;
-    const QJsonObject corpo =
-        OrdensServicoProvider::corpoItemProduto(item->id, item->quantidade, item->precoUnitario);
-    co_await _ordens.adicionarItemProduto(_ordemId, corpo);
-    if (!self) co_return;
+    const bool enviou = co_await adicionarItem(
+        this, QStringLiteral("Adicionar Produto"), QStringLiteral("Produto *"),
+        QStringLiteral("Buscar por descricao ou codigo..."), std::move(busca),
+        QStringLiteral("Nenhum produto ativo cadastrado"), &_ordens, _ordemId, OsItemDraft::Tipo::Produto);
+    if (!self || !enviou) co_return;
     co_await _carregarDetalhes();
 }
 
