@@ -6,7 +6,12 @@
 
 ConfiguracoesProvider::ConfiguracoesProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
-    , _api(api) {}
+    , _api(api)
+    , _cadastroPendente(
+          this, api,
+          {ApiConfig::usuarios(), ListaDoServidor::Paginas::Nenhuma, 0, QStringLiteral("usuarios")},
+          {.campos = {QStringLiteral("login")}, .caixa = Qt::CaseInsensitive},
+          [this] { return carregarUsuarios(); }) {}
 
 QString ConfiguracoesProvider::getConfig(const QString &chave, const QString &padrao) const {
     for (const Configuracao &c : _configuracoes)
@@ -67,8 +72,12 @@ QCoro::Task<QList<Usuario>> ConfiguracoesProvider::listarUsuarios() {
 }
 
 QCoro::Task<> ConfiguracoesProvider::criarUsuario(QJsonObject dados) {
-    co_await _api->post(ApiConfig::usuarios(), dados);
+    co_await _cadastroPendente.criar(std::move(dados), cadastro_incerto::idsDe(_usuarios));
     co_await carregarUsuarios();
+}
+
+QCoro::Task<ResultadoVerificacao> ConfiguracoesProvider::verificarUsuario() {
+    return _cadastroPendente.verificar();
 }
 
 QCoro::Task<> ConfiguracoesProvider::atualizarUsuario(qint64 id, QJsonObject dados) {

@@ -12,11 +12,14 @@
 #include "models/configuracao.h"
 #include "models/emitente.h"
 #include "models/usuario.h"
+#include "services/cadastro_pendente.h"
 
 class ApiClient;
 
 // The server-side configuration entries and the system's users. The loads keep their failure in `error`;
-// the writes let the client's ApiException reach the caller.
+// the writes let the client's ApiException reach the caller. A user created whose answer never came stays
+// pending (cadastroPendente()) until verificarUsuario looks for it by its login (as the server keeps logins
+// apart, ignoring case) and the other fields sent.
 class ConfiguracoesProvider : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +45,9 @@ public:
     // "data" lists none; any failure reaches the caller.
     QCoro::Task<QList<Usuario>> listarUsuarios();
     QCoro::Task<> criarUsuario(QJsonObject dados);
+    // Looks for the user whose answer never came among every user; found, the users are reloaded.
+    QCoro::Task<ResultadoVerificacao> verificarUsuario();
+    CadastroPendente &cadastroPendente() { return _cadastroPendente; }
     QCoro::Task<> atualizarUsuario(qint64 id, QJsonObject dados);
     // The settings' user form: creates the user (no id) or updates the one with the id, from its draft.
     QCoro::Task<> salvarUsuario(std::optional<qint64> id, UsuarioDraft usuario);
@@ -68,4 +74,5 @@ private:
     std::optional<QString> _error;
     LoadSequence _configLoads;
     LoadSequence _usuarioLoads;
+    CadastroPendente _cadastroPendente;
 };
