@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "models/categoria.h"
+#include "models/categoria_draft.h"
 #include "providers/record_list.h"
 #include "services/cadastro_pendente.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/cliente.h"
+#include "models/cliente_draft.h"
 #include "models/exclusao.h"
 #include "providers/record_list.h"
 #include "services/cadastro_pendente.h"

@@ -10,6 +10,7 @@
 
 #include "models/exclusao.h"
 #include "models/fornecedor.h"
+#include "models/fornecedor_draft.h"
 #include "providers/record_list.h"
 #include "services/cadastro_pendente.h"
 

@@ -143,8 +143,9 @@ QCoro::Task<QList<Produto>> ProdutosProvider::buscarAtivos(QString texto) {
     co_return envelope::records<Produto>(answer, QStringLiteral("produtos"));
 }
 
-QCoro::Task<std::optional<qint64>> ProdutosProvider::criarCategoria(QString nome) {
-    const QJsonObject body{{QStringLiteral("nome"), nome}};
+QCoro::Task<std::optional<qint64>> ProdutosProvider::criarCategoria(CategoriaDraft categoria) {
+    const QJsonObject body = categoria.toJson();
+    const QString nome = categoria.nome.trimmed();
     const QJsonObject answer = co_await _categoriaPendente.criar(body, cadastro_incerto::idsDe(_categorias));
     std::optional<qint64> id;
     const QJsonValue valor =

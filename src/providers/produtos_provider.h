@@ -10,9 +10,11 @@
 
 #include "helpers/load_sequence.h"
 #include "models/categoria.h"
+#include "models/categoria_draft.h"
 #include "models/emitente.h"
 #include "models/exclusao.h"
 #include "models/produto.h"
+#include "models/produto_draft.h"
 #include "models/relatorio.h"
 #include "providers/produtos_answers.h"
 #include "services/api_client.h"
@@ -77,7 +79,7 @@ public:
     // The product form's quick category: creates it, then reloads the categories here. Answers its id: the
     // one the answer sends when above 0, else that of the reloaded category of the same name (ignoring case);
     // none when neither tells it.
-    QCoro::Task<std::optional<qint64>> criarCategoria(QString nome);
+    QCoro::Task<std::optional<qint64>> criarCategoria(CategoriaDraft categoria);
     // Looks for the quick category whose answer never came among every category; found, the categories
     // are reloaded and categoriaPendente().encontrado() is it.
     QCoro::Task<ResultadoVerificacao> verificarCategoria();

@@ -2,6 +2,7 @@
 
 #include "models/exclusao.h"
 #include "models/servico.h"
+#include "models/servico_draft.h"
 #include "providers/record_list.h"
 #include "services/cadastro_pendente.h"
 

@@ -327,7 +327,7 @@ private slots:
         QPointer<ClienteFormDialog> form = openForm("Ana Beatriz Lima");
         auto *tipo = campo<QComboBox>(form, "Tipo Pessoa");
         QCOMPARE(tipo->itemData(0).toString(), QStringLiteral("E"));
-        QCOMPARE(form->corpo()["tipo_pessoa"].toString(), QStringLiteral("E"));
+        QCOMPARE(form->draft().toJson()["tipo_pessoa"].toString(), QStringLiteral("E"));
         form->reject();
         QTRY_VERIFY(!form);
 

@@ -170,30 +170,31 @@ private slots:
         QVERIFY(seeded >= 2);
         QCOMPARE(f.provider.usuarios().first().login, QStringLiteral("admin"));
 
-        const QJsonObject novo{{"login", "joana"},
-                               {"nome", "Joana Lima"},
-                               {"papel", "operador"},
-                               {"senha", "segredo1"},
-                               {"perm_caixa", true}};
+        UsuarioDraft novo = joana();
+        novo.permissoes[8] = true; // "perm_caixa"
         QCOMPARE(failureOf(f.provider.criarUsuario(novo)), std::nullopt);
-        // Sent unchanged; the list is reloaded before the call returns.
-        QCOMPARE(f.backend->requestsTo("POST", "/api/configuracoes/usuarios").first().json(), novo);
+        // Sent as the draft makes it; the list is reloaded before the call returns.
+        QCOMPARE(f.backend->requestsTo("POST", "/api/configuracoes/usuarios").first().json(), novo.toJson());
         QCOMPARE(f.provider.usuarios().size(), seeded + 1);
-        const Usuario joana = f.provider.usuarios().last();
-        QCOMPARE(joana.nome, QStringLiteral("Joana Lima"));
-        QVERIFY(joana.permCaixa);
+        const Usuario criada = f.provider.usuarios().last();
+        QCOMPARE(criada.nome, QStringLiteral("Joana Lima"));
+        QVERIFY(criada.permCaixa);
 
-        QCOMPARE(failureOf(f.provider.atualizarUsuario(joana.id, {{"ativo", false}})), std::nullopt);
-        QCOMPARE(f.backend->requestsTo("PUT", QStringLiteral("/api/configuracoes/usuarios/%1").arg(joana.id))
-                     .size(),
-                 1);
+        novo.nome = QStringLiteral("Joana Lima Prado");
+        novo.senha.reset();
+        QCOMPARE(failureOf(f.provider.atualizarUsuario(criada.id, novo)), std::nullopt);
+        const QString caminho = QStringLiteral("/api/configuracoes/usuarios/%1").arg(criada.id);
+        QCOMPARE(f.backend->requestsTo("PUT", caminho).first().json(), novo.toJson());
+        QCOMPARE(f.provider.usuarios().last().nome, QStringLiteral("Joana Lima Prado"));
+        // A deactivation sends the flag alone.
+        QCOMPARE(failureOf(f.provider.inativarUsuario(criada.id)), std::nullopt);
+        QCOMPARE(f.backend->requestsTo("PUT", caminho).last().json(), (QJsonObject{{"ativo", false}}));
         QVERIFY(!f.provider.usuarios().last().ativo);
 
         // A refused write reaches the caller and reloads nothing.
         const auto loads = f.backend->requestsTo("GET", "/api/configuracoes/usuarios").size();
-        QCOMPARE(failureOf(f.provider.criarUsuario({{"login", "joana"}})),
-                 std::optional<QString>("Login ja existe"));
-        QCOMPARE(failureOf(f.provider.atualizarUsuario(999, {{"ativo", false}})),
+        QCOMPARE(failureOf(f.provider.criarUsuario(joana())), std::optional<QString>("Login ja existe"));
+        QCOMPARE(failureOf(f.provider.inativarUsuario(999)),
                  std::optional<QString>("Usuario nao encontrado"));
         QCOMPARE(f.backend->requestsTo("GET", "/api/configuracoes/usuarios").size(), loads);
     }
@@ -287,7 +288,7 @@ private slots:
         }
         const QString path = QStringLiteral("/api/configuracoes/usuarios");
         loseNextAnswer(f.backend.server(), "POST", path, false);
-        QVERIFY(failureOf(f.provider.criarUsuario(joana().toJson())));
+        QVERIFY(failureOf(f.provider.criarUsuario(joana())));
         QVERIFY(f.provider.cadastroPendente().incerto());
         for (const QJsonObject &u : servidor)
             f.backend->store().create("usuarios", u);

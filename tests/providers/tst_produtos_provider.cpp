@@ -557,7 +557,7 @@ private slots:
         awaitTask(provider->carregarCategorias());
         const QString path = QStringLiteral("/api/categorias");
         loseNextAnswer(server(), POST, path, false);
-        QVERIFY(failureOf(provider->criarCategoria(QStringLiteral("Graos"))));
+        QVERIFY(failureOf(provider->criarCategoria({QStringLiteral("Graos")})));
         QVERIFY(provider->categoriaPendente().incerto());
         for (const QString &nome : servidor)
             server().store().create("categorias", QJsonObject{{"nome", nome}, {"ativo", 1}});

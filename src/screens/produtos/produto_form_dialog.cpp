@@ -537,12 +537,12 @@ std::optional<QString> NovaCategoriaDialog::refusal() {
 }
 
 QCoro::Task<RequestDialog::Outcome> NovaCategoriaDialog::send() {
-    const QString nome = _nome->text().trimmed();
+    CategoriaDraft categoria{_nome->text()};
     ProdutosProvider &provider = _provider;
     QPointer self(this);
     std::optional<qint64> id;
     try {
-        id = co_await provider.criarCategoria(nome);
+        id = co_await provider.criarCategoria(std::move(categoria));
     } catch (const std::exception &e) {
         if (provider.categoriaPendente().incerto()) co_return Outcome::unknown(failureText(e));
         co_return Outcome::failure(QStringLiteral("Erro ao criar categoria: ") + failureText(e));

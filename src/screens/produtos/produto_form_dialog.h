@@ -2,6 +2,7 @@
 
 #include "models/fornecedor.h"
 #include "models/produto.h"
+#include "models/produto_draft.h"
 #include "screens/produtos/produto_form_rules.h"
 #include "widgets/form_dialog.h"
 
