@@ -7,31 +7,9 @@
 
 #include <QSet>
 
-#include <cmath>
-#include <limits>
+#include <algorithm>
 
 namespace {
-
-// A text as a form sends it and a server keeps it: trimmed, null and absent as the empty text.
-QString textoDe(const QJsonValue &value) {
-    return json::isAbsent(value) ? QString() : json::textOf(value).trimmed();
-}
-
-// A number in thousandths (the precision of every quantity; money has less).
-qint64 milesimos(const QJsonValue &value) {
-    const double numero = json::parseDouble(value);
-    if (!std::isfinite(numero) || std::abs(numero) >= 9.0e15) return std::numeric_limits<qint64>::min();
-    return std::llround(numero * 1000.0);
-}
-
-bool mesmoValor(const QJsonValue &registrado, const QJsonValue &enviado) {
-    if (enviado.isArray() || enviado.isObject()) return true;
-    // A flag goes as true or as 1 and comes back either way.
-    if (enviado.isBool() || registrado.isBool())
-        return json::parseBool(registrado) == json::parseBool(enviado);
-    if (enviado.isDouble()) return milesimos(registrado) == milesimos(enviado);
-    return textoDe(registrado) == textoDe(enviado);
-}
 
 // The answer's count of the list's records, when it gives one that reads.
 std::optional<qint64> contagemDe(const QJsonObject &answer, ListaDoServidor::Paginas paginas) {
@@ -51,9 +29,8 @@ QCoro::Task<qsizetype> procurarCadastro(ApiClient *api, ListaDoServidor lista, C
     QList<QJsonObject> candidatos;
     for (const QJsonObject &linha : linhas)
         if (cadastro_incerto::mesmoCadastro(linha, envio.corpo, chave)) candidatos.append(linha);
-    candidatos = envio_incerto::novos(candidatos, envio.conhecidos, [](const QJsonObject &linha) {
-        return QString::number(json::readInt(linha, QStringLiteral("id")));
-    });
+    candidatos = envio_incerto::novos(candidatos, envio.conhecidos,
+                                      [](const QJsonObject &linha) { return cadastro_incerto::idDe(linha); });
     if (candidatos.size() == 1) *achado = candidatos.first();
     co_return candidatos.size();
 }
@@ -61,19 +38,6 @@ QCoro::Task<qsizetype> procurarCadastro(ApiClient *api, ListaDoServidor lista, C
 } // namespace
 
 namespace cadastro_incerto {
-
-bool mesmoCadastro(const QJsonObject &registro, const QJsonObject &corpo, const ChaveDoCadastro &chave) {
-    for (const QString &campo : chave.campos)
-        if (textoDe(registro.value(campo)).compare(textoDe(corpo.value(campo)), chave.caixa) != 0)
-            return false;
-    for (auto it = corpo.begin(); it != corpo.end(); ++it) {
-        if (chave.campos.contains(it.key()) || chave.mutaveis.contains(it.key())) continue;
-        const QJsonValue registrado = registro.value(it.key());
-        if (registrado.isUndefined()) continue;
-        if (!mesmoValor(registrado, it.value())) return false;
-    }
-    return true;
-}
 
 QCoro::Task<QList<QJsonObject>> todos(ApiClient *api, ListaDoServidor lista) {
     using Paginas = ListaDoServidor::Paginas;

@@ -323,6 +323,8 @@ private slots:
             << true << QList<QJsonObject>{com(joana, "telefone", "11 5555-0102")} << false << nenhum;
         QTest::newRow("a reseller") << true << QList<QJsonObject>{com(joana, "is_vendedora", 1)} << false
                                     << nenhum;
+        QTest::newRow("the limit written back as a flag")
+            << true << QList<QJsonObject>{com(joana, "limite_credito", false)} << false << nenhum;
         QTest::newRow("the same, held before the try") << true << QList<QJsonObject>{joana} << true << nenhum;
         QTest::newRow("recorded, another alike held before")
             << true << QList<QJsonObject>{joana, joana} << true << int(ResultadoVerificacao::Registrado);
