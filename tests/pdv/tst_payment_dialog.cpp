@@ -408,11 +408,13 @@ private slots:
         abrir();
         CLICAR(dialog, QStringLiteral("Crediario"));
         QTest::keyClicks(campo(dialog, QStringLiteral("Buscar cliente")), QStringLiteral(" Maria "));
-        const auto ultimaBusca = [this] {
-            const auto buscas = f->server().requestsTo(GET, QStringLiteral("/api/clientes"));
-            return buscas.isEmpty() ? QString() : buscas.last().queryValue("busca");
+        // Searches go over parallel connections: the last typed need not arrive last.
+        const auto buscouComoDigitado = [this] {
+            for (const auto &busca : f->server().requestsTo(GET, QStringLiteral("/api/clientes")))
+                if (busca.queryValue("busca") == QStringLiteral(" Maria ")) return true;
+            return false;
         };
-        QTRY_COMPARE(ultimaBusca(), QStringLiteral(" Maria "));
+        QTRY_VERIFY(buscouComoDigitado());
     }
 
     void storeCreditWithinTheLimit() {
