@@ -5,6 +5,7 @@
 
 #include <QCoroTask>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QLocale>
 
@@ -25,12 +26,16 @@ static void BM_FechamentoReceipt(benchmark::State &state) {
                                       {"quantidade", i + 1},
                                       {"total", 10.0 * i + 0.25}});
     }
+    const FechamentoPrevia previa = FechamentoPrevia::fromJson({{"vendas_por_forma_pagamento", vendas},
+                                                                {"movimentos_por_categoria", movimentos},
+                                                                {"total_entradas", 12345.67},
+                                                                {"total_saidas", 2345.6},
+                                                                {"saldo_esperado", 10000.07}});
     const int largura = int(state.range(1));
     qint64 bytes = 0;
     for (auto _ : state) {
-        const QByteArray pdf = QCoro::waitFor(
-            FechamentoReceiptService::generate("Caixa Principal", money, "05/03/2024", "05/03/2024", vendas,
-                                               movimentos, 12345.67, 2345.6, 10000.07, largura));
+        const QByteArray pdf = QCoro::waitFor(FechamentoReceiptService::generate(
+            "Caixa Principal", money, "05/03/2024", "05/03/2024", previa, largura));
         bytes = pdf.size();
         benchmark::DoNotOptimize(pdf.constData());
     }

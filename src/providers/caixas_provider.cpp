@@ -161,8 +161,8 @@ QCoro::Task<Desfecho> CaixasProvider::transferencia(qint64 origemId, qint64 dest
     co_return Desfecho::Registrado;
 }
 
-QCoro::Task<std::optional<QJsonObject>> CaixasProvider::importarCsvBatch(qint64 caixaId,
-                                                                         QList<CsvItem> itens) {
+QCoro::Task<std::optional<ImportacaoCaixa>> CaixasProvider::importarCsvBatch(qint64 caixaId,
+                                                                             QList<CsvItem> itens) {
     QJsonArray lista;
     for (const CsvItem &item : itens)
         lista.append(item.toJson());
@@ -170,8 +170,9 @@ QCoro::Task<std::optional<QJsonObject>> CaixasProvider::importarCsvBatch(qint64 
     const std::optional<QJsonObject> answer =
         co_await _postar(ApiConfig::caixaLancamentoBatch(), body, _importacoes, _conhecidos(caixaId));
     if (!answer) co_return std::nullopt;
+    ImportacaoCaixa importacao = ImportacaoCaixa::fromJson(*answer);
     co_await _recarregar(caixaId, true);
-    co_return answer;
+    co_return importacao;
 }
 
 // ------------------------------------------------------------------ writes whose answer never came
@@ -337,8 +338,9 @@ QCoro::Task<FechamentoResultado> CaixasProvider::fecharCaixa(qint64 caixaId, QSt
     try {
         const QJsonObject answer = co_await _api->post(ApiConfig::caixaFechar(caixaId), body);
         resultado.registrado = true;
-        // The closing is recorded whatever "data" holds; only an object is handed back.
-        resultado.data = envelope::objectIfAny(answer);
+        // The closing is recorded whatever "data" holds; only an object is read back.
+        if (const std::optional<QJsonObject> data = envelope::objectIfAny(answer))
+            resultado.fechamento = FechamentoRegistrado::fromJson(*data);
     } catch (const std::exception &e) {
         _falhou(e);
         co_return resultado;

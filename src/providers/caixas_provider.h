@@ -18,11 +18,12 @@
 class ApiClient;
 struct CsvItem;
 
-// The answer of a closing: whether the server recorded it, and its "data" object when it sent one.
-// A closing the server accepted without a "data" object is still a recorded closing.
+// The answer of a closing: whether the server recorded it, and the closing as it sent it back, when it sent
+// one ("data" as an object). A closing the server accepted without a "data" object is still a recorded
+// closing.
 struct FechamentoResultado {
     bool registrado = false;
-    std::optional<QJsonObject> data;
+    std::optional<FechamentoRegistrado> fechamento;
 
     explicit operator bool() const { return registrado; }
 };
@@ -61,8 +62,8 @@ public:
     QCoro::Task<Desfecho> lancamento(qint64 caixaId, QString tipo, double valor, QString descricao);
     // An empty description is left out of the request.
     QCoro::Task<Desfecho> transferencia(qint64 origemId, qint64 destinoId, double valor, QString descricao);
-    // The whole answer object; none on failure (importacaoIncerta() tells a lost answer).
-    QCoro::Task<std::optional<QJsonObject>> importarCsvBatch(qint64 caixaId, QList<CsvItem> itens);
+    // The import the server took; none on failure (importacaoIncerta() tells a lost answer).
+    QCoro::Task<std::optional<ImportacaoCaixa>> importarCsvBatch(qint64 caixaId, QList<CsvItem> itens);
     // The import whose answer never came, until verificarImportacao settles it.
     bool importacaoIncerta() const { return _importacoes.pendente().has_value(); }
 

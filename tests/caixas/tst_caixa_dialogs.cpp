@@ -445,34 +445,6 @@ private slots:
         QCOMPARE(d.conferido, conferido);
     }
 
-    void closingLabels_data() {
-        QTest::addColumn<QJsonValue>("codigo");
-        QTest::addColumn<QString>("forma");
-        QTest::addColumn<QString>("categoria");
-        QTest::newRow("absent") << QJsonValue(QJsonValue::Undefined) << "Outros"
-                                << "Manual";
-        QTest::newRow("capitals") << QJsonValue("CARTAO_CREDITO") << "Cartao Credito"
-                                  << "CARTAO CREDITO";
-        QTest::newRow("debit") << QJsonValue("cartao_debito") << "Cartao Debito"
-                               << "cartao debito";
-        QTest::newRow("pix") << QJsonValue("pix") << "PIX"
-                             << "pix";
-        QTest::newRow("sale") << QJsonValue("venda") << "venda"
-                              << "Vendas";
-        QTest::newRow("import") << QJsonValue("importacao_csv") << "importacao csv"
-                                << "Importacao CSV";
-        QTest::newRow("transfer") << QJsonValue("transferencia") << "transferencia"
-                                  << "Transferencia";
-    }
-
-    void closingLabels() {
-        QFETCH(QJsonValue, codigo);
-        QFETCH(QString, forma);
-        QFETCH(QString, categoria);
-        QCOMPARE(FechamentoDialog::_formatFormaPagamento(codigo), forma);
-        QCOMPARE(FechamentoDialog::_formatCategoria(codigo), categoria);
-    }
-
     void closingShowsThePreview() {
         previewAnswer(
             {{"vendas_por_forma_pagamento",

@@ -12,6 +12,8 @@
 #include "fuzz_support.h"
 #include "helpers/format_exception.h"
 #include "helpers/list_total.h"
+#include "models/fechamento_previa.h"
+#include "models/formas_pagamento.h"
 #include "providers/caixas_answers.h"
 #include "providers/devolucoes_answers.h"
 #include "providers/financeiro_answers.h"
@@ -45,28 +47,61 @@ void checkResumo(const QJsonObject &json) {
     if (resumo.totalEntradas <= resumo.totalSaidas) FUZZ_EXPECT(saldo <= Cents());
 }
 
+// A label is never left with an underscore, and a known code reads the same in any case.
+void checkRotulos(const FechamentoPrevia::VendaPorForma &venda) {
+    using Redacao = FechamentoPrevia::Redacao;
+    const QString dialogo = venda.rotuloForma(Redacao::Dialogo);
+    const QString recibo = venda.rotuloForma(Redacao::Recibo);
+    FUZZ_EXPECT(!dialogo.contains(u'_') && !recibo.contains(u'_'));
+    if (!venda.formaPagamento) FUZZ_EXPECT(dialogo == u"Outros" && recibo == u"OUTROS");
+    if (venda.formaPagamento &&
+        FormasPagamento::rotuloEm(FormasPagamento::doFechamento(), venda.formaPagamento->toLower())) {
+        FechamentoPrevia::VendaPorForma maiusculas = venda;
+        maiusculas.formaPagamento = venda.formaPagamento->toUpper();
+        FUZZ_EXPECT(maiusculas.rotuloForma(Redacao::Dialogo) == dialogo);
+        FUZZ_EXPECT(maiusculas.rotuloForma(Redacao::Recibo) == recibo);
+    }
+}
+
+void checkRotulos(const FechamentoPrevia::MovimentoPorCategoria &movimento) {
+    using Redacao = FechamentoPrevia::Redacao;
+    const QString dialogo = movimento.rotuloCategoria(Redacao::Dialogo);
+    const QString recibo = movimento.rotuloCategoria(Redacao::Recibo);
+    FUZZ_EXPECT(!dialogo.contains(u'_') && !recibo.contains(u'_'));
+    if (!movimento.categoria) FUZZ_EXPECT(dialogo == u"Manual" && recibo == u"Manual");
+    // The two wordings differ only for the categories the receipt abbreviates.
+    if (dialogo != recibo) FUZZ_EXPECT(recibo == u"Transf." || recibo == u"Import. CSV");
+    FUZZ_EXPECT(movimento.rotuloTipo(Redacao::Recibo) == (movimento.entrada ? u"ENT" : u"SAI"));
+}
+
 void checkPrevia(const QJsonObject &json) {
     const FechamentoPrevia previa = FechamentoPrevia::fromJson(json);
+    const QJsonArray vendas = json.value(QStringLiteral("vendas_por_forma_pagamento")).toArray();
+    const QJsonArray movimentos = json.value(QStringLiteral("movimentos_por_categoria")).toArray();
     FUZZ_EXPECT(previa.vendasPorFormaPagamento.size() == arraySize(json, "vendas_por_forma_pagamento"));
     FUZZ_EXPECT(previa.movimentosPorCategoria.size() == arraySize(json, "movimentos_por_categoria"));
-    FUZZ_EXPECT(previa.vendasJson.size() == previa.vendasPorFormaPagamento.size());
-    FUZZ_EXPECT(previa.movimentosJson.size() == previa.movimentosPorCategoria.size());
     for (const double total : {previa.totalEntradas, previa.totalSaidas, previa.saldoEsperado})
         FUZZ_EXPECT(std::isfinite(total));
     for (qsizetype i = 0; i < previa.vendasPorFormaPagamento.size(); ++i) {
         const auto &venda = previa.vendasPorFormaPagamento.at(i);
-        const QJsonObject sent = previa.vendasJson.at(i).toObject();
+        const QJsonObject sent = vendas.at(i).toObject();
+        const QJsonValue forma = sent.value(QStringLiteral("forma_pagamento"));
         FUZZ_EXPECT(std::isfinite(venda.total));
-        FUZZ_EXPECT(venda.formaPagamento == sent.value(QStringLiteral("forma_pagamento")));
+        FUZZ_EXPECT(venda.formaPagamento.has_value() == !absent(forma));
+        if (forma.isString()) FUZZ_EXPECT(venda.formaPagamento == forma.toString());
         if (absent(sent.value(QStringLiteral("quantidade")))) FUZZ_EXPECT(venda.quantidade == u"0");
+        checkRotulos(venda);
     }
     for (qsizetype i = 0; i < previa.movimentosPorCategoria.size(); ++i) {
         const auto &movimento = previa.movimentosPorCategoria.at(i);
-        const QJsonObject sent = previa.movimentosJson.at(i).toObject();
+        const QJsonObject sent = movimentos.at(i).toObject();
+        const QJsonValue categoria = sent.value(QStringLiteral("categoria"));
         FUZZ_EXPECT(std::isfinite(movimento.total));
         FUZZ_EXPECT(movimento.entrada == (sent.value(QStringLiteral("tipo")) == QStringLiteral("entrada")));
-        FUZZ_EXPECT(movimento.categoria == sent.value(QStringLiteral("categoria")));
+        FUZZ_EXPECT(movimento.categoria.has_value() == !absent(categoria));
+        if (categoria.isString()) FUZZ_EXPECT(movimento.categoria == categoria.toString());
         if (absent(sent.value(QStringLiteral("quantidade")))) FUZZ_EXPECT(movimento.quantidade == u"0");
+        checkRotulos(movimento);
     }
 }
 
@@ -83,7 +118,7 @@ void checkRegistrado(const QJsonObject &json) {
 }
 
 void checkImportados(const QJsonObject &answer) {
-    const std::optional<QString> importados = importadosDe(answer);
+    const std::optional<QString> importados = ImportacaoCaixa::fromJson(answer).importados;
     const QJsonValue data = answer.value(QStringLiteral("data"));
     const QJsonValue sent = data.toObject().value(QStringLiteral("importados"));
     FUZZ_EXPECT(importados.has_value() == (data.isObject() && !absent(sent)));

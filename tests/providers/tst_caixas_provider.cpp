@@ -238,12 +238,12 @@ private slots:
                  QStringLiteral("caixa_id=3"));
     }
 
-    void batchImportAnswersTheWholeObject() {
+    void batchImportAnswersTheCount() {
         const QList<CsvItem> itens{{QStringLiteral("Conta de luz"), 89.9, QStringLiteral("saida")},
                                    {QStringLiteral("Recebimento"), 320.5, QStringLiteral("entrada")}};
         const auto answer = awaitTask(provider->importarCsvBatch(3, itens));
         QVERIFY(answer);
-        QCOMPARE(answer->value("data").toObject().value("importados").toInt(), 2);
+        QCOMPARE(answer->importados, std::optional<QString>("2"));
         const auto sent =
             server().requestsTo(POST, QStringLiteral("/api/caixas/lancamento/batch")).first().json();
         QCOMPARE(sent.value("caixa_id").toInt(), 3);
@@ -419,7 +419,10 @@ private slots:
         const FechamentoResultado resultado = awaitTask(provider->fecharCaixa(
             3, inicio, fim, observacoes, counted ? std::optional<double>(45.0) : std::nullopt));
         QVERIFY(resultado.registrado);
-        QVERIFY(resultado.data);
+        QVERIFY(resultado.fechamento);
+        // The closing as the server recorded it.
+        QCOMPARE(resultado.fechamento->saldoEsperado, 40.0);
+        QCOMPARE(resultado.fechamento->saldoInformado, counted ? std::optional(45.0) : std::nullopt);
         const auto sent = server().requestsTo(POST, QStringLiteral("/api/caixas/3/fechar")).first().json();
         QCOMPARE(sent.keys(), keys);
         QCOMPARE(sent.value("data_inicio").toString(), inicio);
@@ -461,7 +464,7 @@ private slots:
                                DevOverride::raw(status, body, "application/json"));
         const auto r = awaitTask(provider->fecharCaixa(3, "a", "b", QString(), std::nullopt));
         QCOMPARE(r.registrado, registrado);
-        QCOMPARE(r.data.has_value(), withData);
+        QCOMPARE(r.fechamento.has_value(), withData);
         QCOMPARE(provider->error().has_value(), !registrado);
     }
 
@@ -493,7 +496,7 @@ private slots:
         QCOMPARE(preview->saldoEsperado, 50.0);
         const auto &vendas = preview->vendasPorFormaPagamento;
         QCOMPARE(vendas.size(), 2);
-        QCOMPARE(vendas.at(0).formaPagamento, QJsonValue(QStringLiteral("dinheiro")));
+        QCOMPARE(vendas.at(0).formaPagamento, std::optional<QString>("dinheiro"));
         QCOMPARE(vendas.at(1).total, 12.5);
         QCOMPARE(preview->movimentosPorCategoria.size(), 2);
         QVERIFY(!provider->error());

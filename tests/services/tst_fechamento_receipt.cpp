@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
@@ -59,11 +60,19 @@ struct Receipt {
     }
 };
 
+// The preview as the server sends it, read as the closing dialog reads it.
+FechamentoPrevia previa(const Inputs &in) {
+    return FechamentoPrevia::fromJson({{"vendas_por_forma_pagamento", in.vendas},
+                                       {"movimentos_por_categoria", in.movimentos},
+                                       {"total_entradas", in.entradas},
+                                       {"total_saidas", in.saidas},
+                                       {"saldo_esperado", in.saldo}});
+}
+
 std::unique_ptr<Receipt> generate(const Inputs &in) {
     auto r = std::make_unique<Receipt>();
-    r->bytes = awaitTask(FechamentoReceiptService::generate(in.nome, money, in.inicio, in.fim, in.vendas,
-                                                            in.movimentos, in.entradas, in.saidas, in.saldo,
-                                                            in.largura));
+    r->bytes = awaitTask(
+        FechamentoReceiptService::generate(in.nome, money, in.inicio, in.fim, previa(in), in.largura));
     r->buffer->setData(r->bytes);
     r->buffer->open(QIODevice::ReadOnly);
     r->doc->load(r->buffer.get());
@@ -350,8 +359,8 @@ void TestFechamentoReceipt::quantitiesAndTotals() {
 }
 
 void TestFechamentoReceipt::invalidWidth() {
-    const auto failure = failureOf(
-        FechamentoReceiptService::generate("Caixa", money, "05/03/2024", "05/03/2024", {}, {}, 0, 0, 0, 0));
+    const auto failure = failureOf(FechamentoReceiptService::generate("Caixa", money, "05/03/2024",
+                                                                      "05/03/2024", FechamentoPrevia(), 0));
     QCOMPARE(failure, std::optional<QString>("Largura de cupom invalida"));
 }
 

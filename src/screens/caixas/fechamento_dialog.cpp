@@ -1,8 +1,6 @@
 #include "screens/caixas/fechamento_dialog.h"
 
 #include "helpers/formatting.h"
-#include "helpers/json_readers.h"
-#include "models/formas_pagamento.h"
 #include "printing/print_service.h"
 #include "providers/caixas_provider.h"
 #include "providers/configuracoes_provider.h"
@@ -23,7 +21,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QJsonArray>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -37,10 +34,6 @@
 namespace caixas_screen {
 
 namespace {
-
-QString rotuloDeCodigo(const QJsonValue &value) {
-    return json::textOf(value).replace(u'_', u' ');
-}
 
 QLabel *secao(const QString &texto, QWidget *parent) {
     QLabel *l = ThemeKit::label(texto, Style::TextStyle::TitleSmall, parent);
@@ -162,24 +155,6 @@ FechamentoDialog::FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvid
 
 // ------------------------------------------------------------------ rules
 
-QString FechamentoDialog::_formatFormaPagamento(const QJsonValue &forma) {
-    if (forma.isUndefined() || forma.isNull()) return QStringLiteral("Outros");
-    const QString codigo = json::textOf(forma).toLower();
-    if (const auto rotulo = FormasPagamento::rotuloEm(FormasPagamento::doFechamento(), codigo))
-        return *rotulo;
-    return rotuloDeCodigo(forma);
-}
-
-QString FechamentoDialog::_formatCategoria(const QJsonValue &categoria) {
-    if (categoria.isUndefined() || categoria.isNull()) return QStringLiteral("Manual");
-    const QString codigo = json::textOf(categoria).toLower();
-    if (codigo == QLatin1String("venda")) return QStringLiteral("Vendas");
-    if (codigo == QLatin1String("transferencia")) return QStringLiteral("Transferencia");
-    if (codigo == QLatin1String("manual")) return QStringLiteral("Manual");
-    if (codigo == QLatin1String("importacao_csv")) return QStringLiteral("Importacao CSV");
-    return rotuloDeCodigo(categoria);
-}
-
 FechamentoDialog::Diferenca FechamentoDialog::_diferenca(double contado, double esperado) {
     const Cents d = Cents::of(contado) - Cents::of(esperado);
     if (d.isZero()) return {QStringLiteral("Conferido"), true};
@@ -244,7 +219,7 @@ void FechamentoDialog::_rebuildPreview() {
             {QStringLiteral("Forma Pagamento"), QStringLiteral("Qtd"), QStringLiteral("Total")}, {3, 1, 2},
             {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}, _previewContent);
         for (const FechamentoPrevia::VendaPorForma &venda : p.vendasPorFormaPagamento) {
-            tabela->addRow({ThemeKit::label(_formatFormaPagamento(venda.formaPagamento),
+            tabela->addRow({ThemeKit::label(venda.rotuloForma(FechamentoPrevia::Redacao::Dialogo),
                                             Style::TextStyle::BodyMedium, tabela),
                             ThemeKit::label(venda.quantidade, Style::TextStyle::BodyMedium, tabela),
                             ThemeKit::label(formatMoney(venda.total), Style::TextStyle::TitleSmall,
@@ -264,12 +239,12 @@ void FechamentoDialog::_rebuildPreview() {
             {2, 2, 1, 2}, {Qt::AlignLeft, Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight}, _previewContent);
         for (const FechamentoPrevia::MovimentoPorCategoria &m : p.movimentosPorCategoria) {
             const QColor cor = m.entrada ? AppTheme::success() : AppTheme::danger();
-            tabela->addRow(
-                {ThemeKit::chip(m.entrada ? QStringLiteral("Entrada") : QStringLiteral("Saida"), cor, tabela),
-                 ThemeKit::label(_formatCategoria(m.categoria), Style::TextStyle::BodyMedium, tabela),
-                 ThemeKit::label(m.quantidade, Style::TextStyle::BodyMedium, tabela),
-                 ThemeKit::label(formatMoney(m.total), Style::TextStyle::TitleSmall,
-                                 m.entrada ? Style::Tone::Success : Style::Tone::Danger, tabela)});
+            tabela->addRow({ThemeKit::chip(m.rotuloTipo(FechamentoPrevia::Redacao::Dialogo), cor, tabela),
+                            ThemeKit::label(m.rotuloCategoria(FechamentoPrevia::Redacao::Dialogo),
+                                            Style::TextStyle::BodyMedium, tabela),
+                            ThemeKit::label(m.quantidade, Style::TextStyle::BodyMedium, tabela),
+                            ThemeKit::label(formatMoney(m.total), Style::TextStyle::TitleSmall,
+                                            m.entrada ? Style::Tone::Success : Style::Tone::Danger, tabela)});
         }
         layout->addWidget(tabela);
     }
@@ -375,9 +350,8 @@ QCoro::Task<bool> FechamentoDialog::_imprimirFechamento() {
     const int largura = ok ? lido : 80;
     const QString inicio = formatDate(_dataInicio);
     try {
-        const QByteArray pdf = co_await FechamentoReceiptService::generate(
-            nome, formatMoney, inicio, formatDate(_dataFim), p.vendasJson, p.movimentosJson, p.totalEntradas,
-            p.totalSaidas, p.saldoEsperado, largura);
+        const QByteArray pdf = co_await FechamentoReceiptService::generate(nome, formatMoney, inicio,
+                                                                           formatDate(_dataFim), p, largura);
         if (!stillShown(self)) co_return false;
         co_return co_await _printService.printPdf(pdf, QStringLiteral("Fechamento ") + nome + u' ' + inicio,
                                                   this);

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "providers/caixas_answers.h"
+#include "models/fechamento_previa.h"
 #include "widgets/request_dialog.h"
 
 #include <QDateTime>
-#include <QJsonObject>
 
 #include <optional>
 
@@ -45,9 +44,6 @@ public:
     // The counted field's value (none when empty or not a number).
     std::optional<double> _saldoInformado() const;
 
-    // Labels of the dialog (the receipt has its own, shorter ones).
-    static QString _formatFormaPagamento(const QJsonValue &forma);
-    static QString _formatCategoria(const QJsonValue &categoria);
     // The difference box: "Conferido" (conferido true) or "Sobra: "/"Falta: " with the amount.
     struct Diferenca {
         QString texto;

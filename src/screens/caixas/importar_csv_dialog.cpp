@@ -242,7 +242,7 @@ std::optional<QString> ImportarCsvDialog::refusal() {
 QCoro::Task<RequestDialog::Outcome> ImportarCsvDialog::send() {
     CaixasProvider &provider = _provider;
     const QString enviados = QString::number(_itens.size());
-    const std::optional<QJsonObject> resposta = co_await provider.importarCsvBatch(_caixaId, _itens);
+    const std::optional<ImportacaoCaixa> resposta = co_await provider.importarCsvBatch(_caixaId, _itens);
     if (!resposta && provider.importacaoIncerta())
         co_return Outcome::unknown(provider.error().value_or(QString()));
     if (!resposta) {
@@ -250,7 +250,7 @@ QCoro::Task<RequestDialog::Outcome> ImportarCsvDialog::send() {
         co_return Outcome::failure(QStringLiteral("Erro: ") +
                                    (erro ? *erro : QStringLiteral("Falha na importacao")));
     }
-    co_return Outcome::success(importadosDe(*resposta).value_or(enviados) +
+    co_return Outcome::success(resposta->importados.value_or(enviados) +
                                QStringLiteral(" lancamentos importados com sucesso"));
 }
 
