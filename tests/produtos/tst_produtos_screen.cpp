@@ -182,8 +182,7 @@ private slots:
                                   DevOverride::json(500, {{"error", "Banco fora do ar"}}));
         abrir();
         QCOMPARE(corpo()->currentIndex(), 1);
-        QCOMPARE(tela->corpo()->erroTexto()->text(),
-                 QStringLiteral("Banco fora do ar"));
+        QCOMPARE(tela->corpo()->erroTexto()->text(), QStringLiteral("Banco fora do ar"));
         f->server().clearOverrides();
         QTest::mouseClick(buttonNamed(tela, QStringLiteral("Tentar novamente")), Qt::LeftButton);
         QTRY_COMPARE(corpo()->currentIndex(), 3);
