@@ -42,17 +42,6 @@ QLabel *linhaCentrada(const QString &texto, Style::Tone tom, QWidget *parent) {
     return l;
 }
 
-// A button of the title's row that is its icon alone, named by its text.
-QToolButton *botaoSoIcone(const QString &icone, const QString &texto, QWidget *parent) {
-    auto *botao = new QToolButton(parent);
-    botao->setIcon(Icons::icon(icone, AppTheme::textSecondary(), 22));
-    botao->setIconSize(QSize(22, 22));
-    botao->setToolTip(texto);
-    botao->setAccessibleName(texto);
-    botao->setAutoRaise(true);
-    return botao;
-}
-
 } // namespace
 
 ListScreen::ListScreen(Config config, QWidget *parent)
@@ -142,9 +131,9 @@ QWidget *ListScreen::_linhaDoTitulo(QWidget *parent) {
         todos.append(
             {.icone = QStringLiteral("add"), .texto = _config.novo.texto, .acao = _config.novo.acao});
     for (const Botao &b : todos) {
-        QAbstractButton *botao = b.soIcone
-                                     ? static_cast<QAbstractButton *>(botaoSoIcone(b.icone, b.texto, barra))
-                                     : ThemeKit::actionButton(b.icone, b.texto, b.variante, barra);
+        QAbstractButton *botao =
+            b.soIcone ? static_cast<QAbstractButton *>(ThemeKit::iconButton(b.icone, b.texto, barra))
+                      : ThemeKit::actionButton(b.icone, b.texto, b.variante, barra);
         connect(botao, &QAbstractButton::clicked, this, [acao = b.acao] { acao(); });
         botoes->addWidget(botao);
     }
