@@ -55,6 +55,8 @@ class TestProdutosScreen : public QObject {
         tela = new ProdutosScreen(*f->context, janela.get());
         layout->addWidget(tela);
         janela->show();
+        // The first load starts once the screen shows.
+        QTRY_COMPARE(f->listagens().size(), 1);
         QTRY_VERIFY(!f->provider().isLoading());
         QTRY_COMPARE(f->provider().categorias().size(), 7);
     }
