@@ -22,8 +22,10 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -69,13 +71,22 @@ ListScreen::ListScreen(Config config, QWidget *parent)
         conteudo->addWidget(_linhaDeBusca());
     else if (!_config.chips.lista.isEmpty())
         conteudo->addWidget(_linhaDeChips());
-    _montarCorpo();
-    conteudo->addWidget(_corpo, 1);
+    if (_config.abas.isEmpty()) {
+        _montarCorpo();
+        conteudo->addWidget(_corpo, 1);
+    } else {
+        conteudo->addWidget(_abasComCorpos(), 1);
+    }
     _config.fonte.ligar(this, [this] { atualizar(); });
 }
 
 QWidget *ListScreen::_linhaDoTitulo(QWidget *parent) {
-    auto *barra = new QWidget(parent);
+    auto *linha = new QWidget(parent);
+    _titulo = new QBoxLayout(QBoxLayout::LeftToRight, linha);
+    _titulo->setContentsMargins(0, 0, 0, 0);
+    _titulo->setSpacing(16);
+    _esquerda = new QWidget(linha);
+    auto *barra = _esquerda;
     auto *row = new QHBoxLayout(barra);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(16);
@@ -103,19 +114,49 @@ QWidget *ListScreen::_linhaDoTitulo(QWidget *parent) {
         row->addWidget(busca);
     }
     row->addStretch(1);
-    auto *botoes = new QHBoxLayout;
+    _titulo->addWidget(_esquerda, 1);
+    _direita = new QWidget(linha);
+    barra = _direita;
+    auto *botoes = new QHBoxLayout(barra);
+    botoes->setContentsMargins(0, 0, 0, 0);
     botoes->setSpacing(12);
+    _botoes = botoes;
+    // On a line of their own, the buttons keep to the right.
+    if (_config.botoesAbaixoSeEstreito) {
+        botoes->addStretch(1);
+        _antesDosBotoes = 1;
+    }
     QList<Botao> todos = _config.botoes;
     if (!_config.novo.texto.isEmpty())
         todos.append(
             {.icone = QStringLiteral("add"), .texto = _config.novo.texto, .acao = _config.novo.acao});
     for (const Botao &b : todos) {
-        QPushButton *botao = ThemeKit::actionButton(b.icone, b.texto, b.variante, barra);
-        connect(botao, &QPushButton::clicked, this, [acao = b.acao] { acao(); });
+        QAbstractButton *botao =
+            b.soIcone ? static_cast<QAbstractButton *>(ThemeKit::iconButton(b.icone, b.texto, barra))
+                      : ThemeKit::actionButton(b.icone, b.texto, b.variante, barra);
+        connect(botao, &QAbstractButton::clicked, this, [acao = b.acao] { acao(); });
         botoes->addWidget(botao);
     }
-    row->addLayout(botoes);
-    return barra;
+    _titulo->addWidget(_direita);
+    return linha;
+}
+
+void ListScreen::porNoTitulo(QWidget *widget) {
+    auto *row = static_cast<QHBoxLayout *>(_esquerda->layout());
+    // Before the stretch that keeps the row to the left.
+    row->insertWidget(row->count() - 1, widget);
+}
+
+void ListScreen::porAntesDosBotoes(QWidget *widget) {
+    _botoes->insertWidget(_antesDosBotoes++, widget);
+}
+
+void ListScreen::_quebrarTitulo() {
+    if (!_config.botoesAbaixoSeEstreito) return;
+    // Both halves whole, with a margin's room between them.
+    const int precisa = _esquerda->sizeHint().width() + _direita->sizeHint().width() + kMargem;
+    const int tem = width() - 2 * kMargem;
+    _titulo->setDirection(tem >= precisa ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
 }
 
 QLineEdit *ListScreen::_campoBusca(QWidget *parent) {
@@ -175,6 +216,7 @@ void ListScreen::_arrumarCartoes(int colunas) {
 
 void ListScreen::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
+    _quebrarTitulo();
     if (_config.larguraDeCartoesEmLinha <= 0 || _cartoes.size() != 4) return;
     // The amounts stay whole: on a narrow window the four cards stand two by two.
     _arrumarCartoes(width() < _config.larguraDeCartoesEmLinha ? 2 : 4);
@@ -234,6 +276,54 @@ void ListScreen::_montarCorpo() {
         _corpo->setVazia(_config.iconeVazio, &AppTheme::textMuted, _config.textoVazio);
 }
 
+QWidget *ListScreen::_abasComCorpos() {
+    _abas = new QTabWidget(this);
+    _abas->setDocumentMode(true);
+    for (const Aba &aba : _config.abas) {
+        auto *pagina = new QWidget(_abas);
+        auto *coluna = new QVBoxLayout(pagina);
+        coluna->setContentsMargins(0, 0, 0, 0);
+        coluna->setSpacing(8);
+        auto *corpo = new ListBody(pagina);
+        // Only the tab on screen offers it: the list it loads is that tab's.
+        corpo->setErro(_config.tituloErro, [carregar = _config.fonte.carregar] { carregar(); });
+        corpo->setVazia(aba.iconeVazio, aba.corVazio ? aba.corVazio : &AppTheme::textMuted, aba.textoVazio);
+        coluna->addWidget(corpo, 1);
+        _listasDasAbas.append({.corpo = corpo});
+        _abas->addTab(pagina, aba.rotulo);
+    }
+    connect(_abas, &QTabWidget::currentChanged, this, [this] { _config.fonte.carregar(); });
+    return _abas;
+}
+
+void ListScreen::porAcimaDaAba(int aba, QWidget *widget) {
+    auto *coluna = static_cast<QVBoxLayout *>(_abas->widget(aba)->layout());
+    coluna->setContentsMargins(0, 8, 0, 0);
+    coluna->insertWidget(0, widget);
+}
+
+ListBody *ListScreen::corpoDaAba(int aba) const {
+    return _listasDasAbas.value(aba).corpo;
+}
+
+void ListScreen::montarListaNaAba(int aba, QWidget *lista, std::function<void()> mostrar,
+                                  std::function<bool()> vazia) {
+    ListaDaAba &l = _listasDasAbas[aba];
+    l.corpo->setLista(lista);
+    l.mostrar = std::move(mostrar);
+    l.vazia = std::move(vazia);
+    for (const ListaDaAba &outra : _listasDasAbas)
+        if (!outra.mostrar) return;
+    _mostrarPrimeiraVez();
+}
+
+void ListScreen::montarLista(QAbstractItemModel *modelo, QWidget *lista, std::function<void()> mostrar) {
+    _modelo = modelo;
+    _corpo->setLista(lista);
+    _mostrarLinhas = std::move(mostrar);
+    _mostrarPrimeiraVez();
+}
+
 IconActionsDelegate *ListScreen::_criarTabela(QAbstractItemModel *modelo, const Aparencia &aparencia,
                                               QList<IconActionsDelegate::Acao> acoes) {
     _modelo = modelo;
@@ -286,11 +376,17 @@ void ListScreen::atualizar() {
         if (c.subtitulo) _cartoes[i]->setSubtitulo(c.subtitulo());
     }
     if (_chips) _chips->select(_config.chips.atual());
+    for (const ListaDaAba &l : _listasDasAbas) {
+        if (!l.mostrar) continue;
+        l.mostrar();
+        l.corpo->mostrar(_config.fonte.carregando(), _config.fonte.erro(), l.vazia());
+    }
     if (!_modelo) return;
     _corpo->mostrar(_config.fonte.carregando(), _config.fonte.erro(), _modelo->rowCount() == 0);
 }
 
 ListScreen::Area ListScreen::area() const {
+    if (!_corpo) return Area(corpoDaAba(_abas->currentIndex())->pagina());
     return Area(_corpo->pagina());
 }
 
@@ -300,16 +396,6 @@ QCoro::Task<> ListScreen::abrirERecarregar(QDialog *dialog) {
     if (!self || resposta != QDialog::Accepted) co_return;
     // What the dialog wrote has reloaded the list already; the screen asks once more, as it always has.
     _config.fonte.carregar();
-}
-
-QWidget *ListScreen::cardRow(QWidget *parent, const QList<StatCard *> &cards) {
-    auto *cartoes = new QWidget(parent);
-    auto *row = new QHBoxLayout(cartoes);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
-    for (StatCard *card : cards)
-        row->addWidget(card, 1);
-    return cartoes;
 }
 
 QCoro::Task<> ListScreen::executar(QWidget *tela, ConfirmDialog::Pergunta pergunta,

@@ -23,7 +23,10 @@ class FilterChipGroup;
 class ListBody;
 class QDialog;
 class QGridLayout;
+class QBoxLayout;
+class QHBoxLayout;
 class QLineEdit;
+class QTabWidget;
 class QTableView;
 class StatCard;
 
@@ -32,7 +35,8 @@ class StatCard;
 // right of the title ("new" and the like), a row of statistic cards, optional filter chips, and the body
 // (spinner, failure, nothing found, or the table) over one provider, with the table's row actions and the
 // confirm-then-run of the writes they start. Everything comes from the provider: the screen refreshes
-// whenever it notifies, and the first load starts once the screen shows.
+// whenever it notifies, and the first load starts once the screen shows. A screen with a list of another
+// kind (a grid of cards) hands it to the body instead of a table; one of tabs has a body in each tab.
 //
 //   ClientesScreen::ClientesScreen(ClientesProvider &provider, QWidget *parent)
 //       : ListScreen({.nome = QStringLiteral("clientesScreen"),
@@ -79,12 +83,14 @@ public:
         QString nome;
     };
 
-    // A button at the right of the title: the "new" one (a plus, filled), after any others.
+    // A button at the right of the title: the "new" one (a plus, filled), after any others. An icon alone
+    // (`soIcone`, raised under the mouse) has the text as its tool tip and its name.
     struct Botao {
         QString icone;
         QString texto;
         Style::Variant variante = Style::Variant::Filled;
         std::function<void()> acao;
+        bool soIcone = false;
     };
     struct Novo {
         QString texto; // no button when empty
@@ -116,6 +122,15 @@ public:
         std::function<QString()> atual;
     };
 
+    // A tab of a screen of tabs: each has a body of its own (spinner, failure, nothing to list, its list)
+    // over the same provider, and choosing one loads the list (`Fonte::carregar` loads the tab on screen).
+    struct Aba {
+        QString rotulo;
+        QString iconeVazio;
+        std::function<QColor()> corVazio; // muted when none
+        QString textoVazio;
+    };
+
     struct Config {
         QString nome; // the object name
         QString titulo;
@@ -136,6 +151,10 @@ public:
         // Nothing to list: the icon, muted, over the text; with no icon, the muted text alone.
         QString iconeVazio;
         QString textoVazio;
+        // Tabs under the title instead of one body (`iconeVazio` and `textoVazio` are then each tab's).
+        QList<Aba> abas;
+        // On a window too narrow for the title's row, its buttons go to a line of their own under it.
+        bool botoesAbaixoSeEstreito = false;
     };
 
     // One of a row's painted actions: run on the row's record; offered on every row, or on those `oferecida`
@@ -206,7 +225,10 @@ public:
     const QList<StatCard *> &cartoes() const { return _cartoes; }
     QTableView *tabela() const { return _tabela; }
     IconActionsDelegate *acoes() const { return _acoes; }
+    // The body (none on a screen of tabs).
     ListBody *corpo() const { return _corpo; }
+    QTabWidget *abas() const { return _abas; }
+    ListBody *corpoDaAba(int aba) const;
 
     // Empties the search box without searching (a filter that also drops the search).
     void limparBusca();
@@ -215,9 +237,6 @@ public:
     template <typename T, typename Teste> static QString contagem(const QList<T> &linhas, Teste teste) {
         return QString::number(std::count_if(linhas.begin(), linhas.end(), teste));
     }
-
-    // The row of statistic cards of a screen of its own making, sharing its width.
-    static QWidget *cardRow(QWidget *parent, const QList<StatCard *> &cards);
 
     // What a confirmed operation shows once it ends: `feito` (none when empty) after a success, or
     // `prefixoFalha` and the failure's text after a failure.
@@ -250,6 +269,20 @@ protected:
 
     // The table in the body, last in the screen's constructor; the first load starts once the screen shows.
     template <typename T> RecordTableModel<T> *montarTabela(Tabela<T> tabela);
+    // A list of the screen's own making (not a table) in the body, last in the screen's constructor:
+    // `mostrar` puts the provider's rows in `modelo` on every refresh; the first load starts once the screen
+    // shows.
+    void montarLista(QAbstractItemModel *modelo, QWidget *lista, std::function<void()> mostrar);
+    // The same in a tab's body; `vazia` tells whether its list is empty. The first load starts once every
+    // tab has its list.
+    void montarListaNaAba(int aba, QWidget *lista, std::function<void()> mostrar,
+                          std::function<bool()> vazia);
+    // What stands above a tab's body (a filter bar of its own), on screen whatever the body shows.
+    void porAcimaDaAba(int aba, QWidget *widget);
+    // A control of the screen's own in the title's row: after the search box (a filter), or before the
+    // buttons (in the order they come).
+    void porNoTitulo(QWidget *widget);
+    void porAntesDosBotoes(QWidget *widget);
     // Reads the provider, the rows and the cards again.
     void atualizar();
     // Shows the dialog and waits for it; when it accepted and the screen is still there, loads the list
@@ -271,6 +304,8 @@ private:
                                       QList<IconActionsDelegate::Acao> acoes);
     void _mostrarPrimeiraVez();
     void _buscar(const QString &texto);
+    QWidget *_abasComCorpos();
+    void _quebrarTitulo();
 
     Config _config;
     QLineEdit *_busca = nullptr;
@@ -283,6 +318,20 @@ private:
     IconActionsDelegate *_acoes = nullptr;
     QAbstractItemModel *_modelo = nullptr;
     std::function<void()> _mostrarLinhas;
+    // The title's row: what stands at its left and its buttons, side by side or one under the other.
+    QBoxLayout *_titulo = nullptr;
+    QWidget *_esquerda = nullptr;
+    QWidget *_direita = nullptr;
+    QHBoxLayout *_botoes = nullptr;
+    int _antesDosBotoes = 0;
+    // A screen of tabs: each tab's body and how it shows its list.
+    struct ListaDaAba {
+        ListBody *corpo = nullptr;
+        std::function<void()> mostrar;
+        std::function<bool()> vazia;
+    };
+    QTabWidget *_abas = nullptr;
+    QList<ListaDaAba> _listasDasAbas;
 };
 
 template <typename Provider>

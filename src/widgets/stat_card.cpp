@@ -162,3 +162,13 @@ void StatCard::changeEvent(QEvent *event) {
     if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange) _aplicarCor();
     QFrame::changeEvent(event);
 }
+
+QWidget *StatCard::linha(QWidget *parent, const QList<StatCard *> &cards) {
+    auto *cartoes = new QWidget(parent);
+    auto *row = new QHBoxLayout(cartoes);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(16);
+    for (StatCard *card : cards)
+        row->addWidget(card, 1);
+    return cartoes;
+}

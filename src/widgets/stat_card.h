@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -30,6 +31,9 @@ public:
     void setCor(std::function<QColor()> cor);
     // The colour the value is shown in now; invalid for the normal text colour.
     QColor cor() const { return _corAplicada; }
+
+    // A row of cards that share its width, 16 apart (a list screen arranges its own).
+    static QWidget *linha(QWidget *parent, const QList<StatCard *> &cards);
 
     void setValor(const QString &valor);
     QString valor() const;

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace ThemeKit {
 
@@ -130,6 +131,16 @@ QPushButton *actionButton(const QString &icon, const QString &text, Style::Varia
     auto *button = new QPushButton(Icons::icon(icon, AppTheme::onVariant(variant), 18), text, parent);
     Style::set(button, variant);
     button->setAccessibleName(text);
+    return button;
+}
+
+QToolButton *iconButton(const QString &icon, const QString &text, QWidget *parent) {
+    auto *button = new QToolButton(parent);
+    button->setIcon(Icons::icon(icon, AppTheme::textSecondary(), 22));
+    button->setIconSize(QSize(22, 22));
+    button->setToolTip(text);
+    button->setAccessibleName(text);
+    button->setAutoRaise(true);
     return button;
 }
 

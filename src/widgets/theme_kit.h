@@ -11,6 +11,7 @@
 class QFrame;
 class QLabel;
 class QPushButton;
+class QToolButton;
 class QWidget;
 
 // Looks that follow the data and that the application style sheet cannot express by a property alone
@@ -59,6 +60,9 @@ QLabel *fieldLabel(const QString &text, QWidget *field, QWidget *parent = nullpt
 // accessible name is the text.
 QPushButton *actionButton(const QString &icon, const QString &text, Style::Variant variant,
                           QWidget *parent = nullptr);
+// A button that is its icon alone (secondary text colour, 22 px, raised under the mouse): the text is its
+// tool tip and its accessible name.
+QToolButton *iconButton(const QString &icon, const QString &text, QWidget *parent = nullptr);
 // Dialog buttons never react to Enter on their own: Enter belongs to the field that confirms, so one
 // Enter never sends two requests. The accessible name is the button's text.
 void dialogButton(QPushButton *button);

@@ -259,7 +259,7 @@ private slots:
     void historyFilters() {
         showScreen();
         selectTab(EstoqueScreen::Historico);
-        estoque_screen::HistoricoTab *tab = screen->historicoTab();
+        estoque_screen::FiltrosDoHistorico *tab = screen->filtrosDoHistorico();
         auto *tipo = tab->findChild<QComboBox *>();
         auto combos = tab->findChildren<QComboBox *>();
         QCOMPARE(combos.size(), 2);
@@ -319,7 +319,7 @@ private slots:
     void datePicker() {
         showScreen();
         selectTab(EstoqueScreen::Historico);
-        estoque_screen::HistoricoTab *tab = screen->historicoTab();
+        estoque_screen::FiltrosDoHistorico *tab = screen->filtrosDoHistorico();
         QLineEdit *inicio = tab->findChildren<QLineEdit *>()[0];
         QTest::mouseClick(inicio, Qt::LeftButton);
         DatePickerDialog *picker = nullptr;

@@ -19,6 +19,7 @@
 #include "test_main.h"
 #include "test_metatypes.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/list_body.h"
 #include "widgets/picture_viewer.h"
 #include "widgets/spinner.h"
 #include "widgets/stat_card.h"
@@ -54,10 +55,12 @@ class TestProdutosScreen : public QObject {
         tela = new ProdutosScreen(*f->context, janela.get());
         layout->addWidget(tela);
         janela->show();
+        // The first load starts once the screen shows.
+        QTRY_COMPARE(f->listagens().size(), 1);
         QTRY_VERIFY(!f->provider().isLoading());
         QTRY_COMPARE(f->provider().categorias().size(), 7);
     }
-    QStackedWidget *corpo() { return tela->findChild<QStackedWidget *>(QStringLiteral("produtosCorpo")); }
+    QStackedWidget *corpo() { return tela->corpo(); }
     QString exibindo() { return tela->findChild<QLabel *>(QStringLiteral("produtosExibindo"))->text(); }
     QPushButton *carregarMais() {
         return static_cast<QPushButton *>(buttonNamed(tela, QStringLiteral("Carregar mais")));
@@ -126,7 +129,7 @@ private slots:
 
     void searchLoadsOnEnterAndWhenEmptied() {
         abrir();
-        auto *busca = tela->findChild<QLineEdit *>(QStringLiteral("buscaProduto"));
+        auto *busca = tela->campoBusca();
         QTest::keyClicks(busca, QStringLiteral("abc"));
         QTest::qWait(0);
         QCOMPARE(f->listagens().size(), 1); // typing loads nothing
@@ -181,8 +184,7 @@ private slots:
                                   DevOverride::json(500, {{"error", "Banco fora do ar"}}));
         abrir();
         QCOMPARE(corpo()->currentIndex(), 1);
-        QCOMPARE(tela->findChild<QLabel *>(QStringLiteral("produtosErro"))->text(),
-                 QStringLiteral("Banco fora do ar"));
+        QCOMPARE(tela->corpo()->erroTexto()->text(), QStringLiteral("Banco fora do ar"));
         f->server().clearOverrides();
         QTest::mouseClick(buttonNamed(tela, QStringLiteral("Tentar novamente")), Qt::LeftButton);
         QTRY_COMPARE(corpo()->currentIndex(), 3);
@@ -195,7 +197,7 @@ private slots:
         QCOMPARE(corpo()->currentIndex(), 2);
         QVERIFY(labelTexts(tela).contains(QStringLiteral("Nenhum produto encontrado")));
         // The box starts empty while the provider keeps its search.
-        QVERIFY(tela->findChild<QLineEdit *>(QStringLiteral("buscaProduto"))->text().isEmpty());
+        QVERIFY(tela->campoBusca()->text().isEmpty());
     }
 
     void lowStock_data() {
@@ -471,7 +473,7 @@ private slots:
         abrir();
         auto *impressao = tela->findChild<produtos_screen::ProdutosImpressao *>();
         auto *lote = tela->findChild<produtos_screen::ProdutosLoteMenu *>();
-        auto *novo = tela->findChild<QPushButton *>(QStringLiteral("novoProduto"));
+        QAbstractButton *novo = buttonNamed(tela, QStringLiteral("Novo Produto"));
         QVERIFY(impressao && lote && novo);
         QVERIFY(impressao->isVisible() && lote->isVisible());
         const auto x = [this](QWidget *w) { return w->mapTo(tela, QPoint(0, 0)).x(); };

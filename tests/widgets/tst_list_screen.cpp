@@ -1,11 +1,19 @@
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 
 #include "test_main.h"
 #include "widget_helpers.h"
+#include "widgets/list_body.h"
 #include "widgets/list_screen.h"
 
 #include <optional>
@@ -29,8 +37,9 @@ class Origem : public QObject {
     Q_OBJECT
 public:
     QList<Registro> linhas;
+    std::optional<QString> falha;
     bool isLoading() const { return false; }
-    std::optional<QString> error() const { return std::nullopt; }
+    std::optional<QString> error() const { return falha; }
     void recarregar(const QList<qint64> &ids) {
         linhas = registros(ids);
         emit changed();
@@ -63,6 +72,62 @@ public:
              .linhas = [&origem] { return origem.linhas; },
              .acoes = {AcaoDeLinha<Registro>::editar(anotar(QStringLiteral("Editar"))),
                        AcaoDeLinha<Registro>::excluir(anotar(QStringLiteral("Excluir")))}});
+    }
+};
+
+// A screen of two tabs over one source, the first listing its rows and the second nothing, with a note above
+// the second's body and a refresh button that is an icon; every load is noted by the tab it was asked on.
+class DuasAbas : public ListScreen {
+public:
+    QStringList cargas;
+    int atualizadas = 0;
+    QLabel *nota = nullptr;
+
+    explicit DuasAbas(Origem &origem)
+        : ListScreen(
+              {.nome = QStringLiteral("abas"),
+               .titulo = QStringLiteral("Registros"),
+               .botoes = {{.icone = QStringLiteral("refresh"),
+                           .texto = QStringLiteral("Atualizar"),
+                           .acao = [this] { ++atualizadas; },
+                           .soIcone = true}},
+               .fonte = fonteDe(origem, [this] { cargas << abas()->tabText(abas()->currentIndex()); }),
+               .tituloErro = QStringLiteral("Erro ao carregar"),
+               .abas = {{QStringLiteral("Uma"), QStringLiteral("inbox"), {}, QStringLiteral("Nada aqui")},
+                        {QStringLiteral("Outra"), QStringLiteral("inbox"), {}, QStringLiteral("Nada ali")}}},
+              nullptr) {
+        nota = new QLabel(QStringLiteral("Filtros"), this);
+        porAcimaDaAba(1, nota);
+        montarListaNaAba(
+            0, new QLabel(QStringLiteral("linhas"), this), [] {},
+            [&origem] { return origem.linhas.isEmpty(); });
+        montarListaNaAba(
+            1, new QLabel(QStringLiteral("nenhuma"), this), [] {}, [] { return true; });
+    }
+};
+
+// A list screen whose title's row holds a filter of its own after the search and a button of its own before
+// "new", and whose buttons go under it on a narrow window.
+class TituloCheio : public ListScreen {
+public:
+    QComboBox *filtro;
+    QPushButton *imprimir;
+
+    explicit TituloCheio(Origem &origem)
+        : ListScreen({.nome = QStringLiteral("titulo"),
+                      .titulo = QStringLiteral("Registros"),
+                      .busca = {.dica = QStringLiteral("Buscar registro..."), .definir = [](auto) {}},
+                      .novo = {QStringLiteral("Novo Registro"), [] {}},
+                      .fonte = fonteDe(origem, [] {}),
+                      .textoVazio = QStringLiteral("Nenhum registro"),
+                      .botoesAbaixoSeEstreito = true},
+                     nullptr) {
+        filtro = new QComboBox(this);
+        filtro->setMinimumWidth(160);
+        porNoTitulo(filtro);
+        imprimir = new QPushButton(QStringLiteral("Imprimir"), this);
+        porAntesDosBotoes(imprimir);
+        montarLista(new QStandardItemModel(this), new QLabel(this), [] {});
     }
 };
 
@@ -125,6 +190,73 @@ private slots:
         QCOMPARE(tabela->model()->rowCount(), depois.size());
         QVERIFY(chooseMenuEntry(&tela, QStringLiteral("acoesDaLinha"), acao));
         QCOMPARE(tela.executadas, executadas);
+    }
+
+    // Each tab has its body over the one source: the first load, once, is the tab on screen's; choosing a
+    // tab loads it, and its retry loads it again; a failure shows in every tab, under what stands above one.
+    void aScreenOfTabsLoadsTheTabOnScreen() {
+        Origem origem;
+        origem.linhas = registros({1});
+        DuasAbas tela(origem);
+        tela.resize(800, 500);
+        tela.show();
+        QTRY_COMPARE(tela.cargas, QStringList{"Uma"});
+        QCoreApplication::processEvents();
+        QCOMPARE(tela.cargas, QStringList{"Uma"});
+        QCOMPARE(tela.area(), ListScreen::Area::Tabela);
+        QCOMPARE(tela.corpoDaAba(1)->pagina(), ListBody::Pagina::Vazia);
+        QVERIFY(labelTexts(tela.corpoDaAba(1)).contains(QStringLiteral("Nada ali")));
+
+        tela.abas()->setCurrentIndex(1);
+        QCOMPARE(tela.cargas, (QStringList{"Uma", "Outra"}));
+        QCOMPARE(tela.area(), ListScreen::Area::Vazio);
+        QVERIFY(tela.nota->isVisible());
+
+        origem.falha = QStringLiteral("Sem conexao");
+        emit origem.changed();
+        for (int aba : {0, 1}) {
+            QCOMPARE(tela.corpoDaAba(aba)->pagina(), ListBody::Pagina::Erro);
+            QVERIFY(labelTexts(tela.corpoDaAba(aba)).contains(QStringLiteral("Sem conexao")));
+        }
+        QVERIFY(tela.nota->isVisible());
+        buttonNamed(tela.corpoDaAba(1), QStringLiteral("Tentar novamente"))->click();
+        QCOMPARE(tela.cargas, (QStringList{"Uma", "Outra", "Outra"}));
+
+        // A button that is its icon alone is named by its text, and runs its action.
+        auto *atualizar = qobject_cast<QToolButton *>(buttonNamed(&tela, QStringLiteral("Atualizar")));
+        QVERIFY(atualizar);
+        QVERIFY(atualizar->text().isEmpty());
+        QCOMPARE(atualizar->toolTip(), QStringLiteral("Atualizar"));
+        QTest::mouseClick(atualizar, Qt::LeftButton);
+        QCOMPARE(tela.atualizadas, 1);
+    }
+
+    // The title's row keeps the screen's own controls in their places, and puts its buttons on a line of
+    // their own when the window is too narrow for both halves.
+    void theTitlesButtonsGoUnderItOnANarrowWindow_data() {
+        QTest::addColumn<int>("largura");
+        QTest::addColumn<bool>("abaixo");
+        QTest::newRow("wide") << 1200 << false;
+        QTest::newRow("narrow") << 700 << true;
+    }
+
+    void theTitlesButtonsGoUnderItOnANarrowWindow() {
+        QFETCH(int, largura);
+        QFETCH(bool, abaixo);
+        Origem origem;
+        TituloCheio tela(origem);
+        tela.resize(largura, 500);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        QAbstractButton *novo = buttonNamed(&tela, QStringLiteral("Novo Registro"));
+        QVERIFY(novo);
+        const auto em = [&tela](QWidget *w) { return w->mapTo(&tela, QPoint(0, 0)); };
+        QVERIFY(em(tela.campoBusca()).x() < em(tela.filtro).x());
+        QVERIFY(em(tela.imprimir).x() < em(novo).x());
+        QCOMPARE(em(novo).y() > em(tela.campoBusca()).y() + tela.campoBusca()->height(), abaixo);
+        // Whole, and at the right either way.
+        QVERIFY(em(novo).x() + novo->width() <= tela.width());
+        QVERIFY(em(novo).x() + novo->width() >= tela.width() - 24 - 2);
     }
 };
 

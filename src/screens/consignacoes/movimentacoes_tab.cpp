@@ -10,7 +10,6 @@
 #include "widgets/icon_actions_delegate.h"
 #include "widgets/icons.h"
 #include "widgets/list_body.h"
-#include "widgets/list_screen.h"
 #include "widgets/list_table.h"
 #include "widgets/record_table_model.h"
 #include "widgets/stat_card.h"
@@ -64,7 +63,7 @@ MovimentacoesTab::MovimentacoesTab(ConsignacoesProvider &provider, QWidget *pare
                      &AppTheme::warning),
         new StatCard(QStringLiteral("Saídas"), QStringLiteral("arrow_upward"), &AppTheme::danger),
         new StatCard(QStringLiteral("Entradas"), QStringLiteral("arrow_downward"), &AppTheme::success)};
-    layout->addWidget(ListScreen::cardRow(this, _cartoes));
+    layout->addWidget(StatCard::linha(this, _cartoes));
     layout->addWidget(_filtros());
     layout->addWidget(_corpoDaLista(), 1);
 

@@ -6,7 +6,6 @@
 #include "theme/style_names.h"
 #include "widgets/date_range_picker.h"
 #include "widgets/icons.h"
-#include "widgets/list_screen.h"
 #include "widgets/list_table.h"
 #include "widgets/record_table_model.h"
 #include "widgets/snack_bar.h"
@@ -93,7 +92,7 @@ QWidget *RelatorioVendedoraTab::_buildConteudo() {
         new StatCard(QStringLiteral("Total Vendido"), QStringLiteral("attach_money"), &AppTheme::success),
         new StatCard(QStringLiteral("Nº de Vendas"), QStringLiteral("receipt"), &AppTheme::accent),
         new StatCard(QStringLiteral("Peças Vendidas"), QStringLiteral("inventory_2"), &AppTheme::warning)};
-    coluna->addWidget(ListScreen::cardRow(conteudo, _cartoes));
+    coluna->addWidget(StatCard::linha(conteudo, _cartoes));
     coluna->addWidget(
         ThemeKit::label(QStringLiteral("Produtos mais vendidos"), Style::TextStyle::TitleSmall, conteudo));
 

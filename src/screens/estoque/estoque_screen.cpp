@@ -12,7 +12,6 @@
 #include "widgets/field_actions.h"
 #include "widgets/icons.h"
 #include "widgets/list_table.h"
-#include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
 
 #include <QAction>
@@ -30,8 +29,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace estoque_screen {
@@ -115,8 +112,26 @@ void mostrarLista(RecordTableModel<T> *modelo, QList<T> *mostrada, const QList<T
     modelo->setRowsInSlices(lista);
 }
 
-Pagina paginaDe(const EstoqueProvider &provider, bool vazia) {
-    return ListBody::escolher(provider.isLoading(), provider.error().has_value(), vazia);
+// A tab's table: read-only rows of one height (a list of tens of thousands of products lays out at once),
+// with no actions to reach.
+QTableView *tabelaDaAba(QAbstractItemModel *modelo, int colunaSelo, QWidget *parent) {
+    auto *tabela = new QTableView(parent);
+    ListTable::installHeader(tabela);
+    tabela->setModel(modelo);
+    tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tabela->setSelectionMode(QAbstractItemView::NoSelection);
+    tabela->setFocusPolicy(Qt::NoFocus);
+    tabela->setShowGrid(false);
+    tabela->setWordWrap(false);
+    tabela->setTextElideMode(Qt::ElideRight);
+    tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    tabela->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    tabela->verticalHeader()->hide();
+    tabela->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    tabela->verticalHeader()->setDefaultSectionSize(38);
+    tabela->setItemDelegateForColumn(colunaSelo, new ChipDelegate(tabela));
+    return tabela;
 }
 
 // A read-only field that shows a day and opens the date picker when clicked.
@@ -152,62 +167,17 @@ QString isoMeiaNoite(const QDate &dia) {
 
 } // namespace
 
-// ------------------------------------------------------------------ tab body
-
-CorpoDaAba::CorpoDaAba(QAbstractItemModel *modelo, const QString &iconeVazio,
-                       std::function<QColor()> corVazio, const QString &mensagemVazia, QWidget *parent)
-    : QWidget(parent) {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    _paginas = new ListBody(this);
-    layout->addWidget(_paginas);
-    _paginas->setErro(QStringLiteral("Erro ao carregar dados"), [this] { emit tentarNovamente(); });
-    _paginas->setVazia(iconeVazio, std::move(corVazio), mensagemVazia);
-
-    _tabela = new QTableView(_paginas);
-    ListTable::installHeader(_tabela);
-    _tabela->setModel(modelo);
-    _tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _tabela->setSelectionMode(QAbstractItemView::NoSelection);
-    _tabela->setFocusPolicy(Qt::NoFocus);
-    _tabela->setShowGrid(false);
-    _tabela->setWordWrap(false);
-    _tabela->setTextElideMode(Qt::ElideRight);
-    _tabela->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    _tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    _tabela->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // Rows of one height: a list of tens of thousands of products lays out at once.
-    _tabela->verticalHeader()->hide();
-    _tabela->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    _tabela->verticalHeader()->setDefaultSectionSize(38);
-    _paginas->setLista(_tabela);
-    mostrar(Pagina::Vazia, {});
-}
-
-void CorpoDaAba::mostrar(Pagina pagina, const QString &erro) {
-    _paginas->mostrar(pagina, erro);
-}
-
 // ------------------------------------------------------------------ history
 
-HistoricoTab::HistoricoTab(EstoqueProvider &provider, QWidget *parent)
+FiltrosDoHistorico::FiltrosDoHistorico(EstoqueProvider &provider, QWidget *parent)
     : QWidget(parent)
     , _provider(provider) {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 8, 0, 0);
-    layout->setSpacing(8);
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_buildFiltros());
-
-    _modelo = new RecordTableModel<MovimentoEstoque>(colunasDoHistorico(), this);
-    _corpo = new CorpoDaAba(_modelo, QStringLiteral("warehouse"), &AppTheme::textMuted,
-                            QStringLiteral("Nenhum historico de movimentacao"), this);
-    QTableView *tabela = _corpo->tabela();
-    tabela->setItemDelegateForColumn(2, new ChipDelegate(tabela));
-    layout->addWidget(_corpo, 1);
-    connect(_corpo, &CorpoDaAba::tentarNovamente, this, [this] { _provider.carregarHistorico(); });
 }
 
-QWidget *HistoricoTab::_buildFiltros() {
+QWidget *FiltrosDoHistorico::_buildFiltros() {
     auto *rolagem = new QScrollArea(this);
     rolagem->setFrameShape(QFrame::NoFrame);
     rolagem->setWidgetResizable(true);
@@ -246,35 +216,35 @@ QWidget *HistoricoTab::_buildFiltros() {
     row->addWidget(filtrar);
     row->addWidget(limpar);
     row->addStretch(1);
-    connect(filtrar, &QPushButton::clicked, this, &HistoricoTab::_aplicarFiltros);
-    connect(limpar, &QPushButton::clicked, this, &HistoricoTab::_limparFiltros);
+    connect(filtrar, &QPushButton::clicked, this, &FiltrosDoHistorico::_aplicarFiltros);
+    connect(limpar, &QPushButton::clicked, this, &FiltrosDoHistorico::_limparFiltros);
 
     rolagem->setWidget(barra);
     rolagem->setFixedHeight(barra->sizeHint().height() + rolagem->horizontalScrollBar()->sizeHint().height());
     return rolagem;
 }
 
-std::optional<QString> HistoricoTab::tipo() const {
+std::optional<QString> FiltrosDoHistorico::tipo() const {
     const QVariant v = _tipo->currentData();
     return v.isValid() ? std::optional(v.toString()) : std::nullopt;
 }
 
-std::optional<QString> HistoricoTab::ocorrencia() const {
+std::optional<QString> FiltrosDoHistorico::ocorrencia() const {
     const QVariant v = _ocorrencia->currentData();
     return v.isValid() ? std::optional(v.toString()) : std::nullopt;
 }
 
-void HistoricoTab::setDataInicio(std::optional<QDate> dia) {
+void FiltrosDoHistorico::setDataInicio(std::optional<QDate> dia) {
     _dataInicio = dia;
     _inicio->setText(dia ? dia->toString(kDiaFormato) : QString());
 }
 
-void HistoricoTab::setDataFim(std::optional<QDate> dia) {
+void FiltrosDoHistorico::setDataFim(std::optional<QDate> dia) {
     _dataFim = dia;
     _fim->setText(dia ? dia->toString(kDiaFormato) : QString());
 }
 
-EstoqueHistoricoFiltro HistoricoTab::filtro() const {
+EstoqueHistoricoFiltro FiltrosDoHistorico::filtro() const {
     EstoqueHistoricoFiltro filtro{.tipo = tipo(), .ocorrencia = ocorrencia()};
     if (_dataInicio) filtro.dataInicio = isoMeiaNoite(*_dataInicio);
     // The day after the end day, so that a movement at any time of the end day falls before it.
@@ -282,19 +252,19 @@ EstoqueHistoricoFiltro HistoricoTab::filtro() const {
     return filtro;
 }
 
-void HistoricoTab::esquecerFiltros() {
+void FiltrosDoHistorico::esquecerFiltros() {
     _tipo->setCurrentIndex(0);
     _ocorrencia->setCurrentIndex(0);
     setDataInicio(std::nullopt);
     setDataFim(std::nullopt);
 }
 
-QCoro::Task<> HistoricoTab::_selecionarData(bool inicio) {
+QCoro::Task<> FiltrosDoHistorico::_selecionarData(bool inicio) {
     const std::optional<QDate> atual = inicio ? _dataInicio : _dataFim;
     const QDate amanha = QDateTime::currentDateTime().addSecs(24 * 60 * 60).date();
     auto *picker =
         new DatePickerDialog(atual.value_or(QDate::currentDate()), QDate(2020, 1, 1), amanha, this);
-    QPointer<HistoricoTab> self(this);
+    QPointer<FiltrosDoHistorico> self(this);
     QPointer<DatePickerDialog> guard(picker);
     const int resposta = co_await awaitDialog(picker);
     if (!self || !guard) co_return;
@@ -307,18 +277,13 @@ QCoro::Task<> HistoricoTab::_selecionarData(bool inicio) {
         setDataFim(escolhido);
 }
 
-void HistoricoTab::_aplicarFiltros() {
+void FiltrosDoHistorico::_aplicarFiltros() {
     _provider.carregarHistorico(filtro());
 }
 
-void HistoricoTab::_limparFiltros() {
+void FiltrosDoHistorico::_limparFiltros() {
     esquecerFiltros();
     _provider.carregarHistorico();
-}
-
-void HistoricoTab::atualizar(Pagina pagina, const QString &erro) {
-    mostrarLista(_modelo, &_mostrada, _provider.historico());
-    _corpo->mostrar(pagina, erro);
 }
 
 } // namespace estoque_screen
@@ -328,68 +293,51 @@ using namespace estoque_screen;
 // ------------------------------------------------------------------ screen
 
 EstoqueScreen::EstoqueScreen(AppContext &context, QWidget *parent)
-    : QWidget(parent)
-    , _estoque(context.provider<EstoqueProvider>())
-    , _produtos(context.provider<ProdutosProvider>()) {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 16);
-    layout->setSpacing(12);
+    : EstoqueScreen(context, context.provider<EstoqueProvider>(), parent) {}
 
-    auto *cabecalho = new QHBoxLayout;
-    cabecalho->addWidget(ThemeKit::label(QStringLiteral("Estoque"), Style::TextStyle::HeadlineSmall));
-    cabecalho->addStretch(1);
-    auto *movimentar = ThemeKit::actionButton(QStringLiteral("swap_vert"), QStringLiteral("Movimentar"),
-                                              Style::Variant::Filled, this);
-    auto *atualizar = new QToolButton(this);
-    atualizar->setIcon(Icons::icon(QStringLiteral("refresh"), AppTheme::textSecondary(), 22));
-    atualizar->setIconSize(QSize(22, 22));
-    atualizar->setToolTip(QStringLiteral("Atualizar"));
-    atualizar->setAccessibleName(QStringLiteral("Atualizar"));
-    atualizar->setAutoRaise(true);
-    cabecalho->addWidget(movimentar);
-    cabecalho->addWidget(atualizar);
-    layout->addLayout(cabecalho);
-
-    _tabs = new QTabWidget(this);
-    _tabs->setDocumentMode(true);
-    _modeloPosicao = new RecordTableModel<PosicaoEstoque>(colunasDePosicao(false), this);
-    _modeloAbaixo = new RecordTableModel<PosicaoEstoque>(colunasDePosicao(true), this);
-    _posicao = new CorpoDaAba(_modeloPosicao, QStringLiteral("warehouse"), &AppTheme::textMuted,
-                              QStringLiteral("Nenhum produto em estoque"), _tabs);
-    _abaixo = new CorpoDaAba(_modeloAbaixo, QStringLiteral("check_circle"), &AppTheme::success,
-                             QStringLiteral("Nenhum produto abaixo do estoque minimo"), _tabs);
-    for (CorpoDaAba *corpo : {_posicao, _abaixo}) {
-        QTableView *tabela = corpo->tabela();
-        tabela->setItemDelegateForColumn(3, new ChipDelegate(tabela));
-    }
-    _historico = new HistoricoTab(_estoque, _tabs);
-    _tabs->addTab(_posicao, QStringLiteral("Posicao"));
-    _tabs->addTab(_abaixo, QStringLiteral("Abaixo Minimo"));
-    _tabs->addTab(_historico, QStringLiteral("Historico"));
-    layout->addWidget(_tabs, 1);
-
-    connect(_posicao, &CorpoDaAba::tentarNovamente, this, [this] { _estoque.carregarPosicao(); });
-    connect(_abaixo, &CorpoDaAba::tentarNovamente, this, [this] { _estoque.carregarAbaixoMinimo(); });
-    connect(_tabs, &QTabWidget::currentChanged, this, &EstoqueScreen::_onTabChanged);
-    connect(movimentar, &QPushButton::clicked, this, [this] { _abrirMovimentacao(); });
-    connect(atualizar, &QToolButton::clicked, this, &EstoqueScreen::_refresh);
-    connect(&_estoque, &EstoqueProvider::changed, this, &EstoqueScreen::_atualizar);
-
-    _atualizar();
-    // After the first frame, as the frame shows the screen.
-    QTimer::singleShot(0, this, [this] { _loadCurrentTab(); });
-}
-
-CorpoDaAba *EstoqueScreen::corpo(Aba aba) const {
-    switch (aba) {
-    case Posicao:
-        return _posicao;
-    case AbaixoMinimo:
-        return _abaixo;
-    case Historico:
-        break;
-    }
-    return _historico->corpo();
+EstoqueScreen::EstoqueScreen(AppContext &context, EstoqueProvider &estoque, QWidget *parent)
+    : ListScreen({.nome = QStringLiteral("estoqueScreen"),
+                  .titulo = QStringLiteral("Estoque"),
+                  .botoes = {{.icone = QStringLiteral("swap_vert"),
+                              .texto = QStringLiteral("Movimentar"),
+                              .acao = [this] { _abrirMovimentacao(); }},
+                             {.icone = QStringLiteral("refresh"),
+                              .texto = QStringLiteral("Atualizar"),
+                              .acao = [this] { _loadCurrentTab(); },
+                              .soIcone = true}},
+                  .fonte = fonteDe(estoque, [this] { _loadCurrentTab(); }),
+                  .tituloErro = QStringLiteral("Erro ao carregar dados"),
+                  .abas = {{QStringLiteral("Posicao"), QStringLiteral("warehouse"), &AppTheme::textMuted,
+                            QStringLiteral("Nenhum produto em estoque")},
+                           {QStringLiteral("Abaixo Minimo"), QStringLiteral("check_circle"),
+                            &AppTheme::success, QStringLiteral("Nenhum produto abaixo do estoque minimo")},
+                           {QStringLiteral("Historico"), QStringLiteral("warehouse"), &AppTheme::textMuted,
+                            QStringLiteral("Nenhum historico de movimentacao")}}},
+                 parent)
+    , _estoque(estoque)
+    , _produtos(context.provider<ProdutosProvider>())
+    , _modeloPosicao(new RecordTableModel<PosicaoEstoque>(colunasDePosicao(false), this))
+    , _modeloAbaixo(new RecordTableModel<PosicaoEstoque>(colunasDePosicao(true), this))
+    , _modeloHistorico(new RecordTableModel<MovimentoEstoque>(colunasDoHistorico(), this))
+    , _filtros(new FiltrosDoHistorico(estoque, this)) {
+    porAcimaDaAba(Historico, _filtros);
+    // Every change of tab loads the tab now shown; the history comes back with its choices cleared, as its
+    // load is unfiltered.
+    connect(abas(), &QTabWidget::currentChanged, this, [this](int aba) {
+        if (aba == Historico) _filtros->esquecerFiltros();
+    });
+    montarListaNaAba(
+        Posicao, tabelaDaAba(_modeloPosicao, 3, this),
+        [this] { mostrarLista(_modeloPosicao, &_posicaoMostrada, _estoque.posicao()); },
+        [this] { return _estoque.posicao().isEmpty(); });
+    montarListaNaAba(
+        AbaixoMinimo, tabelaDaAba(_modeloAbaixo, 3, this),
+        [this] { mostrarLista(_modeloAbaixo, &_abaixoMostrada, _estoque.abaixoMinimo()); },
+        [this] { return _estoque.abaixoMinimo().isEmpty(); });
+    montarListaNaAba(
+        Historico, tabelaDaAba(_modeloHistorico, 2, this),
+        [this] { mostrarLista(_modeloHistorico, &_historicoMostrado, _estoque.historico()); },
+        [this] { return _estoque.historico().isEmpty(); });
 }
 
 QAbstractItemModel *EstoqueScreen::modelo(Aba aba) const {
@@ -401,11 +349,11 @@ QAbstractItemModel *EstoqueScreen::modelo(Aba aba) const {
     case Historico:
         break;
     }
-    return _historico->modelo();
+    return _modeloHistorico;
 }
 
 void EstoqueScreen::_loadCurrentTab() {
-    switch (_tabs->currentIndex()) {
+    switch (abas()->currentIndex()) {
     case Posicao:
         _estoque.carregarPosicao();
         break;
@@ -418,32 +366,6 @@ void EstoqueScreen::_loadCurrentTab() {
     }
 }
 
-// Every change of tab loads the tab now shown; the history comes back with its choices cleared, as its
-// load is unfiltered.
-void EstoqueScreen::_onTabChanged(int index) {
-    if (index == Historico) _historico->esquecerFiltros();
-    _loadCurrentTab();
-}
-
-void EstoqueScreen::_refresh() {
-    _loadCurrentTab();
-}
-
-void EstoqueScreen::_atualizar() {
-    const QString erro = _estoque.error().value_or(QString());
-    mostrarLista(_modeloPosicao, &_posicaoMostrada, _estoque.posicao());
-    mostrarLista(_modeloAbaixo, &_abaixoMostrada, _estoque.abaixoMinimo());
-    _posicao->mostrar(paginaDe(_estoque, _estoque.posicao().isEmpty()), erro);
-    _abaixo->mostrar(paginaDe(_estoque, _estoque.abaixoMinimo().isEmpty()), erro);
-    _historico->atualizar(paginaDe(_estoque, _estoque.historico().isEmpty()), erro);
-}
-
 QCoro::Task<> EstoqueScreen::_abrirMovimentacao() {
-    auto *dialog = new MovimentoDialog(_estoque, _produtos, this);
-    QPointer<EstoqueScreen> self(this);
-    QPointer<MovimentoDialog> guard(dialog);
-    const int resposta = co_await awaitDialog(dialog);
-    if (guard) guard->deleteLater();
-    if (!stillShown(self)) co_return;
-    if (resposta == QDialog::Accepted) _loadCurrentTab();
+    co_await abrirERecarregar(new MovimentoDialog(_estoque, _produtos, this));
 }

@@ -1,36 +1,24 @@
 #include "screens/produtos/produtos_screen.h"
 
 #include "context/app_context.h"
-#include "providers/fornecedores_provider.h"
 #include "providers/produtos_provider.h"
 #include "screens/produtos/impressao_lista.h"
 #include "screens/produtos/produto_form_dialog.h"
 #include "screens/produtos/produtos_lote.h"
-#include "services/api_exception.h"
 #include "services/image_cache.h"
 #include "theme/app_theme.h"
-#include "widgets/await_dialog.h"
 #include "widgets/confirm_dialog.h"
-#include "widgets/field_actions.h"
 #include "widgets/icons.h"
-#include "widgets/list_body.h"
-#include "widgets/list_screen.h"
 #include "widgets/picture_viewer.h"
-#include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
-#include "widgets/stat_card.h"
-#include "widgets/still_shown.h"
 #include "widgets/theme_kit.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPointer>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
@@ -91,63 +79,58 @@ QWidgetAction *entrada(QMenu *menu, const QString &icone, const QColor &cor, con
 } // namespace
 
 ProdutosScreen::ProdutosScreen(AppContext &context, QWidget *parent)
-    : QWidget(parent)
+    : ProdutosScreen(context, context.provider<ProdutosProvider>(), parent) {}
+
+ProdutosScreen::ProdutosScreen(AppContext &context, ProdutosProvider &provider, QWidget *parent)
+    : ListScreen(_configuracao(provider, this), parent)
     , _context(context)
-    , _provider(context.provider<ProdutosProvider>())
-    , _fornecedores(context.provider<FornecedoresProvider>())
+    , _provider(provider)
     , _imagens(context.provider<ImageCache>())
     , _modelo(new ProdutosModel({{.header = QStringLiteral("Produto"),
                                   .text = [](const Produto &p) { return p.descricao; },
                                   .accessibleText = &produtos_grid::textoAcessivel}},
                                 this)) {
-    setObjectName(QStringLiteral("produtosScreen"));
     _modelo->setRowKey(&Produto::id);
     _modelo->setRowDescription([](int) { return produtos_grid::descricaoAcessivel(); });
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 12);
-    layout->setSpacing(16);
-    _barra = new QBoxLayout(QBoxLayout::LeftToRight);
-    _buildTopBar(_barra);
-    layout->addLayout(_barra);
-    auto *cartoes = new QHBoxLayout;
-    _buildStatCards(cartoes);
-    layout->addLayout(cartoes);
-    layout->addWidget(_buildBody(), 1);
-
-    connect(&_provider, &ProdutosProvider::changed, this, &ProdutosScreen::_atualizar);
-    _atualizar();
-    // Page 1 under the filters the provider still holds, and the categories; neither is waited for.
-    _provider.carregarProdutos();
-    _provider.carregarCategorias();
+    porNoTitulo(_buildCategoria());
+    porAntesDosBotoes(new produtos_screen::ProdutosImpressao(
+        _provider, _context.auth(), _context.printService(), [this] { return _categoriaSelecionada; }, this));
+    porAntesDosBotoes(new produtos_screen::ProdutosLoteMenu(_provider, _context.auth(), this));
+    montarLista(_modelo, _buildGrade(), [this] { _mostrar(); });
 }
 
-void ProdutosScreen::_buildTopBar(QBoxLayout *barra) {
-    barra->setSpacing(12);
-    _filtros = new QWidget(this);
-    auto *filtros = new QHBoxLayout(_filtros);
-    filtros->setContentsMargins(0, 0, 0, 0);
-    filtros->setSpacing(12);
-    filtros->addWidget(
-        ThemeKit::label(QStringLiteral("Produtos"), Style::TextStyle::HeadlineSmall, _filtros));
-    filtros->addSpacing(8);
+ListScreen::Config ProdutosScreen::_configuracao(ProdutosProvider &provider, ProdutosScreen *tela) {
+    const auto contar = [&provider](bool (*teste)(const Produto &)) {
+        return [&provider, teste] { return contagem(provider.produtos(), teste); };
+    };
+    Config config{
+        .nome = QStringLiteral("produtosScreen"),
+        .titulo = QStringLiteral("Produtos"),
+        .busca = {.dica = QStringLiteral("Buscar produto..."),
+                  .definir =
+                      [&provider](std::optional<QString> busca) { provider.setBusca(std::move(busca)); }},
+        .novo = {QStringLiteral("Novo Produto"), [tela] { tela->_abrirFormulario(std::nullopt); }},
+        .cartoes = {{QStringLiteral("Total Produtos"), QStringLiteral("inventory_2"), &AppTheme::accent,
+                     [&provider] { return QString::number(provider.total()); }},
+                    {QStringLiteral("Ativos"), QStringLiteral("check_circle"), &AppTheme::success,
+                     contar([](const Produto &p) { return p.ativo; })},
+                    {QStringLiteral("Estoque Baixo"), QStringLiteral("warning"), &AppTheme::danger,
+                     contar([](const Produto &p) { return p.abaixoDoMinimo(); })}},
+        .fonte = fonteDe(provider, [&provider] { provider.carregarProdutos(); }),
+        .tituloErro = QStringLiteral("Erro ao carregar produtos"),
+        .iconeVazio = QStringLiteral("inventory_2"),
+        .textoVazio = QStringLiteral("Nenhum produto encontrado"),
+        .botoesAbaixoSeEstreito = true};
+    // Page 1 under the filters the provider still holds, and the categories; neither is waited for.
+    config.fonte.primeiraCarga = [&provider] {
+        provider.carregarProdutos();
+        provider.carregarCategorias();
+    };
+    return config;
+}
 
-    _busca = new QLineEdit(_filtros);
-    _busca->setObjectName(QStringLiteral("buscaProduto"));
-    _busca->setPlaceholderText(QStringLiteral("Buscar produto..."));
-    _busca->setAccessibleName(QStringLiteral("Buscar produto"));
-    _busca->setFixedWidth(260);
-    FieldActions::enableClearButton(_busca);
-    FieldActions::add(_busca, Icons::icon(QStringLiteral("search"), AppTheme::textMuted(), 18),
-                      QLineEdit::LeadingPosition, QStringLiteral("Buscar"));
-    connect(_busca, &QLineEdit::returnPressed, this, [this] { _onSearch(_busca->text()); });
-    // Typing loads nothing; only an emptied box does, at once.
-    connect(_busca, &QLineEdit::textChanged, this, [this](const QString &texto) {
-        if (texto.isEmpty()) _onSearch(texto);
-    });
-    filtros->addWidget(_busca);
-
-    _categoria = new QComboBox(_filtros);
+QComboBox *ProdutosScreen::_buildCategoria() {
+    _categoria = new QComboBox(this);
     _categoria->setObjectName(QStringLiteral("categoriaFiltro"));
     _categoria->setPlaceholderText(QStringLiteral("Categoria"));
     _categoria->setAccessibleName(QStringLiteral("Categoria"));
@@ -157,75 +140,18 @@ void ProdutosScreen::_buildTopBar(QBoxLayout *barra) {
         const QVariant id = _categoria->itemData(i);
         _onCategoriaChanged(id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt);
     });
-    filtros->addWidget(_categoria);
-    filtros->addStretch(1);
-    barra->addWidget(_filtros);
-    barra->addStretch(1);
-
-    _direita = new QWidget(this);
-    auto *direita = new QHBoxLayout(_direita);
-    direita->setContentsMargins(0, 0, 0, 0);
-    direita->setSpacing(8);
-    direita->addStretch(1);
-    _acoes = new QHBoxLayout;
-    _acoes->setSpacing(8);
-    _acoes->addWidget(_buildPrintButton());
-    _acoes->addWidget(_buildBatchMenu());
-    direita->addLayout(_acoes);
-    QPushButton *novo = ThemeKit::actionButton(QStringLiteral("add"), QStringLiteral("Novo Produto"),
-                                               Style::Variant::Filled, _direita);
-    novo->setObjectName(QStringLiteral("novoProduto"));
-    connect(novo, &QPushButton::clicked, this, [this] { _abrirFormulario(std::nullopt); });
-    direita->addWidget(novo);
-    barra->addWidget(_direita);
+    return _categoria;
 }
 
-QWidget *ProdutosScreen::_buildPrintButton() {
-    return new produtos_screen::ProdutosImpressao(
-        _provider, _context.auth(), _context.printService(), [this] { return _categoriaSelecionada; },
-        _direita);
-}
-
-QWidget *ProdutosScreen::_buildBatchMenu() {
-    return new produtos_screen::ProdutosLoteMenu(_provider, _context.auth(), _direita);
-}
-
-void ProdutosScreen::resizeEvent(QResizeEvent *event) {
-    QWidget::resizeEvent(event);
-    // A narrow window puts the buttons on a line of their own under the search.
-    const int precisa = _filtros->sizeHint().width() + _direita->sizeHint().width() + 24;
-    const int tem = width() - layout()->contentsMargins().left() - layout()->contentsMargins().right();
-    _barra->setDirection(tem >= precisa ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-}
-
-void ProdutosScreen::_buildStatCards(QHBoxLayout *linha) {
-    linha->setSpacing(16);
-    _total = new StatCard(
-        QStringLiteral("Total Produtos"), QStringLiteral("inventory_2"), [] { return AppTheme::accent(); },
-        this);
-    _ativos = new StatCard(
-        QStringLiteral("Ativos"), QStringLiteral("check_circle"), [] { return AppTheme::success(); }, this);
-    _estoqueBaixo = new StatCard(
-        QStringLiteral("Estoque Baixo"), QStringLiteral("warning"), [] { return AppTheme::danger(); }, this);
-    for (StatCard *c : {_total, _ativos, _estoqueBaixo})
-        linha->addWidget(c, 1);
-}
-
-QWidget *ProdutosScreen::_buildBody() {
-    _corpo = new ListBody(this);
-    _corpo->setObjectName(QStringLiteral("produtosCorpo"));
-    _corpo->setErro(QStringLiteral("Erro ao carregar produtos"), [this] { _provider.carregarProdutos(); });
-    _corpo->erroTexto()->setObjectName(QStringLiteral("produtosErro"));
-    _corpo->setVazia(QStringLiteral("inventory_2"), &AppTheme::textMuted,
-                     QStringLiteral("Nenhum produto encontrado"));
-
-    auto *pagina = new QWidget(_corpo);
+QWidget *ProdutosScreen::_buildGrade() {
+    auto *pagina = new QWidget(this);
     auto *v = new QVBoxLayout(pagina);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(8);
     _grade = new ProdutosGrid(*_modelo, _imagens, pagina);
     v->addWidget(_grade, 1);
-    connect(_grade, &ProdutosGrid::pertoDoFim, this, &ProdutosScreen::_onScroll);
+    // The next page, when the grid is scrolled within 300 pixels of its end.
+    connect(_grade, &ProdutosGrid::pertoDoFim, this, [this] { _provider.carregarMais(); });
     connect(_grade, &ProdutosGrid::editar, this, [this](int row) { _abrirFormulario(_modelo->record(row)); });
     connect(_grade, &ProdutosGrid::ampliar, this, [this](int row) {
         if (const auto &path = _modelo->record(row).imagemPath) _mostrarImagemAmpliada(*path);
@@ -247,8 +173,7 @@ QWidget *ProdutosScreen::_buildBody() {
     rodape->addWidget(_carregarMais);
     rodape->addStretch(1);
     v->addLayout(rodape);
-    _corpo->setLista(pagina);
-    return _corpo;
+    return pagina;
 }
 
 void ProdutosScreen::_atualizarCategorias() {
@@ -269,33 +194,17 @@ void ProdutosScreen::_atualizarCategorias() {
     _categoria->setCurrentIndex(_categoriaSelecionada ? _categoria->findData(*_categoriaSelecionada) : -1);
 }
 
-void ProdutosScreen::_atualizar() {
+void ProdutosScreen::_mostrar() {
     const QList<Produto> &produtos = _provider.produtos();
-    int ativos = 0;
-    int baixos = 0;
-    for (const Produto &p : produtos) {
-        ativos += p.ativo ? 1 : 0;
-        baixos += p.abaixoDoMinimo() ? 1 : 0;
-    }
-    _total->setValor(QString::number(_provider.total()));
-    _ativos->setValor(QString::number(ativos));
-    _estoqueBaixo->setValor(QString::number(baixos));
     _atualizarCategorias();
-
     // A notification that changed only the flags (a next page starting to load) leaves the rows alone.
     if (produtos.size() != _modelo->rowCount() || produtos.constData() != _modelo->rows().constData())
         _modelo->setRows(produtos);
-    _corpo->mostrar(_provider.isLoading(), _provider.error(), produtos.isEmpty());
     const bool maisCarregando = _provider.isLoadingMore();
     _carregandoMais->setVisible(maisCarregando);
     _exibindo->setVisible(!maisCarregando);
     _exibindo->setText(QStringLiteral("Exibindo %1 de %2").arg(produtos.size()).arg(_provider.total()));
     _carregarMais->setVisible(!maisCarregando && produtos.size() < _provider.total());
-}
-
-void ProdutosScreen::_onSearch(const QString &texto) {
-    _provider.setBusca(texto.isEmpty() ? std::nullopt : std::optional<QString>(texto));
-    _provider.carregarProdutos();
 }
 
 void ProdutosScreen::_onCategoriaChanged(std::optional<qint64> categoriaId) {
@@ -304,18 +213,8 @@ void ProdutosScreen::_onCategoriaChanged(std::optional<qint64> categoriaId) {
     _provider.carregarProdutos();
 }
 
-void ProdutosScreen::_onScroll() {
-    _provider.carregarMais();
-}
-
 QCoro::Task<> ProdutosScreen::_abrirFormulario(std::optional<Produto> produto) {
-    QPointer self(this);
-    ProdutosProvider *provider = &_provider;
-    QPointer<ProdutoFormDialog> dialog = new ProdutoFormDialog(_context, std::move(produto), this);
-    const int resposta = co_await awaitDialog(dialog);
-    if (dialog) dialog->deleteLater();
-    if (!self || resposta != QDialog::Accepted) co_return;
-    provider->carregarProdutos();
+    co_await abrirERecarregar(new ProdutoFormDialog(_context, std::move(produto), this));
 }
 
 void ProdutosScreen::_mostrarImagemAmpliada(const QString &path) {
@@ -341,27 +240,16 @@ void ProdutosScreen::_mostrarMenu(int row, const QPoint &globalPos) {
 }
 
 QCoro::Task<> ProdutosScreen::_confirmarInativacao(Produto produto) {
-    QPointer self(this);
-    ProdutosProvider *provider = &_provider;
+    // Named first: g++ 12 destroys a braced temporary inside a co_await expression twice.
     ConfirmDialog::Pergunta pergunta{
         QStringLiteral("Inativar Produto"),
         QStringLiteral("Deseja inativar \"%1\"? Ele some das telas, mas o historico e preservado.")
             .arg(produto.descricao),
         QStringLiteral("Inativar"), ConfirmDialog::Tom::Aviso};
-    auto inativar = [provider, id = produto.id] { return provider->inativarProduto(id); };
-    bool inativado = false;
-    try {
-        // Named first: g++ 12 destroys a temporary of a co_await expression twice.
-        inativado =
-            co_await ConfirmDialog::confirmarEExecutar(this, std::move(pergunta), std::move(inativar));
-    } catch (const std::exception &e) {
-        if (stillShown(self))
-            SnackBar::show(self, QStringLiteral("Erro ao inativar: ") + failureText(e),
-                           SnackBar::Kind::Failure);
-        co_return;
-    }
-    if (inativado && stillShown(self))
-        SnackBar::show(self, QStringLiteral("Produto inativado"), SnackBar::Kind::Success);
+    ProdutosProvider *provider = &_provider;
+    co_await inativar(
+        this, std::move(pergunta), [provider, id = produto.id] { return provider->inativarProduto(id); },
+        QStringLiteral("Produto inativado"));
 }
 
 QCoro::Task<> ProdutosScreen::_confirmarExclusao(Produto produto) {
@@ -373,7 +261,7 @@ QCoro::Task<> ProdutosScreen::_confirmarExclusao(Produto produto) {
             .arg(produto.descricao),
         QStringLiteral("Excluir"), ConfirmDialog::Tom::Perigo};
     ProdutosProvider *provider = &_provider;
-    co_await ListScreen::excluir(
+    co_await excluir(
         this, std::move(pergunta), [provider, id = produto.id] { return provider->excluirProduto(id); },
         QStringLiteral("Produto removido"));
 }
