@@ -25,6 +25,7 @@ class QDialog;
 class QGridLayout;
 class QLineEdit;
 class QTableView;
+class QVBoxLayout;
 class StatCard;
 
 // The frame of a back-office list screen, which a screen configures and adds only what is its own to: the
@@ -72,6 +73,7 @@ public:
     // in a row of its own under the cards, filling it, with the chips after it. No box without a hint.
     struct Busca {
         QString dica;
+        // None when the load reads the box itself.
         std::function<void(std::optional<QString>)> definir;
         bool aCadaTecla = false;
         bool linhaPropria = false;
@@ -85,6 +87,8 @@ public:
         QString texto;
         Style::Variant variante = Style::Variant::Filled;
         std::function<void()> acao;
+        // An icon alone, after the "new" one; its text is the tool-tip and the name for assistive technology.
+        bool soIcone = false;
     };
     struct Novo {
         QString texto; // no button when empty
@@ -189,6 +193,8 @@ public:
         int colunaSelo = -1;         // a column painted as a badge (ChipDelegate)
         bool emCartao = false;       // inside a card that draws its outline
         IconActionsDelegate::Arranjo arranjo = IconActionsDelegate::Arranjo::LugaresFixos;
+        // More columns painted as badges.
+        QList<int> outrasColunasSelo;
     };
 
     // The table: its columns, then "Acoes" with the row's actions (their cells' text, for assistive
@@ -199,6 +205,8 @@ public:
         std::function<QList<T>()> linhas;
         QList<AcaoDeLinha<T>> acoes;
         std::function<QString(const T &)> textoDasAcoes;
+        // The heading of the actions' column.
+        QString tituloDasAcoes = QStringLiteral("Acoes");
     };
 
     Area area() const;
@@ -255,6 +263,8 @@ protected:
     // Shows the dialog and waits for it; when it accepted and the screen is still there, loads the list
     // once more.
     QCoro::Task<> abrirERecarregar(QDialog *dialog);
+    // A row of the screen's own (filters of its making) under the cards and chips, above the body.
+    void adicionarLinha(QWidget *linha);
 
     void resizeEvent(QResizeEvent *event) override;
 
@@ -273,6 +283,7 @@ private:
     void _buscar(const QString &texto);
 
     Config _config;
+    QVBoxLayout *_conteudo = nullptr;
     QLineEdit *_busca = nullptr;
     QList<StatCard *> _cartoes;
     QGridLayout *_grade = nullptr;
@@ -298,7 +309,7 @@ ListScreen::Fonte ListScreen::fonteDe(Provider &provider, std::function<void()> 
 
 template <typename T> RecordTableModel<T> *ListScreen::montarTabela(Tabela<T> tabela) {
     if (!tabela.textoDasAcoes) tabela.textoDasAcoes = [](const T &) { return QString(); };
-    tabela.colunas.append({.header = QStringLiteral("Acoes"),
+    tabela.colunas.append({.header = std::move(tabela.tituloDasAcoes),
                            .text = std::move(tabela.textoDasAcoes),
                            .width = ColumnWidth::fit()});
     auto *modelo = new RecordTableModel<T>(std::move(tabela.colunas), this);

@@ -8,8 +8,7 @@
 #include "screens/configuracoes/empresa_tab.h"
 #include "screens/configuracoes/sistema_tab.h"
 #include "screens/configuracoes/usuarios_tab.h"
-#include "theme/app_theme.h"
-#include "widgets/icons.h"
+#include "widgets/icon_button.h"
 #include "widgets/page_host.h"
 #include "widgets/theme_kit.h"
 
@@ -31,12 +30,7 @@ ConfiguracoesScreen::ConfiguracoesScreen(AppContext &context, QWidget *parent)
     titulo->addWidget(
         ThemeKit::label(QStringLiteral("Configuracoes"), Style::TextStyle::HeadlineSmall, this));
     titulo->addStretch(1);
-    auto *atualizar = new QToolButton(this);
-    atualizar->setIcon(Icons::icon(QStringLiteral("refresh"), AppTheme::textSecondary(), 22));
-    atualizar->setIconSize(QSize(22, 22));
-    atualizar->setToolTip(QStringLiteral("Atualizar"));
-    atualizar->setAccessibleName(QStringLiteral("Atualizar"));
-    atualizar->setAutoRaise(true);
+    QToolButton *atualizar = new IconButton(QStringLiteral("refresh"), QStringLiteral("Atualizar"), this);
     titulo->addWidget(atualizar);
     layout->addLayout(titulo);
     connect(atualizar, &QToolButton::clicked, this, &ConfiguracoesScreen::_loadData);

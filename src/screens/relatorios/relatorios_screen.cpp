@@ -12,10 +12,9 @@
 #include "screens/relatorios/secao_vendas.h"
 #include "services/api_exception.h"
 #include "services/report_pdf_service.h"
-#include "theme/app_theme.h"
 #include "theme/style_names.h"
 #include "widgets/filter_chip.h"
-#include "widgets/icons.h"
+#include "widgets/icon_button.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/theme_kit.h"
@@ -28,20 +27,6 @@
 #include <QVBoxLayout>
 
 using namespace relatorios;
-
-namespace {
-
-QToolButton *botaoDeIcone(const QString &icone, const QString &dica, QWidget *parent) {
-    auto *botao = new QToolButton(parent);
-    botao->setIcon(Icons::icon(icone, AppTheme::textSecondary(), 22));
-    botao->setIconSize(QSize(22, 22));
-    botao->setToolTip(dica);
-    botao->setAccessibleName(dica);
-    botao->setAutoRaise(true);
-    return botao;
-}
-
-} // namespace
 
 RelatoriosScreen::RelatoriosScreen(AppContext &context, QWidget *parent, Clock relogio)
     : QWidget(parent)
@@ -59,8 +44,8 @@ RelatoriosScreen::RelatoriosScreen(AppContext &context, QWidget *parent, Clock r
         ThemeKit::label(QStringLiteral("Relatorios"), Style::TextStyle::HeadlineLarge, this));
     cabecalho->addStretch(1);
     _imprimindo = new Spinner(20, this);
-    _imprimir = botaoDeIcone(QStringLiteral("print"), QStringLiteral("Imprimir Relatorio"), this);
-    QToolButton *atualizar = botaoDeIcone(QStringLiteral("refresh"), QStringLiteral("Atualizar"), this);
+    _imprimir = new IconButton(QStringLiteral("print"), QStringLiteral("Imprimir Relatorio"), this);
+    QToolButton *atualizar = new IconButton(QStringLiteral("refresh"), QStringLiteral("Atualizar"), this);
     cabecalho->addWidget(_imprimindo);
     cabecalho->addWidget(_imprimir);
     cabecalho->addWidget(atualizar);
