@@ -100,7 +100,7 @@ QWidget *ListScreen::_linhaDoTitulo(QWidget *parent) {
     }
     if (!_config.busca.dica.isEmpty() && !_config.busca.linhaPropria) {
         QLineEdit *busca = _campoBusca(barra);
-        busca->setFixedWidth(kLarguraDaBusca);
+        busca->setFixedWidth(_config.busca.largura > 0 ? _config.busca.largura : kLarguraDaBusca);
         row->addWidget(busca);
     }
     row->addStretch(1);

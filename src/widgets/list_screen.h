@@ -79,6 +79,8 @@ public:
         bool linhaPropria = false;
         // What assistive technology calls the box; the hint without its "..." when empty.
         QString nome;
+        // Its width in the title's row, 280 when 0.
+        int largura = 0;
     };
 
     // A button at the right of the title: the "new" one (a plus, filled), after any others.

@@ -107,6 +107,8 @@ ListScreen::Config DevolucoesScreen::_configuracao(DevolucoesProvider &provider,
                          return formatMoney(
                              Cents::sum(provider.devolucoes(), &Devolucao::valorTotal).amount());
                      }}},
+        // The amount stays whole: on a narrow window the cards stand two by two.
+        .larguraDeCartoesEmLinha = 1000,
         // After the first frame, under the filters the provider already holds.
         .fonte = fonteDe(provider, [&provider] { provider.carregarDevolucoes(); }),
         .iconeVazio = QStringLiteral("swap_horiz"),

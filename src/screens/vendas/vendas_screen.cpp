@@ -142,8 +142,9 @@ ListScreen::Config VendasScreen::_configuracao(VendasProvider &provider, VendasS
     return {
         .nome = QStringLiteral("vendasScreen"),
         .titulo = QStringLiteral("Orcamentos e Vendas"),
-        // The load reads the box with the other filters.
-        .busca = {.dica = QStringLiteral("Buscar por numero...")},
+        // The load reads the box with the other filters; narrower, so that the title's row fits a 1024-wide
+        // window.
+        .busca = {.dica = QStringLiteral("Buscar por numero..."), .largura = 220},
         .botoes = {{.icone = QStringLiteral("refresh"),
                     .texto = QStringLiteral("Atualizar"),
                     .acao = [tela] { tela->_aplicarFiltros(); },
