@@ -61,7 +61,7 @@ ListScreen::ListScreen(Config config, QWidget *parent)
         linha->addWidget(_linhaDoTitulo(faixa));
         tela->addWidget(faixa);
     }
-    auto *conteudo = new QVBoxLayout;
+    auto *conteudo = _conteudo = new QVBoxLayout;
     conteudo->setContentsMargins(kMargem, _config.faixa ? kEntreLinhas : kMargem, kMargem, kMargem);
     conteudo->setSpacing(kEntreLinhas);
     tela->addLayout(conteudo, 1);
@@ -110,7 +110,7 @@ QWidget *ListScreen::_linhaDoTitulo(QWidget *parent) {
     }
     if (!_config.busca.dica.isEmpty() && !_config.busca.linhaPropria) {
         QLineEdit *busca = _campoBusca(barra);
-        busca->setFixedWidth(kLarguraDaBusca);
+        busca->setFixedWidth(_config.busca.largura > 0 ? _config.busca.largura : kLarguraDaBusca);
         row->addWidget(busca);
     }
     row->addStretch(1);
@@ -130,6 +130,7 @@ QWidget *ListScreen::_linhaDoTitulo(QWidget *parent) {
     if (!_config.novo.texto.isEmpty())
         todos.append(
             {.icone = QStringLiteral("add"), .texto = _config.novo.texto, .acao = _config.novo.acao});
+    std::stable_partition(todos.begin(), todos.end(), [](const Botao &b) { return !b.soIcone; });
     for (const Botao &b : todos) {
         QAbstractButton *botao =
             b.soIcone ? static_cast<QAbstractButton *>(ThemeKit::iconButton(b.icone, b.texto, barra))
@@ -182,7 +183,8 @@ QLineEdit *ListScreen::_campoBusca(QWidget *parent) {
 
 void ListScreen::_buscar(const QString &texto) {
     // As typed, not trimmed; an empty box drops the search.
-    _config.busca.definir(texto.isEmpty() ? std::nullopt : std::optional<QString>(texto));
+    if (_config.busca.definir)
+        _config.busca.definir(texto.isEmpty() ? std::nullopt : std::optional<QString>(texto));
     _config.fonte.carregar();
 }
 
@@ -339,8 +341,8 @@ IconActionsDelegate *ListScreen::_criarTabela(QAbstractItemModel *modelo, const 
     // The card draws the outline.
     if (aparencia.emCartao) Style::set(_tabela, Style::Surface::Bare);
     _tabela->setModel(modelo);
-    if (aparencia.colunaSelo >= 0)
-        _tabela->setItemDelegateForColumn(aparencia.colunaSelo, new ChipDelegate(_tabela));
+    for (const int coluna : QList<int>{aparencia.colunaSelo} + aparencia.outrasColunasSelo)
+        if (coluna >= 0) _tabela->setItemDelegateForColumn(coluna, new ChipDelegate(_tabela));
     _acoes = new IconActionsDelegate(std::move(acoes), _tabela);
     _acoes->setArranjo(aparencia.arranjo);
     _tabela->setItemDelegateForColumn(modelo->columnCount() - 1, _acoes);
@@ -383,6 +385,10 @@ void ListScreen::atualizar() {
     }
     if (!_modelo) return;
     _corpo->mostrar(_config.fonte.carregando(), _config.fonte.erro(), _modelo->rowCount() == 0);
+}
+
+void ListScreen::adicionarLinha(QWidget *linha) {
+    _conteudo->insertWidget(_conteudo->indexOf(_corpo), linha);
 }
 
 ListScreen::Area ListScreen::area() const {

@@ -28,6 +28,7 @@ class QHBoxLayout;
 class QLineEdit;
 class QTabWidget;
 class QTableView;
+class QVBoxLayout;
 class StatCard;
 
 // The frame of a back-office list screen, which a screen configures and adds only what is its own to: the
@@ -76,11 +77,14 @@ public:
     // in a row of its own under the cards, filling it, with the chips after it. No box without a hint.
     struct Busca {
         QString dica;
+        // None when the load reads the box itself.
         std::function<void(std::optional<QString>)> definir;
         bool aCadaTecla = false;
         bool linhaPropria = false;
         // What assistive technology calls the box; the hint without its "..." when empty.
         QString nome;
+        // Its width in the title's row, 280 when 0.
+        int largura = 0;
     };
 
     // A button at the right of the title: the "new" one (a plus, filled), after any others. An icon alone
@@ -208,6 +212,8 @@ public:
         int colunaSelo = -1;         // a column painted as a badge (ChipDelegate)
         bool emCartao = false;       // inside a card that draws its outline
         IconActionsDelegate::Arranjo arranjo = IconActionsDelegate::Arranjo::LugaresFixos;
+        // More columns painted as badges.
+        QList<int> outrasColunasSelo;
     };
 
     // The table: its columns, then "Acoes" with the row's actions (their cells' text, for assistive
@@ -218,6 +224,8 @@ public:
         std::function<QList<T>()> linhas;
         QList<AcaoDeLinha<T>> acoes;
         std::function<QString(const T &)> textoDasAcoes;
+        // The heading of the actions' column.
+        QString tituloDasAcoes = QStringLiteral("Acoes");
     };
 
     Area area() const;
@@ -288,6 +296,8 @@ protected:
     // Shows the dialog and waits for it; when it accepted and the screen is still there, loads the list
     // once more.
     QCoro::Task<> abrirERecarregar(QDialog *dialog);
+    // A row of the screen's own (filters of its making) under the cards and chips, above the body.
+    void adicionarLinha(QWidget *linha);
 
     void resizeEvent(QResizeEvent *event) override;
 
@@ -308,6 +318,7 @@ private:
     void _quebrarTitulo();
 
     Config _config;
+    QVBoxLayout *_conteudo = nullptr;
     QLineEdit *_busca = nullptr;
     QList<StatCard *> _cartoes;
     QGridLayout *_grade = nullptr;
@@ -347,7 +358,7 @@ ListScreen::Fonte ListScreen::fonteDe(Provider &provider, std::function<void()> 
 
 template <typename T> RecordTableModel<T> *ListScreen::montarTabela(Tabela<T> tabela) {
     if (!tabela.textoDasAcoes) tabela.textoDasAcoes = [](const T &) { return QString(); };
-    tabela.colunas.append({.header = QStringLiteral("Acoes"),
+    tabela.colunas.append({.header = std::move(tabela.tituloDasAcoes),
                            .text = std::move(tabela.textoDasAcoes),
                            .width = ColumnWidth::fit()});
     auto *modelo = new RecordTableModel<T>(std::move(tabela.colunas), this);

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kMargem = 24;
+constexpr int kMargemDoVisor = 24;
 constexpr int kFechar = AppTheme::overlayButtonSize;
 constexpr qreal kRaio = 12.0;
 
@@ -119,7 +119,7 @@ void PictureViewer::showEvent(QShowEvent *event) {
 }
 
 QRectF PictureViewer::_areaUtil() const {
-    return QRectF(rect()).adjusted(kMargem, kMargem, -kMargem, -kMargem);
+    return QRectF(rect()).adjusted(kMargemDoVisor, kMargemDoVisor, -kMargemDoVisor, -kMargemDoVisor);
 }
 
 QRectF PictureViewer::areaDaImagem() const {
@@ -149,7 +149,7 @@ void PictureViewer::resizeEvent(QResizeEvent *event) {
     _spinner->move((width() - _spinner->width()) / 2, (height() - _spinner->height()) / 2);
     _erro->adjustSize();
     _erro->move((width() - _erro->width()) / 2, (height() - _erro->height()) / 2);
-    _fechar->move(width() - kMargem - kFechar - 8, kMargem + 8);
+    _fechar->move(width() - kMargemDoVisor - kFechar - 8, kMargemDoVisor + 8);
     _fechar->raise();
     _limitarDeslocamento();
 }

@@ -35,12 +35,15 @@ struct VendasFixture : ContextFixture {
         awaitTask(api().post(ApiConfig::vendaCancelar(documento.value("id").toInteger())));
     }
 
+    // Shown, with its first load done.
     void showScreen() {
+        const qsizetype antes = listagens().size();
         screen = std::make_unique<VendasScreen>(*context);
         watchModel(screen->modelo());
         screen->resize(1200, 760);
         screen->show();
         QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+        QTRY_COMPARE(listagens().size(), antes + 1);
         QTRY_VERIFY(!provider().isLoading());
     }
 

@@ -134,16 +134,6 @@ private:
     QVariantAnimation _animacao;
 };
 
-QToolButton *botaoAtualizar(QWidget *parent) {
-    auto *botao = new QToolButton(parent);
-    botao->setIcon(Icons::icon(QStringLiteral("refresh"), AppTheme::textSecondary(), 22));
-    botao->setIconSize(QSize(22, 22));
-    botao->setToolTip(QStringLiteral("Atualizar"));
-    botao->setAccessibleName(QStringLiteral("Atualizar"));
-    botao->setAutoRaise(true);
-    return botao;
-}
-
 } // namespace
 
 DashboardScreen::DashboardScreen(AppContext &context, std::function<void(int)> onNavigate, QWidget *parent,
@@ -184,7 +174,8 @@ QWidget *DashboardScreen::_buildConteudo() {
     cabecalho->addWidget(
         ThemeKit::label(QStringLiteral("Dashboard"), Style::TextStyle::DisplaySmall, pagina));
     cabecalho->addStretch(1);
-    QToolButton *atualizar = botaoAtualizar(pagina);
+    QToolButton *atualizar =
+        ThemeKit::iconButton(QStringLiteral("refresh"), QStringLiteral("Atualizar"), pagina);
     connect(atualizar, &QToolButton::clicked, this, [this] { _loadData(); });
     cabecalho->addWidget(atualizar);
     coluna->addLayout(cabecalho);

@@ -8,26 +8,16 @@
 #include "screens/devolucoes/devolucoes_formato.h"
 #include "screens/devolucoes/nova_devolucao_dialog.h"
 #include "theme/app_theme.h"
-#include "theme/style_names.h"
 #include "widgets/await_dialog.h"
-#include "widgets/chip_delegate.h"
 #include "widgets/filter_chip.h"
-#include "widgets/icon_actions_delegate.h"
 #include "widgets/icons.h"
-#include "widgets/list_table.h"
 #include "widgets/spinner.h"
-#include "widgets/stat_card.h"
-#include "widgets/theme_kit.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QTableView>
-#include <QTimer>
-#include <QVBoxLayout>
 
 namespace devolucoes_screen {
 
@@ -86,9 +76,6 @@ QList<RecordColumn<Devolucao>> colunas() {
          .foreground = [status](const Devolucao &d) { return status(d).cor; },
          .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Data"), .text = data, .toolTip = data, .width = ColumnWidth::value(72)},
-        {.header = QStringLiteral("Ações"),
-         .text = [](const Devolucao &) { return QString(); },
-         .width = ColumnWidth::fit()},
     };
 }
 
@@ -97,62 +84,64 @@ QList<RecordColumn<Devolucao>> colunas() {
 
 using namespace devolucoes_screen;
 
+ListScreen::Config DevolucoesScreen::_configuracao(DevolucoesProvider &provider, DevolucoesScreen *tela) {
+    const auto doTipo = [&provider](const char *tipo) {
+        return [&provider, tipo] {
+            return contagem(provider.devolucoes(),
+                            [tipo](const Devolucao &d) { return d.tipo == QLatin1String(tipo); });
+        };
+    };
+    return {
+        .nome = QStringLiteral("devolucoesScreen"),
+        .titulo = QStringLiteral("Trocas e Devoluções"),
+        .subtitulo = QStringLiteral("Gerencie devoluções, trocas e créditos de clientes"),
+        .novo = {QStringLiteral("Nova Devolução"), [tela] { tela->_showNovaDevolucaoDialog(); }},
+        .cartoes = {{QStringLiteral("Total"), QStringLiteral("assignment_return"), &AppTheme::accent,
+                     [&provider] { return QString::number(provider.total()); }},
+                    {QStringLiteral("Devoluções"), QStringLiteral("undo"), &AppTheme::warning,
+                     doTipo("devolucao")},
+                    {QStringLiteral("Trocas"), QStringLiteral("swap_horiz"), &AppTheme::primaryColor,
+                     doTipo("troca")},
+                    {QStringLiteral("Valor Total"), QStringLiteral("attach_money"), &AppTheme::danger,
+                     [&provider] {
+                         return formatMoney(
+                             Cents::sum(provider.devolucoes(), &Devolucao::valorTotal).amount());
+                     }}},
+        // The amount stays whole: on a narrow window the cards stand two by two.
+        .larguraDeCartoesEmLinha = 1000,
+        // After the first frame, under the filters the provider already holds.
+        .fonte = fonteDe(provider, [&provider] { provider.carregarDevolucoes(); }),
+        .iconeVazio = QStringLiteral("swap_horiz"),
+        .textoVazio = QStringLiteral("Nenhuma devolução registrada"),
+    };
+}
+
 DevolucoesScreen::DevolucoesScreen(AppContext &context, QWidget *parent)
-    : QWidget(parent)
-    , _context(context)
+    : ListScreen(_configuracao(context.provider<DevolucoesProvider>(), this), parent)
     , _provider(context.provider<DevolucoesProvider>()) {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 16);
-    layout->setSpacing(14);
-    layout->addWidget(_buildHeader());
-    layout->addWidget(_buildStatCards());
-    layout->addWidget(_buildFilters());
-    layout->addWidget(_buildTable(), 1);
-
-    connect(&_provider, &DevolucoesProvider::changed, this, &DevolucoesScreen::_atualizar);
-    _atualizar();
-    // After the first frame, under the filters the provider already holds.
-    QTimer::singleShot(0, this, [this] { _provider.carregarDevolucoes(); });
+    adicionarLinha(_linhaDeFiltros());
+    connect(&_provider, &DevolucoesProvider::changed, this, &DevolucoesScreen::_marcarFiltros);
+    // The failure's own panel: its text under the icon, and a retry of its own wording.
+    corpo()->spinner()->setColor(AppTheme::accent());
+    auto *tentar = new QPushButton(QStringLiteral("Tentar Novamente"));
+    tentar->setAccessibleName(tentar->text());
+    connect(tentar, &QPushButton::clicked, this, [this] { _provider.carregarDevolucoes(); });
+    corpo()->setErro(QString(), tentar);
+    _modelo = montarTabela<Devolucao>(
+        {.aparencia = {.nome = QStringLiteral("tabelaDevolucoes"),
+                       .alturaLinha = 40,
+                       .celulasDoEstilo = true,
+                       .barraHorizontal = false,
+                       .colunaSelo = ColunaTipo,
+                       .outrasColunasSelo = {ColunaStatus}},
+         .colunas = colunas(),
+         .linhas = [this] { return _provider.devolucoes(); },
+         .acoes = {{QStringLiteral("visibility"), QStringLiteral("Ver detalhes"), &AppTheme::accent,
+                    [this](const Devolucao &d) { _showDetalhes(d.id); }}},
+         .tituloDasAcoes = QStringLiteral("Ações")});
 }
 
-QWidget *DevolucoesScreen::_buildHeader() {
-    auto *cabecalho = new QWidget(this);
-    auto *row = new QHBoxLayout(cabecalho);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto *textos = new QVBoxLayout;
-    textos->setSpacing(2);
-    textos->addWidget(
-        ThemeKit::label(QStringLiteral("Trocas e Devoluções"), Style::TextStyle::HeadlineSmall, cabecalho));
-    textos->addWidget(ThemeKit::label(QStringLiteral("Gerencie devoluções, trocas e créditos de clientes"),
-                                      Style::TextStyle::BodyMedium, Style::Tone::Secondary, cabecalho));
-    row->addLayout(textos);
-    row->addStretch(1);
-    auto *nova = ThemeKit::actionButton(QStringLiteral("add"), QStringLiteral("Nova Devolução"),
-                                        Style::Variant::Filled, cabecalho);
-    row->addWidget(nova, 0, Qt::AlignVCenter);
-    connect(nova, &QPushButton::clicked, this, [this] { _showNovaDevolucaoDialog(); });
-    return cabecalho;
-}
-
-QWidget *DevolucoesScreen::_buildStatCards() {
-    auto *linha = new QWidget(this);
-    auto *row = new QHBoxLayout(linha);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    _total =
-        new StatCard(QStringLiteral("Total"), QStringLiteral("assignment_return"), &AppTheme::accent, linha);
-    _devolucoes =
-        new StatCard(QStringLiteral("Devoluções"), QStringLiteral("undo"), &AppTheme::warning, linha);
-    _trocas =
-        new StatCard(QStringLiteral("Trocas"), QStringLiteral("swap_horiz"), &AppTheme::primaryColor, linha);
-    _valor =
-        new StatCard(QStringLiteral("Valor Total"), QStringLiteral("attach_money"), &AppTheme::danger, linha);
-    for (StatCard *card : {_total, _devolucoes, _trocas, _valor})
-        row->addWidget(card, 1);
-    return linha;
-}
-
-QWidget *DevolucoesScreen::_buildFilters() {
+QWidget *DevolucoesScreen::_linhaDeFiltros() {
     auto *linha = new QWidget(this);
     auto *row = new QHBoxLayout(linha);
     row->setContentsMargins(0, 0, 0, 0);
@@ -166,7 +155,7 @@ QWidget *DevolucoesScreen::_buildFilters() {
         // A tap never unselects: it loads again, and the chips follow the provider's filters.
         connect(c, &FilterChip::clicked, this, [this, acao = std::move(acao)] {
             acao();
-            _atualizar();
+            _marcarFiltros();
         });
     };
     chip(QStringLiteral("Todas"), [this] { _provider.limparFiltros(); });
@@ -181,40 +170,16 @@ QWidget *DevolucoesScreen::_buildFilters() {
     chip(QStringLiteral("Finalizadas"), [this] { _provider.setStatus(QStringLiteral("finalizada")); });
     chip(QStringLiteral("Pendentes"), [this] { _provider.setStatus(QStringLiteral("pendente")); });
     row->addStretch(1);
+    _marcarFiltros();
     return linha;
 }
 
-QWidget *DevolucoesScreen::_buildTable() {
-    _area = new ListBody(this);
-    _area->spinner()->setColor(AppTheme::accent());
-    auto *tentar = new QPushButton(QStringLiteral("Tentar Novamente"));
-    tentar->setAccessibleName(tentar->text());
-    connect(tentar, &QPushButton::clicked, this, [this] { _provider.carregarDevolucoes(); });
-    _area->setErro(QString(), tentar);
-    _area->setVazia(QStringLiteral("swap_horiz"), &AppTheme::textMuted,
-                    QStringLiteral("Nenhuma devolução registrada"));
-
-    _modelo = new RecordTableModel<Devolucao>(colunas(), this);
-    _modelo->setRowKey(&Devolucao::id);
-    _tabela = new QTableView(_area);
-    _tabela->setObjectName(QStringLiteral("tabelaDevolucoes"));
-    _tabela->setModel(_modelo);
-    ListTable::prepareRows(_tabela, 40);
-    _tabela->setItemDelegateForColumn(ColunaTipo, new ChipDelegate(_tabela));
-    _tabela->setItemDelegateForColumn(ColunaStatus, new ChipDelegate(_tabela));
-    auto *acoes = new IconActionsDelegate(
-        {{QStringLiteral("visibility"), QStringLiteral("Ver detalhes"), &AppTheme::accent}}, _tabela);
-    _tabela->setItemDelegateForColumn(ColunaAcoes, acoes);
-    _area->setLista(_tabela);
-    acoes->nomearNasLinhas(_modelo);
-    connect(acoes, &IconActionsDelegate::acionada, this, [this](int row, int) {
-        if (row >= 0 && row < _modelo->rowCount()) _showDetalhes(_modelo->record(row).id);
-    });
-    return _area;
+Pagina DevolucoesScreen::pagina() const {
+    return corpo()->pagina();
 }
 
-Pagina DevolucoesScreen::pagina() const {
-    return _area->pagina();
+QLabel *DevolucoesScreen::erroTexto() const {
+    return corpo()->erroTexto();
 }
 
 FilterChip *DevolucoesScreen::chip(const QString &rotulo) const {
@@ -223,23 +188,7 @@ FilterChip *DevolucoesScreen::chip(const QString &rotulo) const {
     return nullptr;
 }
 
-void DevolucoesScreen::_atualizar() {
-    const QList<Devolucao> &lista = _provider.devolucoes();
-    _modelo->setRows(lista);
-
-    int devolucoes = 0;
-    int trocas = 0;
-    Cents valor;
-    for (const Devolucao &d : lista) {
-        if (d.tipo == QLatin1String("devolucao")) ++devolucoes;
-        if (d.tipo == QLatin1String("troca")) ++trocas;
-        valor += Cents::of(d.valorTotal);
-    }
-    _total->setValor(QString::number(_provider.total()));
-    _devolucoes->setValor(QString::number(devolucoes));
-    _trocas->setValor(QString::number(trocas));
-    _valor->setValor(formatMoney(valor.amount()));
-
+void DevolucoesScreen::_marcarFiltros() {
     const auto &tipo = _provider.tipo();
     const auto &status = _provider.status();
     const bool selecionados[] = {!tipo && !status, tipo == QStringLiteral("devolucao"),
@@ -247,8 +196,6 @@ void DevolucoesScreen::_atualizar() {
                                  status == QStringLiteral("pendente")};
     for (int i = 0; i < _chips.size(); ++i)
         _chips[i]->setChecked(selecionados[i]);
-
-    _area->mostrar(_provider.isLoading(), _provider.error(), lista.isEmpty());
 }
 
 QCoro::Task<> DevolucoesScreen::_showNovaDevolucaoDialog() {

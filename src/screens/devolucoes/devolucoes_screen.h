@@ -2,17 +2,14 @@
 
 #include "models/devolucao.h"
 #include "widgets/list_body.h"
-#include "widgets/record_table_model.h"
+#include "widgets/list_screen.h"
 
 #include <QCoroTask>
-#include <QWidget>
 
 class AppContext;
 class DevolucoesProvider;
 class FilterChip;
 class QLabel;
-class QTableView;
-class StatCard;
 
 namespace devolucoes_screen {
 
@@ -37,19 +34,18 @@ using Pagina = ListBody::Pagina;
 // Exchanges and returns (menu entry 15): the returns recorded against sales with four counters, the type
 // and status chips, the details of one return and the new return. Everything comes from the shared
 // DevolucoesProvider, whose filters outlast the screen.
-class DevolucoesScreen : public QWidget {
+class DevolucoesScreen : public ListScreen {
     Q_OBJECT
 public:
     explicit DevolucoesScreen(AppContext &context, QWidget *parent = nullptr);
 
-    QAbstractItemModel *modelo() const { return _modelo; }
-    QTableView *tabela() const { return _tabela; }
+    RecordTableModel<Devolucao> *modelo() const { return _modelo; }
     devolucoes_screen::Pagina pagina() const;
-    QLabel *erroTexto() const { return _area->erroTexto(); }
-    StatCard *cardTotal() const { return _total; }
-    StatCard *cardDevolucoes() const { return _devolucoes; }
-    StatCard *cardTrocas() const { return _trocas; }
-    StatCard *cardValor() const { return _valor; }
+    QLabel *erroTexto() const;
+    StatCard *cardTotal() const { return cartoes().at(0); }
+    StatCard *cardDevolucoes() const { return cartoes().at(1); }
+    StatCard *cardTrocas() const { return cartoes().at(2); }
+    StatCard *cardValor() const { return cartoes().at(3); }
     // "Todas", "Devoluções", "Trocas", "Finalizadas", "Pendentes".
     FilterChip *chip(const QString &rotulo) const;
 
@@ -57,20 +53,11 @@ public:
     QCoro::Task<> _showDetalhes(qint64 id);
 
 private:
-    QWidget *_buildHeader();
-    QWidget *_buildStatCards();
-    QWidget *_buildFilters();
-    QWidget *_buildTable();
-    void _atualizar();
+    static Config _configuracao(DevolucoesProvider &provider, DevolucoesScreen *tela);
+    QWidget *_linhaDeFiltros();
+    void _marcarFiltros();
 
-    AppContext &_context;
     DevolucoesProvider &_provider;
-    StatCard *_total;
-    StatCard *_devolucoes;
-    StatCard *_trocas;
-    StatCard *_valor;
     QList<FilterChip *> _chips;
-    ListBody *_area;
-    RecordTableModel<Devolucao> *_modelo;
-    QTableView *_tabela;
+    RecordTableModel<Devolucao> *_modelo = nullptr;
 };

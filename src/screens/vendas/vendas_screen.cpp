@@ -14,28 +14,19 @@
 #include "theme/app_theme.h"
 #include "theme/style_names.h"
 #include "widgets/await_dialog.h"
-#include "widgets/chip_delegate.h"
 #include "widgets/confirm_dialog.h"
-#include "widgets/field_actions.h"
-#include "widgets/icons.h"
-#include "widgets/list_table.h"
 #include "widgets/record_table_model.h"
 #include "widgets/snack_bar.h"
-#include "widgets/stat_card.h"
 #include "widgets/theme_kit.h"
 
-#include <QAction>
 #include <QComboBox>
 #include <QDateTime>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
-#include <QToolButton>
-#include <QVBoxLayout>
 
 namespace vendas_screen {
 
@@ -113,9 +104,6 @@ QList<RecordColumn<Venda>> colunas() {
          .text = [](const Venda &v) { return VendasFormato::dataHora(v.criadoEm); },
          .toolTip = [](const Venda &v) { return VendasFormato::dataHora(v.criadoEm); },
          .width = ColumnWidth::value(96)},
-        {.header = QStringLiteral("Acoes"),
-         .text = [](const Venda &) { return QString(); },
-         .width = ColumnWidth::fit()},
     };
 }
 
@@ -141,87 +129,83 @@ std::optional<QString> escolhido(const QComboBox *combo) {
 
 using namespace vendas_screen;
 
+ListScreen::Config VendasScreen::_configuracao(VendasProvider &provider, VendasScreen *tela) {
+    const auto comStatus = [&provider](const char *status) {
+        return [&provider, status] {
+            return contagem(provider.vendas(),
+                            [status](const Venda &v) { return v.status == QLatin1String(status); });
+        };
+    };
+    // Every load but the first rebuilds the provider's filters from the controls.
+    Fonte fonte = fonteDe(provider, [tela] { tela->_aplicarFiltros(); });
+    fonte.primeiraCarga = [&provider] { provider.carregarVendas(); };
+    return {
+        .nome = QStringLiteral("vendasScreen"),
+        .titulo = QStringLiteral("Orcamentos e Vendas"),
+        // The load reads the box with the other filters; narrower, so that the title's row fits a 1024-wide
+        // window.
+        .busca = {.dica = QStringLiteral("Buscar por numero..."), .largura = 220},
+        .botoes = {{.icone = QStringLiteral("refresh"),
+                    .texto = QStringLiteral("Atualizar"),
+                    .acao = [tela] { tela->_aplicarFiltros(); },
+                    .soIcone = true}},
+        .novo = {QStringLiteral("Novo Orcamento"), [tela] { tela->_novoOrcamento(); }},
+        .cartoes = {{QStringLiteral("Vendas Finalizadas"), QStringLiteral("check_circle"), &AppTheme::success,
+                     comStatus("finalizada"),
+                     [&provider] {
+                         Cents vendido;
+                         for (const Venda &v : provider.vendas())
+                             if (v.status == QLatin1String("finalizada")) vendido += Cents::of(v.total);
+                         return formatMoney(vendido.amount());
+                     }},
+                    {QStringLiteral("Orcamentos"), QStringLiteral("description"), &AppTheme::warning,
+                     comStatus("orcamento"), [] { return QStringLiteral("Pendentes"); }},
+                    {QStringLiteral("Canceladas"), QStringLiteral("cancel"), &AppTheme::danger,
+                     comStatus("cancelada"), [] { return QStringLiteral("Vendas"); }},
+                    {QStringLiteral("Total Registros"), QStringLiteral("receipt_long"), &AppTheme::accent,
+                     [&provider] { return QString::number(provider.total()); },
+                     [] { return QStringLiteral("Vendas + Orcamentos"); }}},
+        .fonte = std::move(fonte),
+        .tituloErro = QStringLiteral("Erro ao carregar vendas"),
+        .iconeVazio = QStringLiteral("receipt"),
+        .textoVazio = QStringLiteral("Nenhuma venda encontrada"),
+    };
+}
+
 VendasScreen::VendasScreen(AppContext &context, QWidget *parent)
-    : QWidget(parent)
+    : ListScreen(_configuracao(context.provider<VendasProvider>(), this), parent)
     , _context(context)
     , _provider(context.provider<VendasProvider>()) {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 20, 24, 16);
-    layout->setSpacing(14);
-    layout->addWidget(_buildTopBar());
-    layout->addWidget(_buildStatCards());
-    layout->addWidget(_buildFilters());
-    layout->addWidget(_buildBody(), 1);
-
-    connect(&_provider, &VendasProvider::changed, this, &VendasScreen::_atualizar);
+    adicionarLinha(_linhaDeFiltros());
     _atualizarFiltros();
-    // At once, under the filters the provider still holds from an earlier visit.
-    _provider.carregarVendas();
-    _atualizar();
-}
-
-QWidget *VendasScreen::_buildTopBar() {
-    auto *barra = new QWidget(this);
-    auto *row = new QHBoxLayout(barra);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    row->addWidget(
-        ThemeKit::label(QStringLiteral("Orcamentos e Vendas"), Style::TextStyle::HeadlineSmall, barra));
-    row->addSpacing(8);
-
-    _busca = new QLineEdit(barra);
-    _busca->setFixedWidth(220);
-    _busca->setPlaceholderText(QStringLiteral("Buscar por numero..."));
-    _busca->setAccessibleName(QStringLiteral("Buscar por numero"));
-    FieldActions::enableClearButton(_busca);
-    FieldActions::add(_busca, Icons::icon(QStringLiteral("search"), AppTheme::textMuted(), 18),
-                      QLineEdit::LeadingPosition, QStringLiteral("Buscar"));
-    row->addWidget(_busca);
-    row->addStretch(1);
-
-    auto *novo = ThemeKit::actionButton(QStringLiteral("add"), QStringLiteral("Novo Orcamento"),
-                                        Style::Variant::Filled, barra);
-    auto *atualizar = new QToolButton(barra);
-    atualizar->setIcon(Icons::icon(QStringLiteral("refresh"), AppTheme::textSecondary(), 22));
-    atualizar->setIconSize(QSize(22, 22));
-    atualizar->setToolTip(QStringLiteral("Atualizar"));
-    atualizar->setAccessibleName(QStringLiteral("Atualizar"));
-    atualizar->setAutoRaise(true);
-    row->addWidget(novo);
-    row->addWidget(atualizar);
-
-    connect(_busca, &QLineEdit::returnPressed, this, &VendasScreen::_aplicarFiltros);
-    // Emptying the field (typed away or cleared) shows every row again at once; other edits wait for Enter.
-    connect(_busca, &QLineEdit::textChanged, this, [this](const QString &texto) {
-        if (texto.isEmpty()) _aplicarFiltros();
+    QList<AcaoDeLinha<Venda>> porLinha;
+    for (qsizetype i = 0; i < vendas_screen::acoes().size(); ++i) {
+        const IconActionsDelegate::Acao &a = vendas_screen::acoes()[i];
+        porLinha.append({a.icone, a.dica, a.cor, [this, i](const Venda &v) { _acionar(v, Acao(i)); },
+                         [i](const Venda &v) { return oferece(v, Acao(i)); }});
+    }
+    _modelo = montarTabela<Venda>({.aparencia = {.nome = QStringLiteral("tabelaVendas"),
+                                                 .alturaLinha = 40,
+                                                 .celulasDoEstilo = true,
+                                                 .barraHorizontal = false,
+                                                 .colunaSelo = ColunaTipo,
+                                                 .arranjo = IconActionsDelegate::Arranjo::Juntas,
+                                                 .outrasColunasSelo = {ColunaStatus}},
+                                   .colunas = colunas(),
+                                   .linhas = [this] { return _provider.vendas(); },
+                                   .acoes = porLinha});
+    connect(tabela(), &QTableView::clicked, this, [this](const QModelIndex &index) {
+        if (index.column() == ColunaNumero && index.row() < _modelo->rowCount())
+            _abrirDetalhe(_modelo->record(index.row()));
     });
-    connect(novo, &QPushButton::clicked, this, [this] { _novoOrcamento(); });
-    connect(atualizar, &QToolButton::clicked, this, &VendasScreen::_aplicarFiltros);
-    return barra;
+    // The number is a link: the hand shows over it.
+    connect(tabela(), &QTableView::entered, this, [this](const QModelIndex &index) {
+        tabela()->viewport()->setCursor(index.column() == ColunaNumero ? Qt::PointingHandCursor
+                                                                       : Qt::ArrowCursor);
+    });
 }
 
-QWidget *VendasScreen::_buildStatCards() {
-    auto *linha = new QWidget(this);
-    auto *row = new QHBoxLayout(linha);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(12);
-    _finalizadas = new StatCard(QStringLiteral("Vendas Finalizadas"), QStringLiteral("check_circle"),
-                                &AppTheme::success, linha);
-    _orcamentos =
-        new StatCard(QStringLiteral("Orcamentos"), QStringLiteral("description"), &AppTheme::warning, linha);
-    _orcamentos->setSubtitulo(QStringLiteral("Pendentes"));
-    _canceladas =
-        new StatCard(QStringLiteral("Canceladas"), QStringLiteral("cancel"), &AppTheme::danger, linha);
-    _canceladas->setSubtitulo(QStringLiteral("Vendas"));
-    _totalRegistros = new StatCard(QStringLiteral("Total Registros"), QStringLiteral("receipt_long"),
-                                   &AppTheme::accent, linha);
-    _totalRegistros->setSubtitulo(QStringLiteral("Vendas + Orcamentos"));
-    for (StatCard *card : {_finalizadas, _orcamentos, _canceladas, _totalRegistros})
-        row->addWidget(card, 1);
-    return linha;
-}
-
-QWidget *VendasScreen::_buildFilters() {
+QWidget *VendasScreen::_linhaDeFiltros() {
     auto *linha = new QWidget(this);
     auto *row = new QHBoxLayout(linha);
     row->setContentsMargins(0, 0, 0, 0);
@@ -252,80 +236,22 @@ QWidget *VendasScreen::_buildFilters() {
     row->addWidget(_limpar);
     row->addStretch(1);
 
-    connect(_tipo, &QComboBox::activated, this, [this] {
-        _atualizarFiltros();
-        _aplicarFiltros();
-    });
-    connect(_status, &QComboBox::activated, this, [this] {
-        _atualizarFiltros();
-        _aplicarFiltros();
-    });
+    for (QComboBox *combo : {_tipo, _status})
+        connect(combo, &QComboBox::activated, this, [this] {
+            _atualizarFiltros();
+            _aplicarFiltros();
+        });
     connect(_periodoBotao, &QPushButton::clicked, this, [this] { _selecionarPeriodo(); });
     connect(_limpar, &QPushButton::clicked, this, &VendasScreen::_limparFiltros);
     return linha;
 }
 
-QWidget *VendasScreen::_buildBody() {
-    _corpo = new ListBody(this);
-    _corpo->setErro(QStringLiteral("Erro ao carregar vendas"), [this] { _aplicarFiltros(); });
-    _corpo->setVazia(QStringLiteral("receipt"), &AppTheme::textMuted,
-                     QStringLiteral("Nenhuma venda encontrada"));
-
-    _modelo = new RecordTableModel<Venda>(colunas(), this);
-    _modelo->setRowKey(&Venda::id);
-    _tabela = new QTableView(_corpo);
-    _tabela->setObjectName(QStringLiteral("tabelaVendas"));
-    _tabela->setModel(_modelo);
-    ListTable::prepareRows(_tabela, 40);
-    _tabela->setItemDelegateForColumn(ColunaTipo, new ChipDelegate(_tabela));
-    _tabela->setItemDelegateForColumn(ColunaStatus, new ChipDelegate(_tabela));
-    auto *delegado = new IconActionsDelegate(acoes(), _tabela);
-    delegado->setArranjo(IconActionsDelegate::Arranjo::Juntas);
-    delegado->setVisivel([this](int row, int acao) { return oferece(_modelo->record(row), Acao(acao)); });
-    _tabela->setItemDelegateForColumn(ColunaAcoes, delegado);
-    _corpo->setLista(_tabela);
-
-    delegado->nomearNasLinhas(_modelo);
-    connect(delegado, &IconActionsDelegate::acionada, this, &VendasScreen::_acionar);
-    connect(_tabela, &QTableView::clicked, this, [this](const QModelIndex &index) {
-        if (index.column() == ColunaNumero) _abrirDetalhe(_modelo->record(index.row()));
-    });
-    // The number is a link: the hand shows over it.
-    connect(_tabela, &QTableView::entered, this, [this](const QModelIndex &index) {
-        _tabela->viewport()->setCursor(index.column() == ColunaNumero ? Qt::PointingHandCursor
-                                                                      : Qt::ArrowCursor);
-    });
-    return _corpo;
-}
-
 Pagina VendasScreen::pagina() const {
-    return _corpo->pagina();
+    return corpo()->pagina();
 }
 
-void VendasScreen::_atualizar() {
-    _modelo->setRows(_provider.vendas());
-
-    int finalizadas = 0;
-    int orcamentos = 0;
-    int canceladas = 0;
-    Cents vendido;
-    for (const Venda &v : _provider.vendas()) {
-        if (v.status == QLatin1String("finalizada")) {
-            ++finalizadas;
-            vendido += Cents::of(v.total);
-        } else if (v.status == QLatin1String("orcamento")) {
-            ++orcamentos;
-        } else if (v.status == QLatin1String("cancelada")) {
-            ++canceladas;
-        }
-    }
-    _finalizadas->setValor(QString::number(finalizadas));
-    _finalizadas->setSubtitulo(formatMoney(vendido.amount()));
-    _orcamentos->setValor(QString::number(orcamentos));
-    _canceladas->setValor(QString::number(canceladas));
-    _totalRegistros->setValor(QString::number(_provider.total()));
-
-    _corpo->mostrar(_provider.isLoading(), _provider.error(), _provider.vendas().isEmpty());
+QLabel *VendasScreen::erroTexto() const {
+    return corpo()->erroTexto();
 }
 
 // "Limpar filtros" and the period's label follow the controls, never the provider.
@@ -341,7 +267,7 @@ void VendasScreen::_aplicarFiltros() {
     if (_periodo)
         _provider.setDataRange(_periodo->inicio.toString(Qt::ISODate),
                                _periodo->fim.toString(Qt::ISODate) + QStringLiteral(" 23:59:59"));
-    const QString busca = _busca->text();
+    const QString busca = campoBusca()->text();
     _provider.setBusca(busca.isEmpty() ? std::nullopt : std::optional(busca));
     _provider.carregarVendas();
 }
@@ -350,11 +276,8 @@ void VendasScreen::_limparFiltros() {
     _tipo->setCurrentIndex(0);
     _status->setCurrentIndex(0);
     _periodo.reset();
-    {
-        // Emptying the field here must not load a second time.
-        const QSignalBlocker semBusca(_busca);
-        _busca->clear();
-    }
+    // Emptying the field here must not load a second time.
+    limparBusca();
     _atualizarFiltros();
     _provider.limparFiltros();
     _provider.carregarVendas();
@@ -373,10 +296,8 @@ QCoro::Task<> VendasScreen::_selecionarPeriodo() {
     _aplicarFiltros();
 }
 
-void VendasScreen::_acionar(int row, int acao) {
-    if (row < 0 || row >= _modelo->rowCount()) return;
-    const Venda venda = _modelo->record(row);
-    switch (Acao(acao)) {
+void VendasScreen::_acionar(const Venda &venda, Acao acao) {
+    switch (acao) {
     case AcaoDetalhes:
         _abrirDetalhe(venda);
         break;

@@ -4,20 +4,16 @@
 #include "widgets/date_range_picker.h"
 #include "widgets/icon_actions_delegate.h"
 #include "widgets/list_body.h"
-#include "widgets/record_table_model.h"
+#include "widgets/list_screen.h"
 
 #include <QCoroTask>
-#include <QWidget>
 
 #include <optional>
 
 class AppContext;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
-class QTableView;
-class StatCard;
 class VendasProvider;
 
 namespace vendas_screen {
@@ -52,20 +48,18 @@ QList<IconActionsDelegate::Acao> acoesDe(const Venda &venda);
 //
 // The controls start empty at every visit while the provider keeps its filters: the first load runs under
 // those, and every later one rebuilds the provider's filters from the controls.
-class VendasScreen : public QWidget {
+class VendasScreen : public ListScreen {
     Q_OBJECT
 public:
     explicit VendasScreen(AppContext &context, QWidget *parent = nullptr);
 
-    QAbstractItemModel *modelo() const { return _modelo; }
-    QTableView *tabela() const { return _tabela; }
+    RecordTableModel<Venda> *modelo() const { return _modelo; }
     vendas_screen::Pagina pagina() const;
-    QLabel *erroTexto() const { return _corpo->erroTexto(); }
-    StatCard *cardFinalizadas() const { return _finalizadas; }
-    StatCard *cardOrcamentos() const { return _orcamentos; }
-    StatCard *cardCanceladas() const { return _canceladas; }
-    StatCard *cardTotal() const { return _totalRegistros; }
-    QLineEdit *campoBusca() const { return _busca; }
+    QLabel *erroTexto() const;
+    StatCard *cardFinalizadas() const { return cartoes().at(0); }
+    StatCard *cardOrcamentos() const { return cartoes().at(1); }
+    StatCard *cardCanceladas() const { return cartoes().at(2); }
+    StatCard *cardTotal() const { return cartoes().at(3); }
     QComboBox *tipoCombo() const { return _tipo; }
     QComboBox *statusCombo() const { return _status; }
     QPushButton *botaoPeriodo() const { return _periodoBotao; }
@@ -82,28 +76,18 @@ public:
     QCoro::Task<> _cancelarVenda(Venda venda);
 
 private:
-    QWidget *_buildTopBar();
-    QWidget *_buildStatCards();
-    QWidget *_buildFilters();
-    QWidget *_buildBody();
-    void _atualizar();
+    static Config _configuracao(VendasProvider &provider, VendasScreen *tela);
+    QWidget *_linhaDeFiltros();
     void _atualizarFiltros();
-    void _acionar(int row, int acao);
+    void _acionar(const Venda &venda, vendas_screen::Acao acao);
 
     AppContext &_context;
     VendasProvider &_provider;
     std::optional<DateRange> _periodo;
 
-    QLineEdit *_busca;
-    StatCard *_finalizadas;
-    StatCard *_orcamentos;
-    StatCard *_canceladas;
-    StatCard *_totalRegistros;
-    QComboBox *_tipo;
-    QComboBox *_status;
-    QPushButton *_periodoBotao;
-    QPushButton *_limpar;
-    ListBody *_corpo;
-    RecordTableModel<Venda> *_modelo;
-    QTableView *_tabela;
+    QComboBox *_tipo = nullptr;
+    QComboBox *_status = nullptr;
+    QPushButton *_periodoBotao = nullptr;
+    QPushButton *_limpar = nullptr;
+    RecordTableModel<Venda> *_modelo = nullptr;
 };
