@@ -17,7 +17,3 @@ QJsonObject Categoria::toJson() const {
     o.insert(QStringLiteral("ativo"), ativo);
     return o;
 }
-
-QJsonObject CategoriaDraft::toJson() const {
-    return QJsonObject{{QStringLiteral("nome"), nome.trimmed()}};
-}

@@ -13,11 +13,3 @@ struct Categoria {
     static Categoria fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
 };
-
-// A category as a form sends it, to create one or to rename one.
-struct CategoriaDraft {
-    QString nome;
-
-    // {"nome": the trimmed name}.
-    QJsonObject toJson() const;
-};

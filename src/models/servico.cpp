@@ -15,11 +15,3 @@ Servico Servico::fromJson(const QJsonObject &json) {
     s.ativo = (ativo.isBool() && ativo.toBool()) || (ativo.isDouble() && ativo.toDouble() == 1.0);
     return s;
 }
-
-QJsonObject ServicoDraft::toJson() const {
-    return QJsonObject{{QStringLiteral("descricao"), descricao.trimmed()},
-                       {QStringLiteral("preco"), preco},
-                       {QStringLiteral("comissao_fixa"), comissaoFixa},
-                       {QStringLiteral("outros_dados"), outrosDados.trimmed()},
-                       {QStringLiteral("ativo"), ativo}};
-}

@@ -179,7 +179,7 @@ QCoro::Task<std::optional<QJsonObject>> CaixasProvider::importarCsvBatch(qint64 
 namespace {
 
 // A movement as the searches tell one from another.
-QString nomeDe(const CaixaMovimento &m) {
+QString nomeDoLancamento(const CaixaMovimento &m) {
     return QStringList{m.tipo, QString::number(Cents::of(m.valor).value()),
                        m.descricao.value_or(QString()).trimmed(), m.criadoEm}
         .join(u'|');
@@ -203,7 +203,7 @@ QStringList CaixasProvider::_conhecidos(qint64 caixaId) const {
     QStringList nomes;
     if (_movimentosCaixaId != caixaId) return nomes;
     for (const CaixaMovimento &m : _movimentos)
-        nomes.append(nomeDe(m));
+        nomes.append(nomeDoLancamento(m));
     return nomes;
 }
 
@@ -214,7 +214,7 @@ QCoro::Task<QList<CaixaMovimento>> CaixasProvider::_movimentosDesde(qint64 caixa
     QList<CaixaMovimento> depois;
     for (const CaixaMovimento &m : envelope::records<CaixaMovimento>(answer, QStringLiteral("movimentos")))
         if (envio_incerto::desde(m.criadoEm, desde)) depois.append(m);
-    co_return envio_incerto::novos(depois, std::move(conhecidos), nomeDe);
+    co_return envio_incerto::novos(depois, std::move(conhecidos), nomeDoLancamento);
 }
 
 QCoro::Task<qsizetype> CaixasProvider::_procurarLancamento(EnvioIncerto envio) {

@@ -10,6 +10,11 @@ CategoriasProvider::CategoriasProvider(ApiClient *api, QObject *parent)
     , _api(api)
     , _lista(
           api, QStringLiteral("categorias"), ListCount::None, [this] { emit changed(); },
+          [this] { return carregarCategorias(); })
+    , _cadastroPendente(
+          this, api,
+          {ApiConfig::categorias(), ListaDoServidor::Paginas::Nenhuma, 0, QStringLiteral("categorias")},
+          {.campos = {QStringLiteral("nome")}, .caixa = Qt::CaseInsensitive},
           [this] { return carregarCategorias(); }) {}
 
 QCoro::Task<> CategoriasProvider::carregarCategorias() {
@@ -17,7 +22,8 @@ QCoro::Task<> CategoriasProvider::carregarCategorias() {
 }
 
 QCoro::Task<std::optional<Categoria>> CategoriasProvider::criarCategoria(CategoriaDraft categoria) {
-    const QJsonObject answer = co_await _lista.write(_api->post(ApiConfig::categorias(), categoria.toJson()));
+    const QJsonObject answer = co_await _lista.write(
+        _cadastroPendente.criar(categoria.toJson(), cadastro_incerto::idsDe(_lista.rows())));
     if (const std::optional<QJsonObject> data = envelope::objectIfAny(answer)) {
         try {
             co_return Categoria::fromJson(*data);
@@ -26,6 +32,10 @@ QCoro::Task<std::optional<Categoria>> CategoriasProvider::criarCategoria(Categor
         }
     }
     co_return std::nullopt;
+}
+
+QCoro::Task<ResultadoVerificacao> CategoriasProvider::verificarCategoria() {
+    return _cadastroPendente.verificar();
 }
 
 QCoro::Task<> CategoriasProvider::atualizarCategoria(qint64 id, CategoriaDraft categoria) {

@@ -9,12 +9,16 @@
 #include <optional>
 
 #include "models/categoria.h"
+#include "models/categoria_draft.h"
 #include "providers/record_list.h"
+#include "services/cadastro_pendente.h"
 
 class ApiClient;
 
 // The categories screen's list (the product screens keep their own copy in ProdutosProvider). The load keeps
-// its failure in error(); the writes let theirs reach the caller and reload the list after succeeding.
+// its failure in error(); the writes let theirs reach the caller and reload the list after succeeding. A
+// creation whose answer never came stays pending (cadastroPendente()) until verificarCategoria looks for it
+// by its name, as the server keeps names apart (ignoring case).
 class CategoriasProvider : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +32,9 @@ public:
     // Answers the created category, or none when the server stored it without sending a readable record
     // back (still a success: the list is reloaded all the same).
     QCoro::Task<std::optional<Categoria>> criarCategoria(CategoriaDraft categoria);
+    // Looks for the creation whose answer never came among every category; found, the list is reloaded.
+    QCoro::Task<ResultadoVerificacao> verificarCategoria();
+    CadastroPendente &cadastroPendente() { return _cadastroPendente; }
     QCoro::Task<> atualizarCategoria(qint64 id, CategoriaDraft categoria);
     QCoro::Task<> excluirCategoria(qint64 id);
 
@@ -37,4 +44,5 @@ signals:
 private:
     ApiClient *_api;
     RecordList<Categoria> _lista;
+    CadastroPendente _cadastroPendente;
 };

@@ -9,7 +9,12 @@ ClientesProvider::ClientesProvider(ApiClient *api, QObject *parent)
     , _api(api)
     , _lista(
           api, QStringLiteral("clientes"), ListCount::Total, [this] { emit changed(); },
-          [this] { return carregarClientes(); }) {}
+          [this] { return carregarClientes(); })
+    , _cadastroPendente(this, api,
+                        {ApiConfig::clientes(), ListaDoServidor::Paginas::LimiteDeslocamento, pageSize,
+                         QStringLiteral("clientes")},
+                        {.campos = {QStringLiteral("cpf_cnpj"), QStringLiteral("nome")}},
+                        [this] { return carregarClientes(); }) {}
 
 QCoro::Task<> ClientesProvider::carregarClientes() {
     QueryParams query{{QStringLiteral("limit"), QString::number(pageSize)},
@@ -19,7 +24,11 @@ QCoro::Task<> ClientesProvider::carregarClientes() {
 }
 
 QCoro::Task<> ClientesProvider::criarCliente(ClienteDraft cliente) {
-    co_await _lista.write(_api->post(ApiConfig::clientes(), cliente.toJson()));
+    co_await _lista.write(_cadastroPendente.criar(cliente.toJson(), cadastro_incerto::idsDe(_lista.rows())));
+}
+
+QCoro::Task<ResultadoVerificacao> ClientesProvider::verificarCliente() {
+    return _cadastroPendente.verificar();
 }
 
 QCoro::Task<> ClientesProvider::atualizarCliente(qint64 id, ClienteDraft cliente) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "models/cliente.h"
+#include "models/cliente_draft.h"
 #include "models/exclusao.h"
 #include "providers/record_list.h"
+#include "services/cadastro_pendente.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -18,7 +20,9 @@ class ApiClient;
 // instance for the whole run, so the customers screen and the new-service-order dialog share the search.
 //
 // The load catches every failure and keeps its text in error(); the writes let the ApiException reach the
-// caller, which shows it, and reload the list after a success.
+// caller, which shows it, and reload the list after a success. A create whose answer never came stays
+// pending (cadastroPendente()) until verificarCliente looks for it: by its document, or without one by its
+// name and the other fields sent.
 class ClientesProvider : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +45,9 @@ public:
 
     QCoro::Task<> carregarClientes();
     QCoro::Task<> criarCliente(ClienteDraft cliente);
+    // Looks for the create whose answer never came among every customer; found, the list is reloaded.
+    QCoro::Task<ResultadoVerificacao> verificarCliente();
+    CadastroPendente &cadastroPendente() { return _cadastroPendente; }
     QCoro::Task<> atualizarCliente(qint64 id, ClienteDraft cliente);
     QCoro::Task<> inativarCliente(qint64 id);
     // The "data" object of the answer; empty when the server accepted the deletion without one.
@@ -59,4 +66,5 @@ private:
     std::optional<QString> _busca;
     // An older answer never replaces a newer one (a search pressed while another still runs).
     RecordList<Cliente> _lista;
+    CadastroPendente _cadastroPendente;
 };

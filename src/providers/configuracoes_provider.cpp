@@ -6,7 +6,12 @@
 
 ConfiguracoesProvider::ConfiguracoesProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
-    , _api(api) {}
+    , _api(api)
+    , _cadastroPendente(
+          this, api,
+          {ApiConfig::usuarios(), ListaDoServidor::Paginas::Nenhuma, 0, QStringLiteral("usuarios")},
+          {.campos = {QStringLiteral("login")}, .caixa = Qt::CaseInsensitive},
+          [this] { return carregarUsuarios(); }) {}
 
 QString ConfiguracoesProvider::getConfig(const QString &chave, const QString &padrao) const {
     for (const Configuracao &c : _configuracoes)
@@ -66,27 +71,32 @@ QCoro::Task<QList<Usuario>> ConfiguracoesProvider::listarUsuarios() {
     co_return envelope::recordsOrEmpty<Usuario>(answer, QStringLiteral("usuarios"));
 }
 
-QCoro::Task<> ConfiguracoesProvider::criarUsuario(QJsonObject dados) {
-    co_await _api->post(ApiConfig::usuarios(), dados);
+QCoro::Task<> ConfiguracoesProvider::criarUsuario(UsuarioDraft usuario) {
+    co_await _cadastroPendente.criar(usuario.toJson(), cadastro_incerto::idsDe(_usuarios));
     co_await carregarUsuarios();
 }
 
-QCoro::Task<> ConfiguracoesProvider::atualizarUsuario(qint64 id, QJsonObject dados) {
-    co_await _api->put(ApiConfig::usuarioById(id), dados);
+QCoro::Task<ResultadoVerificacao> ConfiguracoesProvider::verificarUsuario() {
+    return _cadastroPendente.verificar();
+}
+
+QCoro::Task<> ConfiguracoesProvider::atualizarUsuario(qint64 id, UsuarioDraft usuario) {
+    return _atualizarUsuario(id, usuario.toJson());
+}
+
+QCoro::Task<> ConfiguracoesProvider::_atualizarUsuario(qint64 id, QJsonObject body) {
+    co_await _api->put(ApiConfig::usuarioById(id), body);
     co_await carregarUsuarios();
 }
 
 QCoro::Task<> ConfiguracoesProvider::salvarUsuario(std::optional<qint64> id, UsuarioDraft usuario) {
-    QJsonObject body = usuario.toJson();
-    if (id)
-        co_await atualizarUsuario(*id, std::move(body));
-    else
-        co_await criarUsuario(std::move(body));
+    if (id) return atualizarUsuario(*id, std::move(usuario));
+    return criarUsuario(std::move(usuario));
 }
 
 QCoro::Task<> ConfiguracoesProvider::inativarUsuario(qint64 id) {
-    QJsonObject body{{QStringLiteral("ativo"), false}};
-    co_await atualizarUsuario(id, std::move(body));
+    // Only the flag: the rest of the record stays as the server keeps it.
+    return _atualizarUsuario(id, QJsonObject{{QStringLiteral("ativo"), false}});
 }
 
 QCoro::Task<Emitente> ConfiguracoesProvider::buscarEmitente() {

@@ -12,11 +12,15 @@
 #include "models/configuracao.h"
 #include "models/emitente.h"
 #include "models/usuario.h"
+#include "models/usuario_draft.h"
+#include "services/cadastro_pendente.h"
 
 class ApiClient;
 
 // The server-side configuration entries and the system's users. The loads keep their failure in `error`;
-// the writes let the client's ApiException reach the caller.
+// the writes let the client's ApiException reach the caller. A user created whose answer never came stays
+// pending (cadastroPendente()) until verificarUsuario looks for it by its login (as the server keeps logins
+// apart, ignoring case) and the other fields sent.
 class ConfiguracoesProvider : public QObject {
     Q_OBJECT
 public:
@@ -41,8 +45,11 @@ public:
     // The users as the server lists them, without keeping them (a picker's own list): an answer without
     // "data" lists none; any failure reaches the caller.
     QCoro::Task<QList<Usuario>> listarUsuarios();
-    QCoro::Task<> criarUsuario(QJsonObject dados);
-    QCoro::Task<> atualizarUsuario(qint64 id, QJsonObject dados);
+    QCoro::Task<> criarUsuario(UsuarioDraft usuario);
+    // Looks for the user whose answer never came among every user; found, the users are reloaded.
+    QCoro::Task<ResultadoVerificacao> verificarUsuario();
+    CadastroPendente &cadastroPendente() { return _cadastroPendente; }
+    QCoro::Task<> atualizarUsuario(qint64 id, UsuarioDraft usuario);
     // The settings' user form: creates the user (no id) or updates the one with the id, from its draft.
     QCoro::Task<> salvarUsuario(std::optional<qint64> id, UsuarioDraft usuario);
     // A user is never removed: it is marked inactive ({"ativo": false}) and the list reloads.
@@ -60,6 +67,9 @@ signals:
     void configsCarregadas();
 
 private:
+    // PUT of a user's changes (the whole draft, or the deactivation alone), then the users' reload.
+    QCoro::Task<> _atualizarUsuario(qint64 id, QJsonObject body);
+
     ApiClient *_api;
     QList<Configuracao> _configuracoes;
     QList<Usuario> _usuarios;
@@ -68,4 +78,5 @@ private:
     std::optional<QString> _error;
     LoadSequence _configLoads;
     LoadSequence _usuarioLoads;
+    CadastroPendente _cadastroPendente;
 };

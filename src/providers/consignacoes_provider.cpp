@@ -117,7 +117,7 @@ struct Quantidades {
 };
 
 // How a settlement's search names an item as the client read it: "id|sold|returned".
-QString nomeDe(const ConsignacaoItem &item) {
+QString nomeDoItem(const ConsignacaoItem &item) {
     return QStringLiteral("%1|%2|%3")
         .arg(item.id)
         .arg(envio_incerto::milesimos(item.quantidadeVendida))
@@ -142,13 +142,6 @@ QHash<qint64, Quantidades> quantidadesDe(const QStringList &nomes) {
     return out;
 }
 
-// Both sides give the same text under `chave` (trimmed; null, absent and empty alike), or the record leaves
-// it out.
-bool mesmoTexto(const QJsonObject &registro, const QJsonObject &corpo, const QString &chave) {
-    if (!registro.contains(chave)) return true;
-    return json::textOf(registro.value(chave)).trimmed() == json::textOf(corpo.value(chave)).trimmed();
-}
-
 } // namespace
 
 QCoro::Task<Desfecho> ConsignacoesProvider::registrarAcerto(qint64 id, AcertoDraft acerto) {
@@ -159,7 +152,7 @@ QCoro::Task<Desfecho> ConsignacoesProvider::registrarAcerto(qint64 id, AcertoDra
     QStringList antes;
     if (_lida && _lida->id == id && _lida->itens)
         for (const ConsignacaoItem &item : *_lida->itens)
-            antes.append(nomeDe(item));
+            antes.append(nomeDoItem(item));
     _acertos.iniciar(corpo, antes);
     QPointer self(this);
     try {
@@ -210,7 +203,7 @@ QCoro::Task<qsizetype> ConsignacoesProvider::_procurarCriacao(EnvioIncerto envio
             if (row.contains(QStringLiteral("total_itens")) &&
                 json::readInt(row, QStringLiteral("total_itens")) != linhas)
                 continue;
-            if (!mesmoTexto(row, corpo, QStringLiteral("observacoes"))) continue;
+            if (!envio_incerto::mesmoTexto(row, corpo, QStringLiteral("observacoes"))) continue;
             parecidas.append(row);
         }
         const std::optional<qint64> total = paginationTotal(answer);

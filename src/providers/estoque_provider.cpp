@@ -114,7 +114,7 @@ QCoro::Task<QJsonObject> EstoqueProvider::registrarMovimento(MovimentoEstoqueDra
 namespace {
 
 // A history row as the search tells one from another.
-QString nomeDe(const MovimentoEstoque &m) {
+QString nomeDoMovimento(const MovimentoEstoque &m) {
     return QStringList{m.criadoEm,
                        m.produtoDescricao.value_or(QString()),
                        m.entrada ? QStringLiteral("entrada") : QStringLiteral("saida"),
@@ -149,7 +149,7 @@ QStringList EstoqueProvider::_conhecidos() const {
     QStringList nomes;
     nomes.reserve(_historico.size());
     for (const MovimentoEstoque &m : _historico)
-        nomes.append(nomeDe(m));
+        nomes.append(nomeDoMovimento(m));
     return nomes;
 }
 
@@ -169,7 +169,7 @@ QCoro::Task<qsizetype> EstoqueProvider::_procurarMovimento(EnvioIncerto envio) {
     for (const MovimentoEstoque &m :
          json::readRecords<MovimentoEstoque>(envelope::data(answer), QStringLiteral("historico")))
         if (envio_incerto::desde(m.criadoEm, envio.desde)) depois.append(m);
-    const QList<MovimentoEstoque> novos = envio_incerto::novos(depois, envio.conhecidos, nomeDe);
+    const QList<MovimentoEstoque> novos = envio_incerto::novos(depois, envio.conhecidos, nomeDoMovimento);
     co_return std::count_if(novos.begin(), novos.end(),
                             [&](const MovimentoEstoque &m) { return mesmoMovimento(m, corpo, produto); });
 }

@@ -72,15 +72,8 @@ namespace {
 // A page of the search, as large as the list's.
 constexpr int kPagina = 50;
 
-QString nomeDe(const QJsonObject &linha) {
+QString nomeDaConta(const QJsonObject &linha) {
     return QString::number(json::readInt(linha, QStringLiteral("id")));
-}
-
-// The row names the same text under `chave` as the body (a key left out of the body is an empty text), or
-// leaves it out.
-bool mesmoTexto(const QJsonObject &linha, const QJsonObject &corpo, const QString &chave) {
-    if (json::isAbsent(linha.value(chave))) return true;
-    return json::readText(linha, chave).trimmed() == json::readText(corpo, chave).trimmed();
 }
 
 // The same for a whole number (a key left out of the body is none).
@@ -102,8 +95,8 @@ bool mesmaConta(const QJsonObject &linha, const QJsonObject &corpo, const Conta:
     const QDate enviado =
         QDate::fromString(json::readText(corpo, QStringLiteral("data_vencimento")), Qt::ISODate);
     if (!vencimento || vencimento->date() != enviado) return false;
-    return mesmoTexto(linha, corpo, QStringLiteral("tipo")) &&
-           mesmoTexto(linha, corpo, QStringLiteral("informacoes")) &&
+    return envio_incerto::mesmoTexto(linha, corpo, QStringLiteral("tipo")) &&
+           envio_incerto::mesmoTexto(linha, corpo, QStringLiteral("informacoes")) &&
            mesmoId(linha, corpo, chaves.pessoaId) && mesmoId(linha, corpo, chaves.numero);
 }
 
@@ -139,15 +132,15 @@ QCoro::Task<qsizetype> ContasLista::_procurarCriacao(EnvioIncerto envio) {
         const QList<QJsonObject> linhas = envelope::objectsOrEmpty(answer, _rotas.oQue);
         bool novas = false;
         for (const QJsonObject &linha : linhas) {
-            if (vistas.contains(nomeDe(linha))) continue;
-            vistas.insert(nomeDe(linha));
+            if (vistas.contains(nomeDaConta(linha))) continue;
+            vistas.insert(nomeDaConta(linha));
             novas = true;
             if (mesmaConta(linha, envio.corpo, chaves)) candidatas.append(linha);
         }
         // The last page, or a server that pages no further.
         if (linhas.size() < kPagina || !novas) break;
     }
-    co_return envio_incerto::novos(candidatas, envio.conhecidos, nomeDe).size();
+    co_return envio_incerto::novos(candidatas, envio.conhecidos, nomeDaConta).size();
 }
 
 QCoro::Task<ResultadoVerificacao> ContasLista::verificarCriacao() {

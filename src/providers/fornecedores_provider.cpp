@@ -9,7 +9,12 @@ FornecedoresProvider::FornecedoresProvider(ApiClient *api, QObject *parent)
     , _api(api)
     , _lista(
           api, QStringLiteral("fornecedores"), ListCount::Total, [this] { emit changed(); },
-          [this] { return carregarFornecedores(); }) {}
+          [this] { return carregarFornecedores(); })
+    , _cadastroPendente(this, api,
+                        {ApiConfig::fornecedores(), ListaDoServidor::Paginas::LimiteDeslocamento, 50,
+                         QStringLiteral("fornecedores")},
+                        {.campos = {QStringLiteral("cnpj"), QStringLiteral("razao_social")}},
+                        [this] { return carregarFornecedores(); }) {}
 
 QCoro::Task<> FornecedoresProvider::carregarFornecedores() {
     QueryParams query{{QStringLiteral("limit"), QStringLiteral("50")},
@@ -19,7 +24,12 @@ QCoro::Task<> FornecedoresProvider::carregarFornecedores() {
 }
 
 QCoro::Task<> FornecedoresProvider::criarFornecedor(FornecedorDraft fornecedor) {
-    co_await _lista.write(_api->post(ApiConfig::fornecedores(), fornecedor.toJson()));
+    co_await _lista.write(
+        _cadastroPendente.criar(fornecedor.toJson(), cadastro_incerto::idsDe(_lista.rows())));
+}
+
+QCoro::Task<ResultadoVerificacao> FornecedoresProvider::verificarFornecedor() {
+    return _cadastroPendente.verificar();
 }
 
 QCoro::Task<> FornecedoresProvider::atualizarFornecedor(qint64 id, FornecedorDraft fornecedor) {

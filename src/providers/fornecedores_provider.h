@@ -10,13 +10,17 @@
 
 #include "models/exclusao.h"
 #include "models/fornecedor.h"
+#include "models/fornecedor_draft.h"
 #include "providers/record_list.h"
+#include "services/cadastro_pendente.h"
 
 class ApiClient;
 
 // The suppliers: the first 50 under the search text, which the suppliers screen writes and which narrows
 // every later load (the purchase form's and the product form's too). The load keeps its failure in
-// error(); the writes let theirs reach the caller and reload the list after succeeding.
+// error(); the writes let theirs reach the caller and reload the list after succeeding. A create whose
+// answer never came stays pending (cadastroPendente()) until verificarFornecedor looks for it: by its CNPJ
+// and company name, and the other fields sent.
 class FornecedoresProvider : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +39,9 @@ public:
     // Never fails towards the caller. A later load supersedes one still running.
     QCoro::Task<> carregarFornecedores();
     QCoro::Task<> criarFornecedor(FornecedorDraft fornecedor);
+    // Looks for the create whose answer never came among every supplier; found, the list is reloaded.
+    QCoro::Task<ResultadoVerificacao> verificarFornecedor();
+    CadastroPendente &cadastroPendente() { return _cadastroPendente; }
     QCoro::Task<> atualizarFornecedor(qint64 id, FornecedorDraft fornecedor);
     QCoro::Task<> inativarFornecedor(qint64 id);
     // The answer's "data" ("message", "inativado"); empty when the server removed it without one.
@@ -47,4 +54,5 @@ private:
     ApiClient *_api;
     std::optional<QString> _busca;
     RecordList<Fornecedor> _lista;
+    CadastroPendente _cadastroPendente;
 };

@@ -13,7 +13,19 @@
 
 ProdutosProvider::ProdutosProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
-    , _api(api) {}
+    , _api(api)
+    , _cadastroPendente(
+          this, api,
+          {ApiConfig::produtos(), ListaDoServidor::Paginas::PaginaPorPagina, 500, QStringLiteral("produtos")},
+          {.campos = {QStringLiteral("codigo_barras"), QStringLiteral("codigo_interno"),
+                      QStringLiteral("descricao")},
+           .mutaveis = {QStringLiteral("estoque_atual")}},
+          [this] { return carregarProdutos(); })
+    , _categoriaPendente(
+          this, api,
+          {ApiConfig::categorias(), ListaDoServidor::Paginas::Nenhuma, 0, QStringLiteral("categorias")},
+          {.campos = {QStringLiteral("nome")}, .caixa = Qt::CaseInsensitive},
+          [this] { return carregarCategorias(); }) {}
 
 QueryParams ProdutosProvider::_paramsBase(int page, int perPage) const {
     QueryParams query{{QStringLiteral("page"), QString::number(page)},
@@ -131,9 +143,10 @@ QCoro::Task<QList<Produto>> ProdutosProvider::buscarAtivos(QString texto) {
     co_return envelope::records<Produto>(answer, QStringLiteral("produtos"));
 }
 
-QCoro::Task<std::optional<qint64>> ProdutosProvider::criarCategoria(QString nome) {
-    const QJsonObject body{{QStringLiteral("nome"), nome}};
-    const QJsonObject answer = co_await _api->post(ApiConfig::categorias(), body);
+QCoro::Task<std::optional<qint64>> ProdutosProvider::criarCategoria(CategoriaDraft categoria) {
+    const QJsonObject body = categoria.toJson();
+    const QString nome = categoria.nome.trimmed();
+    const QJsonObject answer = co_await _categoriaPendente.criar(body, cadastro_incerto::idsDe(_categorias));
     std::optional<qint64> id;
     const QJsonValue valor =
         envelope::objectIfAny(answer).value_or(QJsonObject()).value(QStringLiteral("id"));
@@ -151,7 +164,7 @@ QCoro::Task<std::optional<qint64>> ProdutosProvider::criarCategoria(QString nome
 
 QCoro::Task<std::optional<qint64>> ProdutosProvider::criarProduto(ProdutoDraft produto) {
     const QJsonObject body = produto.toJson();
-    const QJsonObject answer = co_await _api->post(ApiConfig::produtos(), body);
+    const QJsonObject answer = co_await _cadastroPendente.criar(body, cadastro_incerto::idsDe(_produtos));
     // The product is stored whatever else the answer holds; only its id is needed here.
     std::optional<qint64> id;
     if (const std::optional<QJsonObject> data = envelope::objectIfAny(answer)) {
@@ -160,6 +173,14 @@ QCoro::Task<std::optional<qint64>> ProdutosProvider::criarProduto(ProdutoDraft p
     }
     co_await carregarProdutos();
     co_return id;
+}
+
+QCoro::Task<ResultadoVerificacao> ProdutosProvider::verificarProduto() {
+    return _cadastroPendente.verificar();
+}
+
+QCoro::Task<ResultadoVerificacao> ProdutosProvider::verificarCategoria() {
+    return _categoriaPendente.verificar();
 }
 
 QCoro::Task<> ProdutosProvider::atualizarProduto(qint64 id, ProdutoDraft produto) {

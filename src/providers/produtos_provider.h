@@ -10,12 +10,15 @@
 
 #include "helpers/load_sequence.h"
 #include "models/categoria.h"
+#include "models/categoria_draft.h"
 #include "models/emitente.h"
 #include "models/exclusao.h"
 #include "models/produto.h"
+#include "models/produto_draft.h"
 #include "models/relatorio.h"
 #include "providers/produtos_answers.h"
 #include "services/api_client.h"
+#include "services/cadastro_pendente.h"
 
 // The product catalogue: the listing loaded page by page under a search text and a category filter, the
 // category list, and every product request. One shared instance: a load started by any screen replaces the
@@ -24,6 +27,10 @@
 // The two listing loads keep their failure in error(); the category load swallows its failures; every other
 // operation lets the failure reach its caller. A write that succeeds reloads page 1 (50 rows) before it
 // answers; a write that fails reloads nothing.
+//
+// A product or quick category created whose answer never came stays pending (cadastroPendente(),
+// categoriaPendente()) until verificarProduto or verificarCategoria looks for it: a product by its barcode,
+// internal code and description and the other fields sent, a category by its name.
 class ProdutosProvider : public QObject {
     Q_OBJECT
 public:
@@ -72,10 +79,18 @@ public:
     // The product form's quick category: creates it, then reloads the categories here. Answers its id: the
     // one the answer sends when above 0, else that of the reloaded category of the same name (ignoring case);
     // none when neither tells it.
-    QCoro::Task<std::optional<qint64>> criarCategoria(QString nome);
+    QCoro::Task<std::optional<qint64>> criarCategoria(CategoriaDraft categoria);
+    // Looks for the quick category whose answer never came among every category; found, the categories
+    // are reloaded and categoriaPendente().encontrado() is it.
+    QCoro::Task<ResultadoVerificacao> verificarCategoria();
+    CadastroPendente &categoriaPendente() { return _categoriaPendente; }
 
     // The new product's id; none when the server stored it without sending the record back.
     QCoro::Task<std::optional<qint64>> criarProduto(ProdutoDraft produto);
+    // Looks for the product whose answer never came among every product; found, the listing is reloaded
+    // and cadastroPendente().encontrado() is it.
+    QCoro::Task<ResultadoVerificacao> verificarProduto();
+    CadastroPendente &cadastroPendente() { return _cadastroPendente; }
     QCoro::Task<> atualizarProduto(qint64 id, ProdutoDraft produto);
     // The whole answer: "message" and "inativado" stand at its top level.
     QCoro::Task<Exclusao> excluirProduto(qint64 id);
@@ -125,4 +140,7 @@ private:
     LoadSequence::Ticket _listagemAtual = 0;
     LoadSequence _proximasPaginas;
     LoadSequence _categoriaLoads;
+
+    CadastroPendente _cadastroPendente;
+    CadastroPendente _categoriaPendente;
 };

@@ -9,7 +9,11 @@ ServicosProvider::ServicosProvider(ApiClient *api, QObject *parent)
     , _api(api)
     , _lista(
           api, QStringLiteral("servicos"), ListCount::Pagination, [this] { emit changed(); },
-          [this] { return carregarServicos(); }) {}
+          [this] { return carregarServicos(); })
+    , _cadastroPendente(this, api,
+                        {ApiConfig::servicos(), ListaDoServidor::Paginas::PaginaPorPagina, pageSize,
+                         QStringLiteral("servicos")},
+                        {.campos = {QStringLiteral("descricao")}}, [this] { return carregarServicos(); }) {}
 
 QCoro::Task<> ServicosProvider::carregarServicos(std::optional<QString> ativo) {
     if (ativo) _ativo = std::move(ativo);
@@ -31,7 +35,12 @@ QCoro::Task<QList<Servico>> ServicosProvider::buscarAtivos(QString texto) {
 }
 
 QCoro::Task<bool> ServicosProvider::criarServico(ServicoDraft servico) {
-    co_return co_await _lista.writeKeepingFailure(_api->post(ApiConfig::servicos(), servico.toJson()));
+    co_return co_await _lista.writeKeepingFailure(
+        _cadastroPendente.criar(servico.toJson(), cadastro_incerto::idsDe(_lista.rows())));
+}
+
+QCoro::Task<ResultadoVerificacao> ServicosProvider::verificarServico() {
+    return _cadastroPendente.verificar();
 }
 
 QCoro::Task<bool> ServicosProvider::atualizarServico(qint64 id, ServicoDraft servico) {

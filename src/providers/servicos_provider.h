@@ -2,7 +2,9 @@
 
 #include "models/exclusao.h"
 #include "models/servico.h"
+#include "models/servico_draft.h"
 #include "providers/record_list.h"
+#include "services/cadastro_pendente.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -19,7 +21,9 @@ class ApiClient;
 // services screen left, and leaves its active-only filter set for the screen's next load.
 //
 // The load catches every failure and keeps its text in error(); creation, update and deactivation do the
-// same and answer false; the deletion lets the ApiException reach the caller.
+// same and answer false; the deletion lets the ApiException reach the caller. A creation whose answer never
+// came stays pending (cadastroPendente()) until verificarServico looks for it: by its description and the
+// other fields sent.
 class ServicosProvider : public QObject {
     Q_OBJECT
 public:
@@ -46,6 +50,9 @@ public:
     // page of pageSize rows. The loaded list, the search and the filter stay as they are.
     QCoro::Task<QList<Servico>> buscarAtivos(QString texto);
     QCoro::Task<bool> criarServico(ServicoDraft servico);
+    // Looks for the creation whose answer never came among every service; found, the list is reloaded.
+    QCoro::Task<ResultadoVerificacao> verificarServico();
+    CadastroPendente &cadastroPendente() { return _cadastroPendente; }
     QCoro::Task<bool> atualizarServico(qint64 id, ServicoDraft servico);
     QCoro::Task<bool> inativarServico(qint64 id);
     // The "data" object of the answer; empty when the server accepted the deletion without one.
@@ -59,4 +66,5 @@ private:
     std::optional<QString> _busca;
     std::optional<QString> _ativo;
     RecordList<Servico> _lista;
+    CadastroPendente _cadastroPendente;
 };

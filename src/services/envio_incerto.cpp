@@ -143,6 +143,11 @@ qint64 milesimos(double quantidade) {
     return std::llround(quantidade * 1000.0);
 }
 
+bool mesmoTexto(const QJsonObject &registro, const QJsonObject &corpo, const QString &chave) {
+    if (json::isAbsent(registro.value(chave))) return true;
+    return json::readText(registro, chave).trimmed() == json::readText(corpo, chave).trimmed();
+}
+
 bool passouDoInicio(const QList<std::optional<QDateTime>> &tempos, const QDateTime &inicio) {
     if (tempos.isEmpty()) return false;
     for (qsizetype i = 0; i < tempos.size(); ++i) {

@@ -83,6 +83,9 @@ bool mesmosItens(const QJsonObject &registro, const QJsonObject &corpo);
 // A quantity in thousandths, the precision every quantity field keeps (one value beyond any stock for what
 // is no finite number).
 qint64 milesimos(double quantidade);
+// Whether the record gives the body's text under `chave` (trimmed; a key left out of the body is an empty
+// text), or leaves it out (absent or null): a list may not carry every field.
+bool mesmoTexto(const QJsonObject &registro, const QJsonObject &corpo, const QString &chave);
 
 // Whether a list read page by page for such a write has passed its first try: the times of its rows so far,
 // in the list's order (none for a row without a readable one), never grow and the last is older than

@@ -1,6 +1,7 @@
 #include "widgets/form_dialog.h"
 
 #include "helpers/failure_text.h"
+#include "services/cadastro_pendente.h"
 #include "theme/app_theme.h"
 #include "widgets/icons.h"
 #include "widgets/theme_kit.h"
@@ -249,4 +250,21 @@ void FormDialog::grow() {
 
 RequestDialog::Outcome FormDialog::saveFailure(const std::exception &e) {
     return Outcome::failure(QStringLiteral("Erro ao salvar: ") + failureText(e));
+}
+
+void FormDialog::setLostCreate(LostAnswerRecord record, CadastroPendente &cadastro) {
+    setLostAnswerRecord(std::move(record));
+    _cadastro = &cadastro;
+}
+
+RequestDialog::Outcome FormDialog::createFailure(const std::exception &e, const CadastroPendente &cadastro) {
+    if (cadastro.incerto()) return Outcome::unknown(failureText(e));
+    return saveFailure(e);
+}
+
+QCoro::Task<RequestDialog::LookUp> FormDialog::lookUp() {
+    if (!_cadastro) co_return co_await RequestDialog::lookUp();
+    CadastroPendente &cadastro = *_cadastro;
+    const ResultadoVerificacao resultado = co_await cadastro.verificar();
+    co_return LookUp{resultado, Outcome::success(), cadastro.falha().value_or(QString())};
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class CadastroPendente;
 class QBoxLayout;
 class QLineEdit;
 class QScrollArea;
@@ -120,6 +121,26 @@ protected:
     }
     static Outcome saveFailure(const std::exception &e);
 
+    // A form that creates a record names it as its texts say it ("o cliente", "Cliente") and hands its
+    // provider's pending create, in its constructor. A create whose answer never came (creating() answers
+    // Outcome::unknown) keeps the form as it was sent until its next confirmation has looked for the record:
+    // found, the form ends as after a save and nothing is sent; not there, it is sent again (RequestDialog).
+    void setLostCreate(LostAnswerRecord record, CadastroPendente &cadastro);
+    // Awaits a create through `cadastro`: as saving(), but a create whose answer never came is
+    // Outcome::unknown with the failure's text. It touches no dialog.
+    template <typename T>
+    static QCoro::Task<Outcome> creating(QCoro::Task<T> write, const CadastroPendente *cadastro) {
+        try {
+            co_await std::move(write);
+        } catch (const std::exception &e) {
+            co_return createFailure(e, *cadastro);
+        }
+        co_return Outcome::success();
+    }
+    static Outcome createFailure(const std::exception &e, const CadastroPendente &cadastro);
+    // The provider's search for the create whose answer never came; found, the usual success.
+    QCoro::Task<LookUp> lookUp() override;
+
     // The checks: a failing field refuses silently (its message says what is wrong).
     std::optional<QString> refusal() override;
 
@@ -129,6 +150,7 @@ private:
     void grow();
 
     bool _editing;
+    CadastroPendente *_cadastro = nullptr;
     FormLook _look;
     QHBoxLayout *_head;
     QLabel *_titleIcon;

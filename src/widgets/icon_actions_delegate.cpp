@@ -110,13 +110,23 @@ void IconActionsDelegate::_listar(const QModelIndex &index, std::optional<QPoint
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->setObjectName(QStringLiteral("acoesDaLinha"));
     menu->setAccessibleName(QStringLiteral("Ações"));
-    // The row may move while the list is open (a reload): the action goes to the record it was opened on.
+    // The row may move while the list is open (a reload): the action goes to the record it was opened on,
+    // found again by its key where the list has one, and to none when it has gone.
     const QPersistentModelIndex linha(index);
+    std::function<bool(int)> mesmo = _mesmo ? _mesmo(index.row()) : nullptr;
+    const auto registro = [linha, mesmo]() -> int {
+        if (!mesmo) return linha.isValid() ? linha.row() : -1;
+        const QAbstractItemModel *modelo = linha.model();
+        if (linha.isValid() && mesmo(linha.row())) return linha.row();
+        for (int row = 0; modelo && row < modelo->rowCount(); ++row)
+            if (mesmo(row)) return row;
+        return -1;
+    };
     for (const int acao : acoes) {
         QAction *item =
             menu->addAction(Icons::icon(_acoes[acao].icone, _acoes[acao].cor(), tamanho), _acoes[acao].dica);
-        connect(item, &QAction::triggered, this, [this, linha, acao] {
-            if (linha.isValid()) emit acionada(linha.row(), acao);
+        connect(item, &QAction::triggered, this, [this, registro, acao] {
+            if (const int row = registro(); row >= 0) emit acionada(row, acao);
         });
     }
     const QRect celula = view->visualRect(index.siblingAtColumn(coluna));

@@ -51,6 +51,11 @@ public:
     void setArranjo(Arranjo arranjo) { _arranjo = arranjo; }
     // A key that runs an action on the current row, when the row offers it.
     void setTecla(int acao, Qt::Key tecla) { _teclas.insert(tecla, acao); }
+    // How a row's record is found again once the list has reloaded under its open list of actions: given
+    // the row it was opened on, a test of rows that holds for the same record (the same id). Without it the
+    // action follows the row, which a reload may fill with another record when the order changes.
+    using MesmoRegistro = std::function<std::function<bool(int row)>(int aberta)>;
+    void setMesmoRegistro(MesmoRegistro mesmo) { _mesmo = std::move(mesmo); }
     // The position of an offered action in a row's cell, or -1 when the row does not offer it.
     int posicaoDe(int row, int acao) const;
     // The actions a row offers, in order, and what a screen reader is told of them.
@@ -86,4 +91,5 @@ private:
     std::function<bool(int, int)> _visivel;
     Arranjo _arranjo = Arranjo::LugaresFixos;
     QHash<int, int> _teclas; // key, action
+    MesmoRegistro _mesmo;
 };

@@ -317,6 +317,12 @@ template <typename T> RecordTableModel<T> *ListScreen::montarTabela(Tabela<T> ta
         return row >= 0 && row < modelo->rowCount() && oferecida[acao](modelo->record(row));
     });
     delegate->nomearNasLinhas(modelo);
+    delegate->setMesmoRegistro([modelo](int aberta) -> std::function<bool(int)> {
+        if (aberta < 0 || aberta >= modelo->rowCount()) return [](int) { return false; };
+        return [modelo, id = modelo->record(aberta).id](int row) {
+            return row >= 0 && row < modelo->rowCount() && modelo->record(row).id == id;
+        };
+    });
     connect(delegate, &IconActionsDelegate::acionada, this, [modelo, executar](int row, int acao) {
         if (row >= 0 && row < modelo->rowCount() && acao >= 0 && acao < executar.size())
             executar[acao](modelo->record(row));

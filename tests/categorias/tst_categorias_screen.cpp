@@ -8,6 +8,7 @@
 #include "config/api_config.h"
 #include "context/app_context.h"
 #include "context_fixture.h"
+#include "lost_answer.h"
 #include "providers/categorias_provider.h"
 #include "screens/categorias/categorias_screen.h"
 #include "test_main.h"
@@ -123,6 +124,48 @@ private slots:
                  (QJsonObject{{"nome", "Congelados"}}));
         QTRY_COMPARE(server().requestsTo(GET, CATEGORIAS).size(), 2); // the provider's and the screen's
         QTRY_COMPARE(tela->modelo().rowCount(), 8);
+    }
+
+    // A new category whose answer is lost after the server recorded it, or before: "Salvar" again looks for
+    // it first, so one category is recorded either way and the form ends as after a save.
+    void lostAnswers_data() {
+        QTest::addColumn<bool>("registrou");
+        QTest::newRow("recorded, then the connection dropped") << true;
+        QTest::newRow("dropped before recording") << false;
+    }
+    void lostAnswers() {
+        QFETCH(bool, registrou);
+        abrir();
+        QPointer<CategoriaFormDialog> form = abrirFormulario(std::nullopt);
+        QTest::keyClicks(form->nome(), QStringLiteral("Congelados"));
+        const int envios =
+            confirmTwiceOverALostAnswer(form, server(), QStringLiteral("POST"), CATEGORIAS, registrou, [&] {
+                QTest::mouseClick(buttonNamed(form, "Salvar"), Qt::LeftButton);
+            });
+        QCOMPARE(envios, registrou ? 1 : 2);
+        QCOMPARE(server().store().all("categorias").size(), 8);
+        QTRY_COMPARE(tela->modelo().rowCount(), 8);
+    }
+
+    // Until it is found, the form says what it does not know of its category, keeps the name as it was sent
+    // and asks before it closes.
+    void aLostAnswerIsToldInTheForm() {
+        abrir();
+        QPointer<CategoriaFormDialog> form = abrirFormulario(std::nullopt);
+        QTest::keyClicks(form->nome(), QStringLiteral("Congelados"));
+        loseNextAnswer(server(), QStringLiteral("POST"), CATEGORIAS, true);
+        QTest::mouseClick(buttonNamed(form, QStringLiteral("Salvar")), Qt::LeftButton);
+        QTRY_VERIFY(form->isAnswerLost());
+        const QStringList linhas =
+            form->findChild<QLabel *>(QStringLiteral("lostAnswerLine"))->text().split(QLatin1Char('\n'));
+        QCOMPARE(linhas.first(), QStringLiteral("Nao foi possivel confirmar se a categoria foi registrada."));
+        QCOMPARE(linhas.last(), QStringLiteral("Ao confirmar de novo, o servidor sera consultado antes de "
+                                               "qualquer novo envio."));
+        QVERIFY(!form->nome()->isEnabled());
+        QTest::keyClick(form, Qt::Key_Escape);
+        ConfirmDialog *pergunta = nullptr;
+        QTRY_VERIFY((pergunta = shownDialog<ConfirmDialog>(form)));
+        QCOMPARE(pergunta->windowTitle(), QStringLiteral("Categoria nao confirmada"));
     }
 
     void renameSendsOnlyTheName() {

@@ -12,6 +12,7 @@
 #include "config/api_config.h"
 #include "context/app_context.h"
 #include "context_fixture.h"
+#include "lost_answer.h"
 #include "providers/clientes_provider.h"
 #include "screens/clientes/cliente_form_dialog.h"
 #include "screens/clientes/clientes_screen.h"
@@ -280,6 +281,32 @@ private slots:
         QTRY_VERIFY(rowOf(body["nome"].toString()) >= 0);
     }
 
+    // A new customer whose answer is lost after the server recorded it, or before: "Salvar" again looks for
+    // it first, so one customer is recorded either way and the form ends as after a save.
+    void lostAnswers_data() {
+        QTest::addColumn<bool>("registrou");
+        QTest::addColumn<bool>("comDocumento");
+        QTest::newRow("recorded, then the connection dropped") << true << true;
+        QTest::newRow("dropped before recording") << false << true;
+        QTest::newRow("without a document, recorded") << true << false;
+        QTest::newRow("without a document, dropped before recording") << false << false;
+    }
+    void lostAnswers() {
+        QFETCH(bool, registrou);
+        QFETCH(bool, comDocumento);
+        showScreen();
+        QPointer<ClienteFormDialog> form = openForm();
+        QTest::keyClicks(campo(form, "Nome *"), QStringLiteral("Joana Prado"));
+        if (comDocumento) QTest::keyClicks(campo(form, "CPF/CNPJ"), QStringLiteral("321.654.987-00"));
+        const qsizetype antes = server().store().all("clientes").size();
+        const int envios = confirmTwiceOverALostAnswer(form, server(), "POST", kPath, registrou, [&] {
+            buttonNamed(form, QStringLiteral("Salvar"))->click();
+        });
+        QCOMPARE(envios, registrou ? 1 : 2);
+        QCOMPARE(server().store().all("clientes").size(), antes + 1);
+        QTRY_VERIFY(rowOf(QStringLiteral("Joana Prado")) >= 0);
+    }
+
     void blankNameIsRefused() {
         showScreen();
         QPointer<ClienteFormDialog> form = openForm();
@@ -300,7 +327,7 @@ private slots:
         QPointer<ClienteFormDialog> form = openForm("Ana Beatriz Lima");
         auto *tipo = campo<QComboBox>(form, "Tipo Pessoa");
         QCOMPARE(tipo->itemData(0).toString(), QStringLiteral("E"));
-        QCOMPARE(form->corpo()["tipo_pessoa"].toString(), QStringLiteral("E"));
+        QCOMPARE(form->draft().toJson()["tipo_pessoa"].toString(), QStringLiteral("E"));
         form->reject();
         QTRY_VERIFY(!form);
 

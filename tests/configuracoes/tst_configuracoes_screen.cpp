@@ -14,6 +14,7 @@
 
 #include "context/app_context.h"
 #include "context_fixture.h"
+#include "lost_answer.h"
 #include "models/configuracoes_sistema.h"
 #include "providers/configuracoes_provider.h"
 #include "providers/theme_provider.h"
@@ -292,6 +293,34 @@ private slots:
             "usuarios", [](const QJsonObject &u) { return u.value("login") == "carla"; });
         QCOMPARE(carla.size(), 1);
         QVERIFY(userPasswordMatches(carla.first(), "abc"));
+    }
+
+    // A new user whose answer is lost after the server recorded it, or before: "Salvar" again looks for it
+    // first, so one user is recorded either way and the form ends as after a save.
+    void lostAnswers_data() {
+        QTest::addColumn<bool>("registrou");
+        QTest::newRow("recorded, then the connection dropped") << true;
+        QTest::newRow("dropped before recording") << false;
+    }
+    void lostAnswers() {
+        QFETCH(bool, registrou);
+        showScreen();
+        UsuariosTab *tab = showTab<UsuariosTab>(ConfiguracoesScreen::Usuarios);
+        tab->_abrirFormularioUsuario();
+        QPointer<UserFormDialog> form;
+        QTRY_VERIFY((form = shownDialog<UserFormDialog>(tab)));
+        campo(form, "Nome *")->setText("Carla");
+        campo(form, "Login *")->setText("carla");
+        campo(form, "Senha *")->setText("abc");
+        const int envios = confirmTwiceOverALostAnswer(form, server(), "POST", kUsuarios, registrou,
+                                                       [&] { buttonNamed(form, "Salvar")->click(); });
+        QCOMPARE(envios, registrou ? 1 : 2);
+        const QList<QJsonObject> carla = server().store().find(
+            "usuarios", [](const QJsonObject &u) { return u.value("login") == "carla"; });
+        QCOMPARE(carla.size(), 1);
+        QTRY_VERIFY(std::any_of(f->provider<ConfiguracoesProvider>().usuarios().begin(),
+                                f->provider<ConfiguracoesProvider>().usuarios().end(),
+                                [](const Usuario &u) { return u.login == u"carla"; }));
     }
 
     void editKeepsPasswordAndStrangeRole_data() {

@@ -10,6 +10,7 @@
 #include "config/api_config.h"
 #include "context/app_context.h"
 #include "context_fixture.h"
+#include "lost_answer.h"
 #include "providers/fornecedores_provider.h"
 #include "screens/fornecedores/fornecedor_form_dialog.h"
 #include "screens/fornecedores/fornecedores_screen.h"
@@ -230,6 +231,28 @@ private slots:
             esperado.insert(QLatin1String(key), QJsonValue::Null);
         QCOMPARE(posts.first().json(), esperado);
         QVERIFY(loads().size() > before); // the provider reloaded
+    }
+
+    // A new supplier whose answer is lost after the server recorded it, or before: "Salvar" again looks for
+    // it first, so one supplier is recorded either way and the form ends as after a save.
+    void lostAnswers_data() {
+        QTest::addColumn<bool>("registrou");
+        QTest::newRow("recorded, then the connection dropped") << true;
+        QTest::newRow("dropped before recording") << false;
+    }
+    void lostAnswers() {
+        QFETCH(bool, registrou);
+        showScreen();
+        QPointer<FornecedorFormDialog> form = openForm();
+        QTest::keyClicks(campo(form, "Razao Social *"), QStringLiteral("Acme Embalagens Ltda"));
+        QTest::keyClicks(campo(form, "CNPJ"), QStringLiteral("11.222.333/0001-81"));
+        const qsizetype antes = server().store().all("fornecedores").size();
+        const int envios = confirmTwiceOverALostAnswer(form, server(), "POST", kPath, registrou, [&] {
+            buttonNamed(form, QStringLiteral("Salvar"))->click();
+        });
+        QCOMPARE(envios, registrou ? 1 : 2);
+        QCOMPARE(server().store().all("fornecedores").size(), antes + 1);
+        QTRY_COMPARE(card(QStringLiteral("Total Fornecedores")), QString::number(antes + 1));
     }
 
     void editSendsTheStoredStateBack() {

@@ -132,6 +132,8 @@ class TestOrdensServicoScreen : public QObject {
     }
 
     ItemPickerDialog *picker(OsDetalheDialog *d, const QString &botao) {
+        // A picker closes once its write is answered: the next one is opened after that.
+        [&] { QTRY_VERIFY(!shownDialog<ItemPickerDialog>(d)); }();
         buttonNamed(d, botao)->click();
         ItemPickerDialog *p = nullptr;
         [&] { QTRY_VERIFY((p = shownDialog<ItemPickerDialog>(d))); }();

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "lost_answer.h"
 #include "produtos_fixture.h"
 #include "providers/configuracoes_provider.h"
 #include "screens/produtos/combo_componentes.h"
@@ -377,6 +378,50 @@ private slots:
         QVERIFY(f->produto(proximo).value("imagem_path").isString());
     }
 
+    // A new product whose answer is lost after the server recorded it, or before: "Salvar" again looks for
+    // it first, so one product is recorded either way and the form ends as after a save.
+    void lostAnswers_data() {
+        QTest::addColumn<bool>("registrou");
+        QTest::newRow("recorded, then the connection dropped") << true;
+        QTest::newRow("dropped before recording") << false;
+    }
+    void lostAnswers() {
+        QFETCH(bool, registrou);
+        preparar();
+        abrir();
+        texto(QStringLiteral("descricao"), QStringLiteral("Pipoca Doce"));
+        texto(QStringLiteral("codigoBarras"), QStringLiteral("7890000001234"));
+        texto(QStringLiteral("precoCusto"), QStringLiteral("2"));
+        texto(QStringLiteral("precoVenda"), QStringLiteral("4.5"));
+        const int envios =
+            confirmTwiceOverALostAnswer(form, f->server(), POST, PRODUTOS, registrou, [&] { salvar(); });
+        QCOMPARE(envios, registrou ? 1 : 2);
+        QCOMPARE(fechou(), int(QDialog::Accepted));
+        const auto criados = f->server().store().find(QStringLiteral("produtos"), [](const QJsonObject &p) {
+            return p.value("descricao").toString() == QLatin1String("Pipoca Doce");
+        });
+        QCOMPARE(criados.size(), 1);
+    }
+
+    // Found after its answer was lost, the product gets the picture chosen for it, once.
+    void lostAnswerThenThePicture() {
+        preparar();
+        QTemporaryDir dir;
+        abrir();
+        form->imagem()->setEscolhaDeArquivo(
+            arquivoFixo(arquivo(dir, QStringLiteral("foto.png"), pngComTransparencia())));
+        awaitTask(form->imagem()->_pickImage());
+        texto(QStringLiteral("descricao"), QStringLiteral("Pipoca Gourmet"));
+        texto(QStringLiteral("precoCusto"), QStringLiteral("1"));
+        texto(QStringLiteral("precoVenda"), QStringLiteral("2"));
+        const qint64 proximo = 31;
+        const QString imagem = QStringLiteral("/api/produtos/%1/imagem").arg(proximo);
+        QCOMPARE(confirmTwiceOverALostAnswer(form, f->server(), POST, PRODUTOS, true, [&] { salvar(); }), 1);
+        QCOMPARE(fechou(), int(QDialog::Accepted));
+        QCOMPARE(f->pedidos(POST, imagem).size(), 1);
+        QVERIFY(f->produto(proximo).value("imagem_path").isString());
+    }
+
     void pictureChoice() {
         QTemporaryDir dir;
         ImagemProdutoArea *area = abrirComFoto(dir);
@@ -508,6 +553,35 @@ private slots:
         QCOMPARE(enviado(POST, QStringLiteral("/api/categorias")), (QJsonObject{{"nome", "Congelados"}}));
         QCOMPARE(form->categoria()->currentText(), QStringLiteral("Congelados"));
         QCOMPARE(f->pedidos(QStringLiteral("GET"), QStringLiteral("/api/categorias")).size(), 1);
+    }
+
+    // The quick category whose answer is lost: "Criar" again looks for it first, and the form takes the
+    // category found (or sent again) as its choice.
+    void newCategoryOverALostAnswer_data() {
+        QTest::addColumn<bool>("registrou");
+        QTest::newRow("recorded, then the connection dropped") << true;
+        QTest::newRow("dropped before recording") << false;
+    }
+    void newCategoryOverALostAnswer() {
+        QFETCH(bool, registrou);
+        preparar();
+        abrir();
+        auto tarefa = form->_showNovaCategoriaDialog();
+        QPointer<NovaCategoriaDialog> nova;
+        QTRY_VERIFY((nova = shownDialog<NovaCategoriaDialog>(form)));
+        nova->nome()->setText(QStringLiteral("Congelados"));
+        const int envios = confirmTwiceOverALostAnswer(
+            nova, f->server(), POST, QStringLiteral("/api/categorias"), registrou,
+            [&] { QTest::mouseClick(buttonNamed(nova, QStringLiteral("Criar")), Qt::LeftButton); });
+        QCOMPARE(envios, registrou ? 1 : 2);
+        awaitTask(std::move(tarefa));
+        QCOMPARE(f->server()
+                     .store()
+                     .find(QStringLiteral("categorias"),
+                           [](const QJsonObject &c) { return c.value("nome") == "Congelados"; })
+                     .size(),
+                 1);
+        QCOMPARE(form->categoria()->currentText(), QStringLiteral("Congelados"));
     }
 
     void comboSectionSumsAndSends() {

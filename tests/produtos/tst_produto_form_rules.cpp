@@ -1,6 +1,7 @@
 #include <QJsonArray>
 #include <QTest>
 
+#include "models/produto_draft.h"
 #include "screens/produtos/produto_form_rules.h"
 #include "test_main.h"
 #include "test_metatypes.h"
@@ -128,7 +129,7 @@ private slots:
         c.isCombo = true;
         c.estoqueAtual = QStringLiteral("1.2.3");
         QVERIFY(validar(c).isEmpty());
-        QCOMPARE(corpo(c).value("estoque_atual"), QJsonValue(0));
+        QCOMPARE(draft(c).toJson().value("estoque_atual"), QJsonValue(0));
     }
 
     void bodyOfANewProduct() {
@@ -137,7 +138,7 @@ private slots:
         c.codigoBarras = QStringLiteral("   ");
         c.tamanho = QStringLiteral(" G ");
         c.estoqueAtual = QStringLiteral("1,5");
-        const QJsonObject body = corpo(c);
+        const QJsonObject body = draft(c).toJson();
         const QJsonObject esperado{{"descricao", "Pipoca Doce"},
                                    {"codigo_barras", QJsonValue()},
                                    {"codigo_interno", QJsonValue()},
@@ -168,7 +169,7 @@ private slots:
         c.categoriaId = 3;
         c.fornecedorId = 2;
         c.unidade = QStringLiteral("xyz");
-        const QJsonObject body = corpo(c);
+        const QJsonObject body = draft(c).toJson();
         QCOMPARE(body.value("preco_atacado").toDouble(), 4.5);
         QCOMPARE(body.value("qtd_minima_atacado"), QJsonValue(12));
         QCOMPARE(body.value("categoria_id"), QJsonValue(3));
@@ -191,15 +192,16 @@ private slots:
         c.precoCusto = QString(); // never checked, never read
         c.custoGuardado = guardado;
         QVERIFY(validar(c).isEmpty());
-        QCOMPARE(corpo(c).value("preco_custo").toDouble(), enviado);
+        QCOMPARE(draft(c).toJson().value("preco_custo").toDouble(), enviado);
     }
 
     void comboBody() {
         Campos c = novo();
         c.isCombo = true;
-        QCOMPARE(corpo(c).value("combo_itens").toArray(), QJsonArray()); // a combo without components
+        QCOMPARE(draft(c).toJson().value("combo_itens").toArray(),
+                 QJsonArray()); // a combo without components
         c.componentes = {{4, QStringLiteral("Cafe"), 1.0, 17.9}, {8, QStringLiteral("Leite"), 2.5, 5.29}};
-        const QJsonObject body = corpo(c);
+        const QJsonObject body = draft(c).toJson();
         QCOMPARE(body.value("is_combo"), QJsonValue(true));
         QCOMPARE(body.value("estoque_atual"), QJsonValue(0));
         QCOMPARE(body.value("estoque_minimo"), QJsonValue(0));
@@ -207,7 +209,7 @@ private slots:
                  (QJsonArray{QJsonObject{{"produto_id", 4}, {"quantidade", 1.0}},
                              QJsonObject{{"produto_id", 8}, {"quantidade", 2.5}}}));
         c.isCombo = false; // the list stays, but is not sent
-        QVERIFY(!corpo(c).contains("combo_itens"));
+        QVERIFY(!draft(c).toJson().contains("combo_itens"));
     }
 
     void componentSums() {

@@ -4,6 +4,7 @@
 
 #include "backend_fixture.h"
 #include "config/api_config.h"
+#include "lost_answer.h"
 #include "providers/categorias_provider.h"
 #include "services/api_client.h"
 #include "test_main.h"
@@ -113,6 +114,42 @@ private slots:
         const auto criada = awaitTask(provider->criarCategoria({"Doces"}));
         QVERIFY(!criada);
         QCOMPARE(server().requestsTo(GET, CATEGORIAS).size(), 1);
+    }
+
+    // "Congelados" loses its answer before the server records it: found by its name, as the server keeps
+    // names apart (ignoring case), never among those held before.
+    void createLookAlikes_data() {
+        QTest::addColumn<QStringList>("servidor");
+        QTest::addColumn<bool>("conhecidoAntes");
+        QTest::addColumn<int>("resultado");
+        const auto nenhum = int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("nothing") << QStringList{} << false << nenhum;
+        QTest::newRow("recorded") << QStringList{"Congelados"} << false
+                                  << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("recorded in capitals")
+            << QStringList{"CONGELADOS"} << false << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("a longer name") << QStringList{"Congelados e frios"} << false << nenhum;
+        QTest::newRow("the same, held before the try") << QStringList{"Congelados"} << true << nenhum;
+        QTest::newRow("two alike after the try")
+            << QStringList{"Congelados", "congelados"} << false << int(ResultadoVerificacao::Ambiguo);
+    }
+    void createLookAlikes() {
+        QFETCH(QStringList, servidor);
+        QFETCH(bool, conhecidoAntes);
+        QFETCH(int, resultado);
+        if (conhecidoAntes) {
+            server().store().create("categorias", QJsonObject{{"nome", servidor.takeFirst()}, {"ativo", 1}});
+            awaitTask(provider->carregarCategorias());
+        }
+        loseNextAnswer(server(), POST, CATEGORIAS, false);
+        QVERIFY(failureOf(provider->criarCategoria({"Congelados"})));
+        QVERIFY(provider->cadastroPendente().incerto());
+        for (const QString &nome : servidor)
+            server().store().create("categorias", QJsonObject{{"nome", nome}, {"ativo", 1}});
+        QCOMPARE(int(awaitTask(provider->verificarCategoria())), resultado);
+        QCOMPARE(server().requestsTo(POST, CATEGORIAS).size(), 1);
+        if (resultado == int(ResultadoVerificacao::Registrado))
+            QCOMPARE(provider->categorias().last().nome.toLower(), QStringLiteral("congelados"));
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include "backend_fixture.h"
 #include "config/api_config.h"
+#include "lost_answer.h"
 #include "providers/clientes_provider.h"
 #include "services/api_client.h"
 #include "test_main.h"
@@ -20,6 +21,11 @@ QJsonObject clienteJson(qint64 id, const QString &nome, const QString &tipo) {
 
 ClienteDraft novoCliente(const QString &nome, const QString &documento = QString()) {
     return {.nome = nome, .cpfCnpj = documento};
+}
+
+QJsonObject com(QJsonObject registro, const QString &chave, const QJsonValue &valor) {
+    registro.insert(chave, valor);
+    return registro;
 }
 
 // The customers against the stand-in backend: what each load and write sends, what the provider keeps, and
@@ -278,6 +284,130 @@ private slots:
         const Exclusao exclusao = awaitTask(provider->excluirCliente(2));
         QVERIFY(!exclusao.mensagem && !exclusao.inativado);
         QCOMPARE(loads().size(), 1);
+    }
+
+    // ------------------------------------------------------------ a create whose answer never came
+
+    // "Joana Prado" loses its answer before the server records it; what the server holds then decides the
+    // search. The list carries no creation time: only a customer of the same document (or, without one, of
+    // the same name) and the same fields sent, not held before the try, passes for it.
+    void createLookAlikes_data() {
+        QTest::addColumn<bool>("comDocumento");
+        QTest::addColumn<QList<QJsonObject>>("servidor");
+        QTest::addColumn<bool>("conhecidoAntes");
+        QTest::addColumn<int>("resultado");
+        const auto assim = [](bool documento) {
+            ClienteDraft joana = novoCliente(QStringLiteral("Joana Prado"),
+                                             documento ? QStringLiteral("321.654.987-00") : QString());
+            joana.telefone = QStringLiteral("11 5555-0101");
+            joana.cidade = QStringLiteral("Campinas");
+            joana.limiteCredito = 150;
+            return com(joana.toJson(), "ativo", 1);
+        };
+        const QJsonObject joana = assim(true);
+        const QJsonObject semDocumento = assim(false);
+        const auto nenhum = int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("nothing") << true << QList<QJsonObject>{} << false << nenhum;
+        QTest::newRow("recorded") << true << QList<QJsonObject>{joana} << false
+                                  << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("recorded, as a server writes it back")
+            << true
+            << QList<QJsonObject>{com(com(com(joana, "is_vendedora", false), "limite_credito", "150.00"),
+                                      "telefone", " 11 5555-0101 ")}
+            << false << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("the same document, another name")
+            << true << QList<QJsonObject>{com(joana, "nome", "Joana P. Lima")} << false << nenhum;
+        QTest::newRow("another document")
+            << true << QList<QJsonObject>{com(joana, "cpf_cnpj", "321.654.987-01")} << false << nenhum;
+        QTest::newRow("another telephone")
+            << true << QList<QJsonObject>{com(joana, "telefone", "11 5555-0102")} << false << nenhum;
+        QTest::newRow("a reseller") << true << QList<QJsonObject>{com(joana, "is_vendedora", 1)} << false
+                                    << nenhum;
+        QTest::newRow("the limit written back as a flag")
+            << true << QList<QJsonObject>{com(joana, "limite_credito", false)} << false << nenhum;
+        QTest::newRow("the same, held before the try") << true << QList<QJsonObject>{joana} << true << nenhum;
+        QTest::newRow("recorded, another alike held before")
+            << true << QList<QJsonObject>{joana, joana} << true << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("two alike after the try")
+            << true << QList<QJsonObject>{joana, joana} << false << int(ResultadoVerificacao::Ambiguo);
+        QTest::newRow("no document: the same name and fields")
+            << false << QList<QJsonObject>{semDocumento} << false << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("no document: the same name with a document")
+            << false << QList<QJsonObject>{joana} << false << nenhum;
+        QTest::newRow("no document: the same name, another city")
+            << false << QList<QJsonObject>{com(semDocumento, "cidade", "Sorocaba")} << false << nenhum;
+        QTest::newRow("no document: two alike after the try")
+            << false << QList<QJsonObject>{semDocumento, semDocumento} << false
+            << int(ResultadoVerificacao::Ambiguo);
+    }
+    void createLookAlikes() {
+        QFETCH(bool, comDocumento);
+        QFETCH(QList<QJsonObject>, servidor);
+        QFETCH(bool, conhecidoAntes);
+        QFETCH(int, resultado);
+        // What the client held before the try: the first look-alike, loaded with the list.
+        if (conhecidoAntes) {
+            server().store().create("clientes", servidor.takeFirst());
+            awaitTask(provider->carregarClientes());
+        }
+        ClienteDraft joana = novoCliente(QStringLiteral("Joana Prado"),
+                                         comDocumento ? QStringLiteral("321.654.987-00") : QString());
+        joana.telefone = QStringLiteral("11 5555-0101");
+        joana.cidade = QStringLiteral("Campinas");
+        joana.limiteCredito = 150;
+        loseNextAnswer(server(), QStringLiteral("POST"), kPath, false);
+        QVERIFY(failureOf(provider->criarCliente(joana)));
+        QVERIFY(provider->cadastroPendente().incerto());
+        for (const QJsonObject &c : servidor)
+            server().store().create("clientes", c);
+        const qsizetype cargas = loads().size();
+        QCOMPARE(int(awaitTask(provider->verificarCliente())), resultado);
+        QCOMPARE(server().requestsTo(QStringLiteral("POST"), kPath).size(), 1);
+        // Found, the list is reloaded as after a create answered.
+        const bool achado = resultado == int(ResultadoVerificacao::Registrado);
+        QCOMPARE(provider->cadastroPendente().incerto(), resultado == int(ResultadoVerificacao::Ambiguo));
+        QCOMPARE(provider->cadastroPendente().encontrado().has_value(), achado);
+        QVERIFY(loads().size() > cargas);
+        if (achado)
+            QVERIFY(std::any_of(provider->clientes().begin(), provider->clientes().end(),
+                                [](const Cliente &c) { return c.nome == u"Joana Prado"; }));
+    }
+
+    // Every customer is looked at, page after page of the list, whatever search the screen left.
+    void searchReadsEveryPage() {
+        seedClientes(120);
+        provider->setBusca(QStringLiteral("Cliente 00"));
+        loseNextAnswer(server(), QStringLiteral("POST"), kPath, true);
+        QVERIFY(failureOf(provider->criarCliente(novoCliente(QStringLiteral("Zuleica Moraes")))));
+        const qsizetype antes = loads().size();
+        QCOMPARE(awaitTask(provider->verificarCliente()), ResultadoVerificacao::Registrado);
+        QStringList offsets;
+        for (const DevRequest &r : loads().mid(antes))
+            if (!r.urlQuery().hasQueryItem("busca")) offsets.append(r.queryValue("offset"));
+        QCOMPARE(offsets, (QStringList{"0", "50", "100"}));
+        QCOMPARE(provider->cadastroPendente().encontrado()->value("nome").toString(),
+                 QStringLiteral("Zuleica Moraes"));
+    }
+
+    // A refusal is an answer: nothing is unknown, and there is nothing to look for.
+    void aRefusalIsNoLostAnswer() {
+        QVERIFY(failureOf(provider->criarCliente(novoCliente("Outra", "123.456.789-09"))));
+        QVERIFY(!provider->cadastroPendente().incerto());
+        QCOMPARE(awaitTask(provider->verificarCliente()), ResultadoVerificacao::NaoRegistrado);
+        QVERIFY(loads().isEmpty());
+    }
+
+    // A search that fails keeps the create pending, with the failure's text.
+    void aFailedSearchLeavesItPending() {
+        loseNextAnswer(server(), QStringLiteral("POST"), kPath, false);
+        QVERIFY(failureOf(provider->criarCliente(novoCliente(QStringLiteral("Joana Prado")))));
+        server().overrideRoute(GET, kPath, DevOverride::json(500, {{"error", "Sem banco"}}));
+        QCOMPARE(awaitTask(provider->verificarCliente()), ResultadoVerificacao::Falhou);
+        QCOMPARE(provider->cadastroPendente().falha(), std::optional<QString>(QStringLiteral("Sem banco")));
+        QVERIFY(provider->cadastroPendente().incerto());
+        server().clearOverrides();
+        QCOMPARE(awaitTask(provider->verificarCliente()), ResultadoVerificacao::NaoRegistrado);
+        QVERIFY(!provider->cadastroPendente().falha());
     }
 };
 

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "config/api_config.h"
+#include "lost_answer.h"
 #include "providers/configuracoes_provider.h"
 #include "services/api_client.h"
 #include "test_main.h"
@@ -18,6 +19,26 @@ QJsonObject entry(qint64 id, const QString &chave, const QJsonValue &valor) {
             {"valor", valor},
             {"grupo", QJsonValue::Null},
             {"descricao", QJsonValue::Null}};
+}
+
+QJsonObject com(QJsonObject registro, const QString &chave, const QJsonValue &valor) {
+    registro.insert(chave, valor);
+    return registro;
+}
+
+// A new seller as the users' form sends it.
+UsuarioDraft joana() {
+    QList<bool> permissoes;
+    for (const Usuario::Permissao &p : Usuario::permissoes())
+        permissoes.append(p.novoUsuario);
+    return {.nome = QStringLiteral("Joana Lima"),
+            .login = QStringLiteral("joana"),
+            .papel = QStringLiteral("vendedor"),
+            .permissoes = permissoes,
+            .maxDesconto = 5,
+            .ativo = true,
+            .comissaoPercentual = 2.5,
+            .senha = QStringLiteral("segredo1")};
 }
 
 class TestConfiguracoesProvider : public QObject {
@@ -149,30 +170,31 @@ private slots:
         QVERIFY(seeded >= 2);
         QCOMPARE(f.provider.usuarios().first().login, QStringLiteral("admin"));
 
-        const QJsonObject novo{{"login", "joana"},
-                               {"nome", "Joana Lima"},
-                               {"papel", "operador"},
-                               {"senha", "segredo1"},
-                               {"perm_caixa", true}};
+        UsuarioDraft novo = joana();
+        novo.permissoes[8] = true; // "perm_caixa"
         QCOMPARE(failureOf(f.provider.criarUsuario(novo)), std::nullopt);
-        // Sent unchanged; the list is reloaded before the call returns.
-        QCOMPARE(f.backend->requestsTo("POST", "/api/configuracoes/usuarios").first().json(), novo);
+        // Sent as the draft makes it; the list is reloaded before the call returns.
+        QCOMPARE(f.backend->requestsTo("POST", "/api/configuracoes/usuarios").first().json(), novo.toJson());
         QCOMPARE(f.provider.usuarios().size(), seeded + 1);
-        const Usuario joana = f.provider.usuarios().last();
-        QCOMPARE(joana.nome, QStringLiteral("Joana Lima"));
-        QVERIFY(joana.permCaixa);
+        const Usuario criada = f.provider.usuarios().last();
+        QCOMPARE(criada.nome, QStringLiteral("Joana Lima"));
+        QVERIFY(criada.permCaixa);
 
-        QCOMPARE(failureOf(f.provider.atualizarUsuario(joana.id, {{"ativo", false}})), std::nullopt);
-        QCOMPARE(f.backend->requestsTo("PUT", QStringLiteral("/api/configuracoes/usuarios/%1").arg(joana.id))
-                     .size(),
-                 1);
+        novo.nome = QStringLiteral("Joana Lima Prado");
+        novo.senha.reset();
+        QCOMPARE(failureOf(f.provider.atualizarUsuario(criada.id, novo)), std::nullopt);
+        const QString caminho = QStringLiteral("/api/configuracoes/usuarios/%1").arg(criada.id);
+        QCOMPARE(f.backend->requestsTo("PUT", caminho).first().json(), novo.toJson());
+        QCOMPARE(f.provider.usuarios().last().nome, QStringLiteral("Joana Lima Prado"));
+        // A deactivation sends the flag alone.
+        QCOMPARE(failureOf(f.provider.inativarUsuario(criada.id)), std::nullopt);
+        QCOMPARE(f.backend->requestsTo("PUT", caminho).last().json(), (QJsonObject{{"ativo", false}}));
         QVERIFY(!f.provider.usuarios().last().ativo);
 
         // A refused write reaches the caller and reloads nothing.
         const auto loads = f.backend->requestsTo("GET", "/api/configuracoes/usuarios").size();
-        QCOMPARE(failureOf(f.provider.criarUsuario({{"login", "joana"}})),
-                 std::optional<QString>("Login ja existe"));
-        QCOMPARE(failureOf(f.provider.atualizarUsuario(999, {{"ativo", false}})),
+        QCOMPARE(failureOf(f.provider.criarUsuario(joana())), std::optional<QString>("Login ja existe"));
+        QCOMPARE(failureOf(f.provider.inativarUsuario(999)),
                  std::optional<QString>("Usuario nao encontrado"));
         QCOMPARE(f.backend->requestsTo("GET", "/api/configuracoes/usuarios").size(), loads);
     }
@@ -224,6 +246,56 @@ private slots:
             QCOMPARE(f.provider.getConfig("antigo", "nada"), QStringLiteral("nada"));
         }
         QVERIFY(!f.provider.isLoading());
+    }
+
+    // A new user loses its answer before the server records it: found by its login (ignoring case, as the
+    // server keeps logins apart) and the other fields sent, the password aside, never among those held
+    // before.
+    void userLookAlikes_data() {
+        QTest::addColumn<QList<QJsonObject>>("servidor");
+        QTest::addColumn<bool>("conhecidoAntes");
+        QTest::addColumn<int>("resultado");
+        QJsonObject registrado = joana().toJson();
+        registrado.remove("senha");
+        registrado.insert("auto_login", false);
+        const auto nenhum = int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("nothing") << QList<QJsonObject>{} << false << nenhum;
+        QTest::newRow("recorded") << QList<QJsonObject>{registrado} << false
+                                  << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("recorded, the login in capitals, flags as 1 and 0")
+            << QList<QJsonObject>{com(com(com(registrado, "login", "JOANA"), "perm_pdv", 1), "perm_caixa", 0)}
+            << false << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("another login")
+            << QList<QJsonObject>{com(registrado, "login", "joana2")} << false << nenhum;
+        QTest::newRow("the same login, another name")
+            << QList<QJsonObject>{com(registrado, "nome", "Joana Prado")} << false << nenhum;
+        QTest::newRow("the same login, another role")
+            << QList<QJsonObject>{com(registrado, "papel", "operador")} << false << nenhum;
+        QTest::newRow("the same login, no commission")
+            << QList<QJsonObject>{com(registrado, "comissao_percentual", QJsonValue())} << false << nenhum;
+        QTest::newRow("the same, held before the try") << QList<QJsonObject>{registrado} << true << nenhum;
+        QTest::newRow("two alike after the try")
+            << QList<QJsonObject>{registrado, registrado} << false << int(ResultadoVerificacao::Ambiguo);
+    }
+    void userLookAlikes() {
+        QFETCH(QList<QJsonObject>, servidor);
+        QFETCH(bool, conhecidoAntes);
+        QFETCH(int, resultado);
+        Fixture f;
+        if (conhecidoAntes) {
+            f.backend->store().create("usuarios", servidor.takeFirst());
+            awaitTask(f.provider.carregarUsuarios());
+        }
+        const QString path = QStringLiteral("/api/configuracoes/usuarios");
+        loseNextAnswer(f.backend.server(), "POST", path, false);
+        QVERIFY(failureOf(f.provider.criarUsuario(joana())));
+        QVERIFY(f.provider.cadastroPendente().incerto());
+        for (const QJsonObject &u : servidor)
+            f.backend->store().create("usuarios", u);
+        QCOMPARE(int(awaitTask(f.provider.verificarUsuario())), resultado);
+        QCOMPARE(f.backend->requestsTo("POST", path).size(), 1);
+        if (resultado == int(ResultadoVerificacao::Registrado))
+            QCOMPARE(f.provider.usuarios().last().nome, QStringLiteral("Joana Lima"));
     }
 
     void cleanupTestCase() { _settings.reset(); }

@@ -4,6 +4,7 @@
 
 #include "backend_fixture.h"
 #include "config/api_config.h"
+#include "lost_answer.h"
 #include "providers/fornecedores_provider.h"
 #include "services/api_client.h"
 #include "test_main.h"
@@ -14,6 +15,19 @@ namespace tst_fornecedores_provider {
 
 const QString GET = QStringLiteral("GET");
 const QString FORNECEDORES = QStringLiteral("/api/fornecedores");
+
+QJsonObject com(QJsonObject registro, const QString &chave, const QJsonValue &valor) {
+    registro.insert(chave, valor);
+    return registro;
+}
+
+FornecedorDraft acme(bool comCnpj) {
+    return {.razaoSocial = QStringLiteral("Acme Embalagens Ltda"),
+            .cnpj = comCnpj ? QStringLiteral("11.222.333/0001-81") : QString(),
+            .contato = QStringLiteral("Rui"),
+            .cidade = QStringLiteral("Recife"),
+            .estado = QStringLiteral("PE")};
+}
 
 // The suppliers' shared list, as the product form and the purchase form read it.
 class TestFornecedoresProvider : public QObject {
@@ -107,6 +121,56 @@ private slots:
         QCOMPARE(server().requestsTo(GET, FORNECEDORES).size(), 3);
         QCOMPARE(failureOf(provider->excluirFornecedor(99)),
                  std::optional<QString>(QStringLiteral("Fornecedor nao encontrado")));
+    }
+
+    // "Acme Embalagens Ltda" loses its answer before the server records it: found by its CNPJ and company
+    // name (without a CNPJ, by the name) and the other fields sent, never among those held before.
+    void createLookAlikes_data() {
+        QTest::addColumn<bool>("comCnpj");
+        QTest::addColumn<QList<QJsonObject>>("servidor");
+        QTest::addColumn<bool>("conhecidoAntes");
+        QTest::addColumn<int>("resultado");
+        const QJsonObject registrado = com(acme(true).toJson(), "ativo", 1);
+        const QJsonObject semCnpj = com(acme(false).toJson(), "ativo", 1);
+        const auto nenhum = int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("nothing") << true << QList<QJsonObject>{} << false << nenhum;
+        QTest::newRow("recorded") << true << QList<QJsonObject>{registrado} << false
+                                  << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("the same CNPJ, another company")
+            << true << QList<QJsonObject>{com(registrado, "razao_social", "Acme Ltda")} << false << nenhum;
+        QTest::newRow("the same company, another CNPJ")
+            << true << QList<QJsonObject>{com(registrado, "cnpj", "11.222.333/0002-62")} << false << nenhum;
+        QTest::newRow("another contact")
+            << true << QList<QJsonObject>{com(registrado, "contato", "Ana")} << false << nenhum;
+        QTest::newRow("the same, held before the try")
+            << true << QList<QJsonObject>{registrado} << true << nenhum;
+        QTest::newRow("two alike after the try") << true << QList<QJsonObject>{registrado, registrado}
+                                                 << false << int(ResultadoVerificacao::Ambiguo);
+        QTest::newRow("no CNPJ: the same company and fields")
+            << false << QList<QJsonObject>{semCnpj} << false << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("no CNPJ: the same company with a CNPJ")
+            << false << QList<QJsonObject>{registrado} << false << nenhum;
+        QTest::newRow("no CNPJ: the same company, another state")
+            << false << QList<QJsonObject>{com(semCnpj, "estado", "PB")} << false << nenhum;
+    }
+    void createLookAlikes() {
+        QFETCH(bool, comCnpj);
+        QFETCH(QList<QJsonObject>, servidor);
+        QFETCH(bool, conhecidoAntes);
+        QFETCH(int, resultado);
+        if (conhecidoAntes) {
+            server().store().create("fornecedores", servidor.takeFirst());
+            awaitTask(provider->carregarFornecedores());
+        }
+        loseNextAnswer(server(), QStringLiteral("POST"), FORNECEDORES, false);
+        QVERIFY(failureOf(provider->criarFornecedor(acme(comCnpj))));
+        QVERIFY(provider->cadastroPendente().incerto());
+        for (const QJsonObject &r : servidor)
+            server().store().create("fornecedores", r);
+        QCOMPARE(int(awaitTask(provider->verificarFornecedor())), resultado);
+        QCOMPARE(server().requestsTo(QStringLiteral("POST"), FORNECEDORES).size(), 1);
+        if (resultado == int(ResultadoVerificacao::Registrado))
+            QCOMPARE(provider->fornecedores().last().razaoSocial, QStringLiteral("Acme Embalagens Ltda"));
     }
 };
 

@@ -5,6 +5,8 @@
 
 #include "backend_fixture.h"
 #include "config/api_config.h"
+#include "helpers/json_readers.h"
+#include "lost_answer.h"
 #include "providers/produtos_provider.h"
 #include "routes.h"
 #include "services/api_client.h"
@@ -44,6 +46,20 @@ QJsonObject corpoDoNovo(const QString &descricao, double venda = 10.0) {
             {"fornecedor_id", QJsonValue()},
             {"preco_atacado", 0.0},
             {"qtd_minima_atacado", 0}};
+}
+
+QJsonObject com(QJsonObject registro, const QString &chave, const QJsonValue &valor) {
+    registro.insert(chave, valor);
+    return registro;
+}
+
+ProdutoDraft cafe(bool comCodigos) {
+    ProdutoDraft d = novoProduto(QStringLiteral("Cafe Torrado 500g"), 18.9);
+    if (comCodigos) {
+        d.codigoBarras = QStringLiteral("7891000000017");
+        d.codigoInterno = QStringLiteral("CT500");
+    }
+    return d;
 }
 
 QStringList descricoes(const QList<Produto> &produtos) {
@@ -464,6 +480,94 @@ private slots:
         QCOMPARE(provider->categorias().size(), 7);
         QCOMPARE(changed.count(), 0);
         QVERIFY(!provider->error());
+    }
+
+    // "Cafe Torrado 500g" loses its answer before the server records it: found by its barcode, internal
+    // code and description and the other fields sent (its stock may have moved since), never among those
+    // held before.
+    void createLookAlikes_data() {
+        QTest::addColumn<bool>("comCodigos");
+        QTest::addColumn<QList<QJsonObject>>("servidor");
+        QTest::addColumn<bool>("conhecidoAntes");
+        QTest::addColumn<int>("resultado");
+        const QJsonObject registrado = com(com(cafe(true).toJson(), "ativo", 1), "margem_lucro", 278);
+        const QJsonObject semCodigos = com(cafe(false).toJson(), "ativo", 1);
+        const auto nenhum = int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("nothing") << true << QList<QJsonObject>{} << false << nenhum;
+        QTest::newRow("recorded") << true << QList<QJsonObject>{registrado} << false
+                                  << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("recorded, sold since")
+            << true << QList<QJsonObject>{com(registrado, "estoque_atual", 1)} << false
+            << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("the same barcode, another description")
+            << true << QList<QJsonObject>{com(registrado, "descricao", "Cafe Torrado 250g")} << false
+            << nenhum;
+        QTest::newRow("the same description, another barcode")
+            << true << QList<QJsonObject>{com(registrado, "codigo_barras", "7891000000024")} << false
+            << nenhum;
+        QTest::newRow("another internal code")
+            << true << QList<QJsonObject>{com(registrado, "codigo_interno", "CT250")} << false << nenhum;
+        QTest::newRow("another price")
+            << true << QList<QJsonObject>{com(registrado, "preco_venda", 18.99)} << false << nenhum;
+        QTest::newRow("the same, held before the try")
+            << true << QList<QJsonObject>{registrado} << true << nenhum;
+        QTest::newRow("two alike after the try") << true << QList<QJsonObject>{registrado, registrado}
+                                                 << false << int(ResultadoVerificacao::Ambiguo);
+        QTest::newRow("no codes: the same description and fields")
+            << false << QList<QJsonObject>{semCodigos} << false << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("no codes: the same description with codes")
+            << false << QList<QJsonObject>{registrado} << false << nenhum;
+        QTest::newRow("no codes: a combo")
+            << false << QList<QJsonObject>{com(semCodigos, "is_combo", 1)} << false << nenhum;
+    }
+    void createLookAlikes() {
+        QFETCH(bool, comCodigos);
+        QFETCH(QList<QJsonObject>, servidor);
+        QFETCH(bool, conhecidoAntes);
+        QFETCH(int, resultado);
+        if (conhecidoAntes) {
+            server().store().create("produtos", servidor.takeFirst());
+            // A page that holds it among the 120 products (as the purchase form loads them).
+            awaitTask(provider->carregarProdutos(500));
+        }
+        loseNextAnswer(server(), POST, PRODUTOS, false);
+        QVERIFY(failureOf(provider->criarProduto(cafe(comCodigos))));
+        QVERIFY(provider->cadastroPendente().incerto());
+        for (const QJsonObject &r : servidor)
+            server().store().create("produtos", r);
+        QCOMPARE(int(awaitTask(provider->verificarProduto())), resultado);
+        QCOMPARE(server().requestsTo(POST, PRODUTOS).size(), 1);
+        QCOMPARE(provider->cadastroPendente().encontrado().has_value(),
+                 resultado == int(ResultadoVerificacao::Registrado));
+    }
+
+    // The product form's quick category is looked for among every category by its name.
+    void quickCategoryLookAlikes_data() {
+        QTest::addColumn<QStringList>("servidor");
+        QTest::addColumn<int>("resultado");
+        QTest::newRow("nothing") << QStringList{} << int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("recorded") << QStringList{"Graos"} << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("another name")
+            << QStringList{"Graos finos"} << int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("two alike") << QStringList{"Graos", "GRAOS"} << int(ResultadoVerificacao::Ambiguo);
+    }
+    void quickCategoryLookAlikes() {
+        QFETCH(QStringList, servidor);
+        QFETCH(int, resultado);
+        awaitTask(provider->carregarCategorias());
+        const QString path = QStringLiteral("/api/categorias");
+        loseNextAnswer(server(), POST, path, false);
+        QVERIFY(failureOf(provider->criarCategoria({QStringLiteral("Graos")})));
+        QVERIFY(provider->categoriaPendente().incerto());
+        for (const QString &nome : servidor)
+            server().store().create("categorias", QJsonObject{{"nome", nome}, {"ativo", 1}});
+        QCOMPARE(int(awaitTask(provider->verificarCategoria())), resultado);
+        QCOMPARE(server().requestsTo(POST, path).size(), 1);
+        if (resultado == int(ResultadoVerificacao::Registrado)) {
+            QCOMPARE(provider->categorias().last().nome, QStringLiteral("Graos"));
+            QCOMPARE(json::readInt(*provider->categoriaPendente().encontrado(), "id"),
+                     provider->categorias().last().id);
+        }
     }
 
     void importSendsTheRowsAsOneList() {

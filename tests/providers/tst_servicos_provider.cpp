@@ -4,6 +4,7 @@
 
 #include "backend_fixture.h"
 #include "config/api_config.h"
+#include "lost_answer.h"
 #include "providers/servicos_provider.h"
 #include "services/api_client.h"
 #include "test_main.h"
@@ -20,6 +21,11 @@ QStringList descricoes(const QList<Servico> &servicos) {
     for (const Servico &s : servicos)
         out.append(s.descricao);
     return out;
+}
+
+QJsonObject com(QJsonObject registro, const QString &chave, const QJsonValue &valor) {
+    registro.insert(chave, valor);
+    return registro;
 }
 
 // The catalogue of services against the stand-in backend: the filters each load sends and keeps, the writes
@@ -255,6 +261,75 @@ private slots:
                                DevOverride::json(200, {{"ok", true}}));
         const Exclusao semDados = awaitTask(provider->excluirServico(5)); // accepted without "data"
         QVERIFY(!semDados.mensagem && !semDados.inativado);
+    }
+
+    // "Instalacao de toldo" loses its answer before the server records it: found by its description and the
+    // other fields sent, never among those held before.
+    void createLookAlikes_data() {
+        QTest::addColumn<QList<QJsonObject>>("servidor");
+        QTest::addColumn<bool>("conhecidoAntes");
+        QTest::addColumn<int>("resultado");
+        const QJsonObject toldo{{"descricao", "Instalacao de toldo"},
+                                {"preco", 350.0},
+                                {"comissao_fixa", 20.0},
+                                {"outros_dados", ""},
+                                {"ativo", true}};
+        const auto nenhum = int(ResultadoVerificacao::NaoRegistrado);
+        QTest::newRow("nothing") << QList<QJsonObject>{} << false << nenhum;
+        QTest::newRow("recorded") << QList<QJsonObject>{toldo} << false
+                                  << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("recorded, blank notes kept as null, the flag as 1")
+            << QList<QJsonObject>{com(com(toldo, "outros_dados", QJsonValue()), "ativo", 1)} << false
+            << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("another price") << QList<QJsonObject>{com(toldo, "preco", 350.01)} << false << nenhum;
+        QTest::newRow("another commission")
+            << QList<QJsonObject>{com(toldo, "comissao_fixa", 0)} << false << nenhum;
+        QTest::newRow("another description")
+            << QList<QJsonObject>{com(toldo, "descricao", "Instalacao de toldo grande")} << false << nenhum;
+        QTest::newRow("inactive") << QList<QJsonObject>{com(toldo, "ativo", false)} << false << nenhum;
+        QTest::newRow("the same, held before the try") << QList<QJsonObject>{toldo} << true << nenhum;
+        QTest::newRow("two alike after the try")
+            << QList<QJsonObject>{toldo, toldo} << false << int(ResultadoVerificacao::Ambiguo);
+    }
+    void createLookAlikes() {
+        QFETCH(QList<QJsonObject>, servidor);
+        QFETCH(bool, conhecidoAntes);
+        QFETCH(int, resultado);
+        if (conhecidoAntes) {
+            server().store().create("servicos", servidor.takeFirst());
+            awaitTask(provider->carregarServicos());
+        }
+        loseNextAnswer(server(), POST, kPath, false);
+        QVERIFY(!awaitTask(provider->criarServico({"Instalacao de toldo", 350.0, 20.0, QString(), true})));
+        QVERIFY(provider->cadastroPendente().incerto());
+        QVERIFY(provider->error());
+        for (const QJsonObject &r : servidor)
+            server().store().create("servicos", r);
+        QCOMPARE(int(awaitTask(provider->verificarServico())), resultado);
+        QCOMPARE(server().requestsTo(POST, kPath).size(), 1);
+        // Found, the list is reloaded, which clears the write's failure.
+        QCOMPARE(!provider->error(), resultado == int(ResultadoVerificacao::Registrado));
+    }
+
+    // Every service is looked at, page after page, until the count of "pagination".
+    void searchReadsEveryPage() {
+        QJsonArray rows;
+        for (int i = 1; i <= 150; ++i)
+            rows.append(
+                QJsonObject{{"id", i},
+                            {"descricao", QStringLiteral("Servico %1").arg(i, 3, 10, QLatin1Char('0'))},
+                            {"preco", 10.0},
+                            {"ativo", true}});
+        server().store().replaceAll("servicos", rows);
+        loseNextAnswer(server(), POST, kPath, true);
+        QVERIFY(!awaitTask(provider->criarServico({"Vistoria", 80.0, 0.0, QString(), true})));
+        const qsizetype antes = loads().size();
+        QCOMPARE(awaitTask(provider->verificarServico()), ResultadoVerificacao::Registrado);
+        QStringList paginas;
+        for (const DevRequest &r : loads().mid(antes))
+            paginas.append(r.queryValue("page") + "/" + r.queryValue("per_page"));
+        // The last one is the reload of the list.
+        QCOMPARE(paginas, (QStringList{"1/100", "2/100", "1/100"}));
     }
 };
 

@@ -10,6 +10,7 @@
 #include "config/api_config.h"
 #include "context/app_context.h"
 #include "context_fixture.h"
+#include "lost_answer.h"
 #include "providers/servicos_provider.h"
 #include "screens/servicos/servico_form_dialog.h"
 #include "screens/servicos/servicos_screen.h"
@@ -186,6 +187,29 @@ private slots:
                               {"outros_dados", ""},
                               {"ativo", true}}));
         QTRY_VERIFY(rowOf("Frete expresso") >= 0);
+    }
+
+    // A new service whose answer is lost after the server recorded it, or before: "Criar" again looks for
+    // it first, so one service is recorded either way, the form ends as after a save and the list behind it
+    // shows the service instead of the failure.
+    void lostAnswers_data() {
+        QTest::addColumn<bool>("registrou");
+        QTest::newRow("recorded, then the connection dropped") << true;
+        QTest::newRow("dropped before recording") << false;
+    }
+    void lostAnswers() {
+        QFETCH(bool, registrou);
+        showScreen();
+        QPointer<ServicoFormDialog> form = openForm();
+        QTest::keyClicks(campo(form, "Descricao *"), QStringLiteral("Frete expresso"));
+        QTest::keyClicks(campo<MoneyField>(form, "Preco *"), QStringLiteral("19,9"));
+        const qsizetype antes = server().store().all("servicos").size();
+        const int envios = confirmTwiceOverALostAnswer(form, server(), "POST", kPath, registrou, [&] {
+            buttonNamed(form, QStringLiteral("Criar"))->click();
+        });
+        QCOMPARE(envios, registrou ? 1 : 2);
+        QCOMPARE(server().store().all("servicos").size(), antes + 1);
+        QTRY_VERIFY(rowOf(QStringLiteral("Frete expresso")) >= 0);
     }
 
     void editingReactivatesThroughTheSwitch() {

@@ -87,6 +87,10 @@ private slots:
             << true << QList<qint64>{3, 4, 1, 2} << "Excluir" << QStringList{"Excluir 1"};
         QTest::newRow("right click, the record has gone")
             << false << QList<qint64>{3, 2} << "Excluir" << QStringList{};
+        QTest::newRow("menu key, the list reordered")
+            << true << QList<qint64>{2, 1} << "Excluir" << QStringList{"Excluir 1"};
+        QTest::newRow("right click, reordered with a new record")
+            << false << QList<qint64>{2, 3, 1} << "Editar" << QStringList{"Editar 1"};
     }
 
     void aRowsActionRunsOnTheRecordItWasOpenedOn() {

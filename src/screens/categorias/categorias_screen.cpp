@@ -88,6 +88,8 @@ CategoriaFormDialog::CategoriaFormDialog(CategoriasProvider &provider, std::opti
           std::move(categoria), parent, kAparenciaCategoria)
     , _provider(provider) {
     setObjectName(QStringLiteral("categoriaFormDialog"));
+    setLostCreate({QStringLiteral("a categoria"), QStringLiteral("Categoria"), true},
+                  provider.cadastroPendente());
     setMinimumWidth(380);
     _nomeCtrl = addText(rows(), QStringLiteral("Nome *"), record() ? record()->nome : QString());
     _nomeCtrl->setObjectName(QStringLiteral("nome"));
@@ -108,5 +110,5 @@ QCoro::Task<RequestDialog::Outcome> CategoriaFormDialog::send() {
     const std::optional<qint64> id = recordId();
     CategoriaDraft categoria = draft();
     if (id) co_return co_await saving(provider.atualizarCategoria(*id, std::move(categoria)));
-    co_return co_await saving(provider.criarCategoria(std::move(categoria)));
+    co_return co_await creating(provider.criarCategoria(std::move(categoria)), &provider.cadastroPendente());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/categoria.h"
+#include "models/categoria_draft.h"
 #include "widgets/form_dialog.h"
 #include "widgets/list_screen.h"
 

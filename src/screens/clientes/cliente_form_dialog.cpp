@@ -40,6 +40,7 @@ ClienteFormDialog::ClienteFormDialog(ClientesProvider &provider, std::optional<C
     , _provider(provider) {
     setObjectName(QStringLiteral("clienteFormDialog"));
     setClosing(Closing::NotWhileBusy);
+    setLostCreate({QStringLiteral("o cliente"), QStringLiteral("Cliente")}, provider.cadastroPendente());
     setFixedWidth(780);
 
     const Cliente c = record().value_or(Cliente{});
@@ -112,5 +113,5 @@ QCoro::Task<RequestDialog::Outcome> ClienteFormDialog::send() {
     const std::optional<qint64> id = recordId();
     ClienteDraft cliente = draft();
     if (id) co_return co_await saving(provider.atualizarCliente(*id, std::move(cliente)));
-    co_return co_await saving(provider.criarCliente(std::move(cliente)));
+    co_return co_await creating(provider.criarCliente(std::move(cliente)), &provider.cadastroPendente());
 }

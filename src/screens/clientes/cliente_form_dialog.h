@@ -1,9 +1,9 @@
 #pragma once
 
 #include "models/cliente.h"
+#include "models/cliente_draft.h"
 #include "widgets/form_dialog.h"
 
-#include <QJsonObject>
 #include <QStringList>
 
 #include <optional>
@@ -26,8 +26,6 @@ public:
     ClienteFormDialog(ClientesProvider &provider, std::optional<Cliente> cliente, QWidget *parent = nullptr);
 
     ClienteDraft draft() const override;
-    // The request body of the fields as they stand.
-    QJsonObject corpo() const { return draft().toJson(); }
 
 protected:
     QCoro::Task<Outcome> send() override;

@@ -42,6 +42,7 @@ UserFormDialog::UserFormDialog(ConfiguracoesProvider &provider, std::optional<Us
     , _provider(provider) {
     setObjectName(QStringLiteral("userFormDialog"));
     setClosing(Closing::NotWhileBusy);
+    setLostCreate({QStringLiteral("o usuario"), QStringLiteral("Usuario")}, provider.cadastroPendente());
     setFixedWidth(520);
 
     const bool editando = record().has_value();
@@ -134,7 +135,8 @@ QCoro::Task<RequestDialog::Outcome> UserFormDialog::send() {
     ConfiguracoesProvider &provider = _provider;
     const std::optional<qint64> id = recordId();
     UsuarioDraft usuario = draft();
-    co_return co_await saving(provider.salvarUsuario(id, std::move(usuario)));
+    if (id) co_return co_await saving(provider.salvarUsuario(id, std::move(usuario)));
+    co_return co_await creating(provider.salvarUsuario(id, std::move(usuario)), &provider.cadastroPendente());
 }
 
 void UserFormDialog::done(int result) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/usuario.h"
+#include "models/usuario_draft.h"
 #include "widgets/form_dialog.h"
 
 #include <optional>

@@ -26,6 +26,8 @@ FornecedorFormDialog::FornecedorFormDialog(FornecedoresProvider &provider,
     , _provider(provider) {
     setObjectName(QStringLiteral("fornecedorFormDialog"));
     setClosing(Closing::NotWhileBusy);
+    setLostCreate({QStringLiteral("o fornecedor"), QStringLiteral("Fornecedor")},
+                  provider.cadastroPendente());
     setFixedWidth(780);
 
     const Fornecedor f = record().value_or(Fornecedor{});
@@ -79,5 +81,6 @@ QCoro::Task<RequestDialog::Outcome> FornecedorFormDialog::send() {
     const std::optional<qint64> id = recordId();
     FornecedorDraft fornecedor = draft();
     if (id) co_return co_await saving(provider.atualizarFornecedor(*id, std::move(fornecedor)));
-    co_return co_await saving(provider.criarFornecedor(std::move(fornecedor)));
+    co_return co_await creating(provider.criarFornecedor(std::move(fornecedor)),
+                                &provider.cadastroPendente());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/fornecedor.h"
+#include "models/fornecedor_draft.h"
 #include "widgets/form_dialog.h"
 
 #include <optional>

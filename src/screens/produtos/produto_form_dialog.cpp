@@ -65,6 +65,7 @@ ProdutoFormDialog::ProdutoFormDialog(AppContext &context, std::optional<Produto>
     setObjectName(QStringLiteral("produtoFormDialog"));
     // A save that is running is never left half done by Escape: its created id must come back to the form.
     setClosing(Closing::NotWhileBusy);
+    setLostCreate({QStringLiteral("o produto"), QStringLiteral("Produto")}, _provider.cadastroPendente());
     if (record()) {
         _categoriaId = record()->categoriaId;
         _fornecedorId = record()->fornecedorId;
@@ -451,27 +452,59 @@ QCoro::Task<RequestDialog::Outcome> ProdutoFormDialog::send() {
         _imagem->novaImagem() ? _imagem->bytes() : std::optional<QByteArray>();
     ProdutosProvider &provider = _provider;
     QPointer self(this);
+    bool criando = false;
     try {
         if (id) {
             co_await provider.atualizarProduto(*id, produto);
         } else {
+            criando = true;
             id = co_await provider.criarProduto(produto);
+            criando = false;
             // Kept at once: should the picture fail, "Salvar" again updates this product.
             if (self) self->_idCriado = id;
         }
-        if (jpeg) {
-            if (!id)
-                co_return Outcome::success(
-                    QStringLiteral(
-                        "Produto salvo, mas a imagem nao foi enviada: o servidor nao informou o codigo "
-                        "do produto"),
-                    SnackBar::Kind::Warning);
-            co_await provider.uploadImagem(*id, ProdutoImagemService::base64(*jpeg));
-        }
+        if (jpeg) co_return co_await _enviarImagem(&provider, id, *jpeg);
     } catch (const std::exception &e) {
+        if (criando) co_return createFailure(e, provider.cadastroPendente());
         co_return saveFailure(e);
     }
     co_return Outcome::success();
+}
+
+QCoro::Task<RequestDialog::Outcome>
+ProdutoFormDialog::_enviarImagem(ProdutosProvider *provider, std::optional<qint64> id, QByteArray jpeg) {
+    if (!id)
+        co_return Outcome::success(
+            QStringLiteral("Produto salvo, mas a imagem nao foi enviada: o servidor nao informou o codigo "
+                           "do produto"),
+            SnackBar::Kind::Warning);
+    co_await provider->uploadImagem(*id, ProdutoImagemService::base64(jpeg));
+    co_return Outcome::success();
+}
+
+QCoro::Task<RequestDialog::LookUp> ProdutoFormDialog::lookUp() {
+    const std::optional<QByteArray> jpeg =
+        _imagem->novaImagem() ? _imagem->bytes() : std::optional<QByteArray>();
+    ProdutosProvider &provider = _provider;
+    QPointer self(this);
+    LookUp achado = co_await FormDialog::lookUp();
+    if (achado.result != ResultadoVerificacao::Registrado) co_return achado;
+    std::optional<qint64> id;
+    if (const std::optional<QJsonObject> &produto = provider.cadastroPendente().encontrado()) {
+        const qint64 lido = json::readInt(*produto, QStringLiteral("id"));
+        if (lido > 0) id = lido;
+    }
+    if (self) self->_idCriado = id;
+    if (!jpeg) co_return achado;
+    // The product is there: a picture that fails now is told, not sent again with a second product.
+    try {
+        achado.found = co_await _enviarImagem(&provider, id, *jpeg);
+    } catch (const std::exception &e) {
+        achado.found =
+            Outcome::success(QStringLiteral("Produto salvo, mas a imagem nao foi enviada: ") + failureText(e),
+                             SnackBar::Kind::Warning);
+    }
+    co_return achado;
 }
 
 // ---------------------------------------------------------------- new category
@@ -481,6 +514,7 @@ NovaCategoriaDialog::NovaCategoriaDialog(ProdutosProvider &provider, QWidget *pa
     , _provider(provider)
     , _nome(new QLineEdit(this)) {
     setObjectName(QStringLiteral("novaCategoriaDialog"));
+    setLostAnswerRecord({QStringLiteral("a categoria"), QStringLiteral("Categoria"), true});
     setWindowTitle(QStringLiteral("Nova Categoria"));
     setMinimumWidth(360);
     QVBoxLayout *layout = DialogKit::column(this, 12);
@@ -503,15 +537,28 @@ std::optional<QString> NovaCategoriaDialog::refusal() {
 }
 
 QCoro::Task<RequestDialog::Outcome> NovaCategoriaDialog::send() {
-    const QString nome = _nome->text().trimmed();
+    CategoriaDraft categoria{_nome->text()};
     ProdutosProvider &provider = _provider;
     QPointer self(this);
     std::optional<qint64> id;
     try {
-        id = co_await provider.criarCategoria(nome);
+        id = co_await provider.criarCategoria(std::move(categoria));
     } catch (const std::exception &e) {
+        if (provider.categoriaPendente().incerto()) co_return Outcome::unknown(failureText(e));
         co_return Outcome::failure(QStringLiteral("Erro ao criar categoria: ") + failureText(e));
     }
     if (self) self->_novaId = id;
     co_return Outcome::success();
+}
+
+QCoro::Task<RequestDialog::LookUp> NovaCategoriaDialog::lookUp() {
+    ProdutosProvider &provider = _provider;
+    QPointer self(this);
+    const ResultadoVerificacao resultado = co_await provider.verificarCategoria();
+    const CadastroPendente &pendente = provider.categoriaPendente();
+    if (self && pendente.encontrado()) {
+        const qint64 id = json::readInt(*pendente.encontrado(), QStringLiteral("id"));
+        if (id > 0) self->_novaId = id;
+    }
+    co_return LookUp{resultado, Outcome::success(), pendente.falha().value_or(QString())};
 }

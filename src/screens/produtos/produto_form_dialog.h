@@ -2,6 +2,7 @@
 
 #include "models/fornecedor.h"
 #include "models/produto.h"
+#include "models/produto_draft.h"
 #include "screens/produtos/produto_form_rules.h"
 #include "widgets/form_dialog.h"
 
@@ -58,9 +59,14 @@ protected:
     // The rules live in produto_form::validar.
     QList<FieldError> fieldErrors() const override;
     QCoro::Task<Outcome> send() override;
+    // Found, the picture chosen goes up to the product found.
+    QCoro::Task<LookUp> lookUp() override;
     void busyChanged(bool busy) override;
 
 private:
+    // Uploads the picture to the product saved; it touches no dialog.
+    static QCoro::Task<Outcome> _enviarImagem(ProdutosProvider *provider, std::optional<qint64> id,
+                                              QByteArray jpeg);
     void _buildFormFields(QVBoxLayout *coluna);
     QWidget *_buildCategoriaField();
     void _preencherCategorias();
@@ -105,6 +111,7 @@ public:
 protected:
     std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
+    QCoro::Task<LookUp> lookUp() override;
 
 private:
     ProdutosProvider &_provider;

@@ -3,6 +3,7 @@
 #include "helpers/cents.h"
 #include "helpers/json_readers.h"
 #include "models/produto.h"
+#include "models/produto_draft.h"
 
 namespace produto_form {
 
@@ -139,10 +140,6 @@ ProdutoDraft draft(const Campos &campos) {
         d.estoqueMinimo = lerEstoque(campos.estoqueMinimo).valor.value_or(0.0);
     }
     return d;
-}
-
-QJsonObject corpo(const Campos &campos) {
-    return draft(campos).toJson();
 }
 
 } // namespace produto_form

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHash>
-#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -98,9 +97,8 @@ struct Campos {
 // is no number ("1.2.3" is never sent as 0). Empty when the form may be saved.
 QHash<Campo, QString> validar(const Campos &campos);
 
-// The product as the save sends it; call only when validar() found nothing.
+// The product as the save sends it (its body is the draft's toJson()); call only when validar() found
+// nothing.
 ProdutoDraft draft(const Campos &campos);
-// Its body (the draft's toJson()).
-QJsonObject corpo(const Campos &campos);
 
 } // namespace produto_form

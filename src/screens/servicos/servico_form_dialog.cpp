@@ -25,6 +25,7 @@ ServicoFormDialog::ServicoFormDialog(ServicosProvider &provider, std::optional<S
     , _provider(provider) {
     setObjectName(QStringLiteral("servicoFormDialog"));
     setClosing(Closing::NotWhileBusy);
+    setLostCreate({QStringLiteral("o servico"), QStringLiteral("Servico")}, provider.cadastroPendente());
     setFixedWidth(500);
     const std::optional<Servico> &s = record();
 
@@ -75,6 +76,8 @@ QCoro::Task<RequestDialog::Outcome> ServicoFormDialog::send() {
     else
         ok = co_await provider.criarServico(std::move(servico));
     if (ok) co_return Outcome::success();
+    if (!id && provider.cadastroPendente().incerto())
+        co_return Outcome::unknown(provider.error().value_or(QString()));
     // On red, while the dialog stays open with the entries.
     if (stillShown(self))
         SnackBar::show(self, provider.error().value_or(QStringLiteral("Erro ao salvar")),

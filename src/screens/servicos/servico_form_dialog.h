@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/servico.h"
+#include "models/servico_draft.h"
 #include "widgets/form_dialog.h"
 
 #include <optional>

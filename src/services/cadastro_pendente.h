@@ -1,0 +1,82 @@
+#pragma once
+
+#include "services/cadastro_incerto.h"
+#include "services/envio_pendente.h"
+#include "services/verificacao.h"
+
+#include <QCoroTask>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class ApiClient;
+
+// How every record of a list is read: one GET, or page after page until the server's count (or a short or
+// empty page, or one that brings no record not seen yet) ends it.
+struct ListaDoServidor {
+    enum class Paginas {
+        Nenhuma,            // one GET lists every record
+        LimiteDeslocamento, // "limit" and "offset"
+        PaginaPorPagina,    // "page" and "per_page"; the count in "total" or in "pagination"
+    };
+    QString url;
+    Paginas paginas = Paginas::Nenhuma;
+    int tamanho = 50;
+    // Names the list in the text of a malformed answer.
+    QString oque;
+};
+
+namespace cadastro_incerto {
+
+// Every record of the list, each once (by id).
+QCoro::Task<QList<QJsonObject>> todos(ApiClient *api, ListaDoServidor lista);
+
+} // namespace cadastro_incerto
+
+// One kind of create of a provider, posted on its list's path, kept while its answer may be lost, and its
+// search (services/cadastro_incerto.h says how a record is recognised):
+//
+//   QCoro::Task<> ClientesProvider::criarCliente(ClienteDraft cliente) {
+//       const QStringList conhecidos = cadastro_incerto::idsDe(_lista.rows());
+//       co_await _lista.write(_cadastroPendente.criar(cliente.toJson(), conhecidos));
+//   }
+//   // a failure reaches the caller as before; cadastroPendente().incerto() then tells a lost answer
+//   QCoro::Task<ResultadoVerificacao> ClientesProvider::verificarCliente() {
+//       return _cadastroPendente.verificar();
+//   }
+class CadastroPendente {
+public:
+    // `dono` holds this (nothing is touched once it has gone); `recarregar` is its reload after a record
+    // found, as after a create answered.
+    CadastroPendente(QObject *dono, ApiClient *api, ListaDoServidor lista, ChaveDoCadastro chave,
+                     std::function<QCoro::Task<>()> recarregar);
+
+    // POSTs the body on the list's path and answers the answer. A failure reaches the caller; unanswered, the
+    // create stays pending. `conhecidos`: the ids of the records of the list the provider holds now.
+    QCoro::Task<QJsonObject> criar(QJsonObject corpo, QStringList conhecidos);
+
+    // A create whose answer never came, until a search settles it.
+    bool incerto() const { return _envio.pendente().has_value(); }
+    // Looks for it among every record of the list; found, the provider reloads before this answers. A
+    // failed search keeps its text in falha() and leaves it pending.
+    QCoro::Task<ResultadoVerificacao> verificar();
+    const std::optional<QString> &falha() const { return _falha; }
+    // The record the last search found (Registrado), as the server lists it.
+    const std::optional<QJsonObject> &encontrado() const { return _encontrado; }
+
+private:
+    QPointer<QObject> _dono;
+    ApiClient *_api;
+    ListaDoServidor _lista;
+    ChaveDoCadastro _chave;
+    std::function<QCoro::Task<>()> _recarregar;
+    EnvioPendente _envio;
+    std::optional<QString> _falha;
+    std::optional<QJsonObject> _encontrado;
+};
