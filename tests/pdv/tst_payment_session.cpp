@@ -207,7 +207,7 @@ private slots:
         QTest::addColumn<QString>("entradas");
         QTest::addColumn<QString>("digitado");
         QTest::addColumn<QJsonValue>("valorRecebido"); // undefined: not sent
-        QTest::addColumn<int>("gavetas");
+        QTest::addColumn<int>("aberturas");            // of the drawer
         QTest::addColumn<double>("troco");
         QTest::newRow("cash and pix, 80 received") << "dinheiro:30 pix:70"
                                                    << "80" << QJsonValue(80.0) << 1 << 50.0;
@@ -220,7 +220,7 @@ private slots:
         QFETCH(QString, entradas);
         QFETCH(QString, digitado);
         QFETCH(QJsonValue, valorRecebido);
-        QFETCH(int, gavetas);
+        QFETCH(int, aberturas);
         QFETCH(double, troco);
         f->carrinho(100);
         pagar(entradas);
@@ -237,8 +237,8 @@ private slots:
             pagamentos.append(QJsonObject{{"forma_pagamento", e.forma}, {"valor", e.valor}});
         QCOMPARE(body.value("pagamentos"), QJsonValue(pagamentos));
         QVERIFY(!body.contains("crediario_parcelas"));
-        QCOMPARE(gavetas(), gavetas);
-        if (gavetas) {
+        QCOMPARE(gavetas(), aberturas);
+        if (aberturas) {
             const QList<DevRequest> &log = f->server().requests();
             const auto primeiro = [&](const QString &path) {
                 return std::find_if(log.begin(), log.end(),

@@ -190,6 +190,7 @@ private slots:
         QTest::addColumn<QString>("outro");
         QTest::addColumn<QJsonArray>("itens");
         QTest::addColumn<QString>("motivoEnviado");
+        QTest::addColumn<QString>("recusa"); // the server's refusal; empty when recorded
         QTest::newRow("banana 1,5, exchange refunded in cash, another reason")
             << "-"
             << "1,5"
@@ -201,7 +202,8 @@ private slots:
                                       {"quantidade", 1.5},
                                       {"estado_produto", "novo"},
                                       {"retorna_estoque", true}}}
-            << "Cliente mudou de ideia";
+            << "Cliente mudou de ideia"
+            << "";
         QTest::newRow("both whole, 10 typed for 2, store credit")
             << "10"
             << ""
@@ -217,7 +219,8 @@ private slots:
                                       {"quantidade", 2.5},
                                       {"estado_produto", "novo"},
                                       {"retorna_estoque", true}}}
-            << "Tamanho errado";
+            << "Tamanho errado"
+            << "";
         QTest::newRow("letters are 0") << "abc"
                                        << "-"
                                        << "devolucao"
@@ -228,7 +231,8 @@ private slots:
                                                                  {"quantidade", 0.0},
                                                                  {"estado_produto", "novo"},
                                                                  {"retorna_estoque", true}}}
-                                       << "Defeito";
+                                       << "Defeito"
+                                       << "Item de devolucao invalido"; // the line goes all the same
     }
     void theDocumentSent() {
         QFETCH(QString, arroz);
@@ -239,6 +243,7 @@ private slots:
         QFETCH(QString, outro);
         QFETCH(QJsonArray, itens);
         QFETCH(QString, motivoEnviado);
+        QFETCH(QString, recusa);
         carregar();
         const QStringList digitados{arroz, banana};
         for (int linha = 0; linha < 2; ++linha) {
@@ -255,7 +260,8 @@ private slots:
         QCOMPARE(sessao->_motivoEscolhido(), motivoEnviado);
         QCOMPARE(sessao->recusa(), std::nullopt);
         const DialogSession::Envio envio = awaitTask(sessao->_confirmar());
-        QCOMPARE(envio.desfecho, Desfecho::Registrado);
+        QCOMPARE(envio.desfecho, recusa.isEmpty() ? Desfecho::Registrado : Desfecho::Falhou);
+        QCOMPARE(envio.falha, recusa);
         const auto posts = server().requestsTo(POST, kDevolucoes);
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts.first().json(), (QJsonObject{{"venda_id", venda["id"].toInteger()},
@@ -263,6 +269,10 @@ private slots:
                                                     {"motivo", motivoEnviado},
                                                     {"forma_restituicao", forma},
                                                     {"itens", itens}}));
+        if (!recusa.isEmpty()) {
+            QVERIFY(sessao->mensagemSucesso().isEmpty());
+            return;
+        }
         const QJsonObject registrada = server().store().all("devolucoes").last().toObject();
         QCOMPARE(sessao->mensagemSucesso(), QStringLiteral("Devolucao #%1 processada — %2")
                                                 .arg(registrada["id"].toInteger())

@@ -51,7 +51,7 @@ CrediarioSection::CrediarioSection(PaymentSession &sessao, ClientesProvider &cli
          .corIcone = &AppTheme::textSecondary,
          .tamanhoIcone = 20,
          .carregando = SearchPicker::Carregando::AoLado},
-        box);
+        this);
     PickList *lista = _buscaCliente->lista();
     lista->setObjectName(QStringLiteral("clientesEncontrados"));
     // A bordered box under the field.
@@ -155,11 +155,11 @@ void CrediarioSection::mostrarClienteRestaurado() {
         _buscaCliente->campo()->setText(cliente->nome);
 }
 
-void CrediarioSection::_selecionarCliente(const Cliente &cliente) {
-    // A search under way ends with the choice.
+void CrediarioSection::_selecionarCliente(Cliente cliente) {
+    // A copy: a search under way ends with the choice, and its rows with it.
     _clientesEncontrados->limpar();
     _buscaCliente->campo()->setText(cliente.nome);
-    _sessao._selecionarCliente(cliente);
+    _sessao._selecionarCliente(std::move(cliente));
     emit mudou();
 }
 

@@ -46,7 +46,7 @@ signals:
     void alturaMudou();
 
 private:
-    void _selecionarCliente(const Cliente &cliente);
+    void _selecionarCliente(Cliente cliente);
     void _limparCliente();
     void _confirmarCrediario();
     QWidget *_buildClienteBox();

@@ -17,7 +17,7 @@ class PdvProvider;
 // The payment of a sale without its widgets: the entries, the method being entered, the cash received and
 // its change, the store-credit customer with its credit position and instalments, and the flow that records
 // the sale: the checks, the sale itself, the cash drawer after a cash sale, and what the completion dialogs
-// get. PaymentDialog shows it; the customer search stays with the dialog's search field.
+// get. PaymentDialog shows it; the customer search stays with its view (CrediarioSection).
 //
 // A sale whose answer never came (PdvProvider::envioIncerto) is looked for, never sent again blindly; the
 // dialog decides when (RequestDialog's lost answer) and the session runs the search.

@@ -81,6 +81,8 @@ void ItensModel::mostrar(int row) {
     replaceRecord(row, _sessao.itens().at(row));
 }
 
+namespace {
+
 // The description on its line, cut with an ellipsis, and "Ja devolvido" in red under it for an item
 // that has all come back.
 class ProdutoDelegate : public QStyledItemDelegate {
@@ -188,6 +190,8 @@ private:
     int _coluna;
     QAbstractItemView *_view;
 };
+
+} // namespace
 
 QTableView *tabelaItens(ItensModel *model, QWidget *parent) {
     auto *tabela = new QTableView(parent);
