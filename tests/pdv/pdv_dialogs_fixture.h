@@ -9,19 +9,15 @@
 #include <QTest>
 
 #include "config/api_config.h"
-#include "context_fixture.h"
-#include "models/produto.h"
-#include "providers/configuracoes_provider.h"
-#include "providers/pdv_provider.h"
+#include "pdv_session_fixture.h"
 #include "widget_helpers.h"
 #include "widgets/choice_row.h"
 #include "widgets/snack_bar.h"
 
 #include <memory>
 
-// A fresh shared context against its own seeded stand-in backend, and the window the checkout's dialogs open
-// over (where their messages show).
-struct PdvDialogsFixture : ContextFixture {
+// PdvSessionFixture and the window the checkout's dialogs open over (where their messages show).
+struct PdvDialogsFixture : PdvSessionFixture {
     // Goes, with the dialogs over it, before the shared objects they read.
     std::unique_ptr<QWidget> window;
 
@@ -29,44 +25,6 @@ struct PdvDialogsFixture : ContextFixture {
         window = std::make_unique<QWidget>();
         window->resize(1024, 768);
         window->show();
-    }
-
-    PdvProvider &pdv() { return context->provider<PdvProvider>(); }
-    ConfiguracoesProvider &configuracoes() { return context->provider<ConfiguracoesProvider>(); }
-
-    // A product kept by the stand-in, as the checkout's look-ups read it.
-    Produto produto(qint64 id) {
-        return Produto::fromJson(
-            server().store().get(QStringLiteral("produtos"), id).value_or(QJsonObject()));
-    }
-    // A product of the given price, added to the stand-in's catalogue.
-    Produto novoProduto(double preco, const QString &unidade = QStringLiteral("un")) {
-        static int serial = 0;
-        const QJsonObject p = server().store().create(
-            QStringLiteral("produtos"),
-            QJsonObject{{"descricao", QStringLiteral("Produto de teste %1").arg(++serial)},
-                        {"codigo_barras", QStringLiteral("20000000%1").arg(serial)},
-                        {"unidade", unidade},
-                        {"preco_venda", preco},
-                        {"preco_custo", preco / 2},
-                        {"estoque_atual", 1000},
-                        {"ativo", 1}});
-        return Produto::fromJson(p);
-    }
-    // A cart whose total is exactly `total`, in one line.
-    void carrinho(double total) { pdv().adicionarProduto(novoProduto(total)); }
-
-    void setConfig(const QString &chave, const std::optional<QString> &valor) {
-        for (const QJsonObject &c :
-             server().store().find(QStringLiteral("configuracoes"), [&](const QJsonObject &c) {
-                 return c.value(QStringLiteral("chave")).toString() == chave;
-             }))
-            server().store().remove(QStringLiteral("configuracoes"),
-                                    c.value(QStringLiteral("id")).toInteger());
-        if (valor)
-            server().store().create(QStringLiteral("configuracoes"),
-                                    QJsonObject{{"chave", chave}, {"valor", *valor}});
-        awaitTask(configuracoes().carregarConfigs());
     }
 
     QString snack() { return snackText(window.get()); }

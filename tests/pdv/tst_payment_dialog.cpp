@@ -5,6 +5,7 @@
 #include "pdf_text.h"
 #include "pdv_seed.h"
 #include "screens/pdv/payment_dialog.h"
+#include "screens/pdv/payment_session.h"
 #include "screens/pdv/sale_completion.h"
 #include "services/api_client.h"
 #include "test_main.h"
@@ -75,7 +76,7 @@ class TestPaymentDialog : public QObject {
         QTest::keyClicks(busc, busca);
         QTRY_VERIFY(linha(dialog, nome));
         CLICAR(dialog, nome);
-        QTRY_VERIFY(!dialog->isVerificandoLimite());
+        QTRY_VERIFY(!dialog->sessao().isVerificandoLimite());
     }
 
 private slots:
@@ -114,7 +115,7 @@ private slots:
 
         // Removing the only entry clears the choice and shows the hint again.
         CLICAR(dialog, QStringLiteral("Remover Dinheiro"));
-        QVERIFY(!dialog->formaSelecionada());
+        QVERIFY(!dialog->sessao().formaSelecionada());
         QVERIFY(textos(dialog).contains("Selecione a forma de pagamento"));
     }
 
@@ -139,7 +140,7 @@ private slots:
         campoValor->clear();
         QTest::keyClicks(campoValor, valor);
         CLICAR(dialog, QStringLiteral("Adicionar"));
-        QCOMPARE(dialog->pagamentos().entradas().size(), aceito ? 1 : 0);
+        QCOMPARE(dialog->sessao().pagamentos().entradas().size(), aceito ? 1 : 0);
         QCOMPARE(f->snack(), mensagem);
         if (!mensagem.isEmpty()) {
             QCOMPARE(f->snackKind(), SnackBar::Kind::Failure);
@@ -319,12 +320,13 @@ private slots:
         const QString toggle = QAccessibleActionInterface::toggleAction();
         for (int vez = 0; vez < 2; ++vez) {
             QVERIFY(doAccessibleAction(pix, toggle));
-            QCOMPARE(dialog->formaSelecionada(), std::optional<QString>(QStringLiteral("pix")));
+            QCOMPARE(dialog->sessao().formaSelecionada(), std::optional<QString>(QStringLiteral("pix")));
             QVERIFY(pix->isChecked());
             QCOMPARE(campo(dialog, QStringLiteral("Valor em Pix"))->text(), QStringLiteral("100.00"));
         }
         QVERIFY(doAccessibleAction(buttonNamed(dialog, QStringLiteral("Debito")), toggle));
-        QCOMPARE(dialog->formaSelecionada(), std::optional<QString>(QStringLiteral("cartao_debito")));
+        QCOMPARE(dialog->sessao().formaSelecionada(),
+                 std::optional<QString>(QStringLiteral("cartao_debito")));
         QVERIFY(!pix->isChecked());
     }
 
@@ -339,7 +341,7 @@ private slots:
         QCOMPARE(dialog->focusWidget(), valor);
         QCOMPARE(valor->selectedText(), QStringLiteral("20.00"));
         QTest::keyClick(valor, Qt::Key_Return); // Enter does not add
-        QVERIFY(dialog->pagamentos().isEmpty());
+        QVERIFY(dialog->sessao().pagamentos().isEmpty());
         QTest::keyClick(valor, Qt::Key_Tab);
         QCOMPARE(dialog->focusWidget()->accessibleName(), QStringLiteral("Adicionar"));
         QTest::keyClick(dialog->focusWidget(), Qt::Key_Space);
@@ -444,7 +446,7 @@ private slots:
         QVERIFY(textos(dialog).contains("3 x"));
         QCOMPARE(plain(dialog->findChild<QLabel *>("valorParcela")->text()), QStringLiteral("R$ 50,00"));
         CLICAR(dialog, QStringLiteral("Confirmar Crediario"));
-        QCOMPARE(dialog->pagamentos().entradas().size(), 1);
+        QCOMPARE(dialog->sessao().pagamentos().entradas().size(), 1);
         QVERIFY(!buttonNamed(dialog, QStringLiteral("Dinheiro"))); // the methods are gone
         CLICAR(dialog, QStringLiteral("4x"));                      // the count can still change
         confirmarEsperar();
@@ -478,7 +480,7 @@ private slots:
             QTRY_COMPARE(row->visibleRegion().boundingRect().size(), row->size());
         }
         CLICAR(dialog, QStringLiteral("Maria Aparecida Souza"));
-        QTRY_VERIFY(!dialog->isVerificandoLimite());
+        QTRY_VERIFY(!dialog->sessao().isVerificandoLimite());
         QVERIFY(buttonNamed(dialog, QStringLiteral("Confirmar Crediario")));
         const QRect janela = f->window->geometry();
         QVERIFY2(janela.contains(dialog->frameGeometry()),
@@ -534,7 +536,7 @@ private slots:
         QTest::keyClicks(campo(dialog, QStringLiteral("Buscar cliente")), QStringLiteral("Maria"));
         QTRY_VERIFY(linha(dialog, QStringLiteral("Maria Aparecida Souza")));
         CLICAR(dialog, QStringLiteral("Maria Aparecida Souza"));
-        QVERIFY(dialog->isVerificandoLimite());
+        QVERIFY(dialog->sessao().isVerificandoLimite());
         CLICAR(dialog, QStringLiteral("Remover cliente"));
         escolherCliente(QStringLiteral("Ana"), QStringLiteral("Ana Beatriz Lima"));
         QVERIFY(textos(dialog).contains("Cliente bloqueado - parcelas em atraso"));
@@ -545,7 +547,7 @@ private slots:
         f->server().overrideRoute(GET, QStringLiteral("/api/crediario/cliente/4/limite"), depois);
         awaitTask(f->pdv().verificarLimiteCrediario(4));
         QCOMPARE(f->server().requestsTo(GET, QStringLiteral("/api/crediario/cliente/1/limite")).size(), 1);
-        QVERIFY(dialog->limiteInfo()->bloqueado);
+        QVERIFY(dialog->sessao().limiteInfo()->bloqueado);
         QVERIFY(textos(dialog).contains("Cliente bloqueado - parcelas em atraso"));
         QVERIFY(!buttonNamed(dialog, QStringLiteral("Confirmar Crediario")));
     }
@@ -646,7 +648,7 @@ private slots:
 
         abrir();
         QVERIFY(dialog->aviso().contains(QStringLiteral("Tempo de conexao esgotado")));
-        QCOMPARE(dialog->pagamentos().entradas().size(), 2);
+        QCOMPARE(dialog->sessao().pagamentos().entradas().size(), 2);
         QCOMPARE(recebido()->text(), QStringLiteral("50.00"));
         QCOMPARE(troco(), QStringLiteral("Troco: R$ 10,00"));
         CLICAR(dialog, QStringLiteral("Verificar Venda"));
@@ -686,17 +688,17 @@ private slots:
             recebido()->selectAll();
             QTest::keyClicks(recebido(), QStringLiteral("100"));
         }
-        const QList<pagamento::Entrada> entradas = dialog->pagamentos().entradas();
+        const QList<pagamento::Entrada> entradas = dialog->sessao().pagamentos().entradas();
         CLICAR(dialog, QStringLiteral("Confirmar Pagamento"));
         QTRY_VERIFY(!dialog->aviso().isEmpty());
         dialog->reject();
         QTRY_VERIFY(!dialog);
 
         abrir();
-        QCOMPARE(dialog->pagamentos().entradas(), entradas);
+        QCOMPARE(dialog->sessao().pagamentos().entradas(), entradas);
         if (crediario) {
-            QCOMPARE(dialog->parcelas(), 3);
-            QTRY_VERIFY(dialog->limiteInfo());
+            QCOMPARE(dialog->sessao().parcelas(), 3);
+            QTRY_VERIFY(dialog->sessao().limiteInfo());
         } else {
             QCOMPARE(recebido()->text(), QStringLiteral("100.00"));
         }
@@ -729,7 +731,7 @@ private slots:
         QCOMPARE(f->snackKind(), SnackBar::Kind::Failure);
         QVERIFY(dialog->isVisible());
         QVERIFY(!dialog->isBusy());
-        QCOMPARE(dialog->pagamentos().entradas().size(), 1);
+        QCOMPARE(dialog->sessao().pagamentos().entradas().size(), 1);
         QVERIFY(!f->pdv().isEmpty());
         QVERIFY(f->server().requestsTo(POST, kGaveta).isEmpty());
         // Another try goes through.

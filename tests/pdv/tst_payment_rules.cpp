@@ -1,11 +1,9 @@
+#include "pdv_metatypes.h"
 #include "screens/pdv/payment_rules.h"
 #include "test_main.h"
 
 #include <QJsonDocument>
 #include <QtTest>
-
-Q_DECLARE_METATYPE(pagamento::Pagamentos::Valor)
-Q_DECLARE_METATYPE(pagamento::Bloqueio)
 
 namespace tst_payment_rules {
 

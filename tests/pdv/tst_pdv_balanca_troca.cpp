@@ -4,6 +4,7 @@
 #include "screens/pdv/pdv_screen.h"
 #include "screens/pdv/scale_dialog.h"
 #include "screens/pdv/troca_devolucao_dialog.h"
+#include "screens/pdv/troca_devolucao_session.h"
 #include "screens/pdv/widgets/pdv_control_panel.h"
 #include "services/scale_service.h"
 #include "test_main.h"
@@ -60,7 +61,7 @@ private slots:
             if (e->accessibleName() == QLatin1String("Numero da venda")) numero = e;
         numero->setText(venda["numero"].toString());
         QTest::keyClick(numero, Qt::Key_Return);
-        QTRY_VERIFY(troca->venda());
+        QTRY_VERIFY(troca->sessao().venda());
         QAbstractItemModel *itens = troca->findChild<QTableView *>()->model();
         itens->setData(itens->index(1, 0), Qt::Checked, Qt::CheckStateRole);
         buttonNamed(troca, QStringLiteral("Confirmar Devolucao"))->click();

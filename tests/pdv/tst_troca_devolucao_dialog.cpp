@@ -8,16 +8,16 @@
 #include <QTableView>
 #include <QTest>
 
-#include "backend_fixture.h"
 #include "config/api_config.h"
 #include "helpers/formatting.h"
 #include "providers/devolucoes_provider.h"
 #include "screens/pdv/troca_devolucao_dialog.h"
+#include "screens/pdv/troca_devolucao_session.h"
 #include "services/api_client.h"
 #include "test_main.h"
 #include "test_support.h"
 #include "theme/app_theme.h"
-#include "vendas_seed.h"
+#include "troca_fixture.h"
 #include "widget_helpers.h"
 #include "widgets/confirm_dialog.h"
 
@@ -32,8 +32,8 @@ const QString kPorValor = QStringLiteral("/api/devolucoes/venda-por-valor");
 class TestTrocaDevolucaoDialog : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ApiFixture> f;
-    std::unique_ptr<DevolucoesProvider> provider;
+    std::unique_ptr<TrocaFixture> f;
+    DevolucoesProvider *provider = nullptr;
     std::unique_ptr<QWidget> tela;
     QPointer<TrocaDevolucaoDialog> dialog;
     // 2 x Arroz at 27.90 and 2.5 kg of Banana at 6.98: 73.25 in all.
@@ -79,7 +79,7 @@ class TestTrocaDevolucaoDialog : public QObject {
         QLineEdit *campo = this->campo(QStringLiteral("Numero da venda"));
         campo->setText(numero);
         QTest::keyClick(campo, Qt::Key_Return);
-        QTRY_VERIFY(!dialog->isLoading());
+        QTRY_VERIFY(!dialog->sessao().isLoading());
     }
 
     void buscarValor(const QString &texto) {
@@ -88,14 +88,14 @@ class TestTrocaDevolucaoDialog : public QObject {
         campo->clear();
         QTest::keyClicks(campo, texto);
         buttonNamed(dialog, QStringLiteral("Buscar"))->click();
-        QTRY_VERIFY(!dialog->isLoading());
+        QTRY_VERIFY(!dialog->sessao().isLoading());
     }
 
 private slots:
     void init() {
-        f = std::make_unique<ApiFixture>();
-        provider = std::make_unique<DevolucoesProvider>(&f->api());
-        venda = registrarVenda(f->api(), {{1, 2, 27.9}, {13, 2.5, 6.98}}, {{"cliente_id", 3}});
+        f = std::make_unique<TrocaFixture>();
+        provider = &f->provider;
+        venda = f->venda;
         tela = std::make_unique<QWidget>();
         tela->resize(1000, 760);
         tela->show();
@@ -104,7 +104,6 @@ private slots:
 
     void cleanup() {
         tela.reset();
-        provider.reset();
         f.reset();
     }
 
@@ -129,7 +128,7 @@ private slots:
         QVERIFY(textoErro().isEmpty());
         buscarNumero(QStringLiteral("99999"));
         QCOMPARE(textoErro(), QStringLiteral("Venda nao encontrada"));
-        QVERIFY(!dialog->venda());
+        QVERIFY(!dialog->sessao().venda());
     }
 
     void amountTypedWithACommaIsSentWithAPoint() {
@@ -156,19 +155,19 @@ private slots:
 
     void oneMatchLoadsAtOnceTwoShowTheList() {
         buscarValor(QStringLiteral("73,25"));
-        QVERIFY(dialog->venda());
-        QCOMPARE(dialog->venda()->numero, venda["numero"].toString());
+        QVERIFY(dialog->sessao().venda());
+        QCOMPARE(dialog->sessao().venda()->numero, venda["numero"].toString());
         QVERIFY(!buttonNamed(dialog, QStringLiteral("#") + venda["numero"].toString()));
 
         const QJsonObject outra = registrarVenda(f->api(), {{1, 2, 27.9}, {13, 2.5, 6.98}});
         buscarValor(QStringLiteral("73,25"));
-        QVERIFY(!dialog->venda());
+        QVERIFY(!dialog->sessao().venda());
         QVERIFY(mostra(QStringLiteral("2 vendas encontradas — selecione:")));
         QAbstractButton *escolha = buttonNamed(dialog, QStringLiteral("#") + outra["numero"].toString());
         QVERIFY(escolha);
         escolha->click();
-        QTRY_VERIFY(dialog->venda());
-        QCOMPARE(dialog->venda()->id, std::optional(outra["id"].toInteger()));
+        QTRY_VERIFY(dialog->sessao().venda());
+        QCOMPARE(dialog->sessao().venda()->id, std::optional(outra["id"].toInteger()));
         QVERIFY(!buttonNamed(dialog, QStringLiteral("#") + venda["numero"].toString())); // the list is gone
     }
 
@@ -179,12 +178,12 @@ private slots:
         QVERIFY(!textoErro().isEmpty());
         buscarNumero(venda["numero"].toString());
         buttonNamed(dialog, QStringLiteral("Por valor"))->click();
-        QVERIFY(dialog->venda());
+        QVERIFY(dialog->sessao().venda());
         QVERIFY(textoErro().isEmpty());
         QCOMPARE(campo(QStringLiteral("Valor da venda"))->text(), QStringLiteral("1.00"));
         buttonNamed(dialog, QStringLiteral("Por numero"))->click();
         QCOMPARE(campo(QStringLiteral("Numero da venda"))->text(), venda["numero"].toString());
-        QVERIFY(dialog->venda());
+        QVERIFY(dialog->sessao().venda());
     }
 
     void tickingFillsTheAvailableQuantityAndTypingIsKeptInRange() {
@@ -200,19 +199,19 @@ private slots:
         QLineEdit *arroz = devolver(0);
         arroz->selectAll();
         QTest::keyClicks(arroz, QStringLiteral("10"));
-        QCOMPARE(dialog->itens()[0].quantidade, 2.0);  // only 2 may come back
-        QCOMPARE(arroz->text(), QStringLiteral("10")); // the field keeps what is typed until Enter
+        QCOMPARE(dialog->sessao().itens()[0].quantidade, 2.0); // only 2 may come back
+        QCOMPARE(arroz->text(), QStringLiteral("10"));         // the field keeps what is typed until Enter
         QTest::keyClick(arroz, Qt::Key_Return);
         QCOMPARE(devolver(0)->text(), QStringLiteral("2"));
 
         QLineEdit *banana = devolver(1);
         banana->selectAll();
         QTest::keyClicks(banana, QStringLiteral("1,25"));
-        QCOMPARE(dialog->itens()[1].quantidade, 1.25);
+        QCOMPARE(dialog->sessao().itens()[1].quantidade, 1.25);
         QVERIFY(mostra(QStringLiteral("Total: ") + formatMoney(2 * 27.9 + 1.25 * 6.98)));
         banana->selectAll();
         QTest::keyClicks(banana, QStringLiteral("abc"));
-        QCOMPARE(dialog->itens()[1].quantidade, 0.0);
+        QCOMPARE(dialog->sessao().itens()[1].quantidade, 0.0);
         QVERIFY(mostra(QStringLiteral("2 itens selecionados"))); // still counted, adding nothing
         QVERIFY(mostra(QStringLiteral("Total: ") + formatMoney(2 * 27.9)));
 
@@ -227,13 +226,13 @@ private slots:
         buscarNumero(venda["numero"].toString());
         const QPoint centro = tabela()->visualRect(modelo()->index(1, 0)).center();
         QTest::mouseClick(tabela()->viewport(), Qt::LeftButton, {}, centro);
-        QVERIFY(dialog->itens()[1].selecionado);
-        QVERIFY(!dialog->itens()[0].selecionado);
+        QVERIFY(dialog->sessao().itens()[1].selecionado);
+        QVERIFY(!dialog->sessao().itens()[0].selecionado);
         QCOMPARE(devolver(1)->text(), QStringLiteral("2.5"));
         QTest::mouseClick(tabela()->viewport(), Qt::LeftButton, {}, centro + QPoint(12, 0));
-        QVERIFY(!dialog->itens()[1].selecionado);
+        QVERIFY(!dialog->sessao().itens()[1].selecionado);
         QTest::mouseClick(tabela()->viewport(), Qt::RightButton, {}, centro);
-        QVERIFY(!dialog->itens()[1].selecionado);
+        QVERIFY(!dialog->sessao().itens()[1].selecionado);
     }
 
     // Without a mouse: the mode buttons answer a screen reader's activation, the arrows move the current line
@@ -253,8 +252,8 @@ private slots:
         QTest::keyClick(tabela(), Qt::Key_Down);
         QCOMPARE(tabela()->currentIndex().row(), 1);
         QTest::keyClick(tabela(), Qt::Key_Space);
-        QVERIFY(dialog->itens()[1].selecionado);
-        QVERIFY(!dialog->itens()[0].selecionado);
+        QVERIFY(dialog->sessao().itens()[1].selecionado);
+        QVERIFY(!dialog->sessao().itens()[0].selecionado);
         QCOMPARE(devolver(1)->text(), QStringLiteral("2.5"));
 
         QAccessibleInterface *celula =
@@ -264,7 +263,7 @@ private slots:
         QVERIFY(celula->state().checked);
 
         QTest::keyClick(tabela(), Qt::Key_Space);
-        QVERIFY(!dialog->itens()[1].selecionado);
+        QVERIFY(!dialog->sessao().itens()[1].selecionado);
     }
 
     void theDocumentSent() {
@@ -323,7 +322,7 @@ private slots:
         QCOMPARE(modelo()->index(0, 4).data().toString(), QStringLiteral("0"));
         QVERIFY(!(modelo()->flags(modelo()->index(0, 0)) & Qt::ItemIsEnabled));
         marcar(0); // a fully returned item cannot be ticked
-        QVERIFY(!dialog->itens()[0].selecionado);
+        QVERIFY(!dialog->sessao().itens()[0].selecionado);
         QCOMPARE(modelo()->index(0, 4).data(Qt::ForegroundRole).value<QBrush>().color(), AppTheme::danger());
         QCOMPARE(modelo()->index(1, 4).data(Qt::ForegroundRole).value<QBrush>().color(), AppTheme::success());
     }
@@ -346,24 +345,18 @@ private slots:
     void aRefusalReloadsTheSaleAndShowsWhy() {
         buscarNumero(venda["numero"].toString());
         // Meanwhile another terminal takes one Arroz back.
-        DevolucaoDocumento outra;
-        outra.vendaId = venda["id"].toInteger();
-        outra.tipo = DevolucaoDocumento::tipoDevolucao;
-        outra.motivo = QStringLiteral("Defeito");
-        outra.formaRestituicao = QStringLiteral("credito");
-        outra.itens.append(DevolucaoDocumentoItem{1, 1});
-        QVERIFY(awaitTask(provider->criarDevolucao(outra)));
+        QVERIFY(f->outraDevolucaoDeUmArroz());
         server().clearLog();
         marcar(0); // still shows 2 available
         confirmar()->click();
-        QTRY_VERIFY(!dialog->isBusy() && !dialog->isLoading());
+        QTRY_VERIFY(!dialog->isBusy() && !dialog->sessao().isLoading());
         QCOMPARE(server().requestsTo(POST, "/api/devolucoes").size(), 1);
         QCOMPARE(server().requestsTo(GET, "/api/devolucoes/venda/" + venda["numero"].toString()).size(), 1);
         QCOMPARE(textoErro(),
                  QStringLiteral("Quantidade maior que a disponivel para devolucao: Arroz Tipo 1 5kg"));
-        QVERIFY(dialog->venda());
+        QVERIFY(dialog->sessao().venda());
         QCOMPARE(modelo()->index(0, 4).data().toString(), QStringLiteral("1")); // current again
-        QVERIFY(!dialog->itens()[0].selecionado);                               // the choice starts over
+        QVERIFY(!dialog->sessao().itens()[0].selecionado);                      // the choice starts over
         QVERIFY(dialog->isVisible());
     }
 
@@ -412,7 +405,7 @@ private slots:
         QTRY_VERIFY(dialog->isAnswerLost());
         QVERIFY(textoErro().startsWith(
             QStringLiteral("Nao foi possivel confirmar se a devolucao foi registrada")));
-        QVERIFY(dialog->itens()[1].selecionado); // what was sent stays
+        QVERIFY(dialog->sessao().itens()[1].selecionado); // what was sent stays
         QVERIFY(!tabela()->isEnabled());
         QAbstractButton *verificar = buttonNamed(dialog, QStringLiteral("Verificar Devolucao"));
         QVERIFY(verificar && verificar->isEnabled());
@@ -467,12 +460,12 @@ private slots:
         numero->setText(venda["numero"].toString());
         QTest::keyClick(numero, Qt::Key_Return);
         buscarNumero(outra["numero"].toString());
-        QCOMPARE(dialog->venda()->id, std::optional(outra["id"].toInteger()));
+        QCOMPARE(dialog->sessao().venda()->id, std::optional(outra["id"].toInteger()));
         // The provider keeps the late failure's text once it has arrived; the dialog drops the answer.
         QTRY_COMPARE(provider->error(), std::optional<QString>(QStringLiteral("Atrasada")));
-        QCOMPARE(dialog->venda()->id, std::optional(outra["id"].toInteger()));
+        QCOMPARE(dialog->sessao().venda()->id, std::optional(outra["id"].toInteger()));
         QVERIFY(textoErro().isEmpty());
-        QVERIFY(!dialog->isLoading());
+        QVERIFY(!dialog->sessao().isLoading());
     }
 };
 

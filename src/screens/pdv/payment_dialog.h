@@ -1,8 +1,5 @@
 #pragma once
 
-#include "models/cliente.h"
-#include "screens/pdv/payment_rules.h"
-#include "screens/pdv/sale_completion.h"
 #include "widgets/request_dialog.h"
 
 #include <QList>
@@ -10,21 +7,17 @@
 #include <optional>
 
 class AppContext;
+class CrediarioSection;
+class PaymentSession;
 class PrintService;
-class AuthProvider;
-class ClientesProvider;
-class ConfiguracoesProvider;
 class MoneyField;
-class PdvProvider;
-class SearchPicker;
-template <typename T> class SearchPickerModel;
 class QLabel;
-class QLineEdit;
-class QPushButton;
 class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
-class Spinner;
+namespace pagamento {
+struct Metodo;
+}
 
 // Where a sale is paid and recorded: payment entries (a method and an amount) until less than a cent of the
 // total remains, the cash handed over and its change, or store credit for the whole total to a customer
@@ -39,21 +32,16 @@ class Spinner;
 // could not confirm the sale and its confirming button looks for it among the server's records instead.
 // Found, it completes as a recorded sale; not found, the payment may be confirmed again. Opened again over
 // such a sale, the dialog shows what was sent and offers the same search.
+//
+// The entries, the change, the customer and the recording are its PaymentSession's; the dialog lays them out,
+// keeps the keyboard where the cashier goes next, and shows the messages.
 class PaymentDialog : public RequestDialog {
     Q_OBJECT
 public:
     PaymentDialog(AppContext &context, qint64 caixaId, QWidget *parent = nullptr);
 
-    const pagamento::Pagamentos &pagamentos() const { return _pagamentos; }
-    const std::optional<QString> &formaSelecionada() const { return _formaSelecionada; }
-    // The change of the current entries and cash received.
-    double troco() const { return _troco; }
-    int parcelas() const { return _parcelas; }
-    const std::optional<Cliente> &clienteSelecionado() const { return _clienteSelecionado; }
-    const std::optional<LimiteCrediario> &limiteInfo() const { return _limiteInfo; }
-    const QList<Cliente> &clientesEncontrados() const;
-    bool isBuscandoClientes() const;
-    bool isVerificandoLimite() const { return _verificandoLimite; }
+    // What the dialog shows and records through.
+    const PaymentSession &sessao() const { return *_sessao; }
     // What the warning above the entries says, if anything.
     QString aviso() const;
 
@@ -72,60 +60,26 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // What the completion needs, read before anything is sent.
-    struct Preparo {
-        pdv::VendaConcluida concluida;
-        QString impressao;
-        bool dinheiro = false;
-    };
-    Preparo _preparo() const;
-    // The sale is recorded (answered, or found): the drawer after a cash sale, then what the completion
-    // dialogs get. False when the dialog went away meanwhile.
-    QCoro::Task<bool> _concluir(Preparo preparo, std::optional<VendaDocumento> venda);
     void _selecionarMetodo(const QString &codigo);
     void _adicionarPagamento();
     void _removerPagamento(int index);
     void _focarMetodos();
-    void _calcularTroco();
-    void _addValorRapido(int valor);
-    QCoro::Task<> _selecionarCliente(Cliente cliente);
-    void _limparCliente();
-    void _confirmarCrediario();
+    void _limiteVerificado();
 
-    double _total() const;
-    bool _crediarioValido() const;
-    std::optional<pagamento::LimiteCrediario> _limite() const;
     void _refresh();
     void _ajustarAltura();
     void _refreshEntradas();
     void _refreshMetodos();
-    void _refreshCrediario();
     void _refreshDinheiro();
     void _refreshAviso();
-    void _restaurarEnvioIncerto();
 
+    QWidget *_buildAviso();
     QWidget *_buildMetodos();
     QWidget *_buildValorSection();
     QWidget *_buildValorRecebidoSection();
-    QWidget *_buildCrediarioSection();
 
-    PdvProvider &_provider;
-    ClientesProvider &_clientes;
-    AuthProvider &_auth;
-    ConfiguracoesProvider &_configuracoes;
+    PaymentSession *_sessao;
     PrintService &_printService;
-    qint64 _caixaId;
-
-    pagamento::Pagamentos _pagamentos;
-    std::optional<QString> _formaSelecionada;
-    double _troco = 0;
-    int _parcelas = 1;
-    std::optional<Cliente> _clienteSelecionado;
-    std::optional<LimiteCrediario> _limiteInfo;
-    bool _verificandoLimite = false;
-    // What the completion dialogs get, once the sale is recorded.
-    std::optional<pdv::VendaConcluida> _concluida;
-    QString _impressaoCupom;
     // What became of a sale whose answer never came, for the warning.
     std::optional<QString> _aviso;
 
@@ -137,24 +91,12 @@ private:
     QVBoxLayout *_entradasLayout;
     QLabel *_faltaLabel;
     QWidget *_metodos;
-    QList<std::pair<QString, QToolButton *>> _metodoBotoes;
+    QList<std::pair<const pagamento::Metodo *, QToolButton *>> _metodoBotoes;
     QLabel *_dica;
     QWidget *_valorSection;
     QLabel *_valorTitulo;
     MoneyField *_valorController;
-    QWidget *_crediarioSection;
-    SearchPickerModel<Cliente> *_clientesEncontrados;
-    SearchPicker *_buscaCliente;
-    QWidget *_clienteBox;
-    QLabel *_clienteNome;
-    Spinner *_limiteSpinner;
-    QWidget *_limiteBox;
-    QVBoxLayout *_limiteLayout;
-    QWidget *_parcelasBox;
-    QList<std::pair<int, QPushButton *>> _parcelaBotoes;
-    QLabel *_parcelasResumo;
-    QLabel *_parcelaValor;
-    QPushButton *_confirmarCrediarioBotao;
+    CrediarioSection *_crediario;
     QWidget *_dinheiroSection;
     QLabel *_recebidoTitulo;
     MoneyField *_valorRecebidoController;

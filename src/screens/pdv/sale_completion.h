@@ -10,6 +10,7 @@
 
 #include <optional>
 
+#include "screens/pdv/venda_concluida.h"
 #include "widgets/receipt_preview.h"
 
 class PrintService;
@@ -23,18 +24,6 @@ class QVBoxLayout;
 namespace pdv {
 
 using ::ReceiptPreviewWidget;
-
-// A recorded sale and what its receipt needs.
-struct VendaConcluida {
-    // The recorded sale as the server answered it; none when the answer carried no document, which
-    // leaves nothing to print.
-    std::optional<VendaDocumento> venda;
-    QString operador;
-    std::optional<Emitente> emitente;
-    int larguraMm = 80;
-    // The change the payment dialog showed.
-    double troco = 0;
-};
 
 // "Cupom da Venda": a header with its close button above the preview.
 class ReceiptPreviewDialog : public QDialog {

@@ -1,15 +1,6 @@
 #pragma once
 
-#include "helpers/load_sequence.h"
-#include "models/devolucao.h"
-#include "models/devolucao_documento.h"
-#include "models/nova_devolucao.h"
-#include "models/venda_documento.h"
-#include "providers/devolucoes_answers.h"
-#include "widgets/record_table_model.h"
 #include "widgets/request_dialog.h"
-
-#include <QList>
 
 #include <optional>
 
@@ -25,26 +16,11 @@ class QStackedWidget;
 class QToolButton;
 class QTableView;
 class QVBoxLayout;
+class TrocaDevolucaoSession;
 
 namespace troca_devolucao {
-
-// The sale's items as the return being built holds them; an item that has all come back cannot be ticked
-// and shows dimmed. A tick goes to the return, and the row shows what it made of it.
-class ItensModel : public RecordTableModel<ItemDevolucao> {
-public:
-    ItensModel(NovaDevolucao &devolucao, QList<RecordColumn<ItemDevolucao>> columns, QObject *parent)
-        : RecordTableModel(std::move(columns), parent)
-        , _devolucao(devolucao) {}
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
-    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
-    // The row shows the return's line again.
-    void mostrar(int row) { replaceRecord(row, _devolucao.itens().at(row)); }
-
-private:
-    NovaDevolucao &_devolucao;
-};
-
-} // namespace troca_devolucao
+class ItensModel;
+}
 
 // The exchange and return at the checkout: find an earlier sale by its number or by its amount, tick the
 // items that come back and how many of each, choose the type, the refund and the reason, and record the
@@ -60,11 +36,8 @@ class TrocaDevolucaoDialog : public RequestDialog {
 public:
     explicit TrocaDevolucaoDialog(DevolucoesProvider &provider, QWidget *parent = nullptr);
 
-    // The state the dialog shows, for its opener's tests.
-    bool isLoading() const { return _loading; }
-    const std::optional<QString> &erro() const { return _erro; }
-    const std::optional<VendaDocumento> &venda() const { return _devolucao.venda(); }
-    const QList<ItemDevolucao> &itens() const { return _devolucao.itens(); }
+    // What the dialog shows and sends through.
+    const TrocaDevolucaoSession &sessao() const { return *_sessao; }
 
 protected:
     std::optional<QString> refusal() override;
@@ -78,38 +51,22 @@ protected:
 private:
     QWidget *_buildHeader();
     QWidget *_buildBuscaVenda();
+    QWidget *_buildDadosVenda();
     QWidget *_buildTabelaItens();
     QWidget *_buildConfigDevolucao();
     QWidget *_buildResumo();
 
     void _setModo(bool porValor);
-    QCoro::Task<> _buscarVenda();
-    QCoro::Task<> _buscarPorValor();
-    // Answers whether the sale is now shown.
-    QCoro::Task<bool> _carregarVenda(QString numero);
-    QCoro::Task<> _recarregarAposFalha(QString erro);
-    void _resetarParaBusca();
+    void _buscarNoModo();
+    void _mostrarItens();
     void _mostrarEncontradas();
     void _editarQuantidade(int row, const QString &texto);
     void _sincronizarCampos();
     void _refresh();
     void _atualizarResumo();
-    QString _motivoEscolhido() const;
     void _aplicarTrava();
-    // "Devolucao #12 processada — R$ 25,90", or without what the answer lacked.
-    static QString _mensagemDe(const std::optional<Devolucao> &devolucao);
 
-    DevolucoesProvider &_provider;
-    bool _porValor = false;
-    bool _loading = false;
-    std::optional<QString> _erro;
-    NovaDevolucao _devolucao{NovaDevolucao::Fluxo::Pdv};
-    std::optional<QList<VendaEncontrada>> _encontradas;
-    QString _tipo = DevolucaoDocumento::tipoDevolucao;
-    QString _forma = QStringLiteral("dinheiro");
-    // The newest search decides what is shown; an older answer that comes later is dropped.
-    LoadSequence _buscas;
-    QString _mensagemSucesso;
+    TrocaDevolucaoSession *_sessao;
     // A typed quantity is stored without touching the field being typed in.
     bool _digitando = false;
 
