@@ -58,6 +58,6 @@ std::optional<QString> importadosDe(const QJsonObject &answer) {
     const std::optional<QJsonObject> data = envelope::objectIfAny(answer);
     if (!data) return std::nullopt;
     const QJsonValue importados = data->value(QStringLiteral("importados"));
-    if (importados.isUndefined() || importados.isNull()) return std::nullopt;
+    if (json::isAbsent(importados)) return std::nullopt;
     return json::textOf(importados);
 }

@@ -163,7 +163,7 @@ FechamentoDialog::FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvid
 // ------------------------------------------------------------------ rules
 
 QString FechamentoDialog::_formatFormaPagamento(const QJsonValue &forma) {
-    if (forma.isUndefined() || forma.isNull()) return QStringLiteral("Outros");
+    if (json::isAbsent(forma)) return QStringLiteral("Outros");
     const QString codigo = json::textOf(forma).toLower();
     if (const auto rotulo = FormasPagamento::rotuloEm(FormasPagamento::doFechamento(), codigo))
         return *rotulo;
@@ -171,7 +171,7 @@ QString FechamentoDialog::_formatFormaPagamento(const QJsonValue &forma) {
 }
 
 QString FechamentoDialog::_formatCategoria(const QJsonValue &categoria) {
-    if (categoria.isUndefined() || categoria.isNull()) return QStringLiteral("Manual");
+    if (json::isAbsent(categoria)) return QStringLiteral("Manual");
     const QString codigo = json::textOf(categoria).toLower();
     if (codigo == QLatin1String("venda")) return QStringLiteral("Vendas");
     if (codigo == QLatin1String("transferencia")) return QStringLiteral("Transferencia");

@@ -4,6 +4,7 @@
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
 #include "helpers/money.h"
+#include "models/formas_pagamento.h"
 #include "providers/auth_provider.h"
 #include "providers/clientes_provider.h"
 #include "providers/configuracoes_provider.h"
@@ -51,8 +52,8 @@ const Metodo kMetodos[] = {{kDinheiro, QStringLiteral("payments")},
 QToolButton *metodoButton(const Metodo &m, QWidget *parent) {
     auto *button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("metodo_") + m.codigo);
-    button->setText(_formaLabel(m.codigo));
-    button->setAccessibleName(_formaLabel(m.codigo));
+    button->setText(FormasPagamento::rotuloOuCodigo(FormasPagamento::doCaixa(), m.codigo));
+    button->setAccessibleName(FormasPagamento::rotuloOuCodigo(FormasPagamento::doCaixa(), m.codigo));
     button->setCheckable(true);
     AccessibleChoice::enable(button, AccessibleChoice::Kind::OneOfMany);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -418,7 +419,7 @@ QWidget *PaymentDialog::_buildCrediarioSection() {
 }
 
 const QList<Cliente> &PaymentDialog::clientesEncontrados() const {
-    return _clientesEncontrados->rows().rows();
+    return _clientesEncontrados->rows()->rows();
 }
 
 bool PaymentDialog::isBuscandoClientes() const {
@@ -670,7 +671,10 @@ void PaymentDialog::_refresh() {
     _dica->setVisible(_pagamentos.isEmpty() && !_formaSelecionada);
     const bool valorVisivel = _formaSelecionada && *_formaSelecionada != kCrediario;
     _valorSection->setVisible(valorVisivel);
-    if (valorVisivel) _valorTitulo->setText(QStringLiteral("Valor em ") + _formaLabel(*_formaSelecionada));
+    if (valorVisivel)
+        _valorTitulo->setText(
+            QStringLiteral("Valor em ") +
+            FormasPagamento::rotuloOuCodigo(FormasPagamento::doCaixa(), *_formaSelecionada));
     _valorController->setAccessibleName(_valorTitulo->text());
     _crediarioSection->setVisible((_formaSelecionada && *_formaSelecionada == kCrediario) ||
                                   _pagamentos.temCrediario());
@@ -748,14 +752,18 @@ void PaymentDialog::_refreshEntradas() {
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(10, 6, 4, 6);
         layout->addWidget(new IconLabel(QStringLiteral("check_circle"), 18, &AppTheme::success, row));
-        layout->addWidget(ThemeKit::label(_formaLabel(entradas[i].forma), Style::TextStyle::BodyMedium, row),
-                          1);
+        layout->addWidget(
+            ThemeKit::label(FormasPagamento::rotuloOuCodigo(FormasPagamento::doCaixa(), entradas[i].forma),
+                            Style::TextStyle::BodyMedium, row),
+            1);
         layout->addWidget(ThemeKit::label(formatMoney(entradas[i].valor), Style::TextStyle::TitleSmall,
                                           Style::Tone::Success, row));
         QToolButton *remover = DialogKit::closeButton(row);
         remover->setIconSize(QSize(16, 16));
         remover->setToolTip(QStringLiteral("Remover pagamento"));
-        remover->setAccessibleName(QStringLiteral("Remover ") + _formaLabel(entradas[i].forma));
+        remover->setAccessibleName(
+            QStringLiteral("Remover ") +
+            FormasPagamento::rotuloOuCodigo(FormasPagamento::doCaixa(), entradas[i].forma));
         connect(remover, &QToolButton::clicked, this, [this, i] { _removerPagamento(i); });
         layout->addWidget(remover);
         _entradasLayout->addWidget(row);

@@ -4,6 +4,7 @@
 #include "helpers/json_readers.h"
 #include "helpers/money.h"
 #include "models/devolucao_documento.h"
+#include "models/formas_pagamento.h"
 #include "providers/devolucoes_provider.h"
 #include "screens/pdv/troca_devolucao_textos.h"
 #include "theme/app_theme.h"
@@ -526,9 +527,7 @@ QWidget *TrocaDevolucaoDialog::_buildConfigDevolucao() {
                            {QStringLiteral("Troca"), DevolucaoDocumento::tipoTroca}},
                           _tipo, &_grupoTipo));
     lado->addLayout(grupo(QStringLiteral("Restituicao"),
-                          {{QStringLiteral("Dinheiro"), QStringLiteral("dinheiro")},
-                           {QStringLiteral("Credito na loja"), QStringLiteral("credito")},
-                           {QStringLiteral("Troca por produtos"), QStringLiteral("troca")}},
+                          FormasPagamento::rotulosECodigos(FormasPagamento::restituicaoDaTrocaNoCaixa()),
                           _forma, &_grupoForma));
     lado->addStretch(1);
     layout->addLayout(lado);
