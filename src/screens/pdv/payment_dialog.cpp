@@ -592,9 +592,9 @@ QCoro::Task<RequestDialog::Outcome> PaymentDialog::send() {
     const RegistroDocumento registro =
         co_await provider.finalizarVenda(_caixaId, _pagamentos.entradas(), c.valorRecebido, c.parcelas);
     if (!stillShown(self)) co_return Outcome::failure();
-    if (registro.incerto) co_return Outcome::unknown(provider.erro().value_or(QString()));
+    if (registro.incerto) co_return Outcome::unknown(provider.error().value_or(QString()));
     if (!registro.registrado) {
-        const QString erro = provider.erro().value_or(QString());
+        const QString erro = provider.error().value_or(QString());
         SnackBar::show(this,
                        registro.enviado && !erro.isEmpty() ? erro : QStringLiteral("Erro ao finalizar venda"),
                        SnackBar::Kind::Failure);
@@ -611,7 +611,7 @@ QCoro::Task<RequestDialog::LookUp> PaymentDialog::lookUp() {
     QPointer<PaymentDialog> self(this);
     const Verificacao v = co_await provider.verificarEnvioIncerto();
     if (!stillShown(self) || v.resultado != ResultadoVerificacao::Registrado)
-        co_return LookUp{v.resultado, {}, provider.erro().value_or(QString())};
+        co_return LookUp{v.resultado, {}, provider.error().value_or(QString())};
     if (!co_await _concluir(preparo, v.venda)) co_return LookUp{ResultadoVerificacao::Falhou, {}, {}};
     co_return LookUp{ResultadoVerificacao::Registrado, Outcome::success(), {}};
 }
