@@ -14,7 +14,7 @@ QJsonValue data(const QJsonObject &answer) {
 
 bool semDados(const QJsonObject &answer) {
     const QJsonValue value = data(answer);
-    return value.isUndefined() || value.isNull();
+    return json::isAbsent(value);
 }
 
 QList<QJsonObject> objects(const QJsonObject &answer, const QString &what) {

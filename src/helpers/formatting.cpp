@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "helpers/json_readers.h"
+#include "helpers/list_texts.h"
 
 #include <cmath>
 
@@ -41,6 +42,14 @@ std::optional<QString> formatDateTimeAsWritten(const QString &iso) {
     return QStringLiteral("%1/%2/%3 %4:%5").arg(m.captured(3), m.captured(2), m.captured(1), hora, minuto);
 }
 
+QString formatDateTimeAsWrittenOrText(const QString &text) {
+    return formatDateTimeAsWritten(text).value_or(text);
+}
+
+QString formatDateTimeAsWrittenOrDash(const std::optional<QString> &iso) {
+    return textOrDashIfAbsent(iso ? formatDateTimeAsWritten(*iso) : std::nullopt);
+}
+
 std::optional<QString> formatServerDateTime(const QString &iso) {
     // The reader keeps a zoned instant in UTC and an unzoned one as written: either prints as it is held.
     const auto quando = json::parseIso8601(iso);
@@ -48,7 +57,8 @@ std::optional<QString> formatServerDateTime(const QString &iso) {
     return quando->toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
-QString formatServerDateTimeOrText(const QString &text) {
+QString formatServerDateTimeOrText(const QString &text, const QString &vazio) {
+    if (text.isEmpty()) return vazio;
     return formatServerDateTime(text).value_or(text);
 }
 

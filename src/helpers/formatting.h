@@ -22,12 +22,16 @@ QString formatDateTime(const QDateTime &dateTime);
 // with the clock time written in the text, without converting between zones; none when the text is not an
 // ISO 8601 date.
 std::optional<QString> formatDateTimeAsWritten(const QString &iso);
+// The same, or the text as it came when it is no ISO 8601 date (so empty stays empty).
+QString formatDateTimeAsWrittenOrText(const QString &text);
+// The same, or "-" when there is no text or it is no ISO 8601 date.
+QString formatDateTimeAsWrittenOrDash(const std::optional<QString> &iso);
 
 // A date and time of the server as "dd/MM/yyyy HH:mm" of the instant it names: a text with a zone ("Z",
 // "-03:00") in UTC, one without as written; none when the text is not an ISO 8601 date.
 std::optional<QString> formatServerDateTime(const QString &iso);
-// The same, or the text as it came when it is no ISO 8601 date (so empty stays empty).
-QString formatServerDateTimeOrText(const QString &text);
+// The same, or the text as it came when it is no ISO 8601 date; an empty text as `vazio`.
+QString formatServerDateTimeOrText(const QString &text, const QString &vazio = QString());
 
 // A quantity: whole numbers without decimals ("2"), any other with three decimals and a point ("2.500").
 QString formatQuantidade(double value);

@@ -6,6 +6,10 @@ QString textOrDash(const std::optional<QString> &text) {
     return text && !text->isEmpty() ? *text : QStringLiteral("-");
 }
 
+QString textOrDashIfAbsent(const std::optional<QString> &text) {
+    return text.value_or(QStringLiteral("-"));
+}
+
 QString cidadeUf(const std::optional<QString> &cidade, const std::optional<QString> &estado) {
     QStringList partes;
     if (cidade && !cidade->isEmpty()) partes << *cidade;

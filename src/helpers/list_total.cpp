@@ -4,7 +4,7 @@
 #include "helpers/json_readers.h"
 
 std::optional<qint64> listTotal(const QJsonValue &total) {
-    if (total.isUndefined() || total.isNull()) return std::nullopt;
+    if (json::isAbsent(total)) return std::nullopt;
     return json::readStrictInt(QJsonObject{{QStringLiteral("total"), total}}, QStringLiteral("total"));
 }
 

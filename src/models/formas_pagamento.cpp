@@ -8,6 +8,18 @@ std::optional<QString> rotuloEm(const QList<FormaPagamento> &tabela, const QStri
     return std::nullopt;
 }
 
+QString rotuloOuCodigo(const QList<FormaPagamento> &tabela, const QString &codigo) {
+    return rotuloEm(tabela, codigo).value_or(codigo);
+}
+
+QList<std::pair<QString, QString>> rotulosECodigos(const QList<FormaPagamento> &tabela) {
+    QList<std::pair<QString, QString>> opcoes;
+    opcoes.reserve(tabela.size());
+    for (const FormaPagamento &forma : tabela)
+        opcoes.append({forma.rotulo, forma.codigo});
+    return opcoes;
+}
+
 const QList<FormaPagamento> &daVenda() {
     static const QList<FormaPagamento> tabela{
         {QStringLiteral("dinheiro"), QStringLiteral("Dinheiro")},
@@ -18,10 +30,6 @@ const QList<FormaPagamento> &daVenda() {
         {QStringLiteral("crediario"), QStringLiteral("Crediario")},
     };
     return tabela;
-}
-
-QString rotuloDaVenda(const QString &codigo) {
-    return rotuloEm(daVenda(), codigo).value_or(codigo);
 }
 
 const QList<FormaPagamento> &doCaixa() {
@@ -134,6 +142,45 @@ const QList<FormaPagamento> &daPizza() {
         {QStringLiteral("crediario"), QStringLiteral("Crediario")},
         {QStringLiteral("cheque"), QStringLiteral("Cheque")},
         {QStringLiteral("boleto"), QStringLiteral("Boleto")},
+    };
+    return tabela;
+}
+
+const QList<FormaPagamento> &daOrdemDeServico() {
+    static const QList<FormaPagamento> tabela{
+        {QStringLiteral("dinheiro"), QStringLiteral("Dinheiro")},
+        {QStringLiteral("cartao_credito"), QStringLiteral("Cartao Credito")},
+        {QStringLiteral("cartao_debito"), QStringLiteral("Cartao Debito")},
+        {QStringLiteral("pix"), QStringLiteral("PIX")},
+        {QStringLiteral("boleto"), QStringLiteral("Boleto")},
+        {QStringLiteral("transferencia"), QStringLiteral("Transferencia")},
+    };
+    return tabela;
+}
+
+const QList<FormaPagamento> &restituicaoDasDevolucoes() {
+    static const QList<FormaPagamento> tabela{
+        {QStringLiteral("credito"), QStringLiteral("Crédito")},
+        {QStringLiteral("dinheiro"), QStringLiteral("Dinheiro")},
+        {QStringLiteral("troca"), QStringLiteral("Troca")},
+    };
+    return tabela;
+}
+
+const QList<FormaPagamento> &restituicaoDoDetalheDeDevolucao() {
+    static const QList<FormaPagamento> tabela{
+        {QStringLiteral("dinheiro"), QStringLiteral("Dinheiro")},
+        {QStringLiteral("credito"), QStringLiteral("Crédito ao Cliente")},
+        {QStringLiteral("troca"), QStringLiteral("Troca por Produto")},
+    };
+    return tabela;
+}
+
+const QList<FormaPagamento> &restituicaoDaTrocaNoCaixa() {
+    static const QList<FormaPagamento> tabela{
+        {QStringLiteral("dinheiro"), QStringLiteral("Dinheiro")},
+        {QStringLiteral("credito"), QStringLiteral("Credito na loja")},
+        {QStringLiteral("troca"), QStringLiteral("Troca por produtos")},
     };
     return tabela;
 }

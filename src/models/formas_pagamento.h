@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // A payment method as one place names it: its code and its label there.
 struct FormaPagamento {
@@ -17,12 +18,14 @@ namespace FormasPagamento {
 
 // The label the table gives a code; none when the table does not hold it.
 std::optional<QString> rotuloEm(const QList<FormaPagamento> &tabela, const QString &codigo);
+// The label the table gives a code, or the code as it came when the table does not hold it.
+QString rotuloOuCodigo(const QList<FormaPagamento> &tabela, const QString &codigo);
+// The table as a choice lists it: (label, code) in the table's order.
+QList<std::pair<QString, QString>> rotulosECodigos(const QList<FormaPagamento> &tabela);
 
 // A sale's method in full ("Cartao Credito", "PIX"): the sales report, the sale receipt (in capitals) and
 // the conversion of a quote into a sale.
 const QList<FormaPagamento> &daVenda();
-// A sale's method in full, or the code as it came when the table does not hold it.
-QString rotuloDaVenda(const QString &codigo);
 // The checkout's payment buttons, short ("Credito", "Pix").
 const QList<FormaPagamento> &doCaixa();
 // The sales list and a sale's details, short ("Credito", "PIX").
@@ -43,5 +46,16 @@ const QList<FormaPagamento> &dasContas();
 const QList<FormaPagamento> &dasParcelas();
 // The payment pie's legend.
 const QList<FormaPagamento> &daPizza();
+// The methods a service order is finished with. The order stores and sends the label itself
+// ("Cartao Credito"), not the code.
+const QList<FormaPagamento> &daOrdemDeServico();
+
+// How a return gives the money back ("dinheiro", "credito", "troca"), one table per wording on screen.
+// The returns list and the new return's choice, in the order the choice offers them ("Crédito").
+const QList<FormaPagamento> &restituicaoDasDevolucoes();
+// A return's details, in full ("Crédito ao Cliente").
+const QList<FormaPagamento> &restituicaoDoDetalheDeDevolucao();
+// The checkout's exchange dialog, without accents ("Credito na loja").
+const QList<FormaPagamento> &restituicaoDaTrocaNoCaixa();
 
 } // namespace FormasPagamento

@@ -17,7 +17,7 @@ QJsonValue firstPresent(const QJsonObject &json, const QString &key, const QStri
 
 // The number zero (not the text "0") means the product has no wholesale rule.
 bool isAbsentOrNumberZero(const QJsonValue &value) {
-    return value.isUndefined() || value.isNull() || (value.isDouble() && value.toDouble() == 0.0);
+    return json::isAbsent(value) || (value.isDouble() && value.toDouble() == 0.0);
 }
 
 } // namespace
@@ -27,7 +27,7 @@ ComboItemInfo ComboItemInfo::fromJson(const QJsonObject &json) {
     c.produtoId = json::readInt(json, QStringLiteral("produto_id"));
     const QJsonValue descricao =
         firstPresent(json, QStringLiteral("produto_descricao"), QStringLiteral("descricao"));
-    c.descricao = descricao.isUndefined() || descricao.isNull() ? QString() : json::textOf(descricao);
+    c.descricao = json::isAbsent(descricao) ? QString() : json::textOf(descricao);
     c.quantidade = json::readDouble(json, QStringLiteral("quantidade"));
     c.precoVenda = json::parseDouble(
         firstPresent(json, QStringLiteral("produto_preco_venda"), QStringLiteral("preco_venda")));

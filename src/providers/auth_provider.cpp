@@ -99,7 +99,7 @@ QCoro::Task<> AuthProvider::logout() {
 QString AuthProvider::papelUsuario() const {
     if (!_usuario) return QStringLiteral("operador");
     const QJsonValue papel = _usuario->value(QStringLiteral("papel"));
-    if (papel.isNull() || papel.isUndefined()) return QStringLiteral("operador");
+    if (json::isAbsent(papel)) return QStringLiteral("operador");
     return papel.isString() ? papel.toString() : papel.toVariant().toString();
 }
 
@@ -110,7 +110,7 @@ double AuthProvider::maxDesconto() const {
 QString AuthProvider::nomeUsuario() const {
     if (!_usuario) return QStringLiteral("Operador");
     const QJsonValue nome = _usuario->value(QStringLiteral("nome"));
-    if (nome.isNull() || nome.isUndefined()) return QStringLiteral("Operador");
+    if (json::isAbsent(nome)) return QStringLiteral("Operador");
     return nome.isString() ? nome.toString() : nome.toVariant().toString();
 }
 

@@ -193,7 +193,7 @@ QCoro::Task<qsizetype> ConsignacoesProvider::_procurarCriacao(EnvioIncerto envio
             vistas.insert(id);
             novas = true;
             const QJsonValue criadoEm = row.value(QStringLiteral("criado_em"));
-            const bool semHora = criadoEm.isUndefined() || criadoEm.isNull();
+            const bool semHora = json::isAbsent(criadoEm);
             tempos.append(semHora ? std::nullopt : json::parseIso8601(json::textOf(criadoEm)));
             // Not held before the first try, and recorded at or after it (a row without a time: not held is
             // all that tells).

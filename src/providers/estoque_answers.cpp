@@ -12,7 +12,7 @@ QString textoOuVazio(const QJsonObject &json, const char *key) {
 
 NumeroEnviado numeroEnviado(const QJsonObject &json, const char *key) {
     const QJsonValue value = json.value(QLatin1String(key));
-    const bool ausente = value.isUndefined() || value.isNull();
+    const bool ausente = json::isAbsent(value);
     return {ausente ? std::nullopt : std::optional(json::textOf(value)), json::parseDouble(value),
             value.isDouble()};
 }

@@ -93,7 +93,7 @@ void PdvProvider::limparCarrinho() {
     _clienteNome.reset();
     _vendedorId.reset();
     _vendedorNome.reset();
-    _erro.reset();
+    _error.reset();
     _envio.esquecer();
     emit linesReset();
     emit changed();
@@ -154,7 +154,7 @@ void PdvProvider::importarOrcamento(std::optional<qint64> clienteId, std::option
         _clienteNome = std::move(clienteNome);
     }
     _ultimoProduto.reset();
-    _erro.reset();
+    _error.reset();
     emit linesReset();
     emit changed();
 }
@@ -180,20 +180,20 @@ QCoro::Task<QList<Produto>> PdvProvider::buscarProdutos(QString busca) {
         qCDebug(lcPdv).noquote() << QStringLiteral("[PDV] buscarProdutos ERRO: ") + texto;
         // A search outlives the checkout that asked for it when the screen closes while it runs.
         if (!self) co_return QList<Produto>{};
-        _erro = QStringLiteral("Erro ao buscar produtos: ") + texto;
+        _error = QStringLiteral("Erro ao buscar produtos: ") + texto;
         emit changed();
     }
     co_return QList<Produto>{};
 }
 
 QCoro::Task<std::optional<Produto>> PdvProvider::_buscarPorCodigo(QString url) {
-    _erro.reset();
+    _error.reset();
     QPointer self(this);
     try {
         const QJsonObject answer = co_await _api->get(url);
         co_return envelope::recordOrNull<Produto>(answer, QStringLiteral("produto"));
     } catch (const std::exception &e) {
-        if (self) _erro = failureText(e);
+        if (self) _error = failureText(e);
     }
     co_return std::nullopt;
 }
@@ -225,7 +225,7 @@ QCoro::Task<std::optional<LimiteCrediario>> PdvProvider::verificarLimiteCrediari
         const QJsonObject answer = co_await _api->get(ApiConfig::crediarioLimiteCliente(clienteId));
         co_return envelope::recordOrNull<LimiteCrediario>(answer, QStringLiteral("limite"));
     } catch (const std::exception &e) {
-        if (self) _erro = failureText(e);
+        if (self) _error = failureText(e);
     }
     co_return std::nullopt;
 }
@@ -280,13 +280,13 @@ VendaDraft PdvProvider::_documento(const QString &tipo) const {
 
 bool PdvProvider::_podeEnviar() const {
     // A document whose answer never came is looked for first: sent again blindly, it could be recorded twice.
-    return !_itens.isEmpty() && !_carregando && !_envio.pendente() && !_verificando;
+    return !_itens.isEmpty() && !_isLoading && !_envio.pendente() && !_verificando;
 }
 
 QCoro::Task<RegistroDocumento> PdvProvider::_registrar(VendaDraft documento) {
     const QJsonObject body = documento.toJson();
-    _carregando = true;
-    _erro.reset();
+    _isLoading = true;
+    _error.reset();
     emit changed();
     RegistroDocumento resultado;
     resultado.enviado = true;
@@ -301,8 +301,8 @@ QCoro::Task<RegistroDocumento> PdvProvider::_registrar(VendaDraft documento) {
         answer = co_await _api->post(ApiConfig::vendas(), body);
     } catch (const std::exception &e) {
         if (!self) co_return resultado;
-        _erro = failureText(e);
-        _carregando = false;
+        _error = failureText(e);
+        _isLoading = false;
         resultado.incerto = _envio.falhou(e) == Desfecho::Incerto;
         emit changed();
         co_return resultado;
@@ -313,7 +313,7 @@ QCoro::Task<RegistroDocumento> PdvProvider::_registrar(VendaDraft documento) {
     if (const std::optional<QJsonObject> documento = envelope::objectIfAny(answer))
         resultado.documento = VendaDocumento::fromJson(*documento);
     if (!self) co_return resultado;
-    _carregando = false;
+    _isLoading = false;
     limparCarrinho();
     co_return resultado;
 }
@@ -321,13 +321,13 @@ QCoro::Task<RegistroDocumento> PdvProvider::_registrar(VendaDraft documento) {
 QCoro::Task<Verificacao> PdvProvider::verificarEnvioIncerto() {
     if (!_envio.pendente() || _verificando) co_return Verificacao{};
     _verificando = true;
-    _erro.reset();
+    _error.reset();
     emit changed();
     QPointer self(this);
     std::optional<QJsonObject> achado;
     const ResultadoVerificacao resultado = co_await envio_incerto::verificar(
         this, _envio, [this, &achado](EnvioIncerto envio) { return _procurar(std::move(envio), &achado); },
-        [this](const std::exception &e) { _erro = failureText(e); });
+        [this](const std::exception &e) { _error = failureText(e); });
     if (!self) co_return Verificacao{};
     _verificando = false;
     Verificacao verificacao{resultado};

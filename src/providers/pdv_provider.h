@@ -56,8 +56,8 @@ public:
     double desconto() const { return _desconto; }
     bool descontoPercentual() const { return _descontoPercentual; }
     const std::optional<Produto> &ultimoProduto() const { return _ultimoProduto; }
-    const std::optional<QString> &erro() const { return _erro; }
-    bool carregando() const { return _carregando; }
+    const std::optional<QString> &error() const { return _error; }
+    bool isLoading() const { return _isLoading; }
     const std::optional<Emitente> &emitente() const { return _emitente; }
     const std::optional<qint64> &clienteId() const { return _clienteId; }
     const std::optional<QString> &clienteNome() const { return _clienteNome; }
@@ -96,14 +96,14 @@ public:
     void limparVendedor();
 
     // --- Server calls
-    // Active products whose text matches; an empty list on failure, with the failure in erro().
+    // Active products whose text matches; an empty list on failure, with the failure in error().
     QCoro::Task<QList<Produto>> buscarProdutos(QString busca);
-    // None when not found or on failure (the failure's text in erro(), without notifying).
+    // None when not found or on failure (the failure's text in error(), without notifying).
     QCoro::Task<std::optional<Produto>> buscarProdutoPorBarcode(QString codigo);
     QCoro::Task<std::optional<Produto>> buscarProdutoPorCodigoInterno(QString codigo);
     // A failure keeps the record held before.
     QCoro::Task<> carregarEmitente();
-    // The customer's credit position; none on failure (its text in erro()).
+    // The customer's credit position; none on failure (its text in error()).
     QCoro::Task<std::optional<LimiteCrediario>> verificarLimiteCrediario(qint64 clienteId);
 
     // Records the cart as a sale on a register, with its payment entries; the cash received travels only
@@ -118,7 +118,7 @@ public:
     // its register's), recorded at or after its first try with its total, items and payments. Found once:
     // it was recorded (the answer's `venda` is the document as the server keeps it); the cart is emptied as
     // after a success. Not found: it may be sent again. More than one alike (Ambiguo) or a failed search
-    // leave it unknown, the failure's text in erro().
+    // leave it unknown, the failure's text in error().
     QCoro::Task<Verificacao> verificarEnvioIncerto();
     // The cashier chose to send again a document that more than one record of the server looks like: it is
     // no longer held back (its first try's time is kept).
@@ -170,8 +170,8 @@ private:
     double _desconto = 0.0;
     bool _descontoPercentual = false;
     std::optional<Produto> _ultimoProduto;
-    std::optional<QString> _erro;
-    bool _carregando = false;
+    std::optional<QString> _error;
+    bool _isLoading = false;
     std::optional<Emitente> _emitente;
     std::optional<qint64> _clienteId;
     std::optional<QString> _clienteNome;

@@ -109,7 +109,7 @@ ProdutoCsv::Leitura ProdutoCsv::ler(const QByteArray &bytes) {
 }
 
 QString ProdutoCsv::textoDaPrevia(const QJsonValue &valor) {
-    if (valor.isUndefined() || valor.isNull()) return {};
+    if (json::isAbsent(valor)) return {};
     if (valor.isDouble()) {
         const double d = valor.toDouble();
         QString texto = QString::number(d, 'f', QLocale::FloatingPointShortest);

@@ -48,7 +48,7 @@ QString dataVenda(const QString &criadoEm) {
 
 // A sale's method in full and in capitals; an unknown code in capitals.
 QString pagLabel(const QString &code) {
-    return FormasPagamento::rotuloDaVenda(code).toUpper();
+    return FormasPagamento::rotuloOuCodigo(FormasPagamento::daVenda(), code).toUpper();
 }
 
 // The issuer's lines under the title: name, address, CNPJ, telephone; only those that have text.

@@ -3,6 +3,7 @@
 #include "helpers/cents.h"
 #include "helpers/format_exception.h"
 #include "helpers/formatting.h"
+#include "helpers/list_texts.h"
 #include "models/formas_pagamento.h"
 #include "services/pdf/pdf_document.h"
 
@@ -376,8 +377,8 @@ QByteArray ReportPdfService::buildVendasReport(const VendasReport &report, const
     if (!report.vendasPorFormaPagamento.isEmpty()) {
         QList<QStringList> rows;
         for (const VendaPorForma &v : report.vendasPorFormaPagamento)
-            rows << QStringList{FormasPagamento::rotuloDaVenda(v.formaPagamento), v.quantidade,
-                                formatMoney(v.total)};
+            rows << QStringList{FormasPagamento::rotuloOuCodigo(FormasPagamento::daVenda(), v.formaPagamento),
+                                v.quantidade, formatMoney(v.total)};
         doc.add(_sectionTitle(QStringLiteral("Vendas por Forma de Pagamento"))).add(spacer(6));
         doc.add(table({natural(QStringLiteral("Forma de Pagamento")), natural(QStringLiteral("Quantidade")),
                        natural(QStringLiteral("Total"))},
@@ -387,7 +388,7 @@ QByteArray ReportPdfService::buildVendasReport(const VendasReport &report, const
     if (!report.receitaPorCategoria.isEmpty()) {
         QList<QStringList> rows;
         for (const ReceitaCategoria &r : report.receitaPorCategoria)
-            rows << QStringList{r.categoria.value_or(QStringLiteral("-")), formatMoney(r.total)};
+            rows << QStringList{textOrDashIfAbsent(r.categoria), formatMoney(r.total)};
         doc.add(_sectionTitle(QStringLiteral("Receita por Categoria"))).add(spacer(6));
         doc.add(table({natural(QStringLiteral("Categoria")), natural(QStringLiteral("Total"))}, rows,
                       _tableStyle(false)));
@@ -402,8 +403,8 @@ QByteArray ReportPdfService::buildVendasReport(const VendasReport &report, const
     QList<QStringList> rows;
     rows.reserve(report.vendas.size());
     for (const Venda &v : report.vendas)
-        rows << QStringList{v.numero, v.status, v.formaPagamento.value_or(QStringLiteral("-")),
-                            formatMoney(v.total), formatServerDateTimeOrText(v.criadoEm)};
+        rows << QStringList{v.numero, v.status, textOrDashIfAbsent(v.formaPagamento), formatMoney(v.total),
+                            formatServerDateTimeOrText(v.criadoEm)};
     doc.add(table({relativa(QStringLiteral("Numero"), 1.2), relativa(QStringLiteral("Status"), 1.2),
                    relativa(QStringLiteral("Forma Pgto"), 1.5), relativa(QStringLiteral("Total"), 1.5),
                    relativa(QStringLiteral("Data"), 2.0)},
@@ -417,8 +418,8 @@ QByteArray ReportPdfService::buildProdutosReport(const ProdutosReport &report, c
         QList<QStringList> rows;
         rows.reserve(report.produtos.size());
         for (const Produto &p : report.produtos)
-            rows << QStringList{p.descricao, p.categoriaNome.value_or(QStringLiteral("-")),
-                                formatMoney(p.precoVenda), textoDoNumero(p.estoqueAtual)};
+            rows << QStringList{p.descricao, textOrDashIfAbsent(p.categoriaNome), formatMoney(p.precoVenda),
+                                textoDoNumero(p.estoqueAtual)};
         doc.add(_sectionTitle(report.titulo)).add(spacer(6));
         doc.add(table({relativa(QStringLiteral("Produto"), 3), relativa(QStringLiteral("Categoria"), 1.5),
                        relativa(QStringLiteral("Preco Venda"), 1.5), relativa(QStringLiteral("Estoque"), 1)},

@@ -125,6 +125,34 @@ public:
         std::function<void(const QString &)> escolher;
         std::function<QString()> atual;
     };
+    // Chips standing for typed values (compared with ==), so that no filter is written into a text and read
+    // back: each chip's own value is its position in the list.
+    template <typename V> struct ChipDe {
+        QString rotulo;
+        V valor;
+        std::function<QColor()> cor; // the accent when none
+    };
+    template <typename V>
+    static Chips chipsDe(QString rotulo, const QList<ChipDe<V>> &lista,
+                         std::function<void(const V &)> escolher, std::function<V()> atual) {
+        Chips chips{.rotulo = std::move(rotulo), .lista = {}, .escolher = {}, .atual = {}};
+        QList<V> valores;
+        for (qsizetype i = 0; i < lista.size(); ++i) {
+            chips.lista.append({lista.at(i).rotulo, QString::number(i), lista.at(i).cor});
+            valores.append(lista.at(i).valor);
+        }
+        chips.escolher = [valores, escolher = std::move(escolher)](const QString &posicao) {
+            bool ok = false;
+            const qsizetype i = posicao.toLongLong(&ok);
+            if (ok && i >= 0 && i < valores.size()) escolher(valores.at(i));
+        };
+        // A value without a chip selects none.
+        chips.atual = [valores, atual = std::move(atual)] {
+            const qsizetype i = valores.indexOf(atual());
+            return i < 0 ? QString() : QString::number(i);
+        };
+        return chips;
+    }
 
     // A tab of a screen of tabs: each has a body of its own (spinner, failure, nothing to list, its list)
     // over the same provider, and choosing one loads the list (`Fonte::carregar` loads the tab on screen).

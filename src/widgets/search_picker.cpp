@@ -118,7 +118,7 @@ SearchPicker::SearchPicker(SearchPickerState *modelo, PickList::Conteudo conteud
         coluna->addWidget(_spinner, 0, Qt::AlignHCenter);
     }
 
-    _lista = new PickList(_modelo->linhas(), std::move(conteudo), this);
+    _lista = new PickList(_modelo->rows(), std::move(conteudo), this);
     connect(_lista, &PickList::escolhida, this, &SearchPicker::escolhida);
     if (!_aparencia.vazio.isEmpty() || _aparencia.carregando == Carregando::Pagina || falhaNaPagina) {
         _corpo = new ListBody(this, _aparencia.diametro);
@@ -158,7 +158,7 @@ QWidget *SearchPicker::corpo() const {
 
 void SearchPicker::_mostrar() {
     const bool carregando = _modelo->isLoading();
-    const bool vazia = _modelo->linhas()->rowCount() == 0;
+    const bool vazia = _modelo->rows()->rowCount() == 0;
     if (_spinner) _spinner->setVisible(carregando);
     if (_erro) {
         _erro->setText(_modelo->error().value_or(QString()));

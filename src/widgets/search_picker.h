@@ -47,7 +47,8 @@ public:
     const QString &termo() const { return _termo; }
     bool isLoading() const { return _isLoading; }
     const std::optional<QString> &error() const { return _error; }
-    virtual QAbstractItemModel *linhas() const = 0;
+    // The rows found (the typed model's RecordTableModel).
+    virtual QAbstractItemModel *rows() const = 0;
 
     // The query a text makes, and whether it is long enough to be sent.
     QString termoDe(const QString &texto) const;
@@ -108,9 +109,8 @@ public:
         , _busca(std::move(busca))
         , _rows(new RecordTableModel<T>({{.header = QString(), .text = std::move(nome)}}, this)) {}
 
-    RecordTableModel<T> &rows() const { return *_rows; }
+    RecordTableModel<T> *rows() const override { return _rows; }
     const T &record(int index) const { return _rows->record(index); }
-    QAbstractItemModel *linhas() const override { return _rows; }
 
     // Rows known without a search (a first page already loaded).
     void setRows(QList<T> rows) {

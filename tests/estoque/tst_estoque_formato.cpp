@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "helpers/format_exception.h"
+#include "helpers/formatting.h"
 #include "models/estoque.h"
 #include "screens/estoque/estoque_formato.h"
 #include "test_main.h"
@@ -229,8 +230,9 @@ private slots:
     void dates() {
         QFETCH(QString, json);
         QFETCH(QString, text);
-        QCOMPARE(EstoqueFormato::dataHora(MovimentoEstoque::fromJson(rowWith("criado_em", json)).criadoEm),
-                 text);
+        QCOMPARE(
+            formatDateTimeAsWrittenOrText(MovimentoEstoque::fromJson(rowWith("criado_em", json)).criadoEm),
+            text);
     }
 
     void stockInOrOut_data() {

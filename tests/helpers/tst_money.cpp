@@ -196,6 +196,59 @@ private slots:
         QCOMPARE(formatDateTime(QDateTime(QDate(2024, 5, 9), QTime(22, 0), Qt::UTC)),
                  QStringLiteral("09/05/2024 22:00"));
     }
+
+    // A date of the server, shown as written (the clock in the text) or as the instant it names (a zoned
+    // text in UTC); what is shown when there is none or it is no date differs from screen to screen.
+    void serverDates_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("comoEscrita"); // formatDateTimeAsWrittenOrText
+        QTest::addColumn<QString>("comoEscritaOuTraco");
+        QTest::addColumn<QString>("instante"); // formatServerDateTimeOrText with "-" for empty
+        QTest::newRow("no zone") << "2024-03-05T14:07:09"
+                                 << "05/03/2024 14:07"
+                                 << "05/03/2024 14:07"
+                                 << "05/03/2024 14:07";
+        QTest::newRow("a zone: written, or in UTC") << "2024-03-05 14:07:09-03:00"
+                                                    << "05/03/2024 14:07"
+                                                    << "05/03/2024 14:07"
+                                                    << "05/03/2024 17:07";
+        QTest::newRow("UTC past midnight") << "2024-03-05T23:30:00.123-03:00"
+                                           << "05/03/2024 23:30"
+                                           << "05/03/2024 23:30"
+                                           << "06/03/2024 02:30";
+        QTest::newRow("seconds are not shown") << "2024-03-05T14:07:59Z"
+                                               << "05/03/2024 14:07"
+                                               << "05/03/2024 14:07"
+                                               << "05/03/2024 14:07";
+        QTest::newRow("date alone") << "2024-03-05"
+                                    << "05/03/2024 00:00"
+                                    << "05/03/2024 00:00"
+                                    << "05/03/2024 00:00";
+        QTest::newRow("not a date") << "ontem"
+                                    << "ontem"
+                                    << "-"
+                                    << "ontem";
+        QTest::newRow("impossible date") << "2024-02-30T10:00:00"
+                                         << "2024-02-30T10:00:00"
+                                         << "-"
+                                         << "2024-02-30T10:00:00";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "-"
+                               << "-";
+    }
+
+    void serverDates() {
+        QFETCH(QString, texto);
+        QTEST(formatDateTimeAsWrittenOrText(texto), "comoEscrita");
+        QTEST(formatDateTimeAsWrittenOrDash(texto), "comoEscritaOuTraco");
+        QTEST(formatServerDateTimeOrText(texto, QStringLiteral("-")), "instante");
+        // Without its text for empty, an empty text stays empty.
+        QCOMPARE(formatServerDateTimeOrText(texto),
+                 texto.isEmpty() ? QString() : formatServerDateTimeOrText(texto, QStringLiteral("-")));
+    }
+
+    void noServerDate() { QCOMPARE(formatDateTimeAsWrittenOrDash(std::nullopt), QStringLiteral("-")); }
 };
 
 TAREVO_TEST_MAIN(TstMoney)

@@ -27,6 +27,10 @@ const QHash<QString, Tabela> &tabelas() {
         {QStringLiteral("dasContas"), &dasContas},
         {QStringLiteral("dasParcelas"), &dasParcelas},
         {QStringLiteral("daPizza"), &daPizza},
+        {QStringLiteral("daOrdemDeServico"), &daOrdemDeServico},
+        {QStringLiteral("restituicaoDasDevolucoes"), &restituicaoDasDevolucoes},
+        {QStringLiteral("restituicaoDoDetalheDeDevolucao"), &restituicaoDoDetalheDeDevolucao},
+        {QStringLiteral("restituicaoDaTrocaNoCaixa"), &restituicaoDaTrocaNoCaixa},
     };
     return todas;
 }
@@ -108,6 +112,24 @@ private slots:
                                                    {"crediario", "Crediario"},
                                                    {"cheque", "Cheque"},
                                                    {"boleto", "Boleto"}};
+        QTest::newRow("the finishing of a service order") << "daOrdemDeServico"
+                                                          << Formas{{"dinheiro", "Dinheiro"},
+                                                                    {"cartao_credito", "Cartao Credito"},
+                                                                    {"cartao_debito", "Cartao Debito"},
+                                                                    {"pix", "PIX"},
+                                                                    {"boleto", "Boleto"},
+                                                                    {"transferencia", "Transferencia"}};
+        QTest::newRow("the refund in the returns list and the new return")
+            << "restituicaoDasDevolucoes"
+            << Formas{{"credito", "Crédito"}, {"dinheiro", "Dinheiro"}, {"troca", "Troca"}};
+        QTest::newRow("the refund in a return's details") << "restituicaoDoDetalheDeDevolucao"
+                                                          << Formas{{"dinheiro", "Dinheiro"},
+                                                                    {"credito", "Crédito ao Cliente"},
+                                                                    {"troca", "Troca por Produto"}};
+        QTest::newRow("the refund in the checkout's exchange")
+            << "restituicaoDaTrocaNoCaixa"
+            << Formas{
+                   {"dinheiro", "Dinheiro"}, {"credito", "Credito na loja"}, {"troca", "Troca por produtos"}};
     }
 
     void everyTableCodeByCode() {
@@ -119,15 +141,23 @@ private slots:
         for (const FormaPagamento &forma : lista)
             lidas.append({forma.codigo, forma.rotulo});
         QCOMPARE(lidas, formas);
-        for (const auto &[codigo, rotulo] : formas)
+        QList<std::pair<QString, QString>> opcoes;
+        for (const auto &[codigo, rotulo] : formas) {
             QCOMPARE(FormasPagamento::rotuloEm(lista, codigo), std::optional<QString>(rotulo));
+            QCOMPARE(FormasPagamento::rotuloOuCodigo(lista, codigo), rotulo);
+            opcoes.append({rotulo, codigo});
+        }
+        // A choice offers the labels in the table's order, each carrying its code.
+        QCOMPARE(FormasPagamento::rotulosECodigos(lista), opcoes);
         // Codes match exactly; whatever a place shows for another code is its own.
         QCOMPARE(FormasPagamento::rotuloEm(lista, formas.first().first.toUpper()), std::nullopt);
         QCOMPARE(FormasPagamento::rotuloEm(lista, QStringLiteral("vale_refeicao")), std::nullopt);
         QCOMPARE(FormasPagamento::rotuloEm(lista, QString()), std::nullopt);
+        QCOMPARE(FormasPagamento::rotuloOuCodigo(lista, QStringLiteral("vale_refeicao")),
+                 QStringLiteral("vale_refeicao"));
     }
 
-    // A sale's method the table does not hold shows as it came.
+    // A method the table does not hold shows as it came, letter for letter.
     void aSalesUnknownMethodShowsAsItCame_data() {
         QTest::addColumn<QString>("codigo");
         QTest::addColumn<QString>("rotulo");
@@ -144,7 +174,7 @@ private slots:
     void aSalesUnknownMethodShowsAsItCame() {
         QFETCH(QString, codigo);
         QFETCH(QString, rotulo);
-        QCOMPARE(FormasPagamento::rotuloDaVenda(codigo), rotulo);
+        QCOMPARE(FormasPagamento::rotuloOuCodigo(FormasPagamento::daVenda(), codigo), rotulo);
     }
 };
 

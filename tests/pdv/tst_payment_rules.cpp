@@ -1,3 +1,4 @@
+#include "models/formas_pagamento.h"
 #include "pdv_metatypes.h"
 #include "screens/pdv/payment_rules.h"
 #include "test_main.h"
@@ -41,12 +42,12 @@ private slots:
 };
 
 void TestPaymentRules::labels() {
-    QCOMPARE(_formaLabel("dinheiro"), "Dinheiro");
-    QCOMPARE(_formaLabel("cartao_credito"), "Credito");
-    QCOMPARE(_formaLabel("cartao_debito"), "Debito");
-    QCOMPARE(_formaLabel("pix"), "Pix");
-    QCOMPARE(_formaLabel("crediario"), "Crediario");
-    QCOMPARE(_formaLabel("boleto"), "boleto");
+    QCOMPARE(FormasPagamento::rotuloOuCodigo(FormasPagamento::doCaixa(), "dinheiro"), "Dinheiro");
+    QCOMPARE(FormasPagamento::rotuloOuCodigo(FormasPagamento::doCaixa(), "cartao_credito"), "Credito");
+    QCOMPARE(FormasPagamento::rotuloOuCodigo(FormasPagamento::doCaixa(), "cartao_debito"), "Debito");
+    QCOMPARE(FormasPagamento::rotuloOuCodigo(FormasPagamento::doCaixa(), "pix"), "Pix");
+    QCOMPARE(FormasPagamento::rotuloOuCodigo(FormasPagamento::doCaixa(), "crediario"), "Crediario");
+    QCOMPARE(FormasPagamento::rotuloOuCodigo(FormasPagamento::doCaixa(), "boleto"), "boleto");
 }
 
 void TestPaymentRules::newEntry_data() {

@@ -175,7 +175,7 @@ private slots:
         QVERIFY(resultados > 1);
         // The failed "78" arrives (the provider says so) and changes nothing the panel shows.
         QTRY_VERIFY(changed.count() > 0);
-        QCOMPARE(f->pdv().erro(),
+        QCOMPARE(f->pdv().error(),
                  std::optional<QString>(QStringLiteral("Erro ao buscar produtos: Lento demais")));
         QVERIFY(panel->resultadosVisiveis());
         QCOMPARE(panel->resultados().size(), resultados);
@@ -351,7 +351,7 @@ private slots:
         f->pdv().adicionarProduto(f->produto(3));
         f->server().overrideRoute("POST", "/api/vendas", DevOverride::delayed(200));
         auto gravando = f->pdv().salvarOrcamento();
-        QVERIFY(f->pdv().carregando());
+        QVERIFY(f->pdv().isLoading());
         for (const char *nome : {"Finalizar", "Salvar Orcamento", "Cancelar", "Informar Cliente"})
             QVERIFY2(!buttonNamed(panel.get(), nome)->isEnabled(), nome);
         awaitTask(std::move(gravando));

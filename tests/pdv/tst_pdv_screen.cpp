@@ -230,7 +230,7 @@ private slots:
         auto *pergunta = dialogo<ConfirmDialog>();
         QVERIFY(pergunta);
         pergunta->botaoConfirmar()->click();
-        QTRY_VERIFY(f->pdv().carregando());
+        QTRY_VERIFY(f->pdv().isLoading());
         QTRY_VERIFY(!dialogo<QDialog>());
         tecla(Qt::Key_F7);
         tecla(Qt::Key_F9);

@@ -327,7 +327,7 @@ private slots:
         server().overrideRoute(GET, "/api/produtos", DevOverride::json(500, {{"error", "Banco fora"}}));
         QSignalSpy changed(pdv.get(), &PdvProvider::changed);
         QVERIFY(awaitTask(pdv->buscarProdutos(QStringLiteral("arroz"))).isEmpty());
-        QCOMPARE(pdv->erro(), std::optional<QString>(QStringLiteral("Erro ao buscar produtos: Banco fora")));
+        QCOMPARE(pdv->error(), std::optional<QString>(QStringLiteral("Erro ao buscar produtos: Banco fora")));
         QCOMPARE(changed.count(), 1);
     }
 
@@ -351,12 +351,12 @@ private slots:
         pdv->adicionarProduto(produto(1, "un", 1));
         server().overrideRoute(GET, "/api/produtos", DevOverride::json(500, {{"error", "x"}}));
         awaitTask(pdv->buscarProdutos(QStringLiteral("xx")));
-        QVERIFY(pdv->erro()); // an older failure, cleared by the look-up
+        QVERIFY(pdv->error()); // an older failure, cleared by the look-up
         QSignalSpy changed(pdv.get(), &PdvProvider::changed);
         const std::optional<Produto> achado = awaitTask(interno ? pdv->buscarProdutoPorCodigoInterno(codigo)
                                                                 : pdv->buscarProdutoPorBarcode(codigo));
         QCOMPARE(achado ? achado->id : 0, id);
-        QCOMPARE(pdv->erro().value_or(QString()), erro);
+        QCOMPARE(pdv->error().value_or(QString()), erro);
         QCOMPARE(changed.count(), 0);
         QCOMPARE(pdv->quantidadeLinhas(), 1); // a look-up changes nothing in the cart
     }
@@ -370,7 +370,7 @@ private slots:
         awaitTask(pdv->carregarEmitente());
         QCOMPARE(pdv->emitente(), std::optional<Emitente>(antes));
         QCOMPARE(changed.count(), 0);
-        QVERIFY(!pdv->erro());
+        QVERIFY(!pdv->error());
     }
 
     void limiteDeCrediario() {
@@ -379,7 +379,7 @@ private slots:
         QCOMPARE(limite->limiteCredito, 500.0);
         QCOMPARE(limite->limiteDisponivel, 500.0);
         QVERIFY(!awaitTask(pdv->verificarLimiteCrediario(999)));
-        QCOMPARE(pdv->erro(), std::optional<QString>(QStringLiteral("Cliente nao encontrado")));
+        QCOMPARE(pdv->error(), std::optional<QString>(QStringLiteral("Cliente nao encontrado")));
     }
 
     // ------------------------------------------------------------ documents
@@ -415,7 +415,7 @@ private slots:
         // Recorded: the whole sale is reset.
         QVERIFY(pdv->isEmpty());
         QCOMPARE(pdv->desconto(), 0.0);
-        QVERIFY(!pdv->carregando());
+        QVERIFY(!pdv->isLoading());
     }
 
     void vendaComClienteVendedorTrocoEParcelas() {
@@ -467,8 +467,8 @@ private slots:
         const RegistroDocumento r = awaitTask(pdv->finalizarVenda(1, {pagamento("pix", 26.9)}));
         QVERIFY(!r.registrado);
         QVERIFY(r.enviado);
-        QCOMPARE(pdv->erro(), std::optional<QString>(QStringLiteral("Caixa esta fechado")));
-        QVERIFY(!pdv->carregando());
+        QCOMPARE(pdv->error(), std::optional<QString>(QStringLiteral("Caixa esta fechado")));
+        QVERIFY(!pdv->isLoading());
         QCOMPARE(pdv->quantidadeLinhas(), 1);
         QCOMPARE(pdv->clienteId(), std::optional<qint64>(1));
         QCOMPARE(pdv->desconto(), 1.0);
@@ -497,13 +497,13 @@ private slots:
         const RegistroDocumento venda = awaitTask(pdv->finalizarVenda(3, {pagamento("pix", 27.9)}));
         QVERIFY(venda.registrado);
         QTEST(venda.documento.has_value(), "comDocumento");
-        QVERIFY(!pdv->erro());
+        QVERIFY(!pdv->error());
         QVERIFY(pdv->isEmpty());
 
         pdv->adicionarProduto(produto(1, "un", 27.9), 1);
         const RegistroDocumento orcamento = awaitTask(pdv->salvarOrcamento());
         QVERIFY(orcamento.registrado);
-        QVERIFY(!pdv->erro());
+        QVERIFY(!pdv->error());
         QVERIFY(pdv->isEmpty());
     }
 
@@ -511,7 +511,7 @@ private slots:
         server().overrideRoute(POST, kVendas, DevOverride::delayed(150));
         pdv->adicionarProduto(produto(1, "un", 27.9), 1);
         auto primeira = pdv->finalizarVenda(3, {pagamento("pix", 27.9)});
-        QVERIFY(pdv->carregando());
+        QVERIFY(pdv->isLoading());
         const RegistroDocumento segunda = awaitTask(pdv->finalizarVenda(3, {pagamento("pix", 27.9)}));
         const RegistroDocumento orcamento = awaitTask(pdv->salvarOrcamento());
         QVERIFY(!segunda.enviado && !segunda.registrado);
@@ -551,7 +551,7 @@ private slots:
         QVERIFY(!r.registrado);
         QVERIFY(r.incerto);
         QVERIFY(pdv->envioIncerto());
-        QVERIFY(!pdv->carregando());
+        QVERIFY(!pdv->isLoading());
         QCOMPARE(pdv->quantidadeLinhas(), 2); // the cart stays
         // Nothing goes out again blindly, neither the sale nor a quote.
         QVERIFY(!awaitTask(pdv->finalizarVenda(3, pagamentos, 50.0)).enviado);
@@ -652,7 +652,7 @@ private slots:
         server().overrideRoute(GET, kVendas, DevOverride::json(500, {{"error", "Banco indisponivel"}}));
         QCOMPARE(awaitTask(pdv->verificarEnvioIncerto()).resultado, Verificacao::Resultado::Falhou);
         QVERIFY(pdv->envioIncerto());
-        QCOMPARE(pdv->erro(), std::optional<QString>(QStringLiteral("Banco indisponivel")));
+        QCOMPARE(pdv->error(), std::optional<QString>(QStringLiteral("Banco indisponivel")));
         QVERIFY(!awaitTask(pdv->finalizarVenda(3, {pagamento("pix", 27.9)})).enviado);
         // Emptying the cart settles it: the cashier chose to give up on it.
         pdv->limparCarrinho();

@@ -391,9 +391,10 @@ private slots:
     void methodLabels() {
         QStringList rotulos;
         for (const QString &codigo : ConverterOrcamentoDialog::formas)
-            rotulos << FormasPagamento::rotuloDaVenda(codigo);
+            rotulos << FormasPagamento::rotuloOuCodigo(FormasPagamento::daVenda(), codigo);
         QCOMPARE(rotulos, (QStringList{"Dinheiro", "PIX", "Cartao Credito", "Cartao Debito", "Crediario"}));
-        QCOMPARE(FormasPagamento::rotuloDaVenda("boleto"), QStringLiteral("boleto"));
+        QCOMPARE(FormasPagamento::rotuloOuCodigo(FormasPagamento::daVenda(), "boleto"),
+                 QStringLiteral("boleto"));
     }
 };
 

@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "helpers/formatting.h"
 #include "providers/configuracoes_provider.h"
 #include "screens/vendas/recibo_dialog.h"
 #include "screens/vendas/venda_detalhe_dialog.h"
@@ -231,9 +232,10 @@ private slots:
         QCOMPARE(VendasFormato::statusBadge("Cancelada").cor, AppTheme::danger());
         QCOMPARE(VendasFormato::statusBadge("em_aberto").texto, QStringLiteral("em_aberto"));
         QCOMPARE(VendasFormato::statusBadge("em_aberto").cor, AppTheme::textMuted());
-        QCOMPARE(VendasFormato::dataHora("sem data"), QStringLiteral("sem data"));
-        QCOMPARE(VendasFormato::dataHora(""), QString());
-        QCOMPARE(VendasFormato::dataHora("2024-03-05 14:07:09-03:00"), QStringLiteral("05/03/2024 14:07"));
+        QCOMPARE(formatDateTimeAsWrittenOrText("sem data"), QStringLiteral("sem data"));
+        QCOMPARE(formatDateTimeAsWrittenOrText(""), QString());
+        QCOMPARE(formatDateTimeAsWrittenOrText("2024-03-05 14:07:09-03:00"),
+                 QStringLiteral("05/03/2024 14:07"));
     }
 
     // Beside the 280-wide menu of a 1024-wide window, with a page of sales and its scroll bar, every

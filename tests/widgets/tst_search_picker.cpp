@@ -90,7 +90,7 @@ class TestSearchPicker : public QObject {
         modelo = new SearchPickerModel<Pessoa>([](const Pessoa &p) { return p.nome; },
                                                [b](QString termo) { return b->buscar(std::move(termo)); },
                                                std::move(regras));
-        watchModel(modelo->linhas());
+        watchModel(modelo->rows());
         picker = new SearchPicker(
             modelo,
             [](QHBoxLayout *linha, const Pessoa &p) { PickList::preencher(linha, {.titulo = p.nome}); },
@@ -102,7 +102,7 @@ class TestSearchPicker : public QObject {
 
     QStringList nomes() const {
         QStringList out;
-        for (const Pessoa &p : modelo->rows().rows())
+        for (const Pessoa &p : modelo->rows()->rows())
             out << p.nome;
         return out;
     }

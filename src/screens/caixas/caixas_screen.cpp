@@ -2,6 +2,7 @@
 
 #include "context/app_context.h"
 #include "helpers/formatting.h"
+#include "helpers/list_texts.h"
 #include "providers/caixas_provider.h"
 #include "providers/configuracoes_provider.h"
 #include "screens/caixas/caixa_dialogs.h"
@@ -128,8 +129,8 @@ CaixasScreen::CaixasScreen(AppContext &context, QWidget *parent)
              .foreground = cor,
              .width = ColumnWidth::fit()},
             {.header = QStringLiteral("Descricao"),
-             .text = [](const CaixaMovimento &m) { return m.descricao.value_or(QStringLiteral("-")); },
-             .toolTip = [](const CaixaMovimento &m) { return m.descricao.value_or(QStringLiteral("-")); },
+             .text = [](const CaixaMovimento &m) { return textOrDashIfAbsent(m.descricao); },
+             .toolTip = [](const CaixaMovimento &m) { return textOrDashIfAbsent(m.descricao); },
              .width = ColumnWidth::stretch(120)},
             {.header = QStringLiteral("Valor"),
              .text = [](const CaixaMovimento &m) { return formatMoney(std::abs(m.valor)); },

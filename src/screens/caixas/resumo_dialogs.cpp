@@ -2,6 +2,7 @@
 
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
+#include "helpers/list_texts.h"
 #include "providers/caixas_provider.h"
 #include "theme/app_theme.h"
 #include "widgets/icons.h"
@@ -111,7 +112,7 @@ HistoricoFechamentosDialog::HistoricoFechamentosDialog(CaixasProvider &provider,
                  },
              .width = ColumnWidth::value(96)},
             {.header = QStringLiteral("Operador"),
-             .text = [](const Registro &f) { return f.nomeUsuario.value_or(QStringLiteral("-")); },
+             .text = [](const Registro &f) { return textOrDashIfAbsent(f.nomeUsuario); },
              .width = ColumnWidth::stretch(96, 160)},
             {.header = QStringLiteral("Esperado"),
              .text = [](const Registro &f) { return formatMoney(f.saldoEsperado); },

@@ -4,6 +4,7 @@
 #include "helpers/cents.h"
 #include "helpers/formatting.h"
 #include "helpers/json_readers.h"
+#include "helpers/list_texts.h"
 #include "helpers/utf8_file.h"
 #include "models/formas_pagamento.h"
 #include "providers/compras_provider.h"
@@ -28,11 +29,6 @@ QString nomeDoFornecedor(const Compra &c) {
 }
 
 } // namespace
-
-QString ComprasScreen::rotuloFormaPagamento(const std::optional<QString> &codigo) {
-    if (!codigo) return QStringLiteral("-");
-    return FormasPagamento::rotuloEm(FormasPagamento::daListaDeCompras(), *codigo).value_or(*codigo);
-}
 
 QString ComprasScreen::chaveDaLista(const std::optional<QString> &chave) {
     if (!chave) return QStringLiteral("-");
@@ -81,7 +77,11 @@ ComprasScreen::ComprasScreen(AppContext &context, ComprasProvider &provider, QWi
                   .toolTip = nomeDoFornecedor,
                   .width = ColumnWidth::stretch(120, 200)},
                  {.header = QStringLiteral("Forma Pgto"),
-                  .text = [](const Compra &c) { return rotuloFormaPagamento(c.formaPagamento); },
+                  .text =
+                      [](const Compra &c) {
+                          return FormasPagamento::rotuloOuCodigo(FormasPagamento::daListaDeCompras(),
+                                                                 textOrDashIfAbsent(c.formaPagamento));
+                      },
                   .width = ColumnWidth::givesWay(56, 140)},
                  {.header = QStringLiteral("Valor Bruto"),
                   .text = [](const Compra &c) { return formatMoney(c.valorBruto); },

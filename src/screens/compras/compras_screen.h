@@ -23,8 +23,6 @@ public:
     StatCard *cartaoTotal() const { return cartoes().at(0); }
     StatCard *cartaoValor() const { return cartoes().at(1); }
 
-    // The payment code's label in the list ("-" when absent, an unknown code as it is).
-    static QString rotuloFormaPagamento(const std::optional<QString> &codigo);
     // The NF-e key as the list shows it: "-" when absent, its first 10 characters and "..." when longer.
     static QString chaveDaLista(const std::optional<QString> &chave);
 

@@ -1,7 +1,9 @@
 #include "screens/devolucoes/detalhes_devolucao_dialog.h"
 
 #include "helpers/formatting.h"
+#include "helpers/list_texts.h"
 #include "models/devolucao.h"
+#include "models/formas_pagamento.h"
 #include "screens/devolucoes/devolucoes_formato.h"
 #include "theme/app_theme.h"
 #include "widgets/request_dialog.h"
@@ -93,17 +95,18 @@ DetalhesDevolucaoDialog::DetalhesDevolucaoDialog(const Devolucao &devolucao, QWi
                                                                        : QStringLiteral("Devolução"),
                               conteudo));
     layout->addWidget(
-        infoRow(QStringLiteral("Cliente"), devolucao.clienteNome.value_or(QStringLiteral("-")), conteudo));
+        infoRow(QStringLiteral("Cliente"), textOrDashIfAbsent(devolucao.clienteNome), conteudo));
     layout->addWidget(
-        infoRow(QStringLiteral("Operador"), devolucao.usuarioNome.value_or(QStringLiteral("-")), conteudo));
+        infoRow(QStringLiteral("Operador"), textOrDashIfAbsent(devolucao.usuarioNome), conteudo));
+    layout->addWidget(infoRow(QStringLiteral("Motivo"), textOrDashIfAbsent(devolucao.motivo), conteudo));
     layout->addWidget(
-        infoRow(QStringLiteral("Motivo"), devolucao.motivo.value_or(QStringLiteral("-")), conteudo));
-    layout->addWidget(infoRow(QStringLiteral("Restituição"),
-                              DevolucoesFormato::restituicaoDetalhe(devolucao.formaRestituicao), conteudo));
+        infoRow(QStringLiteral("Restituição"),
+                FormasPagamento::rotuloOuCodigo(FormasPagamento::restituicaoDoDetalheDeDevolucao(),
+                                                devolucao.formaRestituicao),
+                conteudo));
     layout->addWidget(
-        infoRow(QStringLiteral("Data"), DevolucoesFormato::dataHora(devolucao.dataDevolucao), conteudo));
-    layout->addWidget(
-        infoRow(QStringLiteral("Status"), devolucao.status.value_or(QStringLiteral("-")), conteudo));
+        infoRow(QStringLiteral("Data"), formatDateTimeAsWrittenOrDash(devolucao.dataDevolucao), conteudo));
+    layout->addWidget(infoRow(QStringLiteral("Status"), textOrDashIfAbsent(devolucao.status), conteudo));
     if (const QString &obs = devolucao.observacoes; !obs.isEmpty())
         layout->addWidget(infoRow(QStringLiteral("Observações"), obs, conteudo));
 

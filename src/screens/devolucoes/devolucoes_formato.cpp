@@ -1,7 +1,9 @@
 #include "screens/devolucoes/devolucoes_formato.h"
 
-#include "helpers/formatting.h"
+#include "models/formas_pagamento.h"
 #include "theme/app_theme.h"
+
+#include <QHash>
 
 namespace DevolucoesFormato {
 
@@ -18,23 +20,13 @@ Selo statusBadge(const QString &status) {
 }
 
 Restituicao restituicaoBadge(const QString &forma) {
-    if (forma == QLatin1String("dinheiro")) return {QStringLiteral("Dinheiro"), QStringLiteral("payments")};
-    if (forma == QLatin1String("credito"))
-        return {QStringLiteral("Crédito"), QStringLiteral("card_giftcard")};
-    if (forma == QLatin1String("troca")) return {QStringLiteral("Troca"), QStringLiteral("swap_horiz")};
-    return {forma, QStringLiteral("help_outline")};
-}
-
-QString restituicaoDetalhe(const QString &forma) {
-    if (forma == QLatin1String("dinheiro")) return QStringLiteral("Dinheiro");
-    if (forma == QLatin1String("credito")) return QStringLiteral("Crédito ao Cliente");
-    if (forma == QLatin1String("troca")) return QStringLiteral("Troca por Produto");
-    return forma;
-}
-
-QString dataHora(const std::optional<QString> &data) {
-    if (!data) return QStringLiteral("-");
-    return formatDateTimeAsWritten(*data).value_or(QStringLiteral("-"));
+    static const QHash<QString, QString> icones{
+        {QStringLiteral("dinheiro"), QStringLiteral("payments")},
+        {QStringLiteral("credito"), QStringLiteral("card_giftcard")},
+        {QStringLiteral("troca"), QStringLiteral("swap_horiz")},
+    };
+    return {FormasPagamento::rotuloOuCodigo(FormasPagamento::restituicaoDasDevolucoes(), forma),
+            icones.value(forma, QStringLiteral("help_outline"))};
 }
 
 } // namespace DevolucoesFormato

@@ -3,6 +3,7 @@
 #include "context/app_context.h"
 #include "helpers/cents.h"
 #include "helpers/formatting.h"
+#include "helpers/list_texts.h"
 #include "providers/devolucoes_provider.h"
 #include "screens/devolucoes/detalhes_devolucao_dialog.h"
 #include "screens/devolucoes/devolucoes_formato.h"
@@ -26,10 +27,10 @@ namespace {
 constexpr Qt::Alignment kDireita = Qt::AlignRight | Qt::AlignVCenter;
 
 QList<RecordColumn<Devolucao>> colunas() {
-    const auto motivo = [](const Devolucao &d) { return d.motivo.value_or(QStringLiteral("-")); };
-    const auto data = [](const Devolucao &d) { return DevolucoesFormato::dataHora(d.dataDevolucao); };
+    const auto motivo = [](const Devolucao &d) { return textOrDashIfAbsent(d.motivo); };
+    const auto data = [](const Devolucao &d) { return formatDateTimeAsWrittenOrDash(d.dataDevolucao); };
     // Long names are cut to keep the table within the window; the whole name shows on hover.
-    const auto cliente = [](const Devolucao &d) { return d.clienteNome.value_or(QStringLiteral("-")); };
+    const auto cliente = [](const Devolucao &d) { return textOrDashIfAbsent(d.clienteNome); };
     const auto status = [](const Devolucao &d) {
         return DevolucoesFormato::statusBadge(d.status.value_or(QString()));
     };
@@ -38,7 +39,7 @@ QList<RecordColumn<Devolucao>> colunas() {
          .text = [](const Devolucao &d) { return QStringLiteral("#") + d.idTexto; },
          .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Venda"),
-         .text = [](const Devolucao &d) { return d.vendaNumero.value_or(QStringLiteral("-")); },
+         .text = [](const Devolucao &d) { return textOrDashIfAbsent(d.vendaNumero); },
          .foreground = [](const Devolucao &) { return AppTheme::accent(); },
          // Whole, as the sale's number is of no use cut: a 1024-wide window has no room for every value of a
          // return, and the time of its date gives way instead, the day still whole.

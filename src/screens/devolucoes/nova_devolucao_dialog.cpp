@@ -2,6 +2,7 @@
 
 #include "helpers/formatting.h"
 #include "helpers/money.h"
+#include "models/formas_pagamento.h"
 #include "providers/devolucoes_provider.h"
 #include "theme/app_theme.h"
 #include "widgets/accessible_choice.h"
@@ -212,10 +213,8 @@ QWidget *NovaDevolucaoDialog::_buildVenda() {
                                     _secaoVenda);
     DialogKit::addField(colunaTipo, QStringLiteral("Tipo"), _tipo);
     auto *colunaRestituicao = new QVBoxLayout;
-    _restituicao = nova_devolucao::seletor({{QStringLiteral("Crédito"), QStringLiteral("credito")},
-                                            {QStringLiteral("Dinheiro"), QStringLiteral("dinheiro")},
-                                            {QStringLiteral("Troca"), QStringLiteral("troca")}},
-                                           _secaoVenda);
+    _restituicao = nova_devolucao::seletor(
+        FormasPagamento::rotulosECodigos(FormasPagamento::restituicaoDasDevolucoes()), _secaoVenda);
     DialogKit::addField(colunaRestituicao, QStringLiteral("Restituição"), _restituicao);
     seletores->addLayout(colunaTipo, 1);
     seletores->addLayout(colunaRestituicao, 1);

@@ -1,6 +1,7 @@
 #include "screens/estoque/estoque_screen.h"
 
 #include "context/app_context.h"
+#include "helpers/formatting.h"
 #include "providers/produtos_provider.h"
 #include "screens/estoque/estoque_formato.h"
 #include "screens/estoque/movimento_dialog.h"
@@ -73,7 +74,7 @@ QList<RecordColumn<MovimentoEstoque>> colunasDoHistorico() {
     const auto observacoes = [](const MovimentoEstoque &m) { return m.observacoes.value_or(QString()); };
     return {
         {.header = QStringLiteral("Data"),
-         .text = [](const MovimentoEstoque &m) { return EstoqueFormato::dataHora(m.criadoEm); },
+         .text = [](const MovimentoEstoque &m) { return formatDateTimeAsWrittenOrText(m.criadoEm); },
          .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Produto"),
          .text = produto,

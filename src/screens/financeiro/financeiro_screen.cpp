@@ -5,10 +5,16 @@
 
 namespace {
 
-// The chips' values: none, a status or a due window.
-const QString kTodas;
-const QString kStatus = QStringLiteral("status:");
-const QString kVencimento = QStringLiteral("vencimento:");
+// What a chip filters by: everything, a status or a due window.
+struct FiltroDeContas {
+    enum class Tipo { Todas, Status, Vencimento } tipo = Tipo::Todas;
+    QString valor;
+    bool operator==(const FiltroDeContas &) const = default;
+
+    static FiltroDeContas status(QString status) { return {Tipo::Status, std::move(status)}; }
+    static FiltroDeContas vencimento(QString janela) { return {Tipo::Vencimento, std::move(janela)}; }
+};
+using ChipDeContas = ListScreen::ChipDe<FiltroDeContas>;
 // Below this width a card of four cannot show an amount in the thousands whole.
 constexpr int kLarguraDeQuatroCartoes = 1000;
 
@@ -41,38 +47,44 @@ ListScreen::Config FinanceiroScreen::_configuracao(FinanceiroProvider &provider,
         .novo = {config.botaoNovo, [tela] { tela->novo(); }},
         .cartoes = cartoes,
         .larguraDeCartoesEmLinha = kLarguraDeQuatroCartoes,
-        .chips = {
-            .rotulo = QStringLiteral("Filtrar:"),
-            .lista = {{QStringLiteral("Todas"), kTodas, accent},
-                      {QStringLiteral("Pendentes"), kStatus + QStringLiteral("pendente"), accent},
-                      {QStringLiteral("Vencendo Hoje"), kVencimento + QStringLiteral("hoje"),
-                       &AppTheme::warning},
-                      {QStringLiteral("Em Atraso"), kVencimento + QStringLiteral("atrasado"),
-                       &AppTheme::danger},
-                      {QStringLiteral("Proximos 7 dias"), kVencimento + QStringLiteral("semana"), accent},
-                      {config.chipQuitadas, kStatus + config.statusQuitado, &AppTheme::success},
-                      {QStringLiteral("Canceladas"), kStatus + QStringLiteral("cancelado"), accent}},
-            .escolher =
-                [&provider, tela](const QString &valor) {
-                    if (valor.startsWith(kStatus)) {
-                        provider.setStatusFiltro(valor.mid(kStatus.size()));
-                    } else if (valor.startsWith(kVencimento)) {
-                        provider.setFiltroVencimento(valor.mid(kVencimento.size()));
-                    } else {
-                        // "Todas" drops the search too; emptying the box would search on its own.
-                        tela->limparBusca();
-                        provider.limparFiltros();
-                    }
-                    provider.carregar();
-                },
-            .atual =
-                [&provider] {
-                    if (provider.statusFiltro() && !provider.statusFiltro()->isEmpty())
-                        return kStatus + *provider.statusFiltro();
-                    if (provider.filtroVencimento() && !provider.filtroVencimento()->isEmpty())
-                        return kVencimento + *provider.filtroVencimento();
-                    return kTodas;
-                }},
+        .chips = ListScreen::chipsDe<FiltroDeContas>(
+            QStringLiteral("Filtrar:"),
+            {ChipDeContas{QStringLiteral("Todas"), {}, accent},
+             ChipDeContas{QStringLiteral("Pendentes"), FiltroDeContas::status(QStringLiteral("pendente")),
+                          accent},
+             ChipDeContas{QStringLiteral("Vencendo Hoje"), FiltroDeContas::vencimento(QStringLiteral("hoje")),
+                          &AppTheme::warning},
+             ChipDeContas{QStringLiteral("Em Atraso"), FiltroDeContas::vencimento(QStringLiteral("atrasado")),
+                          &AppTheme::danger},
+             ChipDeContas{QStringLiteral("Proximos 7 dias"),
+                          FiltroDeContas::vencimento(QStringLiteral("semana")), accent},
+             ChipDeContas{config.chipQuitadas, FiltroDeContas::status(config.statusQuitado),
+                          &AppTheme::success},
+             ChipDeContas{QStringLiteral("Canceladas"), FiltroDeContas::status(QStringLiteral("cancelado")),
+                          accent}},
+            [&provider, tela](const FiltroDeContas &filtro) {
+                switch (filtro.tipo) {
+                case FiltroDeContas::Tipo::Status:
+                    provider.setStatusFiltro(filtro.valor);
+                    break;
+                case FiltroDeContas::Tipo::Vencimento:
+                    provider.setFiltroVencimento(filtro.valor);
+                    break;
+                case FiltroDeContas::Tipo::Todas:
+                    // "Todas" drops the search too; emptying the box would search on its own.
+                    tela->limparBusca();
+                    provider.limparFiltros();
+                    break;
+                }
+                provider.carregar();
+            },
+            [&provider] {
+                if (provider.statusFiltro() && !provider.statusFiltro()->isEmpty())
+                    return FiltroDeContas::status(*provider.statusFiltro());
+                if (provider.filtroVencimento() && !provider.filtroVencimento()->isEmpty())
+                    return FiltroDeContas::vencimento(*provider.filtroVencimento());
+                return FiltroDeContas{};
+            }),
         .fonte = std::move(fonte),
         .tituloErro = config.tituloErro,
         .iconeVazio = config.iconeVazio,

@@ -1,6 +1,7 @@
 #include "screens/ordens_servico/finalizar_os_dialog.h"
 
 #include "helpers/formatting.h"
+#include "models/formas_pagamento.h"
 #include "providers/ordens_servico_provider.h"
 #include "theme/app_theme.h"
 #include "widgets/snack_bar.h"
@@ -11,10 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-
-const QStringList FinalizarOsDialog::formasPagamento = {
-    QStringLiteral("Dinheiro"), QStringLiteral("Cartao Credito"), QStringLiteral("Cartao Debito"),
-    QStringLiteral("PIX"),      QStringLiteral("Boleto"),         QStringLiteral("Transferencia")};
 
 FinalizarOsDialog::FinalizarOsDialog(OrdemServico ordem, OrdensServicoProvider &provider, QWidget *parent)
     : RequestDialog(parent)
@@ -51,7 +48,8 @@ FinalizarOsDialog::FinalizarOsDialog(OrdemServico ordem, OrdensServicoProvider &
     layout->addSpacing(12);
 
     _forma = new QComboBox(this);
-    _forma->addItems(formasPagamento);
+    for (const FormaPagamento &forma : FormasPagamento::daOrdemDeServico())
+        _forma->addItem(forma.rotulo);
     _forma->setCurrentIndex(0);
     DialogKit::addField(layout, QStringLiteral("Forma de Pagamento *"), _forma);
     layout->addSpacing(16);

@@ -3,8 +3,6 @@
 #include "models/ordem_servico.h"
 #include "widgets/request_dialog.h"
 
-#include <QStringList>
-
 class OrdensServicoProvider;
 class QComboBox;
 
@@ -14,8 +12,6 @@ class QComboBox;
 class FinalizarOsDialog : public RequestDialog {
     Q_OBJECT
 public:
-    static const QStringList formasPagamento;
-
     FinalizarOsDialog(OrdemServico ordem, OrdensServicoProvider &provider, QWidget *parent = nullptr);
 
     QString formaPagamento() const;

@@ -102,7 +102,10 @@ OrdensServicoScreen::OrdensServicoScreen(AppContext &context, OrdensServicoProvi
                   .alignment = Qt::AlignRight | Qt::AlignVCenter,
                   .width = ColumnWidth::fit()},
                  {.header = QStringLiteral("Data"),
-                  .text = [](const OrdemServico &o) { return formatarDataOs(o.dataInicio); },
+                  .text =
+                      [](const OrdemServico &o) {
+                          return formatServerDateTimeOrText(o.dataInicio, QStringLiteral("-"));
+                      },
                   .width = ColumnWidth::value(80)},
              },
          .linhas = [this] { return _provider.ordens(); },

@@ -1,6 +1,7 @@
 #include "screens/ordens_servico/os_detalhe_dialog.h"
 
 #include "helpers/formatting.h"
+#include "helpers/list_texts.h"
 #include "models/produto.h"
 #include "models/servico.h"
 #include "providers/ordens_servico_provider.h"
@@ -182,18 +183,19 @@ void OsDetalheDialog::_buildContent() {
 
     auto *cartoes = new QHBoxLayout;
     cartoes->setSpacing(12);
-    cartoes->addWidget(
-        infoCard(QStringLiteral("Cliente"), o.clienteNome.value_or(QStringLiteral("-")), corpo), 1);
-    cartoes->addWidget(
-        infoCard(QStringLiteral("Prestador"), o.prestadorNome.value_or(QStringLiteral("-")), corpo), 1);
-    cartoes->addWidget(infoCard(QStringLiteral("Data Inicio"), formatarDataOs(o.dataInicio), corpo), 1);
+    cartoes->addWidget(infoCard(QStringLiteral("Cliente"), textOrDashIfAbsent(o.clienteNome), corpo), 1);
+    cartoes->addWidget(infoCard(QStringLiteral("Prestador"), textOrDashIfAbsent(o.prestadorNome), corpo), 1);
+    cartoes->addWidget(infoCard(QStringLiteral("Data Inicio"),
+                                formatServerDateTimeOrText(o.dataInicio, QStringLiteral("-")), corpo),
+                       1);
     corpoLayout->addLayout(cartoes);
 
     QList<QWidget *> extras;
     if (!o.pedido.isEmpty()) extras << infoCard(QStringLiteral("Pedido"), o.pedido, corpo);
     if (o.formaPagamento) extras << infoCard(QStringLiteral("Forma Pagamento"), *o.formaPagamento, corpo);
     if (o.dataTermino)
-        extras << infoCard(QStringLiteral("Data Termino"), formatarDataOs(*o.dataTermino), corpo);
+        extras << infoCard(QStringLiteral("Data Termino"),
+                           formatServerDateTimeOrText(*o.dataTermino, QStringLiteral("-")), corpo);
     if (!extras.isEmpty()) {
         auto *linha = new QHBoxLayout;
         linha->setSpacing(12);

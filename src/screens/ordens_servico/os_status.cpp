@@ -1,7 +1,5 @@
 #include "screens/ordens_servico/os_status.h"
 
-#include "helpers/formatting.h"
-#include "helpers/json_readers.h"
 #include "theme/app_theme.h"
 
 OsStatusVisual osStatusVisual(const QString &status) {
@@ -14,10 +12,4 @@ OsStatusVisual osStatusVisual(const QString &status) {
 
 bool osPodeMudar(const QString &status) {
     return status == QLatin1String("aberta") || status == QLatin1String("em_andamento");
-}
-
-QString formatarDataOs(const QString &texto) {
-    if (texto.isEmpty()) return QStringLiteral("-");
-    const std::optional<QDateTime> data = json::parseIso8601(texto);
-    return data ? formatDateTime(*data) : texto;
 }

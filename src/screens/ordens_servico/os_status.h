@@ -14,6 +14,3 @@ OsStatusVisual osStatusVisual(const QString &status);
 
 // Items may be added and removed, and the order finished or cancelled, only while it is open.
 bool osPodeMudar(const QString &status);
-
-// A date of an order as "dd/MM/yyyy HH:mm": "-" for none, the text unchanged when it cannot be read.
-QString formatarDataOs(const QString &texto);

@@ -102,7 +102,7 @@ InformarClienteDialog::InformarClienteDialog(PdvProvider &provider, ClientesProv
 }
 
 const QList<Cliente> &InformarClienteDialog::results() const {
-    return _modelo->rows().rows();
+    return _modelo->rows()->rows();
 }
 
 bool InformarClienteDialog::isLoading() const {
@@ -184,14 +184,14 @@ InformarVendedorDialog::InformarVendedorDialog(PdvProvider &provider, Configurac
     connect(&_provider, &PdvProvider::changed, this, [this] {
         _refreshBanner();
         // The chosen seller shows in the rows.
-        _modelo->rows().refreshAll();
+        _modelo->rows()->refreshAll();
     });
     _refreshBanner();
     _modelo->buscar(QString());
 }
 
 const QList<Usuario> &InformarVendedorDialog::usuarios() const {
-    return _modelo->rows().rows();
+    return _modelo->rows()->rows();
 }
 
 bool InformarVendedorDialog::isLoading() const {

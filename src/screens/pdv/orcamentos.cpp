@@ -263,7 +263,7 @@ QCoro::Task<Apurado> verificarOrcamento(QWidget *screen, PdvProvider &provider) 
     }
     SnackBar::show(screen,
                    QStringLiteral("Nao foi possivel verificar o orcamento: ") +
-                       provider.erro().value_or(QString()),
+                       provider.error().value_or(QString()),
                    SnackBar::Kind::Failure, 3000, QStringLiteral("warning"));
     co_return Apurado::Pendente;
 }
@@ -296,7 +296,7 @@ QCoro::Task<> salvarOrcamento(QWidget *screen, PdvProvider &provider) {
             avisarSalvo(screen, registro.documento);
             co_return;
         }
-        const QString erro = provider.erro().value_or(QString());
+        const QString erro = provider.error().value_or(QString());
         SnackBar::show(screen, erro.isEmpty() ? QStringLiteral("Erro ao salvar orcamento") : erro,
                        SnackBar::Kind::Failure, 3000, QStringLiteral("warning"));
         co_return;

@@ -1,6 +1,7 @@
 #include "screens/pdv/payment_delegates.h"
 
 #include "helpers/formatting.h"
+#include "models/formas_pagamento.h"
 #include "theme/app_theme.h"
 #include "widgets/accessible_choice.h"
 #include "widgets/icon_label.h"
@@ -29,8 +30,8 @@ const QList<Metodo> &metodos() {
 QToolButton *metodoButton(const Metodo &metodo, QWidget *parent) {
     auto *button = new QToolButton(parent);
     button->setObjectName(QStringLiteral("metodo_") + metodo.codigo);
-    button->setText(_formaLabel(metodo.codigo));
-    button->setAccessibleName(_formaLabel(metodo.codigo));
+    button->setText(FormasPagamento::rotuloOuCodigo(FormasPagamento::doCaixa(), metodo.codigo));
+    button->setAccessibleName(FormasPagamento::rotuloOuCodigo(FormasPagamento::doCaixa(), metodo.codigo));
     button->setCheckable(true);
     AccessibleChoice::enable(button, AccessibleChoice::Kind::OneOfMany);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -62,13 +63,17 @@ QFrame *entradaRow(const Entrada &entrada, const std::function<void()> &remover,
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(10, 6, 4, 6);
     layout->addWidget(new IconLabel(QStringLiteral("check_circle"), 18, &AppTheme::success, row));
-    layout->addWidget(ThemeKit::label(_formaLabel(entrada.forma), Style::TextStyle::BodyMedium, row), 1);
+    layout->addWidget(
+        ThemeKit::label(FormasPagamento::rotuloOuCodigo(FormasPagamento::doCaixa(), entrada.forma),
+                        Style::TextStyle::BodyMedium, row),
+        1);
     layout->addWidget(
         ThemeKit::label(formatMoney(entrada.valor), Style::TextStyle::TitleSmall, Style::Tone::Success, row));
     QToolButton *cruz = DialogKit::closeButton(row);
     cruz->setIconSize(QSize(16, 16));
     cruz->setToolTip(QStringLiteral("Remover pagamento"));
-    cruz->setAccessibleName(QStringLiteral("Remover ") + _formaLabel(entrada.forma));
+    cruz->setAccessibleName(QStringLiteral("Remover ") +
+                            FormasPagamento::rotuloOuCodigo(FormasPagamento::doCaixa(), entrada.forma));
     QObject::connect(cruz, &QToolButton::clicked, row, remover);
     layout->addWidget(cruz);
     return row;

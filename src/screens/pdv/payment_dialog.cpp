@@ -2,6 +2,7 @@
 
 #include "context/app_context.h"
 #include "helpers/formatting.h"
+#include "models/formas_pagamento.h"
 #include "providers/clientes_provider.h"
 #include "providers/configuracoes_provider.h"
 #include "providers/pdv_provider.h"
@@ -382,7 +383,9 @@ void PaymentDialog::_refresh() {
     _dica->setVisible(pagamentos.isEmpty() && !forma);
     const bool valorVisivel = forma && *forma != kCrediario;
     _valorSection->setVisible(valorVisivel);
-    if (valorVisivel) _valorTitulo->setText(QStringLiteral("Valor em ") + _formaLabel(*forma));
+    if (valorVisivel)
+        _valorTitulo->setText(QStringLiteral("Valor em ") +
+                              FormasPagamento::rotuloOuCodigo(FormasPagamento::doCaixa(), *forma));
     _valorController->setAccessibleName(_valorTitulo->text());
     _crediario->setVisible((forma && *forma == kCrediario) || pagamentos.temCrediario());
     _crediario->refresh();

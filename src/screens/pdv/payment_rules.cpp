@@ -1,14 +1,8 @@
 #include "screens/pdv/payment_rules.h"
 
-#include "models/formas_pagamento.h"
-
 #include <algorithm>
 
 namespace pagamento {
-
-QString _formaLabel(const QString &codigo) {
-    return FormasPagamento::rotuloEm(FormasPagamento::doCaixa(), codigo).value_or(codigo);
-}
 
 QString mensagem(Bloqueio bloqueio) {
     switch (bloqueio) {

@@ -20,9 +20,6 @@ inline const QString kCartaoDebito = QStringLiteral("cartao_debito");
 inline const QString kPix = QStringLiteral("pix");
 inline const QString kCrediario = QStringLiteral("crediario");
 
-// The label of a payment method ("Dinheiro", "Credito", ...); any other code unchanged.
-QString _formaLabel(const QString &codigo);
-
 // The instalment counts offered for store credit.
 inline const QList<int> kParcelas = {1, 2, 3, 4, 5, 6, 8, 10, 12};
 

@@ -181,9 +181,9 @@ QCoro::Task<DialogSession::Envio> PaymentSession::_confirmar() {
     const RegistroDocumento registro =
         co_await provider.finalizarVenda(_caixaId, _pagamentos.entradas(), c.valorRecebido, c.parcelas);
     if (!stillShown(self)) co_return Envio{};
-    if (registro.incerto) co_return Envio{Desfecho::Incerto, provider.erro().value_or(QString())};
+    if (registro.incerto) co_return Envio{Desfecho::Incerto, provider.error().value_or(QString())};
     if (!registro.registrado) {
-        const QString erro = provider.erro().value_or(QString());
+        const QString erro = provider.error().value_or(QString());
         co_return Envio{Desfecho::Falhou, registro.enviado && !erro.isEmpty()
                                               ? erro
                                               : QStringLiteral("Erro ao finalizar venda")};
@@ -199,7 +199,7 @@ QCoro::Task<DialogSession::Busca> PaymentSession::_verificar() {
     QPointer<PaymentSession> self(this);
     const Verificacao v = co_await provider.verificarEnvioIncerto();
     if (!stillShown(self) || v.resultado != ResultadoVerificacao::Registrado)
-        co_return Busca{v.resultado, provider.erro().value_or(QString())};
+        co_return Busca{v.resultado, provider.error().value_or(QString())};
     if (!co_await _concluir(preparo, v.venda)) co_return Busca{};
     co_return Busca{ResultadoVerificacao::Registrado, {}};
 }

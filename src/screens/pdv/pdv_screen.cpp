@@ -94,14 +94,14 @@ PdvScreen::PdvScreen(AppContext &context, std::function<void()> onExit, QWidget 
     PdvControlPanel::Acoes acoes;
     acoes.finalizar = [this] {
         _aposScans([this] {
-            if (!_provider.isEmpty() && !_provider.carregando()) _showPaymentDialog();
+            if (!_provider.isEmpty() && !_provider.isLoading()) _showPaymentDialog();
         });
     };
     acoes.cancelar = [this] { _confirmCancelSale(); };
     acoes.cliente = [this] { _showInformarCliente(); };
     acoes.orcamento = [this] {
         _aposScans([this] {
-            if (!_provider.isEmpty() && !_provider.carregando()) _salvarOrcamento();
+            if (!_provider.isEmpty() && !_provider.isLoading()) _salvarOrcamento();
         });
     };
     _controlPanel = new PdvControlPanel(_provider, imagens, std::move(acoes), this);
@@ -186,7 +186,7 @@ void PdvScreen::_handleKeyEvent(QKeyEvent *event) {
     // condition on the cart as it is by then.
     const auto temItens = [this] { return !_provider.isEmpty(); };
     // While a sale or quote is being recorded or looked for, nothing may start another one.
-    const auto livre = [this] { return !_provider.carregando() && !_provider.verificando(); };
+    const auto livre = [this] { return !_provider.isLoading() && !_provider.verificando(); };
     switch (event->key()) {
     case Qt::Key_F1:
         _showShortcutsHelp();
@@ -246,7 +246,7 @@ void PdvScreen::_handleKeyEvent(QKeyEvent *event) {
 // ---------------------------------------------------------------- payment and the register
 
 QCoro::Task<> PdvScreen::_showPaymentDialog() {
-    if (_provider.isEmpty() || _provider.carregando()) co_return;
+    if (_provider.isEmpty() || _provider.isLoading()) co_return;
     if (_resolverEnvioIncerto()) co_return;
     // The register as selected now; the registers are not loaded again.
     const auto caixa = _context.provider<CaixasProvider>().caixaSelecionada();

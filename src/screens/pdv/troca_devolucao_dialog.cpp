@@ -3,6 +3,7 @@
 #include "helpers/formatting.h"
 #include "helpers/money.h"
 #include "models/devolucao_documento.h"
+#include "models/formas_pagamento.h"
 #include "screens/pdv/troca_devolucao_delegates.h"
 #include "screens/pdv/troca_devolucao_session.h"
 #include "screens/pdv/troca_devolucao_textos.h"
@@ -256,11 +257,10 @@ QWidget *TrocaDevolucaoDialog::_buildConfigDevolucao() {
                                   {{QStringLiteral("Devolucao"), DevolucaoDocumento::tipoDevolucao},
                                    {QStringLiteral("Troca"), DevolucaoDocumento::tipoTroca}},
                                   _sessao->tipo(), &_grupoTipo, config));
-    lado->addLayout(grupoDeOpcoes(QStringLiteral("Restituicao"),
-                                  {{QStringLiteral("Dinheiro"), QStringLiteral("dinheiro")},
-                                   {QStringLiteral("Credito na loja"), QStringLiteral("credito")},
-                                   {QStringLiteral("Troca por produtos"), QStringLiteral("troca")}},
-                                  _sessao->forma(), &_grupoForma, config));
+    lado->addLayout(
+        grupoDeOpcoes(QStringLiteral("Restituicao"),
+                      FormasPagamento::rotulosECodigos(FormasPagamento::restituicaoDaTrocaNoCaixa()),
+                      _sessao->forma(), &_grupoForma, config));
     lado->addStretch(1);
     layout->addLayout(lado);
     connect(_grupoTipo, &QButtonGroup::buttonClicked, this,

@@ -2,6 +2,7 @@
 
 #include "context/app_context.h"
 #include "helpers/formatting.h"
+#include "helpers/list_texts.h"
 #include "models/relatorio.h"
 #include "providers/estoque_provider.h"
 #include "screens/relatorios/relatorios_kit.h"
@@ -73,9 +74,7 @@ QList<RecordColumn<PosicaoEstoque>> colunasAbaixo() {
 
 QList<RecordColumn<MovimentoEstoque>> colunasDosMovimentos() {
     const auto suave = [](const MovimentoEstoque &) { return AppTheme::textMuted(); };
-    const auto produto = [](const MovimentoEstoque &m) {
-        return m.produtoDescricao.value_or(QStringLiteral("-"));
-    };
+    const auto produto = [](const MovimentoEstoque &m) { return textOrDashIfAbsent(m.produtoDescricao); };
     const auto cor = [](const MovimentoEstoque &m) {
         return m.entrada ? AppTheme::success() : AppTheme::danger();
     };
@@ -110,7 +109,7 @@ QList<RecordColumn<MovimentoEstoque>> colunasDosMovimentos() {
          .font = [](const MovimentoEstoque &) { return boldFont(); },
          .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Usuario"),
-         .text = [](const MovimentoEstoque &m) { return m.usuarioNome.value_or(QStringLiteral("-")); },
+         .text = [](const MovimentoEstoque &m) { return textOrDashIfAbsent(m.usuarioNome); },
          .foreground = suave,
          .width = ColumnWidth::givesWay(64, 180)},
     };

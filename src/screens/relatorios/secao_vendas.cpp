@@ -3,6 +3,7 @@
 #include "context/app_context.h"
 #include "helpers/cents.h"
 #include "helpers/formatting.h"
+#include "helpers/list_texts.h"
 #include "providers/relatorios_provider.h"
 #include "providers/vendas_provider.h"
 #include "screens/relatorios/graficos_de_vendas.h"
@@ -45,7 +46,7 @@ QList<RecordColumn<Venda>> colunas() {
          .foreground = [](const Venda &v) { return corDoStatus(v.status); },
          .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Forma Pgto"),
-         .text = [](const Venda &v) { return v.formaPagamento.value_or(QStringLiteral("-")); },
+         .text = [](const Venda &v) { return textOrDashIfAbsent(v.formaPagamento); },
          .width = ColumnWidth::stretch(80)},
         {.header = QStringLiteral("Total"),
          .text = [](const Venda &v) { return formatMoney(v.total); },

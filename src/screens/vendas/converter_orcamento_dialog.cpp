@@ -43,7 +43,7 @@ ConverterOrcamentoDialog::ConverterOrcamentoDialog(const Venda &orcamento, Venda
 
     _forma = new QComboBox(this);
     for (const QString &codigo : formas)
-        _forma->addItem(FormasPagamento::rotuloDaVenda(codigo), codigo);
+        _forma->addItem(FormasPagamento::rotuloOuCodigo(FormasPagamento::daVenda(), codigo), codigo);
     DialogKit::addField(layout, QStringLiteral("Forma de Pagamento"), _forma);
 
     _linhaValor = new QWidget(this);

@@ -267,14 +267,14 @@ QList<QWidget *> NovoOrcamentoDialog::linhasDeResultado() const {
 
 QList<Produto> NovoOrcamentoDialog::produtosEncontrados() const {
     QList<Produto> produtos;
-    for (const Encontrado &e : _encontrados->rows().rows())
+    for (const Encontrado &e : _encontrados->rows()->rows())
         if (e.produto) produtos.append(*e.produto);
     return produtos;
 }
 
 QList<Servico> NovoOrcamentoDialog::servicosEncontrados() const {
     QList<Servico> servicos;
-    for (const Encontrado &e : _encontrados->rows().rows())
+    for (const Encontrado &e : _encontrados->rows()->rows())
         if (e.servico) servicos.append(*e.servico);
     return servicos;
 }

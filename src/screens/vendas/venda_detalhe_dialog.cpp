@@ -1,6 +1,8 @@
 #include "screens/vendas/venda_detalhe_dialog.h"
 
 #include "helpers/formatting.h"
+#include "helpers/list_texts.h"
+#include "models/formas_pagamento.h"
 #include "screens/vendas/vendas_formato.h"
 #include "theme/app_theme.h"
 #include "theme/style_names.h"
@@ -236,8 +238,8 @@ QWidget *VendaDetalheDialog::_buildCabecalho(const VendaDocumento &venda) {
     selo->setObjectName(QStringLiteral("statusVenda"));
     row->addWidget(selo, 0, Qt::AlignVCenter);
     row->addStretch(1);
-    QLabel *data = ThemeKit::label(VendasFormato::dataHora(venda.criadoEm), Style::TextStyle::BodyMedium,
-                                   Style::Tone::Secondary, cabecalho);
+    QLabel *data = ThemeKit::label(formatDateTimeAsWrittenOrText(venda.criadoEm),
+                                   Style::TextStyle::BodyMedium, Style::Tone::Secondary, cabecalho);
     data->setObjectName(QStringLiteral("dataVenda"));
     row->addWidget(data);
     return cabecalho;
@@ -248,11 +250,10 @@ QWidget *VendaDetalheDialog::_buildInfoCards(const VendaDocumento &venda) {
     auto *row = new QHBoxLayout(linha);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    row->addWidget(
-        new InfoCard(QStringLiteral("Forma Pagamento"),
-                     VendasFormato::formatFormaPgto(venda.formaPagamento.value_or(QStringLiteral("-"))),
-                     linha),
-        1);
+    row->addWidget(new InfoCard(QStringLiteral("Forma Pagamento"),
+                                VendasFormato::formatFormaPgto(textOrDashIfAbsent(venda.formaPagamento)),
+                                linha),
+                   1);
     row->addWidget(new InfoCard(QStringLiteral("Valor Recebido"), formatMoney(venda.valorRecebido), linha),
                    1);
     row->addWidget(new InfoCard(QStringLiteral("Troco"), formatMoney(venda.troco), linha), 1);
@@ -270,9 +271,9 @@ QWidget *VendaDetalheDialog::_buildPagamentos(const QList<VendaPagamento> &pagam
         auto *row = new QHBoxLayout;
         row->setSpacing(8);
         row->addWidget(new IconLabel(QStringLiteral("payments"), 18, &AppTheme::textSecondary, bloco));
-        row->addWidget(ThemeKit::label(
-            VendasFormato::formatFormaPgtoSingle(p.formaPagamento.value_or(QStringLiteral("-"))),
-            Style::TextStyle::BodyMedium, bloco));
+        row->addWidget(ThemeKit::label(FormasPagamento::rotuloOuCodigo(FormasPagamento::daListaDeVendas(),
+                                                                       textOrDashIfAbsent(p.formaPagamento)),
+                                       Style::TextStyle::BodyMedium, bloco));
         row->addStretch(1);
         // The body's size in semibold: the style sheet decides a label's weight, not its font.
         QLabel *quanto = ThemeKit::label(formatMoney(p.valor), Style::TextStyle::TitleSmall, bloco);

@@ -8,15 +8,12 @@
 
 namespace VendasFormato {
 
-QString formatFormaPgtoSingle(const QString &codigo) {
-    return FormasPagamento::rotuloEm(FormasPagamento::daListaDeVendas(), codigo).value_or(codigo);
-}
-
 QString formatFormaPgto(const QString &formas) {
-    if (!formas.contains(QLatin1Char('+'))) return formatFormaPgtoSingle(formas);
+    if (!formas.contains(QLatin1Char('+')))
+        return FormasPagamento::rotuloOuCodigo(FormasPagamento::daListaDeVendas(), formas);
     QStringList rotulos;
     for (const QString &parte : formas.split(QLatin1Char('+')))
-        rotulos.append(formatFormaPgtoSingle(parte.trimmed()));
+        rotulos.append(FormasPagamento::rotuloOuCodigo(FormasPagamento::daListaDeVendas(), parte.trimmed()));
     return rotulos.join(QStringLiteral(" + "));
 }
 
@@ -32,10 +29,6 @@ Selo statusBadge(const QString &status) {
     if (s == QLatin1String("cancelada")) return {QStringLiteral("Cancelada"), AppTheme::danger()};
     if (s == QLatin1String("orcamento")) return {QStringLiteral("Orcamento"), AppTheme::warning()};
     return {status, AppTheme::textMuted()};
-}
-
-QString dataHora(const QString &criadoEm) {
-    return formatDateTimeAsWritten(criadoEm).value_or(criadoEm);
 }
 
 } // namespace VendasFormato

@@ -13,9 +13,8 @@ struct Selo {
     QColor cor;
 };
 
-// The label of one payment method code, matched exactly; any other text as it came.
-QString formatFormaPgtoSingle(const QString &codigo);
-// Codes joined by "+" ("dinheiro+pix") as their labels joined by " + "; a single code as its label.
+// Codes joined by "+" ("dinheiro+pix") as their labels of the sales list joined by " + "; a single code as
+// its label; a code the list does not name as it came.
 QString formatFormaPgto(const QString &formas);
 
 // "Orcamento" in amber for a quote (any letter case), "Venda" in the accent otherwise.
@@ -23,8 +22,5 @@ Selo tipoBadge(const QString &tipo);
 // "Finalizada", "Cancelada" and "Orcamento" in their colours (any letter case); any other status as it came
 // in the muted grey.
 Selo statusBadge(const QString &status);
-
-// "criado_em" as "dd/MM/yyyy HH:mm" as written; the text as it came when it is no date; empty when empty.
-QString dataHora(const QString &criadoEm);
 
 } // namespace VendasFormato

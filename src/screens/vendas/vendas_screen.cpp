@@ -3,6 +3,7 @@
 #include "context/app_context.h"
 #include "helpers/cents.h"
 #include "helpers/formatting.h"
+#include "helpers/list_texts.h"
 #include "providers/auth_provider.h"
 #include "providers/configuracoes_provider.h"
 #include "providers/vendas_provider.h"
@@ -68,7 +69,7 @@ namespace {
 constexpr Qt::Alignment kDireita = Qt::AlignRight | Qt::AlignVCenter;
 
 QString formaDe(const Venda &v) {
-    return VendasFormato::formatFormaPgto(v.formaPagamento.value_or(QStringLiteral("-")));
+    return VendasFormato::formatFormaPgto(textOrDashIfAbsent(v.formaPagamento));
 }
 
 QList<RecordColumn<Venda>> colunas() {
@@ -101,8 +102,8 @@ QList<RecordColumn<Venda>> colunas() {
          .font = [](const Venda &) { return demiBoldFont(); },
          .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Data"),
-         .text = [](const Venda &v) { return VendasFormato::dataHora(v.criadoEm); },
-         .toolTip = [](const Venda &v) { return VendasFormato::dataHora(v.criadoEm); },
+         .text = [](const Venda &v) { return formatDateTimeAsWrittenOrText(v.criadoEm); },
+         .toolTip = [](const Venda &v) { return formatDateTimeAsWrittenOrText(v.criadoEm); },
          .width = ColumnWidth::value(96)},
     };
 }

@@ -1,7 +1,5 @@
 #include "widgets/charts/chart_scales.h"
 
-#include "models/formas_pagamento.h"
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -122,10 +120,6 @@ QRgb corDaFatia(int posicao) {
                                        0xFF8B5CF6, 0xFF06B6D4, 0xFFEC4899, 0xFF64748B};
     const int n = int(std::size(kPaleta));
     return kPaleta[((posicao % n) + n) % n];
-}
-
-QString rotuloDaForma(const QString &codigo) {
-    return FormasPagamento::rotuloEm(FormasPagamento::daPizza(), codigo).value_or(codigo);
 }
 
 } // namespace charts

@@ -70,7 +70,5 @@ int larguraDaBarra(int barras);
 QList<int> percentuais(const QList<double> &totais);
 // The slice colour of a position in the pie (eight colours, then again from the first).
 QRgb corDaFatia(int posicao);
-// A payment method's label in the pie ("pix" is "PIX"); an unknown code as it came.
-QString rotuloDaForma(const QString &codigo);
 
 } // namespace charts

@@ -1,6 +1,7 @@
 #include "widgets/charts/payment_pie_chart.h"
 
 #include "helpers/formatting.h"
+#include "models/formas_pagamento.h"
 
 #include <QChart>
 #include <QHBoxLayout>
@@ -282,7 +283,8 @@ void PaymentPieChart::_montarLegenda(const CoresDoGrafico &cores) {
         _linhas.append(linha);
     }
     for (qsizetype i = 0; i < _dados.size(); ++i)
-        _linhas[i]->mostrar(QColor::fromRgba(corDaFatia(int(i))), rotuloDaForma(_dados[i].forma),
+        _linhas[i]->mostrar(QColor::fromRgba(corDaFatia(int(i))),
+                            FormasPagamento::rotuloOuCodigo(FormasPagamento::daPizza(), _dados[i].forma),
                             QString::number(_percentuais.value(i)) + u'%', cores);
     _repartirLargura();
 }
@@ -355,7 +357,8 @@ QString PaymentPieChart::_descricao() const {
     QStringList linhas;
     for (qsizetype i = 0; i < _dados.size(); ++i)
         linhas << QStringLiteral("%1: %2 (%3%)")
-                      .arg(rotuloDaForma(_dados[i].forma), formatMoney(_dados[i].total))
+                      .arg(FormasPagamento::rotuloOuCodigo(FormasPagamento::daPizza(), _dados[i].forma),
+                           formatMoney(_dados[i].total))
                       .arg(_percentuais.value(i));
     return linhas.join(QStringLiteral("; "));
 }

@@ -337,7 +337,7 @@ PdvControlPanel::PdvControlPanel(PdvProvider &provider, ImageCache &imagens, Aco
         layout->addWidget(botao);
         connect(botao, &QAbstractButton::clicked, this, [this, acao] {
             // The buttons act like their keys: nothing while a sale or quote is being recorded.
-            if (*acao && !_provider.carregando()) (*acao)();
+            if (*acao && !_provider.isLoading()) (*acao)();
         });
     }
 
@@ -431,7 +431,7 @@ QCoro::Task<PdvControlPanel::Achado> PdvControlPanel::_procurar(PdvProvider *pro
         achado.tipo = Achado::Tipo::Varios;
         achado.varios = std::move(produtos);
     } else {
-        achado.falha = provider->erro();
+        achado.falha = provider->error();
     }
     co_return achado;
 }
@@ -442,7 +442,7 @@ bool PdvControlPanel::_campoIntacto(const Scan &scan) const {
 
 void PdvControlPanel::_aplicarScansProntos() {
     // The recording empties the cart when it ends; what was scanned meanwhile lands after that.
-    if (_provider.carregando()) return;
+    if (_provider.isLoading()) return;
     bool aplicou = false;
     while (!_scans.empty() && _scans.front().achado) {
         const Scan scan = std::move(_scans.front());
@@ -498,7 +498,7 @@ QCoro::Task<> PdvControlPanel::_onSearchChanged(QString texto) {
         if (s.texto == texto && _edicoes == s.edicao) co_return;
     const bool vazia = produtos.isEmpty();
     _mostrarResultados(std::move(produtos));
-    _setFalha(vazia ? provider->erro() : std::nullopt);
+    _setFalha(vazia ? provider->error() : std::nullopt);
 }
 
 void PdvControlPanel::_mostrarResultados(QList<Produto> produtos) {
@@ -580,9 +580,9 @@ bool PdvControlPanel::eventFilter(QObject *watched, QEvent *event) {
 // ---------------------------------------------------------------- what follows the cart
 
 void PdvControlPanel::_atualizar() {
-    if (_provider.carregando() && !_ultimoAntesDaGravacao) {
+    if (_provider.isLoading() && !_ultimoAntesDaGravacao) {
         _ultimoAntesDaGravacao = _ultimoScan;
-    } else if (!_provider.carregando() && _ultimoAntesDaGravacao) {
+    } else if (!_provider.isLoading() && _ultimoAntesDaGravacao) {
         _ultimoAntesDaGravacao.reset();
         _aplicarScansProntos();
     }
@@ -595,7 +595,7 @@ void PdvControlPanel::_atualizar() {
                         .arg(itens)
                         .arg(itens == 1 ? QStringLiteral("item") : QStringLiteral("itens")));
     const bool temItens = !_provider.isEmpty();
-    const bool livre = !_provider.carregando();
+    const bool livre = !_provider.isLoading();
     _finalizar->setEnabled(temItens && livre && _acoes.finalizar);
     _orcamento->setEnabled(temItens && livre && _acoes.orcamento);
     _cancelar->setEnabled(temItens && livre && _acoes.cancelar);
