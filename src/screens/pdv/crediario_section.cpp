@@ -139,7 +139,7 @@ QWidget *CrediarioSection::_buildParcelas() {
 }
 
 const QList<Cliente> &CrediarioSection::clientesEncontrados() const {
-    return _clientesEncontrados->rows().rows();
+    return _clientesEncontrados->rows()->rows();
 }
 
 bool CrediarioSection::isBuscandoClientes() const {
