@@ -33,6 +33,8 @@ namespace {
 constexpr int kMargem = 24;
 constexpr int kEntreLinhas = 20;
 constexpr int kLarguraDaBusca = 280;
+// The narrowest a title row's search box gets on a narrow window.
+constexpr int kBuscaEstreita = 140;
 
 // A page of the body that is one centred line (the bare failure, nothing found).
 QLabel *linhaCentrada(const QString &texto, Style::Tone tom, QWidget *parent) {
@@ -110,8 +112,11 @@ QWidget *ListScreen::_linhaDoTitulo(QWidget *parent) {
     }
     if (!_config.busca.dica.isEmpty() && !_config.busca.linhaPropria) {
         QLineEdit *busca = _campoBusca(barra);
-        busca->setFixedWidth(_config.busca.largura > 0 ? _config.busca.largura : kLarguraDaBusca);
-        row->addWidget(busca);
+        // Its width while the row has room; on a narrow window it gives way before it is clipped.
+        busca->setMaximumWidth(_config.busca.largura > 0 ? _config.busca.largura : kLarguraDaBusca);
+        busca->setMinimumWidth(std::min(busca->maximumWidth(), kBuscaEstreita));
+        busca->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        row->addWidget(busca, 1000);
     }
     row->addStretch(1);
     _titulo->addWidget(_esquerda, 1);
