@@ -9,8 +9,11 @@
 #include "vendas_seed.h"
 
 // A client against its own stand-in, the returns provider over it and a sale to take goods back from: 2 x
-// Arroz at 27.90 and 2.5 kg of Banana at 6.98, 73.25 in all. The provider goes before the client.
+// Arroz at 27.90 and 2.5 kg of Banana at 6.98, 73.25 in all.
 struct TrocaFixture : ApiFixture {
+    // The client goes first: a search a test left waiting resumes, failed, while the provider still stands.
+    ~TrocaFixture() { client.reset(); }
+
     DevolucoesProvider provider{&api()};
     QJsonObject venda = registrarVenda(api(), {{1, 2, 27.9}, {13, 2.5, 6.98}}, {{"cliente_id", 3}});
 
