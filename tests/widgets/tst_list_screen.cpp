@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -15,6 +14,7 @@
 #include "widget_helpers.h"
 #include "widgets/list_body.h"
 #include "widgets/list_screen.h"
+#include "widgets/record_table_model.h"
 
 #include <optional>
 
@@ -127,7 +127,7 @@ public:
         porNoTitulo(filtro);
         imprimir = new QPushButton(QStringLiteral("Imprimir"), this);
         porAntesDosBotoes(imprimir);
-        montarLista(new QStandardItemModel(this), new QLabel(this), [] {});
+        montarLista(new RecordTableModel<Registro>({}, this), new QLabel(this), [] {});
     }
 };
 
