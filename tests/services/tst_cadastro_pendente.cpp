@@ -23,6 +23,12 @@ struct Forma {
     bool ignoraDeslocamento = false;
 };
 
+} // namespace tst_cadastro_pendente
+
+Q_DECLARE_METATYPE(tst_cadastro_pendente::Forma)
+
+namespace tst_cadastro_pendente {
+
 // Every record of a list whose answer lost a create is looked at: page after page until the server's count,
 // or, without one, its first short page; a server whose pages never move is read once, never for ever.
 class TestCadastroPendente : public QObject {
@@ -104,12 +110,6 @@ private slots:
         QVERIFY(failureOf(cadastro_incerto::todos(&f->api(), lista)));
     }
 };
-
-} // namespace tst_cadastro_pendente
-
-Q_DECLARE_METATYPE(tst_cadastro_pendente::Forma)
-
-namespace tst_cadastro_pendente {
 
 TAREVO_TEST_GUILESS_MAIN(TestCadastroPendente)
 
