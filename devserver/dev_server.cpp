@@ -6,6 +6,7 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -322,7 +323,7 @@ protected:
             // Asked again every few milliseconds until it holds or the client has gone.
             auto *espera = new QTimer(this);
             connect(espera, &QTimer::timeout, this,
-                    [espera, guard, responder, r, ready = result.failure->ready]() {
+                    [this, espera, guard, responder, r, ready = result.failure->ready]() {
                         const bool conectado = guard && guard->state() == QAbstractSocket::ConnectedState;
                         if (conectado && !ready()) return;
                         espera->stop();
@@ -347,9 +348,16 @@ public:
     void releaseHeld() { _held.clear(); }
 
 private:
-    static void send(QHttpServerResponder &responder, const DevResponse &r) {
-        responder.write(r.body, {{"Content-Type", r.contentType}},
-                        static_cast<QHttpServerResponder::StatusCode>(r.status));
+    void send(QHttpServerResponder &responder, const DevResponse &r) const {
+        // Dated as HTTP servers date their answers, on this server's own clock.
+        const QByteArray date = QLocale::c()
+                                    .toString(_owner.agora().toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+                                    .toLatin1();
+        const auto status = static_cast<QHttpServerResponder::StatusCode>(r.status);
+        if (_owner.sendsDate())
+            responder.write(r.body, {{"Content-Type", r.contentType}, {"Date", date}}, status);
+        else
+            responder.write(r.body, {{"Content-Type", r.contentType}}, status);
     }
 
     static QString methodName(QHttpServerRequest::Method method) {
@@ -390,6 +398,14 @@ DevServer::~DevServer() = default;
 quint16 DevServer::listen(quint16 port) {
     _port = _http->listen(QHostAddress::LocalHost, port);
     return _port;
+}
+
+QDateTime DevServer::agora() const {
+    return QDateTime::currentDateTime().addSecs(_clockOffset);
+}
+
+QString DevServer::agoraTexto() const {
+    return agora().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
 QString DevServer::baseUrl() const {

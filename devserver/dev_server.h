@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -114,6 +115,16 @@ public:
     quint16 port() const { return _port; }
     QString baseUrl() const; // "http://127.0.0.1:<port>"
 
+    // This server's clock: the till's, or set off by a number of seconds (a server whose clock was never
+    // set). Record times and the Date of every answer follow it.
+    void setClockOffset(qint64 seconds) { _clockOffset = seconds; }
+    QDateTime agora() const;
+    // Whether answers carry their Date header (every HTTP server's do; a test may play one whose don't).
+    void setSendsDate(bool sends) { _sendsDate = sends; }
+    bool sendsDate() const { return _sendsDate; }
+    // Now as the records keep it ("2026-12-17T10:00:00", local time without a zone).
+    QString agoraTexto() const;
+
     // Replaces the store with the content of a seed file (default: the demo shop).
     bool loadSeed(const QString &file = QString());
     void loadSeed(const QJsonObject &seed);
@@ -159,4 +170,6 @@ private:
     QHash<QString, DevOverride> _overrides; // "METHOD path"
     QList<DevRequest> _log;
     bool _verbose = false;
+    qint64 _clockOffset = 0;
+    bool _sendsDate = true;
 };

@@ -23,19 +23,29 @@ int main(int argc, char *argv[]) {
     QCommandLineOption seedProductsOption(QStringLiteral("seed-products"),
                                           QStringLiteral("Acrescenta N produtos gerados ao catalogo."),
                                           QStringLiteral("N"), QStringLiteral("0"));
+    QCommandLineOption clockOption(QStringLiteral("clock-offset"),
+                                   QStringLiteral("Adianta (ou, negativo, atrasa) o relogio do servidor em N segundos."),
+                                   QStringLiteral("N"), QStringLiteral("0"));
     parser.addOption(portOption);
+    parser.addOption(clockOption);
     parser.addOption(seedOption);
     parser.addOption(seedProductsOption);
     parser.process(app);
 
     DevServer server;
     server.setVerbose(true);
+    bool clockOk = false;
+    server.setClockOffset(parser.value(clockOption).toLongLong(&clockOk));
+    if (!clockOk) {
+        std::fprintf(stderr, "Deslocamento do relogio invalido.\n");
+        return 1;
+    }
     if (!server.loadSeed(parser.value(seedOption))) {
         std::fprintf(stderr, "Nao foi possivel ler os dados iniciais.\n");
         return 1;
     }
     // The demo shop's sales lead up to today; a shop of one's own comes as it is.
-    if (parser.value(seedOption).isEmpty()) seedVendasDemo(server, QDateTime::currentDateTime());
+    if (parser.value(seedOption).isEmpty()) seedVendasDemo(server, server.agora());
     bool ok = false;
     const int seedProducts = parser.value(seedProductsOption).toInt(&ok);
     if (!ok || seedProducts < 0) {

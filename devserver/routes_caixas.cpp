@@ -21,10 +21,6 @@ const QString kVendas = QStringLiteral("vendas");
 const QString kEntrada = QStringLiteral("entrada");
 const QString kSaida = QStringLiteral("saida");
 
-QString agora() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-}
-
 // Local ISO 8601 date-time, with or without milliseconds; invalid when it does not parse.
 QDateTime lerData(const QString &text) {
     QDateTime value = QDateTime::fromString(text, Qt::ISODateWithMs);
@@ -58,13 +54,13 @@ bool aberto(const QJsonObject &caixa) {
 }
 
 QJsonObject novoMovimento(DevStore &store, qint64 caixaId, const QString &tipo, double valor,
-                          const QString &descricao, const QString &categoria) {
+                          const QString &descricao, const QString &categoria, const QString &quando) {
     return store.create(kMovimentos, QJsonObject{{QStringLiteral("caixa_id"), caixaId},
                                                  {QStringLiteral("tipo"), tipo},
                                                  {QStringLiteral("valor"), centavos(valor)},
                                                  {QStringLiteral("descricao"), descricao},
                                                  {QStringLiteral("categoria"), categoria},
-                                                 {QStringLiteral("criado_em"), agora()}});
+                                                 {QStringLiteral("criado_em"), quando}});
 }
 
 QList<QJsonObject> movimentosDo(DevStore &store, qint64 caixaId) {
@@ -194,10 +190,10 @@ DevResponse abrir(DevServer &s, const DevRequest &r) {
         *s.store().update(kCaixas, r.argId(),
                           QJsonObject{{QStringLiteral("status"), QStringLiteral("aberto")},
                                       {QStringLiteral("saldo_atual"), centavos(*valor)},
-                                      {QStringLiteral("aberto_em"), agora()}});
+                                      {QStringLiteral("aberto_em"), s.agoraTexto()}});
     if (*valor > 0)
         novoMovimento(s.store(), r.argId(), kEntrada, *valor, QStringLiteral("Abertura de caixa"),
-                      QStringLiteral("abertura"));
+                      QStringLiteral("abertura"), s.agoraTexto());
     return DevResponse::data(atualizado);
 }
 
@@ -334,7 +330,7 @@ DevResponse fechar(DevServer &s, const DevRequest &r) {
                       informado ? QJsonValue((Cents::of(*informado) - Cents::of(esperado)).amount())
                                 : QJsonValue());
     fechamento.insert(QStringLiteral("observacoes"), body.value(QStringLiteral("observacoes")).toString());
-    fechamento.insert(QStringLiteral("criado_em"), agora());
+    fechamento.insert(QStringLiteral("criado_em"), s.agoraTexto());
     fechamento = s.store().create(kFechamentos, fechamento);
     s.store().update(
         kCaixas, r.argId(),
@@ -369,7 +365,7 @@ QJsonObject registrarMovimentoCaixa(DevServer &server, qint64 caixaId, const QSt
     store.update(kCaixas, caixaId,
                  QJsonObject{{QStringLiteral("saldo_atual"),
                               (tipo == kEntrada ? saldo + movimento : saldo - movimento).amount()}});
-    return novoMovimento(store, caixaId, tipo, valor, descricao, categoria);
+    return novoMovimento(store, caixaId, tipo, valor, descricao, categoria, server.agoraTexto());
 }
 
 void registerCaixaRoutes(DevServer &server) {

@@ -196,7 +196,7 @@ std::variant<QJsonObject, DevResponse> lerCompra(DevServer &s, const QJsonObject
         compra.insert(QLatin1String(campo), body.value(QLatin1String(campo)));
     if (!compra.value(QStringLiteral("data_compra")).isString())
         compra.insert(QStringLiteral("data_compra"),
-                      QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+                      s.agoraTexto());
     return compra;
 }
 

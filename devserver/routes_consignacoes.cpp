@@ -35,10 +35,6 @@ double milesimos(double value) {
     return std::round(value * 1000.0) / 1000.0;
 }
 
-QString agora() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-}
-
 std::optional<qint64> idInteiro(const QJsonValue &value) {
     if (!value.isDouble()) return std::nullopt;
     const double n = value.toDouble();
@@ -118,7 +114,7 @@ DevResponse criar(DevServer &s, const DevRequest &r) {
                   {QStringLiteral("status"), QStringLiteral("aberta")},
                   {QStringLiteral("observacoes"), body.value(QStringLiteral("observacoes"))},
                   {QStringLiteral("valor_acertado"), 0.0},
-                  {QStringLiteral("criado_em"), agora()},
+                  {QStringLiteral("criado_em"), s.agoraTexto()},
                   {kAcertos, QJsonArray()}};
     if (tipo == kSaida) {
         const auto id = idInteiro(body.value(QStringLiteral("cliente_id")));
@@ -288,7 +284,7 @@ DevResponse acerto(DevServer &s, const DevRequest &r) {
             {QStringLiteral("produto_descricao"), item.value(QStringLiteral("produto_descricao"))},
             {QStringLiteral("quantidade_vendida"), vendida},
             {QStringLiteral("preco_unitario"), item.value(QStringLiteral("preco_unitario"))},
-            {QStringLiteral("data_venda"), l.value(QStringLiteral("data_venda")).toString(agora().left(10))},
+            {QStringLiteral("data_venda"), l.value(QStringLiteral("data_venda")).toString(s.agoraTexto().left(10))},
             {QStringLiteral("observacao"), l.value(QStringLiteral("observacao"))}};
         if (produto) {
             venda.insert(QStringLiteral("codigo_interno"), produto->value(QStringLiteral("codigo_interno")));
@@ -320,7 +316,7 @@ DevResponse acerto(DevServer &s, const DevRequest &r) {
         QJsonObject{{QStringLiteral("valor_vendido"), valor.amount()},
                     {QStringLiteral("forma_pagamento"), body.value(QStringLiteral("forma_pagamento"))},
                     {QStringLiteral("observacoes"), body.value(QStringLiteral("observacoes"))},
-                    {QStringLiteral("criado_em"), agora()}});
+                    {QStringLiteral("criado_em"), s.agoraTexto()}});
     const QJsonObject atualizada = *s.store().update(
         kConsignacoes, r.argId(),
         QJsonObject{

@@ -21,10 +21,6 @@ const QString kItens = QStringLiteral("itens");
 const QString kDevolvida = QStringLiteral("quantidade_devolvida");
 constexpr double kTolerancia = 1e-9;
 
-QString agora() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-}
-
 // Quantities keep three decimals (grams), so that 0.1 + 0.2 returned is 0.3 available no more.
 double milesimos(double value) {
     return std::round(value * 1000.0) / 1000.0;
@@ -304,7 +300,7 @@ DevResponse criar(DevServer &s, const DevRequest &r) {
         {QStringLiteral("motivo"), motivo},
         {QStringLiteral("forma_restituicao"), forma},
         {QStringLiteral("status"), QStringLiteral("finalizada")},
-        {QStringLiteral("data_devolucao"), agora()},
+        {QStringLiteral("data_devolucao"), s.agoraTexto()},
         {QStringLiteral("observacoes"), body.value(QStringLiteral("observacoes")).isString()
                                             ? body.value(QStringLiteral("observacoes"))
                                             : QJsonValue()},

@@ -16,10 +16,6 @@ const QString kMovimentos = QStringLiteral("estoque_movimentos");
 const QString kEntrada = QStringLiteral("entrada");
 const QString kSaida = QStringLiteral("saida");
 
-QString agora() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-}
-
 double numero(const QJsonValue &value) {
     if (value.isDouble()) return value.toDouble();
     return value.toVariant().toString().toDouble();
@@ -160,7 +156,7 @@ QJsonObject registrarMovimentoEstoque(DevServer &server, qint64 produtoId, const
                           {QStringLiteral("quantidade"), milesimos(quantidade)},
                           {QStringLiteral("estoque_anterior"), antes},
                           {QStringLiteral("estoque_posterior"), depois},
-                          {QStringLiteral("criado_em"), agora()}};
+                          {QStringLiteral("criado_em"), server.agoraTexto()}};
     if (!observacoes.isEmpty()) movimento.insert(QStringLiteral("observacoes"), observacoes);
     return store.create(kMovimentos, movimento);
 }

@@ -183,7 +183,7 @@ DevResponse criar(const Tipo &tipo, DevServer &s, const DevRequest &r) {
     QJsonObject campos;
     if (auto recusa = lerConta(tipo, s, r.json(), true, campos)) return *recusa;
     campos.insert(QStringLiteral("status"), QStringLiteral("pendente"));
-    campos.insert(QStringLiteral("criado_em"), QDateTime::currentDateTime().toString(Qt::ISODate));
+    campos.insert(QStringLiteral("criado_em"), s.agoraTexto());
     return DevResponse::data(s.store().create(tipo.colecao, campos), 201);
 }
 

@@ -18,10 +18,6 @@ const QString kOrdens = QStringLiteral("ordens_servico");
 const QString kItensProduto = QStringLiteral("ordens_servico_itens_produto");
 const QString kItensServico = QStringLiteral("ordens_servico_itens_servico");
 
-QString agora() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-}
-
 DevResponse naoEncontrada() {
     return DevResponse::error(404, QStringLiteral("Ordem de servico nao encontrada"));
 }
@@ -107,7 +103,7 @@ DevResponse criar(DevServer &s, const DevRequest &r) {
     const auto prestador = s.store().get(QStringLiteral("usuarios"), prestadorId);
     QString inicio = body.value(QStringLiteral("data_inicio")).toString();
     if (inicio.isEmpty()) {
-        inicio = agora();
+        inicio = s.agoraTexto();
     } else if (!QDateTime::fromString(inicio, Qt::ISODateWithMs).isValid() &&
                !QDateTime::fromString(inicio, Qt::ISODate).isValid()) {
         return DevResponse::error(400, QStringLiteral("Data de inicio invalida"));
@@ -127,7 +123,7 @@ DevResponse criar(DevServer &s, const DevRequest &r) {
                       {QStringLiteral("subtotal"), 0},
                       {QStringLiteral("desconto"), 0},
                       {QStringLiteral("total"), 0},
-                      {QStringLiteral("criado_em"), agora()}};
+                      {QStringLiteral("criado_em"), s.agoraTexto()}};
     ordem = s.store().create(kOrdens, ordem);
     const qint64 id = ordem.value(QStringLiteral("id")).toInteger();
     ordem = *s.store().update(
@@ -200,7 +196,7 @@ DevResponse finalizar(DevServer &s, const DevRequest &r) {
         *s.store().update(kOrdens, r.argId(),
                           QJsonObject{{QStringLiteral("status"), QStringLiteral("finalizada")},
                                       {QStringLiteral("forma_pagamento"), forma},
-                                      {QStringLiteral("data_termino"), agora()}}));
+                                      {QStringLiteral("data_termino"), s.agoraTexto()}}));
 }
 
 } // namespace routes_ordens_servico

@@ -453,7 +453,7 @@ void registerProdutoRoutes(DevServer &server) {
         QJsonObject novo = std::get<QJsonObject>(produto);
         novo.insert(QStringLiteral("ativo"), 1);
         novo.insert(QStringLiteral("bloqueado"), 0);
-        novo.insert(QStringLiteral("criado_em"), QDateTime::currentDateTime().toString(Qt::ISODate));
+        novo.insert(QStringLiteral("criado_em"), sv.agoraTexto());
         novo = sv.store().create(kProdutos, novo);
         gravarItens(sv.store(), idOf(novo), std::get<QList<QJsonObject>>(itens));
         return DevResponse::data(publico(sv.store(), novo, true), 201);

@@ -35,10 +35,6 @@ const QSet<QString> kFormas = {QStringLiteral("dinheiro"), QStringLiteral("carta
                                QStringLiteral("cartao_debito"), QStringLiteral("pix"),
                                QStringLiteral("crediario")};
 
-QString agora() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-}
-
 std::optional<qint64> lerId(const QJsonValue &value) {
     if (!value.isDouble()) return std::nullopt;
     const double number = value.toDouble();
@@ -87,7 +83,7 @@ QJsonObject posicaoCrediario(DevStore &store, const QJsonObject &cliente) {
 }
 
 void criarParcelas(DevStore &store, const QJsonObject &venda, const QJsonObject &cliente, int parcelas,
-                   Cents valor) {
+                   Cents valor, const QString &quando) {
     const qint64 total = valor.value();
     const qint64 base = total / parcelas;
     for (int i = 1; i <= parcelas; ++i) {
@@ -103,7 +99,7 @@ void criarParcelas(DevStore &store, const QJsonObject &venda, const QJsonObject 
                                  {QStringLiteral("data_vencimento"),
                                   QDate::currentDate().addMonths(i).toString(Qt::ISODate)},
                                  {QStringLiteral("status"), QStringLiteral("pendente")},
-                                 {QStringLiteral("criado_em"), agora()}});
+                                 {QStringLiteral("criado_em"), quando}});
     }
 }
 
@@ -256,7 +252,7 @@ DevResponse registrar(DevServer &s, const DevRequest &r) {
                          {QStringLiteral("total"), total.amount()},
                          {QStringLiteral("total_itens"), itens.size()},
                          {QStringLiteral("itens"), itens},
-                         {QStringLiteral("criado_em"), agora()}};
+                         {QStringLiteral("criado_em"), s.agoraTexto()}};
     if (cliente) {
         registro.insert(QStringLiteral("cliente_id"), cliente->value(QStringLiteral("id")));
         registro.insert(QStringLiteral("cliente_nome"), cliente->value(QStringLiteral("nome")));
@@ -342,7 +338,7 @@ DevResponse registrar(DevServer &s, const DevRequest &r) {
                                 QStringLiteral("Venda #") +
                                     registro.value(QStringLiteral("numero")).toString(),
                                 QStringLiteral("venda"));
-    if (crediario) criarParcelas(store, registro, *cliente, parcelas, total);
+    if (crediario) criarParcelas(store, registro, *cliente, parcelas, total, s.agoraTexto());
     return DevResponse::data(registro, 201);
 }
 
@@ -413,7 +409,7 @@ DevResponse cancelar(DevServer &s, const DevRequest &r) {
     return DevResponse::data(
         *store.update(kVendas, id,
                       QJsonObject{{QStringLiteral("status"), QStringLiteral("cancelada")},
-                                  {QStringLiteral("cancelado_em"), agora()}}));
+                                  {QStringLiteral("cancelado_em"), s.agoraTexto()}}));
 }
 
 // A quote becomes a sale paid whole by one method ("forma_pagamento"), with "valor_recebido" for cash, in
@@ -447,7 +443,7 @@ DevResponse converter(DevServer &s, const DevRequest &r) {
         {QStringLiteral("pagamentos"), QJsonArray{QJsonObject{{QStringLiteral("forma_pagamento"), forma},
                                                               {QStringLiteral("valor"), total.amount()}}}},
         {QStringLiteral("orcamento_criado_em"), orcamento.value(QStringLiteral("criado_em"))},
-        {QStringLiteral("criado_em"), agora()}};
+        {QStringLiteral("criado_em"), s.agoraTexto()}};
     std::optional<QJsonObject> cliente;
     if (const auto clienteId = lerId(orcamento.value(QStringLiteral("cliente_id"))))
         cliente = store.get(kClientes, *clienteId);
@@ -469,7 +465,7 @@ DevResponse converter(DevServer &s, const DevRequest &r) {
                                 total.amount(),
                                 QStringLiteral("Venda #") + venda.value(QStringLiteral("numero")).toString(),
                                 QStringLiteral("venda"));
-    if (forma == QLatin1String("crediario")) criarParcelas(store, venda, *cliente, 1, total);
+    if (forma == QLatin1String("crediario")) criarParcelas(store, venda, *cliente, 1, total, s.agoraTexto());
     return DevResponse::data(venda);
 }
 

@@ -69,3 +69,13 @@ struct MovimentoEstoque {
     bool operator==(const MovimentoEstoque &) const = default;
     static MovimentoEstoque fromJson(const QJsonObject &json);
 };
+
+// A stock movement as the server answered its recording: the movement, and the product's stock before and
+// after it where the answer gives them.
+struct MovimentoRegistrado {
+    MovimentoEstoque movimento;
+    std::optional<double> estoqueAnterior;
+    std::optional<double> estoquePosterior;
+
+    static MovimentoRegistrado fromJson(const QJsonObject &json);
+};

@@ -119,7 +119,7 @@ QCoro::Task<bool> CaixasProvider::abrirCaixa(qint64 caixaId, double valorInicial
 
 QCoro::Task<std::optional<QJsonObject>>
 CaixasProvider::_postar(QString url, QJsonObject body, EnvioPendente &envio, QStringList conhecidos) {
-    envio.iniciar(body, std::move(conhecidos));
+    envio.iniciar(_api->relogio(), body, std::move(conhecidos));
     QPointer self(this);
     try {
         QJsonObject answer = co_await _api->post(url, body);
@@ -208,23 +208,26 @@ QStringList CaixasProvider::_conhecidos(qint64 caixaId) const {
     return nomes;
 }
 
-QCoro::Task<QList<CaixaMovimento>> CaixasProvider::_movimentosDesde(qint64 caixaId, QDateTime desde,
+QCoro::Task<QList<CaixaMovimento>> CaixasProvider::_movimentosDesde(qint64 caixaId, EnvioIncerto envio,
                                                                     QStringList conhecidos) {
     const QueryParams query{{QStringLiteral("caixa_id"), QString::number(caixaId)}};
     const QJsonObject answer = co_await _api->get(ApiConfig::caixaMovimentos(), query);
+    envio.acertarHora(_api->relogio());
     QList<CaixaMovimento> depois;
     for (const CaixaMovimento &m : envelope::records<CaixaMovimento>(answer, QStringLiteral("movimentos")))
-        if (envio_incerto::desde(m.criadoEm, desde)) depois.append(m);
+        if (envio_incerto::desde(m.criadoEm, envio.desde)) depois.append(m);
     co_return envio_incerto::novos(depois, std::move(conhecidos), nomeDoLancamento);
 }
 
 QCoro::Task<qsizetype> CaixasProvider::_procurarLancamento(EnvioIncerto envio) {
     const QJsonObject &corpo = envio.corpo;
     const QList<CaixaMovimento> novos = co_await _movimentosDesde(
-        json::readInt(corpo, QStringLiteral("caixa_id")), envio.desde, envio.conhecidos);
-    co_return quantos(novos, json::readText(corpo, QStringLiteral("tipo")),
-                      corpo.value(QStringLiteral("valor")),
-                      json::readText(corpo, QStringLiteral("descricao")));
+        json::readInt(corpo, QStringLiteral("caixa_id")), envio, envio.conhecidos);
+    envio.acertarHora(_api->relogio());
+    co_return envio_incerto::semHoraConfiavel(quantos(novos, json::readText(corpo, QStringLiteral("tipo")),
+                                                      corpo.value(QStringLiteral("valor")),
+                                                      json::readText(corpo, QStringLiteral("descricao"))),
+                                               envio);
 }
 
 QCoro::Task<qsizetype> CaixasProvider::_procurarTransferencia(EnvioIncerto envio) {
@@ -235,20 +238,21 @@ QCoro::Task<qsizetype> CaixasProvider::_procurarTransferencia(EnvioIncerto envio
     if (corpo.contains(QStringLiteral("descricao")))
         descricao = json::readText(corpo, QStringLiteral("descricao"));
     const QList<CaixaMovimento> saidas = co_await _movimentosDesde(
-        json::readInt(corpo, QStringLiteral("caixa_origem_id")), envio.desde, envio.conhecidos);
+        json::readInt(corpo, QStringLiteral("caixa_origem_id")), envio, envio.conhecidos);
     const QList<CaixaMovimento> entradas =
-        co_await _movimentosDesde(json::readInt(corpo, QStringLiteral("caixa_destino_id")), envio.desde, {});
+        co_await _movimentosDesde(json::readInt(corpo, QStringLiteral("caixa_destino_id")), envio, {});
     const qsizetype saiu = quantos(saidas, QStringLiteral("saida"), valor, descricao);
     const qsizetype entrou = quantos(entradas, QStringLiteral("entrada"), valor, descricao);
     // Both sides once: recorded; neither: not; anything else cannot be told apart.
     if (saiu == 0 && entrou == 0) co_return 0;
-    co_return saiu == 1 && entrou == 1 ? 1 : 2;
+    envio.acertarHora(_api->relogio());
+    co_return envio_incerto::semHoraConfiavel(saiu == 1 && entrou == 1 ? 1 : 2, envio);
 }
 
 QCoro::Task<qsizetype> CaixasProvider::_procurarImportacao(EnvioIncerto envio) {
     const QJsonObject &corpo = envio.corpo;
     const QList<CaixaMovimento> novos = co_await _movimentosDesde(
-        json::readInt(corpo, QStringLiteral("caixa_id")), envio.desde, envio.conhecidos);
+        json::readInt(corpo, QStringLiteral("caixa_id")), envio, envio.conhecidos);
     // Each line as many times as the batch holds it: all of them once is the batch; none of them is no batch.
     const auto chaveDe = [](const QJsonObject &item) {
         return QStringList{
@@ -273,7 +277,8 @@ QCoro::Task<qsizetype> CaixasProvider::_procurarImportacao(EnvioIncerto envio) {
         if (achados != faltam.value(chaveDe(item))) todos = false;
     }
     if (nenhum) co_return 0;
-    co_return todos ? 1 : 2;
+    envio.acertarHora(_api->relogio());
+    co_return envio_incerto::semHoraConfiavel(todos ? 1 : 2, envio);
 }
 
 QCoro::Task<ResultadoVerificacao>

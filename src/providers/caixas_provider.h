@@ -97,8 +97,9 @@ private:
     void _falhou(const std::exception &e);
     // The movements held of that register, as the searches name them.
     QStringList _conhecidos(qint64 caixaId) const;
-    // A register's movements recorded at or after `desde`, known ones set aside.
-    QCoro::Task<QList<CaixaMovimento>> _movimentosDesde(qint64 caixaId, QDateTime desde,
+    // A register's movements recorded at or after the first try of `envio` (on the server's clock; not known:
+    // all of them), known ones set aside.
+    QCoro::Task<QList<CaixaMovimento>> _movimentosDesde(qint64 caixaId, EnvioIncerto envio,
                                                         QStringList conhecidos);
     QCoro::Task<qsizetype> _procurarLancamento(EnvioIncerto envio);
     QCoro::Task<qsizetype> _procurarTransferencia(EnvioIncerto envio);

@@ -43,11 +43,11 @@ QCoro::Task<QJsonObject> ComprasProvider::_postarNova(QJsonObject body) {
     QStringList conhecidas;
     for (const Compra &c : _lista.rows())
         conhecidas.append(QString::number(c.id));
-    _novas.iniciar(body, std::move(conhecidas));
+    _novas.iniciar(_api->relogio(), body, std::move(conhecidas));
     QPointer self(this);
     try {
         QJsonObject answer = co_await _api->post(ApiConfig::compras(), body);
-        if (self) _novas.registrado();
+        if (self) _novas.registrado(envio_incerto::idRespondido(answer));
         co_return answer;
     } catch (const std::exception &e) {
         if (self) _novas.falhou(e);

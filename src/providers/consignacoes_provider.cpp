@@ -6,6 +6,7 @@
 #include "helpers/list_total.h"
 #include "models/emitente.h"
 #include "services/api_client.h"
+#include "services/lista_do_servidor.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -67,7 +68,7 @@ QCoro::Task<CriacaoConsignacao> ConsignacoesProvider::criarConsignacao(Consignac
     QStringList conhecidas;
     for (const Consignacao &c : _lista.rows())
         conhecidas.append(QString::number(c.id));
-    _criacoes.iniciar(corpo, conhecidas);
+    _criacoes.iniciar(_api->relogio(), corpo, conhecidas);
     QPointer self(this);
     QJsonObject answer;
     try {
@@ -81,7 +82,7 @@ QCoro::Task<CriacaoConsignacao> ConsignacoesProvider::criarConsignacao(Consignac
         co_return falha;
     }
     if (!self) co_return CriacaoConsignacao{true, std::nullopt};
-    _criacoes.registrado();
+    _criacoes.registrado(envio_incerto::idRespondido(answer));
     // A failed reload leaves its own text; the creation stands.
     co_await carregarConsignacoes();
     CriacaoConsignacao criacao;
@@ -153,7 +154,7 @@ QCoro::Task<Desfecho> ConsignacoesProvider::registrarAcerto(qint64 id, AcertoDra
     if (_lida && _lida->id == id && _lida->itens)
         for (const ConsignacaoItem &item : *_lida->itens)
             antes.append(nomeDoItem(item));
-    _acertos.iniciar(corpo, antes);
+    _acertos.iniciar(_api->relogio(), corpo, antes);
     QPointer self(this);
     try {
         std::optional<QJsonObject> body(corpo);
@@ -173,43 +174,28 @@ QCoro::Task<Desfecho> ConsignacoesProvider::registrarAcerto(qint64 id, AcertoDra
 QCoro::Task<qsizetype> ConsignacoesProvider::_procurarCriacao(EnvioIncerto envio) {
     const QJsonObject &corpo = envio.corpo;
     const QString tipo = json::readText(corpo, QStringLiteral("tipo"));
-    const qsizetype linhas = corpo.value(QStringLiteral("itens")).toArray().size();
     _encontrada.reset();
-    // Those alike in what the rows show; the items, when a row leaves them out, come with the details.
+    ListaDoServidor lista{ApiConfig::consignacoes(), ListaDoServidor::Paginas::PaginaPorPagina, porPagina,
+                          QStringLiteral("consignacoes")};
+    lista.filtros = {{QStringLiteral("tipo"), tipo}};
+    lista.chaveDoTempo = QStringLiteral("criado_em");
+    const QList<QJsonObject> linhas = co_await lista_do_servidor::ler(_api, std::move(lista), envio.desde);
+    envio.acertarHora(_api->relogio());
+    // Those alike in what the rows show and was sent; the figures the server works out itself (its count of
+    // items, its totals) are not compared: the items are, with the details when a row leaves them out.
     QList<QJsonObject> parecidas;
-    QSet<qint64> vistas;
-    QList<std::optional<QDateTime>> tempos;
-    for (int pagina = 1;; ++pagina) {
-        QueryParams query{{QStringLiteral("page"), QString::number(pagina)},
-                          {QStringLiteral("per_page"), QString::number(porPagina)},
-                          {QStringLiteral("tipo"), tipo}};
-        std::optional<QueryParams> params(std::move(query));
-        const QJsonObject answer = co_await _api->get(ApiConfig::consignacoes(), std::move(params));
-        const QList<QJsonObject> rows = envelope::objects(answer, QStringLiteral("consignacoes"));
-        bool novas = false;
-        for (const QJsonObject &row : rows) {
-            const qint64 id = json::readInt(row, QStringLiteral("id"));
-            if (vistas.contains(id)) continue;
-            vistas.insert(id);
-            novas = true;
-            const QJsonValue criadoEm = row.value(QStringLiteral("criado_em"));
-            const bool semHora = json::isAbsent(criadoEm);
-            tempos.append(semHora ? std::nullopt : json::parseIso8601(json::textOf(criadoEm)));
-            // Not held before the first try, and recorded at or after it (a row without a time: not held is
-            // all that tells).
-            if (envio.conhecidos.contains(QString::number(id))) continue;
-            if (!semHora && !envio_incerto::desde(json::textOf(criadoEm), envio.desde)) continue;
-            if (json::readText(row, QStringLiteral("tipo"), QStringLiteral("saida")) != tipo) continue;
-            if (row.contains(QStringLiteral("total_itens")) &&
-                json::readInt(row, QStringLiteral("total_itens")) != linhas)
-                continue;
-            if (!envio_incerto::mesmoTexto(row, corpo, QStringLiteral("observacoes"))) continue;
-            parecidas.append(row);
-        }
-        const std::optional<qint64> total = paginationTotal(answer);
-        if (!novas || rows.size() < porPagina || (total && vistas.size() >= *total) ||
-            envio_incerto::passouDoInicio(tempos, envio.desde))
-            break;
+    for (const QJsonObject &row : linhas) {
+        if (envio.conhecidos.contains(QString::number(json::readInt(row, QStringLiteral("id"))))) continue;
+        // Not held before the first try, and recorded at or after it (a row without a time: not held is
+        // all that tells).
+        const QJsonValue criadoEm = row.value(QStringLiteral("criado_em"));
+        if (!json::isAbsent(criadoEm) && !envio_incerto::desde(json::textOf(criadoEm), envio.desde)) continue;
+        if (json::readText(row, QStringLiteral("tipo"), QStringLiteral("saida")) != tipo) continue;
+        if (!envio_incerto::mesmoTexto(row, corpo, QStringLiteral("observacoes")) ||
+            !envio_incerto::mesmoTexto(row, corpo, QStringLiteral("cliente_id")) ||
+            !envio_incerto::mesmoTexto(row, corpo, QStringLiteral("fornecedor_id")))
+            continue;
+        parecidas.append(row);
     }
     qsizetype encontradas = 0;
     for (const QJsonObject &row : parecidas) {
@@ -222,7 +208,7 @@ QCoro::Task<qsizetype> ConsignacoesProvider::_procurarCriacao(EnvioIncerto envio
         if (!envio_incerto::mesmosItens(registro, corpo)) continue;
         if (++encontradas == 1) _encontrada = Consignacao::fromJson(registro);
     }
-    co_return encontradas;
+    co_return envio_incerto::semHoraConfiavel(encontradas, envio);
 }
 
 QCoro::Task<VerificacaoConsignacao> ConsignacoesProvider::verificarCriacao() {

@@ -97,12 +97,12 @@ QCoro::Task<DevolucaoResultado> DevolucoesProvider::criarDevolucao(DevolucaoDocu
     QStringList conhecidas;
     for (const Devolucao &d : std::as_const(_devolucoes))
         conhecidas.append(d.idTexto);
-    _envios.iniciar(corpo, conhecidas);
+    _envios.iniciar(_api->relogio(), corpo, conhecidas);
     QPointer self(this);
     try {
         const QJsonObject answer = co_await _api->post(ApiConfig::devolucoes(), corpo);
         if (!self) co_return resultado;
-        _envios.registrado();
+        _envios.registrado(envio_incerto::idRespondido(answer));
         resultado.registrada = true;
         // Recorded whatever "data" holds; only an object is handed back.
         if (const std::optional<QJsonObject> devolucao = envelope::objectIfAny(answer))
@@ -123,6 +123,7 @@ QCoro::Task<qsizetype> DevolucoesProvider::_procurar(EnvioIncerto envio, std::op
                             {QStringLiteral("venda_id"),
                              QString::number(json::readInt(envio.corpo, QStringLiteral("venda_id")))}};
     const QJsonObject answer = co_await _api->get(ApiConfig::devolucoes(), query);
+    envio.acertarHora(_api->relogio());
     QList<QJsonObject> candidatas;
     for (const QJsonObject &linha : envelope::objectsOrEmpty(answer, QStringLiteral("devolucoes"))) {
         if (!envio_incerto::devolucaoCandidata(linha, envio)) continue;
@@ -140,8 +141,9 @@ QCoro::Task<qsizetype> DevolucoesProvider::_procurar(EnvioIncerto envio, std::op
         envio_incerto::novos(candidatas, envio.conhecidos, [](const QJsonObject &d) {
             return json::textOf(d.value(QStringLiteral("id")));
         });
-    if (novas.size() == 1) *achada = novas.first();
-    co_return novas.size();
+    const qsizetype encontradas = envio_incerto::semHoraConfiavel(novas.size(), envio);
+    if (encontradas == 1) *achada = novas.first();
+    co_return encontradas;
 }
 
 QCoro::Task<Verificacao> DevolucoesProvider::verificarDevolucao() {

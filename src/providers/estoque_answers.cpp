@@ -24,6 +24,11 @@ PosicaoEstoque PosicaoEstoque::fromJson(const QJsonObject &json) {
             numeroEnviado(json, "estoque_minimo"), numeroEnviado(json, "preco_venda")};
 }
 
+MovimentoRegistrado MovimentoRegistrado::fromJson(const QJsonObject &json) {
+    return {MovimentoEstoque::fromJson(json), json::readOptionalDouble(json, QStringLiteral("estoque_anterior")),
+            json::readOptionalDouble(json, QStringLiteral("estoque_posterior"))};
+}
+
 MovimentoEstoque MovimentoEstoque::fromJson(const QJsonObject &json) {
     MovimentoEstoque m;
     m.criadoEm = textoOuVazio(json, "criado_em");

@@ -94,21 +94,6 @@ QCoro::Task<> EstoqueProvider::_carregar(QString url, std::optional<QueryParams>
         static_cast<void>(QtConcurrent::run([velhas = std::move(anterior)] {}));
 }
 
-QCoro::Task<QJsonObject> EstoqueProvider::registrarMovimento(MovimentoEstoqueDraft movimento) {
-    const QJsonObject body = movimento.toJson();
-    _movimentoEnviado.iniciar(body, _conhecidos());
-    _produtoDoMovimento = movimento.produtoDescricao;
-    QPointer self(this);
-    try {
-        QJsonObject answer = co_await _api->post(ApiConfig::estoqueMovimentos(), body);
-        if (self) _movimentoEnviado.registrado();
-        co_return answer;
-    } catch (const std::exception &e) {
-        if (self) _movimentoEnviado.falhou(e);
-        throw;
-    }
-}
-
 // ------------------------------------------------------------------ a movement whose answer never came
 
 namespace {
@@ -145,6 +130,27 @@ bool mesmoMovimento(const MovimentoEstoque &m, const QJsonObject &corpo, const Q
 
 } // namespace
 
+QCoro::Task<MovimentoRegistrado> EstoqueProvider::registrarMovimento(MovimentoEstoqueDraft movimento) {
+    const QJsonObject body = movimento.toJson();
+    _movimentoEnviado.iniciar(_api->relogio(), body, _conhecidos());
+    _produtoDoMovimento = movimento.produtoDescricao;
+    QPointer self(this);
+    QJsonObject answer;
+    try {
+        answer = co_await _api->post(ApiConfig::estoqueMovimentos(), body);
+    } catch (const std::exception &e) {
+        if (self) _movimentoEnviado.falhou(e);
+        throw;
+    }
+    const MovimentoRegistrado registrado =
+        MovimentoRegistrado::fromJson(envelope::objectIfAny(answer).value_or(QJsonObject()));
+    // The movement answered is known from now on, as the history will name it.
+    std::optional<QString> nome;
+    if (!registrado.movimento.criadoEm.isEmpty()) nome = nomeDoMovimento(registrado.movimento);
+    if (self) _movimentoEnviado.registrado(nome);
+    co_return registrado;
+}
+
 QStringList EstoqueProvider::_conhecidos() const {
     QStringList nomes;
     nomes.reserve(_historico.size());
@@ -161,17 +167,21 @@ QCoro::Task<qsizetype> EstoqueProvider::_procurarMovimento(EnvioIncerto envio) {
         if (const QString valor = json::readText(corpo, chave); !valor.isEmpty())
             query.append({chave, valor});
     // A day below the first try: the server may read the bound in a zone other than ours. The rows are
-    // then held to the first try's second here.
-    query.append({QStringLiteral("data_inicio"), envio.desde.date().addDays(-1).startOfDay().toString(
-                                                     QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))});
+    // then held to the first try's second here. Without the server's time, no bound.
+    if (envio.desde)
+        query.append({QStringLiteral("data_inicio"), envio.desde->date().addDays(-1).startOfDay().toString(
+                                                         QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))});
     const QJsonObject answer = co_await _api->get(ApiConfig::estoqueHistorico(), query);
+    envio.acertarHora(_api->relogio());
     QList<MovimentoEstoque> depois;
     for (const MovimentoEstoque &m :
          json::readRecords<MovimentoEstoque>(envelope::data(answer), QStringLiteral("historico")))
         if (envio_incerto::desde(m.criadoEm, envio.desde)) depois.append(m);
     const QList<MovimentoEstoque> novos = envio_incerto::novos(depois, envio.conhecidos, nomeDoMovimento);
-    co_return std::count_if(novos.begin(), novos.end(),
-                            [&](const MovimentoEstoque &m) { return mesmoMovimento(m, corpo, produto); });
+    co_return envio_incerto::semHoraConfiavel(
+        std::count_if(novos.begin(), novos.end(),
+                      [&](const MovimentoEstoque &m) { return mesmoMovimento(m, corpo, produto); }),
+        envio);
 }
 
 QCoro::Task<ResultadoVerificacao> EstoqueProvider::verificarMovimento() {

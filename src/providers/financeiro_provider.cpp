@@ -4,6 +4,8 @@
 #include "services/api_client.h"
 
 #include <QPointer>
+
+#include <memory>
 #include <QSet>
 
 FinanceiroProvider::FinanceiroProvider(ApiClient *api, Rotas rotas, QObject *parent)
@@ -100,6 +102,13 @@ bool mesmaConta(const QJsonObject &linha, const QJsonObject &corpo, const Conta:
            mesmoId(linha, corpo, chaves.pessoaId) && mesmoId(linha, corpo, chaves.numero);
 }
 
+// The create's answer, its record's id kept for the look-ups to come.
+QCoro::Task<QJsonObject> guardandoId(QCoro::Task<QJsonObject> pedido, std::shared_ptr<std::optional<QString>> id) {
+    QJsonObject answer = co_await std::move(pedido);
+    *id = envio_incerto::idRespondido(answer);
+    co_return answer;
+}
+
 } // namespace
 
 QCoro::Task<> ContasLista::criarConta(ContaDraft conta) {
@@ -108,15 +117,16 @@ QCoro::Task<> ContasLista::criarConta(ContaDraft conta) {
     QStringList conhecidas;
     for (const Conta &c : contas())
         conhecidas.append(QString::number(c.id));
-    _criacoes.iniciar(corpo, conhecidas);
+    _criacoes.iniciar(_api->relogio(), corpo, conhecidas);
     QPointer<QObject> self(this);
+    auto respondido = std::make_shared<std::optional<QString>>();
     try {
-        co_await escrever(_api->post(_rotas.lista(), corpo));
+        co_await escrever(guardandoId(_api->post(_rotas.lista(), corpo), respondido));
     } catch (const std::exception &e) {
         if (self) _criacoes.falhou(e);
         throw;
     }
-    if (self) _criacoes.registrado();
+    if (self) _criacoes.registrado(*respondido);
 }
 
 QCoro::Task<qsizetype> ContasLista::_procurarCriacao(EnvioIncerto envio) {

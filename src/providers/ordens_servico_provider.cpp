@@ -8,6 +8,8 @@
 #include "helpers/list_total.h"
 #include "providers/running_load.h"
 #include "services/api_client.h"
+#include "services/cadastro_incerto.h"
+#include "services/lista_do_servidor.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -60,12 +62,12 @@ OsEscrita OrdensServicoProvider::_escrita(const std::optional<QJsonObject> &answ
 
 QCoro::Task<std::optional<QJsonObject>>
 OrdensServicoProvider::_enviar(QString url, QJsonObject body, EnvioPendente &envio, QStringList conhecidos) {
-    envio.iniciar(body, std::move(conhecidos));
+    envio.iniciar(_api->relogio(), body, std::move(conhecidos));
     QPointer self(this);
     try {
         std::optional<QJsonObject> corpo(std::move(body));
         QJsonObject answer = co_await _api->post(url, std::move(corpo));
-        if (self) envio.registrado();
+        if (self) envio.registrado(envio_incerto::idRespondido(answer));
         co_return answer;
     } catch (const std::exception &e) {
         if (!self) co_return std::nullopt;
@@ -168,35 +170,25 @@ QCoro::Task<OrdemServicoDetalhe> OrdensServicoProvider::_detalhe(qint64 id) {
 }
 
 QCoro::Task<qsizetype> OrdensServicoProvider::_procurarCriacao(EnvioIncerto envio) {
-    // The start sent is the moment of the first try: the one sent starts in that second.
+    // The start sent is the moment of the first try, and the server keeps it as sent: the one sent starts in
+    // that second, whatever the server's clock says.
     const std::optional<QDateTime> inicio =
         json::parseIso8601(json::readText(envio.corpo, QStringLiteral("data_inicio")));
     if (!inicio) co_return 2;
     const QDateTime segundo = inicio->addMSecs(-inicio->time().msec());
+    ListaDoServidor lista{ApiConfig::ordensServico(), ListaDoServidor::Paginas::PaginaPorPagina, pageSize,
+                          QStringLiteral("ordens de servico")};
+    lista.chaveDoTempo = QStringLiteral("data_inicio");
+    const QList<QJsonObject> linhas = co_await lista_do_servidor::ler(_api, std::move(lista), segundo);
+    // The other fields sent, where a row shows them (its start is compared as a moment, not as text).
+    const ChaveDoCadastro enviados{.mutaveis = {QStringLiteral("data_inicio")}};
     qsizetype encontradas = 0;
-    QSet<qint64> vistas;
-    QList<std::optional<QDateTime>> tempos;
-    for (int pagina = 1;; ++pagina) {
-        const QueryParams query{{QStringLiteral("per_page"), QString::number(pageSize)},
-                                {QStringLiteral("page"), QString::number(pagina)}};
-        const QJsonObject answer = co_await _api->get(ApiConfig::ordensServico(), query);
-        const QList<QJsonObject> rows = envelope::objects(answer, QStringLiteral("ordens de servico"));
-        bool novas = false;
-        for (const QJsonObject &row : rows) {
-            const qint64 id = json::readInt(row, QStringLiteral("id"));
-            if (vistas.contains(id)) continue;
-            vistas.insert(id);
-            novas = true;
-            const std::optional<QDateTime> comeco =
-                json::parseIso8601(json::textOf(row.value(QStringLiteral("data_inicio"))));
-            tempos.append(comeco);
-            if (envio.conhecidos.contains(QString::number(id))) continue;
-            if (comeco && comeco->toSecsSinceEpoch() == segundo.toSecsSinceEpoch()) ++encontradas;
-        }
-        const std::optional<qint64> total = paginationTotal(answer);
-        if (!novas || rows.size() < pageSize || (total && vistas.size() >= *total) ||
-            envio_incerto::passouDoInicio(tempos, segundo))
-            break;
+    for (const QJsonObject &row : linhas) {
+        if (envio.conhecidos.contains(QString::number(json::readInt(row, QStringLiteral("id"))))) continue;
+        const std::optional<QDateTime> comeco =
+            json::parseIso8601(json::textOf(row.value(QStringLiteral("data_inicio"))));
+        if (!comeco || comeco->toSecsSinceEpoch() != segundo.toSecsSinceEpoch()) continue;
+        if (cadastro_incerto::mesmoCadastro(row, envio.corpo, enviados)) ++encontradas;
     }
     co_return encontradas;
 }

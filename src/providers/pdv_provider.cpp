@@ -292,9 +292,8 @@ QCoro::Task<RegistroDocumento> PdvProvider::_registrar(VendaDraft documento) {
     resultado.enviado = true;
     EnvioIncerto tentativa;
     tentativa.corpo = body;
-    tentativa.total = Cents::of(total());
     tentativa.venda = std::move(documento);
-    _envio.iniciar(std::move(tentativa));
+    _envio.iniciar(_api->relogio(), std::move(tentativa));
     QJsonObject answer;
     QPointer self(this);
     try {
@@ -313,6 +312,8 @@ QCoro::Task<RegistroDocumento> PdvProvider::_registrar(VendaDraft documento) {
     if (const std::optional<QJsonObject> documento = envelope::objectIfAny(answer))
         resultado.documento = VendaDocumento::fromJson(*documento);
     if (!self) co_return resultado;
+    // This sale is known from now on: the next one alike is never taken for it.
+    _envio.registrado(envio_incerto::idRespondido(answer));
     _isLoading = false;
     limparCarrinho();
     co_return resultado;
@@ -348,9 +349,12 @@ void PdvProvider::reenviarMesmoAssim() {
 
 QCoro::Task<qsizetype> PdvProvider::_procurar(EnvioIncerto envio, std::optional<QJsonObject> *achado) {
     // Two are enough to know that one cannot tell which.
+    EnvioIncerto procurado = envio;
     const QList<QJsonObject> achadas = co_await envio_incerto::procurarVendas(_api, std::move(envio), 2);
-    if (achadas.size() == 1) *achado = achadas.first();
-    co_return achadas.size();
+    procurado.acertarHora(_api->relogio());
+    const qsizetype encontradas = envio_incerto::semHoraConfiavel(achadas.size(), procurado);
+    if (encontradas == 1) *achado = achadas.first();
+    co_return encontradas;
 }
 
 // ---------------------------------------------------------------- drawer and administrator check

@@ -6,6 +6,7 @@
 #include "helpers/list_total.h"
 #include "providers/running_load.h"
 #include "services/api_client.h"
+#include "services/cadastro_incerto.h"
 #include "services/envio_incerto_vendas.h"
 
 #include <QPointer>
@@ -93,17 +94,19 @@ QCoro::Task<bool> VendasProvider::cancelarVenda(qint64 id) {
 QCoro::Task<VendaEscrita> VendasProvider::criarOrcamento(OrcamentoDraft orcamento) {
     EnvioIncerto tentativa;
     tentativa.corpo = orcamento.toJson();
-    // The server totals the lines itself; its total is what the search compares.
-    tentativa.total = orcamento.total();
+    // The sales held are known: one alike among them was there before.
+    tentativa.conhecidos = cadastro_incerto::idsDe(_vendas);
     const QJsonObject body = tentativa.corpo;
-    _orcamentos.iniciar(std::move(tentativa));
+    _orcamentos.iniciar(_api->relogio(), std::move(tentativa));
     return _escrever(ApiConfig::vendas(), body, &_orcamentos);
 }
 
 QCoro::Task<qsizetype> VendasProvider::_procurarOrcamento(EnvioIncerto envio) {
     // More than one alike cannot be told apart: two are enough to know.
+    EnvioIncerto procurado = envio;
     const QList<QJsonObject> achados = co_await envio_incerto::procurarVendas(_api, std::move(envio), 2);
-    co_return achados.size();
+    procurado.acertarHora(_api->relogio());
+    co_return envio_incerto::semHoraConfiavel(achados.size(), procurado);
 }
 
 QCoro::Task<ResultadoVerificacao> VendasProvider::verificarOrcamento() {
@@ -128,10 +131,12 @@ QCoro::Task<VendaEscrita> VendasProvider::converterOrcamento(qint64 id, QString 
 
 QCoro::Task<VendaEscrita> VendasProvider::_escrever(QString url, QJsonObject body, EnvioPendente *envio) {
     VendaEscrita escrita;
+    std::optional<QString> respondido;
     QPointer self(this);
     try {
         const QJsonObject answer = co_await _api->post(url, body);
         escrita.registrada = true;
+        respondido = envio_incerto::idRespondido(answer);
         // Recorded whatever "data" holds; only an object is handed back.
         escrita.data = envelope::objectIfAny(answer);
     } catch (const std::exception &e) {
@@ -141,7 +146,7 @@ QCoro::Task<VendaEscrita> VendasProvider::_escrever(QString url, QJsonObject bod
         co_return escrita;
     }
     if (!self) co_return escrita;
-    if (envio) envio->registrado();
+    if (envio) envio->registrado(respondido);
     co_await carregarVendas();
     co_return escrita;
 }

@@ -17,6 +17,7 @@
 
 #include "config/api_config.h"
 #include "services/api_exception.h"
+#include "services/relogio_servidor.h"
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -72,6 +73,9 @@ public:
     QCoro::Task<QJsonObject> postRaw(QString url, QString body);
     QCoro::Task<QByteArray> getBytes(QString url);
 
+    // The server's clock as its answers' Date headers tell it.
+    const RelogioDoServidor &relogio() const { return _relogio; }
+
     // Tests shorten the waits; the program keeps the defaults.
     void setTimeouts(std::chrono::milliseconds normal, std::chrono::milliseconds bytes) {
         _timeout = normal;
@@ -114,6 +118,7 @@ private:
     ApiConfig _config;
     std::optional<QString> _token;
     std::function<void()> _onUnauthorized;
+    RelogioDoServidor _relogio;
     std::chrono::milliseconds _timeout = defaultTimeout;
     std::chrono::milliseconds _bytesTimeout = defaultBytesTimeout;
     // The waits of the requests under way, ended by the destructor.

@@ -2,6 +2,7 @@
 
 #include "services/cadastro_incerto.h"
 #include "services/envio_pendente.h"
+#include "services/lista_do_servidor.h"
 #include "services/verificacao.h"
 
 #include <QCoroTask>
@@ -16,28 +17,6 @@
 #include <optional>
 
 class ApiClient;
-
-// How every record of a list is read: one GET, or page after page until the server's count (or a short or
-// empty page, or one that brings no record not seen yet) ends it.
-struct ListaDoServidor {
-    enum class Paginas {
-        Nenhuma,            // one GET lists every record
-        LimiteDeslocamento, // "limit" and "offset"
-        PaginaPorPagina,    // "page" and "per_page"; the count in "total" or in "pagination"
-    };
-    QString url;
-    Paginas paginas = Paginas::Nenhuma;
-    int tamanho = 50;
-    // Names the list in the text of a malformed answer.
-    QString oque;
-};
-
-namespace cadastro_incerto {
-
-// Every record of the list, each once (by id).
-QCoro::Task<QList<QJsonObject>> todos(ApiClient *api, ListaDoServidor lista);
-
-} // namespace cadastro_incerto
 
 // One kind of create of a provider, posted on its list's path, kept while its answer may be lost, and its
 // search (services/cadastro_incerto.h says how a record is recognised):

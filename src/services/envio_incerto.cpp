@@ -1,6 +1,7 @@
 #include "services/envio_incerto.h"
 
 #include "helpers/json_readers.h"
+#include "services/relogio_servidor.h"
 
 #include <QJsonArray>
 #include <QMap>
@@ -20,7 +21,7 @@ bool presente(const QJsonValue &value) {
 }
 
 // Recorded at or after the first try; a time that does not read never passes.
-bool registradaDesde(const QJsonObject &registro, const QString &chave, const QDateTime &inicio) {
+bool registradaDesde(const QJsonObject &registro, const QString &chave, const std::optional<QDateTime> &inicio) {
     return envio_incerto::desde(json::textOf(registro.value(chave)), inicio);
 }
 
@@ -96,31 +97,44 @@ QMap<qint64, qint64> porProduto(const QJsonArray &itens) {
 
 } // namespace
 
-QDateTime EnvioIncerto::agora() {
-    const QDateTime agora = QDateTime::currentDateTime();
-    return agora.addMSecs(-agora.time().msec());
+void EnvioIncerto::acertarHora(const RelogioDoServidor &relogio) {
+    if (desde || !tentadoEm.isValid()) return;
+    const std::optional<qint64> diferenca = relogio.diferencaMs();
+    if (!diferenca) return;
+    const QDateTime limite = tentadoEm.addMSecs(*diferenca).addSecs(-margemSegundos);
+    desde = limite.addMSecs(-limite.time().msec());
 }
 
 namespace envio_incerto {
+
+std::optional<QString> idRespondido(const QJsonObject &answer) {
+    const QJsonValue data = answer.value(QStringLiteral("data"));
+    if (!data.isObject()) return std::nullopt;
+    const std::optional<qint64> id = json::readOptionalInt(data.toObject(), QStringLiteral("id"));
+    if (!id) return std::nullopt;
+    return QString::number(*id);
+}
 
 ResultadoVerificacao resultadoPara(qsizetype encontrados) {
     if (encontrados <= 0) return ResultadoVerificacao::NaoRegistrado;
     return encontrados == 1 ? ResultadoVerificacao::Registrado : ResultadoVerificacao::Ambiguo;
 }
 
-bool desde(const QString &quando, const QDateTime &inicio) {
+bool desde(const QString &quando, const std::optional<QDateTime> &inicio) {
+    if (!inicio) return true;
     const std::optional<QDateTime> lido = json::parseIso8601(quando);
-    return lido && *lido >= inicio;
+    return lido && *lido >= *inicio;
+}
+
+qsizetype semHoraConfiavel(qsizetype encontrados, const EnvioIncerto &envio) {
+    if (envio.desde || encontrados == 0) return encontrados;
+    return std::max<qsizetype>(encontrados, 2);
 }
 
 bool vendaCandidata(const QJsonObject &registrada, const EnvioIncerto &envio) {
     if (!registradaDesde(registrada, QStringLiteral("criado_em"), envio.desde)) return false;
     const QString tipo = json::readText(envio.corpo, QStringLiteral("tipo"));
     if (json::readText(registrada, QStringLiteral("tipo"), QStringLiteral("Venda")) != tipo) return false;
-    // A weighed line's fraction of a cent may round either way on the server.
-    if ((Cents::of(json::readDouble(registrada, QStringLiteral("total"))) - envio.total).abs() >
-        Cents::fromCents(1))
-        return false;
     return mesmoSeDito(registrada, envio.corpo, QStringLiteral("caixa_id")) &&
            mesmoSeDito(registrada, envio.corpo, QStringLiteral("cliente_id"));
 }
@@ -148,13 +162,13 @@ bool mesmoTexto(const QJsonObject &registro, const QJsonObject &corpo, const QSt
     return json::readText(registro, chave).trimmed() == json::readText(corpo, chave).trimmed();
 }
 
-bool passouDoInicio(const QList<std::optional<QDateTime>> &tempos, const QDateTime &inicio) {
-    if (tempos.isEmpty()) return false;
+bool passouDoInicio(const QList<std::optional<QDateTime>> &tempos, const std::optional<QDateTime> &inicio) {
+    if (tempos.isEmpty() || !inicio) return false;
     for (qsizetype i = 0; i < tempos.size(); ++i) {
         if (!tempos.at(i)) return false;
         if (i > 0 && *tempos.at(i) > *tempos.at(i - 1)) return false;
     }
-    return *tempos.last() < inicio;
+    return *tempos.last() < *inicio;
 }
 
 bool mesmaVenda(const QJsonObject &registrada, const QJsonObject &corpo) {

@@ -13,28 +13,38 @@
 
 #include <optional>
 
+class RelogioDoServidor;
+
 // A write whose answer never came (a time-out, a connection lost on the way; ApiException's
 // Delivery::Unanswered): the server may have recorded it or not. It is never sent again blindly: first the
 // server's records are searched for it, and only when it is not there may it go again. A provider keeps one
 // EnvioPendente per kind of write and one search per kind (services/envio_pendente.h).
 struct EnvioIncerto {
+    // How much earlier than the first try, on the server's clock, a record may be stamped and still be it:
+    // the server's time is known from its answers' Date header, in whole seconds.
+    static constexpr qint64 margemSegundos = 3;
+
     // The body as it was sent.
     QJsonObject corpo;
-    // The document's total as the client made it (the server keeps its own; a return has none here).
-    Cents total;
-    // When the first try went out, to the whole second below it: the server records at or after it.
-    QDateTime desde;
+    // When the first try went out, on the till's clock.
+    QDateTime tentadoEm;
+    // The same on the server's clock, less the margin, to the whole second below: the server recorded it at
+    // or after this. None while no answer has told the server's time: no time is trusted then, and a record
+    // is told apart by the records known before alone.
+    std::optional<QDateTime> desde;
     // What the last try met ("Tempo de conexao esgotado..."), to show beside the question.
     QString falha;
     // The sale or quote the body was made from, for showing again what was sent; none for a return (its
     // dialog keeps what it sent on screen).
     std::optional<VendaDraft> venda;
-    // The records of its kind the client held when the first try went out, as the kind's search names them
-    // (envio_incerto::novos): one of them that looks alike was there before, not the one sent.
+    // The records of its kind known before the first try went out, as the kind's search names them
+    // (envio_incerto::novos): those the client held then, and those the server answered this client for
+    // (its own recorded writes). One of them that looks alike is never the one sent.
     QStringList conhecidos;
 
-    // Now, to the whole second below: the servers keep their times in whole seconds.
-    static QDateTime agora();
+    // Works `desde` out from the server's clock as the answers have told it so far, when it is not known yet
+    // (the first try went out before any answer carried the server's time; a search's own answer tells it).
+    void acertarHora(const RelogioDoServidor &relogio);
 };
 
 // What the search for such a write came to.
@@ -60,16 +70,25 @@ QList<T> novos(const QList<T> &candidatos, QStringList conhecidos, Nome nome) {
     return out;
 }
 
+// The id of the record an answer gave under "data", as the searches that name records by id name it.
+std::optional<QString> idRespondido(const QJsonObject &answer);
+
 // None found: not recorded; one: recorded; more: nothing tells which, if any, is the one sent.
 ResultadoVerificacao resultadoPara(qsizetype encontrados);
 
-// Whether a server's time text (ISO 8601) is at or after the first try; a time that does not read never is.
-bool desde(const QString &quando, const QDateTime &inicio);
+// Whether a server's time text (ISO 8601) is at or after the first try's bound; a time that does not read
+// never is. Without a bound every record is.
+bool desde(const QString &quando, const std::optional<QDateTime> &inicio);
 
-// Whether a sale or quote as the server lists it ("criado_em", "tipo", "total", "caixa_id",
-// "cliente_id") may be the one sent: recorded at or after the first try, of its type, register, customer
-// and total (to a cent: a weighed line's fraction of one may round either way). What a row leaves out is not
-// held against it; a row without a readable time never passes.
+// How many of the records found may be the one sent, as the search can vouch for it: without a bound on
+// the time, records found that are not known from before cannot be told from another till's alike records
+// (two or more: only the user may decide).
+qsizetype semHoraConfiavel(qsizetype encontrados, const EnvioIncerto &envio);
+
+// Whether a sale or quote as the server lists it ("criado_em", "tipo", "caixa_id", "cliente_id") may be
+// the one sent: recorded at or after the first try, of its type, register and customer. The total is the
+// server's own sum and is not compared: the items and payments are (mesmaVenda). What a row leaves out is
+// not held against it; with a bound, a row without a readable time never passes.
 bool vendaCandidata(const QJsonObject &registrada, const EnvioIncerto &envio);
 // Whether the row carries the items (and, for a sale, the payments) that mesmaVenda compares; a list may
 // leave them to the document's details.
@@ -89,8 +108,9 @@ bool mesmoTexto(const QJsonObject &registro, const QJsonObject &corpo, const QSt
 
 // Whether a list read page by page for such a write has passed its first try: the times of its rows so far,
 // in the list's order (none for a row without a readable one), never grow and the last is older than
-// `inicio`, so the pages still to come hold older records only. A list in any other order is read to its end.
-bool passouDoInicio(const QList<std::optional<QDateTime>> &tempos, const QDateTime &inicio);
+// `inicio`, so the pages still to come hold older records only. A list in any other order, or without a
+// bound, is read to its end.
+bool passouDoInicio(const QList<std::optional<QDateTime>> &tempos, const std::optional<QDateTime> &inicio);
 
 // The same for a return ("data_devolucao", "venda_id", "tipo", "forma_restituicao", "motivo").
 bool devolucaoCandidata(const QJsonObject &registrada, const EnvioIncerto &envio);

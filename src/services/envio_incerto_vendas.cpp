@@ -15,17 +15,21 @@ QCoro::Task<QList<QJsonObject>> procurarVendas(ApiClient *api, EnvioIncerto envi
     if (envio.corpo.contains(QStringLiteral("caixa_id")))
         query.append(
             {QStringLiteral("caixa_id"), json::textOf(envio.corpo.value(QStringLiteral("caixa_id")))});
-    query.append({QStringLiteral("data_inicio"), envio.desde.date().toString(Qt::ISODate)});
-    query.append({QStringLiteral("data_fim"),
-                  QDate::currentDate().toString(Qt::ISODate) + QStringLiteral(" 23:59:59")});
+    // Days on the server's clock; without it, no bound: the newest page is looked at.
+    if (const std::optional<QDateTime> hoje = api->relogio().agora(); envio.desde && hoje) {
+        query.append({QStringLiteral("data_inicio"), envio.desde->date().toString(Qt::ISODate)});
+        query.append({QStringLiteral("data_fim"), hoje->date().toString(Qt::ISODate) + QStringLiteral(" 23:59:59")});
+    }
     query.append({QStringLiteral("limit"), QStringLiteral("50")});
     query.append({QStringLiteral("offset"), QStringLiteral("0")});
     const QJsonObject answer = co_await api->get(ApiConfig::vendas(), query);
+    envio.acertarHora(api->relogio());
     const QList<QJsonObject> linhas = envelope::objectsOrEmpty(answer, QStringLiteral("vendas"));
     QList<QJsonObject> achadas;
     // Newest first: the one sent is near the top.
     for (const QJsonObject &linha : linhas) {
         if (achadas.size() >= ate) break;
+        if (envio.conhecidos.contains(QString::number(json::readInt(linha, QStringLiteral("id"))))) continue;
         if (!vendaCandidata(linha, envio)) continue;
         QJsonObject documento = linha;
         if (!temConteudo(linha, envio.corpo)) {

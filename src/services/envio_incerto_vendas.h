@@ -11,10 +11,11 @@ class ApiClient;
 namespace envio_incerto {
 
 // The search for a sale or quote whose answer never came, shared by the checkout and the sales history:
-// among the server's documents of its type (and register, for a sale) from the first try's day to today, the
-// first page as the server orders it, those that vendaCandidata lets through and that carry the body's items
-// (and payments), read whole from their details when the list leaves the lines out. It stops once `ate` are
-// found: the checkout takes the first, the history needs to know whether there is more than one.
+// among the server's documents of its type (and register, for a sale) from the first try's day to the
+// server's today, the first page as the server orders it, those not known before (by id) that vendaCandidata
+// lets through and that carry the body's items (and payments), read whole from their details when the list
+// leaves the lines out. It stops once `ate` are found: the checkout takes the first, the history needs to
+// know whether there is more than one.
 QCoro::Task<QList<QJsonObject>> procurarVendas(ApiClient *api, EnvioIncerto envio, qsizetype ate);
 
 } // namespace envio_incerto

@@ -1,27 +1,44 @@
 #include "services/envio_pendente.h"
 
 #include "services/api_exception.h"
+#include "services/relogio_servidor.h"
 
-void EnvioPendente::iniciar(EnvioIncerto tentativa) {
+namespace {
+
+// Enough for a busy till's day of one kind of write; the oldest are past any look-up's bound by then.
+constexpr qsizetype kRespondidosGuardados = 2000;
+
+} // namespace
+
+void EnvioPendente::iniciar(const RelogioDoServidor &relogio, EnvioIncerto tentativa) {
     if (_primeiro && _primeiro->corpo == tentativa.corpo) {
+        tentativa.tentadoEm = _primeiro->tentadoEm;
         tentativa.desde = _primeiro->desde;
         tentativa.conhecidos = _primeiro->conhecidos;
     } else {
-        tentativa.desde = EnvioIncerto::agora();
+        tentativa.tentadoEm = QDateTime::currentDateTime();
+        tentativa.desde.reset();
+        tentativa.acertarHora(relogio);
+        tentativa.conhecidos.append(_respondidos);
         _primeiro.reset();
     }
     _tentativa = std::move(tentativa);
+    _relogio = &relogio;
 }
 
-void EnvioPendente::iniciar(QJsonObject corpo, QStringList conhecidos) {
+void EnvioPendente::iniciar(const RelogioDoServidor &relogio, QJsonObject corpo, QStringList conhecidos) {
     EnvioIncerto tentativa;
     tentativa.corpo = std::move(corpo);
     tentativa.conhecidos = std::move(conhecidos);
-    iniciar(std::move(tentativa));
+    iniciar(relogio, std::move(tentativa));
 }
 
-void EnvioPendente::registrado() {
+void EnvioPendente::registrado(std::optional<QString> respondido) {
     esquecer();
+    if (!respondido || respondido->isEmpty()) return;
+    _respondidos.append(*respondido);
+    if (_respondidos.size() > kRespondidosGuardados)
+        _respondidos.remove(0, _respondidos.size() - kRespondidosGuardados);
 }
 
 Desfecho EnvioPendente::falhou(const std::exception &e) {
@@ -34,6 +51,14 @@ Desfecho EnvioPendente::falhou(const std::exception &e) {
     _pendente = std::move(_tentativa);
     _tentativa.reset();
     return Desfecho::Incerto;
+}
+
+std::optional<EnvioIncerto> EnvioPendente::paraProcurar() {
+    if (_pendente && _relogio) {
+        _pendente->acertarHora(*_relogio);
+        if (_primeiro && !_primeiro->desde) _primeiro->desde = _pendente->desde;
+    }
+    return _pendente;
 }
 
 void EnvioPendente::apurado(ResultadoVerificacao resultado) {

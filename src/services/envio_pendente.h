@@ -10,25 +10,29 @@
 #include <exception>
 #include <optional>
 
+class RelogioDoServidor;
+
 // One kind of write (a register entry, a return, ...) as its provider keeps it while an answer may be lost:
 // the try going out, and the one whose answer never came until a search settles it.
 //
-//   _lancamentos.iniciar(corpo, conhecidos);                // before the post
+//   _lancamentos.iniciar(_api->relogio(), corpo, conhecidos);  // before the post
 //   try { co_await _api->post(url, corpo); } catch (const std::exception &e) {
-//       if (!self) ...; co_return _lancamentos.falhou(e);   // Incerto keeps it pending
+//       if (!self) ...; co_return _lancamentos.falhou(e);       // Incerto keeps it pending
 //   }
-//   _lancamentos.registrado();
+//   _lancamentos.registrado(nomeDoQueFoiRespondido);
 //   ...
 //   co_return co_await envio_incerto::verificar(this, _lancamentos, procurar, falhou);
 class EnvioPendente {
 public:
-    // A try of `tentativa.corpo` goes out now, with what the kind's search needs beside the body (its total,
-    // the records already known). Trying again the body of the first try whose answer never came keeps that
-    // try's time and known records: a late recording of it is still found.
-    void iniciar(EnvioIncerto tentativa);
-    void iniciar(QJsonObject corpo, QStringList conhecidos = {});
-    // The try was recorded (answered): nothing is pending any more.
-    void registrado();
+    // A try of `tentativa.corpo` goes out now (at `relogio`'s time), with what the kind's search needs
+    // beside the body (the records already known). Trying again the body of the first try whose answer never
+    // came keeps that try's time and known records: a late recording of it is still found.
+    void iniciar(const RelogioDoServidor &relogio, EnvioIncerto tentativa);
+    void iniciar(const RelogioDoServidor &relogio, QJsonObject corpo, QStringList conhecidos = {});
+    // The try was recorded (answered): nothing is pending any more. `respondido` names the record the
+    // answer gave, as the kind's search names records (its id, mostly): known from now on, it is never taken
+    // for a later write alike.
+    void registrado(std::optional<QString> respondido = std::nullopt);
     // The try failed: unanswered (outcomeUnknown), it is pending with the failure's text and this answers
     // Incerto; answered or never sent, nothing is pending and this answers Falhou.
     Desfecho falhou(const std::exception &e);
@@ -39,11 +43,18 @@ public:
     void esquecer();
 
     const std::optional<EnvioIncerto> &pendente() const { return _pendente; }
+    // The pending write as a search takes it: its time on the server's clock worked out, now that the
+    // answers since may have told it (kept for the searches to come).
+    std::optional<EnvioIncerto> paraProcurar();
 
 private:
     std::optional<EnvioIncerto> _tentativa;
     std::optional<EnvioIncerto> _primeiro;
     std::optional<EnvioIncerto> _pendente;
+    // Where the server's time is read; the client outlives every provider.
+    const RelogioDoServidor *_relogio = nullptr;
+    // This client's own recorded writes of the kind, newest last (a day's worth and more).
+    QStringList _respondidos;
 };
 
 namespace envio_incerto {
@@ -55,8 +66,9 @@ namespace envio_incerto {
 template <typename Procurar, typename Falhou>
 QCoro::Task<ResultadoVerificacao> verificar(QObject *dono, EnvioPendente &pendente, Procurar procurar,
                                             Falhou falhou) {
-    if (!pendente.pendente()) co_return ResultadoVerificacao::NaoRegistrado;
-    const EnvioIncerto envio = *pendente.pendente();
+    const std::optional<EnvioIncerto> procurado = pendente.paraProcurar();
+    if (!procurado) co_return ResultadoVerificacao::NaoRegistrado;
+    const EnvioIncerto envio = *procurado;
     QPointer<QObject> vivo(dono);
     ResultadoVerificacao resultado = ResultadoVerificacao::Falhou;
     try {

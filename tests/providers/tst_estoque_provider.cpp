@@ -295,7 +295,7 @@ private slots:
                                           .ocorrencia = "devolucao",
                                           .quantidade = 2.5,
                                           .produtoDescricao = "Banana Prata"};
-        const QJsonObject answer = awaitTask(provider->registrarMovimento(entrada));
+        const MovimentoRegistrado answer = awaitTask(provider->registrarMovimento(entrada));
         awaitTask(provider->registrarMovimento(saida));
         QCOMPARE(changed.count(), 0);
         QCOMPARE(server().requestsTo(POST, QStringLiteral("/api/estoque/movimentos")).first().json(),
@@ -304,7 +304,7 @@ private slots:
                               {"ocorrencia", "ajuste"},
                               {"quantidade", 5.0},
                               {"observacoes", "Recontagem"}}));
-        QCOMPARE(answer.value("data").toObject().value("estoque_posterior").toDouble(), 30.5);
+        QCOMPARE(answer.estoquePosterior, std::optional<double>(30.5));
         QCOMPARE(estoqueNoServidor(13), 28.0);
 
         awaitTask(provider->carregarHistorico());

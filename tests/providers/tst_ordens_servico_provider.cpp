@@ -330,7 +330,7 @@ private slots:
         server().clearLog();
         QCOMPARE(int(awaitTask(provider->verificarCriacao())), resultado);
         // Every order, whatever the list screen filters.
-        QCOMPARE(loads().first().query, QStringLiteral("per_page=100&page=1"));
+        QCOMPARE(loads().first().query, QStringLiteral("page=1&per_page=100"));
         // Found, the list is reloaded as after the creation.
         QCOMPARE(loads().size(), resultado == int(ResultadoVerificacao::Registrado) ? 2 : 1);
         QVERIFY(server().requestsTo(POST, kPath).isEmpty());

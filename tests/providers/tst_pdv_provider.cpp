@@ -585,14 +585,13 @@ private slots:
     }
 
     // What the search must not take for the sale sent: one recorded before it went out, one of another
-    // register, another total, other items or other payments.
+    // register, other items or other payments.
     void vendaParecidaNaoConta_data() {
         QTest::addColumn<QString>("diferenca");
         QTest::newRow("recorded an hour before") << "antes";
         QTest::newRow("another register") << "caixa";
         QTest::newRow("another payment") << "pagamento";
         QTest::newRow("another quantity") << "quantidade";
-        QTest::newRow("another total") << "total";
     }
     void vendaParecidaNaoConta() {
         QFETCH(QString, diferenca);
@@ -611,7 +610,7 @@ private slots:
             "vendas", {{"tipo", "Venda"},
                        {"status", "finalizada"},
                        {"caixa_id", diferenca == u"caixa" ? 2 : 3},
-                       {"total", diferenca == u"total" ? 50.8 : 55.8},
+                       {"total", 55.8},
                        {"criado_em", agora},
                        {"itens", QJsonArray{item}},
                        {"pagamentos",

@@ -338,8 +338,8 @@ private slots:
     // ------------------------------------------------------------ a quote whose answer never came
 
     // The quote loses its answer before the server records it; what the server holds then decides the
-    // search: look-alikes never pass for it, only a quote recorded after the try with its total and lines;
-    // two such cannot be told apart.
+    // search: look-alikes never pass for it, only a quote recorded after the try with its lines; two such
+    // cannot be told apart.
     void quoteLookAlikes_data() {
         QTest::addColumn<QList<QJsonObject>>("servidor");
         QTest::addColumn<int>("resultado");
@@ -357,8 +357,10 @@ private slots:
             << nao;
         QTest::newRow("for a customer")
             << QList<QJsonObject>{orcamentoNoServidor(2, {{"cliente_id", 1}})} << nao;
-        QTest::newRow("another total")
-            << QList<QJsonObject>{orcamentoNoServidor(2, {{"total", 36.47}})} << nao;
+        // The server sums its quotes by its own rule: the lines sent decide.
+        QTest::newRow("recorded, totalled otherwise by the server")
+            << QList<QJsonObject>{orcamentoNoServidor(2, {{"total", 36.47}})}
+            << int(ResultadoVerificacao::Registrado);
         QTest::newRow("another service at the same price")
             << QList<QJsonObject>{orcamentoNoServidor(
                    2, outrasLinhas({{"servico_id", 2}, {"quantidade", 1.0}, {"preco_unitario", 10.0}}))}

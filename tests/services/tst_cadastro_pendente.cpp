@@ -93,7 +93,7 @@ private slots:
         QFETCH(int, pedidos);
         servir(forma);
         const ListaDoServidor lista{kPath, forma.paginas, 50, QStringLiteral("lista")};
-        const QList<QJsonObject> todos = awaitTask(cadastro_incerto::todos(&f->api(), lista));
+        const QList<QJsonObject> todos = awaitTask(lista_do_servidor::ler(&f->api(), lista));
         QCOMPARE(todos.size(), lidos);
         QSet<qint64> ids;
         for (const QJsonObject &r : todos)
@@ -107,7 +107,7 @@ private slots:
         f->server().overrideRoute(QStringLiteral("GET"), kPath,
                                   DevOverride::json(200, {{"data", QJsonObject{{"id", 1}}}}));
         const ListaDoServidor lista{kPath, ListaDoServidor::Paginas::Nenhuma, 50, QStringLiteral("lista")};
-        QVERIFY(failureOf(cadastro_incerto::todos(&f->api(), lista)));
+        QVERIFY(failureOf(lista_do_servidor::ler(&f->api(), lista)));
     }
 };
 

@@ -4,3 +4,14 @@ BackendFixture::BackendFixture(const std::function<void(DevServer &)> &prepararB
     if (prepararBackend) prepararBackend(backend.server());
     saveServerUrl(backend.url());
 }
+
+ApiFixture::ApiFixture(const std::function<void(DevServer &)> &prepararBackend)
+    : BackendFixture(prepararBackend)
+    , client(std::make_unique<ApiClient>()) {
+    try {
+        awaitTask(client->get(QStringLiteral("/api/health")));
+    } catch (const std::exception &) {
+        // A backend prepared to refuse: the test sees it on its own requests.
+    }
+    server().clearLog();
+}

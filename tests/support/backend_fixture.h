@@ -29,9 +29,9 @@ public:
 // What a test built over the client goes before it (cleanup(): provider.reset(); f.reset();).
 class ApiFixture : public BackendFixture {
 public:
-    explicit ApiFixture(const std::function<void(DevServer &)> &prepararBackend = {})
-        : BackendFixture(prepararBackend)
-        , client(std::make_unique<ApiClient>()) {}
+    // The client has heard from its server once, as a signed-in client has (the sign-in told it the
+    // server's time); the request is left out of the server's log.
+    explicit ApiFixture(const std::function<void(DevServer &)> &prepararBackend = {});
 
     ApiClient &api() { return *client; }
 
