@@ -264,32 +264,45 @@ private slots:
     void entryLookAlikes_data() {
         QTest::addColumn<QList<QJsonObject>>("servidor");
         QTest::addColumn<bool>("conhecidoAntes");
+        QTest::addColumn<int>("relogio");
         QTest::addColumn<int>("resultado");
         const auto igual = [](int segundos) { return movimento(3, "saida", 50, "Troco", segundos); };
-        QTest::newRow("nothing") << QList<QJsonObject>{} << false << int(ResultadoVerificacao::NaoRegistrado);
-        QTest::newRow("the same a minute earlier")
-            << QList<QJsonObject>{igual(-60)} << false << int(ResultadoVerificacao::NaoRegistrado);
-        QTest::newRow("another register") << QList<QJsonObject>{movimento(2, "saida", 50, "Troco", 2)}
-                                          << false << int(ResultadoVerificacao::NaoRegistrado);
-        QTest::newRow("an entry") << QList<QJsonObject>{movimento(3, "entrada", 50, "Troco", 2)} << false
-                                  << int(ResultadoVerificacao::NaoRegistrado);
+        const int nao = int(ResultadoVerificacao::NaoRegistrado);
+        const int sim = int(ResultadoVerificacao::Registrado);
+        QTest::newRow("nothing") << QList<QJsonObject>{} << false << 0 << nao;
+        QTest::newRow("the same a minute earlier") << QList<QJsonObject>{igual(-60)} << false << 0 << nao;
+        QTest::newRow("another register")
+            << QList<QJsonObject>{movimento(2, "saida", 50, "Troco", 2)} << false << 0 << nao;
+        QTest::newRow("an entry") << QList<QJsonObject>{movimento(3, "entrada", 50, "Troco", 2)} << false << 0
+                                  << nao;
         QTest::newRow("a cent more") << QList<QJsonObject>{movimento(3, "saida", 50.01, "Troco", 2)} << false
-                                     << int(ResultadoVerificacao::NaoRegistrado);
-        QTest::newRow("another description") << QList<QJsonObject>{movimento(3, "saida", 50, "Sangria", 2)}
-                                             << false << int(ResultadoVerificacao::NaoRegistrado);
-        QTest::newRow("the same, held before the try")
-            << QList<QJsonObject>{igual(2)} << true << int(ResultadoVerificacao::NaoRegistrado);
-        QTest::newRow("recorded") << QList<QJsonObject>{igual(2)} << false
-                                  << int(ResultadoVerificacao::Registrado);
+                                     << 0 << nao;
+        QTest::newRow("another description")
+            << QList<QJsonObject>{movimento(3, "saida", 50, "Sangria", 2)} << false << 0 << nao;
+        QTest::newRow("the same, held before the try") << QList<QJsonObject>{igual(2)} << true << 0 << nao;
+        QTest::newRow("recorded") << QList<QJsonObject>{igual(2)} << false << 0 << sim;
         QTest::newRow("recorded, another held before")
-            << QList<QJsonObject>{igual(2), igual(2)} << true << int(ResultadoVerificacao::Registrado);
+            << QList<QJsonObject>{igual(2), igual(2)} << true << 0 << sim;
         QTest::newRow("two alike after the try")
-            << QList<QJsonObject>{igual(2), igual(3)} << false << int(ResultadoVerificacao::Ambiguo);
+            << QList<QJsonObject>{igual(2), igual(3)} << false << 0 << int(ResultadoVerificacao::Ambiguo);
+        // The server's clock is not the till's: its records' times are on its own clock.
+        QTest::newRow("recorded, the server's clock three minutes behind")
+            << QList<QJsonObject>{igual(2)} << false << -180 << sim;
+        QTest::newRow("recorded, the server's clock twenty seconds behind")
+            << QList<QJsonObject>{igual(2)} << false << -20 << sim;
+        QTest::newRow("the same a minute earlier, the server's clock three minutes ahead")
+            << QList<QJsonObject>{igual(-60)} << false << 180 << nao;
+        QTest::newRow("the same ten seconds earlier, the server's clock twenty seconds ahead")
+            << QList<QJsonObject>{igual(-10)} << false << 20 << nao;
     }
     void entryLookAlikes() {
         QFETCH(QList<QJsonObject>, servidor);
         QFETCH(bool, conhecidoAntes);
+        QFETCH(int, relogio);
         QFETCH(int, resultado);
+        setServerClock(server(), f->api(), relogio);
+        for (QJsonObject &m : servidor)
+            m = shiftedTime(m, "criado_em", relogio);
         // What the client held before the try: the first look-alike, loaded with the register's movements.
         if (conhecidoAntes) {
             server().store().create("caixa_movimentos", servidor.takeFirst());

@@ -8,6 +8,7 @@
 #include "context/app_context.h"
 #include "providers/auth_provider.h"
 #include "routes.h"
+#include "services/api_client.h"
 
 TestBackend::TestBackend(bool seeded)
     : _server(std::make_unique<DevServer>()) {
@@ -56,4 +57,22 @@ bool signInAs(AppContext &context, DevServer &server, QJsonObject user) {
     const QString login = user.value(QStringLiteral("login")).toString();
     server.store().create(QStringLiteral("usuarios"), user);
     return awaitTask(context.auth().login(login, password));
+}
+
+void setServerClock(DevServer &server, ApiClient &api, qint64 segundos) {
+    server.setClockOffset(segundos);
+    awaitTask(api.get(QStringLiteral("/api/health")));
+    server.clearLog();
+}
+
+QString serverTime(const DevServer &server, qint64 segundos) {
+    return server.agora().addSecs(segundos).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+}
+
+QJsonObject shiftedTime(QJsonObject registro, const QString &chave, qint64 segundos) {
+    const QDateTime quando =
+        QDateTime::fromString(registro.value(chave).toString().left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (quando.isValid())
+        registro.insert(chave, quando.addSecs(segundos).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+    return registro;
 }

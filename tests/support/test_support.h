@@ -56,6 +56,17 @@ bool signInAs(AppContext &context, DevServer &server, QJsonObject user);
 // normally.
 void unansweredOnce(DevServer &server, const QString &method, const QString &path, bool recorded);
 
+class ApiClient;
+
+// The stand-in's clock set `segundos` off the till's (ahead, or behind when negative), and `api` told of it
+// by one answer, as a signed-in client has been; that request is left out of the stand-in's log.
+void setServerClock(DevServer &server, ApiClient &api, qint64 segundos);
+// A time `segundos` from now on the stand-in's clock, as the server writes its records' times.
+QString serverTime(const DevServer &server, qint64 segundos);
+// `registro` with its time under `chave` moved by `segundos` (a record made on the till's clock, put on a
+// server's whose clock runs that far off); a time that does not read is left as it is.
+QJsonObject shiftedTime(QJsonObject registro, const QString &chave, qint64 segundos);
+
 // How long awaitTask waits for a task before the test stops with a message: a fault (a dialog left open, an
 // answer that never comes) fails in seconds instead of hanging until CTest's limit.
 inline constexpr std::chrono::milliseconds taskDeadline = std::chrono::seconds(20);
