@@ -213,6 +213,8 @@ private slots:
         QTest::newRow("no register") << venda(99, itens, {pagamento("pix", 9.98)}) << "Caixa nao encontrado";
         QTest::newRow("short payment")
             << venda(3, itens, {pagamento("pix", 9.96)}) << "Pagamento insuficiente";
+        QTest::newRow("a cent short")
+            << venda(3, itens, {pagamento("pix", 9.97)}) << "Pagamento insuficiente";
         QTest::newRow("unknown method")
             << venda(3, itens, {pagamento("cheque", 9.98)}) << "Forma de pagamento invalida";
         QTest::newRow("no items") << venda(3, {}, {pagamento("pix", 1)}) << "Informe ao menos um item";

@@ -470,6 +470,37 @@ private slots:
         QCOMPARE(loads().size(), 4);
     }
 
+    // Newest first, a page ends on another consignment recorded in the very second of the first try, and the
+    // one sent opens the next page: the list may still hold it, so the search reads on and finds it.
+    void creationSearchReadsOnPastTheFirstTrysSecond() {
+        loseNextAnswer(server(), POST, kPath, true);
+        QVERIFY(awaitTask(provider->criarConsignacao(rascunho())).incerta);
+        // The one sent as the stand-in recorded it, stamped by its own clock when the first try came in.
+        const QJsonObject enviada = server().store().all("consignacoes").last().toObject();
+        const QDateTime segundo = QDateTime::fromString(enviada.value("criado_em").toString(), Qt::ISODate);
+        QVERIFY(segundo.isValid());
+        const auto gravada = [this, &segundo](int segundos) {
+            QJsonObject c = guardada(std::nullopt, {itemGuardado(22, 1, 1)});
+            c.insert("criado_em", segundo.addSecs(segundos).toString("yyyy-MM-ddTHH:mm:ss"));
+            return server().store().create("consignacoes", c);
+        };
+        QList<QJsonObject> lista;
+        for (int i = ConsignacoesProvider::porPagina - 1; i > 0; --i)
+            lista.append(gravada(i));
+        lista.append(gravada(0));
+        lista.append(enviada);
+        for (int i = 1; i <= 10; ++i)
+            lista.append(gravada(-60 * i));
+        answerPagesOf(server(), kPath, lista);
+        server().clearLog();
+
+        const VerificacaoConsignacao achada = awaitTask(provider->verificarCriacao());
+        QCOMPARE(achada.resultado, ResultadoVerificacao::Registrado);
+        QCOMPARE(achada.consignacao->id, enviada.value("id").toInteger());
+        QCOMPARE(loads().value(1).queryValue("page"), QStringLiteral("2"));
+        QVERIFY(server().requestsTo(POST, kPath).isEmpty());
+    }
+
     // A settlement of consignment 1 loses its answer before the server records it: the consignment's items
     // then tell whether it was recorded, measured from what the client read before the try.
     void settlementLookAlikes_data() {

@@ -341,6 +341,26 @@ private slots:
         QCOMPARE(server().requestsTo(POST, kLista).size(), 1);
     }
 
+    // A return lost, not found, then sent again and answered is settled: the same return once more (another
+    // 0.5 kg of the sale) that loses its answer starts a search of its own, from its own try and the list as
+    // it was then, and does not take the one answered before for it.
+    void anAnsweredTryLeavesNothingPending() {
+        const DevolucaoDocumento doc = documento(venda["id"].toInteger(), 13, 0.5);
+        loseNextAnswer(server(), POST, kLista, false);
+        QVERIFY(awaitTask(provider->criarDevolucao(doc)).incerta);
+        QCOMPARE(awaitTask(provider->verificarDevolucao()).resultado, ResultadoVerificacao::NaoRegistrado);
+        QVERIFY(awaitTask(provider->criarDevolucao(doc)).registrada);
+        QVERIFY(!provider->devolucaoIncerta());
+        QCOMPARE(server().store().all("devolucoes").size(), 1);
+
+        loseNextAnswer(server(), POST, kLista, false);
+        QVERIFY(awaitTask(provider->criarDevolucao(doc)).incerta);
+        const Verificacao v = awaitTask(provider->verificarDevolucao());
+        QCOMPARE(v.resultado, ResultadoVerificacao::NaoRegistrado);
+        QVERIFY(!v.devolucao);
+        QCOMPARE(server().requestsTo(POST, kLista).size(), 3);
+    }
+
     void fetchesOneReturn() {
         const DevolucaoResultado result =
             awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), 1, 2)));

@@ -336,6 +336,42 @@ private slots:
         QVERIFY(server().requestsTo(POST, kPath).isEmpty());
     }
 
+    // Newest first, a page ends on an order held before the try that starts at the very second the one sent
+    // starts in, and the one sent opens the next page: the search reads on and finds it.
+    void creationSearchReadsOnPastTheFirstTrysSecond() {
+        const QJsonObject conhecida =
+            server().store().create("ordens_servico", ordemGuardada(QStringLiteral("2024-06-01T10:11:12")));
+        awaitTask(provider->carregarOrdens());
+        loseNextAnswer(server(), POST, kPath, true);
+        QVERIFY(awaitTask(provider->criarOrdem({.clienteId = 4, .inicio = kInicio})).incerta);
+        // The first try's moment as the client sent it, and the order as the stand-in recorded it.
+        const QString inicio =
+            server().requestsTo(POST, kPath).first().json().value("data_inicio").toString();
+        const QDateTime segundo = QDateTime::fromString(inicio, Qt::ISODateWithMs);
+        QVERIFY(segundo.isValid());
+        QCOMPARE(QDateTime::fromString(conhecida.value("data_inicio").toString(), Qt::ISODate),
+                 segundo.addMSecs(-segundo.time().msec()));
+        const QJsonObject enviada = server().store().all("ordens_servico").last().toObject();
+        QCOMPARE(enviada.value("data_inicio").toString(), inicio);
+        const auto iniciada = [this, &segundo](int segundos) {
+            return server().store().create("ordens_servico", ordemGuardada(segundo.addSecs(segundos).toString(
+                                                                 "yyyy-MM-ddTHH:mm:ss.zzz")));
+        };
+        QList<QJsonObject> lista;
+        for (int i = OrdensServicoProvider::pageSize - 1; i > 0; --i)
+            lista.append(iniciada(i));
+        lista.append(conhecida);
+        lista.append(enviada);
+        for (int i = 1; i <= 10; ++i)
+            lista.append(iniciada(-60 * i));
+        answerPagesOf(server(), kPath, lista);
+        server().clearLog();
+
+        QCOMPARE(awaitTask(provider->verificarCriacao()), ResultadoVerificacao::Registrado);
+        QCOMPARE(loads().value(1).queryValue("page"), QStringLiteral("2"));
+        QVERIFY(server().requestsTo(POST, kPath).isEmpty());
+    }
+
     // A finish with "PIX" of order 4 loses its answer before the server records it: the order's status and
     // method then tell.
     void finishLookAlikes_data() {

@@ -1,4 +1,5 @@
 #include <QJsonArray>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
@@ -6,6 +7,7 @@
 #include "backend_fixture.h"
 #include "config/api_config.h"
 #include "context/app_context.h"
+#include "lost_answer.h"
 #include "memory_credential_store.h"
 #include "pdv_seed.h"
 #include "providers/auth_provider.h"
@@ -618,6 +620,56 @@ private slots:
         QVERIFY(awaitTask(pdv->finalizarVenda(3, {pagamento("pix", 55.8)})).incerto);
         QCOMPARE(awaitTask(pdv->verificarEnvioIncerto()).resultado, Verificacao::Resultado::NaoRegistrado);
         QCOMPARE(pdv->quantidadeLinhas(), 1);
+    }
+
+    // The same sale rung up at register 2 right after the one sent, recorded by the stand-in: a list that
+    // does not leave other registers out (the server may not filter) hands it to the search, which must not
+    // take it for the sale of register 3, whether that one was recorded or not.
+    void vendaIgualDeOutroCaixaNaoConta_data() {
+        QTest::addColumn<bool>("registrou");
+        QTest::newRow("the one sent not recorded") << false;
+        QTest::newRow("the one sent recorded too") << true;
+    }
+    void vendaIgualDeOutroCaixaNaoConta() {
+        QFETCH(bool, registrou);
+        server().store().update("caixas", 2, {{"status", "aberto"}});
+        QSet<qint64> antes;
+        for (const QJsonValue &v : server().store().all("vendas"))
+            antes.insert(v.toObject().value("id").toInteger());
+        loseNextAnswer(server(), POST, kVendas, registrou);
+        pdv->adicionarProduto(produto(1, "un", 27.9), 2);
+        QVERIFY(awaitTask(pdv->finalizarVenda(3, {pagamento("pix", 55.8)})).incerto);
+
+        QJsonObject outroCaixa = server().requestsTo(POST, kVendas).first().json();
+        outroCaixa.insert("caixa_id", 2);
+        const QJsonObject gravada = awaitTask(f->api().post(ApiConfig::vendas(), outroCaixa));
+        QCOMPARE(gravada.value("data").toObject().value("caixa_id").toInteger(), 2);
+        // Every sale the stand-in holds, newest first, whatever the query asks.
+        server().route(GET, kVendas, [](DevServer &s, const DevRequest &) {
+            const QJsonArray guardadas = s.store().all("vendas");
+            QJsonArray todas;
+            for (qsizetype i = guardadas.size() - 1; i >= 0; --i)
+                todas.append(guardadas.at(i));
+            return DevResponse::list(todas, todas.size());
+        });
+
+        const Verificacao v = awaitTask(pdv->verificarEnvioIncerto());
+        QCOMPARE(server().requestsTo(GET, kVendas).size(), 1);
+        if (registrou) {
+            const QList<QJsonObject> doCaixa3 =
+                server().store().find("vendas", [&antes](const QJsonObject &v) {
+                    return !antes.contains(v.value("id").toInteger()) && v.value("caixa_id").toInteger() == 3;
+                });
+            QCOMPARE(doCaixa3.size(), 1);
+            QCOMPARE(v.resultado, Verificacao::Resultado::Registrado);
+            QVERIFY(v.venda);
+            QCOMPARE(v.venda->id, std::optional<qint64>(doCaixa3.first().value("id").toInteger()));
+            QVERIFY(pdv->isEmpty());
+        } else {
+            QCOMPARE(v.resultado, Verificacao::Resultado::NaoRegistrado);
+            QCOMPARE(pdv->quantidadeLinhas(), 1);
+        }
+        QCOMPARE(server().requestsTo(POST, kVendas).size(), 2);
     }
 
     // A list that leaves the lines out: the candidate's details decide.

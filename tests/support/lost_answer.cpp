@@ -1,5 +1,6 @@
 #include "lost_answer.h"
 
+#include <QJsonArray>
 #include <QPointer>
 #include <QTest>
 
@@ -10,6 +11,21 @@ void loseNextAnswer(DevServer &server, const QString &method, const QString &pat
     DevOverride dropped = DevOverride::dropped(recorded);
     dropped.once = true;
     server.overrideRoute(method, path, dropped);
+}
+
+void answerPagesOf(DevServer &server, const QString &path, QList<QJsonObject> rows) {
+    server.route(QStringLiteral("GET"), path, [rows = std::move(rows)](DevServer &, const DevRequest &r) {
+        const qsizetype porPagina = std::max(1, r.queryValue(QStringLiteral("per_page")).toInt());
+        const qsizetype pagina = std::max(1, r.queryValue(QStringLiteral("page")).toInt());
+        QJsonArray linhas;
+        for (qsizetype i = (pagina - 1) * porPagina; i < std::min(pagina * porPagina, rows.size()); ++i)
+            linhas.append(rows.at(i));
+        const QJsonObject paginacao{{QStringLiteral("page"), pagina},
+                                    {QStringLiteral("per_page"), porPagina},
+                                    {QStringLiteral("total"), rows.size()}};
+        return DevResponse::json(
+            200, {{QStringLiteral("data"), linhas}, {QStringLiteral("pagination"), paginacao}});
+    });
 }
 
 int confirmTwiceOverALostAnswer(RequestDialog *dialog, DevServer &server, const QString &method,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QJsonObject>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -10,6 +12,11 @@ class RequestDialog;
 // The next request to `method path` loses its answer: the stand-in carries it out (`recorded`) or not, then
 // closes the connection without a word, as a dropped Wi-Fi or a proxy's time-out does.
 void loseNextAnswer(DevServer &server, const QString &method, const QString &path, bool recorded);
+
+// From now on `GET path` answers `rows` in that order, whatever the query filters: the page its "page" and
+// "per_page" ask for, with the count under "pagination". A search is then judged by what it makes of the
+// rows, not by what the stand-in's own filters and order leave it.
+void answerPagesOf(DevServer &server, const QString &path, QList<QJsonObject> rows);
 
 // A write through `dialog`, sent by `confirm`, whose answer is lost after the stand-in recorded it or before:
 // the dialog must say that the outcome is unknown and stay open; `confirm` again must end it as a success.

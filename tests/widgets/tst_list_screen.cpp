@@ -10,12 +10,16 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/application_theme.h"
+#include "providers/theme_provider.h"
 #include "test_main.h"
+#include "test_support.h"
 #include "widget_helpers.h"
 #include "widgets/list_body.h"
 #include "widgets/list_screen.h"
 #include "widgets/record_table_model.h"
 
+#include <memory>
 #include <optional>
 
 namespace tst_list_screen {
@@ -32,12 +36,15 @@ QList<Registro> registros(const QList<qint64> &ids) {
     return out;
 }
 
-// Stands for a provider: the rows it holds, and the notification that a load has ended.
+// Stands for a provider: the rows it holds, the loads asked of it, and the notification that a load has
+// ended.
 class Origem : public QObject {
     Q_OBJECT
 public:
     QList<Registro> linhas;
     std::optional<QString> falha;
+    int cargas = 0;
+    int primeirasCargas = 0;
     bool isLoading() const { return false; }
     std::optional<QString> error() const { return falha; }
     void recarregar(const QList<qint64> &ids) {
@@ -48,16 +55,23 @@ signals:
     void changed();
 };
 
+// The source of a screen over `origem`, each load counted; `primeiraPropria`: with a first load of its own.
+ListScreen::Fonte fonteContada(Origem &origem, bool primeiraPropria = false) {
+    ListScreen::Fonte fonte = ListScreen::fonteDe(origem, [&origem] { ++origem.cargas; });
+    if (primeiraPropria) fonte.primeiraCarga = [&origem] { ++origem.primeirasCargas; };
+    return fonte;
+}
+
 // A list screen as a back-office screen configures one, with a row's usual actions; each run is noted as its
 // action and the id of the record it ran on.
 class Lista : public ListScreen {
 public:
     QStringList executadas;
 
-    explicit Lista(Origem &origem)
+    explicit Lista(Origem &origem, bool primeiraCargaPropria = false)
         : ListScreen({.nome = QStringLiteral("lista"),
                       .titulo = QStringLiteral("Registros"),
-                      .fonte = fonteDe(origem, [] {}),
+                      .fonte = fonteContada(origem, primeiraCargaPropria),
                       .textoVazio = QStringLiteral("Nenhum registro")},
                      nullptr) {
         const auto anotar = [this](const QString &acao) {
@@ -91,7 +105,11 @@ public:
                            .texto = QStringLiteral("Atualizar"),
                            .acao = [this] { ++atualizadas; },
                            .soIcone = true}},
-               .fonte = fonteDe(origem, [this] { cargas << abas()->tabText(abas()->currentIndex()); }),
+               .fonte = fonteDe(origem,
+                                [this, &origem] {
+                                    ++origem.cargas;
+                                    cargas << abas()->tabText(abas()->currentIndex());
+                                }),
                .tituloErro = QStringLiteral("Erro ao carregar"),
                .abas = {{QStringLiteral("Uma"), QStringLiteral("inbox"), {}, QStringLiteral("Nada aqui")},
                         {QStringLiteral("Outra"), QStringLiteral("inbox"), {}, QStringLiteral("Nada ali")}}},
@@ -118,7 +136,7 @@ public:
                       .titulo = QStringLiteral("Registros"),
                       .busca = {.dica = QStringLiteral("Buscar registro..."), .definir = [](auto) {}},
                       .novo = {QStringLiteral("Novo Registro"), [] {}},
-                      .fonte = fonteDe(origem, [] {}),
+                      .fonte = fonteContada(origem),
                       .textoVazio = QStringLiteral("Nenhum registro"),
                       .botoesAbaixoSeEstreito = true},
                      nullptr) {
@@ -129,6 +147,46 @@ public:
         porAntesDosBotoes(imprimir);
         montarLista(new RecordTableModel<Registro>({}, this), new QLabel(this), [] {});
     }
+};
+
+// A list screen whose title's row holds the search box with "new" beside it, whatever the width.
+class TituloComBusca : public ListScreen {
+public:
+    explicit TituloComBusca(Origem &origem)
+        : ListScreen({.nome = QStringLiteral("tituloComBusca"),
+                      .titulo = QStringLiteral("Registros"),
+                      .busca = {.dica = QStringLiteral("Buscar registro..."), .definir = [](auto) {}},
+                      .novo = {QStringLiteral("Novo Registro"), [] {}},
+                      .fonte = fonteContada(origem),
+                      .textoVazio = QStringLiteral("Nenhum registro")},
+                     nullptr) {
+        montarLista(new RecordTableModel<Registro>({}, this), new QLabel(this), [] {});
+    }
+};
+
+// The program's own look (its style, font and style sheet) while the object lives, so that a title's row is
+// as wide as on screen; the plain look again after (the style stays: it is set once).
+class ComOVisualDoPrograma {
+public:
+    ComOVisualDoPrograma()
+        : _fonte(QApplication::font())
+        , _paleta(QApplication::palette())
+        , _folha(qApp->styleSheet()) {
+        applyApplicationTheme(_tema);
+    }
+    ~ComOVisualDoPrograma() {
+        qApp->setStyleSheet(_folha);
+        QApplication::setPalette(_paleta);
+        QApplication::setFont(_fonte);
+    }
+    ComOVisualDoPrograma(const ComOVisualDoPrograma &) = delete;
+    ComOVisualDoPrograma &operator=(const ComOVisualDoPrograma &) = delete;
+
+private:
+    ThemeProvider _tema;
+    QFont _fonte;
+    QPalette _paleta;
+    QString _folha;
 };
 
 // The frame of the back-office lists, as its screens use it.
@@ -257,6 +315,71 @@ private slots:
         // Whole, and at the right either way.
         QVERIFY(em(novo).x() + novo->width() <= tela.width());
         QVERIFY(em(novo).x() + novo->width() >= tela.width() - 24 - 2);
+    }
+
+    // In the program's look the title's row at 560 cannot hold its search box at full width beside the title
+    // and "new": the box gives way, down to 140, rather than widen the window or run out of it; with room it
+    // keeps its 280.
+    void theSearchBoxGivesWayOnANarrowWindow_data() {
+        QTest::addColumn<int>("largura");
+        QTest::newRow("narrow") << 560;
+        QTest::newRow("wide") << 1200;
+    }
+
+    void theSearchBoxGivesWayOnANarrowWindow() {
+        QFETCH(int, largura);
+        const ComOVisualDoPrograma visual;
+        Origem origem;
+        TituloComBusca tela(origem);
+        tela.resize(largura, 500);
+        tela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tela));
+        QCOMPARE(tela.width(), largura);
+        QLineEdit *busca = tela.campoBusca();
+        const QRect caixa(busca->mapTo(&tela, QPoint(0, 0)), busca->size());
+        if (largura > 1000)
+            QCOMPARE(caixa.width(), 280);
+        else
+            QVERIFY2(caixa.width() >= 140 && caixa.width() <= 280,
+                     qPrintable(QString::number(caixa.width())));
+        QVERIFY2(
+            tela.rect().contains(caixa),
+            qPrintable(QStringLiteral("%1 + %2 in %3").arg(caixa.x()).arg(caixa.width()).arg(tela.width())));
+    }
+
+    // The first load waits for the screen to show, and runs once: nothing is asked of the provider while the
+    // screen is only being built.
+    void theFirstLoadWaitsForTheScreenToShow_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<int>("cargas");
+        QTest::addColumn<int>("primeirasCargas");
+        QTest::newRow("table") << "tabela" << 1 << 0;
+        QTest::newRow("a list of its own") << "lista" << 1 << 0;
+        QTest::newRow("tabs") << "abas" << 1 << 0;
+        QTest::newRow("a first load of its own") << "primeira" << 0 << 1;
+    }
+
+    void theFirstLoadWaitsForTheScreenToShow() {
+        QFETCH(QString, tipo);
+        Origem origem;
+        std::unique_ptr<ListScreen> tela;
+        if (tipo == u"tabela")
+            tela = std::make_unique<Lista>(origem);
+        else if (tipo == u"lista")
+            tela = std::make_unique<TituloCheio>(origem);
+        else if (tipo == u"abas")
+            tela = std::make_unique<DuasAbas>(origem);
+        else
+            tela = std::make_unique<Lista>(origem, true);
+        QCOMPARE(origem.cargas + origem.primeirasCargas, 0);
+        tela->resize(800, 500);
+        tela->show();
+        waitUntil([&origem] { return origem.cargas + origem.primeirasCargas > 0; },
+                  QStringLiteral("the first load once the screen shows"));
+        QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
+        QCoreApplication::processEvents();
+        QTEST(origem.cargas, "cargas");
+        QTEST(origem.primeirasCargas, "primeirasCargas");
     }
 };
 

@@ -192,14 +192,17 @@ private slots:
         QCOMPARE(servidor->buscas, 1);
     }
 
-    // More than one record could be it: only the user decides to send again.
+    // More than one record could be it: only the user decides to send again; "Voltar", or the question
+    // dismissed, sends nothing and leaves it unknown.
     void lookAlikesAsk_data() {
-        QTest::addColumn<bool>("enviar");
-        QTest::newRow("back") << false;
-        QTest::newRow("send again") << true;
+        QTest::addColumn<QString>("resposta");
+        QTest::newRow("back") << "Voltar";
+        QTest::newRow("question dismissed") << "Esc";
+        QTest::newRow("send again") << "Enviar de novo";
     }
     void lookAlikesAsk() {
-        QFETCH(bool, enviar);
+        QFETCH(QString, resposta);
+        const bool enviar = resposta == u"Enviar de novo";
         perder();
         confirmar();
         servidor->encontrar(ResultadoVerificacao::Ambiguo);
@@ -207,16 +210,22 @@ private slots:
         QTRY_VERIFY((pergunta = shownDialog<ConfirmDialog>(dialog)));
         QCOMPARE(pergunta->windowTitle(), QStringLiteral("Nota talvez registrada"));
         QCOMPARE(servidor->envios, 1);
-        (enviar ? pergunta->botaoConfirmar() : pergunta->botaoCancelar())->click();
+        if (resposta == u"Esc")
+            QTest::keyClick(pergunta, Qt::Key_Escape);
+        else
+            buttonNamed(pergunta, resposta)->click();
+        // Whichever comes first: another write going out, or the dialog waiting again.
+        waitUntil([this] { return servidor->envios > 1 || !dialog->isBusy(); },
+                  QStringLiteral("the dialog to send again or to wait for the user"));
+        QCOMPARE(servidor->envios, enviar ? 2 : 1);
         if (enviar) {
-            QTRY_COMPARE(servidor->envios, 2);
             servidor->responder(true);
             QTRY_VERIFY(!dialog->isVisible());
         } else {
-            QTRY_VERIFY(!dialog->isBusy());
-            QCOMPARE(servidor->envios, 1);
+            QVERIFY(!dialog->isBusy());
             QVERIFY(dialog->isAnswerLost());
             QVERIFY(dialog->isVisible());
+            QCOMPARE(servidor->buscas, 1);
         }
     }
 
