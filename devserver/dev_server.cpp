@@ -350,9 +350,10 @@ public:
 private:
     void send(QHttpServerResponder &responder, const DevResponse &r) const {
         // Dated as HTTP servers date their answers, on this server's own clock.
-        const QByteArray date = QLocale::c()
-                                    .toString(_owner.agora().toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
-                                    .toLatin1();
+        const QByteArray date =
+            QLocale::c()
+                .toString(_owner.agora().toUTC(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"))
+                .toLatin1();
         const auto status = static_cast<QHttpServerResponder::StatusCode>(r.status);
         if (_owner.sendsDate())
             responder.write(r.body, {{"Content-Type", r.contentType}, {"Date", date}}, status);

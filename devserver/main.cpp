@@ -23,9 +23,10 @@ int main(int argc, char *argv[]) {
     QCommandLineOption seedProductsOption(QStringLiteral("seed-products"),
                                           QStringLiteral("Acrescenta N produtos gerados ao catalogo."),
                                           QStringLiteral("N"), QStringLiteral("0"));
-    QCommandLineOption clockOption(QStringLiteral("clock-offset"),
-                                   QStringLiteral("Adianta (ou, negativo, atrasa) o relogio do servidor em N segundos."),
-                                   QStringLiteral("N"), QStringLiteral("0"));
+    QCommandLineOption clockOption(
+        QStringLiteral("clock-offset"),
+        QStringLiteral("Adianta (ou, negativo, atrasa) o relogio do servidor em N segundos."),
+        QStringLiteral("N"), QStringLiteral("0"));
     parser.addOption(portOption);
     parser.addOption(clockOption);
     parser.addOption(seedOption);

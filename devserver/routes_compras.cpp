@@ -195,8 +195,7 @@ std::variant<QJsonObject, DevResponse> lerCompra(DevServer &s, const QJsonObject
     for (const char *campo : {"data_compra", "forma_pagamento", "chave_nfe", "observacoes", "xml_importado"})
         compra.insert(QLatin1String(campo), body.value(QLatin1String(campo)));
     if (!compra.value(QStringLiteral("data_compra")).isString())
-        compra.insert(QStringLiteral("data_compra"),
-                      s.agoraTexto());
+        compra.insert(QStringLiteral("data_compra"), s.agoraTexto());
     return compra;
 }
 

@@ -284,7 +284,8 @@ DevResponse acerto(DevServer &s, const DevRequest &r) {
             {QStringLiteral("produto_descricao"), item.value(QStringLiteral("produto_descricao"))},
             {QStringLiteral("quantidade_vendida"), vendida},
             {QStringLiteral("preco_unitario"), item.value(QStringLiteral("preco_unitario"))},
-            {QStringLiteral("data_venda"), l.value(QStringLiteral("data_venda")).toString(s.agoraTexto().left(10))},
+            {QStringLiteral("data_venda"),
+             l.value(QStringLiteral("data_venda")).toString(s.agoraTexto().left(10))},
             {QStringLiteral("observacao"), l.value(QStringLiteral("observacao"))}};
         if (produto) {
             venda.insert(QStringLiteral("codigo_interno"), produto->value(QStringLiteral("codigo_interno")));

@@ -114,6 +114,11 @@ QString AuthProvider::nomeUsuario() const {
     return nome.isString() ? nome.toString() : nome.toVariant().toString();
 }
 
+std::optional<Usuario> AuthProvider::usuario() const {
+    if (!_usuario) return std::nullopt;
+    return Usuario::fromJson(*_usuario);
+}
+
 bool AuthProvider::_permBool(const QString &key) const {
     return _usuario && permissionFlagValue(_usuario->value(key));
 }

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include "models/usuario.h"
+
 class AuthService;
 
 // When the saved session is restored: as soon as the provider exists, or once restoreSession() is called (the
@@ -32,8 +34,8 @@ public:
     bool isLoading() const { return _isLoading; }
     bool isAuthenticated() const { return _isAuthenticated; }
     std::optional<QString> token() const { return _token; }
-    // The signed-in user, its seventeen flags as booleans.
-    std::optional<QJsonObject> usuario() const { return _usuario; }
+    // The signed-in user, as the sign-in answered it (its seventeen flags made booleans, absent ones false).
+    std::optional<Usuario> usuario() const;
     // The text of the last failed sign-in.
     std::optional<QString> error() const { return _error; }
 

@@ -221,13 +221,13 @@ QCoro::Task<QList<CaixaMovimento>> CaixasProvider::_movimentosDesde(qint64 caixa
 
 QCoro::Task<qsizetype> CaixasProvider::_procurarLancamento(EnvioIncerto envio) {
     const QJsonObject &corpo = envio.corpo;
-    const QList<CaixaMovimento> novos = co_await _movimentosDesde(
-        json::readInt(corpo, QStringLiteral("caixa_id")), envio, envio.conhecidos);
+    const QList<CaixaMovimento> novos =
+        co_await _movimentosDesde(json::readInt(corpo, QStringLiteral("caixa_id")), envio, envio.conhecidos);
     envio.acertarHora(_api->relogio());
     co_return envio_incerto::semHoraConfiavel(quantos(novos, json::readText(corpo, QStringLiteral("tipo")),
                                                       corpo.value(QStringLiteral("valor")),
                                                       json::readText(corpo, QStringLiteral("descricao"))),
-                                               envio);
+                                              envio);
 }
 
 QCoro::Task<qsizetype> CaixasProvider::_procurarTransferencia(EnvioIncerto envio) {
@@ -251,8 +251,8 @@ QCoro::Task<qsizetype> CaixasProvider::_procurarTransferencia(EnvioIncerto envio
 
 QCoro::Task<qsizetype> CaixasProvider::_procurarImportacao(EnvioIncerto envio) {
     const QJsonObject &corpo = envio.corpo;
-    const QList<CaixaMovimento> novos = co_await _movimentosDesde(
-        json::readInt(corpo, QStringLiteral("caixa_id")), envio, envio.conhecidos);
+    const QList<CaixaMovimento> novos =
+        co_await _movimentosDesde(json::readInt(corpo, QStringLiteral("caixa_id")), envio, envio.conhecidos);
     // Each line as many times as the batch holds it: all of them once is the batch; none of them is no batch.
     const auto chaveDe = [](const QJsonObject &item) {
         return QStringList{

@@ -25,7 +25,8 @@ PosicaoEstoque PosicaoEstoque::fromJson(const QJsonObject &json) {
 }
 
 MovimentoRegistrado MovimentoRegistrado::fromJson(const QJsonObject &json) {
-    return {MovimentoEstoque::fromJson(json), json::readOptionalDouble(json, QStringLiteral("estoque_anterior")),
+    return {MovimentoEstoque::fromJson(json),
+            json::readOptionalDouble(json, QStringLiteral("estoque_anterior")),
             json::readOptionalDouble(json, QStringLiteral("estoque_posterior"))};
 }
 

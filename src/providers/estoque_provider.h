@@ -48,9 +48,9 @@ public:
     QCoro::Task<> carregarAbaixoMinimo();
     QCoro::Task<> carregarHistorico(EstoqueHistoricoFiltro filtro = {});
 
-    // Sends one movement (the body of the dialog's draft) and answers what the server recorded. Changes no list,
-    // no flag and no error text. A movement whose answer never came is looked for by the draft's product
-    // description, as the history names the product.
+    // Sends one movement (the body of the dialog's draft) and answers what the server recorded. Changes no
+    // list, no flag and no error text. A movement whose answer never came is looked for by the draft's
+    // product description, as the history names the product.
     QCoro::Task<MovimentoRegistrado> registrarMovimento(MovimentoEstoqueDraft movimento);
     // The movement whose answer never came, until verificarMovimento settles it.
     bool movimentoIncerto() const { return _movimentoEnviado.pendente().has_value(); }

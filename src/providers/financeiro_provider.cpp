@@ -5,8 +5,8 @@
 
 #include <QPointer>
 
-#include <memory>
 #include <QSet>
+#include <memory>
 
 FinanceiroProvider::FinanceiroProvider(ApiClient *api, Rotas rotas, QObject *parent)
     : QObject(parent)
@@ -103,7 +103,8 @@ bool mesmaConta(const QJsonObject &linha, const QJsonObject &corpo, const Conta:
 }
 
 // The create's answer, its record's id kept for the look-ups to come.
-QCoro::Task<QJsonObject> guardandoId(QCoro::Task<QJsonObject> pedido, std::shared_ptr<std::optional<QString>> id) {
+QCoro::Task<QJsonObject> guardandoId(QCoro::Task<QJsonObject> pedido,
+                                     std::shared_ptr<std::optional<QString>> id) {
     QJsonObject answer = co_await std::move(pedido);
     *id = envio_incerto::idRespondido(answer);
     co_return answer;

@@ -81,14 +81,14 @@ public:
     // none when neither tells it.
     QCoro::Task<std::optional<qint64>> criarCategoria(CategoriaDraft categoria);
     // Looks for the quick category whose answer never came among every category; found, the categories
-    // are reloaded and categoriaPendente().encontrado() is it.
+    // are reloaded and categoriaPendente().encontradoId() is its id.
     QCoro::Task<ResultadoVerificacao> verificarCategoria();
     CadastroPendente &categoriaPendente() { return _categoriaPendente; }
 
     // The new product's id; none when the server stored it without sending the record back.
     QCoro::Task<std::optional<qint64>> criarProduto(ProdutoDraft produto);
     // Looks for the product whose answer never came among every product; found, the listing is reloaded
-    // and cadastroPendente().encontrado() is it.
+    // and cadastroPendente().encontradoId() is its id.
     QCoro::Task<ResultadoVerificacao> verificarProduto();
     CadastroPendente &cadastroPendente() { return _cadastroPendente; }
     QCoro::Task<> atualizarProduto(qint64 id, ProdutoDraft produto);

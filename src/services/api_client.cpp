@@ -209,7 +209,8 @@ QCoro::Task<ApiClient::Answer> ApiClient::_send(QNetworkReply *reply, std::chron
     const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply *)> later(
         reply, [](QNetworkReply *r) { r->deleteLater(); });
     // Every answer, refusals too, tells the server's time.
-    if (reply->hasRawHeader("Date")) _relogio.observar(reply->rawHeader("Date"), QDateTime::currentDateTime());
+    if (reply->hasRawHeader("Date"))
+        _relogio.observar(reply->rawHeader("Date"), QDateTime::currentDateTime());
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid() || isTransportFailure(reply->error())) {

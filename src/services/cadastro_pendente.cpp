@@ -47,7 +47,7 @@ QCoro::Task<QJsonObject> CadastroPendente::criar(QJsonObject corpo, QStringList 
 
 QCoro::Task<ResultadoVerificacao> CadastroPendente::verificar() {
     _falha.reset();
-    _encontrado.reset();
+    _encontradoId.reset();
     QPointer<QObject> vivo(_dono);
     ApiClient *api = _api;
     const ListaDoServidor lista = _lista;
@@ -61,7 +61,8 @@ QCoro::Task<ResultadoVerificacao> CadastroPendente::verificar() {
         _dono, _envio, procurar, [this](const std::exception &e) { _falha = failureText(e); });
     if (!vivo) co_return ResultadoVerificacao::Falhou;
     if (resultado == ResultadoVerificacao::Registrado) {
-        _encontrado = achado;
+        if (achado)
+            if (const qint64 id = json::readInt(*achado, QStringLiteral("id")); id > 0) _encontradoId = id;
         co_await _recarregar();
     }
     co_return resultado;

@@ -46,8 +46,8 @@ public:
     // failed search keeps its text in falha() and leaves it pending.
     QCoro::Task<ResultadoVerificacao> verificar();
     const std::optional<QString> &falha() const { return _falha; }
-    // The record the last search found (Registrado), as the server lists it.
-    const std::optional<QJsonObject> &encontrado() const { return _encontrado; }
+    // The id of the record the last search found (Registrado), when its row gives one.
+    std::optional<qint64> encontradoId() const { return _encontradoId; }
 
 private:
     QPointer<QObject> _dono;
@@ -57,5 +57,5 @@ private:
     std::function<QCoro::Task<>()> _recarregar;
     EnvioPendente _envio;
     std::optional<QString> _falha;
-    std::optional<QJsonObject> _encontrado;
+    std::optional<qint64> _encontradoId;
 };

@@ -21,7 +21,8 @@ bool presente(const QJsonValue &value) {
 }
 
 // Recorded at or after the first try; a time that does not read never passes.
-bool registradaDesde(const QJsonObject &registro, const QString &chave, const std::optional<QDateTime> &inicio) {
+bool registradaDesde(const QJsonObject &registro, const QString &chave,
+                     const std::optional<QDateTime> &inicio) {
     return envio_incerto::desde(json::textOf(registro.value(chave)), inicio);
 }
 

@@ -18,7 +18,8 @@ QCoro::Task<QList<QJsonObject>> procurarVendas(ApiClient *api, EnvioIncerto envi
     // Days on the server's clock; without it, no bound: the newest page is looked at.
     if (const std::optional<QDateTime> hoje = api->relogio().agora(); envio.desde && hoje) {
         query.append({QStringLiteral("data_inicio"), envio.desde->date().toString(Qt::ISODate)});
-        query.append({QStringLiteral("data_fim"), hoje->date().toString(Qt::ISODate) + QStringLiteral(" 23:59:59")});
+        query.append(
+            {QStringLiteral("data_fim"), hoje->date().toString(Qt::ISODate) + QStringLiteral(" 23:59:59")});
     }
     query.append({QStringLiteral("limit"), QStringLiteral("50")});
     query.append({QStringLiteral("offset"), QStringLiteral("0")});

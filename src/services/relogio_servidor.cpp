@@ -33,15 +33,17 @@ std::optional<QDateTime> RelogioDoServidor::lerData(QByteArrayView texto) {
     static const QString mes = QStringLiteral("(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)");
     static const QString hora = QStringLiteral("([0-9]{2}):([0-9]{2}):([0-9]{2})");
     // "Sun, 06 Nov 1994 08:49:37 GMT"
-    static const QRegularExpression imf(QStringLiteral("^%1, ([0-9]{2}) %2 ([0-9]{4}) %3 GMT\\z")
-                                            .arg(dia, mes, hora));
+    static const QRegularExpression imf(
+        QStringLiteral("^%1, ([0-9]{2}) %2 ([0-9]{4}) %3 GMT\\z").arg(dia, mes, hora));
     // "Sunday, 06-Nov-94 08:49:37 GMT"
-    static const QRegularExpression rfc850(QStringLiteral("^%1, ([0-9]{2})-%2-([0-9]{2}) %3 GMT\\z")
-                                               .arg(diaLongo, mes, hora));
+    static const QRegularExpression rfc850(
+        QStringLiteral("^%1, ([0-9]{2})-%2-([0-9]{2}) %3 GMT\\z").arg(diaLongo, mes, hora));
     // "Sun Nov  6 08:49:37 1994"
-    static const QRegularExpression asctime(QStringLiteral("^%1 %2 ([ 0-9][0-9]) %3 ([0-9]{4})\\z")
-                                                .arg(dia, mes, hora));
-    const auto n = [](const QRegularExpressionMatch &m, int grupo) { return m.captured(grupo).trimmed().toInt(); };
+    static const QRegularExpression asctime(
+        QStringLiteral("^%1 %2 ([ 0-9][0-9]) %3 ([0-9]{4})\\z").arg(dia, mes, hora));
+    const auto n = [](const QRegularExpressionMatch &m, int grupo) {
+        return m.captured(grupo).trimmed().toInt();
+    };
     if (const QRegularExpressionMatch m = imf.match(s); m.hasMatch())
         return momento(n(m, 3), mesDe(m.capturedView(2)), n(m, 1), n(m, 4), n(m, 5), n(m, 6));
     if (const QRegularExpressionMatch m = rfc850.match(s); m.hasMatch()) {

@@ -1,6 +1,7 @@
 // The search for a sale, quote or return whose answer never came: rows of the server's lists are compared
-// with what was sent. A row taken for it was recorded at or after the first try with its total to a cent,
-// and anything compares equal to itself, whatever its keys hold.
+// with what was sent. A row taken for it was recorded at or after the first try (on the server's clock), of
+// its register, and anything compares equal to itself, whatever its keys hold. Without a bound on the time,
+// a row is never refused for its time.
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,15 +35,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         {QStringLiteral("caixa_id"), 3},
         {QStringLiteral("itens"), QJsonArray{item(1, 2, 27.9), item(31, 0.25, 39.9)}},
         {QStringLiteral("pagamentos"), QJsonArray{pagamento("dinheiro", 20), pagamento("pix", 45.78)}}};
-    venda.total = Cents::fromCents(6578);
     venda.desde = QDateTime(QDate(2024, 5, 10), QTime(13, 27, 5), Qt::UTC);
 
     if (envio_incerto::vendaCandidata(linha, venda)) {
         const auto quando = json::parseIso8601(json::textOf(linha.value(QStringLiteral("criado_em"))));
-        FUZZ_EXPECT(quando && *quando >= venda.desde);
-        const Cents total = Cents::of(json::readDouble(linha, QStringLiteral("total")));
-        FUZZ_EXPECT((total - venda.total).abs() <= Cents::fromCents(1));
+        FUZZ_EXPECT(quando && *quando >= *venda.desde);
+        const QJsonValue caixa = linha.value(QStringLiteral("caixa_id"));
+        FUZZ_EXPECT(json::isAbsent(caixa) || json::parseInt(caixa) == 3);
     }
+    EnvioIncerto semHora = venda;
+    semHora.desde.reset();
+    // Without a bound, a row alike in all else passes whatever its time holds.
+    if (envio_incerto::vendaCandidata(linha, venda))
+        FUZZ_EXPECT(envio_incerto::vendaCandidata(linha, semHora));
+    FUZZ_EXPECT(envio_incerto::semHoraConfiavel(1, semHora) == 2);
     if (envio_incerto::mesmaVenda(linha, venda.corpo))
         FUZZ_EXPECT(linha.value(QStringLiteral("itens")).toArray().size() == 2);
     // Whatever a document holds, it is the same as itself, and its items in another order too.
@@ -66,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (envio_incerto::devolucaoCandidata(linha, devolucao)) {
         FUZZ_EXPECT(json::readInt(linha, QStringLiteral("venda_id")) == 12);
         const auto quando = json::parseIso8601(json::textOf(linha.value(QStringLiteral("data_devolucao"))));
-        FUZZ_EXPECT(quando && *quando >= devolucao.desde);
+        FUZZ_EXPECT(quando && *quando >= *devolucao.desde);
     }
     envio_incerto::mesmaDevolucao(linha, devolucao.corpo);
     return 0;

@@ -171,8 +171,9 @@ private slots:
         QVERIFY(signInAs(*context, server(), user));
 
         QCOMPARE(context->auth().permCaixa(), expected);
-        // The user map holds the flag as a boolean, also when the answer lacked it; the saved key agrees.
-        QCOMPARE(context->auth().usuario()->value(QStringLiteral("perm_caixa")), QJsonValue(expected));
+        // The user holds the flag as the rights read it, also when the answer lacked it; the saved key
+        // agrees.
+        QCOMPARE(context->auth().usuario()->permCaixa, expected);
         QCOMPARE(QSettings().value(QStringLiteral("user_perm_caixa")).toBool(), expected);
     }
 
@@ -205,12 +206,13 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(!file.readAll().contains(token.toUtf8()));
 
-        // The user map is the server's object with its flags made boolean (absent ones added).
-        const QJsonObject usuario = auth.usuario().value();
-        QCOMPARE(usuario.value(QStringLiteral("comissao_percentual")).toDouble(), 1.0);
-        for (const QString &key : kFlagKeys)
-            QVERIFY2(usuario.value(key).isBool(), qPrintable(key));
-        QVERIFY(!usuario.contains(QStringLiteral("senha_hash")));
+        // The user is the server's record with its flags as the rights read them.
+        const Usuario usuario = auth.usuario().value();
+        QCOMPARE(usuario.id, 3);
+        QCOMPARE(usuario.nome, QStringLiteral("Pedro Santos"));
+        QCOMPARE(usuario.comissaoPercentual, std::optional<double>(1.0));
+        QCOMPARE(usuario.maxDesconto, 5.0);
+        QVERIFY(usuario.permPdv && usuario.permCaixa && !usuario.permProdutos);
         QCOMPARE(auth.nomeUsuario(), QStringLiteral("Pedro Santos"));
 
         server().clearLog();
@@ -529,18 +531,16 @@ private slots:
         QCOMPARE(context->api().token(), auth.token());
         QCOMPARE(server().requestsTo(QStringLiteral("GET"), QStringLiteral("/api/emitente")).size(), 1);
 
-        const QJsonObject usuario = auth.usuario().value();
-        QStringList expectedKeys =
-            kFlagKeys + QStringList{QStringLiteral("id"), QStringLiteral("nome"), QStringLiteral("papel"),
-                                    QStringLiteral("max_desconto")};
-        QStringList keys = usuario.keys();
-        expectedKeys.sort();
-        keys.sort();
-        QCOMPARE(keys, expectedKeys);
-        QCOMPARE(usuario.value(QStringLiteral("id")).toInteger(), 2);
+        // The user comes back from what was saved: its id, name, role and discount, and its flags.
+        const Usuario usuario = auth.usuario().value();
+        QCOMPARE(usuario.id, 2);
+        QCOMPARE(usuario.nome, QStringLiteral("Carla Mendes"));
         QCOMPARE(auth.nomeUsuario(), QStringLiteral("Carla Mendes"));
         QCOMPARE(auth.papelUsuario(), QStringLiteral("operador")); // saved without a role
-        QCOMPARE(usuario.value(QStringLiteral("max_desconto")).toDouble(), 20.0);
+        QCOMPARE(usuario.papel, QStringLiteral("operador"));
+        QCOMPARE(usuario.maxDesconto, 20.0);
+        for (const Usuario::Permissao &p : Usuario::permissoes())
+            QCOMPARE(usuario.*p.campo, QSettings().value(QStringLiteral("user_") + p.chave).toBool());
     }
 
     void failedRestoreDropsTheSessionButNotTheAddress_data() {

@@ -366,7 +366,7 @@ private slots:
         // Found, the list is reloaded as after a create answered.
         const bool achado = resultado == int(ResultadoVerificacao::Registrado);
         QCOMPARE(provider->cadastroPendente().incerto(), resultado == int(ResultadoVerificacao::Ambiguo));
-        QCOMPARE(provider->cadastroPendente().encontrado().has_value(), achado);
+        QCOMPARE(provider->cadastroPendente().encontradoId().has_value(), achado);
         QVERIFY(loads().size() > cargas);
         if (achado)
             QVERIFY(std::any_of(provider->clientes().begin(), provider->clientes().end(),
@@ -385,8 +385,11 @@ private slots:
         for (const DevRequest &r : loads().mid(antes))
             if (!r.urlQuery().hasQueryItem("busca")) offsets.append(r.queryValue("offset"));
         QCOMPARE(offsets, (QStringList{"0", "50", "100"}));
-        QCOMPARE(provider->cadastroPendente().encontrado()->value("nome").toString(),
-                 QStringLiteral("Zuleica Moraes"));
+        const QList<QJsonObject> zuleica = server().store().find("clientes", [](const QJsonObject &c) {
+            return c.value("nome") == QStringLiteral("Zuleica Moraes");
+        });
+        QCOMPARE(zuleica.size(), 1);
+        QCOMPARE(provider->cadastroPendente().encontradoId(), zuleica.first().value("id").toInteger());
     }
 
     // A refusal is an answer: nothing is unknown, and there is nothing to look for.

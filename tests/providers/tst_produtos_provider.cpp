@@ -537,7 +537,7 @@ private slots:
             server().store().create("produtos", r);
         QCOMPARE(int(awaitTask(provider->verificarProduto())), resultado);
         QCOMPARE(server().requestsTo(POST, PRODUTOS).size(), 1);
-        QCOMPARE(provider->cadastroPendente().encontrado().has_value(),
+        QCOMPARE(provider->cadastroPendente().encontradoId().has_value(),
                  resultado == int(ResultadoVerificacao::Registrado));
     }
 
@@ -565,8 +565,7 @@ private slots:
         QCOMPARE(server().requestsTo(POST, path).size(), 1);
         if (resultado == int(ResultadoVerificacao::Registrado)) {
             QCOMPARE(provider->categorias().last().nome, QStringLiteral("Graos"));
-            QCOMPARE(json::readInt(*provider->categoriaPendente().encontrado(), "id"),
-                     provider->categorias().last().id);
+            QCOMPARE(provider->categoriaPendente().encontradoId(), provider->categorias().last().id);
         }
     }
 

@@ -70,8 +70,8 @@ QString serverTime(const DevServer &server, qint64 segundos) {
 }
 
 QJsonObject shiftedTime(QJsonObject registro, const QString &chave, qint64 segundos) {
-    const QDateTime quando =
-        QDateTime::fromString(registro.value(chave).toString().left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    const QDateTime quando = QDateTime::fromString(registro.value(chave).toString().left(19),
+                                                   QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
     if (quando.isValid())
         registro.insert(chave, quando.addSecs(segundos).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
     return registro;

@@ -489,11 +489,7 @@ QCoro::Task<RequestDialog::LookUp> ProdutoFormDialog::lookUp() {
     QPointer self(this);
     LookUp achado = co_await FormDialog::lookUp();
     if (achado.result != ResultadoVerificacao::Registrado) co_return achado;
-    std::optional<qint64> id;
-    if (const std::optional<QJsonObject> &produto = provider.cadastroPendente().encontrado()) {
-        const qint64 lido = json::readInt(*produto, QStringLiteral("id"));
-        if (lido > 0) id = lido;
-    }
+    const std::optional<qint64> id = provider.cadastroPendente().encontradoId();
     if (self) self->_idCriado = id;
     if (!jpeg) co_return achado;
     // The product is there: a picture that fails now is told, not sent again with a second product.
@@ -556,9 +552,6 @@ QCoro::Task<RequestDialog::LookUp> NovaCategoriaDialog::lookUp() {
     QPointer self(this);
     const ResultadoVerificacao resultado = co_await provider.verificarCategoria();
     const CadastroPendente &pendente = provider.categoriaPendente();
-    if (self && pendente.encontrado()) {
-        const qint64 id = json::readInt(*pendente.encontrado(), QStringLiteral("id"));
-        if (id > 0) self->_novaId = id;
-    }
+    if (self && pendente.encontradoId()) self->_novaId = pendente.encontradoId();
     co_return LookUp{resultado, Outcome::success(), pendente.falha().value_or(QString())};
 }
