@@ -167,6 +167,7 @@ QCoro::Task<Desfecho> ConsignacoesProvider::registrarAcerto(qint64 id, AcertoDra
     }
     if (!self) co_return Desfecho::Registrado;
     _acertos.registrado();
+    _esquecerLida(id);
     co_await carregarConsignacoes();
     co_return Desfecho::Registrado;
 }
@@ -259,8 +260,16 @@ QCoro::Task<ResultadoVerificacao> ConsignacoesProvider::verificarAcerto() {
     const ResultadoVerificacao resultado = co_await envio_incerto::verificar(
         this, _acertos, [this](EnvioIncerto e) { return _procurarAcerto(std::move(e)); },
         [this](const std::exception &e) { _lista.fail(e); });
-    if (self && resultado == ResultadoVerificacao::Registrado) co_await carregarConsignacoes();
+    if (!self || resultado != ResultadoVerificacao::Registrado) co_return resultado;
+    _esquecerLida(_acertoDe);
+    co_await carregarConsignacoes();
     co_return resultado;
+}
+
+void ConsignacoesProvider::_esquecerLida(qint64 id) {
+    // Its quantities are those before the settlement now recorded: a later settlement measured from them
+    // would take this one's movement for its own.
+    if (_lida && _lida->id == id) _lida.reset();
 }
 
 QCoro::Task<QList<VendaGarantia>> ConsignacoesProvider::buscarGarantia(QString cliente, QString codigo) {

@@ -107,6 +107,8 @@ private:
     QCoro::Task<bool> _escrever(QCoro::Task<QJsonObject> request);
     QCoro::Task<qsizetype> _procurarCriacao(EnvioIncerto envio);
     QCoro::Task<qsizetype> _procurarAcerto(EnvioIncerto envio);
+    // A settlement of consignment `id` was recorded: what was read of it no longer holds.
+    void _esquecerLida(qint64 id);
 
     ApiClient *_api;
     RecordList<Consignacao> _lista;

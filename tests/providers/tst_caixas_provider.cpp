@@ -317,66 +317,89 @@ private slots:
         QCOMPARE(server().requestsTo(POST, "/api/caixas/lancamento").size(), 1);
     }
 
-    // A transfer is found by its two movements, each on its register.
+    // A transfer of R$ 80,00 "Reforco" from register 3 to register 2 is found by its two movements, each on
+    // its register, recorded after the try on the server's clock.
     void transferLookAlikes_data() {
         QTest::addColumn<QList<QJsonObject>>("servidor");
+        QTest::addColumn<int>("relogio");
         QTest::addColumn<int>("resultado");
-        QTest::newRow("both sides") << QList<QJsonObject>{movimento(3, "saida", 80, "Reforco", 1),
-                                                          movimento(2, "entrada", 80, "Reforco", 1)}
-                                    << int(ResultadoVerificacao::Registrado);
-        QTest::newRow("neither") << QList<QJsonObject>{} << int(ResultadoVerificacao::NaoRegistrado);
-        QTest::newRow("both sides, a minute earlier")
-            << QList<QJsonObject>{movimento(3, "saida", 80, "Reforco", -60),
-                                  movimento(2, "entrada", 80, "Reforco", -60)}
-            << int(ResultadoVerificacao::NaoRegistrado);
+        const auto ambos = [](int segundos) {
+            return QList<QJsonObject>{movimento(3, "saida", 80, "Reforco", segundos),
+                                      movimento(2, "entrada", 80, "Reforco", segundos)};
+        };
+        const int nao = int(ResultadoVerificacao::NaoRegistrado);
+        const int sim = int(ResultadoVerificacao::Registrado);
+        QTest::newRow("both sides") << ambos(1) << 0 << sim;
+        QTest::newRow("neither") << QList<QJsonObject>{} << 0 << nao;
+        QTest::newRow("both sides, a minute earlier") << ambos(-60) << 0 << nao;
         QTest::newRow("into another register")
             << QList<QJsonObject>{movimento(3, "saida", 80, "Reforco", 1),
                                   movimento(1, "entrada", 80, "Reforco", 1)}
-            << int(ResultadoVerificacao::Ambiguo);
+            << 0 << int(ResultadoVerificacao::Ambiguo);
         QTest::newRow("another amount") << QList<QJsonObject>{movimento(3, "saida", 8, "Reforco", 1),
                                                               movimento(2, "entrada", 8, "Reforco", 1)}
-                                        << int(ResultadoVerificacao::NaoRegistrado);
+                                        << 0 << nao;
+        // The server's clock is not the till's: its records' times are on its own clock.
+        QTest::newRow("both sides, the server's clock three minutes behind") << ambos(1) << -180 << sim;
+        QTest::newRow("both sides, the server's clock twenty seconds behind") << ambos(1) << -20 << sim;
+        QTest::newRow("both sides a minute earlier, the server's clock three minutes ahead")
+            << ambos(-60) << 180 << nao;
+        QTest::newRow("both sides ten seconds earlier, the server's clock twenty seconds ahead")
+            << ambos(-10) << 20 << nao;
     }
     void transferLookAlikes() {
         QFETCH(QList<QJsonObject>, servidor);
+        QFETCH(int, relogio);
         QFETCH(int, resultado);
+        setServerClock(server(), f->api(), relogio);
         loseNextAnswer(server(), POST, "/api/caixas/transferencia", false);
         QCOMPARE(awaitTask(provider->transferencia(3, 2, 80, "Reforco")), Desfecho::Incerto);
         for (const QJsonObject &m : servidor)
-            server().store().create("caixa_movimentos", m);
+            server().store().create("caixa_movimentos", shiftedTime(m, "criado_em", relogio));
         QCOMPARE(int(awaitTask(provider->verificarTransferencia())), resultado);
+        QCOMPARE(server().requestsTo(POST, "/api/caixas/transferencia").size(), 1);
     }
 
-    // A statement import is found when every line is there once, not found when none is.
+    // A statement import is found when every line is there once, not found when none is, on the server's
+    // clock.
     void importLookAlikes_data() {
         QTest::addColumn<QList<QJsonObject>>("servidor");
+        QTest::addColumn<int>("relogio");
         QTest::addColumn<int>("resultado");
-        const QJsonObject pix = movimento(3, "entrada", 120, "PIX recebido", 1);
-        const QJsonObject tarifa = movimento(3, "saida", 12.9, "Tarifa", 1);
-        QTest::newRow("every line") << QList<QJsonObject>{pix, pix, tarifa}
-                                    << int(ResultadoVerificacao::Registrado);
-        QTest::newRow("no line") << QList<QJsonObject>{} << int(ResultadoVerificacao::NaoRegistrado);
+        const auto linhas = [](int segundos) {
+            const QJsonObject pix = movimento(3, "entrada", 120, "PIX recebido", segundos);
+            return QList<QJsonObject>{pix, pix, movimento(3, "saida", 12.9, "Tarifa", segundos)};
+        };
+        const int nao = int(ResultadoVerificacao::NaoRegistrado);
+        const int sim = int(ResultadoVerificacao::Registrado);
+        QTest::newRow("every line") << linhas(1) << 0 << sim;
+        QTest::newRow("no line") << QList<QJsonObject>{} << 0 << nao;
         QTest::newRow("one of two alike lines")
-            << QList<QJsonObject>{pix, tarifa} << int(ResultadoVerificacao::Ambiguo);
-        QTest::newRow("every line, an hour earlier")
-            << QList<QJsonObject>{movimento(3, "entrada", 120, "PIX recebido", -3600),
-                                  movimento(3, "entrada", 120, "PIX recebido", -3600),
-                                  movimento(3, "saida", 12.9, "Tarifa", -3600)}
-            << int(ResultadoVerificacao::NaoRegistrado);
+            << linhas(1).mid(1) << 0 << int(ResultadoVerificacao::Ambiguo);
+        QTest::newRow("every line, an hour earlier") << linhas(-3600) << 0 << nao;
+        QTest::newRow("every line, the server's clock three minutes behind") << linhas(1) << -180 << sim;
+        QTest::newRow("every line, the server's clock twenty seconds behind") << linhas(1) << -20 << sim;
+        QTest::newRow("every line a minute earlier, the server's clock three minutes ahead")
+            << linhas(-60) << 180 << nao;
+        QTest::newRow("every line ten seconds earlier, the server's clock twenty seconds ahead")
+            << linhas(-10) << 20 << nao;
     }
     void importLookAlikes() {
         QFETCH(QList<QJsonObject>, servidor);
+        QFETCH(int, relogio);
         QFETCH(int, resultado);
+        setServerClock(server(), f->api(), relogio);
         loseNextAnswer(server(), POST, "/api/caixas/lancamento/batch", false);
         const QList<CsvItem> itens{
             {"PIX recebido", 120, "entrada"}, {"PIX recebido", 120, "entrada"}, {"Tarifa", 12.9, "saida"}};
         QVERIFY(!awaitTask(provider->importarCsvBatch(3, itens)));
         QVERIFY(provider->importacaoIncerta());
         for (const QJsonObject &m : servidor)
-            server().store().create("caixa_movimentos", m);
+            server().store().create("caixa_movimentos", shiftedTime(m, "criado_em", relogio));
         QCOMPARE(int(awaitTask(provider->verificarImportacao())), resultado);
         QCOMPARE(provider->importacaoIncerta(), resultado != int(ResultadoVerificacao::Registrado) &&
                                                     resultado != int(ResultadoVerificacao::NaoRegistrado));
+        QCOMPARE(server().requestsTo(POST, "/api/caixas/lancamento/batch").size(), 1);
     }
 
     // A refusal is an answer: nothing is unknown.

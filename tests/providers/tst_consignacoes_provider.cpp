@@ -64,6 +64,24 @@ QJsonObject guardada(std::optional<int> segundos, QJsonArray itens = itensDoRasc
     return c;
 }
 
+// From now on the list answers the consignments held now as a server that counts pieces in "total_itens"
+// gives them (the stand-in counts lines): newest first, the sum of their lines' quantities as their count,
+// without their lines.
+void listarContandoPecas(DevServer &server) {
+    QList<QJsonObject> rows;
+    for (const QJsonValue &value : server.store().all("consignacoes")) {
+        QJsonObject c = value.toObject();
+        double pecas = 0;
+        for (const QJsonValue &item : c.value("itens").toArray())
+            pecas += item.toObject().value("quantidade").toDouble();
+        c.insert("total_itens", qRound64(pecas));
+        c.remove("itens");
+        c.remove("acertos");
+        rows.prepend(c);
+    }
+    answerPagesOf(server, kPath, rows);
+}
+
 // The quantities sold and returned of consignment 1's two items (Bolo de Fuba, 3; Creme Dental, 10).
 QJsonArray itensDa1(double vendido1, double devolvido1, double vendido2, double devolvido2) {
     return {QJsonObject{{"id", 1},
@@ -370,54 +388,91 @@ private slots:
     // ------------------------------------------------------------ writes whose answer never came
 
     // rascunho() loses its answer before the server records it; what the server holds then decides the
-    // search: only a consignment of its type, observations and lines, recorded after the try (or, without a
-    // time, not held before it) passes for it; two such cannot be told apart.
+    // search: only a consignment of its type, observations and lines, recorded after the try on the server's
+    // clock (or, without a time, not held before it) and not answered to this client before, passes for it;
+    // two such cannot be told apart. What the server counts itself (its "total_itens") is not compared.
     void creationLookAlikes_data() {
         QTest::addColumn<QList<QJsonObject>>("servidor");
         QTest::addColumn<bool>("conhecidaAntes");
+        QTest::addColumn<int>("relogio");
+        QTest::addColumn<bool>("registradaAntes");
+        QTest::addColumn<bool>("contaPecas");
         QTest::addColumn<int>("resultado");
         const int nao = int(ResultadoVerificacao::NaoRegistrado);
         const int sim = int(ResultadoVerificacao::Registrado);
         const auto igual = [](std::optional<int> segundos) { return guardada(segundos); };
-        QTest::newRow("nothing") << QList<QJsonObject>{} << false << nao;
-        QTest::newRow("the same a minute earlier") << QList<QJsonObject>{igual(-60)} << false << nao;
+        using Lista = QList<QJsonObject>;
+        QTest::newRow("nothing") << Lista{} << false << 0 << false << false << nao;
+        QTest::newRow("the same a minute earlier")
+            << Lista{igual(-60)} << false << 0 << false << false << nao;
         QTest::newRow("an incoming one")
-            << QList<QJsonObject>{guardada(2, itensDoRascunho(), "entrada")} << false << nao;
+            << Lista{guardada(2, itensDoRascunho(), "entrada")} << false << 0 << false << false << nao;
         QTest::newRow("another product")
-            << QList<QJsonObject>{guardada(2, {itemGuardado(22, 2, 14.9), itemGuardado(30, 1.5, 5.99)})}
-            << false << nao;
+            << Lista{guardada(2, {itemGuardado(22, 2, 14.9), itemGuardado(30, 1.5, 5.99)})} << false << 0
+            << false << false << nao;
         QTest::newRow("a thousandth more")
-            << QList<QJsonObject>{guardada(2, {itemGuardado(22, 2.001, 14.9), itemGuardado(29, 1.5, 5.99)})}
-            << false << nao;
-        QTest::newRow("a cent more") << QList<QJsonObject>{guardada(
+            << Lista{guardada(2, {itemGuardado(22, 2.001, 14.9), itemGuardado(29, 1.5, 5.99)})} << false << 0
+            << false << false << nao;
+        QTest::newRow("a cent more") << Lista{guardada(
                                             2, {itemGuardado(22, 2, 14.91), itemGuardado(29, 1.5, 5.99)})}
-                                     << false << nao;
+                                     << false << 0 << false << false << nao;
         QTest::newRow("one line only")
-            << QList<QJsonObject>{guardada(2, {itemGuardado(22, 2, 14.9)})} << false << nao;
+            << Lista{guardada(2, {itemGuardado(22, 2, 14.9)})} << false << 0 << false << false << nao;
         QTest::newRow("other observations")
-            << QList<QJsonObject>{guardada(2, itensDoRascunho(), "saida", "Bazar")} << false << nao;
+            << Lista{guardada(2, itensDoRascunho(), "saida", "Bazar")} << false << 0 << false << false << nao;
         QTest::newRow("without a time, held before the try")
-            << QList<QJsonObject>{igual(std::nullopt)} << true << nao;
-        QTest::newRow("the same, held before the try") << QList<QJsonObject>{igual(2)} << true << nao;
-        QTest::newRow("recorded") << QList<QJsonObject>{igual(2)} << false << sim;
+            << Lista{igual(std::nullopt)} << true << 0 << false << false << nao;
+        QTest::newRow("the same, held before the try")
+            << Lista{igual(2)} << true << 0 << false << false << nao;
+        QTest::newRow("the same, answered to this client before")
+            << Lista{} << false << 0 << true << false << nao;
+        QTest::newRow("recorded") << Lista{igual(2)} << false << 0 << false << false << sim;
         QTest::newRow("recorded, its lines in another order")
-            << QList<QJsonObject>{guardada(2, {itemGuardado(29, 1.5, 5.99), itemGuardado(22, 2, 14.9)})}
-            << false << sim;
-        QTest::newRow("recorded without a time") << QList<QJsonObject>{igual(std::nullopt)} << false << sim;
+            << Lista{guardada(2, {itemGuardado(29, 1.5, 5.99), itemGuardado(22, 2, 14.9)})} << false << 0
+            << false << false << sim;
+        QTest::newRow("recorded without a time")
+            << Lista{igual(std::nullopt)} << false << 0 << false << false << sim;
         QTest::newRow("recorded, another alike held before")
-            << QList<QJsonObject>{igual(std::nullopt), igual(2)} << true << sim;
-        QTest::newRow("two alike after the try")
-            << QList<QJsonObject>{igual(2), igual(3)} << false << int(ResultadoVerificacao::Ambiguo);
+            << Lista{igual(std::nullopt), igual(2)} << true << 0 << false << false << sim;
+        QTest::newRow("recorded, another answered to this client before")
+            << Lista{igual(2)} << false << 0 << true << false << sim;
+        QTest::newRow("recorded, the server counting pieces")
+            << Lista{igual(2)} << false << 0 << false << true << sim;
+        QTest::newRow("two alike after the try") << Lista{igual(2), igual(3)} << false << 0 << false << false
+                                                 << int(ResultadoVerificacao::Ambiguo);
+        // The server's clock is not the till's: its records' times are on its own clock.
+        QTest::newRow("recorded, the server's clock three minutes behind")
+            << Lista{igual(2)} << false << -180 << false << false << sim;
+        QTest::newRow("recorded, the server's clock twenty seconds behind")
+            << Lista{igual(2)} << false << -20 << false << false << sim;
+        QTest::newRow("the same a minute earlier, the server's clock three minutes ahead")
+            << Lista{igual(-60)} << false << 180 << false << false << nao;
+        QTest::newRow("the same ten seconds earlier, the server's clock twenty seconds ahead")
+            << Lista{igual(-10)} << false << 20 << false << false << nao;
     }
     void creationLookAlikes() {
         QFETCH(QList<QJsonObject>, servidor);
         QFETCH(bool, conhecidaAntes);
+        QFETCH(int, relogio);
+        QFETCH(bool, registradaAntes);
+        QFETCH(bool, contaPecas);
         QFETCH(int, resultado);
+        setServerClock(server(), f->api(), relogio);
+        for (QJsonObject &c : servidor)
+            c = shiftedTime(c, "criado_em", relogio);
         // What the client held before the try: the first look-alike, loaded with the list.
         if (conhecidaAntes) {
             server().store().create("consignacoes", servidor.takeFirst());
             awaitTask(provider->carregarConsignacoes());
         }
+        // The same consignment, answered to this client a moment before, while the list showed incoming ones
+        // only: its answer alone tells the client of it.
+        if (registradaAntes) {
+            provider->setTipo(QStringLiteral("entrada"));
+            waitUntil([this] { return !provider->isLoading(); }, "the incoming consignments listed");
+            QVERIFY(awaitTask(provider->criarConsignacao(rascunho())).criada);
+        }
+        const qsizetype enviadas = server().requestsTo(POST, kPath).size();
         loseNextAnswer(server(), POST, kPath, false);
         const CriacaoConsignacao criacao = awaitTask(provider->criarConsignacao(rascunho()));
         QVERIFY(!criacao.criada);
@@ -425,6 +480,7 @@ private slots:
         QVERIFY(provider->error());
         for (const QJsonObject &c : servidor)
             server().store().create("consignacoes", c);
+        if (contaPecas) listarContandoPecas(server());
         const VerificacaoConsignacao achada = awaitTask(provider->verificarCriacao());
         QCOMPARE(int(achada.resultado), resultado);
         QCOMPARE(bool(achada.consignacao), resultado == int(ResultadoVerificacao::Registrado));
@@ -433,7 +489,31 @@ private slots:
         QVERIFY(std::any_of(pedidas.begin(), pedidas.end(), [](const DevRequest &r) {
             return r.query == QStringLiteral("page=1&per_page=50&tipo=saida");
         }));
+        QCOMPARE(server().requestsTo(POST, kPath).size(), enviadas + 1);
+    }
+
+    // One line of four units, recorded by the server though its answer was lost, and listed by a server that
+    // counts pieces: its row says 4 where one line was sent, and it is found all the same, once.
+    void aConsignmentCountedInPiecesIsFoundOnce() {
+        ConsignacaoDraft quatro;
+        quatro.parceiroId = 3;
+        quatro.itens = {{22, 4.0, 14.9}};
+        const qsizetype antes = server().store().all("consignacoes").size();
+        loseNextAnswer(server(), POST, kPath, true);
+        QVERIFY(awaitTask(provider->criarConsignacao(quatro)).incerta);
+        const QJsonObject enviada = server().store().all("consignacoes").last().toObject();
+        listarContandoPecas(server());
+        // The list as such a server gives it.
+        awaitTask(provider->carregarConsignacoes());
+        QCOMPARE(provider->consignacoes().first().id, enviada.value("id").toInteger());
+        QCOMPARE(provider->consignacoes().first().totalItens, 4);
+
+        const VerificacaoConsignacao achada = awaitTask(provider->verificarCriacao());
+        QCOMPARE(achada.resultado, ResultadoVerificacao::Registrado);
+        QVERIFY(achada.consignacao);
+        QCOMPARE(achada.consignacao->id, enviada.value("id").toInteger());
         QCOMPARE(server().requestsTo(POST, kPath).size(), 1);
+        QCOMPARE(server().store().all("consignacoes").size(), antes + 1);
     }
 
     // The search reads on from page to page while the list may still hold what was sent, and stops once it
@@ -506,32 +586,43 @@ private slots:
     void settlementLookAlikes_data() {
         QTest::addColumn<QJsonArray>("itens");
         QTest::addColumn<qint64>("lidaAntes");
+        QTest::addColumn<bool>("acertadaAntes");
         QTest::addColumn<int>("resultado");
         const int ambiguo = int(ResultadoVerificacao::Ambiguo);
         QTest::newRow("nothing moved")
-            << itensDa1(0, 0, 0, 0) << qint64(1) << int(ResultadoVerificacao::NaoRegistrado);
+            << itensDa1(0, 0, 0, 0) << qint64(1) << false << int(ResultadoVerificacao::NaoRegistrado);
         QTest::newRow("moved as sent")
-            << itensDa1(2, 0, 0, 3) << qint64(1) << int(ResultadoVerificacao::Registrado);
-        QTest::newRow("moved twice as much") << itensDa1(4, 0, 0, 6) << qint64(1) << ambiguo;
-        QTest::newRow("only the sale") << itensDa1(2, 0, 0, 0) << qint64(1) << ambiguo;
-        QTest::newRow("sold what was returned") << itensDa1(2, 0, 3, 0) << qint64(1) << ambiguo;
-        QTest::newRow("as sent, and another sale") << itensDa1(2, 0, 1, 3) << qint64(1) << ambiguo;
-        QTest::newRow("never read before") << itensDa1(2, 0, 0, 3) << qint64(0) << ambiguo;
-        QTest::newRow("another consignment read last") << itensDa1(2, 0, 0, 3) << qint64(2) << ambiguo;
+            << itensDa1(2, 0, 0, 3) << qint64(1) << false << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("moved twice as much") << itensDa1(4, 0, 0, 6) << qint64(1) << false << ambiguo;
+        QTest::newRow("only the sale") << itensDa1(2, 0, 0, 0) << qint64(1) << false << ambiguo;
+        QTest::newRow("sold what was returned") << itensDa1(2, 0, 3, 0) << qint64(1) << false << ambiguo;
+        QTest::newRow("as sent, and another sale") << itensDa1(2, 0, 1, 3) << qint64(1) << false << ambiguo;
+        QTest::newRow("never read before") << itensDa1(2, 0, 0, 3) << qint64(0) << false << ambiguo;
+        QTest::newRow("another consignment read last")
+            << itensDa1(2, 0, 0, 3) << qint64(2) << false << ambiguo;
+        // What was read is from before the same settlement, answered to this client: the items moved by it
+        // are not the ones sent now.
+        QTest::newRow("the same answered before, not read again")
+            << itensDa1(2, 0, 0, 3) << qint64(1) << true << ambiguo;
     }
     void settlementLookAlikes() {
         QFETCH(QJsonArray, itens);
         QFETCH(qint64, lidaAntes);
+        QFETCH(bool, acertadaAntes);
         QFETCH(int, resultado);
         if (lidaAntes) QVERIFY(awaitTask(provider->obterConsignacao(lidaAntes)));
+        if (acertadaAntes)
+            QCOMPARE(awaitTask(provider->registrarAcerto(1, acertoDa1())), Desfecho::Registrado);
+        const qsizetype enviados = server().requestsTo(POST, kPath + "/1/acerto").size();
+        const qsizetype carregadas = loads().size();
         loseNextAnswer(server(), POST, kPath + "/1/acerto", false);
         QCOMPARE(awaitTask(provider->registrarAcerto(1, acertoDa1())), Desfecho::Incerto);
         QVERIFY(provider->error());
         server().store().update("consignacoes", 1, QJsonObject{{"itens", itens}});
         QCOMPARE(int(awaitTask(provider->verificarAcerto())), resultado);
-        QCOMPARE(server().requestsTo(POST, kPath + "/1/acerto").size(), 1);
+        QCOMPARE(server().requestsTo(POST, kPath + "/1/acerto").size(), enviados + 1);
         // Found, the list is reloaded as after the settlement.
-        QCOMPARE(loads().size(), resultado == int(ResultadoVerificacao::Registrado) ? 1 : 0);
+        QCOMPARE(loads().size(), carregadas + (resultado == int(ResultadoVerificacao::Registrado) ? 1 : 0));
     }
 
     // A refusal is an answer: nothing is unknown, and nothing is looked for.

@@ -281,10 +281,13 @@ private slots:
 
     // A return of 0.5 kg of banana on the sale loses its answer before the server records it; what the
     // server holds then decides the search: look-alikes never pass for it, only a return of the sale recorded
-    // after the try with the same type, refund, reason and quantities, not one the list held before.
+    // after the try on the server's clock with the same type, refund, reason and quantities, not one the list
+    // held before nor one answered to this client before.
     void lookAlikes_data() {
         QTest::addColumn<QList<QJsonObject>>("servidor");
         QTest::addColumn<bool>("conhecidaAntes");
+        QTest::addColumn<int>("relogio");
+        QTest::addColumn<bool>("registradaAntes");
         QTest::addColumn<int>("resultado");
         const auto devolucao = [this](int segundos, qint64 produto, double quantidade, const char *motivo,
                                       qint64 vendaId) {
@@ -298,36 +301,61 @@ private slots:
                  QDateTime::currentDateTime().addSecs(segundos).toString("yyyy-MM-ddTHH:mm:ss")},
                 {"itens", QJsonArray{QJsonObject{{"produto_id", produto}, {"quantidade", quantidade}}}}};
         };
-        const QJsonObject igual = devolucao(2, 13, 0.5, "Defeito", 0);
-        QTest::newRow("nothing") << QList<QJsonObject>{} << false << int(ResultadoVerificacao::NaoRegistrado);
-        QTest::newRow("the same a minute earlier")
-            << QList<QJsonObject>{devolucao(-60, 13, 0.5, "Defeito", 0)} << false
-            << int(ResultadoVerificacao::NaoRegistrado);
-        QTest::newRow("another product") << QList<QJsonObject>{devolucao(2, 1, 0.5, "Defeito", 0)} << false
-                                         << int(ResultadoVerificacao::NaoRegistrado);
-        QTest::newRow("another quantity") << QList<QJsonObject>{devolucao(2, 13, 1, "Defeito", 0)} << false
-                                          << int(ResultadoVerificacao::NaoRegistrado);
-        QTest::newRow("another reason") << QList<QJsonObject>{devolucao(2, 13, 0.5, "Arrependimento", 0)}
-                                        << false << int(ResultadoVerificacao::NaoRegistrado);
-        QTest::newRow("another sale") << QList<QJsonObject>{devolucao(2, 13, 0.5, "Defeito", 999)} << false
-                                      << int(ResultadoVerificacao::NaoRegistrado);
-        QTest::newRow("the same, held before the try")
-            << QList<QJsonObject>{igual} << true << int(ResultadoVerificacao::NaoRegistrado);
-        QTest::newRow("recorded") << QList<QJsonObject>{igual} << false
-                                  << int(ResultadoVerificacao::Registrado);
+        const auto igual = [&devolucao](int segundos) { return devolucao(segundos, 13, 0.5, "Defeito", 0); };
+        const int nao = int(ResultadoVerificacao::NaoRegistrado);
+        const int sim = int(ResultadoVerificacao::Registrado);
+        using Lista = QList<QJsonObject>;
+        QTest::newRow("nothing") << Lista{} << false << 0 << false << nao;
+        QTest::newRow("the same a minute earlier") << Lista{igual(-60)} << false << 0 << false << nao;
+        QTest::newRow("another product")
+            << Lista{devolucao(2, 1, 0.5, "Defeito", 0)} << false << 0 << false << nao;
+        QTest::newRow("another quantity")
+            << Lista{devolucao(2, 13, 1, "Defeito", 0)} << false << 0 << false << nao;
+        QTest::newRow("another reason")
+            << Lista{devolucao(2, 13, 0.5, "Arrependimento", 0)} << false << 0 << false << nao;
+        QTest::newRow("another sale")
+            << Lista{devolucao(2, 13, 0.5, "Defeito", 999)} << false << 0 << false << nao;
+        QTest::newRow("the same, held before the try") << Lista{igual(2)} << true << 0 << false << nao;
+        QTest::newRow("the same, answered to this client before") << Lista{} << false << 0 << true << nao;
+        QTest::newRow("recorded") << Lista{igual(2)} << false << 0 << false << sim;
+        QTest::newRow("recorded, another answered to this client before")
+            << Lista{igual(2)} << false << 0 << true << sim;
         QTest::newRow("two alike after the try")
-            << QList<QJsonObject>{igual, igual} << false << int(ResultadoVerificacao::Ambiguo);
+            << Lista{igual(2), igual(2)} << false << 0 << false << int(ResultadoVerificacao::Ambiguo);
+        // The server's clock is not the till's: its records' times are on its own clock.
+        QTest::newRow("recorded, the server's clock three minutes behind")
+            << Lista{igual(2)} << false << -180 << false << sim;
+        QTest::newRow("recorded, the server's clock twenty seconds behind")
+            << Lista{igual(2)} << false << -20 << false << sim;
+        QTest::newRow("the same a minute earlier, the server's clock three minutes ahead")
+            << Lista{igual(-60)} << false << 180 << false << nao;
+        QTest::newRow("the same ten seconds earlier, the server's clock twenty seconds ahead")
+            << Lista{igual(-10)} << false << 20 << false << nao;
     }
     void lookAlikes() {
         QFETCH(QList<QJsonObject>, servidor);
         QFETCH(bool, conhecidaAntes);
+        QFETCH(int, relogio);
+        QFETCH(bool, registradaAntes);
         QFETCH(int, resultado);
+        setServerClock(server(), f->api(), relogio);
+        for (QJsonObject &d : servidor)
+            d = shiftedTime(d, "data_devolucao", relogio);
         if (conhecidaAntes) {
             server().store().create("devolucoes", servidor.takeFirst());
             awaitTask(provider->carregarDevolucoes());
         }
         DevolucaoDocumento doc = documento(venda["id"].toInteger(), 13, 0.5);
         doc.formaRestituicao = QStringLiteral("dinheiro");
+        // The same return, answered to this client a moment before, while the list showed exchanges only:
+        // its answer alone tells the client of it.
+        if (registradaAntes) {
+            provider->setTipo(QStringLiteral("troca"));
+            waitUntil([this] { return !provider->isLoading(); }, "the exchanges listed");
+            QVERIFY(awaitTask(provider->criarDevolucao(doc)).registrada);
+            QVERIFY(provider->devolucoes().isEmpty());
+        }
+        const qsizetype enviadas = server().requestsTo(POST, kLista).size();
         loseNextAnswer(server(), POST, kLista, false);
         const DevolucaoResultado result = awaitTask(provider->criarDevolucao(doc));
         QVERIFY(!result.registrada && result.incerta);
@@ -338,7 +366,7 @@ private slots:
         QCOMPARE(int(v.resultado), resultado);
         QCOMPARE(v.devolucao.has_value(), v.resultado == ResultadoVerificacao::Registrado);
         QCOMPARE(provider->devolucaoIncerta(), v.resultado == ResultadoVerificacao::Ambiguo);
-        QCOMPARE(server().requestsTo(POST, kLista).size(), 1);
+        QCOMPARE(server().requestsTo(POST, kLista).size(), enviadas + 1);
     }
 
     // A return lost, not found, then sent again and answered is settled: the same return once more (another

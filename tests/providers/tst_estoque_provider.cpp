@@ -354,60 +354,82 @@ private slots:
     }
 
     // A movement whose answer never came is found in the history by its product, type, occurrence,
-    // quantity and notes, recorded at or after the first try and not held before it; each look-alike
-    // below must not pass for it.
+    // quantity and notes, recorded at or after the first try on the server's clock and not held before it
+    // nor answered to this client before; each look-alike below must not pass for it.
     void movementLookAlikes_data() {
         QTest::addColumn<QList<QJsonObject>>("servidor");
         QTest::addColumn<bool>("conhecidoAntes");
+        QTest::addColumn<int>("relogio");
+        QTest::addColumn<bool>("registradoAntes");
         QTest::addColumn<int>("resultado");
         const auto igual = [](int segundos) {
             return manual("Banana Prata", "entrada", "ajuste", 2.5, "Recontagem", segundos);
         };
-        const auto nao = int(ResultadoVerificacao::NaoRegistrado);
-        QTest::newRow("nothing") << QList<QJsonObject>{} << false << nao;
-        QTest::newRow("the same a minute earlier") << QList<QJsonObject>{igual(-60)} << false << nao;
+        const int nao = int(ResultadoVerificacao::NaoRegistrado);
+        const int sim = int(ResultadoVerificacao::Registrado);
+        using Lista = QList<QJsonObject>;
+        QTest::newRow("nothing") << Lista{} << false << 0 << false << nao;
+        QTest::newRow("the same a minute earlier") << Lista{igual(-60)} << false << 0 << false << nao;
         QTest::newRow("another product")
-            << QList<QJsonObject>{manual("Banana Nanica", "entrada", "ajuste", 2.5, "Recontagem", 2)} << false
-            << nao;
+            << Lista{manual("Banana Nanica", "entrada", "ajuste", 2.5, "Recontagem", 2)} << false << 0
+            << false << nao;
         QTest::newRow("a withdrawal")
-            << QList<QJsonObject>{manual("Banana Prata", "saida", "ajuste", 2.5, "Recontagem", 2)} << false
+            << Lista{manual("Banana Prata", "saida", "ajuste", 2.5, "Recontagem", 2)} << false << 0 << false
             << nao;
         QTest::newRow("another occurrence")
-            << QList<QJsonObject>{manual("Banana Prata", "entrada", "devolucao", 2.5, "Recontagem", 2)}
+            << Lista{manual("Banana Prata", "entrada", "devolucao", 2.5, "Recontagem", 2)} << false << 0
             << false << nao;
-        QTest::newRow("a gram more") << QList<QJsonObject>{manual("Banana Prata", "entrada", "ajuste", 2.501,
-                                                                  "Recontagem", 2)}
-                                     << false << nao;
-        QTest::newRow("other notes") << QList<QJsonObject>{manual("Banana Prata", "entrada", "ajuste", 2.5,
-                                                                  "Inventario", 2)}
-                                     << false << nao;
-        QTest::newRow("no notes") << QList<QJsonObject>{manual("Banana Prata", "entrada", "ajuste", 2.5, {},
-                                                               2)}
-                                  << false << nao;
+        QTest::newRow("a gram more") << Lista{manual("Banana Prata", "entrada", "ajuste", 2.501, "Recontagem",
+                                                     2)}
+                                     << false << 0 << false << nao;
+        QTest::newRow("other notes") << Lista{manual("Banana Prata", "entrada", "ajuste", 2.5, "Inventario",
+                                                     2)}
+                                     << false << 0 << false << nao;
+        QTest::newRow("no notes") << Lista{manual("Banana Prata", "entrada", "ajuste", 2.5, {}, 2)} << false
+                                  << 0 << false << nao;
         QJsonObject semHora = igual(2);
         semHora.insert("criado_em", "ontem");
-        QTest::newRow("a time that does not read") << QList<QJsonObject>{semHora} << false << nao;
-        QTest::newRow("the same, held before the try") << QList<QJsonObject>{igual(2)} << true << nao;
-        QTest::newRow("recorded") << QList<QJsonObject>{igual(2)} << false
-                                  << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("a time that does not read") << Lista{semHora} << false << 0 << false << nao;
+        QTest::newRow("the same, held before the try") << Lista{igual(2)} << true << 0 << false << nao;
+        QTest::newRow("the same, answered to this client before") << Lista{} << false << 0 << true << nao;
+        QTest::newRow("recorded") << Lista{igual(2)} << false << 0 << false << sim;
         QJsonObject emTexto = igual(2);
         emTexto.insert("quantidade", "2.50");
-        QTest::newRow("recorded, its quantity as text")
-            << QList<QJsonObject>{emTexto} << false << int(ResultadoVerificacao::Registrado);
+        QTest::newRow("recorded, its quantity as text") << Lista{emTexto} << false << 0 << false << sim;
         QTest::newRow("recorded, another held before")
-            << QList<QJsonObject>{igual(2), igual(2)} << true << int(ResultadoVerificacao::Registrado);
+            << Lista{igual(2), igual(2)} << true << 0 << false << sim;
+        QTest::newRow("recorded, another answered to this client before")
+            << Lista{igual(2)} << false << 0 << true << sim;
         QTest::newRow("two alike after the try")
-            << QList<QJsonObject>{igual(2), igual(3)} << false << int(ResultadoVerificacao::Ambiguo);
+            << Lista{igual(2), igual(3)} << false << 0 << false << int(ResultadoVerificacao::Ambiguo);
+        // The server's clock is not the till's: its records' times are on its own clock.
+        QTest::newRow("recorded, the server's clock three minutes behind")
+            << Lista{igual(2)} << false << -180 << false << sim;
+        QTest::newRow("recorded, the server's clock twenty seconds behind")
+            << Lista{igual(2)} << false << -20 << false << sim;
+        QTest::newRow("the same a minute earlier, the server's clock three minutes ahead")
+            << Lista{igual(-60)} << false << 180 << false << nao;
+        QTest::newRow("the same ten seconds earlier, the server's clock twenty seconds ahead")
+            << Lista{igual(-10)} << false << 20 << false << nao;
     }
     void movementLookAlikes() {
         QFETCH(QList<QJsonObject>, servidor);
         QFETCH(bool, conhecidoAntes);
+        QFETCH(int, relogio);
+        QFETCH(bool, registradoAntes);
         QFETCH(int, resultado);
+        setServerClock(server(), f->api(), relogio);
+        for (QJsonObject &m : servidor)
+            m = shiftedTime(m, "criado_em", relogio);
         // What the client held before the try: the first look-alike, loaded with the history.
         if (conhecidoAntes) {
             server().store().create(kMovimentos, servidor.takeFirst());
             awaitTask(provider->carregarHistorico());
         }
+        // The same movement, answered to this client a moment before; the history is not read again.
+        if (registradoAntes) QVERIFY(!failureOf(provider->registrarMovimento(recontagem())));
+        const double estoqueAntes = estoqueNoServidor(13);
+        const qsizetype enviados = server().requestsTo(POST, kMovimentar).size();
         const QList<MovimentoEstoque> historico = provider->historico();
         loseNextAnswer(server(), POST, kMovimentar, false);
         QVERIFY(failureOf(provider->registrarMovimento(recontagem())));
@@ -417,8 +439,8 @@ private slots:
         QSignalSpy changed(provider.get(), &EstoqueProvider::changed);
         QCOMPARE(int(awaitTask(provider->verificarMovimento())), resultado);
         QCOMPARE(provider->movimentoIncerto(), resultado == int(ResultadoVerificacao::Ambiguo));
-        QCOMPARE(server().requestsTo(POST, kMovimentar).size(), 1);
-        QCOMPARE(estoqueNoServidor(13), 25.5);
+        QCOMPARE(server().requestsTo(POST, kMovimentar).size(), enviados + 1);
+        QCOMPARE(estoqueNoServidor(13), estoqueAntes);
         // The search is the provider's own: the screen's history, flag and error text stay as they were.
         QCOMPARE(provider->historico(), historico);
         QCOMPARE(changed.count(), 0);
@@ -426,8 +448,9 @@ private slots:
         const DevRequest busca = server().requestsTo(GET, kHistorico).last();
         QCOMPARE(busca.queryValue("tipo"), QStringLiteral("entrada"));
         QCOMPARE(busca.queryValue("ocorrencia"), QStringLiteral("ajuste"));
-        QCOMPARE(busca.queryValue("data_inicio"),
-                 QDate::currentDate().addDays(-1).toString("yyyy-MM-dd") + "T00:00:00.000");
+        // A day below the first try's, on the server's clock.
+        const QDate dia = server().agora().addSecs(-EnvioIncerto::margemSegundos).date().addDays(-1);
+        QCOMPARE(busca.queryValue("data_inicio"), dia.toString("yyyy-MM-dd") + "T00:00:00.000");
     }
 
     // A search that fails leaves the movement unknown and its failure reaches the caller; a later one

@@ -285,46 +285,64 @@ private slots:
     // ------------------------------------------------------------ writes whose answer never came
 
     // A new order started at kInicio loses its answer before the server records it: only an order not held
-    // before the try, started in that same second, passes for it.
+    // before the try nor answered to this client before, started in that same second, passes for it.
     void creationLookAlikes_data() {
         QTest::addColumn<QList<QJsonObject>>("servidor");
         QTest::addColumn<bool>("conhecidaAntes");
+        QTest::addColumn<bool>("registradaAntes");
         QTest::addColumn<int>("resultado");
         const int nao = int(ResultadoVerificacao::NaoRegistrado);
         const int sim = int(ResultadoVerificacao::Registrado);
-        QTest::newRow("nothing") << QList<QJsonObject>{} << false << nao;
+        using Lista = QList<QJsonObject>;
+        QTest::newRow("nothing") << Lista{} << false << false << nao;
         QTest::newRow("a second later")
-            << QList<QJsonObject>{ordemGuardada("2024-06-01T10:11:13.345")} << false << nao;
+            << Lista{ordemGuardada("2024-06-01T10:11:13.345")} << false << false << nao;
         QTest::newRow("a second earlier")
-            << QList<QJsonObject>{ordemGuardada("2024-06-01T10:11:11.999")} << false << nao;
-        QTest::newRow("that day only") << QList<QJsonObject>{ordemGuardada("2024-06-01")} << false << nao;
+            << Lista{ordemGuardada("2024-06-01T10:11:11.999")} << false << false << nao;
+        QTest::newRow("that day only") << Lista{ordemGuardada("2024-06-01")} << false << false << nao;
         QTest::newRow("the same start, held before the try")
-            << QList<QJsonObject>{ordemGuardada(kInicioTexto)} << true << nao;
-        QTest::newRow("recorded") << QList<QJsonObject>{ordemGuardada(kInicioTexto)} << false << sim;
+            << Lista{ordemGuardada(kInicioTexto)} << true << false << nao;
+        QTest::newRow("the same start, answered to this client before") << Lista{} << false << true << nao;
+        QTest::newRow("recorded") << Lista{ordemGuardada(kInicioTexto)} << false << false << sim;
         QTest::newRow("recorded, to the second")
-            << QList<QJsonObject>{ordemGuardada("2024-06-01T10:11:12")} << false << sim;
+            << Lista{ordemGuardada("2024-06-01T10:11:12")} << false << false << sim;
         QTest::newRow("recorded, written otherwise")
-            << QList<QJsonObject>{ordemGuardada("2024-06-01 10:11:12.345000")} << false << sim;
+            << Lista{ordemGuardada("2024-06-01 10:11:12.345000")} << false << false << sim;
         QTest::newRow("recorded, another alike held before")
-            << QList<QJsonObject>{ordemGuardada(kInicioTexto), ordemGuardada(kInicioTexto)} << true << sim;
+            << Lista{ordemGuardada(kInicioTexto), ordemGuardada(kInicioTexto)} << true << false << sim;
+        QTest::newRow("recorded, another alike answered to this client before")
+            << Lista{ordemGuardada(kInicioTexto)} << false << true << sim;
         QTest::newRow("two alike after the try")
-            << QList<QJsonObject>{ordemGuardada(kInicioTexto), ordemGuardada("2024-06-01T10:11:12.800")}
-            << false << int(ResultadoVerificacao::Ambiguo);
+            << Lista{ordemGuardada(kInicioTexto), ordemGuardada("2024-06-01T10:11:12.800")} << false << false
+            << int(ResultadoVerificacao::Ambiguo);
     }
     void creationLookAlikes() {
         QFETCH(QList<QJsonObject>, servidor);
         QFETCH(bool, conhecidaAntes);
+        QFETCH(bool, registradaAntes);
         QFETCH(int, resultado);
         if (conhecidaAntes) {
             server().store().create("ordens_servico", servidor.takeFirst());
             awaitTask(provider->carregarOrdens());
         }
+        // The same order, answered to this client a moment before, while the list showed finished orders
+        // only: its answer alone tells the client of it.
+        if (registradaAntes) {
+            provider->setStatus(QStringLiteral("finalizada"));
+            const OsEscrita respondida = awaitTask(provider->criarOrdem({.clienteId = 4, .inicio = kInicio}));
+            QVERIFY(respondida.data);
+            const qint64 id = respondida.data->value("id").toInteger();
+            const QList<OrdemServico> &listadas = provider->ordens();
+            QVERIFY(std::none_of(listadas.begin(), listadas.end(),
+                                 [id](const OrdemServico &o) { return o.id == id; }));
+        }
+        const qsizetype enviadas = server().requestsTo(POST, kPath).size();
         loseNextAnswer(server(), POST, kPath, false);
         const OsEscrita criada = awaitTask(provider->criarOrdem({.clienteId = 4, .inicio = kInicio}));
         QVERIFY(!criada);
         QVERIFY(criada.incerta);
         QVERIFY(provider->error());
-        QCOMPARE(server().requestsTo(POST, kPath).size(), 1);
+        QCOMPARE(server().requestsTo(POST, kPath).size(), enviadas + 1);
         for (const QJsonObject &o : servidor)
             server().store().create("ordens_servico", o);
         server().clearLog();
@@ -416,34 +434,45 @@ private slots:
 
     // A product item (Alcatra, 2.5 at R$ 49,90) added to order 4 loses its answer before the server records
     // it: only an item of that product, quantity and price that was not there when the order was last read
-    // passes for it.
+    // nor answered to this client before passes for it.
     void itemLookAlikes_data() {
         QTest::addColumn<QList<QJsonObject>>("servidor");
         QTest::addColumn<bool>("conhecidoAntes");
+        QTest::addColumn<bool>("registradoAntes");
         QTest::addColumn<int>("resultado");
         const int nao = int(ResultadoVerificacao::NaoRegistrado);
         const int sim = int(ResultadoVerificacao::Registrado);
         const QJsonObject igual = itemProduto(18, 2.5, 49.9);
-        QTest::newRow("nothing") << QList<QJsonObject>{} << false << nao;
-        QTest::newRow("another product") << QList<QJsonObject>{itemProduto(20, 2.5, 49.9)} << false << nao;
-        QTest::newRow("another quantity") << QList<QJsonObject>{itemProduto(18, 2.4, 49.9)} << false << nao;
-        QTest::newRow("a cent more") << QList<QJsonObject>{itemProduto(18, 2.5, 49.91)} << false << nao;
-        QTest::newRow("into another order")
-            << QList<QJsonObject>{itemProduto(18, 2.5, 49.9, 3)} << false << nao;
-        QTest::newRow("the same, there before the try") << QList<QJsonObject>{igual} << true << nao;
-        QTest::newRow("recorded") << QList<QJsonObject>{igual} << false << sim;
-        QTest::newRow("recorded, another alike there before")
-            << QList<QJsonObject>{igual, igual} << true << sim;
+        using Lista = QList<QJsonObject>;
+        QTest::newRow("nothing") << Lista{} << false << false << nao;
+        QTest::newRow("another product") << Lista{itemProduto(20, 2.5, 49.9)} << false << false << nao;
+        QTest::newRow("another quantity") << Lista{itemProduto(18, 2.4, 49.9)} << false << false << nao;
+        QTest::newRow("a cent more") << Lista{itemProduto(18, 2.5, 49.91)} << false << false << nao;
+        QTest::newRow("into another order") << Lista{itemProduto(18, 2.5, 49.9, 3)} << false << false << nao;
+        QTest::newRow("the same, there before the try") << Lista{igual} << true << false << nao;
+        QTest::newRow("the same, answered to this client before") << Lista{} << false << true << nao;
+        QTest::newRow("recorded") << Lista{igual} << false << false << sim;
+        QTest::newRow("recorded, another alike there before") << Lista{igual, igual} << true << false << sim;
+        QTest::newRow("recorded, another alike answered to this client before")
+            << Lista{igual} << false << true << sim;
         QTest::newRow("two alike after the try")
-            << QList<QJsonObject>{igual, igual} << false << int(ResultadoVerificacao::Ambiguo);
+            << Lista{igual, igual} << false << false << int(ResultadoVerificacao::Ambiguo);
     }
     void itemLookAlikes() {
         QFETCH(QList<QJsonObject>, servidor);
         QFETCH(bool, conhecidoAntes);
+        QFETCH(bool, registradoAntes);
         QFETCH(int, resultado);
         if (conhecidoAntes) server().store().create("ordens_servico_itens_produto", servidor.takeFirst());
         // The details dialog reads the order before any change.
         QVERIFY(awaitTask(provider->obterOrdem(4)));
+        // The same item, answered to this client a moment before; another order was read since, so its
+        // answer alone tells the client of it.
+        if (registradoAntes) {
+            QVERIFY(awaitTask(provider->adicionarItemProduto(4, OsItemDraft{18, 2.5, 49.9})));
+            QVERIFY(awaitTask(provider->obterOrdem(3)));
+        }
+        const qsizetype enviados = server().requestsTo(POST, kPath + "/4/itens-produto").size();
         loseNextAnswer(server(), POST, kPath + "/4/itens-produto", false);
         const OsEscrita escrita = awaitTask(provider->adicionarItemProduto(4, OsItemDraft{18, 2.5, 49.9}));
         QVERIFY(!escrita);
@@ -451,7 +480,7 @@ private slots:
         for (const QJsonObject &item : servidor)
             server().store().create("ordens_servico_itens_produto", item);
         QCOMPARE(int(awaitTask(provider->verificarItem())), resultado);
-        QCOMPARE(server().requestsTo(POST, kPath + "/4/itens-produto").size(), 1);
+        QCOMPARE(server().requestsTo(POST, kPath + "/4/itens-produto").size(), enviados + 1);
     }
 
     // An item the provider added is known from its answer on: one alike added next is told apart from it,
