@@ -47,9 +47,9 @@ QJsonObject pagamentoJson(const QString &forma, double valor) {
 }
 
 // The sale of the look-up tests as the server keeps it, `segundos` after now: 2 of product 1 at 27,90 paid
-// by PIX at register 3.
-QJsonObject vendaNoServidor(int segundos) {
-    return {
+// by PIX at register 3, unless `mudancas` says otherwise.
+QJsonObject vendaNoServidor(int segundos, const QJsonObject &mudancas = {}) {
+    QJsonObject v{
         {"tipo", "Venda"},
         {"status", "finalizada"},
         {"caixa_id", 3},
@@ -58,6 +58,9 @@ QJsonObject vendaNoServidor(int segundos) {
         {"criado_em", QDateTime::currentDateTime().addSecs(segundos).toString("yyyy-MM-ddTHH:mm:ss")},
         {"itens", QJsonArray{QJsonObject{{"produto_id", 1}, {"quantidade", 2.0}, {"preco_unitario", 27.9}}}},
         {"pagamentos", QJsonArray{pagamentoJson("pix", 55.8)}}};
+    for (auto it = mudancas.begin(); it != mudancas.end(); ++it)
+        v.insert(it.key(), it.value());
+    return v;
 }
 
 // A quote's lines as the quote document reads them.
@@ -611,30 +614,22 @@ private slots:
         QTest::addColumn<int>("relogio");
         QTest::addColumn<int>("resultado");
         const auto igual = [](int segundos) { return vendaNoServidor(segundos); };
-        const auto com = [](const QString &chave, const QJsonValue &valor) {
-            QJsonObject v = vendaNoServidor(2);
-            v.insert(chave, valor);
-            return QList<QJsonObject>{v};
+        const auto com = [](const QJsonObject &mudancas) {
+            return QList<QJsonObject>{vendaNoServidor(2, mudancas)};
         };
         const int nao = int(ResultadoVerificacao::NaoRegistrado);
         const int sim = int(ResultadoVerificacao::Registrado);
         QTest::newRow("recorded an hour before") << QList<QJsonObject>{igual(-3600)} << false << 0 << nao;
-        QTest::newRow("another register") << com("caixa_id", 2) << false << 0 << nao;
+        QTest::newRow("another register") << com({{"caixa_id", 2}}) << false << 0 << nao;
         QTest::newRow("another payment")
-            << com("pagamentos", QJsonArray{pagamentoJson("dinheiro", 55.8)}) << false << 0 << nao;
+            << com({{"pagamentos", QJsonArray{pagamentoJson("dinheiro", 55.8)}}}) << false << 0 << nao;
         QTest::newRow("another quantity")
-            << com("itens",
-                   QJsonArray{QJsonObject{{"produto_id", 1}, {"quantidade", 3.0}, {"preco_unitario", 27.9}}})
+            << com({{"itens", QJsonArray{QJsonObject{
+                                  {"produto_id", 1}, {"quantidade", 3.0}, {"preco_unitario", 27.9}}}}})
             << false << 0 << nao;
         QTest::newRow("recorded") << QList<QJsonObject>{igual(2)} << false << 0 << sim;
         QTest::newRow("recorded, the server totals it and counts its pieces otherwise")
-            << QList<QJsonObject>{[] {
-                   QJsonObject v = vendaNoServidor(2);
-                   v.insert("total", 50.8);
-                   v.insert("total_itens", 2);
-                   return v;
-               }()}
-            << false << 0 << sim;
+            << com({{"total", 50.8}, {"total_itens", 2}}) << false << 0 << sim;
         QTest::newRow("recorded, the server's clock three minutes behind")
             << QList<QJsonObject>{igual(2)} << false << -180 << sim;
         QTest::newRow("recorded, the server's clock twenty seconds behind")

@@ -1,4 +1,3 @@
-#include <QJsonArray>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
@@ -72,11 +71,8 @@ private slots:
         f.reset();
     }
 
-    void withdrawalOverALostAnswer_data() { relogios(); }
-    void saleOverALostAnswer_data() { relogios(); }
-    void anIdenticalSaleIsSent_data() { relogios(); }
-
     // A withdrawal recorded, then its connection dropped: confirmed again, it is found, not sent again.
+    void withdrawalOverALostAnswer_data() { relogios(); }
     void withdrawalOverALostAnswer() {
         QFETCH(int, relogio);
         QVERIFY(abrirComRelogio(relogio));
@@ -105,6 +101,7 @@ private slots:
 
     // A sale recorded, then its connection dropped: confirmed again through the payment, it is found and
     // completes as a recorded sale; one sale stands.
+    void saleOverALostAnswer_data() { relogios(); }
     void saleOverALostAnswer() {
         QFETCH(int, relogio);
         QVERIFY(abrirComRelogio(relogio));
@@ -125,6 +122,7 @@ private slots:
     // A sale recorded and answered; the next customer buys the same, and that sale's connection closes
     // before the server records it. The look-up must not take the first for it: not found, it is sent, and
     // the server ends with both.
+    void anIdenticalSaleIsSent_data() { relogios(); }
     void anIdenticalSaleIsSent() {
         QFETCH(int, relogio);
         QVERIFY(abrirComRelogio(relogio));
