@@ -367,6 +367,30 @@ private slots:
             QCOMPARE(pedidosDesde(antes), QStringList{"GET " + PAGAR});
     }
 
+    // The same payable recorded by this client and answered just before is not the one whose answer was
+    // lost, though the list the screen holds (paid accounts) does not show it: not found, sent once more.
+    void thePreviousIdenticalAccountOfThisClient() {
+        pagar->setStatusFiltro(QStringLiteral("pago"));
+        awaitTask(pagar->carregarContas());
+        awaitTask(pagar->criarConta(kAluguel));
+        QVERIFY(!pagar->criacaoIncerta());
+        QVERIFY(std::none_of(pagar->contas().begin(), pagar->contas().end(),
+                             [](const Conta &c) { return c.descricao == u"Aluguel da sala"; }));
+        loseNextAnswer(server(), POST, PAGAR, false);
+        QVERIFY(failureOf(pagar->criarConta(kAluguel)));
+        QVERIFY(pagar->criacaoIncerta());
+        QCOMPARE(awaitTask(pagar->verificarCriacao()), ResultadoVerificacao::NaoRegistrado);
+        QVERIFY(!pagar->criacaoIncerta());
+        QVERIFY(!failureOf(pagar->criarConta(kAluguel)));
+        QCOMPARE(server().requestsTo(POST, PAGAR).size(), 3);
+        QCOMPARE(server()
+                     .store()
+                     .find("contas_pagar",
+                           [](const QJsonObject &c) { return c.value("descricao") == "Aluguel da sala"; })
+                     .size(),
+                 2);
+    }
+
     // The search reads page after page of what the description finds, until a page that is not full; a
     // receivable compares its own keys.
     void theSearchReadsEveryPage() {

@@ -373,6 +373,32 @@ private slots:
                                 [](const Cliente &c) { return c.nome == u"Joana Prado"; }));
     }
 
+    // The same customer (no document: named by its name) recorded by this client and answered just before is
+    // not the one whose answer was lost, though the list held under the screen's search does not show it:
+    // not found, sent once more.
+    void thePreviousIdenticalCustomerOfThisClient() {
+        provider->setBusca(QStringLiteral("Maria"));
+        ClienteDraft joana = novoCliente(QStringLiteral("Joana Prado"));
+        joana.cidade = QStringLiteral("Campinas");
+        awaitTask(provider->criarCliente(joana));
+        QVERIFY(!provider->cadastroPendente().incerto());
+        QVERIFY(!provider->clientes().isEmpty());
+        QVERIFY(std::none_of(provider->clientes().begin(), provider->clientes().end(),
+                             [](const Cliente &c) { return c.nome == u"Joana Prado"; }));
+        loseNextAnswer(server(), QStringLiteral("POST"), kPath, false);
+        QVERIFY(failureOf(provider->criarCliente(joana)));
+        QVERIFY(provider->cadastroPendente().incerto());
+        QCOMPARE(awaitTask(provider->verificarCliente()), ResultadoVerificacao::NaoRegistrado);
+        QVERIFY(!provider->cadastroPendente().incerto());
+        QVERIFY(!failureOf(provider->criarCliente(joana)));
+        QCOMPARE(server().requestsTo(QStringLiteral("POST"), kPath).size(), 3);
+        QCOMPARE(server()
+                     .store()
+                     .find("clientes", [](const QJsonObject &c) { return c.value("nome") == "Joana Prado"; })
+                     .size(),
+                 2);
+    }
+
     // Every customer is looked at, page after page of the list, whatever search the screen left.
     void searchReadsEveryPage() {
         seedClientes(120);

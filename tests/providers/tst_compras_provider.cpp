@@ -148,6 +148,27 @@ private slots:
         QVERIFY(!provider->error());
     }
 
+    // The same purchase recorded by this client and answered just before is not the one whose answer was
+    // lost, though the list's reload after it failed and the rows held do not show it: not found, sent once
+    // more.
+    void thePreviousIdenticalPurchaseOfThisClient() {
+        DevOverride recarga = DevOverride::json(500, {{"error", "Banco indisponivel"}});
+        recarga.once = true;
+        server().overrideRoute(GET, kPath, recarga);
+        awaitTask(provider->criarCompra(pedido()));
+        QVERIFY(!provider->compraIncerta());
+        QVERIFY(std::none_of(provider->compras().begin(), provider->compras().end(),
+                             [](const Compra &c) { return c.chaveNfe == pedido().chaveNfe; }));
+        loseNextAnswer(server(), POST, kPath, false);
+        QVERIFY(failureOf(provider->criarCompra(pedido())));
+        QVERIFY(provider->compraIncerta());
+        QCOMPARE(awaitTask(provider->verificarCompra()), ResultadoVerificacao::NaoRegistrado);
+        QVERIFY(!provider->compraIncerta());
+        QVERIFY(!failureOf(provider->criarCompra(pedido())));
+        QCOMPARE(server().requestsTo(POST, kPath).size(), 3);
+        QCOMPARE(estoque(server(), 1), 54.0);
+    }
+
     // Recorded and unanswered: found once the search works, its stock in once; nothing sent again.
     void aFailedSearchKeepsThePurchaseUnknown() {
         loseNextAnswer(server(), POST, kPath, true);

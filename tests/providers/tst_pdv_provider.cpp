@@ -46,6 +46,23 @@ QJsonObject pagamentoJson(const QString &forma, double valor) {
     return {{"forma_pagamento", forma}, {"valor", valor}};
 }
 
+// The sale of the look-up tests as the server keeps it, `segundos` after now: 2 of product 1 at 27,90 paid
+// by PIX at register 3, unless `mudancas` says otherwise.
+QJsonObject vendaNoServidor(int segundos, const QJsonObject &mudancas = {}) {
+    QJsonObject v{
+        {"tipo", "Venda"},
+        {"status", "finalizada"},
+        {"caixa_id", 3},
+        {"total", 55.8},
+        {"total_itens", 1},
+        {"criado_em", QDateTime::currentDateTime().addSecs(segundos).toString("yyyy-MM-ddTHH:mm:ss")},
+        {"itens", QJsonArray{QJsonObject{{"produto_id", 1}, {"quantidade", 2.0}, {"preco_unitario", 27.9}}}},
+        {"pagamentos", QJsonArray{pagamentoJson("pix", 55.8)}}};
+    for (auto it = mudancas.begin(); it != mudancas.end(); ++it)
+        v.insert(it.key(), it.value());
+    return v;
+}
+
 // A quote's lines as the quote document reads them.
 QList<VendaItem> linhas(const QJsonArray &itens) {
     QList<VendaItem> lidas;
@@ -586,40 +603,76 @@ private slots:
                  1);
     }
 
-    // What the search must not take for the sale sent: one recorded before it went out, one of another
-    // register, other items or other payments.
-    void vendaParecidaNaoConta_data() {
-        QTest::addColumn<QString>("diferenca");
-        QTest::newRow("recorded an hour before") << "antes";
-        QTest::newRow("another register") << "caixa";
-        QTest::newRow("another payment") << "pagamento";
-        QTest::newRow("another quantity") << "quantidade";
+    // The sale sent (2 of product 1 at 27,90 paid by PIX at register 3) loses its answer before the server
+    // records it; what the server holds then decides the search: one recorded before it went out, of another
+    // register, other items or other payments is never it, nor the same sale this client recorded and was
+    // answered for just before. Times are the server's own: its clock may run behind or ahead of the
+    // till's. The total and the count of pieces are the server's figures: what was sent decides.
+    void vendaParecida_data() {
+        QTest::addColumn<QList<QJsonObject>>("servidor");
+        QTest::addColumn<bool>("anterior"); // this client recorded the same sale just before
+        QTest::addColumn<int>("relogio");
+        QTest::addColumn<int>("resultado");
+        const auto igual = [](int segundos) { return vendaNoServidor(segundos); };
+        const auto com = [](const QJsonObject &mudancas) {
+            return QList<QJsonObject>{vendaNoServidor(2, mudancas)};
+        };
+        const int nao = int(ResultadoVerificacao::NaoRegistrado);
+        const int sim = int(ResultadoVerificacao::Registrado);
+        QTest::newRow("recorded an hour before") << QList<QJsonObject>{igual(-3600)} << false << 0 << nao;
+        QTest::newRow("another register") << com({{"caixa_id", 2}}) << false << 0 << nao;
+        QTest::newRow("another payment")
+            << com({{"pagamentos", QJsonArray{pagamentoJson("dinheiro", 55.8)}}}) << false << 0 << nao;
+        QTest::newRow("another quantity")
+            << com({{"itens", QJsonArray{QJsonObject{
+                                  {"produto_id", 1}, {"quantidade", 3.0}, {"preco_unitario", 27.9}}}}})
+            << false << 0 << nao;
+        QTest::newRow("recorded") << QList<QJsonObject>{igual(2)} << false << 0 << sim;
+        QTest::newRow("recorded, the server totals it and counts its pieces otherwise")
+            << com({{"total", 50.8}, {"total_itens", 2}}) << false << 0 << sim;
+        QTest::newRow("recorded, the server's clock three minutes behind")
+            << QList<QJsonObject>{igual(2)} << false << -180 << sim;
+        QTest::newRow("recorded, the server's clock twenty seconds behind")
+            << QList<QJsonObject>{igual(2)} << false << -20 << sim;
+        QTest::newRow("the same a minute earlier, the server's clock three minutes ahead")
+            << QList<QJsonObject>{igual(-60)} << false << 180 << nao;
+        QTest::newRow("the same ten seconds earlier, the server's clock twenty seconds ahead")
+            << QList<QJsonObject>{igual(-10)} << false << 20 << nao;
+        QTest::newRow("the previous identical sale of this client")
+            << QList<QJsonObject>{} << true << 0 << nao;
+        QTest::newRow("the previous identical sale of this client, the server's clock three minutes ahead")
+            << QList<QJsonObject>{} << true << 180 << nao;
     }
-    void vendaParecidaNaoConta() {
-        QFETCH(QString, diferenca);
-        f->api().setTimeouts(300ms, 300ms);
-        DevOverride mudo = DevOverride::silent();
-        mudo.once = true;
-        server().overrideRoute(POST, kVendas, mudo);
+    void vendaParecida() {
+        QFETCH(QList<QJsonObject>, servidor);
+        QFETCH(bool, anterior);
+        QFETCH(int, relogio);
+        QFETCH(int, resultado);
+        setServerClock(server(), f->api(), relogio);
+        for (QJsonObject &v : servidor)
+            v = shiftedTime(v, "criado_em", relogio);
+        const int antes = anterior ? 1 : 0;
+        if (anterior) {
+            pdv->adicionarProduto(produto(1, "un", 27.9), 2);
+            QVERIFY(awaitTask(pdv->finalizarVenda(3, {pagamento("pix", 55.8)})).registrado);
+        }
+        loseNextAnswer(server(), POST, kVendas, false);
         pdv->adicionarProduto(produto(1, "un", 27.9), 2);
-        const QJsonObject item{{"produto_id", 1},
-                               {"quantidade", diferenca == u"quantidade" ? 3.0 : 2.0},
-                               {"preco_unitario", 27.9}};
-        const QString agora = QDateTime::currentDateTime()
-                                  .addSecs(diferenca == u"antes" ? -3600 : 5)
-                                  .toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-        server().store().create(
-            "vendas", {{"tipo", "Venda"},
-                       {"status", "finalizada"},
-                       {"caixa_id", diferenca == u"caixa" ? 2 : 3},
-                       {"total", 55.8},
-                       {"criado_em", agora},
-                       {"itens", QJsonArray{item}},
-                       {"pagamentos",
-                        QJsonArray{pagamentoJson(diferenca == u"pagamento" ? "dinheiro" : "pix", 55.8)}}});
         QVERIFY(awaitTask(pdv->finalizarVenda(3, {pagamento("pix", 55.8)})).incerto);
-        QCOMPARE(awaitTask(pdv->verificarEnvioIncerto()).resultado, Verificacao::Resultado::NaoRegistrado);
+        for (const QJsonObject &v : servidor)
+            server().store().create("vendas", v);
+        const Verificacao v = awaitTask(pdv->verificarEnvioIncerto());
+        QCOMPARE(int(v.resultado), resultado);
+        QCOMPARE(server().requestsTo(POST, kVendas).size(), antes + 1);
+        QVERIFY(!pdv->envioIncerto());
+        if (resultado == int(ResultadoVerificacao::Registrado)) {
+            QVERIFY(pdv->isEmpty());
+            return;
+        }
+        // Not there: the cart stays and goes once more.
         QCOMPARE(pdv->quantidadeLinhas(), 1);
+        QVERIFY(awaitTask(pdv->finalizarVenda(3, {pagamento("pix", 55.8)})).registrado);
+        QCOMPARE(server().requestsTo(POST, kVendas).size(), antes + 2);
     }
 
     // The same sale rung up at register 2 right after the one sent, recorded by the stand-in: a list that

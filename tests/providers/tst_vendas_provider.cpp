@@ -338,10 +338,13 @@ private slots:
     // ------------------------------------------------------------ a quote whose answer never came
 
     // The quote loses its answer before the server records it; what the server holds then decides the
-    // search: look-alikes never pass for it, only a quote recorded after the try with its lines; two such
-    // cannot be told apart.
+    // search: look-alikes never pass for it, nor the same quote this client recorded and was answered for
+    // just before, only a quote recorded after the try with its lines, on the server's clock whether it runs
+    // behind or ahead of the till's; two such cannot be told apart.
     void quoteLookAlikes_data() {
         QTest::addColumn<QList<QJsonObject>>("servidor");
+        QTest::addColumn<bool>("anterior"); // this client recorded the same quote just before
+        QTest::addColumn<int>("relogio");
         QTest::addColumn<int>("resultado");
         const auto outrasLinhas = [](const QJsonObject &servico) {
             return QJsonObject{
@@ -350,63 +353,93 @@ private slots:
                             servico}}};
         };
         const auto nao = int(ResultadoVerificacao::NaoRegistrado);
-        QTest::newRow("nothing") << QList<QJsonObject>{} << nao;
-        QTest::newRow("the same an hour earlier") << QList<QJsonObject>{orcamentoNoServidor(-3600)} << nao;
+        const auto sim = int(ResultadoVerificacao::Registrado);
+        QTest::newRow("nothing") << QList<QJsonObject>{} << false << 0 << nao;
+        QTest::newRow("the same an hour earlier")
+            << QList<QJsonObject>{orcamentoNoServidor(-3600)} << false << 0 << nao;
         QTest::newRow("a sale of the same lines")
             << QList<QJsonObject>{orcamentoNoServidor(2, {{"tipo", "Venda"}, {"status", "finalizada"}})}
-            << nao;
+            << false << 0 << nao;
         QTest::newRow("for a customer")
-            << QList<QJsonObject>{orcamentoNoServidor(2, {{"cliente_id", 1}})} << nao;
+            << QList<QJsonObject>{orcamentoNoServidor(2, {{"cliente_id", 1}})} << false << 0 << nao;
         // The server sums its quotes by its own rule: the lines sent decide.
         QTest::newRow("recorded, totalled otherwise by the server")
-            << QList<QJsonObject>{orcamentoNoServidor(2, {{"total", 36.47}})}
-            << int(ResultadoVerificacao::Registrado);
+            << QList<QJsonObject>{orcamentoNoServidor(2, {{"total", 36.47}})} << false << 0 << sim;
         QTest::newRow("another service at the same price")
             << QList<QJsonObject>{orcamentoNoServidor(
                    2, outrasLinhas({{"servico_id", 2}, {"quantidade", 1.0}, {"preco_unitario", 10.0}}))}
-            << nao;
+            << false << 0 << nao;
         QTest::newRow("a product in the service's place")
             << QList<QJsonObject>{orcamentoNoServidor(
                    2, outrasLinhas({{"produto_id", 1}, {"quantidade", 1.0}, {"preco_unitario", 10.0}}))}
-            << nao;
+            << false << 0 << nao;
         QTest::newRow("another quantity, the same total")
             << QList<QJsonObject>{orcamentoNoServidor(
                    2, outrasLinhas({{"servico_id", 1}, {"quantidade", 2.0}, {"preco_unitario", 5.0}}))}
-            << nao;
-        QTest::newRow("recorded") << QList<QJsonObject>{orcamentoNoServidor(2)}
-                                  << int(ResultadoVerificacao::Registrado);
+            << false << 0 << nao;
+        QTest::newRow("recorded") << QList<QJsonObject>{orcamentoNoServidor(2)} << false << 0 << sim;
         QTest::newRow("recorded, its service lines unnamed")
             << QList<QJsonObject>{orcamentoNoServidor(
                    2, outrasLinhas(
                           {{"produto_descricao", "Entrega"}, {"quantidade", 1.0}, {"preco_unitario", 10.0}}))}
-            << int(ResultadoVerificacao::Registrado);
+            << false << 0 << sim;
         QTest::newRow("recorded, an older one alike")
-            << QList<QJsonObject>{orcamentoNoServidor(-3600), orcamentoNoServidor(2)}
-            << int(ResultadoVerificacao::Registrado);
+            << QList<QJsonObject>{orcamentoNoServidor(-3600), orcamentoNoServidor(2)} << false << 0 << sim;
         QTest::newRow("two alike after the try")
-            << QList<QJsonObject>{orcamentoNoServidor(2), orcamentoNoServidor(3)}
+            << QList<QJsonObject>{orcamentoNoServidor(2), orcamentoNoServidor(3)} << false << 0
             << int(ResultadoVerificacao::Ambiguo);
+        QTest::newRow("recorded, the server's clock three minutes behind")
+            << QList<QJsonObject>{orcamentoNoServidor(2)} << false << -180 << sim;
+        QTest::newRow("recorded, the server's clock twenty seconds behind")
+            << QList<QJsonObject>{orcamentoNoServidor(2)} << false << -20 << sim;
+        QTest::newRow("the same a minute earlier, the server's clock three minutes ahead")
+            << QList<QJsonObject>{orcamentoNoServidor(-60)} << false << 180 << nao;
+        QTest::newRow("the same ten seconds earlier, the server's clock twenty seconds ahead")
+            << QList<QJsonObject>{orcamentoNoServidor(-10)} << false << 20 << nao;
+        QTest::newRow("the previous identical quote of this client")
+            << QList<QJsonObject>{} << true << 0 << nao;
+        QTest::newRow("the previous identical quote of this client, the server's clock three minutes ahead")
+            << QList<QJsonObject>{} << true << 180 << nao;
     }
     void quoteLookAlikes() {
         QFETCH(QList<QJsonObject>, servidor);
+        QFETCH(bool, anterior);
+        QFETCH(int, relogio);
         QFETCH(int, resultado);
+        setServerClock(server(), f->api(), relogio);
+        for (QJsonObject &o : servidor)
+            o = shiftedTime(o, "criado_em", relogio);
+        const int antes = anterior ? 1 : 0;
+        if (anterior) {
+            // The history shows sales only: the quote answered is not among the rows held.
+            provider->setTipo(QStringLiteral("Venda"));
+            QVERIFY(awaitTask(provider->criarOrcamento(kOrcamento)));
+            QVERIFY(provider->vendas().isEmpty());
+        }
         loseNextAnswer(server(), POST, kLista, false);
         QVERIFY(!awaitTask(provider->criarOrcamento(kOrcamento)));
         QVERIFY(provider->orcamentoIncerto());
         QVERIFY(provider->error());
         for (const QJsonObject &o : servidor)
             server().store().create("vendas", o);
+        const qsizetype cargas = server().requestsTo(GET, kLista).size();
         QCOMPARE(int(awaitTask(provider->verificarOrcamento())), resultado);
-        QCOMPARE(server().requestsTo(POST, kLista).size(), 1);
-        const QUrlQuery busca = server().requestsTo(GET, kLista).first().urlQuery();
+        QCOMPARE(server().requestsTo(POST, kLista).size(), antes + 1);
+        const QUrlQuery busca = server().requestsTo(GET, kLista).at(cargas).urlQuery();
         QCOMPARE(busca.queryItemValue("tipo"), QStringLiteral("Orcamento"));
-        QCOMPARE(busca.queryItemValue("data_inicio"), QDate::currentDate().toString(Qt::ISODate));
+        // The first try's day on the server's clock.
+        QCOMPARE(busca.queryItemValue("data_inicio"),
+                 server().agora().addSecs(-3).date().toString(Qt::ISODate));
         // Settled either way but when nothing tells the look-alikes apart.
         QCOMPARE(provider->orcamentoIncerto(), resultado == int(ResultadoVerificacao::Ambiguo));
         if (resultado == int(ResultadoVerificacao::Registrado)) {
             // Reloaded as after the write.
-            QCOMPARE(server().requestsTo(GET, kLista).size(), 2);
+            QCOMPARE(server().requestsTo(GET, kLista).size(), cargas + 2);
             QCOMPARE(provider->vendas().size(), servidor.size());
+        } else if (resultado == int(ResultadoVerificacao::NaoRegistrado)) {
+            // Not there: it goes once more.
+            QVERIFY(awaitTask(provider->criarOrcamento(kOrcamento)));
+            QCOMPARE(server().requestsTo(POST, kLista).size(), antes + 2);
         }
     }
 
