@@ -347,6 +347,27 @@ private slots:
         QCOMPARE(f->pedidos(POST, kVendas), 1);
     }
 
+    // A quote in doubt locks the cart the same way, with its own line; F7, which sent it, looks for it.
+    void orcamentoEmDuvida() {
+        abrirTela();
+        f->pdv().adicionarProduto(f->produto(1), 1);
+        loseNextAnswer(f->server(), POST, kVendas, true);
+        QVERIFY(awaitTask(f->pdv().salvarOrcamento()).incerto);
+        tecla(Qt::Key_F12);
+        QCOMPARE(snack(),
+                 QStringLiteral(
+                     "Orcamento em verificacao: verifique o orcamento (F7) antes de alterar o carrinho"));
+        QVERIFY(!dialogo<QDialog>());
+        QCOMPARE(carrinho(), QStringLiteral("1x1 0 0 0"));
+        tecla(Qt::Key_F7);
+        QTRY_VERIFY(dialogo<ConfirmDialog>());
+        QCOMPARE(dialogo<ConfirmDialog>()->windowTitle(), QStringLiteral("Orcamento nao confirmado"));
+        dialogo<ConfirmDialog>()->botaoConfirmar()->click(); // "Verificar"
+        QTRY_VERIFY(f->pdv().isEmpty());
+        QVERIFY(!f->pdv().carrinhoEmDuvida());
+        QCOMPARE(f->pedidos(POST, kVendas), 1);
+    }
+
 private:
     static QStringList plainLabels(QWidget *root) {
         QStringList out;
