@@ -93,8 +93,7 @@ public:
         // After a search that did not find it, the user confirms again before it is sent (the checkout's
         // sale and exchange, whose fields may then change); otherwise the same confirmation sends it.
         bool confirmAfterNotFound = false;
-        // Closing the dialog while it is unknown asks first (the checkout's sale keeps it in its provider and
-        // shows it again, so its dialog does not ask).
+        // Closing the dialog while it is unknown asks first.
         bool askBeforeClosing = true;
     };
 

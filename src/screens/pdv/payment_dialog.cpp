@@ -40,12 +40,12 @@ PaymentDialog::PaymentDialog(AppContext &context, qint64 caixaId, QWidget *paren
     setWindowTitle(QStringLiteral("Finalizar Venda"));
     setFixedWidth(560);
     setClosing(Closing::NotWhileBusy);
-    // The sale stays unknown in its provider after the dialog closes, and shows again when it opens.
+    // The sale stays unknown in its provider after the dialog closes, and shows again when it opens; closing
+    // asks all the same, for the cart stays locked until it is looked for.
     setLostAnswerRecord({.name = QStringLiteral("a venda"),
                          .title = QStringLiteral("Venda"),
                          .feminine = true,
-                         .confirmAfterNotFound = true,
-                         .askBeforeClosing = false});
+                         .confirmAfterNotFound = true});
 
     QVBoxLayout *outer = DialogKit::column(this, 12);
     outer->addLayout(
