@@ -43,7 +43,6 @@ protected:
     std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
     QCoro::Task<LookUp> lookUp() override;
-    void showLostAnswer(LostAnswer state, const QString &text) override;
     void lockForLostAnswer(bool locked) override;
     void succeeded() override;
     void busyChanged(bool busy) override;
