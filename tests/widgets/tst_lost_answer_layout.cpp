@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "app/application_theme.h"
 #include "context_fixture.h"
 #include "drawn_text.h"
 #include "lost_answer.h"
@@ -463,6 +464,8 @@ private slots:
     void init() {
         a.f = std::make_unique<ContextFixture>();
         QVERIFY(a.f->signInAs({{"papel", "admin"}}));
+        // As the till draws it.
+        applyApplicationTheme(a.f->context->theme());
         a.janela = std::make_unique<QWidget>();
         new QVBoxLayout(a.janela.get());
         a.janela->setGeometry(a.janela->screen()->availableGeometry());
