@@ -52,6 +52,11 @@ class TestTrocaDevolucaoDialog : public QObject {
         auto *erro = dialog->findChild<QLabel *>(QStringLiteral("textoErro"));
         return erro->isVisible() ? erro->text() : QString();
     }
+    // What is said of a return whose answer never came: above the buttons, not in the box of failures.
+    QString aviso() {
+        auto *aviso = dialog->findChild<QLabel *>(QStringLiteral("lostAnswerLine"));
+        return aviso && aviso->isVisible() ? aviso->text() : QString();
+    }
     bool mostra(const QString &texto) { return labelTexts(dialog).contains(texto); }
     void marcar(int row, bool marcado = true) {
         modelo()->setData(modelo()->index(row, 0), marcado ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
@@ -403,8 +408,9 @@ private slots:
         marcar(1);
         confirmar()->click();
         QTRY_VERIFY(dialog->isAnswerLost());
-        QVERIFY(textoErro().startsWith(
-            QStringLiteral("Nao foi possivel confirmar se a devolucao foi registrada")));
+        QVERIFY(
+            aviso().startsWith(QStringLiteral("Nao foi possivel confirmar se a devolucao foi registrada")));
+        QVERIFY(textoErro().isEmpty());
         QVERIFY(dialog->sessao().itens()[1].selecionado); // what was sent stays
         QVERIFY(!tabela()->isEnabled());
         QAbstractButton *verificar = buttonNamed(dialog, QStringLiteral("Verificar Devolucao"));
@@ -424,7 +430,7 @@ private slots:
             QTRY_VERIFY(!dialog);
             QVERIFY(snackText(tela.get()).startsWith(QStringLiteral("Devolucao #")));
         } else {
-            QTRY_COMPARE(textoErro(),
+            QTRY_COMPARE(aviso(),
                          QStringLiteral("A devolucao nao foi registrada. Confirme para enviar de novo."));
             QVERIFY(!dialog->isAnswerLost());
             confirmar()->click();

@@ -470,10 +470,6 @@ QCoro::Task<RequestDialog::LookUp> TrocaDevolucaoDialog::lookUp() {
     co_return LookUp{busca.resultado, Outcome::success(), busca.falha};
 }
 
-void TrocaDevolucaoDialog::showLostAnswer(LostAnswer, const QString &text) {
-    _sessao->mostrarErro(text);
-}
-
 void TrocaDevolucaoDialog::lockForLostAnswer(bool) {
     _aplicarTrava();
     _atualizarResumo();

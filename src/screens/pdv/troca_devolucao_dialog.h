@@ -44,7 +44,6 @@ protected:
     std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
     QCoro::Task<LookUp> lookUp() override;
-    void showLostAnswer(LostAnswer state, const QString &text) override;
     void lockForLostAnswer(bool locked) override;
     void resendAccepted() override;
     void succeeded() override;
