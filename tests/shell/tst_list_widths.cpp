@@ -213,34 +213,38 @@ int larguraDasCelulas(QTableView *tabela, int coluna) {
     return vista->sizeHintForColumn(coluna);
 }
 
-// The first heading that its column cuts instead of ending it in an ellipsis, or empty. A heading is drawn in
-// the header's font within the room the style leaves in its section.
+// A heading too long for its column keeps this many of its first letters before the ellipsis.
+constexpr int kLetrasDoTitulo = 4;
+
+// The first heading that is not drawn within its section whole (whenever the room it has there holds it) or
+// as its first letters and an ellipsis, or empty.
 QString tituloCortado(QTableView *tabela) {
     auto *cabecalho = qobject_cast<ListHeader *>(tabela->horizontalHeader());
     if (!cabecalho) return QStringLiteral("(not a list header)");
     for (int c = 0; c < cabecalho->count(); ++c) {
         if (cabecalho->isSectionHidden(c)) continue;
-        QStyleOptionHeader opcao;
-        opcao.initFrom(cabecalho);
-        opcao.section = c;
-        opcao.rect = QRect(0, 0, cabecalho->sectionSize(c), cabecalho->height());
-        const int espaco =
-            cabecalho->style()->subElementRect(QStyle::SE_HeaderLabel, &opcao, cabecalho).width();
+        const QRect secao(cabecalho->sectionViewportPosition(c), 0, cabecalho->sectionSize(c),
+                          cabecalho->viewport()->height());
         const QString titulo = tabela->model()->headerData(c, Qt::Horizontal).toString();
-        const QString mostrado = cabecalho->headingShown(c);
-        const QFontMetricsF medida(cabecalho->font());
-        const bool inteiro = medida.horizontalAdvance(titulo) <= espaco;
-        const bool reticente = mostrado.endsWith(QChar(0x2026)) && titulo.startsWith(mostrado.chopped(1));
-        if (medida.horizontalAdvance(mostrado) > espaco || (inteiro ? mostrado != titulo : !reticente))
-            return titulo + QStringLiteral(" shown as ") + mostrado;
+        const QList<DrawnLine> linhas = drawnLines(cabecalho->viewport(), secao);
+        const QString mostrado = linhas.size() == 1 ? linhas.first().text : QString();
+        const bool dentro = linhas.size() == 1 && linhas.first().left >= secao.left() &&
+                            linhas.first().right <= secao.right() + 1;
+        const bool reticente = mostrado.endsWith(QChar(0x2026)) && mostrado.size() > kLetrasDoTitulo &&
+                               titulo.startsWith(mostrado.chopped(1));
+        const bool cabe = QFontMetricsF(cabecalho->font()).horizontalAdvance(titulo) <=
+                          cabecalho->headingRect(c, secao).width();
+        if (!dentro || (cabe ? mostrado != titulo : !reticente))
+            return QStringLiteral("%1 drawn as \"%2\"%3")
+                .arg(titulo, mostrado, dentro ? QString() : QStringLiteral(" beyond its section"));
     }
     return {};
 }
 
 // The first broken promise of the list at this width, or empty: no sideways scrolling; the columns that must
 // stay whole (its values, status and actions) show their cells whole and stand inside the view; the name of
-// the row stands inside the view and, when cut, is no narrower than any other text that is cut; no heading is
-// cut mid-letter.
+// the row stands inside the view and, when cut, is no narrower than any other text that is cut; every heading
+// keeps its first letters.
 QString falhaDe(QTableView *tabela, const QString &nome, const QStringList &inteiras) {
     if (!tabela) return QStringLiteral("no table");
     if (tabela->horizontalScrollBar()->maximum() > 0) {
@@ -344,7 +348,7 @@ QString cortadaSemReticencias(QTableView *tabela) {
 // Every list of the signed-in frame in a 1024- and a 1280-wide window, over a shop whose names and notes are
 // long: a row's values in fixed form (documents, telephones, dates, amounts, codes), its status and its
 // actions stay whole and in view, and what names it in view; the free texts give way first and the name
-// last, cut cells and headings end in an ellipsis, nothing scrolls sideways.
+// last, cut cells end in an ellipsis, headings keep their first letters, nothing scrolls sideways.
 class TestListWidths : public QObject {
     Q_OBJECT
 
@@ -396,7 +400,8 @@ private slots:
             QString menu, aba, busca, tabela, nome;
             QStringList inteiras;
             // Values that a 1024-wide window has no room for: the list's values, status and actions alone are
-            // wider than the view leaves them beside its texts cut to a letter.
+            // wider than the view leaves them beside its texts cut to a letter and its headings cut to their
+            // first letters.
             QStringList semLugarEm1024 = {};
         };
         const QList<Lista> listas = {
@@ -406,7 +411,8 @@ private slots:
              {},
              "tabelaVendas",
              "Numero",
-             {"Tipo", "Status", "Itens", "Total", "Data", "Acoes"}},
+             {"Tipo", "Status", "Itens", "Total", "Data", "Acoes"},
+             {"Data"}},
             {"purchases",
              "Compras",
              {},
