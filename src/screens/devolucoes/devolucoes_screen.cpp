@@ -159,7 +159,7 @@ QWidget *DevolucoesScreen::_linhaDeFiltros() {
     chip(QStringLiteral("Trocas"), [this] { _provider.setTipo(QStringLiteral("troca")); });
     auto *separador = new QFrame(linha);
     separador->setFrameShape(QFrame::VLine);
-    separador->setFixedSize(9, 24);
+    separador->setFixedHeight(24);
     linha->add(separador);
     chip(QStringLiteral("Finalizadas"), [this] { _provider.setStatus(QStringLiteral("finalizada")); });
     chip(QStringLiteral("Pendentes"), [this] { _provider.setStatus(QStringLiteral("pendente")); });

@@ -104,6 +104,8 @@ QList<RecordColumn<Venda>> colunas() {
         {.header = QStringLiteral("Data"),
          .text = [](const Venda &v) { return formatDateTimeAsWrittenOrText(v.criadoEm); },
          .toolTip = [](const Venda &v) { return formatDateTimeAsWrittenOrText(v.criadoEm); },
+         // A 1024-wide window has no room for every value beside headings that keep their first letters:
+         // the time gives way.
          .width = ColumnWidth::value(96)},
     };
 }
