@@ -487,9 +487,9 @@ private slots:
 
         abrir();
         QVERIFY(dialog->isAnswerLost());
-        QVERIFY2(textoErro().startsWith(
-                     QStringLiteral("Nao foi possivel confirmar se a devolucao foi registrada")),
-                 qPrintable(textoErro()));
+        QVERIFY2(
+            aviso().startsWith(QStringLiteral("Nao foi possivel confirmar se a devolucao foi registrada")),
+            qPrintable(aviso()));
         QVERIFY(mostra(QStringLiteral("Venda #") + venda["numero"].toString()));
         QVERIFY(dialog->sessao().itens()[1].selecionado);
         QVERIFY(!dialog->sessao().itens()[0].selecionado);
@@ -514,7 +514,7 @@ private slots:
             QTRY_VERIFY(!dialog);
             QVERIFY(snackText(tela.get()).startsWith(QStringLiteral("Devolucao #")));
         } else {
-            QTRY_COMPARE(textoErro(),
+            QTRY_COMPARE(aviso(),
                          QStringLiteral("A devolucao nao foi registrada. Confirme para enviar de novo."));
             confirmar()->click();
             QTRY_VERIFY(!dialog);
