@@ -91,9 +91,17 @@ QCoro::Task<std::optional<QList<VendaEncontrada>>> DevolucoesProvider::buscarVen
     co_return std::nullopt;
 }
 
-QCoro::Task<DevolucaoResultado> DevolucoesProvider::criarDevolucao(DevolucaoDocumento documento) {
+QCoro::Task<DevolucaoResultado> DevolucoesProvider::criarDevolucao(DevolucaoDocumento documento,
+                                                                   std::optional<VendaDocumento> venda) {
     DevolucaoResultado resultado;
+    // The one sent may be recorded already: it is looked for before anything else goes.
+    if (devolucaoIncerta()) {
+        _error = QStringLiteral("Devolucao em verificacao: verifique a devolucao antes de registrar outra");
+        emit changed();
+        co_return resultado;
+    }
     const QJsonObject corpo = documento.toJson();
+    _enviada = DevolucaoEnviada{std::move(documento), std::move(venda), {}};
     QStringList conhecidas;
     for (const Devolucao &d : std::as_const(_devolucoes))
         conhecidas.append(d.idTexto);
@@ -115,6 +123,19 @@ QCoro::Task<DevolucaoResultado> DevolucoesProvider::criarDevolucao(DevolucaoDocu
     }
     co_await carregarDevolucoes();
     co_return resultado;
+}
+
+std::optional<DevolucaoEnviada> DevolucoesProvider::devolucaoEnviada() const {
+    const std::optional<EnvioIncerto> &pendente = _envios.pendente();
+    if (!pendente || !_enviada) return std::nullopt;
+    DevolucaoEnviada enviada = *_enviada;
+    enviada.falha = pendente->falha;
+    return enviada;
+}
+
+void DevolucoesProvider::reenviarMesmoAssim() {
+    _envios.apurado(ResultadoVerificacao::NaoRegistrado);
+    emit changed();
 }
 
 QCoro::Task<qsizetype> DevolucoesProvider::_procurar(EnvioIncerto envio, std::optional<QJsonObject> *achada) {

@@ -31,6 +31,15 @@ struct DevolucaoResultado {
     explicit operator bool() const { return registrada; }
 };
 
+// A return sent whose answer never came, as its dialog built it, to be shown again until it is looked for.
+struct DevolucaoEnviada {
+    DevolucaoDocumento documento;
+    // The sale it was made from, as the dialog had loaded it; none when the dialog gave none.
+    std::optional<VendaDocumento> venda;
+    // What the try met ("Tempo de conexao esgotado...").
+    QString falha;
+};
+
 // The returns and exchanges: their list with its type and status filters, one return's details, and the
 // sale searches and the recording that the returns screen and the checkout's exchange dialog use.
 //
@@ -68,9 +77,18 @@ public:
     // The sales of that amount, in the server's order (empty when none has it); none on failure.
     QCoro::Task<std::optional<QList<VendaEncontrada>>> buscarVendasPorValor(double valor);
     // Records the return document, then reloads the list under the present filters. A return whose answer
-    // never came is kept (devolucaoIncerta()) for verificarDevolucao, whichever dialog sent it.
-    QCoro::Task<DevolucaoResultado> criarDevolucao(DevolucaoDocumento documento);
+    // never came is kept (devolucaoIncerta()) for verificarDevolucao, whichever dialog sent it, with the sale
+    // it was made from (`venda`), for showing it again. While it is kept no other return is sent: the answer
+    // is none, with that said in error().
+    QCoro::Task<DevolucaoResultado> criarDevolucao(DevolucaoDocumento documento,
+                                                   std::optional<VendaDocumento> venda = std::nullopt);
+    // A return went out and whether the server recorded it is unknown, until verificarDevolucao() settles it.
     bool devolucaoIncerta() const { return _envios.pendente().has_value(); }
+    // That return as it was sent; none when there is none.
+    std::optional<DevolucaoEnviada> devolucaoEnviada() const;
+    // More than one return of the server looks like the one sent, and the user sends it all the same: it is
+    // no longer held back (its first try's time is kept).
+    void reenviarMesmoAssim();
     // Looks for the return whose answer never came among its sale's returns: recorded at or after its first
     // try, of its type, refund and reason, bringing back the same quantity of each product, and not one the
     // list held before. Found (the answer's `devolucao` is the return as the server keeps it), the list is
@@ -96,4 +114,6 @@ private:
     // A filter chosen while a load runs: the older answer never replaces the newer one.
     LoadSequence _loads;
     EnvioPendente _envios;
+    // The last return sent, for devolucaoEnviada().
+    std::optional<DevolucaoEnviada> _enviada;
 };

@@ -50,7 +50,8 @@ qint64 PdvProvider::totalItens() const {
 
 // ---------------------------------------------------------------- cart
 
-void PdvProvider::adicionarProduto(const Produto &produto, double quantidade) {
+bool PdvProvider::adicionarProduto(const Produto &produto, double quantidade) {
+    if (carrinhoEmDuvida()) return false;
     int linha = -1;
     for (int i = 0; i < _itens.size(); ++i) {
         if (_itens.at(i).produtoId == produto.id) {
@@ -67,24 +68,36 @@ void PdvProvider::adicionarProduto(const Produto &produto, double quantidade) {
         emit lineInserted(int(_itens.size()) - 1);
     }
     emit changed();
+    return true;
 }
 
-void PdvProvider::alterarQuantidade(int index, double quantidade) {
-    if (index < 0 || index >= _itens.size() || !(quantidade > 0)) return;
+bool PdvProvider::alterarQuantidade(int index, double quantidade) {
+    if (carrinhoEmDuvida()) return false;
+    if (index < 0 || index >= _itens.size() || !(quantidade > 0)) return true;
     _itens[index].quantidade = quantidade;
     emit lineChanged(index);
     emit changed();
+    return true;
 }
 
-void PdvProvider::removerItem(int index) {
-    if (index < 0 || index >= _itens.size()) return;
+bool PdvProvider::removerItem(int index) {
+    if (carrinhoEmDuvida()) return false;
+    if (index < 0 || index >= _itens.size()) return true;
     _itens.removeAt(index);
     if (_itens.isEmpty()) _ultimoProduto.reset();
     emit lineRemoved(index);
     emit changed();
+    return true;
 }
 
-void PdvProvider::limparCarrinho() {
+bool PdvProvider::limparCarrinho() {
+    // A cart in doubt may be recorded already: it is looked for, never thrown away.
+    if (carrinhoEmDuvida()) return false;
+    _esvaziar();
+    return true;
+}
+
+void PdvProvider::_esvaziar() {
     _itens.clear();
     _desconto = 0.0;
     _descontoPercentual = false;
@@ -99,38 +112,49 @@ void PdvProvider::limparCarrinho() {
     emit changed();
 }
 
-void PdvProvider::aplicarDesconto(double valor, bool percentual) {
+bool PdvProvider::aplicarDesconto(double valor, bool percentual) {
+    if (carrinhoEmDuvida()) return false;
     _desconto = valor;
     _descontoPercentual = percentual;
     emit changed();
+    return true;
 }
 
-void PdvProvider::setCliente(qint64 id, QString nome) {
+bool PdvProvider::setCliente(qint64 id, QString nome) {
+    if (carrinhoEmDuvida()) return false;
     _clienteId = id;
     _clienteNome = std::move(nome);
     emit changed();
+    return true;
 }
 
-void PdvProvider::limparCliente() {
+bool PdvProvider::limparCliente() {
+    if (carrinhoEmDuvida()) return false;
     _clienteId.reset();
     _clienteNome.reset();
     emit changed();
+    return true;
 }
 
-void PdvProvider::setVendedor(qint64 id, QString nome) {
+bool PdvProvider::setVendedor(qint64 id, QString nome) {
+    if (carrinhoEmDuvida()) return false;
     _vendedorId = id;
     _vendedorNome = std::move(nome);
     emit changed();
+    return true;
 }
 
-void PdvProvider::limparVendedor() {
+bool PdvProvider::limparVendedor() {
+    if (carrinhoEmDuvida()) return false;
     _vendedorId.reset();
     _vendedorNome.reset();
     emit changed();
+    return true;
 }
 
-void PdvProvider::importarOrcamento(std::optional<qint64> clienteId, std::optional<QString> clienteNome,
+bool PdvProvider::importarOrcamento(std::optional<qint64> clienteId, std::optional<QString> clienteNome,
                                     const QList<VendaItem> &itens, double descontoValor) {
+    if (carrinhoEmDuvida()) return false;
     _itens.clear();
     for (const VendaItem &linha : itens) {
         if (!linha.produtoId) continue;
@@ -157,6 +181,7 @@ void PdvProvider::importarOrcamento(std::optional<qint64> clienteId, std::option
     _error.reset();
     emit linesReset();
     emit changed();
+    return true;
 }
 
 // ---------------------------------------------------------------- look-ups
@@ -315,7 +340,7 @@ QCoro::Task<RegistroDocumento> PdvProvider::_registrar(VendaDraft documento) {
     // This sale is known from now on: the next one alike is never taken for it.
     _envio.registrado(envio_incerto::idRespondido(answer));
     _isLoading = false;
-    limparCarrinho();
+    _esvaziar();
     co_return resultado;
 }
 
@@ -335,7 +360,7 @@ QCoro::Task<Verificacao> PdvProvider::verificarEnvioIncerto() {
     if (resultado == ResultadoVerificacao::Registrado) {
         // Recorded once: settled as a success would have been.
         if (achado) verificacao.venda = VendaDocumento::fromJson(*achado);
-        limparCarrinho();
+        _esvaziar();
         co_return verificacao;
     }
     emit changed();

@@ -66,6 +66,11 @@ public:
     // The sale or quote sent whose answer never came: the server may have recorded it. While it stands no
     // document is sent; verificarEnvioIncerto() settles it. Its `venda` is the document as it was sent.
     const std::optional<EnvioIncerto> &envioIncerto() const { return _envio.pendente(); }
+    // The cart went out as that sale or quote and whether the server recorded it is unknown, until
+    // verificarEnvioIncerto() settles it: the cart is what was sent, and nothing changes it meanwhile. Every
+    // change below answers false then and changes nothing; found, the cart empties as after a success, and
+    // not found, it may change again.
+    bool carrinhoEmDuvida() const { return _envio.pendente().has_value(); }
     bool verificando() const { return _verificando; }
 
     // --- Totals (computed on each read)
@@ -80,20 +85,22 @@ public:
     qint64 totalItens() const;
 
     // --- Cart and discount
+    // Each answers false, changing nothing, while the cart is in doubt (carrinhoEmDuvida()); true otherwise,
+    // also when it ignores its arguments.
     // Merges into the first line of the same product (only its quantity grows), else appends a line.
-    void adicionarProduto(const Produto &produto, double quantidade = 1.0);
+    bool adicionarProduto(const Produto &produto, double quantidade = 1.0);
     // Ignored for an index outside the cart or a quantity not above 0.
-    void alterarQuantidade(int index, double quantidade);
+    bool alterarQuantidade(int index, double quantidade);
     // Ignored for an index outside the cart.
-    void removerItem(int index);
-    // Lines, discount, last product, customer, seller, failure text and a document whose answer never
-    // came; not the busy flag or the issuer.
-    void limparCarrinho();
-    void aplicarDesconto(double valor, bool percentual);
-    void setCliente(qint64 id, QString nome);
-    void limparCliente();
-    void setVendedor(qint64 id, QString nome);
-    void limparVendedor();
+    bool removerItem(int index);
+    // Lines, discount, last product, customer, seller, failure text and what is kept of a document's first
+    // try; not the busy flag or the issuer.
+    bool limparCarrinho();
+    bool aplicarDesconto(double valor, bool percentual);
+    bool setCliente(qint64 id, QString nome);
+    bool limparCliente();
+    bool setVendedor(qint64 id, QString nome);
+    bool limparVendedor();
 
     // --- Server calls
     // Active products whose text matches; an empty list on failure, with the failure in error().
@@ -131,8 +138,9 @@ public:
     QCoro::Task<std::optional<VendaDocumento>> carregarOrcamento(qint64 id);
 
     // Replaces the lines with a stored quote's items (a line without a product is left out) and its discount
-    // amount. A quote without customer keeps the customer chosen before; the seller always stays.
-    void importarOrcamento(std::optional<qint64> clienteId, std::optional<QString> clienteNome,
+    // amount. A quote without customer keeps the customer chosen before; the seller always stays. Refused
+    // (false) while the cart is in doubt.
+    bool importarOrcamento(std::optional<qint64> clienteId, std::optional<QString> clienteNome,
                            const QList<VendaItem> &itens, double descontoValor);
 
     // --- Requests of the checkout's devices and checks
@@ -158,6 +166,8 @@ signals:
 
 private:
     bool _podeEnviar() const;
+    // Empties the cart whatever it holds: the cashier's cancel, or the document recorded.
+    void _esvaziar();
     // The cart as a document of that type, without what only a sale carries.
     VendaDraft _documento(const QString &tipo) const;
     QCoro::Task<RegistroDocumento> _registrar(VendaDraft documento);

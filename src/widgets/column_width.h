@@ -8,10 +8,11 @@
 // change. A row's values (documents, telephones, dates, amounts, codes), its status and its actions stay
 // whole, and what names it in view, down to a 1024-wide window wherever they fit beside the texts cut short;
 // when the room is short the columns first close up a little, then the long free texts give way (cut with an
-// ellipsis, whole on hover), then the columns close up further, then the headings wider than their cells are
-// shortened, then the text that names the row gives way down to its minimum, then the free texts and after
-// them the name further, down to a letter and an ellipsis; only then do the short values give way, down to
-// their minimum. A list whose columns say nothing keeps the view's own widths.
+// ellipsis, whole on hover), then the columns and their headings close up further, then the headings wider
+// than their cells are shortened to their first four letters, then the text that names the row gives way down
+// to its minimum, then the free texts and after them the name further, down to a letter and an ellipsis; only
+// then do the short values give way, down to their minimum, and after them the headings, down to a letter. A
+// list whose columns say nothing keeps the view's own widths.
 struct ColumnWidth {
     enum class Kind : quint8 { Unset, Fit, Value, Stretch, GivesWay };
 

@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <algorithm>
+#include <utility>
+
 FlowLayout::FlowLayout(QWidget *parent, int spacing)
     : QLayout(parent)
     , _spacing(spacing) {
@@ -40,17 +43,29 @@ int FlowLayout::_arrange(const QRect &rect, bool apply) const {
     int x = area.x();
     int y = area.y();
     int lineHeight = 0;
+    // The items of the line being filled, placed once its height is known: each centred on the line.
+    QList<std::pair<QLayoutItem *, QPoint>> line;
+    const auto place = [&] {
+        if (apply)
+            for (const auto &[item, at] : std::as_const(line)) {
+                const QSize hint = item->sizeHint();
+                item->setGeometry(QRect(QPoint(at.x(), at.y() + (lineHeight - hint.height()) / 2), hint));
+            }
+        line.clear();
+    };
     for (QLayoutItem *item : _items) {
         if (item->widget() && item->widget()->isHidden()) continue;
         const QSize hint = item->sizeHint();
         if (x + hint.width() > area.right() + 1 && lineHeight > 0) {
+            place();
             x = area.x();
             y += lineHeight + _spacing;
             lineHeight = 0;
         }
-        if (apply) item->setGeometry(QRect(QPoint(x, y), hint));
+        line.append({item, QPoint(x, y)});
         x += hint.width() + _spacing;
         lineHeight = std::max(lineHeight, hint.height());
     }
+    place();
     return y + lineHeight - rect.y() + m.bottom();
 }

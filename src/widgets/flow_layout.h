@@ -3,7 +3,8 @@
 #include <QLayout>
 #include <QList>
 
-// Lays its items out left to right and wraps onto further lines when the width runs out.
+// Lays its items out left to right, each centred on its line, and wraps onto further lines when the width
+// runs out.
 class FlowLayout : public QLayout {
 public:
     explicit FlowLayout(QWidget *parent = nullptr, int spacing = 8);

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHelpEvent>
+#include <QIcon>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTableView>
@@ -18,6 +19,12 @@ namespace {
 // of it, and a list of thousands (the stock position, filled a slice a turn) costs no more than a page each
 // time its rows change.
 constexpr int kRowsMeasured = 50;
+// How much of a heading too long for its column still shows before its ellipsis: one or two letters say
+// nothing ("Nu…", "I…").
+constexpr int kHeadingLetters = 4;
+// How close to its column's sides a heading may come when the room is short, before it is cut: as close as
+// the cells' texts come (ListTable).
+constexpr int kLeastInset = 4;
 
 using Kind = ColumnWidth::Kind;
 
@@ -107,16 +114,29 @@ QString ListHeader::headingShown(int logicalIndex) const {
 
 int ListHeader::roomAround(int logicalIndex) const {
     if (!_active || !_measured || logicalIndex < 0 || logicalIndex >= _cells.size()) return -1;
-    return std::max(0, (sectionSize(logicalIndex) - _cells[logicalIndex]) / 2);
+    // Its heading's too: the cells close up with the heading above them, so that both keep one line.
+    return std::max(0,
+                    (sectionSize(logicalIndex) - std::max(_cells[logicalIndex], _heading[logicalIndex])) / 2);
+}
+
+QRect ListHeader::headingRect(int logicalIndex, const QRect &section) const {
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    QHeaderView::initStyleOptionForIndex(&option, logicalIndex);
+    option.rect = section;
+    const QRect label = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
+    const int room = roomAround(logicalIndex);
+    if (room < 0) return label;
+    // The style's padding while there is room; closer to the sides, as the cells come, when there is not.
+    const int inset = kLeastInset + room;
+    return QRect(QPoint(section.left() + std::min(label.left() - section.left(), inset), label.top()),
+                 QPoint(section.right() - std::min(section.right() - label.right(), inset), label.bottom()));
 }
 
 void ListHeader::initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const {
     QHeaderView::initStyleOptionForIndex(option, logicalIndex);
-    // The room the style leaves the label (the section's padding taken off), the section being drawn in its
-    // present width.
-    QStyleOptionHeader section = *option;
-    section.rect = QRect(0, 0, sectionSize(logicalIndex), height());
-    const int room = style()->subElementRect(QStyle::SE_HeaderLabel, &section, this).width();
+    // The room the heading has in the section drawn in its present width.
+    const int room = headingRect(logicalIndex, QRect(0, 0, sectionSize(logicalIndex), height())).width();
     const QString whole = option->text;
     if (room <= 0) option->text.clear();
     // Qt's elision may end a pixel beyond the room (the ellipsis kerned against the last letter).
@@ -125,6 +145,28 @@ void ListHeader::initStyleOptionForIndex(QStyleOptionHeader *option, int logical
         option->text = option->fontMetrics.elidedText(whole, Qt::ElideRight, fit);
         if (exact.horizontalAdvance(option->text) <= room) break;
     }
+}
+
+void ListHeader::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const {
+    if (roomAround(logicalIndex) < 0) {
+        QHeaderView::paintSection(painter, rect, logicalIndex);
+        return;
+    }
+    // The section as the style draws it, and its heading in the room the column leaves it (the style would
+    // keep its whole padding).
+    QStyleOptionHeaderV2 option;
+    initStyleOption(&option);
+    initStyleOptionForIndex(&option, logicalIndex);
+    option.rect = rect;
+    QStyleOptionHeaderV2 section = option;
+    section.text.clear();
+    section.icon = QIcon();
+    // The style sheet's section leaves the painter clipped to nothing.
+    painter->save();
+    style()->drawControl(QStyle::CE_Header, &section, painter, this);
+    painter->restore();
+    option.rect = headingRect(logicalIndex, rect);
+    style()->drawControl(QStyle::CE_HeaderLabel, &option, painter, this);
 }
 
 bool ListHeader::viewportEvent(QEvent *event) {
@@ -180,10 +222,8 @@ int ListHeader::_headingWidth(int logicalIndex, const QString &text) const {
     QStyleOptionHeader option;
     initStyleOption(&option);
     QHeaderView::initStyleOptionForIndex(&option, logicalIndex);
-    constexpr int kAny = 1000;
-    option.rect = QRect(0, 0, kAny, height());
-    const int padding = kAny - style()->subElementRect(QStyle::SE_HeaderLabel, &option, this).width();
-    return padding + option.fontMetrics.horizontalAdvance(text) + 1;
+    // With the least room on each side: the column's spacing gives it the rest, as it gives its cells.
+    return 2 * kLeastInset + option.fontMetrics.horizontalAdvance(text) + 1;
 }
 
 int ListHeader::_measureCellsCut(int logicalIndex) const {
@@ -213,6 +253,7 @@ void ListHeader::_measure() {
     _cells = QList<int>(_widths.size(), 0);
     _heading = QList<int>(_widths.size(), 0);
     _headingCut = QList<int>(_widths.size(), 0);
+    _headingLetter = QList<int>(_widths.size(), 0);
     _cellsCut = QList<int>(_widths.size(), 0);
     // QTableView keeps its override protected; QAbstractItemView's is public.
     const QAbstractItemView *view = _table;
@@ -222,8 +263,11 @@ void ListHeader::_measure() {
         _cells[c] = view->sizeHintForColumn(c) + 2;
         const QString heading = model()->headerData(c, Qt::Horizontal).toString();
         _heading[c] = _headingWidth(c, heading);
-        // Cut to its first letter, a heading still says which column it is, and whole on hover.
-        _headingCut[c] = std::min(_heading[c], _headingWidth(c, heading.left(1) + QChar(0x2026)));
+        // Cut to its first letters, a heading still says which column it is, and whole on hover; cut to one,
+        // hardly.
+        _headingCut[c] =
+            std::min(_heading[c], _headingWidth(c, heading.left(kHeadingLetters) + QChar(0x2026)));
+        _headingLetter[c] = std::min(_headingCut[c], _headingWidth(c, heading.left(1) + QChar(0x2026)));
         if (_widths[c].kind == Kind::GivesWay || _widths[c].kind == Kind::Stretch)
             _cellsCut[c] = _measureCellsCut(c);
     }
@@ -242,11 +286,23 @@ void ListHeader::_layOut() {
 
     // What each column asks, and the floors down to which it gives way at each step when the room is short:
     // first half the room around the texts, then the free texts down to their minimum, then the rest of the
-    // room, then the headings wider than their cells down to a letter, then the texts that name the rows down
-    // to their minimum, then the free texts and after them the names further, down to a letter and an
-    // ellipsis, and only then the short values down to their minimum: a document, a telephone or a date cut
-    // short is of no use, a text cut short still says whose row it is.
-    enum Step { HalfRoom, FreeTexts, Room, Headings, Names, FreeTextsLast, NamesLast, Values, Steps };
+    // room, then the headings wider than their cells down to their first letters, then the texts that name
+    // the rows down to their minimum, then the free texts and after them the names further, down to a letter
+    // and an ellipsis, then the short values down to their minimum (a document, a telephone or a date cut
+    // short is of no use, a text cut short still says whose row it is), and only then the headings down to a
+    // letter (one or two letters hardly say which column it is).
+    enum Step {
+        HalfRoom,
+        FreeTexts,
+        Room,
+        Headings,
+        Names,
+        FreeTextsLast,
+        NamesLast,
+        Values,
+        HeadingsLast,
+        Steps
+    };
     const int half = _spacing / 2;
     QList<int> widths(count(), 0);
     std::array<QList<int>, Steps> floors;
@@ -259,12 +315,19 @@ void ListHeader::_layOut() {
         const ColumnWidth &width = _widths[c];
         kinds[c] = width.kind == Kind::Unset ? Kind::Fit : width.kind;
         const int content = std::max(_cells[c], _heading[c]);
-        // Its cells whole under a heading cut to a letter: no text asks a minimum beyond that.
-        const int least = std::max(_cells[c], _headingCut[c]);
-        const int minimum = std::min(width.minimum, least);
-        // As far as a text gives way before the values do: its heading and its cells still show a letter and
-        // an ellipsis.
-        const int lastResort = std::min(minimum, std::max(_headingCut[c], _cellsCut[c]));
+        // How far the column goes under a heading cut to `heading`: its cells whole (no text asks a minimum
+        // beyond that), down to its minimum, and, as far as a text gives way before the values do, its cells
+        // cut to a letter and an ellipsis; never narrower than the heading.
+        struct Least {
+            int whole, minimum, text;
+        };
+        const auto under = [&](int heading) {
+            const int whole = std::max(_cells[c], heading);
+            const int minimum = std::max(heading, std::min(width.minimum, whole));
+            return Least{whole, minimum, std::max(heading, std::min(minimum, _cellsCut[c]))};
+        };
+        const Least letters = under(_headingCut[c]);
+        const Least letter = under(_headingLetter[c]);
         const auto from = [&floors, c](Step first, int floor) {
             for (int step = first; step < Steps; ++step)
                 floors[step][c] = floor;
@@ -272,27 +335,32 @@ void ListHeader::_layOut() {
         switch (kinds[c]) {
         case Kind::Stretch: {
             // No more than its texts need while others are short of room.
-            const int texts = std::clamp(content, minimum, std::max(minimum, width.preferred));
+            const int texts =
+                std::clamp(content, letters.minimum, std::max(letters.minimum, width.preferred));
             widths[c] = texts + _spacing;
             from(HalfRoom, texts + half);
             from(Room, texts);
-            from(Names, minimum);
-            from(NamesLast, lastResort);
+            from(Names, letters.minimum);
+            from(NamesLast, letters.text);
+            from(HeadingsLast, letter.text);
             break;
         }
         case Kind::GivesWay:
-            widths[c] = std::clamp(content, minimum, std::max(minimum, width.preferred)) + _spacing;
+            widths[c] =
+                std::clamp(content, letters.minimum, std::max(letters.minimum, width.preferred)) + _spacing;
             from(HalfRoom, widths[c] - (_spacing - half));
-            from(FreeTexts, minimum);
-            from(FreeTextsLast, lastResort);
+            from(FreeTexts, letters.minimum);
+            from(FreeTextsLast, letters.text);
+            from(HeadingsLast, letter.text);
             break;
         default:
             // Its cells whole (a value's down to its minimum at last); its heading whole while there is room.
             widths[c] = content + _spacing;
             from(HalfRoom, content + half);
             from(Room, content);
-            from(Headings, least);
-            if (kinds[c] == Kind::Value) from(Values, minimum);
+            from(Headings, letters.whole);
+            if (kinds[c] == Kind::Value) from(Values, letters.minimum);
+            from(HeadingsLast, kinds[c] == Kind::Value ? letter.minimum : letter.whole);
         }
         total += widths[c];
         last = c;

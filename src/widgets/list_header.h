@@ -8,8 +8,9 @@
 
 class QTableView;
 
-// The heading row of a list (ListTable::installHeader). A heading longer than its column ends in an ellipsis
-// and shows whole on hover (the style sheet's header label would cut it mid-letter). When the model's columns
+// The heading row of a list (ListTable::installHeader). A heading longer than its column comes closer to the
+// column's sides, as the cells' texts do, then ends in an ellipsis after its first letters and shows whole on
+// hover (the style sheet's header label would cut it mid-letter). When the model's columns
 // give their ColumnWidth (RecordColumn::width), the columns share the table's width by it: laid out again
 // when the table's width changes (the window, a scroll bar) and, a turn later, when the rows change what the
 // columns hold or a new look changes the fonts.
@@ -28,12 +29,16 @@ public:
     QString headingShown(int logicalIndex) const;
     // Whether the columns share the width by their descriptions (some column gives its ColumnWidth).
     bool sharesWidth() const { return _active; }
-    // The room the column's width leaves on each side of its widest cell, the same for every row (-1 before
-    // the columns are measured).
+    // The room the column's width leaves on each side of its widest cell or its heading, the same for every
+    // row (-1 before the columns are measured).
     int roomAround(int logicalIndex) const;
+    // Where the heading stands in its section: within the style's padding while the column has room, closer
+    // to the sides when it has not.
+    QRect headingRect(int logicalIndex, const QRect &section) const;
 
 protected:
     void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override;
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
     bool viewportEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -50,11 +55,12 @@ private:
 
     QTableView *_table;
     QList<ColumnWidth> _widths;
-    // What each column's cells, its heading whole, its heading cut to a letter and (for a text) its cells cut
-    // to a letter need, by the last measure.
+    // What each column's cells, its heading whole, its heading cut to its first letters or to one, and (for a
+    // text) its cells cut to a letter need, by the last measure.
     QList<int> _cells;
     QList<int> _heading;
     QList<int> _headingCut;
+    QList<int> _headingLetter;
     QList<int> _cellsCut;
     int _spacing = 16;
     bool _active = false;

@@ -15,7 +15,6 @@
 
 #include <QDialog>
 #include <QFrame>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -200,33 +199,14 @@ void ListScreen::limparBusca() {
 }
 
 QWidget *ListScreen::_linhaDeCartoes() {
-    auto *cartoes = new QWidget(this);
-    _grade = new QGridLayout(cartoes);
-    _grade->setContentsMargins(0, 0, 0, 0);
-    _grade->setSpacing(16);
     for (const Cartao &c : _config.cartoes)
-        _cartoes.append(new StatCard(c.rotulo, c.icone, c.cor, cartoes));
-    _arrumarCartoes(int(_cartoes.size()));
-    return cartoes;
-}
-
-void ListScreen::_arrumarCartoes(int colunas) {
-    if (_colunasDeCartoes == colunas) return;
-    _colunasDeCartoes = colunas;
-    for (StatCard *card : _cartoes)
-        _grade->removeWidget(card);
-    for (qsizetype i = 0; i < _cartoes.size(); ++i)
-        _grade->addWidget(_cartoes[i], int(i) / colunas, int(i) % colunas);
-    for (int c = 0; c < _cartoes.size(); ++c)
-        _grade->setColumnStretch(c, c < colunas ? 1 : 0);
+        _cartoes.append(new StatCard(c.rotulo, c.icone, c.cor));
+    return StatCard::linha(this, _cartoes);
 }
 
 void ListScreen::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
     _quebrarTitulo();
-    if (_config.larguraDeCartoesEmLinha <= 0 || _cartoes.size() != 4) return;
-    // The amounts stay whole: on a narrow window the four cards stand two by two.
-    _arrumarCartoes(width() < _config.larguraDeCartoesEmLinha ? 2 : 4);
 }
 
 QWidget *ListScreen::_linhaDeBusca() {

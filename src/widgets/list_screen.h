@@ -22,7 +22,6 @@
 class FilterChipGroup;
 class ListBody;
 class QDialog;
-class QGridLayout;
 class QBoxLayout;
 class QHBoxLayout;
 class QLineEdit;
@@ -173,9 +172,8 @@ public:
         Busca busca;
         QList<Botao> botoes;
         Novo novo;
+        // In a row of their own, in two rows when one cannot show each whole (StatCardRow).
         QList<Cartao> cartoes;
-        // Below this width four cards stand two by two, so that amounts stay whole (none when 0).
-        int larguraDeCartoesEmLinha = 0;
         Chips chips;
         Fonte fonte;
         // The failure: a panel with this title, the failure's text and "Tentar novamente"; with no title,
@@ -337,7 +335,6 @@ private:
     QWidget *_linhaDeBusca();
     QWidget *_linhaDeChips();
     void _criarChips(QLayout *linha, QWidget *dono);
-    void _arrumarCartoes(int colunas);
     void _montarCorpo();
     IconActionsDelegate *_criarTabela(QAbstractItemModel *modelo, const Aparencia &aparencia,
                                       QList<IconActionsDelegate::Acao> acoes);
@@ -350,8 +347,6 @@ private:
     QVBoxLayout *_conteudo = nullptr;
     QLineEdit *_busca = nullptr;
     QList<StatCard *> _cartoes;
-    QGridLayout *_grade = nullptr;
-    int _colunasDeCartoes = 0;
     FilterChipGroup *_chips = nullptr;
     ListBody *_corpo = nullptr;
     QTableView *_tabela = nullptr;

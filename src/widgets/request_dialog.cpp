@@ -11,16 +11,68 @@
 
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <functional>
+#include <optional>
+
+// Every line whole, where the dialog has room for it (it grows); scrolling only where the screen has none.
+class RequestDialog::LostAnswerBox : public QScrollArea {
+public:
+    LostAnswerBox(const QMargins &margins, QWidget *parent)
+        : QScrollArea(parent)
+        , _line(ThemeKit::label(QString(), Style::TextStyle::BodyMedium, Style::Tone::Danger, this)) {
+        setObjectName(QStringLiteral("lostAnswerBox"));
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        // No taller than its lines: the room a dialog has beyond them stays where the dialog puts it.
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+        viewport()->setAutoFillBackground(false);
+        _line->setObjectName(QStringLiteral("lostAnswerLine"));
+        _line->setWordWrap(true);
+        _line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        _line->setContentsMargins(margins);
+        setWidget(_line);
+    }
+
+    QLabel *line() const { return _line; }
+
+    // Every line at the width it has (before it was first laid out, at the width of its place).
+    int fullHeight() const { return _line->heightForWidth(width()); }
+    // The height below which it scrolls; none by default.
+    void setLimit(int limit) {
+        _limit = limit;
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override { return {_line->sizeHint().width(), fullHeight()}; }
+    QSize minimumSizeHint() const override {
+        return {_line->minimumSizeHint().width(), std::min(fullHeight(), _limit)};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override {
+        QScrollArea::resizeEvent(event);
+        // Narrower, its lines wrap again and need more height.
+        if (event->size().width() != event->oldSize().width()) updateGeometry();
+    }
+
+private:
+    QLabel *_line;
+    int _limit = QWIDGETSIZE_MAX;
+};
 
 RequestDialog::RequestDialog(QWidget *parent)
     : QDialog(parent) {
@@ -146,7 +198,7 @@ QCoro::Task<> RequestDialog::submit() {
         setBusy(true);
     }
     if (_failureLine) _failureLine->hide();
-    if (_lostLine) _lostLine->hide();
+    if (_lostBox) _lostBox->hide();
     Outcome outcome;
     try {
         outcome = co_await send();
@@ -195,7 +247,7 @@ void RequestDialog::setLost(bool lost) {
     if (_lost == lost) return;
     _lost = lost;
     lockForLostAnswer(lost);
-    if (!lost && _lostLine) _lostLine->hide();
+    if (!lost && _lostBox) _lostBox->hide();
 }
 
 QString RequestDialog::lostAnswerText(LostAnswer state, const QString &failure) const {
@@ -229,45 +281,127 @@ QString RequestDialog::lostAnswerText(LostAnswer state, const QString &failure) 
     return lines.join(u'\n');
 }
 
-void RequestDialog::showLostAnswer(LostAnswer state, const QString &text) {
-    Q_UNUSED(state);
-    QLabel *line = _failureLine;
-    if (!line) {
-        if (!_lostLine) {
-            // Above the buttons, so that it stays in view until the record is found or not.
-            _lostLine = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, Style::Tone::Danger, this);
-            _lostLine->setObjectName(QStringLiteral("lostAnswerLine"));
-            _lostLine->setWordWrap(true);
-            insertAboveButtons(_lostLine);
-        }
-        line = _lostLine;
-    }
-    line->setText(text);
-    line->show();
+namespace {
+
+// The layout that holds `widget` directly, searched from `layout` down.
+QBoxLayout *holderOf(QLayout *layout, QWidget *widget) {
+    if (!layout) return nullptr;
+    if (layout->indexOf(widget) >= 0) return qobject_cast<QBoxLayout *>(layout);
+    for (int i = 0; i < layout->count(); ++i)
+        if (QBoxLayout *found = holderOf(layout->itemAt(i)->layout(), widget)) return found;
+    return nullptr;
 }
 
-void RequestDialog::insertAboveButtons(QWidget *widget) {
-    auto *top = qobject_cast<QBoxLayout *>(layout());
-    if (!top) return;
-    const std::function<bool(QLayout *)> holdsButtons = [&](QLayout *l) {
-        for (int i = 0; i < l->count(); ++i) {
-            QLayoutItem *item = l->itemAt(i);
-            if (item->widget() && (item->widget() == _confirm || item->widget()->isAncestorOf(_confirm)))
-                return true;
-            if (item->layout() && holdsButtons(item->layout())) return true;
+bool isRow(const QLayout *layout) {
+    const auto *box = qobject_cast<const QBoxLayout *>(layout);
+    return box &&
+           (box->direction() == QBoxLayout::LeftToRight || box->direction() == QBoxLayout::RightToLeft);
+}
+
+// Where something goes just above `anchor`: in the column that holds it, or that holds the row it stands in
+// (then with that row's side margins, so that it lines up with the row), and as wide as the anchor or its
+// row.
+struct Place {
+    QBoxLayout *column = nullptr;
+    int index = 0;
+    QMargins sides;
+    int width = 0;
+};
+
+std::optional<Place> placeAbove(QWidget *anchor, const QWidget *dialog) {
+    QWidget *item = anchor;
+    while (item && item != dialog) {
+        QWidget *host = item->parentWidget();
+        if (!host) break;
+        QLayout *inner = holderOf(host->layout(), item);
+        int index = inner ? inner->indexOf(item) : -1;
+        QMargins sides;
+        int width = item->width();
+        while (isRow(inner)) {
+            const QMargins row = inner->contentsMargins();
+            sides = QMargins(row.left(), 0, row.right(), 0);
+            width = inner->geometry().width();
+            QLayout *outer = qobject_cast<QLayout *>(inner->parent());
+            index = outer ? outer->indexOf(inner) : -1;
+            inner = outer;
         }
-        return false;
-    };
-    for (int i = 0; i < top->count(); ++i) {
-        QLayoutItem *item = top->itemAt(i);
-        const bool buttons = (item->layout() && holdsButtons(item->layout())) ||
-                             (item->widget() && item->widget()->isAncestorOf(_confirm));
-        if (buttons) {
-            top->insertWidget(i, widget);
-            return;
-        }
+        if (auto *column = qobject_cast<QBoxLayout *>(inner); column && index >= 0)
+            return Place{column, index, sides, width};
+        // The row is the whole layout of a widget of its own: above that widget.
+        item = host;
     }
-    top->addWidget(widget);
+    return std::nullopt;
+}
+
+} // namespace
+
+RequestDialog::LostAnswerBox *RequestDialog::lostAnswerBox() {
+    if (_lostBox) return _lostBox;
+    // Above what confirms, so that it stays in view until the record is found or not.
+    QWidget *anchor = _confirm;
+    for (const QPointer<QWidget> &kept : _unlocked)
+        if (!anchor && kept) anchor = kept;
+    const std::optional<Place> place = anchor ? placeAbove(anchor, this) : std::nullopt;
+    QMargins margins = place ? place->sides : DialogKit::margins;
+    // Some room before the buttons where the column keeps none.
+    if (!place || place->column->spacing() <= 0) margins.setBottom(12);
+    QWidget *parent = place ? place->column->parentWidget() : this;
+    _lostBox = new LostAnswerBox(margins, parent ? parent : this);
+    _lostBox->hide();
+    // Its lines wrap at the width of its place from the start (before the dialog was laid out, at the
+    // dialog's width: fewer lines, and the dialog grows when they come).
+    const int width = place && place->width > 0 ? place->width : this->width();
+    _lostBox->resize(width, _lostBox->height());
+    if (place)
+        place->column->insertWidget(place->index, _lostBox);
+    else if (layout())
+        layout()->addWidget(_lostBox);
+    return _lostBox;
+}
+
+void RequestDialog::showLostAnswer(LostAnswer state, const QString &text) {
+    Q_UNUSED(state);
+    LostAnswerBox *box = lostAnswerBox();
+    const int before = wantedHeight();
+    const int height = this->height();
+    box->line()->setText(text);
+    box->show();
+    fitLostAnswer(height, before);
+}
+
+int RequestDialog::wantedHeight() {
+    QLayout *top = layout();
+    if (!top) return height();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    top->invalidate();
+    return top->hasHeightForWidth() ? top->totalHeightForWidth(width()) : top->totalSizeHint().height();
+}
+
+void RequestDialog::fitLostAnswer(int heightBefore, int wantedBefore) {
+    LostAnswerBox *box = _lostBox;
+    box->setLimit(QWIDGETSIZE_MAX);
+    const QScreen *screen = isVisible() ? this->screen() : nullptr;
+    int room = maximumHeight();
+    if (screen)
+        room = std::min(room, screen->availableGeometry().height() - (frameGeometry().height() - height()));
+    // Where the screen cannot hold every line beside the rest, the message scrolls.
+    const int over = layout()->totalMinimumSize().height() - room;
+    if (over > 0)
+        box->setLimit(std::max(box->fullHeight() - over, 3 * box->line()->fontMetrics().lineSpacing()));
+    // Taller by what the message adds, as far as the screen lets it; never shorter than it was.
+    const int grown = std::min(heightBefore + wantedHeight() - wantedBefore, room);
+    const int height = std::max({heightBefore, grown, minimumHeight()});
+    if (height != this->height()) resize(width(), height);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (screen) {
+        // Grown downwards, it comes back onto the screen.
+        const QRect area = screen->availableGeometry();
+        const QRect frame = frameGeometry();
+        if (frame.bottom() > area.bottom())
+            move(x(), std::max(area.top(), area.bottom() + 1 - frame.height()));
+    }
+    for (QWidget *w = box->parentWidget(); w && w != this; w = w->parentWidget())
+        if (auto *view = qobject_cast<QScrollArea *>(w)) view->ensureWidgetVisible(box, 0, 0);
 }
 
 void RequestDialog::lockForLostAnswer(bool locked) {

@@ -93,8 +93,7 @@ public:
         // After a search that did not find it, the user confirms again before it is sent (the checkout's
         // sale and exchange, whose fields may then change); otherwise the same confirmation sends it.
         bool confirmAfterNotFound = false;
-        // Closing the dialog while it is unknown asks first (the checkout's sale keeps it in its provider and
-        // shows it again, so its dialog does not ask).
+        // Closing the dialog while it is unknown asks first.
         bool askBeforeClosing = true;
     };
 
@@ -171,7 +170,9 @@ protected:
     // Looks for the record whose answer never came (the provider's search); touches no member after its
     // wait. Only dialogs that answer Outcome::unknown are asked.
     virtual QCoro::Task<LookUp> lookUp();
-    // Shows where a lost answer stands: by default `text` on the failure line (or in the opener's window).
+    // Shows where a lost answer stands: by default `text` under the fields, just above the confirming
+    // button (or the control kept unlocked in its place), lined up with its row, every line whole; the dialog
+    // grows to hold it.
     virtual void showLostAnswer(LostAnswer state, const QString &text);
     // Keeps what was sent as it was while it is unknown: by default every input of the dialog but its two
     // buttons is disabled, and enabled again after.
@@ -209,8 +210,15 @@ private:
     // After a success, or a record found: the message in the opener's window, then succeeded().
     void finish(const Outcome &outcome);
     void setLost(bool lost);
-    // Into the dialog's column, just above the row that holds the buttons.
-    void insertAboveButtons(QWidget *widget);
+    // The message of a lost answer, created in its place on first use.
+    class LostAnswerBox;
+    LostAnswerBox *lostAnswerBox();
+    // The height the dialog's layout would like now.
+    int wantedHeight();
+    // After the message changed: the dialog, as tall as it was and as its layout wanted before, grows by what
+    // the message adds, within the screen (where the screen is too low the message scrolls), stays on the
+    // screen, and a view the message scrolls in shows it.
+    void fitLostAnswer(int heightBefore, int wantedBefore);
     // Whether to send again although more than one record on the server could be the one sent.
     QCoro::Task<bool> askToSendDespiteLookAlikes();
     QCoro::Task<> askBeforeClosing();
@@ -225,7 +233,7 @@ private:
     QPushButton *_cancel = nullptr;
     BusyButton *_confirm = nullptr;
     QLabel *_failureLine = nullptr;
-    QLabel *_lostLine = nullptr;
+    LostAnswerBox *_lostBox = nullptr;
 };
 
 // Rows and fields that dialogs repeat.

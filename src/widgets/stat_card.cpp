@@ -6,6 +6,7 @@
 #include "widgets/theme_kit.h"
 
 #include <QEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -17,6 +18,7 @@ namespace {
 constexpr int kIconSize = 22;
 constexpr int kIconeEmpilhado = 20;
 constexpr int kLarguraEmpilhado = 160;
+constexpr int kEntreCartoes = 16;
 
 } // namespace
 
@@ -89,8 +91,12 @@ void StatCard::setValor(const QString &valor) {
 int StatCard::larguraNatural() const {
     _valor->ensurePolished();
     _titulo->ensurePolished();
-    const int textos = std::max(_valor->fontMetrics().horizontalAdvance(_valorTexto),
-                                _titulo->fontMetrics().horizontalAdvance(_tituloTexto));
+    int textos = std::max(_valor->fontMetrics().horizontalAdvance(_valorTexto),
+                          _titulo->fontMetrics().horizontalAdvance(_tituloTexto));
+    if (_subtitulo) {
+        _subtitulo->ensurePolished();
+        textos = std::max(textos, _subtitulo->fontMetrics().horizontalAdvance(_subtituloTexto));
+    }
     const QMargins margens = layout()->contentsMargins();
     const int bordas = margens.left() + margens.right() + 2 * frameWidth();
     if (_aspecto == Aspecto::Empilhado) return std::max(kLarguraEmpilhado, bordas + textos);
@@ -106,6 +112,7 @@ QString StatCard::titulo() const {
 }
 
 void StatCard::setSubtitulo(const QString &subtitulo) {
+    const bool mudou = !_subtitulo || subtitulo != _subtituloTexto;
     _subtituloTexto = subtitulo;
     if (!_subtitulo) {
         _subtitulo = ThemeKit::label(QString(), Style::TextStyle::LabelSmall, Style::Tone::Muted, this);
@@ -117,6 +124,8 @@ void StatCard::setSubtitulo(const QString &subtitulo) {
             textos->addWidget(_subtitulo);
     }
     _cortarTextos();
+    // A longer line may no longer fit its row of cards.
+    if (mudou) updateGeometry();
 }
 
 void StatCard::_cortarTextos() {
@@ -164,11 +173,47 @@ void StatCard::changeEvent(QEvent *event) {
 }
 
 QWidget *StatCard::linha(QWidget *parent, const QList<StatCard *> &cards) {
-    auto *cartoes = new QWidget(parent);
-    auto *row = new QHBoxLayout(cartoes);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(16);
+    return new StatCardRow(cards, parent);
+}
+
+StatCardRow::StatCardRow(const QList<StatCard *> &cards, QWidget *parent)
+    : QWidget(parent)
+    , _grade(new QGridLayout(this))
+    , _cartoes(cards) {
+    _grade->setContentsMargins(0, 0, 0, 0);
+    _grade->setSpacing(kEntreCartoes);
     for (StatCard *card : cards)
-        row->addWidget(card, 1);
-    return cartoes;
+        card->setParent(this);
+    _organizar();
+}
+
+bool StatCardRow::event(QEvent *event) {
+    // A card whose value or subtitle changed asks for a new layout: a longer text may no longer fit its row.
+    if (event->type() == QEvent::LayoutRequest) _organizar();
+    return QWidget::event(event);
+}
+
+void StatCardRow::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    _organizar();
+}
+
+void StatCardRow::_organizar() {
+    const int n = int(_cartoes.size());
+    if (n == 0) return;
+    int natural = 0;
+    for (const StatCard *c : std::as_const(_cartoes))
+        natural = std::max(natural, c->larguraNatural());
+    const auto cabem = [&](int k) { return k * natural + (k - 1) * kEntreCartoes <= width(); };
+    int colunas = n;
+    if (!cabem(colunas)) colunas = (n + 1) / 2;
+    if (!cabem(colunas)) colunas = 1;
+    if (colunas == _colunas) return;
+    _colunas = colunas;
+    for (StatCard *c : std::as_const(_cartoes))
+        _grade->removeWidget(c);
+    for (int i = 0; i < n; ++i) {
+        _grade->addWidget(_cartoes[i], i / colunas, i % colunas);
+        _grade->setColumnStretch(i, i < colunas ? 1 : 0);
+    }
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QGridLayout;
 class QLabel;
 
 // A statistic of a back-office screen. Side by side (the lists' cards): an icon on a tile of the card's
@@ -32,13 +33,13 @@ public:
     // The colour the value is shown in now; invalid for the normal text colour.
     QColor cor() const { return _corAplicada; }
 
-    // A row of cards that share its width, 16 apart (a list screen arranges its own).
+    // A row of the cards (StatCardRow).
     static QWidget *linha(QWidget *parent, const QList<StatCard *> &cards);
 
     void setValor(const QString &valor);
     QString valor() const;
-    // The width that shows the value and the title whole; a row of cards asks it to decide how many fit
-    // side by side.
+    // The width that shows the value, the title and the subtitle whole; a row of cards asks it to decide how
+    // many fit side by side.
     int larguraNatural() const;
     QString titulo() const;
     // One more muted line under the title, cut with an ellipsis when it does not fit; none until set.
@@ -64,4 +65,28 @@ private:
     QString _valorTexto;
     QString _tituloTexto;
     QString _subtituloTexto;
+};
+
+// Cards that share a row's width, 16 apart: all side by side while each shows its value, title and subtitle
+// whole, else half of them in each of two rows, else one under another (a narrow window, a large amount).
+// Whichever screen shows them, the same rule decides.
+class StatCardRow : public QWidget {
+    Q_OBJECT
+public:
+    explicit StatCardRow(const QList<StatCard *> &cards, QWidget *parent = nullptr);
+
+    const QList<StatCard *> &cartoes() const { return _cartoes; }
+    // How many cards stand in each row now.
+    int colunas() const { return _colunas; }
+
+protected:
+    bool event(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void _organizar();
+
+    QGridLayout *_grade;
+    QList<StatCard *> _cartoes;
+    int _colunas = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "helpers/cents.h"
 #include "helpers/formatting.h"
+#include "lost_answer.h"
 #include "pdf_text.h"
 #include "pdv_seed.h"
 #include "screens/pdv/payment_dialog.h"
@@ -10,6 +11,7 @@
 #include "services/api_client.h"
 #include "test_main.h"
 #include "widgets/busy_button.h"
+#include "widgets/confirm_dialog.h"
 
 #include <QAccessibleActionInterface>
 #include <QJsonArray>
@@ -68,6 +70,15 @@ class TestPaymentDialog : public QObject {
     // Confirms and waits for the dialog to close.
     void confirmarEsperar() {
         CLICAR(dialog, QStringLiteral("Confirmar Pagamento"));
+        QTRY_VERIFY(!dialog);
+    }
+    // Closes the dialog over a sale whose answer never came: it asks first, and "Fechar" closes it.
+    void fecharSemVerificar() {
+        dialog->reject();
+        QTRY_VERIFY(shownDialog<ConfirmDialog>(dialog));
+        ConfirmDialog *pergunta = shownDialog<ConfirmDialog>(dialog);
+        QCOMPARE(pergunta->windowTitle(), QStringLiteral("Venda nao confirmada"));
+        pergunta->botaoConfirmar()->click();
         QTRY_VERIFY(!dialog);
     }
     void escolherCliente(const QString &busca, const QString &nome) {
@@ -643,8 +654,7 @@ private slots:
         QTest::keyClicks(recebido(), QStringLiteral("50"));
         CLICAR(dialog, QStringLiteral("Confirmar Pagamento"));
         QTRY_VERIFY(!dialog->aviso().isEmpty());
-        dialog->reject();
-        QTRY_VERIFY(!dialog);
+        fecharSemVerificar();
 
         abrir();
         QVERIFY(dialog->aviso().contains(QStringLiteral("Tempo de conexao esgotado")));
@@ -657,6 +667,53 @@ private slots:
         QCOMPARE(vendas().size(), 2);
         QCOMPARE(vendas().last().json().value("valor_recebido"), QJsonValue(50.0));
         QVERIFY(textos(shownDialog<pdv::SaleSuccessDialog>(f->window.get())).contains("Troco: R$ 10,00"));
+    }
+
+    // Closing over a sale in doubt asks first, by Escape, the cross or the window's own close: "Voltar" keeps
+    // the dialog and "Fechar" closes it, the sale still in doubt in its provider; opened again, the dialog is
+    // over the same sale with its search.
+    void closingOverASaleInDoubtAsks_data() {
+        QTest::addColumn<QString>("como");
+        QTest::newRow("Escape") << "Escape";
+        QTest::newRow("the cross") << "x";
+        QTest::newRow("the window's close") << "janela";
+    }
+    void closingOverASaleInDoubtAsks() {
+        QFETCH(QString, como);
+        f->carrinho(20);
+        loseNextAnswer(f->server(), POST, kVendas, true);
+        abrir();
+        pagar(QStringLiteral("Pix"), QStringLiteral("20"));
+        CLICAR(dialog, QStringLiteral("Confirmar Pagamento"));
+        QTRY_VERIFY(dialog->isAnswerLost() && !dialog->isBusy());
+        const auto fechar = [this, como] {
+            if (como == u"Escape")
+                QTest::keyClick(dialog, Qt::Key_Escape);
+            else if (como == u"x")
+                buttonNamed(dialog, QStringLiteral("Fechar"))->click();
+            else
+                dialog->close();
+        };
+        for (const bool sim : {false, true}) {
+            fechar();
+            QTRY_VERIFY(shownDialog<ConfirmDialog>(dialog));
+            ConfirmDialog *pergunta = shownDialog<ConfirmDialog>(dialog);
+            QCOMPARE(pergunta->windowTitle(), QStringLiteral("Venda nao confirmada"));
+            QCOMPARE(pergunta->findChild<QLabel *>(QStringLiteral("confirmMessage"))->text(),
+                     QStringLiteral(
+                         "Nao foi possivel confirmar se a venda foi registrada. Fechar sem verificar?"));
+            QCOMPARE(pergunta->botaoCancelar()->text(), QStringLiteral("Voltar"));
+            (sim ? pergunta->botaoConfirmar() : pergunta->botaoCancelar())->click();
+            // The question goes once answered; the dialog stays only after "Voltar".
+            QTRY_VERIFY(!dialog || dialog->findChildren<ConfirmDialog *>().isEmpty());
+            QCOMPARE(!dialog, sim);
+        }
+        QVERIFY(f->pdv().carrinhoEmDuvida());
+        QCOMPARE(vendas().size(), 1);
+
+        abrir();
+        QCOMPARE(dialog->findChild<BusyButton *>()->text(), QStringLiteral("Verificar Venda"));
+        QCOMPARE(dialog->sessao().pagamentos().entradas().size(), 1);
     }
 
     // Opened again over a sale whose answer never came, the dialog shows what was sent (each method and
@@ -691,8 +748,7 @@ private slots:
         const QList<pagamento::Entrada> entradas = dialog->sessao().pagamentos().entradas();
         CLICAR(dialog, QStringLiteral("Confirmar Pagamento"));
         QTRY_VERIFY(!dialog->aviso().isEmpty());
-        dialog->reject();
-        QTRY_VERIFY(!dialog);
+        fecharSemVerificar();
 
         abrir();
         QCOMPARE(dialog->sessao().pagamentos().entradas(), entradas);

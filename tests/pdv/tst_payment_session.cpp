@@ -1,6 +1,7 @@
 #include "pdv_metatypes.h"
 #include "pdv_session_fixture.h"
 
+#include "helpers/money.h"
 #include "providers/auth_provider.h"
 #include "screens/pdv/payment_session.h"
 #include "test_main.h"
@@ -437,6 +438,71 @@ private slots:
             return v["caixa_id"].toInteger() == kCaixaAberto && v["total"].toDouble() == 100.0;
         });
         QCOMPARE(registradas.size(), 1);
+    }
+
+    // While the sale is in doubt what was sent stays as it was, in the session that sent it as in the one
+    // opened over it again: no entry comes or goes, nor the cash received, the instalments or the customer.
+    // Not recorded after all, the cashier may change it again.
+    void whatWasSentStaysWhileInDoubt_data() {
+        QTest::addColumn<QString>("mudanca");
+        QTest::addColumn<bool>("reaberta");
+        for (const char *mudanca : {"metodo", "entrada", "remover", "recebido", "valor rapido", "parcelas",
+                                    "cliente", "sem cliente"}) {
+            QTest::addRow("%s", mudanca) << QString::fromLatin1(mudanca) << false;
+            QTest::addRow("%s, opened again", mudanca) << QString::fromLatin1(mudanca) << true;
+        }
+    }
+    void whatWasSentStaysWhileInDoubt() {
+        QFETCH(QString, mudanca);
+        QFETCH(bool, reaberta);
+        const auto mudar = [this, mudanca] {
+            if (mudanca == u"metodo") sessao->_selecionarMetodo(QStringLiteral("pix"));
+            if (mudanca == u"entrada" && sessao->_selecionarMetodo(QStringLiteral("pix")))
+                sessao->_adicionarPagamento(QStringLiteral("1"));
+            if (mudanca == u"remover") sessao->_removerPagamento(0);
+            if (mudanca == u"recebido") sessao->setValorRecebido(QStringLiteral("80"));
+            if (mudanca == u"valor rapido") sessao->_addValorRapido(20);
+            if (mudanca == u"parcelas") sessao->setParcelas(3);
+            if (mudanca == u"cliente")
+                awaitTask(sessao->_selecionarCliente(cliente(1, "Maria Aparecida Souza")));
+            if (mudanca == u"sem cliente") sessao->_limparCliente();
+        };
+        const auto retrato = [this] {
+            QStringList partes;
+            for (const Entrada &e : sessao->pagamentos().entradas())
+                partes << e.forma + u':' + QString::number(e.valor);
+            partes << sessao->formaSelecionada().value_or(QStringLiteral("-"))
+                   << QString::number(parseBrDoubleOrZero(sessao->valorRecebido()))
+                   << QString::number(sessao->parcelas())
+                   << QString::number(f->pdv().clienteId().value_or(0));
+            return partes.join(u' ');
+        };
+        f->context->api().setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+        unansweredOnce(f->server(), POST, kVendas, false);
+        f->carrinho(100);
+        f->pdv().setCliente(2, QStringLiteral("Joao"));
+        pagar(QStringLiteral("dinheiro:40 pix:60"));
+        sessao->setValorRecebido(QStringLiteral("50"));
+        QCOMPARE(awaitTask(sessao->_confirmar()).desfecho, Desfecho::Incerto);
+        if (reaberta) {
+            sessao = novaSessao();
+            QVERIFY(sessao->_restaurarEnvioIncerto());
+        }
+        const QString enviado = retrato();
+        QCOMPARE(enviado, QStringLiteral("dinheiro:40 pix:60 - 50 1 2"));
+
+        mudar();
+        QCOMPARE(retrato(), enviado);
+        QVERIFY(!sessao->clienteSelecionado());
+        QCOMPARE(vendas().size(), 1);
+
+        QCOMPARE(awaitTask(sessao->_verificar()).resultado, ResultadoVerificacao::NaoRegistrado);
+        QCOMPARE(retrato(), enviado);
+        // Room for one more entry.
+        if (mudanca == u"entrada") sessao->_removerPagamento(1);
+        const QString antes = retrato();
+        mudar();
+        QVERIFY2(retrato() != antes, qPrintable(retrato()));
     }
 
     // A session over a sale whose answer never came starts from what was sent.

@@ -12,6 +12,7 @@
 
 #include "pdv_fixture.h"
 #include "screens/caixas/abrir_caixa_dialog.h"
+#include "screens/pdv/payment_dialog.h"
 #include "screens/pdv/pdv_dialogs.h"
 #include "screens/pdv/pdv_screen.h"
 #include "screens/pdv/widgets/pdv_cart_table.h"
@@ -241,8 +242,8 @@ private slots:
         QCOMPARE(f->pedidos(POST, "/api/vendas"), 1);
     }
 
-    // A sale whose answer never came keeps the cart: cancelling it asks with that said, and F9 and F7 lead
-    // to its search, never to a second sale.
+    // A sale whose answer never came keeps the cart: cancelling it and F7 are refused with the line that
+    // says so, and F9 leads to its search, never to a second sale.
     void vendaSemRespostaSegueAteSerApurada() {
         QVERIFY(f->entrarComo("operador"));
         f->caixa1("aberto");
@@ -254,24 +255,26 @@ private slots:
         const PagamentoDraft pix{QStringLiteral("pix"), total};
         QVERIFY(awaitTask(f->pdv().finalizarVenda(1, {pix})).incerto);
 
-        tecla(Qt::Key_F12);
-        auto *pergunta = dialogo<ConfirmDialog>();
-        QVERIFY(pergunta);
-        QVERIFY(pergunta->findChild<QLabel *>("confirmMessage")
-                    ->text()
-                    .startsWith(QStringLiteral("Nao foi possivel confirmar se a venda foi registrada")));
-        QTest::mouseClick(buttonNamed(pergunta, "Nao"), Qt::LeftButton);
-        QTRY_VERIFY(!dialogo<ConfirmDialog>());
-        QCOMPARE(f->pdv().quantidadeLinhas(), 1);
-
-        for (const Qt::Key key : {Qt::Key_F9, Qt::Key_F7}) {
+        for (const Qt::Key key : {Qt::Key_F12, Qt::Key_F7}) {
             tecla(key);
-            QTRY_VERIFY(dialogo<QDialog>());
-            QVERIFY2(buttonNamed(dialogo<QDialog>(), "Verificar Venda"), qPrintable(QString::number(key)));
-            dialogo<QDialog>()->reject();
-            QTRY_VERIFY(!dialogo<QDialog>());
+            QVERIFY(!dialogo<QDialog>());
+            QCOMPARE(
+                snackText(screen.get()),
+                QStringLiteral("Venda em verificacao: verifique a venda (F9) antes de alterar o carrinho"));
+            QCOMPARE(f->pdv().quantidadeLinhas(), 1);
         }
+
+        tecla(Qt::Key_F9);
+        QTRY_VERIFY(dialogo<PaymentDialog>());
+        auto *pagamento = dialogo<PaymentDialog>();
+        QVERIFY(buttonNamed(pagamento, "Verificar Venda"));
+        // Closing it asks first.
+        pagamento->reject();
+        QTRY_VERIFY(shownDialog<ConfirmDialog>(pagamento));
+        shownDialog<ConfirmDialog>(pagamento)->botaoConfirmar()->click();
+        QTRY_VERIFY(!dialogo<QDialog>());
         QCOMPARE(f->pedidos(POST, "/api/vendas"), 1);
+        QVERIFY(f->pdv().carrinhoEmDuvida());
     }
 
     void escapeSaiEOCarrinhoEspera() {

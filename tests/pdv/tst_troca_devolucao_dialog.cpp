@@ -52,6 +52,11 @@ class TestTrocaDevolucaoDialog : public QObject {
         auto *erro = dialog->findChild<QLabel *>(QStringLiteral("textoErro"));
         return erro->isVisible() ? erro->text() : QString();
     }
+    // What is said of a return whose answer never came: above the buttons, not in the box of failures.
+    QString aviso() {
+        auto *aviso = dialog->findChild<QLabel *>(QStringLiteral("lostAnswerLine"));
+        return aviso && aviso->isVisible() ? aviso->text() : QString();
+    }
     bool mostra(const QString &texto) { return labelTexts(dialog).contains(texto); }
     void marcar(int row, bool marcado = true) {
         modelo()->setData(modelo()->index(row, 0), marcado ? Qt::Checked : Qt::Unchecked, Qt::CheckStateRole);
@@ -403,8 +408,9 @@ private slots:
         marcar(1);
         confirmar()->click();
         QTRY_VERIFY(dialog->isAnswerLost());
-        QVERIFY(textoErro().startsWith(
-            QStringLiteral("Nao foi possivel confirmar se a devolucao foi registrada")));
+        QVERIFY(
+            aviso().startsWith(QStringLiteral("Nao foi possivel confirmar se a devolucao foi registrada")));
+        QVERIFY(textoErro().isEmpty());
         QVERIFY(dialog->sessao().itens()[1].selecionado); // what was sent stays
         QVERIFY(!tabela()->isEnabled());
         QAbstractButton *verificar = buttonNamed(dialog, QStringLiteral("Verificar Devolucao"));
@@ -424,7 +430,7 @@ private slots:
             QTRY_VERIFY(!dialog);
             QVERIFY(snackText(tela.get()).startsWith(QStringLiteral("Devolucao #")));
         } else {
-            QTRY_COMPARE(textoErro(),
+            QTRY_COMPARE(aviso(),
                          QStringLiteral("A devolucao nao foi registrada. Confirme para enviar de novo."));
             QVERIFY(!dialog->isAnswerLost());
             confirmar()->click();
@@ -448,6 +454,77 @@ private slots:
         shownDialog<ConfirmDialog>(tela.get())->botaoConfirmar()->click();
         QTRY_VERIFY(!dialog);
         QCOMPARE(server().requestsTo(POST, "/api/devolucoes").size(), 1);
+    }
+
+    // Closed over a return in doubt, the dialog opens again over it: the sale, the lines and the choices as
+    // they were sent, locked, and the button that looks for it; then it ends as a return in doubt does, and
+    // nothing but the return sent goes to the server.
+    void reopenedOverAReturnInDoubt_data() {
+        QTest::addColumn<bool>("registrou");
+        QTest::newRow("answered late, recorded") << true;
+        QTest::newRow("failed before recording") << false;
+    }
+    void reopenedOverAReturnInDoubt() {
+        QFETCH(bool, registrou);
+        f->api().setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+        unansweredOnce(server(), POST, "/api/devolucoes", registrou);
+        buscarNumero(venda["numero"].toString());
+        marcar(1);
+        QLineEdit *banana = devolver(1);
+        banana->selectAll();
+        QTest::keyClicks(banana, QStringLiteral("1,5"));
+        for (QRadioButton *r : dialog->findChildren<QRadioButton *>())
+            if (r->text() == QLatin1String("Troca") || r->text() == QLatin1String("Credito na loja"))
+                r->click();
+        dialog->findChild<QComboBox *>()->setCurrentText(QStringLiteral("Outro"));
+        campo(QStringLiteral("Descreva o motivo"))->setText(QStringLiteral("Cor errada"));
+        confirmar()->click();
+        QTRY_VERIFY(dialog->isAnswerLost());
+        buttonNamed(dialog, QStringLiteral("Fechar"))->click();
+        QTRY_VERIFY(shownDialog<ConfirmDialog>(tela.get()));
+        shownDialog<ConfirmDialog>(tela.get())->botaoConfirmar()->click();
+        QTRY_VERIFY(!dialog);
+
+        abrir();
+        QVERIFY(dialog->isAnswerLost());
+        QVERIFY2(
+            aviso().startsWith(QStringLiteral("Nao foi possivel confirmar se a devolucao foi registrada")),
+            qPrintable(aviso()));
+        QVERIFY(mostra(QStringLiteral("Venda #") + venda["numero"].toString()));
+        QVERIFY(dialog->sessao().itens()[1].selecionado);
+        QVERIFY(!dialog->sessao().itens()[0].selecionado);
+        QCOMPARE(devolver(1)->text(), QStringLiteral("1.5"));
+        for (QRadioButton *r : dialog->findChildren<QRadioButton *>())
+            QCOMPARE(r->isChecked(),
+                     r->text() == QLatin1String("Troca") || r->text() == QLatin1String("Credito na loja"));
+        QCOMPARE(dialog->findChild<QComboBox *>()->currentText(), QStringLiteral("Outro"));
+        QLineEdit *outro = campo(QStringLiteral("Descreva o motivo"));
+        QVERIFY(outro->isVisible());
+        QCOMPARE(outro->text(), QStringLiteral("Cor errada"));
+        // Locked: no search, tick or choice changes what was sent.
+        QVERIFY(!tabela()->isEnabled());
+        QVERIFY(!campo(QStringLiteral("Numero da venda"))->isEnabled());
+        QVERIFY(!outro->isEnabled());
+        QAbstractButton *verificar = buttonNamed(dialog, QStringLiteral("Verificar Devolucao"));
+        QVERIFY(verificar && verificar->isEnabled());
+        QCOMPARE(dialog->focusWidget(), verificar);
+
+        verificar->click();
+        if (registrou) {
+            QTRY_VERIFY(!dialog);
+            QVERIFY(snackText(tela.get()).startsWith(QStringLiteral("Devolucao #")));
+        } else {
+            QTRY_COMPARE(aviso(),
+                         QStringLiteral("A devolucao nao foi registrada. Confirme para enviar de novo."));
+            confirmar()->click();
+            QTRY_VERIFY(!dialog);
+        }
+        const auto posts = server().requestsTo(POST, "/api/devolucoes");
+        QCOMPARE(posts.size(), registrou ? 1 : 2);
+        QCOMPARE(posts.last().json(), posts.first().json());
+        QCOMPARE(posts.first().json().value("motivo").toString(), QStringLiteral("Cor errada"));
+        QCOMPARE(server().store().all("devolucoes").size(), 1);
+        QVERIFY(!provider->devolucaoIncerta());
     }
 
     void theNewestSearchDecides() {

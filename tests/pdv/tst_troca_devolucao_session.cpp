@@ -422,6 +422,73 @@ private slots:
         QCOMPARE(server().requestsTo(POST, kDevolucoes).size(), registrou ? 1 : 2);
         QCOMPARE(server().store().all("devolucoes").size(), 1);
     }
+
+    // While the return is in doubt what it sends stays as it was sent, in the session that sent it as in one
+    // opened over it again: no search, tick, quantity, type, refund or reason changes it. Not recorded after
+    // all, it may change again.
+    void whatWasSentStaysWhileInDoubt_data() {
+        QTest::addColumn<QString>("mudanca");
+        QTest::addColumn<bool>("reaberta");
+        for (const char *mudanca : {"marcar", "desmarcar", "quantidade", "tipo", "forma", "motivo",
+                                    "outro motivo", "busca", "busca por valor"}) {
+            QTest::addRow("%s", mudanca) << QString::fromLatin1(mudanca) << false;
+            QTest::addRow("%s, opened again", mudanca) << QString::fromLatin1(mudanca) << true;
+        }
+    }
+    void whatWasSentStaysWhileInDoubt() {
+        QFETCH(QString, mudanca);
+        QFETCH(bool, reaberta);
+        const auto mudar = [this, mudanca] {
+            if (mudanca == u"marcar") sessao->alternar(0);
+            if (mudanca == u"desmarcar") sessao->alternar(1);
+            if (mudanca == u"quantidade") sessao->limitarQuantidade(1, QStringLiteral("2"));
+            if (mudanca == u"tipo") sessao->setTipo(QStringLiteral("devolucao"));
+            if (mudanca == u"forma") sessao->setForma(QStringLiteral("dinheiro"));
+            if (mudanca == u"motivo") sessao->setMotivo(QStringLiteral("Defeito"));
+            if (mudanca == u"outro motivo") sessao->setOutroMotivo(QStringLiteral("Outra cor"));
+            if (mudanca == u"busca") awaitTask(sessao->_buscarVenda(numero()));
+            if (mudanca == u"busca por valor") awaitTask(sessao->_buscarPorValor(QStringLiteral("73,25")));
+        };
+        const auto retrato = [this] {
+            QJsonObject r = sessao->documento().toJson();
+            r["carregada"] = sessao->venda() ? sessao->venda()->numero : QString();
+            return r;
+        };
+        f->api().setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
+        unansweredOnce(server(), POST, kDevolucoes, false);
+        carregar();
+        sessao->alternar(1);
+        sessao->limitarQuantidade(1, QStringLiteral("1,5"));
+        sessao->setTipo(QStringLiteral("troca"));
+        sessao->setForma(QStringLiteral("credito"));
+        sessao->setMotivo(QStringLiteral("Outro"));
+        sessao->setOutroMotivo(QStringLiteral("Cor errada"));
+        const QJsonObject enviado = retrato();
+        QCOMPARE(awaitTask(sessao->_confirmar()).desfecho, Desfecho::Incerto);
+        if (reaberta) {
+            sessao = std::make_unique<TrocaDevolucaoSession>(*provider);
+            QVERIFY(sessao->_restaurarDevolucaoIncerta());
+            QCOMPARE(sessao->motivo(), QStringLiteral("Outro"));
+            QCOMPARE(sessao->outroMotivo(), QStringLiteral("Cor errada"));
+        }
+        QCOMPARE(retrato(), enviado);
+
+        mudar();
+        QCOMPARE(retrato(), enviado);
+        QVERIFY(!sessao->isLoading());
+        QCOMPARE(server().requestsTo(POST, kDevolucoes).size(), 1);
+
+        QCOMPARE(awaitTask(sessao->_verificar()).resultado, ResultadoVerificacao::NaoRegistrado);
+        QCOMPARE(retrato(), enviado);
+        mudar();
+        QVERIFY(retrato() != enviado);
+    }
+
+    // Nothing in doubt, nothing to show again.
+    void nothingToRestore() {
+        QVERIFY(!sessao->_restaurarDevolucaoIncerta());
+        QVERIFY(!sessao->venda());
+    }
 };
 
 TAREVO_TEST_MAIN(TestTrocaDevolucaoSession)

@@ -389,6 +389,58 @@ private slots:
         QCOMPARE(server().requestsTo(POST, kLista).size(), 3);
     }
 
+    // While a return is in doubt no other goes out, and it is kept as it was sent, with its sale, for its
+    // dialog to show it again; once looked for and not found, or sent again over look-alikes, the returns go
+    // out again.
+    void aReturnInDoubtHoldsBackTheOthers_data() {
+        QTest::addColumn<bool>("parecidas");
+        QTest::newRow("not recorded") << false;
+        QTest::newRow("two alike, sent all the same") << true;
+    }
+    void aReturnInDoubtHoldsBackTheOthers() {
+        QFETCH(bool, parecidas);
+        const VendaDocumento vendaLida = VendaDocumento::fromJson(venda);
+        DevolucaoDocumento doc = documento(venda["id"].toInteger(), 13, 0.5);
+        doc.formaRestituicao = QStringLiteral("credito");
+        loseNextAnswer(server(), POST, kLista, false);
+        QVERIFY(awaitTask(provider->criarDevolucao(doc, vendaLida)).incerta);
+        QVERIFY(provider->devolucaoIncerta());
+        const std::optional<DevolucaoEnviada> enviada = provider->devolucaoEnviada();
+        QVERIFY(enviada);
+        QCOMPARE(enviada->documento.toJson(), doc.toJson());
+        QVERIFY(enviada->venda == vendaLida);
+        QVERIFY(!enviada->falha.isEmpty());
+
+        // Another return, or the same one blindly: nothing goes out.
+        for (const DevolucaoDocumento &outra : {documento(venda["id"].toInteger(), 1, 1), doc}) {
+            const DevolucaoResultado r = awaitTask(provider->criarDevolucao(outra));
+            QVERIFY(!r.registrada && !r.incerta);
+            QCOMPARE(provider->error(), std::optional<QString>(QStringLiteral(
+                                            "Devolucao em verificacao: verifique a devolucao antes de "
+                                            "registrar outra")));
+        }
+        QCOMPARE(server().requestsTo(POST, kLista).size(), 1);
+        QCOMPARE(provider->devolucaoEnviada()->documento.toJson(), doc.toJson());
+
+        if (parecidas) {
+            QJsonObject igual = doc.toJson();
+            igual["status"] = "finalizada";
+            igual["data_devolucao"] = QDateTime::currentDateTime().addSecs(2).toString("yyyy-MM-ddTHH:mm:ss");
+            server().store().create("devolucoes", igual);
+            server().store().create("devolucoes", igual);
+            QCOMPARE(awaitTask(provider->verificarDevolucao()).resultado, ResultadoVerificacao::Ambiguo);
+            QVERIFY(provider->devolucaoIncerta());
+            provider->reenviarMesmoAssim();
+        } else {
+            QCOMPARE(awaitTask(provider->verificarDevolucao()).resultado,
+                     ResultadoVerificacao::NaoRegistrado);
+        }
+        QVERIFY(!provider->devolucaoIncerta());
+        QVERIFY(!provider->devolucaoEnviada());
+        QVERIFY(awaitTask(provider->criarDevolucao(doc)).registrada);
+        QCOMPARE(server().requestsTo(POST, kLista).size(), 2);
+    }
+
     void fetchesOneReturn() {
         const DevolucaoResultado result =
             awaitTask(provider->criarDevolucao(documento(venda["id"].toInteger(), 1, 2)));

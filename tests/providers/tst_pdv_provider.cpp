@@ -758,9 +758,72 @@ private slots:
         QVERIFY(pdv->envioIncerto());
         QCOMPARE(pdv->error(), std::optional<QString>(QStringLiteral("Banco indisponivel")));
         QVERIFY(!awaitTask(pdv->finalizarVenda(3, {pagamento("pix", 27.9)})).enviado);
-        // Emptying the cart settles it: the cashier chose to give up on it.
-        pdv->limparCarrinho();
-        QVERIFY(!pdv->envioIncerto());
+        // Nor may the cart be emptied: the sale may be recorded, and nothing would show what it held.
+        QVERIFY(!pdv->limparCarrinho());
+        QVERIFY(pdv->envioIncerto());
+        QCOMPARE(pdv->quantidadeLinhas(), 1);
+    }
+
+    // While the sale is in doubt nothing changes the cart: each change answers false, says nothing and
+    // leaves the cart as it was sent. Once the search finds it was not recorded, the same change goes
+    // through.
+    void carrinhoEmDuvidaNaoMuda_data() {
+        QTest::addColumn<QString>("mudanca");
+        for (const char *mudanca : {"adicionar", "quantidade", "remover", "limpar", "desconto", "cliente",
+                                    "sem cliente", "vendedor", "sem vendedor", "orcamento importado"})
+            QTest::newRow(mudanca) << QString::fromLatin1(mudanca);
+    }
+    void carrinhoEmDuvidaNaoMuda() {
+        QFETCH(QString, mudanca);
+        const auto mudar = [this, mudanca] {
+            if (mudanca == u"adicionar") return pdv->adicionarProduto(produto(2, "un", 3.0));
+            if (mudanca == u"quantidade") return pdv->alterarQuantidade(0, 5);
+            if (mudanca == u"remover") return pdv->removerItem(0);
+            if (mudanca == u"limpar") return pdv->limparCarrinho();
+            if (mudanca == u"desconto") return pdv->aplicarDesconto(1, false);
+            if (mudanca == u"cliente") return pdv->setCliente(2, QStringLiteral("Joao"));
+            if (mudanca == u"sem cliente") return pdv->limparCliente();
+            if (mudanca == u"vendedor") return pdv->setVendedor(3, QStringLiteral("Carla"));
+            if (mudanca == u"sem vendedor") return pdv->limparVendedor();
+            VendaItem item;
+            item.produtoId = 2;
+            item.quantidade = 1;
+            item.precoUnitario = 3;
+            return pdv->importarOrcamento(std::nullopt, std::nullopt, {item}, 0);
+        };
+        const auto retrato = [this] {
+            QStringList partes;
+            for (const CartItem &item : pdv->itens())
+                partes << QStringLiteral("%1x%2").arg(item.produtoId).arg(item.quantidade);
+            partes << QString::number(pdv->descontoValor()) << QString::number(pdv->clienteId().value_or(0))
+                   << QString::number(pdv->vendedorId().value_or(0));
+            return partes.join(u' ');
+        };
+        f->api().setTimeouts(300ms, 300ms);
+        DevOverride mudo = DevOverride::silent();
+        mudo.once = true;
+        server().overrideRoute(POST, kVendas, mudo);
+        pdv->adicionarProduto(produto(1, "un", 27.9), 2);
+        pdv->setCliente(1, QStringLiteral("Maria"));
+        pdv->setVendedor(2, QStringLiteral("Ana"));
+        QVERIFY(awaitTask(pdv->finalizarVenda(3, {pagamento("pix", 55.8)})).incerto);
+        QVERIFY(pdv->carrinhoEmDuvida());
+        const QString enviado = retrato();
+
+        QSignalSpy changed(pdv.get(), &PdvProvider::changed);
+        QSignalSpy linhas(pdv.get(), &PdvProvider::linesReset);
+        QVERIFY(!mudar());
+        QCOMPARE(retrato(), enviado);
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(linhas.size(), 0);
+        QVERIFY(pdv->carrinhoEmDuvida());
+        QCOMPARE(server().requestsTo(POST, kVendas).size(), 1);
+
+        QCOMPARE(awaitTask(pdv->verificarEnvioIncerto()).resultado, Verificacao::Resultado::NaoRegistrado);
+        QVERIFY(!pdv->carrinhoEmDuvida());
+        QCOMPARE(retrato(), enviado);
+        QVERIFY(mudar());
+        QVERIFY(retrato() != enviado);
     }
 
     // The quote the same way: among the day's quotes, without register or payments.

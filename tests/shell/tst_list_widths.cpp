@@ -1,6 +1,9 @@
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
@@ -22,6 +25,7 @@
 #include "vendas_seed.h"
 #include "widget_helpers.h"
 #include "widgets/list_header.h"
+#include "widgets/stat_card.h"
 
 namespace tst_list_widths {
 
@@ -213,34 +217,38 @@ int larguraDasCelulas(QTableView *tabela, int coluna) {
     return vista->sizeHintForColumn(coluna);
 }
 
-// The first heading that its column cuts instead of ending it in an ellipsis, or empty. A heading is drawn in
-// the header's font within the room the style leaves in its section.
+// A heading too long for its column keeps this many of its first letters before the ellipsis.
+constexpr int kLetrasDoTitulo = 4;
+
+// The first heading that is not drawn within its section whole (whenever the room it has there holds it) or
+// as its first letters and an ellipsis, or empty.
 QString tituloCortado(QTableView *tabela) {
     auto *cabecalho = qobject_cast<ListHeader *>(tabela->horizontalHeader());
     if (!cabecalho) return QStringLiteral("(not a list header)");
     for (int c = 0; c < cabecalho->count(); ++c) {
         if (cabecalho->isSectionHidden(c)) continue;
-        QStyleOptionHeader opcao;
-        opcao.initFrom(cabecalho);
-        opcao.section = c;
-        opcao.rect = QRect(0, 0, cabecalho->sectionSize(c), cabecalho->height());
-        const int espaco =
-            cabecalho->style()->subElementRect(QStyle::SE_HeaderLabel, &opcao, cabecalho).width();
+        const QRect secao(cabecalho->sectionViewportPosition(c), 0, cabecalho->sectionSize(c),
+                          cabecalho->viewport()->height());
         const QString titulo = tabela->model()->headerData(c, Qt::Horizontal).toString();
-        const QString mostrado = cabecalho->headingShown(c);
-        const QFontMetricsF medida(cabecalho->font());
-        const bool inteiro = medida.horizontalAdvance(titulo) <= espaco;
-        const bool reticente = mostrado.endsWith(QChar(0x2026)) && titulo.startsWith(mostrado.chopped(1));
-        if (medida.horizontalAdvance(mostrado) > espaco || (inteiro ? mostrado != titulo : !reticente))
-            return titulo + QStringLiteral(" shown as ") + mostrado;
+        const QList<DrawnLine> linhas = drawnLines(cabecalho->viewport(), secao);
+        const QString mostrado = linhas.size() == 1 ? linhas.first().text : QString();
+        const bool dentro = linhas.size() == 1 && linhas.first().left >= secao.left() &&
+                            linhas.first().right <= secao.right() + 1;
+        const bool reticente = mostrado.endsWith(QChar(0x2026)) && mostrado.size() > kLetrasDoTitulo &&
+                               titulo.startsWith(mostrado.chopped(1));
+        const bool cabe = QFontMetricsF(cabecalho->font()).horizontalAdvance(titulo) <=
+                          cabecalho->headingRect(c, secao).width();
+        if (!dentro || (cabe ? mostrado != titulo : !reticente))
+            return QStringLiteral("%1 drawn as \"%2\"%3")
+                .arg(titulo, mostrado, dentro ? QString() : QStringLiteral(" beyond its section"));
     }
     return {};
 }
 
 // The first broken promise of the list at this width, or empty: no sideways scrolling; the columns that must
 // stay whole (its values, status and actions) show their cells whole and stand inside the view; the name of
-// the row stands inside the view and, when cut, is no narrower than any other text that is cut; no heading is
-// cut mid-letter.
+// the row stands inside the view and, when cut, is no narrower than any other text that is cut; every heading
+// keeps its first letters.
 QString falhaDe(QTableView *tabela, const QString &nome, const QStringList &inteiras) {
     if (!tabela) return QStringLiteral("no table");
     if (tabela->horizontalScrollBar()->maximum() > 0) {
@@ -341,16 +349,100 @@ QString cortadaSemReticencias(QTableView *tabela) {
     return {};
 }
 
+// The first card of the screen that does not draw its value, title and subtitle whole, or empty.
+QString cartaoCortado(QWidget *screen) {
+    for (StatCard *cartao : screen->findChildren<StatCard *>()) {
+        if (!cartao->isVisible()) continue;
+        QStringList desenhadas;
+        for (QLabel *texto : cartao->findChildren<QLabel *>())
+            if (texto->isVisible())
+                for (const DrawnLine &l : drawnLines(texto, texto->rect()))
+                    desenhadas << l.text;
+        for (const QString &texto : {cartao->valor(), cartao->titulo(), cartao->subtitulo()})
+            if (!texto.isEmpty() && !desenhadas.contains(texto))
+                return QStringLiteral("the card %1 (%2 wide) drew %3 for %4")
+                    .arg(cartao->titulo())
+                    .arg(cartao->width())
+                    .arg(desenhadas.join(QLatin1Char('|')), texto);
+    }
+    return {};
+}
+
+// The first control of the screen (outside its lists) that does not stand whole in the window, or a part of
+// the screen that scrolls sideways, or empty: its filters, cards and title's row fit beside the menu.
+QString foraDaJanela(QWidget *screen) {
+    const auto nome = [](QWidget *w) {
+        return QStringLiteral("%1 \"%2\"")
+            .arg(QString::fromLatin1(w->metaObject()->className()), w->accessibleName());
+    };
+    const auto emLista = [screen](QWidget *w) {
+        for (QWidget *p = w->parentWidget(); p && p != screen; p = p->parentWidget())
+            if (qobject_cast<QAbstractItemView *>(p)) return true;
+        return false;
+    };
+    for (QAbstractScrollArea *area : screen->findChildren<QAbstractScrollArea *>()) {
+        if (!area->isVisible() || qobject_cast<QAbstractItemView *>(area) || emLista(area)) continue;
+        if (area->horizontalScrollBar()->maximum() > 0)
+            return QStringLiteral("%1 scrolls sideways by %2 px")
+                .arg(nome(area))
+                .arg(area->horizontalScrollBar()->maximum());
+    }
+    for (QWidget *controle : screen->findChildren<QWidget *>()) {
+        if (!controle->isVisible() || emLista(controle) ||
+            !(qobject_cast<QAbstractButton *>(controle) || qobject_cast<QComboBox *>(controle) ||
+              qobject_cast<QLineEdit *>(controle) || qobject_cast<QAbstractSpinBox *>(controle)))
+            continue;
+        // Not cut by anything it stands in, up to the screen, nor by the screen's edges.
+        for (QWidget *dentro = controle->parentWidget(); dentro; dentro = dentro->parentWidget()) {
+            const QRect onde(controle->mapTo(dentro, QPoint(0, 0)), controle->size());
+            if (!dentro->rect().contains(onde))
+                return QStringLiteral("%1 at %2,%3 (%4 wide) outside %5 (%6 wide)")
+                    .arg(nome(controle))
+                    .arg(onde.x())
+                    .arg(onde.y())
+                    .arg(onde.width())
+                    .arg(nome(dentro))
+                    .arg(dentro->width());
+            if (dentro == screen) break;
+        }
+    }
+    return {};
+}
+
 // Every list of the signed-in frame in a 1024- and a 1280-wide window, over a shop whose names and notes are
 // long: a row's values in fixed form (documents, telephones, dates, amounts, codes), its status and its
 // actions stay whole and in view, and what names it in view; the free texts give way first and the name
-// last, cut cells and headings end in an ellipsis, nothing scrolls sideways.
+// last, cut cells end in an ellipsis, headings keep their first letters, nothing scrolls sideways.
 class TestListWidths : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ContextFixture> f;
     std::unique_ptr<QWidget> _janela;
     AppShell *_shell = nullptr;
+
+    // The screen of the menu entry, built anew in a window of this width (768 tall, as such a terminal's
+    // screen), on that tab, with that text searched; null when something was missing.
+    QWidget *mostrar(int janela, const QString &menu, const QString &aba, const QString &busca) {
+        _janela->resize(janela, 768);
+        // Through another entry, so that the screen is built again at this width.
+        entrada(_shell->sidebar(), QStringLiteral("Dashboard"))->click();
+        SidebarMenuItem *item = entrada(_shell->sidebar(), menu);
+        if (!item) return nullptr;
+        item->click();
+        QWidget *screen = _shell->currentScreen();
+        if (!screen) return nullptr;
+        if (!aba.isEmpty())
+            waitUntil([&] { return escolherAba(screen, aba); }, QStringLiteral("the tab ") + aba);
+        if (!busca.isEmpty()) {
+            QLineEdit *campo = nullptr;
+            for (QLineEdit *c : screen->findChildren<QLineEdit *>())
+                if (c->isVisible() && c->accessibleName() == QStringLiteral("Cliente final")) campo = c;
+            if (!campo) return nullptr;
+            QTest::keyClicks(campo, busca);
+            QTest::keyClick(campo, Qt::Key_Return);
+        }
+        return screen;
+    }
 
 private slots:
     void initTestCase() {
@@ -383,6 +475,64 @@ private slots:
         qApp->setStyleSheet(QString());
     }
 
+    // Every list screen in a 1024- and a 1280-wide window beside the menu: its cards show their values,
+    // titles and subtitles whole (in two rows where one would cut them), and its title's row, filters and
+    // other controls stand whole in the window, wrapping rather than scrolling sideways.
+    void cardsAndControlsStayWhole_data() {
+        QTest::addColumn<int>("janela");
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("aba");
+        QTest::addColumn<QString>("busca"); // typed in the "Cliente final" field, when given
+        const QList<std::array<QString, 3>> telas = {
+            {"Produtos", {}, {}},
+            {"Estoque", "Posicao", {}},
+            {"Estoque", "Historico", {}},
+            {"Vendas", {}, {}},
+            {"Compras", {}, {}},
+            {"Clientes", {}, {}},
+            {"Fornecedores", {}, {}},
+            {"Categorias", {}, {}},
+            {"Caixas", {}, {}},
+            {"Contas a Receber", {}, {}},
+            {"Contas a Pagar", {}, {}},
+            {"Crediario", {}, {}},
+            {"Servicos", {}, {}},
+            {"Ordens de Servico", {}, {}},
+            {QStringLiteral("Trocas e Devoluções"), {}, {}},
+            {QStringLiteral("Consignações"), {}, {}},
+            {QStringLiteral("Consignações"), "Garantia", "Maria"},
+            {"Relatorios", {}, {}},
+            {"Configuracoes", "Usuarios", {}},
+        };
+        for (const int janela : {1024, 1280})
+            for (const auto &[menu, aba, busca] : telas)
+                QTest::addRow("%s%s%s at %d", qPrintable(menu), aba.isEmpty() ? "" : " > ", qPrintable(aba),
+                              janela)
+                    << janela << menu << aba << busca;
+    }
+
+    void cardsAndControlsStayWhole() {
+        QFETCH(int, janela);
+        QFETCH(QString, menu);
+        QFETCH(QString, aba);
+        QFETCH(QString, busca);
+        QWidget *screen = mostrar(janela, menu, aba, busca);
+        QVERIFY(screen);
+        // Loaded: a list shows its rows.
+        waitUntil(
+            [&] {
+                for (QAbstractItemView *v : screen->findChildren<QAbstractItemView *>())
+                    if (v->isVisible() && v->model() && v->model()->rowCount() > 0) return true;
+                return false;
+            },
+            QStringLiteral("the rows of ") + menu);
+        QCoreApplication::processEvents();
+        const QString cartao = cartaoCortado(screen);
+        QVERIFY2(cartao.isEmpty(), qPrintable(cartao));
+        const QString fora = foraDaJanela(screen);
+        QVERIFY2(fora.isEmpty(), qPrintable(fora));
+    }
+
     void keyColumnsStayWholeAndInView_data() {
         QTest::addColumn<int>("janela");
         QTest::addColumn<QString>("menu");
@@ -396,7 +546,8 @@ private slots:
             QString menu, aba, busca, tabela, nome;
             QStringList inteiras;
             // Values that a 1024-wide window has no room for: the list's values, status and actions alone are
-            // wider than the view leaves them beside its texts cut to a letter.
+            // wider than the view leaves them beside its texts cut to a letter and its headings cut to their
+            // first letters.
             QStringList semLugarEm1024 = {};
         };
         const QList<Lista> listas = {
@@ -406,7 +557,8 @@ private slots:
              {},
              "tabelaVendas",
              "Numero",
-             {"Tipo", "Status", "Itens", "Total", "Data", "Acoes"}},
+             {"Tipo", "Status", "Itens", "Total", "Data", "Acoes"},
+             {"Data"}},
             {"purchases",
              "Compras",
              {},
@@ -524,24 +676,8 @@ private slots:
         QFETCH(QString, tabela);
         QFETCH(QString, nome);
         QFETCH(QStringList, inteiras);
-        _janela->resize(janela, 700);
-        // Through another entry, so that the list is built again at this width.
-        entrada(_shell->sidebar(), QStringLiteral("Dashboard"))->click();
-        SidebarMenuItem *item = entrada(_shell->sidebar(), menu);
-        QVERIFY(item);
-        item->click();
-        QWidget *screen = _shell->currentScreen();
+        QWidget *screen = mostrar(janela, menu, aba, busca);
         QVERIFY(screen);
-        if (!aba.isEmpty())
-            waitUntil([&] { return escolherAba(screen, aba); }, QStringLiteral("the tab ") + aba);
-        if (!busca.isEmpty()) {
-            QLineEdit *campo = nullptr;
-            for (QLineEdit *c : screen->findChildren<QLineEdit *>())
-                if (c->isVisible() && c->accessibleName() == QStringLiteral("Cliente final")) campo = c;
-            QVERIFY(campo);
-            QTest::keyClicks(campo, busca);
-            QTest::keyClick(campo, Qt::Key_Return);
-        }
         QPointer<QTableView> lista;
         waitUntil([&] { return (lista = tabelaVisivel(screen, tabela)) && lista->model()->rowCount() >= 3; },
                   QStringLiteral("three rows of the list ") + menu);

@@ -29,13 +29,19 @@ public:
     void drawTextItem(const QPointF &p, const QTextItem &textItem) override {
         const QPointF start = _transform.map(p);
         const QPointF end = _transform.map(p + QPointF(textItem.width(), 0));
+        const qreal top = _transform.map(p - QPointF(0, textItem.ascent())).y();
+        const qreal bottom = _transform.map(p + QPointF(0, textItem.descent())).y();
         DrawnLine &line = _lines[qRound(start.y())];
         if (line.text.isEmpty()) {
             line.left = std::min(start.x(), end.x());
             line.right = std::max(start.x(), end.x());
+            line.top = std::min(top, bottom);
+            line.bottom = std::max(top, bottom);
         } else {
             line.left = std::min({line.left, start.x(), end.x()});
             line.right = std::max({line.right, start.x(), end.x()});
+            line.top = std::min({line.top, top, bottom});
+            line.bottom = std::max({line.bottom, top, bottom});
         }
         line.text += textItem.text();
     }

@@ -7,11 +7,14 @@
 class QWidget;
 
 // A line of text as a widget drew it: the runs of text the painter was handed on one baseline, and how far
-// they reach to the left and the right (in the widget's coordinates).
+// they reach to the left, the right, up and down (in the widget's coordinates; up and down as far as the
+// font's ascent and descent).
 struct DrawnLine {
     QString text;
     qreal left = 0;
     qreal right = 0;
+    qreal top = 0;
+    qreal bottom = 0;
 };
 
 // The lines of text a widget draws within `area` (in its own coordinates), top to bottom: what a person reads

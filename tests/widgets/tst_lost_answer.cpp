@@ -1,5 +1,9 @@
+#include <QAbstractButton>
 #include <QCoroSignal>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -38,12 +42,17 @@ public:
         , _servidor(servidor) {
         setLostAnswerRecord({QStringLiteral("a nota"), QStringLiteral("Nota"), true, confirmarAposNaoAchar});
         QVBoxLayout *layout = DialogKit::column(this);
+        _espaco = new QWidget(this);
+        _espaco->setFixedHeight(0);
+        layout->addWidget(_espaco);
         _valor = DialogKit::addMoneyField(layout, QStringLiteral("Valor"), this);
         submitOnEnter(_valor);
         layout->addLayout(buttonRow({.confirm = QStringLiteral("Salvar")}));
     }
 
     MoneyField *valor() const { return _valor; }
+    // Room taken above the field, as a long form takes it.
+    void ocupar(int altura) { _espaco->setFixedHeight(altura); }
     // The text shown where a lost answer stands.
     QString aviso() const {
         for (QLabel *label : findChildren<QLabel *>())
@@ -69,6 +78,7 @@ private:
     }
 
     Servidor &_servidor;
+    QWidget *_espaco;
     MoneyField *_valor;
 };
 
@@ -129,6 +139,45 @@ private slots:
         QTest::qWait(0);
         QCOMPARE(servidor->envios, 1);
         QCOMPARE(servidor->buscas, 0);
+    }
+
+    // The message stands whole above the buttons, and the dialog grows to hold it.
+    void theDialogGrowsToHoldTheMessage() {
+        const int antes = dialog->height();
+        perder();
+        QLabel *linha = dialog->findChild<QLabel *>(QStringLiteral("lostAnswerLine"));
+        QTRY_VERIFY(linha->height() >= linha->heightForWidth(linha->width()));
+        QVERIFY(dialog->height() >= antes + linha->height());
+        QAbstractButton *salvar = buttonNamed(dialog, QStringLiteral("Salvar"));
+        QVERIFY(linha->mapTo(dialog, QPoint(0, linha->height())).y() <= salvar->y());
+        QVERIFY(dialog->valor()->geometry().bottom() < linha->mapTo(dialog, QPoint()).y());
+    }
+
+    // Where the screen has no room for the whole message beside the rest, the message scrolls; the dialog
+    // stays on the screen with its buttons.
+    void aScreenTooLowScrollsTheMessage() {
+        dialog->setFixedWidth(260);
+        QTRY_VERIFY(dialog->isVisible());
+        const QRect tela = dialog->screen()->availableGeometry();
+        const int linhas = dialog->fontMetrics().lineSpacing();
+        dialog->ocupar(tela.height() - dialog->frameGeometry().height() - 4 * linhas);
+        QTRY_VERIFY(dialog->frameGeometry().height() >= tela.height() - 4 * linhas);
+        perder();
+        QLabel *linha = dialog->findChild<QLabel *>(QStringLiteral("lostAnswerLine"));
+        auto *caixa = dialog->findChild<QScrollArea *>(QStringLiteral("lostAnswerBox"));
+        QVERIFY(caixa && caixa->isAncestorOf(linha));
+        QTRY_VERIFY(caixa->verticalScrollBar()->maximum() > 0);
+        QVERIFY(caixa->height() >= 2 * linhas);
+        QVERIFY(linha->height() >= linha->heightForWidth(linha->width()));
+        QVERIFY2(tela.contains(dialog->frameGeometry()),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                .arg(dialog->frameGeometry().x())
+                                .arg(dialog->frameGeometry().y())
+                                .arg(dialog->frameGeometry().width())
+                                .arg(dialog->frameGeometry().height())));
+        QAbstractButton *salvar = buttonNamed(dialog, QStringLiteral("Salvar"));
+        QVERIFY(dialog->rect().contains(salvar->geometry()));
+        QVERIFY(caixa->mapTo(dialog, QPoint(0, caixa->height())).y() <= salvar->y());
     }
 
     // The next confirmation looks first: found, it ends as a success and sends nothing; not found, it sends;

@@ -18,6 +18,7 @@
 #include "drawn_text.h"
 #include "test_main.h"
 #include "test_support.h"
+#include "theme/app_theme.h"
 #include "widget_helpers.h"
 #include "widgets/accessible_choice.h"
 #include "widgets/await_dialog.h"
@@ -652,6 +653,86 @@ private slots:
             QVERIFY2(celula.first().text.size() >= 2 && celula.first().text.endsWith(QChar(0x2026)),
                      qPrintable(celula.first().text));
         }
+    }
+
+    // As a list narrows, a heading wider than its cells comes closer to its column's sides as the cells do,
+    // then keeps its first four letters while the free text gives way down to a letter and the document down
+    // to its minimum; only then is it cut further, before the list scrolls sideways.
+    void listHeaderKeepsFourLettersOfAHeading() {
+        struct Linha {
+            QString quantidade, observacoes, documento;
+        };
+        RecordTableModel<Linha> modelo({{.header = QStringLiteral("Quantidade"),
+                                         .text = [](const Linha &l) { return l.quantidade; },
+                                         .width = ColumnWidth::fit()},
+                                        {.header = QStringLiteral("Obs"),
+                                         .text = [](const Linha &l) { return l.observacoes; },
+                                         .width = ColumnWidth::givesWay(40, 200)},
+                                        {.header = QStringLiteral("Documento"),
+                                         .text = [](const Linha &l) { return l.documento; },
+                                         .width = ColumnWidth::value(64)}});
+        modelo.setRows({{QStringLiteral("3"), QStringLiteral("Entregar pela manha, na porta dos fundos"),
+                         QStringLiteral("12.345.678/0001-90")}});
+        QTableView tabela;
+        // The headings' padding of the program's lists: where the cells' texts stand when there is room.
+        tabela.setStyleSheet(
+            QStringLiteral("QHeaderView::section { padding-left: %1px; padding-right: %1px; }")
+                .arg(AppTheme::listCellInset));
+        tabela.setModel(&modelo);
+        ListTable::prepare(&tabela, 40);
+        tabela.resize(700, 200);
+        tabela.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tabela));
+        auto *cabecalho = qobject_cast<ListHeader *>(tabela.horizontalHeader());
+        QVERIFY(cabecalho);
+        waitUntil([&] { return cabecalho->roomAround(0) >= 0; }, QStringLiteral("the columns measured"));
+        const QAbstractItemView *vista = &tabela;
+        const int documento = vista->sizeHintForColumn(2);
+
+        struct Quadro {
+            int largura, letras, observacoes, documento;
+            bool rola;
+        };
+        QList<Quadro> quadros;
+        for (int largura = 700; largura >= 100; largura -= 2) {
+            tabela.resize(largura, 200);
+            QVERIFY(cabecalho->roomAround(0) >= 0);
+            const QString titulo = cabecalho->headingShown(0);
+            QVERIFY2(titulo == QStringLiteral("Quantidade") ||
+                         (titulo.endsWith(QChar(0x2026)) &&
+                          QStringLiteral("Quantidade").startsWith(titulo.chopped(1))),
+                     qPrintable(titulo));
+            // The heading stands as far from the column's sides as the cells' texts.
+            const QRect secao(0, 0, tabela.columnWidth(0), cabecalho->height());
+            QCOMPARE(cabecalho->headingRect(0, secao).left(),
+                     std::min(AppTheme::listCellInset, 4 + cabecalho->roomAround(0)));
+            quadros.append(
+                {largura, titulo.endsWith(QChar(0x2026)) ? int(titulo.size()) - 1 : int(titulo.size()),
+                 tabela.columnWidth(1), tabela.columnWidth(2), tabela.horizontalScrollBar()->maximum() > 0});
+        }
+        const Quadro ultimo = quadros.last();
+        bool documentoCortadoComQuatroLetras = false;
+        bool menosDeQuatro = false;
+        for (const Quadro &q : std::as_const(quadros)) {
+            const QString texto = QStringLiteral("at %1: %2 letters, notes %3, document %4 (of %5)%6")
+                                      .arg(q.largura)
+                                      .arg(q.letras)
+                                      .arg(q.observacoes)
+                                      .arg(q.documento)
+                                      .arg(documento)
+                                      .arg(q.rola ? QStringLiteral(", scrolls") : QString());
+            if (q.letras < 4) {
+                menosDeQuatro = true;
+                QVERIFY2(q.observacoes == ultimo.observacoes && q.documento == ultimo.documento,
+                         qPrintable(texto));
+            } else if (q.documento < documento) {
+                documentoCortadoComQuatroLetras = true;
+            }
+            if (q.letras > 1) QVERIFY2(!q.rola, qPrintable(texto));
+        }
+        QVERIFY2(documentoCortadoComQuatroLetras,
+                 "the document is never cut under four letters of the heading");
+        QVERIFY2(menosDeQuatro, "the narrowest table still shows four letters of the heading");
     }
 
     // Rows that change without changing a width (a list loaded again) are painted while the columns wait to

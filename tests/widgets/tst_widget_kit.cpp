@@ -35,6 +35,7 @@
 #include "widgets/date_range_picker.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/filter_chip.h"
+#include "widgets/filter_row.h"
 #include "widgets/picture_viewer.h"
 #include "widgets/pill_badge.h"
 #include "widgets/stat_card.h"
@@ -193,6 +194,75 @@ private slots:
         QCOMPARE(card.titulo(), QStringLiteral("Total Produtos"));
         QCOMPARE(card.accessibleName(), QStringLiteral("Total Produtos"));
         QCOMPARE(card.accessibleDescription(), QStringLiteral("120"));
+    }
+
+    // A row of cards goes to two rows when one would cut a card's value, title or subtitle, whichever text is
+    // the longest, and back when the text shortens again.
+    void statCardRowFollowsItsLongestText_data() {
+        QTest::addColumn<QString>("valor");
+        QTest::addColumn<QString>("subtitulo");
+        QTest::newRow("a long amount") << QStringLiteral("R$ 123.456.789,00") << QString();
+        QTest::newRow("a long subtitle")
+            << QStringLiteral("3") << QStringLiteral("Vendas + Orcamentos pendentes");
+    }
+
+    void statCardRowFollowsItsLongestText() {
+        QFETCH(QString, valor);
+        QFETCH(QString, subtitulo);
+        QList<StatCard *> cartoes;
+        for (const char *rotulo : {"Total", "Abertas", "Pagas", "Canceladas"})
+            cartoes << new StatCard(QLatin1String(rotulo), QStringLiteral("receipt"),
+                                    [] { return QColor(Qt::red); });
+        for (StatCard *c : std::as_const(cartoes))
+            c->setSubtitulo(QStringLiteral("Vendas"));
+        StatCardRow linha(cartoes);
+        int natural = 0;
+        for (StatCard *c : std::as_const(cartoes))
+            natural = std::max(natural, c->larguraNatural());
+        linha.resize(4 * natural + 3 * 16 + 4, 100);
+        linha.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&linha));
+        QCOMPARE(linha.colunas(), 4);
+
+        cartoes[2]->setValor(valor);
+        if (!subtitulo.isEmpty()) cartoes[2]->setSubtitulo(subtitulo);
+        QTRY_COMPARE(linha.colunas(), 2);
+        QVERIFY(cartoes[2]->width() >= cartoes[2]->larguraNatural());
+        cartoes[2]->setValor(QStringLiteral("3"));
+        cartoes[2]->setSubtitulo(QStringLiteral("Vendas"));
+        QTRY_COMPARE(linha.colunas(), 4);
+    }
+
+    // Filters too many for the width wrap onto a second line inside it, and a field never parts from its
+    // label, which names it.
+    void filterRowWrapsKeepingLabelsWithTheirFields() {
+        FilterRow linha;
+        auto *tipo = new QComboBox;
+        tipo->addItem(QStringLiteral("Todos"));
+        auto *status = new QComboBox;
+        status->addItem(QStringLiteral("Todos"));
+        linha.add(QStringLiteral("Tipo"), tipo);
+        linha.add(QStringLiteral("Status"), status);
+        auto *periodo = new QPushButton(QStringLiteral("01/03/2024 - 31/03/2024"));
+        linha.add(periodo);
+        linha.resize(linha.sizeHint().width() * 3, 200);
+        linha.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&linha));
+        const auto em = [&linha](QWidget *w) { return QRect(w->mapTo(&linha, QPoint(0, 0)), w->size()); };
+        // On one line, each centred on it.
+        QTRY_VERIFY(qAbs(em(periodo).center().y() - em(tipo).center().y()) <= 1);
+        QCOMPARE(tipo->accessibleName(), QStringLiteral("Tipo"));
+
+        const int larga = em(periodo).right() + 1;
+        linha.resize(larga - em(periodo).width() / 2, linha.heightForWidth(larga - em(periodo).width() / 2));
+        QTRY_VERIFY(em(periodo).top() > em(tipo).bottom());
+        for (QWidget *w : linha.findChildren<QWidget *>())
+            if (w->isVisible()) QVERIFY(linha.rect().contains(em(w)));
+        for (QLabel *rotulo : linha.findChildren<QLabel *>()) {
+            QVERIFY(rotulo->buddy());
+            QVERIFY(qAbs(em(rotulo).center().y() - em(rotulo->buddy()).center().y()) <= 1);
+            QVERIFY(em(rotulo).right() < em(rotulo->buddy()).left());
+        }
     }
 
     void pulseCurve_data() {

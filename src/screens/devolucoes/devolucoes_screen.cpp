@@ -11,11 +11,11 @@
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
 #include "widgets/filter_chip.h"
+#include "widgets/filter_row.h"
 #include "widgets/icons.h"
 #include "widgets/spinner.h"
 
 #include <QFrame>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -108,8 +108,6 @@ ListScreen::Config DevolucoesScreen::_configuracao(DevolucoesProvider &provider,
                          return formatMoney(
                              Cents::sum(provider.devolucoes(), &Devolucao::valorTotal).amount());
                      }}},
-        // The amount stays whole: on a narrow window the cards stand two by two.
-        .larguraDeCartoesEmLinha = 1000,
         // After the first frame, under the filters the provider already holds.
         .fonte = fonteDe(provider, [&provider] { provider.carregarDevolucoes(); }),
         .iconeVazio = QStringLiteral("swap_horiz"),
@@ -143,15 +141,12 @@ DevolucoesScreen::DevolucoesScreen(AppContext &context, QWidget *parent)
 }
 
 QWidget *DevolucoesScreen::_linhaDeFiltros() {
-    auto *linha = new QWidget(this);
-    auto *row = new QHBoxLayout(linha);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    const auto chip = [this, linha, row](const QString &rotulo, std::function<void()> acao) {
+    auto *linha = new FilterRow(this);
+    const auto chip = [this, linha](const QString &rotulo, std::function<void()> acao) {
         auto *c = new FilterChip(rotulo, linha);
         c->setCheckable(true);
         c->setAccessibleName(rotulo);
-        row->addWidget(c);
+        linha->add(c);
         _chips.append(c);
         // A tap never unselects: it loads again, and the chips follow the provider's filters.
         connect(c, &FilterChip::clicked, this, [this, acao = std::move(acao)] {
@@ -165,12 +160,9 @@ QWidget *DevolucoesScreen::_linhaDeFiltros() {
     auto *separador = new QFrame(linha);
     separador->setFrameShape(QFrame::VLine);
     separador->setFixedHeight(24);
-    row->addSpacing(4);
-    row->addWidget(separador);
-    row->addSpacing(4);
+    linha->add(separador);
     chip(QStringLiteral("Finalizadas"), [this] { _provider.setStatus(QStringLiteral("finalizada")); });
     chip(QStringLiteral("Pendentes"), [this] { _provider.setStatus(QStringLiteral("pendente")); });
-    row->addStretch(1);
     _marcarFiltros();
     return linha;
 }

@@ -367,6 +367,11 @@ QCoro::Task<RequestDialog::LookUp> NovaDevolucaoDialog::lookUp() {
     co_return LookUp{v.resultado, sucesso(), provider.error().value_or(QString())};
 }
 
+void NovaDevolucaoDialog::resendAccepted() {
+    // The provider holds back every return while one is in doubt.
+    _provider.reenviarMesmoAssim();
+}
+
 RequestDialog::Outcome NovaDevolucaoDialog::sucesso() {
     return Outcome::success(QStringLiteral("Devolucao registrada com sucesso"), SnackBar::Kind::Success);
 }

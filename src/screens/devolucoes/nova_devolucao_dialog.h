@@ -76,6 +76,7 @@ protected:
     std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
     QCoro::Task<LookUp> lookUp() override;
+    void resendAccepted() override;
     void busyChanged(bool busy) override;
 
 private:

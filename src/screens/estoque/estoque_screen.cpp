@@ -11,6 +11,7 @@
 #include "widgets/chip_delegate.h"
 #include "widgets/date_picker_dialog.h"
 #include "widgets/field_actions.h"
+#include "widgets/filter_row.h"
 #include "widgets/icons.h"
 #include "widgets/list_table.h"
 #include "widgets/theme_kit.h"
@@ -18,15 +19,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateTime>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -179,15 +177,7 @@ FiltrosDoHistorico::FiltrosDoHistorico(EstoqueProvider &provider, QWidget *paren
 }
 
 QWidget *FiltrosDoHistorico::_buildFiltros() {
-    auto *rolagem = new QScrollArea(this);
-    rolagem->setFrameShape(QFrame::NoFrame);
-    rolagem->setWidgetResizable(true);
-    rolagem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *barra = new QWidget(rolagem);
-    auto *row = new QHBoxLayout(barra);
-    row->setContentsMargins(0, 0, 0, 4);
-    row->setSpacing(8);
-
+    auto *barra = new FilterRow(this);
     _tipo = new QComboBox(barra);
     _tipo->addItem(QStringLiteral("Todos"));
     _tipo->addItem(QStringLiteral("Entrada"), QStringLiteral("entrada"));
@@ -196,33 +186,25 @@ QWidget *FiltrosDoHistorico::_buildFiltros() {
     _ocorrencia->addItem(QStringLiteral("Todas"));
     for (const char *codigo : {"venda", "compra", "ajuste", "devolucao", "cadastro", "consignacao"})
         _ocorrencia->addItem(EstoqueFormato::formatOcorrencia(QLatin1String(codigo)), QLatin1String(codigo));
-    row->addWidget(ThemeKit::fieldLabel(QStringLiteral("Tipo"), _tipo, barra));
-    row->addWidget(_tipo);
-    row->addSpacing(4);
-    row->addWidget(ThemeKit::fieldLabel(QStringLiteral("Ocorrencia"), _ocorrencia, barra));
-    row->addWidget(_ocorrencia);
-    row->addSpacing(4);
+    barra->add(QStringLiteral("Tipo"), _tipo);
+    barra->add(QStringLiteral("Ocorrencia"), _ocorrencia);
 
     _inicio = new CampoData(
         QStringLiteral("Data Inicio"), [this] { _selecionarData(true); }, barra);
     _fim = new CampoData(
         QStringLiteral("Data Fim"), [this] { _selecionarData(false); }, barra);
-    row->addWidget(_inicio);
-    row->addWidget(_fim);
+    barra->add(_inicio);
+    barra->add(_fim);
 
     auto *filtrar = ThemeKit::actionButton(QStringLiteral("filter_list"), QStringLiteral("Filtrar"),
                                            Style::Variant::Filled, barra);
     auto *limpar = ThemeKit::actionButton(QStringLiteral("clear"), QStringLiteral("Limpar"),
                                           Style::Variant::Outlined, barra);
-    row->addWidget(filtrar);
-    row->addWidget(limpar);
-    row->addStretch(1);
+    barra->add(filtrar);
+    barra->add(limpar);
     connect(filtrar, &QPushButton::clicked, this, &FiltrosDoHistorico::_aplicarFiltros);
     connect(limpar, &QPushButton::clicked, this, &FiltrosDoHistorico::_limparFiltros);
-
-    rolagem->setWidget(barra);
-    rolagem->setFixedHeight(barra->sizeHint().height() + rolagem->horizontalScrollBar()->sizeHint().height());
-    return rolagem;
+    return barra;
 }
 
 std::optional<QString> FiltrosDoHistorico::tipo() const {

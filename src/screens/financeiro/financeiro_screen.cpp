@@ -15,8 +15,6 @@ struct FiltroDeContas {
     static FiltroDeContas vencimento(QString janela) { return {Tipo::Vencimento, std::move(janela)}; }
 };
 using ChipDeContas = ListScreen::ChipDe<FiltroDeContas>;
-// Below this width a card of four cannot show an amount in the thousands whole.
-constexpr int kLarguraDeQuatroCartoes = 1000;
 
 } // namespace
 
@@ -46,7 +44,6 @@ ListScreen::Config FinanceiroScreen::_configuracao(FinanceiroProvider &provider,
                       [&provider](std::optional<QString> busca) { provider.setBusca(std::move(busca)); }},
         .novo = {config.botaoNovo, [tela] { tela->novo(); }},
         .cartoes = cartoes,
-        .larguraDeCartoesEmLinha = kLarguraDeQuatroCartoes,
         .chips = ListScreen::chipsDe<FiltroDeContas>(
             QStringLiteral("Filtrar:"),
             {ChipDeContas{QStringLiteral("Todas"), {}, accent},

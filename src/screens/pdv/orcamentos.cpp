@@ -3,6 +3,7 @@
 #include "helpers/formatting.h"
 #include "helpers/list_texts.h"
 #include "providers/pdv_provider.h"
+#include "screens/pdv/pdv_dialog_kit.h"
 #include "theme/app_theme.h"
 #include "widgets/await_dialog.h"
 #include "widgets/confirm_dialog.h"
@@ -319,8 +320,11 @@ QCoro::Task<> escolherOrcamento(QWidget *screen, PdvProvider &provider) {
         const auto sim = co_await ConfirmDialog::perguntar(screen, pergunta);
         if (!self || sim != true) co_return;
     }
-    provider.importarOrcamento(detalhes->clienteId, detalhes->clienteNome, detalhes->itens,
-                               detalhes->descontoValor);
+    if (!provider.importarOrcamento(detalhes->clienteId, detalhes->clienteNome, detalhes->itens,
+                                    detalhes->descontoValor)) {
+        recusarEmDuvida(screen, provider);
+        co_return;
+    }
     const QString &numero = detalhes->numero;
     SnackBar::show(screen,
                    numero.isEmpty() ? QStringLiteral("Orcamento importado")

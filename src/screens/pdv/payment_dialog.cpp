@@ -40,17 +40,16 @@ PaymentDialog::PaymentDialog(AppContext &context, qint64 caixaId, QWidget *paren
     setWindowTitle(QStringLiteral("Finalizar Venda"));
     setFixedWidth(560);
     setClosing(Closing::NotWhileBusy);
-    // The sale stays unknown in its provider after the dialog closes, and shows again when it opens.
+    // The sale stays unknown in its provider after the dialog closes, and shows again when it opens; closing
+    // asks all the same, for the cart stays locked until it is looked for.
     setLostAnswerRecord({.name = QStringLiteral("a venda"),
                          .title = QStringLiteral("Venda"),
                          .feminine = true,
-                         .confirmAfterNotFound = true,
-                         .askBeforeClosing = false});
+                         .confirmAfterNotFound = true});
 
     QVBoxLayout *outer = DialogKit::column(this, 12);
     outer->addLayout(
         DialogKit::headerRow(this, QStringLiteral("point_of_sale"), QStringLiteral("Finalizar Venda")));
-    outer->addWidget(_buildAviso());
 
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -64,6 +63,7 @@ PaymentDialog::PaymentDialog(AppContext &context, qint64 caixaId, QWidget *paren
     layout->setSpacing(14);
     scroll->setWidget(conteudo);
     outer->addWidget(scroll, 1);
+    outer->addWidget(_buildAviso());
 
     _totalLabel = ThemeKit::label(QString(), Style::TextStyle::DisplayMedium, Style::Tone::Success, conteudo);
     _totalLabel->setObjectName(QStringLiteral("total"));
@@ -133,7 +133,8 @@ PaymentDialog::PaymentDialog(AppContext &context, qint64 caixaId, QWidget *paren
 // ---- building ------------------------------------------------------------------------------------------
 
 QWidget *PaymentDialog::_buildAviso() {
-    // Above the content, which is disabled while a sale already sent is looked for.
+    // Under the content, which is disabled while a sale already sent is looked for, and above the button
+    // that looks for it.
     _avisoBox = new QFrame(this);
     _avisoBox->setObjectName(QStringLiteral("avisoIncerto"));
     ThemeKit::tintBox(_avisoBox, AppTheme::warning(), 8, 0.12, 0.6);

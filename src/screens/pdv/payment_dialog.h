@@ -30,8 +30,8 @@ struct Metodo;
 //
 // A sale whose answer never came (PdvProvider::envioIncerto) is never sent again blindly: the dialog says it
 // could not confirm the sale and its confirming button looks for it among the server's records instead.
-// Found, it completes as a recorded sale; not found, the payment may be confirmed again. Opened again over
-// such a sale, the dialog shows what was sent and offers the same search.
+// Found, it completes as a recorded sale; not found, the payment may be confirmed again. Closing it before
+// asks; opened again over such a sale, the dialog shows what was sent and offers the same search.
 //
 // The entries, the change, the customer and the recording are its PaymentSession's; the dialog lays them out,
 // keeps the keyboard where the cashier goes next, and shows the messages.

@@ -41,15 +41,20 @@ bool PaymentSession::_crediarioValido() const {
 
 // ---- what the cashier does -------------------------------------------------------------------------------
 
+bool PaymentSession::_emDuvida() const {
+    // What was sent is what the search compares: the entries stay as they were until it is settled.
+    return _provider.carrinhoEmDuvida();
+}
+
 std::optional<QString> PaymentSession::_selecionarMetodo(const QString &codigo) {
-    if (_pagamentos.temCrediario()) return std::nullopt;
+    if (_emDuvida() || _pagamentos.temCrediario()) return std::nullopt;
     if (codigo == kCrediario && !_pagamentos.isEmpty()) return std::nullopt;
     _formaSelecionada = codigo;
     return textoDecimal(_pagamentos.faltante(_total()));
 }
 
 Pagamentos::Valor PaymentSession::_adicionarPagamento(const QString &texto) {
-    if (!_formaSelecionada) return Pagamentos::Valor::Ignorado;
+    if (!_formaSelecionada || _emDuvida()) return Pagamentos::Valor::Ignorado;
     const std::optional<double> valor = parseBrDouble(texto);
     const Pagamentos::Valor avaliado = _pagamentos.avaliar(valor, _total());
     if (avaliado != Pagamentos::Valor::Aceito) return avaliado;
@@ -60,12 +65,14 @@ Pagamentos::Valor PaymentSession::_adicionarPagamento(const QString &texto) {
 }
 
 void PaymentSession::_removerPagamento(int index) {
+    if (_emDuvida()) return;
     _pagamentos.remover(index);
     if (_pagamentos.isEmpty()) _formaSelecionada.reset();
     _preencherRecebido();
 }
 
 void PaymentSession::setValorRecebido(QString texto) {
+    if (_emDuvida()) return;
     _valorRecebido = std::move(texto);
     _preencherRecebido();
 }
@@ -76,17 +83,23 @@ void PaymentSession::_preencherRecebido() {
 }
 
 void PaymentSession::_addValorRapido(int valor) {
+    if (_emDuvida()) return;
     const double recebido = parseBrDoubleOrZero(_valorRecebido);
     _valorRecebido = textoDecimal(Cents::of(recebido) + Cents::fromCents(qint64(valor) * 100));
 }
 
 QCoro::Task<> PaymentSession::_selecionarCliente(Cliente cliente) {
+    if (_emDuvida()) co_return;
+    co_await _escolherCliente(std::move(cliente), true);
+}
+
+QCoro::Task<> PaymentSession::_escolherCliente(Cliente cliente, bool daVenda) {
     const qint64 id = cliente.id;
     const QString nome = cliente.nome;
     _clienteSelecionado = std::move(cliente);
     _limiteInfo.reset();
     _verificandoLimite = true;
-    _provider.setCliente(id, nome);
+    if (daVenda) _provider.setCliente(id, nome);
 
     QPointer<PaymentSession> self(this);
     PdvProvider &provider = _provider;
@@ -100,14 +113,15 @@ QCoro::Task<> PaymentSession::_selecionarCliente(Cliente cliente) {
 }
 
 void PaymentSession::_limparCliente() {
-    _provider.limparCliente();
+    if (!_provider.limparCliente()) return;
     _clienteSelecionado.reset();
     _limiteInfo.reset();
     _verificandoLimite = false;
 }
 
 bool PaymentSession::_confirmarCrediario() {
-    if (!_clienteSelecionado || _pagamentos.temCrediario() || !_crediarioValido()) return false;
+    if (_emDuvida() || !_clienteSelecionado || _pagamentos.temCrediario() || !_crediarioValido())
+        return false;
     _pagamentos.adicionar({kCrediario, _total()});
     _formaSelecionada.reset();
     return true;
@@ -129,7 +143,8 @@ std::optional<QString> PaymentSession::_restaurarEnvioIncerto() {
         Cliente cliente;
         cliente.id = *venda.clienteId;
         cliente.nome = _provider.clienteNome().value_or(QString());
-        _selecionarCliente(std::move(cliente));
+        // Already the sale's customer: only its position is asked again.
+        _escolherCliente(std::move(cliente), false);
     }
     return falha;
 }

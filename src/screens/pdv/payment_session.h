@@ -20,7 +20,9 @@ class PdvProvider;
 // get. PaymentDialog shows it; the customer search stays with its view (CrediarioSection).
 //
 // A sale whose answer never came (PdvProvider::envioIncerto) is looked for, never sent again blindly; the
-// dialog decides when (RequestDialog's lost answer) and the session runs the search.
+// dialog decides when (RequestDialog's lost answer) and the session runs the search. Until it is settled
+// what was sent stays as it was: the entries, the cash received, the customer and the instalments refuse
+// every change.
 class PaymentSession : public DialogSession {
     Q_OBJECT
 public:
@@ -57,7 +59,9 @@ public:
     void setValorRecebido(QString texto);
     // A quick amount adds to what was received.
     void _addValorRapido(int valor);
-    void setParcelas(int parcelas) { _parcelas = parcelas; }
+    void setParcelas(int parcelas) {
+        if (!_emDuvida()) _parcelas = parcelas;
+    }
 
     // The customer becomes the sale's customer at once and its credit position is asked for; the answer
     // counts only for the customer still chosen (limiteVerificado()).
@@ -98,6 +102,11 @@ private:
         QString impressao;
         bool dinheiro = false;
     };
+    // The sale was sent and whether it was recorded is unknown.
+    bool _emDuvida() const;
+    // The store-credit customer chosen and its credit position asked for; made the sale's customer too
+    // unless it already is (`daVenda` false: the sale sent is shown again).
+    QCoro::Task<> _escolherCliente(Cliente cliente, bool daVenda);
     Preparo _preparo() const;
     pagamento::Confirmacao _confirmacao() const;
     // An empty cash received is the cash total once the cash is asked for.

@@ -15,6 +15,7 @@
 #include "screens/pdv/informar_dialogs.h"
 #include "screens/pdv/orcamentos.h"
 #include "screens/pdv/payment_dialog.h"
+#include "screens/pdv/pdv_dialog_kit.h"
 #include "screens/pdv/pdv_dialogs.h"
 #include "screens/pdv/troca_devolucao_dialog.h"
 #include "screens/pdv/widgets/pdv_cart_table.h"
@@ -92,15 +93,16 @@ PdvScreen::PdvScreen(AppContext &context, std::function<void()> onExit, QWidget 
     _cartTable = new PdvCartTable(_provider, context.theme(), context.auth(), imagens, this);
     meio->addWidget(_cartTable, 1);
     PdvControlPanel::Acoes acoes;
+    // Over a cart in doubt nothing waits for the scans: they cannot land in it.
     acoes.finalizar = [this] {
-        _aposScans([this] {
+        _aposScansOuJa([this] {
             if (!_provider.isEmpty() && !_provider.isLoading()) _showPaymentDialog();
         });
     };
     acoes.cancelar = [this] { _confirmCancelSale(); };
     acoes.cliente = [this] { _showInformarCliente(); };
     acoes.orcamento = [this] {
-        _aposScans([this] {
+        _aposScansOuJa([this] {
             if (!_provider.isEmpty() && !_provider.isLoading()) _salvarOrcamento();
         });
     };
@@ -111,6 +113,7 @@ PdvScreen::PdvScreen(AppContext &context, std::function<void()> onExit, QWidget 
 
     _footer = new PdvFooter(context.auth(), this);
     layout->addWidget(_footer);
+    connect(&_provider, &PdvProvider::changed, this, [this] { pdv::apagarRecusaEmDuvida(this, _provider); });
     connect(_controlPanel, &PdvControlPanel::scansAplicados, this, [this] {
         std::function<void()> comando = std::exchange(_comandoAposScans, nullptr);
         if (comando && !QApplication::activeModalWidget() && isVisible()) comando();
@@ -171,6 +174,15 @@ bool PdvScreen::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void PdvScreen::_aposScansOuJa(std::function<void()> comando) {
+    // Scans wait while the cart is in doubt; a command refused or settling the doubt must not wait for them.
+    if (_provider.carrinhoEmDuvida()) {
+        comando();
+        return;
+    }
+    _aposScans(std::move(comando));
+}
+
 void PdvScreen::_aposScans(std::function<void()> comando) {
     if (_controlPanel->scansPendentes() == 0) {
         comando();
@@ -192,7 +204,7 @@ void PdvScreen::_handleKeyEvent(QKeyEvent *event) {
         _showShortcutsHelp();
         break;
     case Qt::Key_F2:
-        _aposScans([this, temItens] {
+        _aposScansOuJa([this, temItens] {
             if (temItens()) _showAlterarQuantidade();
         });
         break;
@@ -201,7 +213,7 @@ void PdvScreen::_handleKeyEvent(QKeyEvent *event) {
         break;
     case Qt::Key_F4:
         // The weight goes into the last line: the one just scanned.
-        _aposScans([this] { _showBalanca(); });
+        _aposScansOuJa([this] { _showBalanca(); });
         break;
     case Qt::Key_F5:
         _abrirGaveta();
@@ -210,7 +222,7 @@ void PdvScreen::_handleKeyEvent(QKeyEvent *event) {
         _showTrocaDevolucao();
         break;
     case Qt::Key_F7:
-        _aposScans([this, temItens, livre] {
+        _aposScansOuJa([this, temItens, livre] {
             if (temItens() && livre()) _salvarOrcamento();
         });
         break;
@@ -218,7 +230,7 @@ void PdvScreen::_handleKeyEvent(QKeyEvent *event) {
         _showEscolherOrcamento();
         break;
     case Qt::Key_F9:
-        _aposScans([this, temItens, livre] {
+        _aposScansOuJa([this, temItens, livre] {
             if (temItens() && livre()) _showPaymentDialog();
         });
         break;
@@ -230,7 +242,7 @@ void PdvScreen::_handleKeyEvent(QKeyEvent *event) {
         if (temItens()) _confirmCancelSale();
         break;
     case Qt::Key_Delete:
-        _aposScans([this, temItens] {
+        _aposScansOuJa([this, temItens] {
             if (temItens()) _deleteLastItem();
         });
         break;
@@ -265,26 +277,25 @@ QCoro::Task<> PdvScreen::_mostrarAbrirCaixaObrigatorio() {
 
 // ---------------------------------------------------------------- cart commands
 
+bool PdvScreen::_recusarEmDuvida() {
+    return pdv::recusarEmDuvida(this, _provider);
+}
+
 QCoro::Task<> PdvScreen::_confirmCancelSale() {
+    if (_recusarEmDuvida()) co_return;
     QPointer self(this);
     PdvProvider &provider = _provider;
     // Named before the wait: g++ 12 destroys a braced temporary inside a co_await expression twice.
-    // A sale or quote whose answer never came may be recorded: the question says so.
-    QString texto = QStringLiteral("Deseja limpar todos os itens do carrinho?");
-    if (const std::optional<EnvioIncerto> &envio = provider.envioIncerto())
-        texto = (envio->venda && envio->venda->isVenda()
-                     ? QStringLiteral("Nao foi possivel confirmar se a venda foi registrada. ")
-                     : QStringLiteral("Nao foi possivel confirmar se o orcamento foi salvo. ")) +
-                QStringLiteral("Deseja limpar todos os itens do carrinho mesmo assim?");
-    ConfirmDialog::Pergunta pergunta{QStringLiteral("Cancelar Venda"), texto, QStringLiteral("Sim, cancelar"),
-                                     ConfirmDialog::Tom::Perigo, QStringLiteral("Nao")};
+    ConfirmDialog::Pergunta pergunta{
+        QStringLiteral("Cancelar Venda"), QStringLiteral("Deseja limpar todos os itens do carrinho?"),
+        QStringLiteral("Sim, cancelar"), ConfirmDialog::Tom::Perigo, QStringLiteral("Nao")};
     const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
     if (!stillShown(self) || sim != true) co_return;
-    provider.limparCarrinho();
+    if (!provider.limparCarrinho()) _recusarEmDuvida();
 }
 
 QCoro::Task<> PdvScreen::_deleteLastItem() {
-    if (_provider.isEmpty()) co_return;
+    if (_provider.isEmpty() || _recusarEmDuvida()) co_return;
     const int indice = _provider.quantidadeLinhas() - 1;
     if (_context.auth().papelUsuario() == QLatin1String("admin")) {
         _provider.removerItem(indice);
@@ -296,11 +307,11 @@ QCoro::Task<> PdvScreen::_deleteLastItem() {
     const bool autorizado = co_await AdminAuthDialog::autorizar(std::move(verificar), this);
     // The provider ignores an index no longer in the cart.
     if (!autorizado || !stillShown(self)) co_return;
-    provider.removerItem(indice);
+    if (!provider.removerItem(indice)) _recusarEmDuvida();
 }
 
 QCoro::Task<> PdvScreen::_showAlterarQuantidade() {
-    if (_provider.isEmpty()) co_return;
+    if (_provider.isEmpty() || _recusarEmDuvida()) co_return;
     const int indice = _provider.quantidadeLinhas() - 1;
     QPointer self(this);
     PdvProvider &provider = _provider;
@@ -309,7 +320,7 @@ QCoro::Task<> PdvScreen::_showAlterarQuantidade() {
     const std::optional<double> quantidade = dialogo ? dialogo->quantidade() : std::nullopt;
     if (dialogo) dialogo->deleteLater();
     if (!stillShown(self) || !quantidade) co_return;
-    provider.alterarQuantidade(indice, *quantidade);
+    if (!provider.alterarQuantidade(indice, *quantidade)) _recusarEmDuvida();
 }
 
 QCoro::Task<> PdvScreen::_showShortcutsHelp() {
@@ -353,6 +364,7 @@ void PdvScreen::_showConsultarPreco() {
 }
 
 void PdvScreen::_showBalanca() {
+    if (_recusarEmDuvida()) return;
     mostrarBalanca(this, _context.provider<ConfiguracoesProvider>(), _provider, _context.scale());
 }
 
@@ -362,13 +374,19 @@ void PdvScreen::_showTrocaDevolucao() {
 }
 
 void PdvScreen::_salvarOrcamento() {
+    // A sale in doubt is settled by F9; a quote of it would change what was sent.
+    const std::optional<EnvioIncerto> &envio = _provider.envioIncerto();
+    if (envio && envio->venda && envio->venda->isVenda()) {
+        _recusarEmDuvida();
+        return;
+    }
     if (!_resolverEnvioIncerto()) pdv::salvarOrcamento(this, _provider);
 }
 
 bool PdvScreen::_resolverEnvioIncerto() {
     const std::optional<EnvioIncerto> &envio = _provider.envioIncerto();
     if (!envio) return false;
-    // The sale or quote whose answer never came is settled first, whichever key asked: it may be recorded.
+    // The sale or quote whose answer never came is settled first: it may be recorded.
     if (envio->venda && envio->venda->isVenda())
         _abrirPaymentDialog(envio->venda->caixaId.value_or(0));
     else
@@ -377,6 +395,7 @@ bool PdvScreen::_resolverEnvioIncerto() {
 }
 
 void PdvScreen::_showEscolherOrcamento() {
+    if (_recusarEmDuvida()) return;
     pdv::escolherOrcamento(this, _provider);
 }
 
@@ -386,6 +405,7 @@ void PdvScreen::_abrirPaymentDialog(qint64 caixaId) {
 }
 
 void PdvScreen::_showDiscountDialog() {
+    if (_recusarEmDuvida()) return;
     const AuthProvider &auth = _context.auth();
     const DiscountDialog::Operador operador{auth.papelUsuario(), auth.maxDesconto()};
     PdvProvider &provider = _provider;
@@ -399,9 +419,11 @@ void PdvScreen::_showDiscountDialog() {
 }
 
 void PdvScreen::_showInformarCliente() {
+    if (_recusarEmDuvida()) return;
     mostrar(new pdv::InformarClienteDialog(_provider, _context.provider<ClientesProvider>(), this));
 }
 
 void PdvScreen::_showInformarVendedor() {
+    if (_recusarEmDuvida()) return;
     mostrar(new pdv::InformarVendedorDialog(_provider, _context.provider<ConfiguracoesProvider>(), this));
 }

@@ -42,6 +42,10 @@ private:
     // lines the cashier scanned (Delete removes the line just scanned, F9 charges it). One command waits at
     // a time: pressing again while it waits is the same press. Dropped when a dialog is open by then.
     void _aposScans(std::function<void()> comando);
+    // The same, at once over a cart in doubt (PdvProvider::carrinhoEmDuvida): its scans wait for the doubt.
+    void _aposScansOuJa(std::function<void()> comando);
+    // Over a cart in doubt a change is refused with the line that says why; answers whether it was.
+    bool _recusarEmDuvida();
 
     QCoro::Task<> _showPaymentDialog();
     QCoro::Task<> _mostrarAbrirCaixaObrigatorio();
@@ -64,8 +68,8 @@ private:
     void _showEscolherOrcamento();
     // After the check before payment (F9, "Finalizar"): the payment dialog on an open register.
     void _abrirPaymentDialog(qint64 caixaId);
-    // F9 and F7 over a sale or quote whose answer never came: its search, in the payment dialog or the quote
-    // flow, instead of anything new. Answers whether there was one.
+    // F9 over a sale or quote whose answer never came, and F7 over such a quote: its search, in the payment
+    // dialog or the quote flow, instead of anything new. Answers whether there was one.
     bool _resolverEnvioIncerto();
     // The keyboard help's "Desconto".
     void _showDiscountDialog();

@@ -39,6 +39,8 @@ TrocaDevolucaoDialog::TrocaDevolucaoDialog(DevolucoesProvider &provider, QWidget
     : RequestDialog(parent)
     , _sessao(new TrocaDevolucaoSession(provider, this)) {
     _sessao->setShown([this] { return isVisible(); });
+    // Opened over a return in doubt: what was sent, before anything is built from it.
+    const std::optional<QString> falhaIncerta = _sessao->_restaurarDevolucaoIncerta();
     setWindowTitle(QStringLiteral("Troca / Devolucao"));
     setLostAnswerRecord({.name = QStringLiteral("a devolucao"),
                          .title = QStringLiteral("Devolucao"),
@@ -99,8 +101,18 @@ TrocaDevolucaoDialog::TrocaDevolucaoDialog(DevolucoesProvider &provider, QWidget
     // Tall enough for a sale of a few lines, never taller than the screen (the middle scrolls).
     const QScreen *tela = parent ? parent->screen() : QGuiApplication::primaryScreen();
     resize(700, tela ? std::min(720, tela->availableGeometry().height() - 40) : 640);
+    if (falhaIncerta) {
+        _mostrarItens();
+        _outroMotivo->setText(_sessao->outroMotivo());
+        _outroMotivo->setVisible(_sessao->motivo() == devolucao::motivoOutro);
+        setAnswerLost(*falhaIncerta);
+    }
     _refresh();
-    _numero->setFocus();
+    // Over a return in doubt the keyboard starts on the button that looks for it.
+    if (falhaIncerta)
+        confirmButton()->setFocus();
+    else
+        _numero->setFocus();
 }
 
 QWidget *TrocaDevolucaoDialog::_buildHeader() {
@@ -416,7 +428,8 @@ void TrocaDevolucaoDialog::_refresh() {
 
     const std::optional<VendaDocumento> &venda = _sessao->venda();
     _vendaCarregada->setVisible(venda.has_value());
-    _rodape->setVisible(venda.has_value());
+    // A return in doubt is looked for even when its sale is not shown.
+    _rodape->setVisible(venda.has_value() || isAnswerLost());
     if (venda) {
         _vendaTitulo->setText(QStringLiteral("Venda #") + venda->numero);
         _vendaDetalhe->setText(
@@ -457,13 +470,13 @@ QCoro::Task<RequestDialog::LookUp> TrocaDevolucaoDialog::lookUp() {
     co_return LookUp{busca.resultado, Outcome::success(), busca.falha};
 }
 
-void TrocaDevolucaoDialog::showLostAnswer(LostAnswer, const QString &text) {
-    _sessao->mostrarErro(text);
-}
-
 void TrocaDevolucaoDialog::lockForLostAnswer(bool) {
     _aplicarTrava();
     _atualizarResumo();
+}
+
+void TrocaDevolucaoDialog::resendAccepted() {
+    _sessao->reenviarMesmoAssim();
 }
 
 void TrocaDevolucaoDialog::succeeded() {

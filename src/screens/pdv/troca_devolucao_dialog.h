@@ -30,7 +30,8 @@ class ItensModel;
 // A return whose answer never came is never sent again blindly (RequestDialog's lost answer): the dialog says
 // it could not confirm it, keeps what was sent as it was, and its confirming button looks for it among the
 // sale's returns instead. Found, it closes as after a recorded return; not found, it may be confirmed again.
-// Closing it before asks.
+// Closing it before asks; opened again while the returns provider still holds it, the dialog shows it as it
+// was sent and offers the same search.
 class TrocaDevolucaoDialog : public RequestDialog {
     Q_OBJECT
 public:
@@ -43,8 +44,8 @@ protected:
     std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
     QCoro::Task<LookUp> lookUp() override;
-    void showLostAnswer(LostAnswer state, const QString &text) override;
     void lockForLostAnswer(bool locked) override;
+    void resendAccepted() override;
     void succeeded() override;
     void busyChanged(bool busy) override;
 

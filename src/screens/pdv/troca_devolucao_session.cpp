@@ -10,6 +10,10 @@ TrocaDevolucaoSession::TrocaDevolucaoSession(DevolucoesProvider &provider, QObje
     , _provider(provider)
     , _motivo(devolucao::motivos.first()) {}
 
+bool TrocaDevolucaoSession::_emDuvida() const {
+    return _provider.devolucaoIncerta();
+}
+
 // ------------------------------------------------------------------ searching
 
 void TrocaDevolucaoSession::_setModo(bool porValor) {
@@ -37,6 +41,8 @@ QCoro::Task<> TrocaDevolucaoSession::_buscarVenda(QString numero) {
 }
 
 QCoro::Task<bool> TrocaDevolucaoSession::_carregarVenda(QString numero) {
+    // A search would drop the sale of the return in doubt.
+    if (_emDuvida()) co_return false;
     _resetarParaBusca();
     const auto ticket = _buscas.start();
     QPointer<TrocaDevolucaoSession> self(this);
@@ -56,6 +62,7 @@ QCoro::Task<bool> TrocaDevolucaoSession::_carregarVenda(QString numero) {
 }
 
 QCoro::Task<> TrocaDevolucaoSession::_buscarPorValor(QString texto) {
+    if (_emDuvida()) co_return;
     const std::optional<double> valor = parseBrDouble(texto.trimmed());
     if (!valor || *valor <= 0) {
         _erro = QStringLiteral("Informe um valor valido");
@@ -86,11 +93,27 @@ QCoro::Task<> TrocaDevolucaoSession::_buscarPorValor(QString texto) {
 // ------------------------------------------------------------------ the return
 
 void TrocaDevolucaoSession::alternar(int linha) {
-    _devolucao.alternar(linha);
+    if (!_emDuvida()) _devolucao.alternar(linha);
 }
 
 void TrocaDevolucaoSession::limitarQuantidade(int linha, const QString &texto) {
-    _devolucao.limitarQuantidade(linha, parseBrDoubleOrZero(texto));
+    if (!_emDuvida()) _devolucao.limitarQuantidade(linha, parseBrDoubleOrZero(texto));
+}
+
+void TrocaDevolucaoSession::setTipo(QString tipo) {
+    if (!_emDuvida()) _tipo = std::move(tipo);
+}
+
+void TrocaDevolucaoSession::setForma(QString forma) {
+    if (!_emDuvida()) _forma = std::move(forma);
+}
+
+void TrocaDevolucaoSession::setMotivo(QString motivo) {
+    if (!_emDuvida()) _motivo = std::move(motivo);
+}
+
+void TrocaDevolucaoSession::setOutroMotivo(QString texto) {
+    if (!_emDuvida()) _outroMotivo = std::move(texto);
 }
 
 QString TrocaDevolucaoSession::_motivoEscolhido() const {
@@ -130,7 +153,8 @@ QCoro::Task<DialogSession::Envio> TrocaDevolucaoSession::_confirmar() {
     QPointer<TrocaDevolucaoSession> self(this);
     DevolucoesProvider &provider = _provider;
     const DevolucaoDocumento documento = this->documento();
-    const DevolucaoResultado resultado = co_await provider.criarDevolucao(documento);
+    const std::optional<VendaDocumento> venda = _devolucao.venda();
+    const DevolucaoResultado resultado = co_await provider.criarDevolucao(documento, venda);
     if (resultado) {
         if (stillShown(self)) self->_mensagemSucesso = _mensagemDe(resultado.devolucao);
         co_return Envio{Desfecho::Registrado, {}};
@@ -151,6 +175,37 @@ QCoro::Task<DialogSession::Busca> TrocaDevolucaoSession::_verificar() {
     if (v.resultado == ResultadoVerificacao::Registrado && stillShown(self))
         self->_mensagemSucesso = _mensagemDe(v.devolucao);
     co_return Busca{v.resultado, provider.error().value_or(QString())};
+}
+
+void TrocaDevolucaoSession::reenviarMesmoAssim() {
+    _provider.reenviarMesmoAssim();
+}
+
+std::optional<QString> TrocaDevolucaoSession::_restaurarDevolucaoIncerta() {
+    const std::optional<DevolucaoEnviada> enviada = _provider.devolucaoEnviada();
+    if (!enviada) return std::nullopt;
+    const DevolucaoDocumento &documento = enviada->documento;
+    _tipo = documento.tipo;
+    _forma = documento.formaRestituicao;
+    if (devolucao::motivos.contains(documento.motivo) && documento.motivo != devolucao::motivoOutro) {
+        _motivo = documento.motivo;
+    } else {
+        _motivo = devolucao::motivoOutro;
+        _outroMotivo = documento.motivo;
+    }
+    // Its lines ticked again in the sale's order, each with the quantity sent.
+    _devolucao.setVenda(enviada->venda);
+    const QList<ItemDevolucao> &linhas = _devolucao.itens();
+    int linha = 0;
+    for (const DevolucaoDocumentoItem &item : documento.itens) {
+        while (linha < linhas.size() && linhas.at(linha).produtoId != item.produtoId)
+            ++linha;
+        if (linha >= linhas.size()) break;
+        _devolucao.alternar(linha);
+        _devolucao.limitarQuantidade(linha, item.quantidade);
+        ++linha;
+    }
+    return enviada->falha;
 }
 
 void TrocaDevolucaoSession::mostrarErro(QString texto) {

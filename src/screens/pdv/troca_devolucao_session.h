@@ -23,6 +23,10 @@ class DevolucoesProvider;
 //
 // Each search starts over (the loaded sale, its lines and the sales found go); the newest one decides what is
 // shown, and an older answer that comes later is dropped. The type, refund and reason survive the searches.
+//
+// While a return sent is in doubt (DevolucoesProvider::devolucaoIncerta) what it sends stays as it was sent:
+// the searches, the lines, the quantities, the type, the refund and the reason refuse every change until the
+// search for it settles it.
 class TrocaDevolucaoSession : public DialogSession {
     Q_OBJECT
 public:
@@ -43,6 +47,7 @@ public:
     // "dinheiro", "credito" or "troca".
     const QString &forma() const { return _forma; }
     const QString &motivo() const { return _motivo; }
+    const QString &outroMotivo() const { return _outroMotivo; }
     int _itensSelecionados() const { return _devolucao.selecionados(); }
     double _valorTotalDevolucao() const { return _devolucao.valorTotal(); }
 
@@ -60,11 +65,11 @@ public:
     void alternar(int linha);
     // A quantity typed for a ticked line, read leniently (letters are 0) and kept within what it still has.
     void limitarQuantidade(int linha, const QString &texto);
-    void setTipo(QString tipo) { _tipo = std::move(tipo); }
-    void setForma(QString forma) { _forma = std::move(forma); }
-    void setMotivo(QString motivo) { _motivo = std::move(motivo); }
+    void setTipo(QString tipo);
+    void setForma(QString forma);
+    void setMotivo(QString motivo);
     // The text that stands for the reason "Outro".
-    void setOutroMotivo(QString texto) { _outroMotivo = std::move(texto); }
+    void setOutroMotivo(QString texto);
     // The reason sent: the chosen one, or for "Outro" its text, trimmed.
     QString _motivoEscolhido() const;
     // The return document of the ticked lines.
@@ -78,6 +83,11 @@ public:
     QCoro::Task<Envio> _confirmar();
     // Looks for the return whose answer never came among the sale's returns.
     QCoro::Task<Busca> _verificar();
+    // More than one return of the server looks like the one sent: the user sends it all the same.
+    void reenviarMesmoAssim();
+    // Opened over a return in doubt: what was sent, as it was sent (its sale, the lines and quantities, the
+    // type, the refund and the reason); answers the failure met, or none when there is no return in doubt.
+    std::optional<QString> _restaurarDevolucaoIncerta();
     // "Devolucao #12 processada — R$ 25,90", once recorded or found.
     const QString &mensagemSucesso() const { return _mensagemSucesso; }
     // A text for the red box from outside the flow (where a return sent without answer stands).
@@ -95,6 +105,8 @@ signals:
     void encontradasMudaram();
 
 private:
+    // A return sent is in doubt: nothing that would change what it sends goes through.
+    bool _emDuvida() const;
     // The first step of a load and of an amount search that is sent.
     void _resetarParaBusca();
     QCoro::Task<> _recarregarAposFalha(QString erro);

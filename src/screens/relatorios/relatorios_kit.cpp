@@ -9,8 +9,6 @@
 #include "widgets/stat_card.h"
 #include "widgets/theme_kit.h"
 
-#include <QEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,7 +22,6 @@ namespace relatorios {
 namespace {
 
 constexpr int kAlturaDaLinha = 36;
-constexpr int kEntreCartoes = 16;
 
 } // namespace
 
@@ -41,47 +38,19 @@ QScrollArea *paginaRolavel(QWidget *parent, QVBoxLayout **coluna) {
     return rolagem;
 }
 
-LinhaDeCartoes::LinhaDeCartoes(std::initializer_list<Cartao> cartoes, QWidget *parent)
-    : QWidget(parent)
-    , _grade(new QGridLayout(this)) {
-    _grade->setContentsMargins(0, 0, 0, 0);
-    _grade->setSpacing(kEntreCartoes);
+namespace {
+
+QList<StatCard *> cartoesDe(std::initializer_list<Cartao> cartoes) {
+    QList<StatCard *> lista;
     for (const Cartao &c : cartoes)
-        _cartoes << new StatCard(QString::fromUtf8(c.rotulo), QLatin1String(c.icone), c.cor, this);
-    _organizar();
+        lista << new StatCard(QString::fromUtf8(c.rotulo), QLatin1String(c.icone), c.cor);
+    return lista;
 }
 
-bool LinhaDeCartoes::event(QEvent *event) {
-    // A card whose value changed asks for a new layout: a longer amount may no longer fit its row.
-    if (event->type() == QEvent::LayoutRequest) _organizar();
-    return QWidget::event(event);
-}
+} // namespace
 
-void LinhaDeCartoes::resizeEvent(QResizeEvent *event) {
-    QWidget::resizeEvent(event);
-    _organizar();
-}
-
-void LinhaDeCartoes::_organizar() {
-    const int n = int(_cartoes.size());
-    if (n == 0) return;
-    int natural = 0;
-    for (const StatCard *c : std::as_const(_cartoes))
-        natural = std::max(natural, c->larguraNatural());
-    const auto cabem = [&](int k) { return k * natural + (k - 1) * kEntreCartoes <= width(); };
-    // All in one row, else half in each of two rows, else one under another.
-    int colunas = n;
-    if (!cabem(colunas)) colunas = (n + 1) / 2;
-    if (!cabem(colunas)) colunas = 1;
-    if (colunas == _colunas) return;
-    _colunas = colunas;
-    for (StatCard *c : std::as_const(_cartoes))
-        _grade->removeWidget(c);
-    for (int i = 0; i < n; ++i) {
-        _grade->addWidget(_cartoes[i], i / colunas, i % colunas);
-        _grade->setColumnStretch(i, i < colunas ? 1 : 0);
-    }
-}
+LinhaDeCartoes::LinhaDeCartoes(std::initializer_list<Cartao> cartoes, QWidget *parent)
+    : StatCardRow(cartoesDe(cartoes), parent) {}
 
 QList<StatCard *> linhaDeCartoes(QVBoxLayout *coluna, QWidget *parent,
                                  std::initializer_list<Cartao> cartoes) {

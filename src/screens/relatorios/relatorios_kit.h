@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/stat_card.h"
+
 #include <QColor>
 #include <QString>
 #include <QTableView>
@@ -10,11 +12,9 @@
 #include <initializer_list>
 
 class ListBody;
-class QGridLayout;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
-class StatCard;
 
 // What the reports' sections share: a scrolling column, titles, the empty and all-clear texts, the status
 // colours, and a table as tall as its rows that scrolls sideways.
@@ -33,25 +33,10 @@ struct Cartao {
 };
 // A section's cards side by side, sharing the width; in two rows, or one under another, when the width
 // cannot show every value and title whole (a narrow window, a large amount).
-class LinhaDeCartoes : public QWidget {
+class LinhaDeCartoes : public StatCardRow {
     Q_OBJECT
 public:
     LinhaDeCartoes(std::initializer_list<Cartao> cartoes, QWidget *parent);
-
-    const QList<StatCard *> &cartoes() const { return _cartoes; }
-    // How many cards stand in each row now.
-    int colunas() const { return _colunas; }
-
-protected:
-    bool event(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
-
-private:
-    void _organizar();
-
-    QGridLayout *_grade;
-    QList<StatCard *> _cartoes;
-    int _colunas = 0;
 };
 // The cards' row added to the column; answers the cards in order.
 QList<StatCard *> linhaDeCartoes(QVBoxLayout *coluna, QWidget *parent, std::initializer_list<Cartao> cartoes);

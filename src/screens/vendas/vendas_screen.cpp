@@ -16,13 +16,13 @@
 #include "theme/style_names.h"
 #include "widgets/await_dialog.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/filter_row.h"
 #include "widgets/record_table_model.h"
 #include "widgets/snack_bar.h"
 #include "widgets/theme_kit.h"
 
 #include <QComboBox>
 #include <QDateTime>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -104,6 +104,8 @@ QList<RecordColumn<Venda>> colunas() {
         {.header = QStringLiteral("Data"),
          .text = [](const Venda &v) { return formatDateTimeAsWrittenOrText(v.criadoEm); },
          .toolTip = [](const Venda &v) { return formatDateTimeAsWrittenOrText(v.criadoEm); },
+         // A 1024-wide window has no room for every value beside headings that keep their first letters:
+         // the time gives way.
          .width = ColumnWidth::value(96)},
     };
 }
@@ -207,10 +209,7 @@ VendasScreen::VendasScreen(AppContext &context, QWidget *parent)
 }
 
 QWidget *VendasScreen::_linhaDeFiltros() {
-    auto *linha = new QWidget(this);
-    auto *row = new QHBoxLayout(linha);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto *linha = new FilterRow(this);
     _tipo = filtro(QStringLiteral("Tipo"),
                    {{QStringLiteral("Venda"), QStringLiteral("Venda")},
                     {QStringLiteral("Orcamento"), QStringLiteral("Orcamento")}},
@@ -220,22 +219,17 @@ QWidget *VendasScreen::_linhaDeFiltros() {
                       {QStringLiteral("Cancelada"), QStringLiteral("cancelada")},
                       {QStringLiteral("Orcamento"), QStringLiteral("orcamento")}},
                      linha);
-    row->addWidget(ThemeKit::fieldLabel(QStringLiteral("Tipo"), _tipo, linha));
-    row->addWidget(_tipo);
-    row->addSpacing(8);
-    row->addWidget(ThemeKit::fieldLabel(QStringLiteral("Status"), _status, linha));
-    row->addWidget(_status);
-    row->addSpacing(8);
+    linha->add(QStringLiteral("Tipo"), _tipo);
+    linha->add(QStringLiteral("Status"), _status);
 
     _periodoBotao = ThemeKit::actionButton(QStringLiteral("date_range"), QStringLiteral("Periodo"),
                                            Style::Variant::Outlined, linha);
     _periodoBotao->setAccessibleName(QStringLiteral("Periodo"));
-    row->addWidget(_periodoBotao);
+    linha->add(_periodoBotao);
     _limpar = new QPushButton(QStringLiteral("Limpar filtros"), linha);
     Style::set(_limpar, Style::Variant::Text);
     _limpar->setAccessibleName(_limpar->text());
-    row->addWidget(_limpar);
-    row->addStretch(1);
+    linha->add(_limpar);
 
     for (QComboBox *combo : {_tipo, _status})
         connect(combo, &QComboBox::activated, this, [this] {

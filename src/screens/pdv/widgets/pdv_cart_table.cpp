@@ -4,6 +4,7 @@
 #include "providers/auth_provider.h"
 #include "providers/pdv_provider.h"
 #include "providers/theme_provider.h"
+#include "screens/pdv/pdv_dialog_kit.h"
 #include "screens/pdv/widgets/pdv_style.h"
 #include "services/image_cache.h"
 #include "theme/app_theme.h"
@@ -244,6 +245,7 @@ QCoro::Task<> PdvCartTable::_carregarWatermark(QString caminho) {
 }
 
 QCoro::Task<> PdvCartTable::_tentarRemoverItem(int index) {
+    if (pdv::recusarEmDuvida(this, _provider)) co_return;
     if (_auth.papelUsuario() == QLatin1String("admin")) {
         _provider.removerItem(index);
         co_return;
@@ -253,5 +255,5 @@ QCoro::Task<> PdvCartTable::_tentarRemoverItem(int index) {
     AdminAuthDialog::Verificacao verificar = provider.verificacaoAdmin();
     const bool autorizado = co_await AdminAuthDialog::autorizar(std::move(verificar), this);
     if (!autorizado || !stillShown(self)) co_return;
-    provider.removerItem(index);
+    if (!provider.removerItem(index)) pdv::recusarEmDuvida(this, provider);
 }

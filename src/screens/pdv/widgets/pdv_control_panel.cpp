@@ -3,6 +3,7 @@
 #include "config/api_config.h"
 #include "helpers/formatting.h"
 #include "providers/pdv_provider.h"
+#include "screens/pdv/pdv_dialog_kit.h"
 #include "screens/pdv/widgets/pdv_style.h"
 #include "services/barcode_scale_parser.h"
 #include "services/image_cache.h"
@@ -375,6 +376,14 @@ PdvControlPanel::~PdvControlPanel() = default;
 QCoro::Task<> PdvControlPanel::_onBarcodeSubmitted(QString texto) {
     const QString codigo = texto.trimmed();
     if (codigo.isEmpty()) co_return;
+    // The code stays in the field, ready for Enter once the sale in doubt is settled; its search as typed
+    // shows no list over the line that says why.
+    if (pdv::recusarEmDuvida(this, _provider)) {
+        _codigoRecusado = {texto, _edicoes};
+        _fecharResultados();
+        _campo->selectAll();
+        co_return;
+    }
     // Enter pressed again on the same untouched code while its look-up runs: one scan, not two lines.
     for (const Scan &s : _scans)
         if (s.texto == texto && s.edicao == _edicoes) co_return;
@@ -440,9 +449,14 @@ bool PdvControlPanel::_campoIntacto(const Scan &scan) const {
     return _edicoes == scan.edicao && _campo->text() == scan.texto;
 }
 
+bool PdvControlPanel::_scansRetidos() const {
+    // The recording empties the cart when it ends; what was scanned meanwhile lands after that. An answer
+    // that never came leaves the cart in doubt until its search: they land once it is settled.
+    return _provider.isLoading() || _provider.carrinhoEmDuvida();
+}
+
 void PdvControlPanel::_aplicarScansProntos() {
-    // The recording empties the cart when it ends; what was scanned meanwhile lands after that.
-    if (_provider.isLoading()) return;
+    if (_scansRetidos()) return;
     bool aplicou = false;
     while (!_scans.empty() && _scans.front().achado) {
         const Scan scan = std::move(_scans.front());
@@ -493,9 +507,10 @@ QCoro::Task<> PdvControlPanel::_onSearchChanged(QString texto) {
     if (!self) co_return;
     // An answer for a text the field no longer holds is dropped (a slow answer for "78" after "789").
     if (_campo->text() != texto) co_return;
-    // A code already entered lands by itself; its list would only flash.
+    // A code already entered lands by itself, or was refused; its list would only flash.
     for (const Scan &s : _scans)
         if (s.texto == texto && _edicoes == s.edicao) co_return;
+    if (_codigoRecusado == std::pair{texto, _edicoes}) co_return;
     const bool vazia = produtos.isEmpty();
     _mostrarResultados(std::move(produtos));
     _setFalha(vazia ? provider->error() : std::nullopt);
@@ -522,6 +537,7 @@ void PdvControlPanel::_fecharResultados() {
 
 void PdvControlPanel::_escolher(int linha) {
     if (linha < 0 || linha >= _resultados.size()) return;
+    if (pdv::recusarEmDuvida(this, _provider)) return;
     const Produto produto = _resultados.at(linha);
     _provider.adicionarProduto(produto, 1.0);
     _campo->clear();
@@ -580,9 +596,10 @@ bool PdvControlPanel::eventFilter(QObject *watched, QEvent *event) {
 // ---------------------------------------------------------------- what follows the cart
 
 void PdvControlPanel::_atualizar() {
-    if (_provider.isLoading() && !_ultimoAntesDaGravacao) {
+    const bool retidos = _scansRetidos();
+    if (retidos && !_ultimoAntesDaGravacao) {
         _ultimoAntesDaGravacao = _ultimoScan;
-    } else if (!_provider.isLoading() && _ultimoAntesDaGravacao) {
+    } else if (!retidos && _ultimoAntesDaGravacao) {
         _ultimoAntesDaGravacao.reset();
         _aplicarScansProntos();
     }

@@ -12,6 +12,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class ImageCache;
 class PdvProvider;
@@ -32,7 +33,8 @@ template <typename T> class RecordTableModel;
 // only while the field still holds its text. Enter again on a code whose look-up is still running is the
 // same scan, and scans still running when the cart is emptied (a cancelled or finished sale) are dropped
 // instead of starting the next sale. While a sale or quote is being recorded, scans wait: the cart is
-// emptied when it is recorded, and a line scanned meanwhile belongs to what follows.
+// emptied when it is recorded, and a line scanned meanwhile belongs to what follows; when its answer never
+// came they wait for the search that settles it. A code entered while the cart is in doubt is refused.
 class PdvControlPanel : public QWidget {
     Q_OBJECT
 public:
@@ -85,6 +87,8 @@ private:
     QCoro::Task<> _onBarcodeSubmitted(QString texto);
     QCoro::Task<> _onSearchChanged(QString texto);
     static QCoro::Task<Achado> _procurar(PdvProvider *provider, QString codigo);
+    // Scans wait to land while the document is being recorded or its outcome is in doubt.
+    bool _scansRetidos() const;
     void _aplicarScansProntos();
     void _aplicar(const Scan &scan);
     void _escolher(int linha);
@@ -124,6 +128,8 @@ private:
     // The last scan entered before the document being recorded was sent.
     std::optional<quint64> _ultimoAntesDaGravacao;
     quint64 _edicoes = 0;
+    // The code refused at Enter over a cart in doubt, as it stood in the field (text, edit count).
+    std::optional<std::pair<QString, quint64>> _codigoRecusado;
     QString _fotoCaminho;
     QImage _fotoImagem;
 };
