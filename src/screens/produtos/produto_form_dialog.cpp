@@ -2,7 +2,6 @@
 
 #include "context/app_context.h"
 #include "helpers/formatting.h"
-#include "helpers/json_readers.h"
 #include "helpers/money.h"
 #include "providers/auth_provider.h"
 #include "providers/configuracoes_provider.h"
