@@ -286,14 +286,10 @@ private slots:
         QTest::newRow("two alike after the try")
             << QList<QJsonObject>{igual(2), igual(3)} << false << 0 << int(ResultadoVerificacao::Ambiguo);
         // The server's clock is not the till's: its records' times are on its own clock.
-        QTest::newRow("recorded, the server's clock three minutes behind")
-            << QList<QJsonObject>{igual(2)} << false << -180 << sim;
-        QTest::newRow("recorded, the server's clock twenty seconds behind")
-            << QList<QJsonObject>{igual(2)} << false << -20 << sim;
-        QTest::newRow("the same a minute earlier, the server's clock three minutes ahead")
-            << QList<QJsonObject>{igual(-60)} << false << 180 << nao;
-        QTest::newRow("the same ten seconds earlier, the server's clock twenty seconds ahead")
-            << QList<QJsonObject>{igual(-10)} << false << 20 << nao;
+        addServerClockRows([&](const QByteArray &nome, int relogio, int segundos, bool registrado) {
+            QTest::newRow(nome.constData())
+                << QList<QJsonObject>{igual(segundos)} << false << relogio << (registrado ? sim : nao);
+        });
     }
     void entryLookAlikes() {
         QFETCH(QList<QJsonObject>, servidor);
@@ -340,12 +336,11 @@ private slots:
                                                               movimento(2, "entrada", 8, "Reforco", 1)}
                                         << 0 << nao;
         // The server's clock is not the till's: its records' times are on its own clock.
-        QTest::newRow("both sides, the server's clock three minutes behind") << ambos(1) << -180 << sim;
-        QTest::newRow("both sides, the server's clock twenty seconds behind") << ambos(1) << -20 << sim;
-        QTest::newRow("both sides a minute earlier, the server's clock three minutes ahead")
-            << ambos(-60) << 180 << nao;
-        QTest::newRow("both sides ten seconds earlier, the server's clock twenty seconds ahead")
-            << ambos(-10) << 20 << nao;
+        addServerClockRows(
+            [&](const QByteArray &nome, int relogio, int segundos, bool registrado) {
+                QTest::newRow(nome.constData()) << ambos(segundos) << relogio << (registrado ? sim : nao);
+            },
+            "both sides", "both sides");
     }
     void transferLookAlikes() {
         QFETCH(QList<QJsonObject>, servidor);
@@ -377,12 +372,11 @@ private slots:
         QTest::newRow("one of two alike lines")
             << linhas(1).mid(1) << 0 << int(ResultadoVerificacao::Ambiguo);
         QTest::newRow("every line, an hour earlier") << linhas(-3600) << 0 << nao;
-        QTest::newRow("every line, the server's clock three minutes behind") << linhas(1) << -180 << sim;
-        QTest::newRow("every line, the server's clock twenty seconds behind") << linhas(1) << -20 << sim;
-        QTest::newRow("every line a minute earlier, the server's clock three minutes ahead")
-            << linhas(-60) << 180 << nao;
-        QTest::newRow("every line ten seconds earlier, the server's clock twenty seconds ahead")
-            << linhas(-10) << 20 << nao;
+        addServerClockRows(
+            [&](const QByteArray &nome, int relogio, int segundos, bool registrado) {
+                QTest::newRow(nome.constData()) << linhas(segundos) << relogio << (registrado ? sim : nao);
+            },
+            "every line", "every line");
     }
     void importLookAlikes() {
         QFETCH(QList<QJsonObject>, servidor);

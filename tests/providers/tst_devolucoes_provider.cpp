@@ -323,14 +323,10 @@ private slots:
         QTest::newRow("two alike after the try")
             << Lista{igual(2), igual(2)} << false << 0 << false << int(ResultadoVerificacao::Ambiguo);
         // The server's clock is not the till's: its records' times are on its own clock.
-        QTest::newRow("recorded, the server's clock three minutes behind")
-            << Lista{igual(2)} << false << -180 << false << sim;
-        QTest::newRow("recorded, the server's clock twenty seconds behind")
-            << Lista{igual(2)} << false << -20 << false << sim;
-        QTest::newRow("the same a minute earlier, the server's clock three minutes ahead")
-            << Lista{igual(-60)} << false << 180 << false << nao;
-        QTest::newRow("the same ten seconds earlier, the server's clock twenty seconds ahead")
-            << Lista{igual(-10)} << false << 20 << false << nao;
+        addServerClockRows([&](const QByteArray &nome, int relogio, int segundos, bool registrado) {
+            QTest::newRow(nome.constData())
+                << Lista{igual(segundos)} << false << relogio << false << (registrado ? sim : nao);
+        });
     }
     void lookAlikes() {
         QFETCH(QList<QJsonObject>, servidor);

@@ -630,14 +630,10 @@ private slots:
         QTest::newRow("recorded") << QList<QJsonObject>{igual(2)} << false << 0 << sim;
         QTest::newRow("recorded, the server totals it and counts its pieces otherwise")
             << com({{"total", 50.8}, {"total_itens", 2}}) << false << 0 << sim;
-        QTest::newRow("recorded, the server's clock three minutes behind")
-            << QList<QJsonObject>{igual(2)} << false << -180 << sim;
-        QTest::newRow("recorded, the server's clock twenty seconds behind")
-            << QList<QJsonObject>{igual(2)} << false << -20 << sim;
-        QTest::newRow("the same a minute earlier, the server's clock three minutes ahead")
-            << QList<QJsonObject>{igual(-60)} << false << 180 << nao;
-        QTest::newRow("the same ten seconds earlier, the server's clock twenty seconds ahead")
-            << QList<QJsonObject>{igual(-10)} << false << 20 << nao;
+        addServerClockRows([&](const QByteArray &nome, int relogio, int segundos, bool registrado) {
+            QTest::newRow(nome.constData())
+                << QList<QJsonObject>{igual(segundos)} << false << relogio << (registrado ? sim : nao);
+        });
         QTest::newRow("the previous identical sale of this client")
             << QList<QJsonObject>{} << true << 0 << nao;
         QTest::newRow("the previous identical sale of this client, the server's clock three minutes ahead")

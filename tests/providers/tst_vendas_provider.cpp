@@ -388,14 +388,10 @@ private slots:
         QTest::newRow("two alike after the try")
             << QList<QJsonObject>{orcamentoNoServidor(2), orcamentoNoServidor(3)} << false << 0
             << int(ResultadoVerificacao::Ambiguo);
-        QTest::newRow("recorded, the server's clock three minutes behind")
-            << QList<QJsonObject>{orcamentoNoServidor(2)} << false << -180 << sim;
-        QTest::newRow("recorded, the server's clock twenty seconds behind")
-            << QList<QJsonObject>{orcamentoNoServidor(2)} << false << -20 << sim;
-        QTest::newRow("the same a minute earlier, the server's clock three minutes ahead")
-            << QList<QJsonObject>{orcamentoNoServidor(-60)} << false << 180 << nao;
-        QTest::newRow("the same ten seconds earlier, the server's clock twenty seconds ahead")
-            << QList<QJsonObject>{orcamentoNoServidor(-10)} << false << 20 << nao;
+        addServerClockRows([&](const QByteArray &nome, int relogio, int segundos, bool registrado) {
+            QTest::newRow(nome.constData()) << QList<QJsonObject>{orcamentoNoServidor(segundos)} << false
+                                            << relogio << (registrado ? sim : nao);
+        });
         QTest::newRow("the previous identical quote of this client")
             << QList<QJsonObject>{} << true << 0 << nao;
         QTest::newRow("the previous identical quote of this client, the server's clock three minutes ahead")

@@ -63,6 +63,20 @@ class ApiClient;
 void setServerClock(DevServer &server, ApiClient &api, qint64 segundos);
 // A time `segundos` from now on the stand-in's clock, as the server writes its records' times.
 QString serverTime(const DevServer &server, qint64 segundos);
+// The rows every look-up table gains where the server's clock is not the till's: a look-alike stamped 2 s
+// after the first try on the server's clock, whose clock runs three minutes, then twenty seconds, behind the
+// till's (the one sent: found), and one stamped a minute, then ten seconds, before the try with the server's
+// clock as far ahead (another: not found). `row(name, relogio, segundos, registrado)` adds each to the table;
+// `registrado` and `anterior` name the look-alike in the rows' names.
+template <typename Row>
+void addServerClockRows(Row row, const char *registrado = "recorded", const char *anterior = "the same") {
+    const auto nome = [](const char *oque, const char *resto) { return QByteArray(oque) + resto; };
+    row(nome(registrado, ", the server's clock three minutes behind"), -180, 2, true);
+    row(nome(registrado, ", the server's clock twenty seconds behind"), -20, 2, true);
+    row(nome(anterior, " a minute earlier, the server's clock three minutes ahead"), 180, -60, false);
+    row(nome(anterior, " ten seconds earlier, the server's clock twenty seconds ahead"), 20, -10, false);
+}
+
 // `registro` with its time under `chave` moved by `segundos` (a record made on the till's clock, put on a
 // server's whose clock runs that far off); a time that does not read is left as it is.
 QJsonObject shiftedTime(QJsonObject registro, const QString &chave, qint64 segundos);
