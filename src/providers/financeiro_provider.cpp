@@ -2,10 +2,10 @@
 
 #include "helpers/cents.h"
 #include "services/api_client.h"
+#include "services/lista_do_servidor.h"
 
 #include <QPointer>
 
-#include <QSet>
 #include <memory>
 
 FinanceiroProvider::FinanceiroProvider(ApiClient *api, Rotas rotas, QObject *parent)
@@ -132,25 +132,12 @@ QCoro::Task<> ContasLista::criarConta(ContaDraft conta) {
 
 QCoro::Task<qsizetype> ContasLista::_procurarCriacao(EnvioIncerto envio) {
     const Conta::Chaves &chaves = Conta::chaves(_natureza);
-    const QString descricao = json::readText(envio.corpo, QStringLiteral("descricao"));
+    ListaDoServidor lista{_rotas.lista(), ListaDoServidor::Paginas::LimiteDeslocamento, kPagina, _rotas.oQue};
+    lista.filtros = {{QStringLiteral("busca"), json::readText(envio.corpo, QStringLiteral("descricao"))}};
+    const QList<QJsonObject> linhas = co_await lista_do_servidor::ler(_api, std::move(lista));
     QList<QJsonObject> candidatas;
-    QSet<QString> vistas;
-    for (int offset = 0;; offset += kPagina) {
-        const QueryParams query{{QStringLiteral("limit"), QString::number(kPagina)},
-                                {QStringLiteral("offset"), QString::number(offset)},
-                                {QStringLiteral("busca"), descricao}};
-        const QJsonObject answer = co_await _api->get(_rotas.lista(), query);
-        const QList<QJsonObject> linhas = envelope::objectsOrEmpty(answer, _rotas.oQue);
-        bool novas = false;
-        for (const QJsonObject &linha : linhas) {
-            if (vistas.contains(nomeDaConta(linha))) continue;
-            vistas.insert(nomeDaConta(linha));
-            novas = true;
-            if (mesmaConta(linha, envio.corpo, chaves)) candidatas.append(linha);
-        }
-        // The last page, or a server that pages no further.
-        if (linhas.size() < kPagina || !novas) break;
-    }
+    for (const QJsonObject &linha : linhas)
+        if (mesmaConta(linha, envio.corpo, chaves)) candidatas.append(linha);
     co_return envio_incerto::novos(candidatas, envio.conhecidos, nomeDaConta).size();
 }
 
