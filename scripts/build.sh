@@ -19,7 +19,8 @@ done
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  # TAREVO_UNITY=ON (CI) compiles the libraries in unity batches; see the top CMakeLists.txt.
+  # The libraries compile in unity batches unless TAREVO_UNITY=OFF (file by file, for edit-and-build); see
+  # the top CMakeLists.txt.
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-CI} \
     ${TAREVO_UNITY:+-DTAREVO_UNITY=$TAREVO_UNITY} ${options[@]+"${options[@]}"}
 fi

@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev libqt6opengl6-dev qt6-charts-dev qt6-serialport-dev qt6-pdf-dev
   qt6-httpserver-dev qt6-svg-dev qt6-image-formats-plugins qt6-translations-l10n
   libfontconfig-dev qcoro-qt6-dev libcsv-dev qtkeychain-qt6-dev libsecret-1-0 gnome-keyring dbus
-  fonts-urw-base35 fonts-liberation2 fonts-material-design-icons-iconfont
+  fonts-urw-base35 fonts-liberation2 fonts-material-design-icons-iconfont tzdata
   libbenchmark-dev curl clang-format clang libclang-rt-14-dev
   xvfb xauth xdotool imagemagick poppler-utils
 )
