@@ -26,9 +26,7 @@ struct Startup::Parts {
 
 Startup::Startup()
     : _parts(std::make_unique<Parts>()) {
-    // The local settings' home.
-    QCoreApplication::setOrganizationName(QStringLiteral("Tarevo"));
-    QCoreApplication::setApplicationName(QStringLiteral("Tarevo PDV"));
+    nameApplication();
 
     // Numbers and dates in pt_BR, and the toolkit's own texts in Portuguese.
     const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
@@ -50,6 +48,12 @@ Startup::Startup()
     auto *app = new TarevoApp(*_parts->context, &window);
     layout->addWidget(app);
     openWithFirstScreen(window, *app);
+}
+
+void Startup::nameApplication() {
+    // The local settings' home.
+    QCoreApplication::setOrganizationName(QStringLiteral("Tarevo"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tarevo PDV"));
 }
 
 void Startup::openWithFirstScreen(QWidget &window, TarevoApp &app, std::chrono::milliseconds delay) {

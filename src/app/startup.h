@@ -21,6 +21,10 @@ public:
 
     QWidget &window();
 
+    // The organisation and application names, which name the local settings' and data's folders; before
+    // anything reads them (main() sets them first, for the crash log's folder).
+    static void nameApplication();
+
     // Shows `window`, which holds `app`, with its first screen: as soon as the server has answered (no
     // spinner flashing before the sign-in), or with the spinner when the answer takes longer than a moment.
     static void openWithFirstScreen(QWidget &window, TarevoApp &app,

@@ -1,0 +1,212 @@
+#include <QAccessible>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include "caixas_fixture.h"
+#include "screens/caixas/caixas_screen.h"
+#include "screens/caixas/fechamento_dialog.h"
+#include "test_main.h"
+
+// Qt switches its accessibility on when an assistive technology connects through the platform's bridge; the
+// offscreen platform has no bridge, so the test does what the bridge does on connecting. These declare only
+// the two calls it makes, of classes of Qt's platform layer whose headers are not installed.
+class QPlatformAccessibility {
+public:
+    void setActive(bool active);
+};
+class QPlatformIntegration {
+public:
+    QPlatformAccessibility *accessibility() const;
+};
+class QGuiApplicationPrivate {
+public:
+    static QPlatformIntegration *platform_integration;
+};
+
+namespace tst_fechamento_repetido {
+
+using caixas_screen::FechamentoDialog;
+
+const QString GET = QStringLiteral("GET");
+const QString POST = QStringLiteral("POST");
+
+// What a screen reader reads of an object when it hears of it, and of everything under it when it walks a
+// window: names, states, places, actions, the rows and cells of tables.
+void read(QAccessibleInterface *iface, int depth) {
+    if (!iface || !iface->isValid()) return;
+    (void)iface->text(QAccessible::Name);
+    (void)iface->text(QAccessible::Description);
+    (void)iface->text(QAccessible::Value);
+    (void)iface->role();
+    (void)iface->state();
+    (void)iface->rect();
+    if (QAccessibleInterface *parent = iface->parent(); parent && parent->isValid())
+        (void)parent->indexOfChild(iface);
+    if (QAccessibleActionInterface *actions = iface->actionInterface()) (void)actions->actionNames();
+    if (QAccessibleTableInterface *table = iface->tableInterface()) {
+        (void)table->rowCount();
+        (void)table->columnCount();
+        (void)table->selectedCellCount();
+    }
+    if (QAccessibleTextInterface *text = iface->textInterface()) (void)text->characterCount();
+    if (depth <= 0) return;
+    const int count = iface->childCount();
+    for (int i = 0; i < count; ++i)
+        read(iface->child(i), depth - 1);
+}
+
+// Every event Qt sends to assistive technology is read at once, as the bridge does: the object it names
+// and its children.
+void onAccessibilityEvent(QAccessibleEvent *event) {
+    if (event->type() == QAccessible::ObjectDestroyed) return;
+    read(event->accessibleInterface(), 1);
+}
+
+// Walks a dialog's whole tree at every turn of the event loop while it exists, as a screen reader asking
+// about its children does while it closes.
+class Reader : public QObject {
+public:
+    explicit Reader(QWidget *dialog)
+        : _dialog(dialog) {
+        _timer.setInterval(0);
+        connect(&_timer, &QTimer::timeout, this, [this] { walk(); });
+        _timer.start();
+        // Also in the middle of its closing, when it answers.
+        if (auto *d = qobject_cast<QDialog *>(dialog))
+            connect(d, &QDialog::finished, this, [this] { walk(); });
+    }
+    int walks() const { return _walks; }
+
+private:
+    void walk() {
+        if (!_dialog) return;
+        ++_walks;
+        read(QAccessible::queryAccessibleInterface(_dialog), 64);
+        for (QWidget *child : _dialog->findChildren<QWidget *>())
+            read(QAccessible::queryAccessibleInterface(child), 0);
+    }
+
+    QPointer<QWidget> _dialog;
+    QTimer _timer;
+    int _walks = 0;
+};
+
+// A register closed many times over from its screen, through its accessible interface, with the reloads that
+// follow a closing (the provider's, inside the dialog's send, and the screen's, once the dialog answered)
+// answered late and in changing order while the dialog closes and is disposed of.
+class TestFechamentoRepetido : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<CaixasFixture> f;
+    std::unique_ptr<QWidget> window;
+    QPointer<CaixasScreen> screen;
+
+    DevServer &server() { return f->server(); }
+    CaixasProvider &provider() { return f->provider(); }
+
+    QString badge() {
+        QWidget *b = screen->findChild<QWidget *>(QStringLiteral("statusBadge"));
+        return b->isVisible() ? b->findChildren<QLabel *>().last()->text() : QString();
+    }
+
+private slots:
+    void initTestCase() {
+        QGuiApplicationPrivate::platform_integration->accessibility()->setActive(true);
+        QVERIFY(QAccessible::isActive());
+        QAccessible::installUpdateHandler(onAccessibilityEvent);
+    }
+
+    void cleanupTestCase() { QAccessible::installUpdateHandler(nullptr); }
+
+    void init() {
+        f = std::make_unique<CaixasFixture>();
+        window = std::make_unique<QWidget>();
+        window->resize(1100, 700);
+        auto *layout = new QVBoxLayout(window.get());
+        screen = new CaixasScreen(*f->context, window.get());
+        layout->addWidget(screen);
+        watchModel(screen->movimentosModel());
+        window->show();
+        waitUntil([&] { return !server().requestsTo(GET, QStringLiteral("/api/caixas")).isEmpty(); },
+                  QStringLiteral("the screen's first load"));
+        waitUntil([&] { return !provider().isLoading(); }, QStringLiteral("the screen's first load's end"));
+        provider().selecionarCaixa(*std::find_if(provider().caixas().begin(), provider().caixas().end(),
+                                                 [](const Caixa &c) { return c.id == 3; }));
+        awaitTask(provider().carregarMovimentos(3));
+    }
+
+    void cleanup() {
+        window.reset();
+        f.reset();
+    }
+
+    void closingOverAndOver() {
+        constexpr int rounds = 40;
+        for (int round = 0; round < rounds; ++round) {
+            const QString at = QStringLiteral(" (round %1)").arg(round);
+            if (f->caixa(3).value(QStringLiteral("status")).toString() != QLatin1String("aberto")) {
+                server().clearOverrides();
+                QVERIFY(awaitTask(provider().abrirCaixa(3, 50.0 + round)));
+            }
+            waitUntil([&] { return badge() == QLatin1String("Aberto") && !provider().isLoading(); },
+                      QStringLiteral("the register shown open") + at);
+
+            // Each reload answered late, by a different time each round: the registers before the
+            // movements in some rounds, after them in others, and either before or after the dialog's end.
+            const int registersLate = (round * 37) % 120;
+            const int movementsLate = (round * 61) % 120;
+            server().overrideRoute(GET, QStringLiteral("/api/caixas"), DevOverride::delayed(registersLate));
+            server().overrideRoute(GET, QStringLiteral("/api/caixas/movimentos"),
+                                   DevOverride::delayed(movementsLate));
+            const qsizetype closingsBefore =
+                server().requestsTo(POST, QStringLiteral("/api/caixas/3/fechar")).size();
+            const qsizetype registerLoadsBefore =
+                server().requestsTo(GET, QStringLiteral("/api/caixas")).size();
+            const qsizetype movementLoadsBefore =
+                server().requestsTo(GET, QStringLiteral("/api/caixas/movimentos")).size();
+
+            QAbstractButton *abrir = buttonNamed(screen, QStringLiteral("Fechamento"));
+            QVERIFY2(abrir, qPrintable(at));
+            QVERIFY(doAccessibleAction(abrir, QAccessibleActionInterface::pressAction()));
+            QPointer<FechamentoDialog> dialog;
+            waitUntil(
+                [&] {
+                    dialog = shownDialog<FechamentoDialog>(screen);
+                    return dialog && !dialog->isLoading();
+                },
+                QStringLiteral("the closing dialog with its preview") + at);
+            Reader reader(dialog);
+            QAbstractButton *confirmar = buttonNamed(dialog, QStringLiteral("Confirmar Fechamento"));
+            QVERIFY2(confirmar && confirmar->isEnabled(), qPrintable(at));
+            QVERIFY(doAccessibleAction(confirmar, QAccessibleActionInterface::pressAction()));
+
+            // The dialog answers and is disposed of; the screen's own reloads follow.
+            waitUntil([&] { return !dialog; }, QStringLiteral("the dialog disposed of") + at);
+            waitUntil(
+                [&] {
+                    return server().requestsTo(GET, QStringLiteral("/api/caixas")).size() >=
+                               registerLoadsBefore + 2 &&
+                           server().requestsTo(GET, QStringLiteral("/api/caixas/movimentos")).size() >
+                               movementLoadsBefore &&
+                           !provider().isLoading();
+                },
+                QStringLiteral("the screen's reloads after the closing") + at);
+            QVERIFY2(reader.walks() > 0, qPrintable(at));
+            QCOMPARE(server().requestsTo(POST, QStringLiteral("/api/caixas/3/fechar")).size(),
+                     closingsBefore + 1);
+            QCOMPARE(snackText(window.get()), QStringLiteral("Fechamento registrado com sucesso"));
+            QCOMPARE(badge(), QStringLiteral("Fechado"));
+            QVERIFY2(buttonNamed(screen, QStringLiteral("Abrir Caixa")), qPrintable(at));
+            QVERIFY2(!buttonNamed(screen, QStringLiteral("Fechamento")), qPrintable(at));
+            QCOMPARE(screen->area() == CaixasScreen::Area::Erro, false);
+        }
+    }
+};
+
+TAREVO_TEST_MAIN(TestFechamentoRepetido)
+
+} // namespace tst_fechamento_repetido
+
+#include "tst_fechamento_repetido.moc"
