@@ -51,7 +51,8 @@ constexpr const char *folderVariable = "TAREVO_CRASH_TRACE_FOLDER";
     } else if (kind == "fpe") {
         volatile int zero = 0;
         volatile int one = 1;
-        (void)(one / zero);
+        volatile int quotient = one / zero;
+        (void)quotient;
     }
 }
 

@@ -42,7 +42,9 @@ void read(QAccessibleInterface *iface, int depth) {
     (void)iface->role();
     (void)iface->state();
     (void)iface->rect();
-    if (QAccessibleInterface *parent = iface->parent(); parent && parent->isValid())
+    // (A table does not count its view's scroll bars and viewport among its children, and says so.)
+    if (QAccessibleInterface *parent = iface->parent();
+        parent && parent->isValid() && !parent->tableInterface())
         (void)parent->indexOfChild(iface);
     if (QAccessibleActionInterface *actions = iface->actionInterface()) (void)actions->actionNames();
     if (QAccessibleTableInterface *table = iface->tableInterface()) {
@@ -111,6 +113,22 @@ class TestFechamentoRepetido : public QObject {
         return b->isVisible() ? b->findChildren<QLabel *>().last()->text() : QString();
     }
 
+    qsizetype count(const QString &method, const QString &path) {
+        return server().requestsTo(method, path).size();
+    }
+
+    // A new registers screen in the window, once its first loads are answered.
+    void showScreen() {
+        const qsizetype loads = count(GET, QStringLiteral("/api/caixas"));
+        screen = new CaixasScreen(*f->context, window.get());
+        window->layout()->addWidget(screen);
+        watchModel(screen->movimentosModel());
+        screen->show();
+        waitUntil([&] { return count(GET, QStringLiteral("/api/caixas")) > loads; },
+                  QStringLiteral("the screen's first load"));
+        waitUntil([&] { return !provider().isLoading(); }, QStringLiteral("the screen's first load's end"));
+    }
+
 private slots:
     void initTestCase() {
         QGuiApplicationPrivate::platform_integration->accessibility()->setActive(true);
@@ -124,14 +142,9 @@ private slots:
         f = std::make_unique<CaixasFixture>();
         window = std::make_unique<QWidget>();
         window->resize(1100, 700);
-        auto *layout = new QVBoxLayout(window.get());
-        screen = new CaixasScreen(*f->context, window.get());
-        layout->addWidget(screen);
-        watchModel(screen->movimentosModel());
+        new QVBoxLayout(window.get());
         window->show();
-        waitUntil([&] { return !server().requestsTo(GET, QStringLiteral("/api/caixas")).isEmpty(); },
-                  QStringLiteral("the screen's first load"));
-        waitUntil([&] { return !provider().isLoading(); }, QStringLiteral("the screen's first load's end"));
+        showScreen();
         provider().selecionarCaixa(*std::find_if(provider().caixas().begin(), provider().caixas().end(),
                                                  [](const Caixa &c) { return c.id == 3; }));
         awaitTask(provider().carregarMovimentos(3));
@@ -143,29 +156,44 @@ private slots:
     }
 
     void closingOverAndOver() {
+        const QString caixas = QStringLiteral("/api/caixas");
+        const QString movimentos = QStringLiteral("/api/caixas/movimentos");
+        const QString fechar = QStringLiteral("/api/caixas/3/fechar");
         constexpr int rounds = 40;
         for (int round = 0; round < rounds; ++round) {
             const QString at = QStringLiteral(" (round %1)").arg(round);
-            if (f->caixa(3).value(QStringLiteral("status")).toString() != QLatin1String("aberto")) {
-                server().clearOverrides();
+            // Every other round, a load of the registers taken while the register was still open is answered
+            // after every later one. Every fourth, the dialog is dismissed while its closing is on its way;
+            // in others, the screen goes away then (the user went to another screen), and a new one comes.
+            const bool stale = round % 2 == 1;
+            const bool dismissed = round % 4 == 2;
+            const bool replaced = round % 4 == 3;
+            const bool answered = !dismissed && !replaced;
+
+            server().clearOverrides();
+            if (f->caixa(3).value(QStringLiteral("status")).toString() != QLatin1String("aberto"))
                 QVERIFY(awaitTask(provider().abrirCaixa(3, 50.0 + round)));
-            }
             waitUntil([&] { return badge() == QLatin1String("Aberto") && !provider().isLoading(); },
                       QStringLiteral("the register shown open") + at);
 
-            // Each reload answered late, by a different time each round: the registers before the
-            // movements in some rounds, after them in others, and either before or after the dialog's end.
-            const int registersLate = (round * 37) % 120;
+            auto release = std::make_shared<bool>(false);
+            const qsizetype loadsBefore = count(GET, caixas);
+            if (stale) {
+                server().overrideRoute(GET, caixas, DevOverride::heldUntil([release] { return *release; }));
+                provider().carregarCaixas();
+                waitUntil([&] { return count(GET, caixas) > loadsBefore; },
+                          QStringLiteral("the early load received") + at);
+            }
+            // Each later reload answered late, by a different time each round: the registers before the
+            // movements in some rounds, after them in others, before or after the dialog's end. Behind a
+            // held load, the newer ones answer at once, so that the held one comes last.
+            const int registersLate = stale ? 0 : (round * 37) % 120;
             const int movementsLate = (round * 61) % 120;
-            server().overrideRoute(GET, QStringLiteral("/api/caixas"), DevOverride::delayed(registersLate));
-            server().overrideRoute(GET, QStringLiteral("/api/caixas/movimentos"),
-                                   DevOverride::delayed(movementsLate));
-            const qsizetype closingsBefore =
-                server().requestsTo(POST, QStringLiteral("/api/caixas/3/fechar")).size();
-            const qsizetype registerLoadsBefore =
-                server().requestsTo(GET, QStringLiteral("/api/caixas")).size();
-            const qsizetype movementLoadsBefore =
-                server().requestsTo(GET, QStringLiteral("/api/caixas/movimentos")).size();
+            server().overrideRoute(GET, caixas, DevOverride::delayed(registersLate));
+            server().overrideRoute(GET, movimentos, DevOverride::delayed(movementsLate));
+            const qsizetype closingsBefore = count(POST, fechar);
+            const qsizetype registerLoads = count(GET, caixas);
+            const qsizetype movementLoads = count(GET, movimentos);
 
             QAbstractButton *abrir = buttonNamed(screen, QStringLiteral("Fechamento"));
             QVERIFY2(abrir, qPrintable(at));
@@ -181,26 +209,42 @@ private slots:
             QAbstractButton *confirmar = buttonNamed(dialog, QStringLiteral("Confirmar Fechamento"));
             QVERIFY2(confirmar && confirmar->isEnabled(), qPrintable(at));
             QVERIFY(doAccessibleAction(confirmar, QAccessibleActionInterface::pressAction()));
+            if (!answered) {
+                waitUntil([&] { return dialog && dialog->isSaving(); },
+                          QStringLiteral("the closing sent") + at);
+                if (dismissed)
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                else
+                    delete screen;
+            }
 
-            // The dialog answers and is disposed of; the screen's own reloads follow.
+            // The dialog answers and is disposed of; the screen's own reloads follow (none after a dismissal,
+            // nor once the screen is gone: the provider's reload shows the closing).
             waitUntil([&] { return !dialog; }, QStringLiteral("the dialog disposed of") + at);
+            const qsizetype registerReloads = answered ? 2 : 1;
+            waitUntil([&] { return count(GET, caixas) >= registerLoads + registerReloads; },
+                      QStringLiteral("the reloads after the closing received") + at);
+            *release = true;
             waitUntil(
                 [&] {
-                    return server().requestsTo(GET, QStringLiteral("/api/caixas")).size() >=
-                               registerLoadsBefore + 2 &&
-                           server().requestsTo(GET, QStringLiteral("/api/caixas/movimentos")).size() >
-                               movementLoadsBefore &&
-                           !provider().isLoading();
+                    return (!answered || count(GET, movimentos) > movementLoads) && !provider().isLoading() &&
+                           count(POST, fechar) > closingsBefore;
                 },
-                QStringLiteral("the screen's reloads after the closing") + at);
+                QStringLiteral("the reloads after the closing answered") + at);
             QVERIFY2(reader.walks() > 0, qPrintable(at));
-            QCOMPARE(server().requestsTo(POST, QStringLiteral("/api/caixas/3/fechar")).size(),
-                     closingsBefore + 1);
-            QCOMPARE(snackText(window.get()), QStringLiteral("Fechamento registrado com sucesso"));
+            QCOMPARE(count(POST, fechar), closingsBefore + 1);
+            if (replaced) {
+                server().clearOverrides();
+                showScreen();
+            }
+            if (answered)
+                QCOMPARE(snackText(window.get()), QStringLiteral("Fechamento registrado com sucesso"));
+            QCOMPARE(f->caixa(3).value(QStringLiteral("status")).toString(), QStringLiteral("fechado"));
+            // What the screen shows is the newest answer, never the early one.
             QCOMPARE(badge(), QStringLiteral("Fechado"));
             QVERIFY2(buttonNamed(screen, QStringLiteral("Abrir Caixa")), qPrintable(at));
             QVERIFY2(!buttonNamed(screen, QStringLiteral("Fechamento")), qPrintable(at));
-            QCOMPARE(screen->area() == CaixasScreen::Area::Erro, false);
+            QVERIFY2(screen->area() != CaixasScreen::Area::Erro, qPrintable(at));
         }
     }
 };
