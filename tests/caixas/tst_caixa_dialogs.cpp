@@ -3,8 +3,10 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
+#include <QNetworkAccessManager>
 #include <QPdfDocument>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -475,6 +477,39 @@ private slots:
         QCOMPARE(diferenca->text(), QString("Sobra: " + money(7.5)));
         d->findChild<MoneyField *>()->clear();
         QCOMPARE(diferenca->text(), QString());
+    }
+
+    void closingPreviewOfTheLastPeriodChosen() {
+        awaitTask(provider().lancamento(3, "entrada", 20, "Reforco"));
+        QPointer<FechamentoDialog> d = fechamento();
+        QTRY_VERIFY(!d->isLoading());
+        const double hoje = d->preview()->totalEntradas;
+        QVERIFY(hoje >= 20);
+        const QDate dia = d->dataInicio().date();
+        // A period ending the day before (nothing in it) answered after the one chosen next, today again.
+        auto release = std::make_shared<bool>(false);
+        const QString path = QStringLiteral("/api/caixas/3/fechamento");
+        const qsizetype loads = server().requestsTo(GET, path).size();
+        server().overrideRoute(GET, path, DevOverride::heldUntil([release] { return *release; }));
+        d->definirFim(dia.addDays(-1));
+        waitUntil([&] { return server().requestsTo(GET, path).size() > loads; },
+                  QStringLiteral("the first period's load received"));
+        server().clearOverrides();
+        d->definirFim(dia);
+        waitUntil([&] { return server().requestsTo(GET, path).size() > loads + 1; },
+                  QStringLiteral("the second period's load received"));
+        QTRY_VERIFY(!d->isLoading());
+        QSignalSpy answers(f->context->api().findChild<QNetworkAccessManager *>(),
+                           &QNetworkAccessManager::finished);
+        *release = true;
+        waitUntil([&] { return !answers.isEmpty(); }, QStringLiteral("the first period's answer"));
+        // A round trip after it: whatever that answer set off has run.
+        awaitTask(provider().carregarFechamento(3, QStringLiteral("2020-01-01T00:00:00"),
+                                                QStringLiteral("2020-01-01T23:59:59")));
+        // It changed nothing: the preview is still the period's shown.
+        QCOMPARE(d->dataFim().date(), dia);
+        QVERIFY(d->preview());
+        QCOMPARE(d->preview()->totalEntradas, hoje);
     }
 
     void closingEmptyDay() {

@@ -280,12 +280,15 @@ void FechamentoDialog::_rebuildPreview() {
 // ------------------------------------------------------------------ work
 
 QCoro::Task<> FechamentoDialog::_carregar() {
+    const LoadSequence::Ticket ticket = _previas.start();
     _loading = true;
     _refresh();
     QPointer<FechamentoDialog> self(this);
     std::optional<FechamentoPrevia> previa =
         co_await _provider.carregarFechamento(_caixaId, isoLocal(_dataInicio), isoLocal(_dataFim));
     if (!self) co_return;
+    // A period chosen meanwhile has its own load: this one's preview is of a period no longer shown.
+    if (!_previas.isCurrent(ticket)) co_return;
     _previa = std::move(previa);
     _loading = false;
     _rebuildPreview();

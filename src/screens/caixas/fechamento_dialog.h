@@ -1,5 +1,6 @@
 #pragma once
 
+#include "helpers/load_sequence.h"
 #include "models/fechamento_previa.h"
 #include "widgets/request_dialog.h"
 
@@ -73,6 +74,8 @@ private:
     QDateTime _dataInicio;
     QDateTime _dataFim;
     std::optional<FechamentoPrevia> _previa; // the preview, read
+    // The period's preview only: an answer for a period changed since never replaces the newer one's.
+    LoadSequence _previas;
 
     ListBody *_stack;
     QToolButton *_imprimir;
