@@ -18,6 +18,7 @@
 #include "drawn_text.h"
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"
+#include "screens/financeiro/baixa_dialog.h"
 #include "screens/shell/app_shell.h"
 #include "screens/shell/sidebar.h"
 #include "test_main.h"
@@ -585,6 +586,66 @@ private slots:
         QVERIFY2(cartao.isEmpty(), qPrintable(cartao));
         const QString fora = foraDaJanela(screen);
         QVERIFY2(fora.isEmpty(), qPrintable(fora));
+    }
+
+    // The payment of a payable with a long description and a supplier of a long name, over the list in a
+    // 1024-wide window: every text of the dialog shows whole, on as many lines as it needs, within the
+    // dialog, or ends in an ellipsis.
+    void paymentDialogShowsItsTextsWhole_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<QString>("acao");
+        QTest::newRow("payable") << QStringLiteral("Contas a Pagar") << QStringLiteral("contasTable")
+                                 << QStringLiteral("Pagar");
+        QTest::newRow("instalment") << QStringLiteral("Crediario") << QStringLiteral("parcelasTable")
+                                    << QStringLiteral("Registrar Pagamento");
+    }
+
+    void paymentDialogShowsItsTextsWhole() {
+        QFETCH(QString, menu);
+        QFETCH(QString, tabela);
+        QFETCH(QString, acao);
+        QWidget *screen = mostrar(1024, menu, {}, {});
+        QVERIFY(screen);
+        QPointer<QTableView> lista;
+        waitUntil([&] { return (lista = tabelaVisivel(screen, tabela)) && lista->model()->rowCount() >= 3; },
+                  QStringLiteral("the rows of ") + menu);
+        bool aberto = false;
+        for (int linha = 0; linha < lista->model()->rowCount() && !aberto; ++linha)
+            aberto = runRowAction(lista, linha, acao);
+        QVERIFY(aberto);
+        QPointer<BaixaDialog> d;
+        waitUntil([&] { return (d = shownDialog<BaixaDialog>(screen)); },
+                  QStringLiteral("the payment dialog"));
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QCoreApplication::processEvents();
+        QStringList falhas;
+        for (QLabel *rotulo : d->findChildren<QLabel *>()) {
+            if (!rotulo->isVisible() || rotulo->text().isEmpty() || !rotulo->pixmap().isNull()) continue;
+            // The part of the label that shows, in its own coordinates.
+            QRect parte = rotulo->rect();
+            for (QWidget *p = rotulo->parentWidget(); p; p = p->parentWidget()) {
+                parte &= QRect(rotulo->mapFrom(p, QPoint(0, 0)), p->size());
+                if (p == d) break;
+            }
+            QStringList linhas;
+            bool dentro = true;
+            for (const DrawnLine &l : drawnLines(rotulo, rotulo->rect())) {
+                linhas << l.text;
+                dentro = dentro && l.left >= parte.left() && l.right <= parte.right() + 1 &&
+                         l.bottom <= parte.bottom() + 1;
+            }
+            const QString texto = rotulo->text().simplified();
+            const QString lido = linhas.join(QLatin1Char(' ')).simplified();
+            const bool reticente = lido.endsWith(QChar(0x2026)) && texto.startsWith(lido.chopped(1));
+            if (!dentro || (lido != texto && !reticente))
+                falhas << QStringLiteral("\"%1\" drawn as \"%2\" in %3 px%4")
+                              .arg(texto, linhas.join(QLatin1Char('|')))
+                              .arg(parte.width())
+                              .arg(dentro ? QString() : QStringLiteral(", beyond what shows of it"));
+        }
+        d->reject();
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join(QLatin1Char('\n'))));
     }
 
     void keyColumnsStayWholeAndInView_data() {
