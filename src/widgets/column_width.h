@@ -5,14 +5,13 @@
 
 // How a column of a list shares the table's width with the others: given in the column's description
 // (RecordColumn::width) and followed by the list's header (ListHeader) whenever the table's width or its rows
-// change. A row's values (documents, telephones, dates, amounts, codes), its status and its actions stay
-// whole, and what names it in view, down to a 1024-wide window wherever they fit beside the texts cut short;
-// when the room is short the columns first close up a little, then the long free texts give way (cut with an
-// ellipsis, whole on hover), then the columns and their headings close up further, then the headings wider
-// than their cells are shortened to their first four letters, then the text that names the row gives way down
-// to its minimum, then the free texts and after them the name further, down to a letter and an ellipsis; only
-// then do the short values give way, down to their minimum, and after them the headings, down to a letter. A
-// list whose columns say nothing keeps the view's own widths.
+// change. A row's values (amounts, numbers, dates, documents, telephones, codes), its status and its actions
+// are never cut. When the room is short the columns first close up a little, then the long free texts give
+// way (cut with an ellipsis, whole on hover) down to their minimum, then the columns and their headings close
+// up further, then the headings wider than their cells are shortened to their first four letters, and last
+// the text that names the row gives way down to its minimum. Where that is still too wide the list scrolls
+// sideways, its first column standing still at the left (ListTable). A list whose columns say nothing keeps
+// the view's own widths.
 struct ColumnWidth {
     enum class Kind : quint8 { Unset, Fit, Value, Stretch, GivesWay };
 
@@ -23,17 +22,16 @@ struct ColumnWidth {
     // As wide as its heading and its widest cell, never narrower: a number, a date, an amount, a badge, the
     // row's actions.
     static constexpr ColumnWidth fit() { return {Kind::Fit, 0, 0}; }
-    // A short value (a document, a telephone, a code, a date, a second amount): whole while any text (the
-    // name of the row included) or heading can give way, then down to `minimum` (cut short it is of no use).
+    // A short value (a document, a telephone, a code, a date, a second amount): whole, as fit(), and never
+    // narrower than `minimum` (a column of blank cells keeps room for the value it stands for).
     static constexpr ColumnWidth value(int minimum) { return {Kind::Value, minimum, minimum}; }
     // Takes the room the others leave (the text that names the row): as wide as its texts up to `preferred`
-    // while the free texts and the headings can still give way, then down to `minimum`, the last text to give
-    // way further.
+    // while the free texts and the headings can still give way, then down to `minimum`, the last to give way.
     static constexpr ColumnWidth stretch(int minimum, int preferred = 0) {
         return {Kind::Stretch, minimum, preferred > minimum ? preferred : minimum};
     }
     // A free text: as wide as its heading and its widest cell up to `preferred`, the first to give way, down
-    // to `minimum` and, before any value is cut, further.
+    // to `minimum`.
     static constexpr ColumnWidth givesWay(int minimum, int preferred) {
         return {Kind::GivesWay, minimum, preferred > minimum ? preferred : minimum};
     }

@@ -1,10 +1,14 @@
 #include "widgets/list_header.h"
 
+#include "theme/app_theme.h"
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QIcon>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTableView>
@@ -169,10 +173,38 @@ void ListHeader::paintSection(QPainter *painter, const QRect &rect, int logicalI
     style()->drawControl(QStyle::CE_HeaderLabel, &option, painter, this);
 }
 
+int ListHeader::frozenSection() const {
+    if (!_active || offset() <= 0) return -1;
+    for (int visual = 0; visual < count(); ++visual)
+        if (const int logical = logicalIndex(visual); !isSectionHidden(logical)) return logical;
+    return -1;
+}
+
+int ListHeader::frozenWidth() const {
+    const int section = frozenSection();
+    return section < 0 ? 0 : sectionSize(section);
+}
+
+void ListHeader::paintEvent(QPaintEvent *event) {
+    QHeaderView::paintEvent(event);
+    // Scrolled sideways, the first heading stays where it was, over those that pass under it.
+    const int section = frozenSection();
+    if (section < 0) return;
+    const QRect rect(0, 0, sectionSize(section), viewport()->height());
+    if (!event->rect().intersects(rect)) return;
+    QPainter painter(viewport());
+    painter.fillRect(rect, palette().brush(QPalette::Button));
+    paintSection(&painter, rect, section);
+    painter.setPen(AppTheme::border());
+    painter.drawLine(rect.topRight(), rect.bottomRight());
+}
+
 bool ListHeader::viewportEvent(QEvent *event) {
     if (event->type() == QEvent::ToolTip && model()) {
         const auto *help = static_cast<QHelpEvent *>(event);
-        const int section = logicalIndexAt(help->pos());
+        const int frozen = frozenSection();
+        const int section =
+            frozen >= 0 && help->pos().x() < sectionSize(frozen) ? frozen : logicalIndexAt(help->pos());
         const QString whole = model()->headerData(section, orientation()).toString();
         if (section >= 0 && model()->headerData(section, orientation(), Qt::ToolTipRole).isNull() &&
             headingShown(section) != whole) {
@@ -226,35 +258,10 @@ int ListHeader::_headingWidth(int logicalIndex, const QString &text) const {
     return 2 * kLeastInset + option.fontMetrics.horizontalAdvance(text) + 1;
 }
 
-int ListHeader::_measureCellsCut(int logicalIndex) const {
-    // The room a cell takes beside its text (the insets, an icon) is what its delegate asks beyond the text.
-    const QAbstractItemView *view = _table;
-    const int first = std::max(0, _table->rowAt(0));
-    const int end = std::min(model()->rowCount(), first + kRowsMeasured);
-    int cut = 0;
-    for (int row = first; row < end; ++row) {
-        const QModelIndex index = model()->index(row, logicalIndex);
-        const QVariant font = index.data(Qt::FontRole);
-        const QFontMetrics metrics(font.canConvert<QFont>() ? font.value<QFont>() : _table->font());
-        QString widest;
-        int text = 0;
-        for (const QString &line : index.data().toString().split(QLatin1Char('\n')))
-            if (const int advance = metrics.horizontalAdvance(line); advance > text) {
-                text = advance;
-                widest = line;
-            }
-        const int beside = std::max(0, view->sizeHintForIndex(index).width() - text);
-        cut = std::max(cut, beside + metrics.horizontalAdvance(widest.left(1) + QChar(0x2026)) + 2);
-    }
-    return cut;
-}
-
 void ListHeader::_measure() {
     _cells = QList<int>(_widths.size(), 0);
     _heading = QList<int>(_widths.size(), 0);
     _headingCut = QList<int>(_widths.size(), 0);
-    _headingLetter = QList<int>(_widths.size(), 0);
-    _cellsCut = QList<int>(_widths.size(), 0);
     // QTableView keeps its override protected; QAbstractItemView's is public.
     const QAbstractItemView *view = _table;
     for (int c = 0; c < _widths.size(); ++c) {
@@ -263,13 +270,9 @@ void ListHeader::_measure() {
         _cells[c] = view->sizeHintForColumn(c) + 2;
         const QString heading = model()->headerData(c, Qt::Horizontal).toString();
         _heading[c] = _headingWidth(c, heading);
-        // Cut to its first letters, a heading still says which column it is, and whole on hover; cut to one,
-        // hardly.
+        // Cut to its first letters, a heading still says which column it is, and whole on hover.
         _headingCut[c] =
             std::min(_heading[c], _headingWidth(c, heading.left(kHeadingLetters) + QChar(0x2026)));
-        _headingLetter[c] = std::min(_headingCut[c], _headingWidth(c, heading.left(1) + QChar(0x2026)));
-        if (_widths[c].kind == Kind::GivesWay || _widths[c].kind == Kind::Stretch)
-            _cellsCut[c] = _measureCellsCut(c);
     }
     _measured = true;
 }
@@ -286,23 +289,11 @@ void ListHeader::_layOut() {
 
     // What each column asks, and the floors down to which it gives way at each step when the room is short:
     // first half the room around the texts, then the free texts down to their minimum, then the rest of the
-    // room, then the headings wider than their cells down to their first letters, then the texts that name
-    // the rows down to their minimum, then the free texts and after them the names further, down to a letter
-    // and an ellipsis, then the short values down to their minimum (a document, a telephone or a date cut
-    // short is of no use, a text cut short still says whose row it is), and only then the headings down to a
-    // letter (one or two letters hardly say which column it is).
-    enum Step {
-        HalfRoom,
-        FreeTexts,
-        Room,
-        Headings,
-        Names,
-        FreeTextsLast,
-        NamesLast,
-        Values,
-        HeadingsLast,
-        Steps
-    };
+    // room, then the headings wider than their cells down to their first letters, and last the texts that
+    // name the rows down to their minimum. Nothing goes further: a value (an amount, a number, a date, a
+    // document, a status) cut short is of no use, nor is a name cut to a letter or a heading to one or two
+    // ("Nu…", "I…"). What still does not fit is scrolled to, the first column standing still (ListTable).
+    enum Step { HalfRoom, FreeTexts, Room, Headings, Names, Steps };
     const int half = _spacing / 2;
     QList<int> widths(count(), 0);
     std::array<QList<int>, Steps> floors;
@@ -315,19 +306,10 @@ void ListHeader::_layOut() {
         const ColumnWidth &width = _widths[c];
         kinds[c] = width.kind == Kind::Unset ? Kind::Fit : width.kind;
         const int content = std::max(_cells[c], _heading[c]);
-        // How far the column goes under a heading cut to `heading`: its cells whole (no text asks a minimum
-        // beyond that), down to its minimum, and, as far as a text gives way before the values do, its cells
-        // cut to a letter and an ellipsis; never narrower than the heading.
-        struct Least {
-            int whole, minimum, text;
-        };
-        const auto under = [&](int heading) {
-            const int whole = std::max(_cells[c], heading);
-            const int minimum = std::max(heading, std::min(width.minimum, whole));
-            return Least{whole, minimum, std::max(heading, std::min(minimum, _cellsCut[c]))};
-        };
-        const Least letters = under(_headingCut[c]);
-        const Least letter = under(_headingLetter[c]);
+        // The least a text column goes to under its heading cut to its first letters: its minimum, or its
+        // cells whole where they need less; never narrower than the heading.
+        const int whole = std::max(_cells[c], _headingCut[c]);
+        const int least = std::max(_headingCut[c], std::min(width.minimum, whole));
         const auto from = [&floors, c](Step first, int floor) {
             for (int step = first; step < Steps; ++step)
                 floors[step][c] = floor;
@@ -335,32 +317,28 @@ void ListHeader::_layOut() {
         switch (kinds[c]) {
         case Kind::Stretch: {
             // No more than its texts need while others are short of room.
-            const int texts =
-                std::clamp(content, letters.minimum, std::max(letters.minimum, width.preferred));
+            const int texts = std::clamp(content, least, std::max(least, width.preferred));
             widths[c] = texts + _spacing;
             from(HalfRoom, texts + half);
             from(Room, texts);
-            from(Names, letters.minimum);
-            from(NamesLast, letters.text);
-            from(HeadingsLast, letter.text);
+            from(Names, least);
             break;
         }
         case Kind::GivesWay:
-            widths[c] =
-                std::clamp(content, letters.minimum, std::max(letters.minimum, width.preferred)) + _spacing;
+            widths[c] = std::clamp(content, least, std::max(least, width.preferred)) + _spacing;
             from(HalfRoom, widths[c] - (_spacing - half));
-            from(FreeTexts, letters.minimum);
-            from(FreeTextsLast, letters.text);
-            from(HeadingsLast, letter.text);
+            from(FreeTexts, least);
             break;
-        default:
-            // Its cells whole (a value's down to its minimum at last); its heading whole while there is room.
-            widths[c] = content + _spacing;
-            from(HalfRoom, content + half);
-            from(Room, content);
-            from(Headings, letters.whole);
-            if (kinds[c] == Kind::Value) from(Values, letters.minimum);
-            from(HeadingsLast, kinds[c] == Kind::Value ? letter.minimum : letter.whole);
+        default: {
+            // Its cells whole, and a value no narrower than its minimum; its heading whole while there is
+            // room.
+            const int value = std::max(content, kinds[c] == Kind::Value ? width.minimum : 0);
+            widths[c] = value + _spacing;
+            from(HalfRoom, value + half);
+            from(Room, value);
+            from(Headings,
+                 std::max({_cells[c], _headingCut[c], kinds[c] == Kind::Value ? width.minimum : 0}));
+        }
         }
         total += widths[c];
         last = c;

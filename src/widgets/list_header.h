@@ -36,7 +36,14 @@ public:
     // to the sides when it has not.
     QRect headingRect(int logicalIndex, const QRect &section) const;
 
+    // While the columns are scrolled sideways (they cannot all stand at their least widths), the first column
+    // stands still at the left, drawn over those passing under it: its logical index and width (-1 and 0
+    // while nothing is scrolled).
+    int frozenSection() const;
+    int frozenWidth() const;
+
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override;
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
     bool viewportEvent(QEvent *event) override;
@@ -49,19 +56,16 @@ private:
     // What the heading needs to show `text` whole in a column.
     int _headingWidth(int logicalIndex, const QString &text) const;
     // What the column's cells need to show the first letter of their text and an ellipsis.
-    int _measureCellsCut(int logicalIndex) const;
     void _measure();
     void _layOut();
 
     QTableView *_table;
     QList<ColumnWidth> _widths;
-    // What each column's cells, its heading whole, its heading cut to its first letters or to one, and (for a
-    // text) its cells cut to a letter need, by the last measure.
+    // What each column's cells, its heading whole and its heading cut to its first letters need, by the last
+    // measure.
     QList<int> _cells;
     QList<int> _heading;
     QList<int> _headingCut;
-    QList<int> _headingLetter;
-    QList<int> _cellsCut;
     int _spacing = 16;
     bool _active = false;
     bool _measured = false;

@@ -5,9 +5,14 @@
 #include "widgets/list_header.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -113,6 +118,125 @@ private:
     QTableView *_table;
 };
 
+// While the list scrolls sideways (its columns cannot all stand at their least widths: values are never cut),
+// its first column stands still at the left, drawn over the cells passing under it, so that each row still
+// says whose it is. A click on it is a click on that row's first cell.
+class PrimeiraColunaFixa : public QObject {
+public:
+    explicit PrimeiraColunaFixa(QTableView *table)
+        : QObject(table)
+        , _table(table) {
+        table->viewport()->installEventFilter(this);
+        // Scrolling moves what is drawn: the column drawn still is drawn again.
+        connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, this, [table] {
+            table->viewport()->update();
+            table->horizontalHeader()->viewport()->update();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        const ListHeader *header = qobject_cast<const ListHeader *>(_table->horizontalHeader());
+        const int coluna = header ? header->frozenSection() : -1;
+        if (coluna < 0 || _dentro) return false;
+        const int largura = header->sectionSize(coluna);
+        switch (event->type()) {
+        case QEvent::Paint: {
+            // The view paints first, then the column over it where the view paints.
+            const QRect area = static_cast<QPaintEvent *>(event)->rect();
+            if (area.left() >= largura) return false;
+            _dentro = true;
+            QCoreApplication::sendEvent(_table->viewport(), event);
+            _dentro = false;
+            pintar(coluna, largura, area);
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->position().x() >= largura) return false;
+            // Where the first cell of the row really is (to the left of the view).
+            const QPointF onde(_table->columnViewportPosition(coluna) + mouse->position().x(),
+                               mouse->position().y());
+            QMouseEvent movido(mouse->type(), onde, mouse->scenePosition(), mouse->globalPosition(),
+                               mouse->button(), mouse->buttons(), mouse->modifiers());
+            _dentro = true;
+            QCoreApplication::sendEvent(_table->viewport(), &movido);
+            _dentro = false;
+            event->setAccepted(movido.isAccepted());
+            return true;
+        }
+        case QEvent::ToolTip: {
+            const auto *ajuda = static_cast<QHelpEvent *>(event);
+            if (ajuda->pos().x() >= largura) return false;
+            QHelpEvent movida(
+                QEvent::ToolTip,
+                QPoint(_table->columnViewportPosition(coluna) + ajuda->pos().x(), ajuda->pos().y()),
+                ajuda->globalPos());
+            _dentro = true;
+            QCoreApplication::sendEvent(_table->viewport(), &movida);
+            _dentro = false;
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    void pintar(int coluna, int largura, const QRect &area) {
+        QWidget *vista = _table->viewport();
+        QPainter painter(vista);
+        const QRect faixa(0, 0, largura, vista->height());
+        painter.setClipRect(faixa & area);
+        painter.fillRect(faixa, vista->palette().brush(vista->backgroundRole()));
+        QAbstractItemModel *modelo = _table->model();
+        // The rows where the view paints (none below the last).
+        const int primeira = _table->rowAt(area.top());
+        const int ultima = _table->rowAt(area.bottom()) < 0 && modelo ? modelo->rowCount() - 1
+                                                                      : _table->rowAt(area.bottom());
+        const QPoint mouse = vista->mapFromGlobal(QCursor::pos());
+        for (int linha = primeira; modelo && linha >= 0 && linha <= ultima; ++linha) {
+            if (_table->isRowHidden(linha)) continue;
+            const QModelIndex index = modelo->index(linha, coluna);
+            QRect celula = _table->visualRect(index);
+            celula.moveLeft(0);
+            QStyleOptionViewItem opcao;
+            opcao.initFrom(vista);
+            opcao.widget = _table;
+            opcao.font = _table->font();
+            opcao.rect = celula;
+            opcao.textElideMode = _table->textElideMode();
+            // As the view hands it its delegates.
+            opcao.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+            opcao.decorationAlignment = Qt::AlignCenter;
+            opcao.showDecorationSelected = true;
+            const int icone = _table->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, _table);
+            opcao.decorationSize = _table->iconSize().isValid() ? _table->iconSize() : QSize(icone, icone);
+            opcao.state &= ~(QStyle::State_MouseOver | QStyle::State_HasFocus);
+            opcao.state |= QStyle::State_Enabled;
+            if (_table->selectionModel() && _table->selectionModel()->isRowSelected(linha, index.parent()))
+                opcao.state |= QStyle::State_Selected;
+            if (vista->rect().contains(mouse) && mouse.y() >= celula.top() && mouse.y() <= celula.bottom())
+                opcao.state |= QStyle::State_MouseOver;
+            if (_table->hasFocus() && index == _table->currentIndex()) opcao.state |= QStyle::State_HasFocus;
+            if (_table->alternatingRowColors() && linha % 2)
+                opcao.features |= QStyleOptionViewItem::Alternate;
+            painter.save();
+            painter.setClipRect(celula & area);
+            _table->itemDelegateForIndex(index)->paint(&painter, opcao, index);
+            painter.restore();
+        }
+        painter.setPen(AppTheme::border());
+        painter.drawLine(faixa.topRight(), faixa.bottomRight());
+    }
+
+    QTableView *_table;
+    bool _dentro = false;
+};
+
 } // namespace
 
 namespace ListTable {
@@ -159,6 +283,7 @@ void prepareRows(QTableView *table, int rowHeight) {
     table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table->verticalHeader()->setDefaultSectionSize(rowHeight);
     new DicaDoTextoCortado(table);
+    new PrimeiraColunaFixa(table);
 }
 
 } // namespace ListTable

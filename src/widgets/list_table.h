@@ -6,8 +6,9 @@ class QTableView;
 
 // The look of a back-office list: read-only rows without grid, one line each (long texts end in an
 // ellipsis and show whole in a tooltip), headings on the left like the cells, room between the columns, and
-// the mouse followed so that painted row actions can light up under it. The keyboard reaches it by Tab and
-// moves its current row, shown highlighted, with the arrows.
+// the mouse followed so that painted row actions can light up under it; scrolled sideways, the first column
+// stays at the left. The keyboard reaches it by Tab and moves its current row, shown highlighted, with the
+// arrows.
 namespace ListTable {
 
 void prepare(QTableView *table, int rowHeight);
@@ -15,7 +16,8 @@ void prepare(QTableView *table, int rowHeight);
 void prepareRows(QTableView *table, int rowHeight);
 // The heading row of a list (prepareRows installs it): headings too long for their column end in an ellipsis,
 // whole on hover, and the columns share the table's width as their descriptions say (RecordColumn::width,
-// ColumnWidth), so that a row's name, amounts, status and actions stay in view in a 1024-wide window.
+// ColumnWidth): a row's values, status and actions stay whole, and where they cannot all stand beside its
+// texts at their least the list scrolls sideways with its first column standing still at the left.
 void installHeader(QTableView *table);
 
 // The width a column of the table needs to show this text whole ("00/00/0000 00:00" for a date and time):

@@ -22,6 +22,7 @@
 #include "widget_helpers.h"
 #include "widgets/filter_chip.h"
 #include "widgets/icon_actions_delegate.h"
+#include "widgets/list_header.h"
 #include "widgets/stat_card.h"
 
 namespace tst_devolucoes_screen {
@@ -235,7 +236,9 @@ private slots:
     }
 
     // Beside the 280-wide menu, with a full page and its scroll bar, the details stay in view without
-    // scrolling sideways down to a 1024-wide window; a long name and reason are cut, whole on hover.
+    // scrolling sideways in a 1280-wide window; in a 1024-wide one, where the row's values cannot all stand
+    // whole beside its texts at their least, they are reached by scrolling sideways, the row's number kept
+    // at the left. A long name and reason are cut, whole on hover.
     void theDetailsStayInViewBesideTheMenu_data() {
         QTest::addColumn<int>("janela");
         QTest::newRow("1280") << 1280;
@@ -256,7 +259,19 @@ private slots:
         screen->resize(janela - 280, 760);
         QTableView *tabela = screen->tabela();
         QTRY_VERIFY(tabela->verticalScrollBar()->isVisible());
-        QTRY_VERIFY(rowActionInView(tabela, 0, devolucoes_screen::ColunaAcoes));
+        if (janela >= 1280) {
+            QTRY_VERIFY(rowActionInView(tabela, 0, devolucoes_screen::ColunaAcoes));
+        } else {
+            QTRY_VERIFY(tabela->horizontalScrollBar()->maximum() > 0);
+            tabela->horizontalScrollBar()->setValue(tabela->horizontalScrollBar()->maximum());
+            const auto *cabecalho = qobject_cast<ListHeader *>(tabela->horizontalHeader());
+            QVERIFY(cabecalho);
+            QCOMPARE(cabecalho->frozenSection(), int(devolucoes_screen::ColunaId));
+            const QRect acao = IconActionsDelegate::areaDaAcao(
+                tabela->visualRect(screen->modelo()->index(0, devolucoes_screen::ColunaAcoes)), 0);
+            QVERIFY(tabela->viewport()->rect().contains(acao));
+            QVERIFY(acao.left() >= cabecalho->frozenWidth());
+        }
         for (const int coluna : {devolucoes_screen::ColunaCliente, devolucoes_screen::ColunaMotivo})
             QCOMPARE(screen->modelo()->index(0, coluna).data(Qt::ToolTipRole),
                      screen->modelo()->index(0, coluna).data());

@@ -18,6 +18,7 @@
 #include "drawn_text.h"
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"
+#include "screens/financeiro/baixa_dialog.h"
 #include "screens/shell/app_shell.h"
 #include "screens/shell/sidebar.h"
 #include "test_main.h"
@@ -222,13 +223,15 @@ constexpr int kLetrasDoTitulo = 4;
 
 // The first heading that is not drawn within its section whole (whenever the room it has there holds it) or
 // as its first letters and an ellipsis, or empty.
-QString tituloCortado(QTableView *tabela) {
+QString tituloCortado(QTableView *tabela, int desde = 0) {
     auto *cabecalho = qobject_cast<ListHeader *>(tabela->horizontalHeader());
     if (!cabecalho) return QStringLiteral("(not a list header)");
     for (int c = 0; c < cabecalho->count(); ++c) {
         if (cabecalho->isSectionHidden(c)) continue;
         const QRect secao(cabecalho->sectionViewportPosition(c), 0, cabecalho->sectionSize(c),
                           cabecalho->viewport()->height());
+        // Scrolled sideways, the headings in view.
+        if (secao.left() < desde || secao.right() >= cabecalho->viewport()->width()) continue;
         const QString titulo = tabela->model()->headerData(c, Qt::Horizontal).toString();
         const QList<DrawnLine> linhas = drawnLines(cabecalho->viewport(), secao);
         const QString mostrado = linhas.size() == 1 ? linhas.first().text : QString();
@@ -245,27 +248,40 @@ QString tituloCortado(QTableView *tabela) {
     return {};
 }
 
-// The first broken promise of the list at this width, or empty: no sideways scrolling; the columns that must
-// stay whole (its values, status and actions) show their cells whole and stand inside the view; the name of
-// the row stands inside the view and, when cut, is no narrower than any other text that is cut; every heading
-// keeps its first letters.
+// The least a text column (the row's name, a free text) goes to as the list header lays it out: its minimum,
+// or its cells whole where they need less, and never narrower than its heading's first four letters.
+int menorLargura(QTableView *tabela, int coluna) {
+    const QString titulo = tabela->model()->headerData(coluna, Qt::Horizontal).toString();
+    const int corte = std::min(tabela->horizontalHeader()->fontMetrics().horizontalAdvance(titulo) + 9,
+                               tabela->horizontalHeader()->fontMetrics().horizontalAdvance(
+                                   titulo.left(kLetrasDoTitulo) + QChar(0x2026)) +
+                                   9);
+    const int minimo =
+        tabela->model()->headerData(coluna, Qt::Horizontal, ColumnWidthRole).value<ColumnWidth>().minimum;
+    return std::max(corte, std::min(minimo, std::max(larguraDasCelulas(tabela, coluna) + 2, corte)));
+}
+
+// The first broken promise of the list at this width, or empty: the columns that must stay whole (its
+// values, status and actions) show their cells whole; the name of the row, when cut, is no narrower than any
+// other text that is cut; every heading keeps its first letters. Where all that fits, nothing scrolls
+// sideways and those columns and the name stand inside the view; where it does not, every text stands at its
+// least, and scrolled to the end the list still shows its first column at the left.
 QString falhaDe(QTableView *tabela, const QString &nome, const QStringList &inteiras) {
     if (!tabela) return QStringLiteral("no table");
-    if (tabela->horizontalScrollBar()->maximum() > 0) {
+    const int vista = tabela->viewport()->width();
+    QScrollBar *barra = tabela->horizontalScrollBar();
+    const bool rola = barra->maximum() > 0;
+    const auto larguras = [tabela] {
         QStringList colunas;
         for (int c = 0; c < tabela->model()->columnCount(); ++c)
             colunas << QStringLiteral("%1 %2/%3")
                            .arg(tabela->model()->headerData(c, Qt::Horizontal).toString())
                            .arg(tabela->columnWidth(c))
                            .arg(larguraDasCelulas(tabela, c));
-        return QStringLiteral("scrolls sideways by %1 px in a view of %2 (width/cells: %3)")
-            .arg(tabela->horizontalScrollBar()->maximum())
-            .arg(tabela->viewport()->width())
-            .arg(colunas.join(QStringLiteral(", ")));
-    }
-    const int vista = tabela->viewport()->width();
+        return colunas.join(QStringLiteral(", "));
+    };
     // Laid out for the view's present width: the columns fill it.
-    if (tabela->horizontalHeader()->length() != vista)
+    if (!rola && tabela->horizontalHeader()->length() != vista)
         return QStringLiteral("columns %1 wide in a view of %2")
             .arg(tabela->horizontalHeader()->length())
             .arg(vista);
@@ -273,7 +289,7 @@ QString falhaDe(QTableView *tabela, const QString &nome, const QStringList &inte
         const int c = colunaDe(tabela, titulo);
         if (c < 0) return QStringLiteral("no column %1").arg(titulo);
         const int x = tabela->columnViewportPosition(c);
-        if (x < 0 || x + tabela->columnWidth(c) > vista)
+        if (!rola && (x < 0 || x + tabela->columnWidth(c) > vista))
             return QStringLiteral("%1 at %2..%3 outside a view of %4")
                 .arg(titulo)
                 .arg(x)
@@ -284,6 +300,43 @@ QString falhaDe(QTableView *tabela, const QString &nome, const QStringList &inte
                 .arg(titulo)
                 .arg(tabela->columnWidth(c))
                 .arg(larguraDasCelulas(tabela, c));
+    }
+    if (rola) {
+        for (int c = 0; c < tabela->model()->columnCount(); ++c) {
+            const auto tipo =
+                tabela->model()->headerData(c, Qt::Horizontal, ColumnWidthRole).value<ColumnWidth>();
+            if (tabela->isColumnHidden(c) ||
+                (tipo.kind != ColumnWidth::Kind::GivesWay && tipo.kind != ColumnWidth::Kind::Stretch))
+                continue;
+            if (tabela->columnWidth(c) > menorLargura(tabela, c) + 2)
+                return QStringLiteral(
+                           "scrolls sideways by %1 px in a view of %2 while %3 could give way to %4 "
+                           "(width/cells: %5)")
+                    .arg(barra->maximum())
+                    .arg(vista)
+                    .arg(tabela->model()->headerData(c, Qt::Horizontal).toString())
+                    .arg(menorLargura(tabela, c))
+                    .arg(larguras());
+        }
+        // Scrolled to the end: the first column still names each row at the left, drawn as it is unscrolled
+        // (but the line that marks its edge), and the headings in view keep their first letters.
+        int primeira = 0;
+        while (tabela->isColumnHidden(primeira))
+            ++primeira;
+        const QRect faixa(0, 0, tabela->columnWidth(primeira) - 1, tabela->viewport()->height());
+        const QImage linhas = tabela->viewport()->grab(faixa).toImage();
+        barra->setValue(barra->maximum());
+        QCoreApplication::processEvents();
+        const bool fora = tabela->visualRect(tabela->model()->index(0, primeira)).right() < 0;
+        const bool igual = tabela->viewport()->grab(faixa).toImage() == linhas;
+        const QString cortado =
+            tituloCortado(tabela, qobject_cast<ListHeader *>(tabela->horizontalHeader())->frozenWidth());
+        barra->setValue(0);
+        QCoreApplication::processEvents();
+        // (Where the column's own cells are still partly in view they show partly under it.)
+        if (fora && !igual)
+            return QStringLiteral("scrolled to the end, the first column is not drawn at the left");
+        if (!cortado.isEmpty()) return QStringLiteral("scrolled to the end, heading %1 cut").arg(cortado);
     }
     const int c = colunaDe(tabela, nome);
     if (tabela->columnWidth(c) < larguraDasCelulas(tabela, c)) {
@@ -411,8 +464,9 @@ QString foraDaJanela(QWidget *screen) {
 
 // Every list of the signed-in frame in a 1024- and a 1280-wide window, over a shop whose names and notes are
 // long: a row's values in fixed form (documents, telephones, dates, amounts, codes), its status and its
-// actions stay whole and in view, and what names it in view; the free texts give way first and the name
-// last, cut cells end in an ellipsis, headings keep their first letters, nothing scrolls sideways.
+// actions stay whole, and in view with what names the row wherever the texts can give way enough; the free
+// texts give way first and the name last, each down to its minimum, cut cells end in an ellipsis, headings
+// keep their first letters; where that is not enough the list scrolls sideways, its first column kept.
 class TestListWidths : public QObject {
     Q_OBJECT
 
@@ -502,6 +556,7 @@ private slots:
             {QStringLiteral("Consignações"), {}, {}},
             {QStringLiteral("Consignações"), "Garantia", "Maria"},
             {"Relatorios", {}, {}},
+            {"Relatorios", "Produtos", {}},
             {"Configuracoes", "Usuarios", {}},
         };
         for (const int janela : {1024, 1280})
@@ -533,6 +588,66 @@ private slots:
         QVERIFY2(fora.isEmpty(), qPrintable(fora));
     }
 
+    // The payment of a payable with a long description and a supplier of a long name, over the list in a
+    // 1024-wide window: every text of the dialog shows whole, on as many lines as it needs, within the
+    // dialog, or ends in an ellipsis.
+    void paymentDialogShowsItsTextsWhole_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<QString>("acao");
+        QTest::newRow("payable") << QStringLiteral("Contas a Pagar") << QStringLiteral("contasTable")
+                                 << QStringLiteral("Pagar");
+        QTest::newRow("instalment") << QStringLiteral("Crediario") << QStringLiteral("parcelasTable")
+                                    << QStringLiteral("Registrar Pagamento");
+    }
+
+    void paymentDialogShowsItsTextsWhole() {
+        QFETCH(QString, menu);
+        QFETCH(QString, tabela);
+        QFETCH(QString, acao);
+        QWidget *screen = mostrar(1024, menu, {}, {});
+        QVERIFY(screen);
+        QPointer<QTableView> lista;
+        waitUntil([&] { return (lista = tabelaVisivel(screen, tabela)) && lista->model()->rowCount() >= 3; },
+                  QStringLiteral("the rows of ") + menu);
+        bool aberto = false;
+        for (int linha = 0; linha < lista->model()->rowCount() && !aberto; ++linha)
+            aberto = runRowAction(lista, linha, acao);
+        QVERIFY(aberto);
+        QPointer<BaixaDialog> d;
+        waitUntil([&] { return (d = shownDialog<BaixaDialog>(screen)); },
+                  QStringLiteral("the payment dialog"));
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QCoreApplication::processEvents();
+        QStringList falhas;
+        for (QLabel *rotulo : d->findChildren<QLabel *>()) {
+            if (!rotulo->isVisible() || rotulo->text().isEmpty() || !rotulo->pixmap().isNull()) continue;
+            // The part of the label that shows, in its own coordinates.
+            QRect parte = rotulo->rect();
+            for (QWidget *p = rotulo->parentWidget(); p; p = p->parentWidget()) {
+                parte &= QRect(rotulo->mapFrom(p, QPoint(0, 0)), p->size());
+                if (p == d) break;
+            }
+            QStringList linhas;
+            bool dentro = true;
+            for (const DrawnLine &l : drawnLines(rotulo, rotulo->rect())) {
+                linhas << l.text;
+                dentro = dentro && l.left >= parte.left() && l.right <= parte.right() + 1 &&
+                         l.bottom <= parte.bottom() + 1;
+            }
+            const QString texto = rotulo->text().simplified();
+            const QString lido = linhas.join(QLatin1Char(' ')).simplified();
+            const bool reticente = lido.endsWith(QChar(0x2026)) && texto.startsWith(lido.chopped(1));
+            if (!dentro || (lido != texto && !reticente))
+                falhas << QStringLiteral("\"%1\" drawn as \"%2\" in %3 px%4")
+                              .arg(texto, linhas.join(QLatin1Char('|')))
+                              .arg(parte.width())
+                              .arg(dentro ? QString() : QStringLiteral(", beyond what shows of it"));
+        }
+        d->reject();
+        QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join(QLatin1Char('\n'))));
+    }
+
     void keyColumnsStayWholeAndInView_data() {
         QTest::addColumn<int>("janela");
         QTest::addColumn<QString>("menu");
@@ -545,10 +660,6 @@ private slots:
             const char *linha;
             QString menu, aba, busca, tabela, nome;
             QStringList inteiras;
-            // Values that a 1024-wide window has no room for: the list's values, status and actions alone are
-            // wider than the view leaves them beside its texts cut to a letter and its headings cut to their
-            // first letters.
-            QStringList semLugarEm1024 = {};
         };
         const QList<Lista> listas = {
             {"sales",
@@ -557,8 +668,7 @@ private slots:
              {},
              "tabelaVendas",
              "Numero",
-             {"Tipo", "Status", "Itens", "Total", "Data", "Acoes"},
-             {"Data"}},
+             {"Tipo", "Status", "Itens", "Total", "Data", "Acoes"}},
             {"purchases",
              "Compras",
              {},
@@ -623,16 +733,15 @@ private slots:
              {},
              "tabelaDevolucoes",
              "ID",
-             {"Venda", "Tipo", "Valor", "Status", "Data", QStringLiteral("Ações")},
-             {"Data"}},
+             {"Venda", "Tipo", "Valor", QStringLiteral("Restituição"), "Status", "Data",
+              QStringLiteral("Ações")}},
             {"consignments",
              QStringLiteral("Consignações"),
              {},
              {},
              "consignacoesTable",
              QStringLiteral("Número"),
-             {"Tipo", "Itens", "Valor Total", "Acertado", "Status", "Data", QStringLiteral("Ações")},
-             {"Acertado", "Data"}},
+             {"Tipo", "Itens", "Valor Total", "Acertado", "Status", "Data", QStringLiteral("Ações")}},
             {"warranty look-up",
              QStringLiteral("Consignações"),
              "Garantia",
@@ -658,14 +767,9 @@ private slots:
             {"report of sales", "Relatorios", {}, {}, {}, "Numero", {"Status", "Total", "Data"}},
         };
         for (const int janela : {1024, 1280})
-            for (const Lista &l : listas) {
-                QStringList inteiras = l.inteiras;
-                if (janela < 1280)
-                    for (const QString &valor : l.semLugarEm1024)
-                        inteiras.removeAll(valor);
+            for (const Lista &l : listas)
                 QTest::addRow("%s at %d", l.linha, janela)
-                    << janela << l.menu << l.aba << l.busca << l.tabela << l.nome << inteiras;
-            }
+                    << janela << l.menu << l.aba << l.busca << l.tabela << l.nome << l.inteiras;
     }
 
     void keyColumnsStayWholeAndInView() {

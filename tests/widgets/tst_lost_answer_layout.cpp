@@ -88,6 +88,13 @@ struct Ambiente {
     }
 };
 
+// How long a row waits for the answer to be taken as lost, and for the dialog to settle around its message.
+constexpr int kEspera = 5000;
+constexpr int kAjuste = 2000;
+// Past this a row has hung: Qt Test's watchdog ends the run naming the row's dialog, well inside CTest's
+// limit for the whole file.
+constexpr int kLimiteDaLinha = 30000;
+
 // A dialog filled up to the press that sends its record.
 struct Aberto {
     QPointer<RequestDialog> dialog;
@@ -95,6 +102,8 @@ struct Aberto {
     std::function<void()> confirmar;
     // The confirming button's name once the outcome is unknown.
     QString verificar;
+    // What a user reads before pressing it (a total, what is selected), by object name: in view with it.
+    QStringList leitura = {};
 };
 
 using Abrir = std::function<Aberto(Ambiente &)>;
@@ -130,8 +139,10 @@ std::function<void()> clicar(QPointer<RequestDialog> d, QString botao) {
     };
 }
 
-Aberto simples(RequestDialog *d, QString caminho, const QString &botao, QString verificar = {}) {
-    return {d, std::move(caminho), clicar(d, botao), verificar.isEmpty() ? botao : verificar};
+Aberto simples(RequestDialog *d, QString caminho, const QString &botao, QString verificar = {},
+               QStringList leitura = {}) {
+    return {d, std::move(caminho), clicar(d, botao), verificar.isEmpty() ? botao : verificar,
+            std::move(leitura)};
 }
 
 // ---- the dialogs ------------------------------------------------------------------------------------------
@@ -226,15 +237,20 @@ Aberto consignacao(Ambiente &a) {
     return simples(d, QStringLiteral("/api/consignacoes"), QStringLiteral("Criar Consignação"));
 }
 
+// A sale of a few lines: a return of it fills the 1024 x 768 screen before any message shows.
+const QList<ItemVendaSeed> vendaDeVariosItens = {
+    {1, 2, 27.9}, {2, 1, 8.49}, {3, 1, 4.99}, {4, 1, 17.9}, {5, 1, 7.49}};
+
 Aberto novaDevolucao(Ambiente &a) {
-    const QString numero = registrarVenda(a.f->api(), {{1, 2, 27.9}})["numero"].toString();
+    const QString numero = registrarVenda(a.f->api(), vendaDeVariosItens)["numero"].toString();
     auto *d = abrirSobre(new NovaDevolucaoDialog(a.provider<DevolucoesProvider>(), a.janela.get()));
     d->campoNumero()->setText(numero);
     QTest::keyClick(d->campoNumero(), Qt::Key_Return);
     [&] { QTRY_VERIFY(!d->isSearching() && !d->linhas().isEmpty()); }();
     d->linhas().first()->marca()->click();
     d->motivoCombo()->setCurrentIndex(d->motivoCombo()->findText(QStringLiteral("Defeito")));
-    return simples(d, QStringLiteral("/api/devolucoes"), QStringLiteral("Registrar Devolução"));
+    return simples(d, QStringLiteral("/api/devolucoes"), QStringLiteral("Registrar Devolução"), {},
+                   {QStringLiteral("valorLinha")});
 }
 
 Aberto movimento(Ambiente &a) {
@@ -351,7 +367,7 @@ Aberto pagamento(Ambiente &a) {
 }
 
 Aberto troca(Ambiente &a) {
-    const QString numero = registrarVenda(a.f->api(), {{1, 2, 27.9}})["numero"].toString();
+    const QString numero = registrarVenda(a.f->api(), vendaDeVariosItens)["numero"].toString();
     auto *d = abrirSobre(new TrocaDevolucaoDialog(a.provider<DevolucoesProvider>(), a.janela.get()));
     buttonNamed(d, QStringLiteral("Por numero"))->click();
     QLineEdit *numeroCampo = campo(d, QStringLiteral("Numero da venda"));
@@ -361,7 +377,25 @@ Aberto troca(Ambiente &a) {
     [&] { QTRY_VERIFY(tabela->isVisible() && tabela->model()->rowCount() > 0); }();
     tabela->model()->setData(tabela->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
     return simples(d, QStringLiteral("/api/devolucoes"), QStringLiteral("Confirmar Devolucao"),
-                   QStringLiteral("Verificar Devolucao"));
+                   QStringLiteral("Verificar Devolucao"), {QStringLiteral("resumoDevolucao")});
+}
+
+// The checkout's return whose answer was lost, closed and opened again (F6): it opens over the return in
+// doubt, its message already shown.
+Aberto trocaReaberta(Ambiente &a) {
+    const Aberto primeira = troca(a);
+    QPointer<RequestDialog> d = primeira.dialog;
+    if (!d) return {};
+    loseNextAnswer(a.server(), QStringLiteral("POST"), primeira.caminho, true);
+    primeira.confirmar();
+    if (!QTest::qWaitFor([&] { return d && d->isAnswerLost() && !d->isBusy(); }, kEspera)) {
+        QTest::qFail("the first return's answer was not lost", __FILE__, __LINE__);
+        return {};
+    }
+    d->reject();
+    delete d;
+    auto *reaberta = abrirSobre(new TrocaDevolucaoDialog(a.provider<DevolucoesProvider>(), a.janela.get()));
+    return {reaberta, primeira.caminho, {}, primeira.verificar, primeira.leitura};
 }
 
 // ---- what the dialog shows --------------------------------------------------------------------------------
@@ -404,8 +438,9 @@ QList<std::pair<QWidget *, QRect>> camposDe(QWidget *d, const QWidget *mensagem)
 
 // What is wrong with where the dialog shows its message: every line of it drawn whole, within the dialog's
 // margins (from where its fields start to where its confirming button ends), under the fields and above the
-// confirming button, covering none of them, the dialog within the screen. Empty when nothing is.
-QStringList defeitos(RequestDialog *d, const QString &verificar) {
+// confirming button, covering none of them; the confirming button and what is read before pressing it whole
+// in view beside it; the dialog within the screen. Empty when nothing is.
+QStringList defeitos(RequestDialog *d, const QString &verificar, const QStringList &leitura) {
     QLabel *mensagem = mensagemDe(d);
     if (!mensagem) return {QStringLiteral("no message shown")};
     QAbstractButton *confirmar = buttonNamed(d, verificar);
@@ -443,6 +478,23 @@ QStringList defeitos(RequestDialog *d, const QString &verificar) {
         // The buttons' row, and what stands beside the confirming button, may stand lower.
         else if (parte.bottom() < botao.top() && parte.bottom() >= area.top())
             erros << QStringLiteral("not under %1 %2").arg(nomeDe(campo), texto(parte));
+    }
+    if (botao != QRect(confirmar->mapTo(d, QPoint(0, 0)), confirmar->size()))
+        erros << QStringLiteral("%1 not whole in view: %2 of %3")
+                     .arg(verificar, texto(botao),
+                          texto(QRect(confirmar->mapTo(d, QPoint(0, 0)), confirmar->size())));
+    for (const QString &nome : leitura) {
+        QWidget *w = d->findChild<QWidget *>(nome);
+        if (!w || !w->isVisible()) {
+            erros << QStringLiteral("no %1 shown").arg(nome);
+            continue;
+        }
+        const QRect inteiro(w->mapTo(d, QPoint(0, 0)), w->size());
+        if (visivel(w, d) != inteiro)
+            erros << QStringLiteral("%1 not whole in view: %2 of %3")
+                         .arg(nome, texto(visivel(w, d)), texto(inteiro));
+        else if (inteiro.intersects(area))
+            erros << QStringLiteral("%1 %2 behind the message %3").arg(nome, texto(inteiro), texto(area));
     }
     const QRect tela = d->screen()->availableGeometry();
     const QRect janela = d->frameGeometry();
@@ -503,6 +555,7 @@ private slots:
         QTest::newRow("Novo Orcamento") << Abrir(orcamento);
         QTest::newRow("Finalizar Venda") << Abrir(pagamento);
         QTest::newRow("Troca / Devolucao") << Abrir(troca);
+        QTest::newRow("Troca / Devolucao reaberta (F6)") << Abrir(trocaReaberta);
     }
     void theMessageIsReadWhole() {
         QFETCH(Abrir, abrir);
@@ -512,11 +565,19 @@ private slots:
         QPointer<RequestDialog> d = aberto.dialog;
         QVERIFY(d);
         QVERIFY(QTest::qWaitForWindowExposed(d));
-        loseNextAnswer(a.server(), QStringLiteral("POST"), aberto.caminho, true);
-        aberto.confirmar();
-        QTRY_VERIFY(d && d->isAnswerLost() && !d->isBusy());
+        if (aberto.confirmar) {
+            loseNextAnswer(a.server(), QStringLiteral("POST"), aberto.caminho, true);
+            aberto.confirmar();
+        }
+        // Bounded waits that name the dialog and give up at once (QTRY_* waits again twice as long before
+        // failing): a broken layout fails every row, and the rows together stay far inside CTest's limit.
+        const QString dialogo = QString::fromUtf8(QTest::currentDataTag());
+        QVERIFY2(QTest::qWaitFor([&] { return d && d->isAnswerLost() && !d->isBusy(); }, kEspera),
+                 qPrintable(dialogo + QStringLiteral(": the answer was not taken as lost")));
         QStringList erros;
-        QTRY_VERIFY2((erros = defeitos(d, aberto.verificar)).isEmpty(), qPrintable(erros.join(u'\n')));
+        QTest::qWaitFor([&] { return (erros = defeitos(d, aberto.verificar, aberto.leitura)).isEmpty(); },
+                        kAjuste);
+        QVERIFY2(erros.isEmpty(), qPrintable(dialogo + QStringLiteral(":\n") + erros.join(u'\n')));
     }
 };
 
@@ -532,6 +593,11 @@ int executar(int argc, char **argv) {
     arquivo.write(QJsonDocument(QJsonObject{{"screens", QJsonArray{tela}}}).toJson());
     arquivo.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    // The limit of each row (Qt Test's watchdog counts each row of a table on its own).
+    bool dado = false;
+    const int limite = qEnvironmentVariableIntValue("QTEST_FUNCTION_TIMEOUT", &dado);
+    if (!dado || limite > kLimiteDaLinha)
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(kLimiteDaLinha));
     return tarevo::test::runTest<TestLostAnswerLayout, tarevo::test::App::Gui>(argc, argv);
 }
 

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -596,9 +597,10 @@ private slots:
         QToolTip::hideText();
     }
 
-    // As a list narrows, the free text gives way first, the name next, and both as far as a letter and an
-    // ellipsis before the document is cut: a document cut short is of no use.
-    void listHeaderCutsValuesLast() {
+    // As a list narrows, the free text gives way first and the name next, each down to its minimum; a value
+    // is never cut: where the columns cannot all stand at their least widths the list scrolls sideways, its
+    // first column standing still at the left, drawn there and answering clicks for its row.
+    void listHeaderNeverCutsValues() {
         struct Pessoa {
             QString nome, documento, email;
         };
@@ -613,7 +615,9 @@ private slots:
                                           .width = ColumnWidth::givesWay(56, 220)}});
         modelo.setRows({{QStringLiteral("Maria Aparecida dos Santos Oliveira Albuquerque"),
                          QStringLiteral("12.345.678/0001-90"),
-                         QStringLiteral("maria.aparecida.albuquerque@armazemdocentro.com.br")}});
+                         QStringLiteral("maria.aparecida.albuquerque@armazemdocentro.com.br")},
+                        {QStringLiteral("Jose Carlos Pereira"), QStringLiteral("98.765.432/0001-10"),
+                         QStringLiteral("jose@mercadinho.com.br")}});
         QTableView tabela;
         tabela.setModel(&modelo);
         ListTable::prepare(&tabela, 40);
@@ -624,40 +628,65 @@ private slots:
         QVERIFY(cabecalho);
         waitUntil([&] { return cabecalho->roomAround(0) >= 0; }, QStringLiteral("the columns measured"));
         const QAbstractItemView *vista = &tabela;
+        const int nome = vista->sizeHintForColumn(0);
         const int documento = vista->sizeHintForColumn(1);
 
-        // The widths of name, document and e-mail from a wide table down to one too narrow for the document.
+        // The widths of name, document and e-mail from a wide table down to one far too narrow for them.
         QList<std::array<int, 3>> larguras;
+        bool rola = false;
         for (int largura = 900; largura >= 200; largura -= 4) {
             tabela.resize(largura, 200);
             QCOMPARE(cabecalho->roomAround(0) >= 0, true);
             larguras.append({tabela.columnWidth(0), tabela.columnWidth(1), tabela.columnWidth(2)});
-        }
-        const std::array<int, 3> ultimas = larguras.last();
-        QVERIFY2(ultimas[1] < documento, "the narrowest table still holds the document whole");
-        for (const std::array<int, 3> &l : std::as_const(larguras)) {
-            const QString quadro = QStringLiteral("name %1, document %2 (of %3), e-mail %4")
-                                       .arg(l[0])
-                                       .arg(l[1])
+            rola = tabela.horizontalScrollBar()->maximum() > 0;
+            const QString quadro = QStringLiteral("at %1: name %2, document %3 (of %4), e-mail %5%6")
+                                       .arg(largura)
+                                       .arg(tabela.columnWidth(0))
+                                       .arg(tabela.columnWidth(1))
                                        .arg(documento)
-                                       .arg(l[2]);
-            // The name below its minimum: the e-mail as narrow as it goes.
-            if (l[0] < 120) QVERIFY2(l[2] == ultimas[2], qPrintable(quadro));
-            // The document cut: name and e-mail as narrow as they go, each still a letter and an ellipsis.
-            if (l[1] < documento) QVERIFY2(l[0] == ultimas[0] && l[2] == ultimas[2], qPrintable(quadro));
+                                       .arg(tabela.columnWidth(2))
+                                       .arg(rola ? QStringLiteral(", scrolls") : QString());
+            QVERIFY2(tabela.columnWidth(1) >= documento, qPrintable(quadro));
+            QVERIFY2(tabela.columnWidth(0) >= 120 && tabela.columnWidth(2) >= 56, qPrintable(quadro));
         }
-        for (int c : {0, 2}) {
-            const QList<DrawnLine> celula =
-                drawnLines(tabela.viewport(), tabela.visualRect(modelo.index(0, c)));
-            QVERIFY(!celula.isEmpty());
-            QVERIFY2(celula.first().text.size() >= 2 && celula.first().text.endsWith(QChar(0x2026)),
-                     qPrintable(celula.first().text));
+        QVERIFY2(rola, "the narrowest table does not scroll sideways");
+        const std::array<int, 3> ultimas = larguras.last();
+        for (const std::array<int, 3> &l : std::as_const(larguras)) {
+            const QString quadro = QStringLiteral("name %1 (of %2), e-mail %3").arg(l[0]).arg(nome).arg(l[2]);
+            // The name below what it asks while others are short of room: the e-mail as narrow as it goes.
+            if (l[0] < 200) QVERIFY2(l[2] == ultimas[2], qPrintable(quadro));
         }
+
+        // Scrolled to the end, the first column still shows each row's name at the left, over the cells
+        // that pass under it, and its heading above it, as they show unscrolled (but the line that marks
+        // its edge).
+        // Narrow enough that the first column's own cells pass wholly out of view.
+        tabela.resize(150, 200);
+        QCoreApplication::processEvents();
+        const QRect faixa(0, 0, tabela.columnWidth(0) - 1, tabela.viewport()->height());
+        const QRect titulo(0, 0, tabela.columnWidth(0) - 1, cabecalho->height());
+        const QImage linhas = tabela.viewport()->grab(faixa).toImage();
+        const QImage cabeca = cabecalho->viewport()->grab(titulo).toImage();
+        tabela.horizontalScrollBar()->setValue(tabela.horizontalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        QCOMPARE(cabecalho->frozenSection(), 0);
+        QVERIFY(tabela.visualRect(modelo.index(0, 0)).right() < 0);
+        QCOMPARE(tabela.viewport()->grab(faixa).toImage(), linhas);
+        QCOMPARE(cabecalho->viewport()->grab(titulo).toImage(), cabeca);
+        // A click on the second row's name chooses that row's first cell, and the list stays where it was.
+        const int rolagem = tabela.horizontalScrollBar()->value();
+        QSignalSpy clicadas(&tabela, &QAbstractItemView::clicked);
+        QTest::mouseClick(tabela.viewport(), Qt::LeftButton, {},
+                          QPoint(8, tabela.visualRect(modelo.index(1, 0)).center().y()));
+        QCOMPARE(clicadas.size(), 1);
+        QCOMPARE(clicadas.first().first().toModelIndex(), modelo.index(1, 0));
+        QCOMPARE(tabela.currentIndex().row(), 1);
+        QCOMPARE(tabela.horizontalScrollBar()->value(), rolagem);
     }
 
     // As a list narrows, a heading wider than its cells comes closer to its column's sides as the cells do,
-    // then keeps its first four letters while the free text gives way down to a letter and the document down
-    // to its minimum; only then is it cut further, before the list scrolls sideways.
+    // then keeps its first four letters while the free text gives way down to its minimum; it is cut no
+    // further, nor is the document: the list scrolls sideways.
     void listHeaderKeepsFourLettersOfAHeading() {
         struct Linha {
             QString quantidade, observacoes, documento;
@@ -710,9 +739,7 @@ private slots:
                 {largura, titulo.endsWith(QChar(0x2026)) ? int(titulo.size()) - 1 : int(titulo.size()),
                  tabela.columnWidth(1), tabela.columnWidth(2), tabela.horizontalScrollBar()->maximum() > 0});
         }
-        const Quadro ultimo = quadros.last();
-        bool documentoCortadoComQuatroLetras = false;
-        bool menosDeQuatro = false;
+        bool rolou = false;
         for (const Quadro &q : std::as_const(quadros)) {
             const QString texto = QStringLiteral("at %1: %2 letters, notes %3, document %4 (of %5)%6")
                                       .arg(q.largura)
@@ -721,18 +748,13 @@ private slots:
                                       .arg(q.documento)
                                       .arg(documento)
                                       .arg(q.rola ? QStringLiteral(", scrolls") : QString());
-            if (q.letras < 4) {
-                menosDeQuatro = true;
-                QVERIFY2(q.observacoes == ultimo.observacoes && q.documento == ultimo.documento,
-                         qPrintable(texto));
-            } else if (q.documento < documento) {
-                documentoCortadoComQuatroLetras = true;
-            }
-            if (q.letras > 1) QVERIFY2(!q.rola, qPrintable(texto));
+            // Neither the heading cut under its first four letters nor the document cut: the list scrolls.
+            QVERIFY2(q.letras >= 4 && q.documento >= documento, qPrintable(texto));
+            // Only where the notes are at their least.
+            if (q.rola) QVERIFY2(q.observacoes == quadros.last().observacoes, qPrintable(texto));
+            rolou = rolou || q.rola;
         }
-        QVERIFY2(documentoCortadoComQuatroLetras,
-                 "the document is never cut under four letters of the heading");
-        QVERIFY2(menosDeQuatro, "the narrowest table still shows four letters of the heading");
+        QVERIFY2(rolou, "the narrowest table does not scroll sideways");
     }
 
     // Rows that change without changing a width (a list loaded again) are painted while the columns wait to

@@ -134,7 +134,8 @@ QWidget *MovimentacoesTab::_corpoDaLista() {
             {.header = QStringLiteral("Parceiro"),
              .text = parceiro,
              .toolTip = parceiro,
-             .width = ColumnWidth::stretch(56, 150)},
+             // A few letters of a name hardly say whose the consignment is.
+             .width = ColumnWidth::stretch(96, 150)},
             {.header = QStringLiteral("Itens"),
              .text = [](const Consignacao &c) { return QString::number(c.totalItens); },
              .alignment = Qt::AlignCenter,

@@ -71,7 +71,7 @@ QList<RecordColumn<Devolucao>> colunas() {
                  return Icons::icon(DevolucoesFormato::restituicaoBadge(d.formaRestituicao).icone,
                                     AppTheme::textSecondary(), 16);
              },
-         .width = ColumnWidth::givesWay(48, 140)},
+         .width = ColumnWidth::fit()},
         {.header = QStringLiteral("Status"),
          .text = [status](const Devolucao &d) { return status(d).texto; },
          .foreground = [status](const Devolucao &d) { return status(d).cor; },

@@ -154,6 +154,7 @@ NovaDevolucaoDialog::NovaDevolucaoDialog(DevolucoesProvider &provider, QWidget *
     layout->addStretch(1);
     rolagem->setWidget(conteudo);
     raiz->addWidget(rolagem, 1);
+    raiz->addWidget(_buildRodape());
     _numero->setFocus();
 }
 
@@ -238,7 +239,21 @@ QWidget *NovaDevolucaoDialog::_buildVenda() {
     _linhasLayout->setSpacing(0);
     layout->addWidget(itens);
 
-    _valorLinha = new QWidget(_secaoVenda);
+    _secaoVenda->hide();
+    return _secaoVenda;
+}
+
+// Under the fields, which scroll: the amount and the button that registers it, and a lost answer's message
+// between them, stay in view whatever the height of the screen.
+QWidget *NovaDevolucaoDialog::_buildRodape() {
+    _rodape = new QWidget(this);
+    _rodape->setObjectName(QStringLiteral("rodapeDevolucao"));
+    auto *layout = new QVBoxLayout(_rodape);
+    layout->setContentsMargins(24, 8, 24, 20);
+    layout->setSpacing(12);
+
+    _valorLinha = new QWidget(_rodape);
+    _valorLinha->setObjectName(QStringLiteral("valorLinha"));
     auto *valorRow = new QHBoxLayout(_valorLinha);
     valorRow->setContentsMargins(0, 4, 0, 0);
     valorRow->addWidget(
@@ -249,7 +264,7 @@ QWidget *NovaDevolucaoDialog::_buildVenda() {
     valorRow->addWidget(_valor);
     layout->addWidget(_valorLinha);
 
-    _registrar = new BusyButton(QStringLiteral("Registrar Devolução"), _secaoVenda);
+    _registrar = new BusyButton(QStringLiteral("Registrar Devolução"), _rodape);
     _registrar->setBusyText(QString());
     _registrar->setSpinnerColor(AppTheme::onPrimary());
     _registrar->setFixedHeight(44);
@@ -258,8 +273,8 @@ QWidget *NovaDevolucaoDialog::_buildVenda() {
     connect(_registrar, &QPushButton::clicked, this, [this] { submit(); });
     keepUnlocked(_registrar);
 
-    _secaoVenda->hide();
-    return _secaoVenda;
+    _rodape->hide();
+    return _rodape;
 }
 
 QCoro::Task<> NovaDevolucaoDialog::_buscarVenda() {
@@ -304,6 +319,7 @@ void NovaDevolucaoDialog::_mostrarVenda() {
     _linhas.clear();
     const std::optional<VendaDocumento> &venda = _estado.venda();
     _secaoVenda->setVisible(venda.has_value());
+    _rodape->setVisible(venda.has_value());
     if (!venda) return;
 
     _vendaTitulo->setText(QStringLiteral("Venda #") + venda->numero);

@@ -83,6 +83,7 @@ private:
     static Outcome sucesso();
     QWidget *_buildBusca();
     QWidget *_buildVenda();
+    QWidget *_buildRodape();
     void _mostrarVenda();
     void _mostrarEscolhas();
     void _mostrarMensagem(const std::optional<QString> &texto);
@@ -106,6 +107,7 @@ private:
     QVBoxLayout *_linhasLayout;
     QList<nova_devolucao::LinhaWidget *> _linhas;
     QWidget *_valorLinha;
+    QWidget *_rodape;
     QLabel *_valor;
     BusyButton *_registrar;
 };

@@ -40,8 +40,13 @@ BaixaDialog::BaixaDialog(Config config, QWidget *parent)
     linha->addWidget(ThemeKit::label(QStringLiteral("Venc: ") + formatDate(_config.vencimento),
                                      Style::TextStyle::BodySmall, Style::Tone::Muted, resumo));
     box->addLayout(linha);
-    for (const QString &detalhe : _config.detalhes)
-        box->addWidget(ThemeKit::label(detalhe, Style::TextStyle::BodySmall, Style::Tone::Muted, resumo));
+    // A long name wraps, as the description does, rather than run past the card.
+    for (const QString &detalhe : _config.detalhes) {
+        QLabel *linhaDetalhe =
+            ThemeKit::label(detalhe, Style::TextStyle::BodySmall, Style::Tone::Muted, resumo);
+        linhaDetalhe->setWordWrap(true);
+        box->addWidget(linhaDetalhe);
+    }
     layout->addWidget(resumo);
 
     _forma = DialogKit::addField(layout, _config.rotuloForma, new QComboBox(this));

@@ -76,7 +76,6 @@ TrocaDevolucaoDialog::TrocaDevolucaoDialog(DevolucoesProvider &provider, QWidget
     carregada->addWidget(_buildDadosVenda());
     carregada->addWidget(_buildTabelaItens());
     carregada->addWidget(_buildConfigDevolucao());
-    carregada->addWidget(_buildResumo());
     colunas->addWidget(_vendaCarregada);
     colunas->addStretch(1);
     rolagem->setWidget(corpo);
@@ -85,6 +84,11 @@ TrocaDevolucaoDialog::TrocaDevolucaoDialog(DevolucoesProvider &provider, QWidget
     _rodape = new QWidget(this);
     auto *rodapeLayout = new QVBoxLayout(_rodape);
     rodapeLayout->setContentsMargins(24, 12, 24, 16);
+    rodapeLayout->setSpacing(12);
+    // What is selected and its total stay in view above the buttons (and a lost answer's message between
+    // them) while the fields scroll.
+    _resumo = _buildResumo();
+    rodapeLayout->addWidget(_resumo);
     rodapeLayout->addLayout(buttonRow({.confirm = QStringLiteral("Confirmar Devolucao"),
                                        .icon = QStringLiteral("check"),
                                        .busyText = QString(),
@@ -299,7 +303,7 @@ QWidget *TrocaDevolucaoDialog::_buildConfigDevolucao() {
 }
 
 QWidget *TrocaDevolucaoDialog::_buildResumo() {
-    QFrame *resumo = caixaTingida(QStringLiteral("resumoDevolucao"), AppTheme::warning(), this);
+    QFrame *resumo = caixaTingida(QStringLiteral("resumoDevolucao"), AppTheme::warning(), _rodape);
     auto *layout = new QHBoxLayout(resumo);
     layout->setContentsMargins(14, 10, 14, 10);
     layout->setSpacing(10);
@@ -430,6 +434,7 @@ void TrocaDevolucaoDialog::_refresh() {
     _vendaCarregada->setVisible(venda.has_value());
     // A return in doubt is looked for even when its sale is not shown.
     _rodape->setVisible(venda.has_value() || isAnswerLost());
+    _resumo->setVisible(venda.has_value());
     if (venda) {
         _vendaTitulo->setText(QStringLiteral("Venda #") + venda->numero);
         _vendaDetalhe->setText(

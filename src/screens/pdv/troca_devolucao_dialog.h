@@ -98,4 +98,5 @@ private:
     QLabel *_resumoTexto;
     QLabel *_resumoTotal;
     QWidget *_rodape;
+    QWidget *_resumo;
 };

@@ -11,6 +11,7 @@
 #include "widgets/charts/chart_card.h"
 #include "widgets/charts/ranking_bar_chart.h"
 #include "widgets/filter_chip.h"
+#include "widgets/filter_row.h"
 #include "widgets/list_body.h"
 #include "widgets/list_table.h"
 
@@ -202,21 +203,13 @@ SecaoProdutos::SecaoProdutos(AppContext &context, Clock relogio, std::function<b
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(16);
 
-    auto *rolagemDosChips = new QScrollArea(this);
-    rolagemDosChips->setFrameShape(QFrame::NoFrame);
-    rolagemDosChips->setWidgetResizable(true);
-    rolagemDosChips->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto *barra = new QWidget(rolagemDosChips);
-    auto *linha = new QHBoxLayout(barra);
-    linha->setContentsMargins(0, 0, 0, 0);
-    linha->setSpacing(8);
+    // The sub-tabs wrap onto a further line where the window is too narrow for them, as the filters do.
+    auto *barra = new FilterRow(this);
+    barra->setObjectName(QStringLiteral("abasDeProdutos"));
     _chips = new FilterChipGroup(this);
     for (int aba = ListagemAtual; aba <= RankingPorData; ++aba)
-        _chips->addChip(tituloDaAba(aba), QString::number(aba), linha, barra);
-    linha->addStretch(1);
-    rolagemDosChips->setWidget(barra);
-    rolagemDosChips->setFixedHeight(barra->sizeHint().height() + 12);
-    layout->addWidget(rolagemDosChips);
+        _chips->addChip(tituloDaAba(aba), QString::number(aba), barra->layout(), barra);
+    layout->addWidget(barra);
     connect(_chips, &FilterChipGroup::chosen, this, [this](const QString &valor) { setAba(valor.toInt()); });
 
     _vistas = new QStackedWidget(this);
