@@ -135,7 +135,10 @@ QComboBox *ProdutosScreen::_buildCategoria() {
     _categoria->setPlaceholderText(QStringLiteral("Categoria"));
     _categoria->setAccessibleName(QStringLiteral("Categoria"));
     _categoria->setMinimumWidth(160);
-    _categoria->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // A long category name is cut in the box (whole in the list it opens) rather than pushing the title row
+    // past the window's edge.
+    _categoria->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    _categoria->setMinimumContentsLength(18);
     connect(_categoria, &QComboBox::activated, this, [this](int i) {
         const QVariant id = _categoria->itemData(i);
         _onCategoriaChanged(id.isValid() ? std::optional<qint64>(id.toLongLong()) : std::nullopt);
