@@ -1,6 +1,7 @@
 #include "providers/produtos_provider.h"
 
 #include <QJsonArray>
+#include <QPointer>
 #include <QSaveFile>
 
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include "helpers/envelope.h"
 #include "helpers/json_readers.h"
 #include "helpers/list_total.h"
+#include "services/lista_do_servidor.h"
 #include "services/produto_csv.h"
 
 ProdutosProvider::ProdutosProvider(ApiClient *api, QObject *parent)
@@ -211,12 +213,56 @@ QCoro::Task<std::optional<ImportacaoProdutos>> ProdutosProvider::importarCSV(QLi
     QJsonArray lista;
     for (const QJsonObject &linha : linhas)
         lista.append(linha);
-    const QJsonObject answer = co_await _api->postJson(ApiConfig::produtosImportar(), lista);
+    _importacaoEmParte.reset();
+    _importacao.iniciar(_api->relogio(), importacao_incerta::corpo(linhas),
+                        cadastro_incerto::idsDe(_produtos));
+    QPointer<ProdutosProvider> self(this);
+    QJsonObject answer;
+    try {
+        answer = co_await _api->postJson(ApiConfig::produtosImportar(), lista);
+    } catch (const std::exception &e) {
+        if (self) _importacao.falhou(e);
+        throw;
+    }
+    if (!self) co_return std::nullopt;
+    _importacao.registrado();
     co_await carregarProdutos();
     // The server took the rows; an answer without its counts must not invite sending them twice.
     const std::optional<QJsonObject> data = envelope::objectIfAny(answer);
     if (!data) co_return std::nullopt;
     co_return ImportacaoProdutos::fromJson(*data);
+}
+
+QCoro::Task<ApuracaoDaImportacao> ProdutosProvider::verificarImportacao() {
+    const std::optional<EnvioIncerto> envio = _importacao.paraProcurar();
+    if (!envio) co_return ApuracaoDaImportacao{};
+    const QList<QJsonObject> linhas = importacao_incerta::linhas(envio->corpo);
+    QPointer<ProdutosProvider> self(this);
+    ListaDoServidor lista{ApiConfig::produtos(), ListaDoServidor::Paginas::PaginaPorPagina, 500,
+                          QStringLiteral("produtos")};
+    const QList<QJsonObject> produtos = co_await lista_do_servidor::ler(_api, std::move(lista));
+    const ApuracaoDaImportacao apurada = importacao_incerta::apurar(linhas, produtos, envio->conhecidos);
+    if (!self) co_return apurada;
+    if (apurada.todas()) {
+        _importacao.esquecer();
+        for (const QString &id : apurada.ids)
+            _importacao.registrado(id);
+    } else if (apurada.nenhuma()) {
+        _importacao.apurado(ResultadoVerificacao::NaoRegistrado);
+    } else {
+        _importacaoEmParte = apurada;
+    }
+    if (!apurada.nenhuma()) co_await carregarProdutos();
+    co_return apurada;
+}
+
+void ProdutosProvider::assumirEncontradas() {
+    if (!_importacaoEmParte) return;
+    const QStringList ids = _importacaoEmParte->ids;
+    _importacaoEmParte.reset();
+    _importacao.esquecer();
+    for (const QString &id : ids)
+        _importacao.registrado(id);
 }
 
 QCoro::Task<QString> ProdutosProvider::gerarModeloCSV(QString caminho) {

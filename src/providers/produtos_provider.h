@@ -19,6 +19,8 @@
 #include "providers/produtos_answers.h"
 #include "services/api_client.h"
 #include "services/cadastro_pendente.h"
+#include "services/envio_pendente.h"
+#include "services/importacao_incerta.h"
 
 // The product catalogue: the listing loaded page by page under a search text and a category filter, the
 // category list, and every product request. One shared instance: a load started by any screen replaces the
@@ -30,7 +32,8 @@
 //
 // A product or quick category created whose answer never came stays pending (cadastroPendente(),
 // categoriaPendente()) until verificarProduto or verificarCategoria looks for it: a product by its barcode,
-// internal code and description and the other fields sent, a category by its name.
+// internal code and description and the other fields sent, a category by its name. So does an import
+// (importacaoIncerta()) until verificarImportacao looks for its rows (services/importacao_incerta.h).
 class ProdutosProvider : public QObject {
     Q_OBJECT
 public:
@@ -98,8 +101,20 @@ public:
     // The picture as standard Base64 text of JPEG bytes.
     QCoro::Task<> uploadImagem(qint64 id, QString imagemBase64);
     // The rows of a CSV file, sent as one JSON list. The answer's "data" object ("importados", "erros"), or
-    // none when the server accepted the rows without one.
+    // none when the server accepted the rows without one. A failure reaches the caller; unanswered, the
+    // import stays pending. Sending again the rows of the pending import keeps the products known before
+    // its first try.
     QCoro::Task<std::optional<ImportacaoProdutos>> importarCSV(QList<QJsonObject> linhas);
+    // An import whose answer never came, until a look-up settles it or it is given up.
+    bool importacaoIncerta() const { return _importacao.pendente().has_value(); }
+    // Looks for the pending import's rows among every product, page by page (positions in the rows it
+    // sent). Every row found: settled, recorded. None: it may go again. Some: it stays pending until the
+    // user decides (assumirEncontradas). Found any, the listing is reloaded. A failed search throws and
+    // leaves it pending; nothing pending answers none found.
+    QCoro::Task<ApuracaoDaImportacao> verificarImportacao();
+    // After a look-up that found part of the rows: those found are taken as recorded (known from now on,
+    // never taken for a later row alike) and nothing is pending; the missing rows may go as a new import.
+    void assumirEncontradas();
     // Writes the product template at the path the user chose (".csv" appended when it lacks the extension),
     // replacing any file there, and answers the path written. Nothing is sent to the server.
     QCoro::Task<QString> gerarModeloCSV(QString caminho);
@@ -143,4 +158,7 @@ private:
 
     CadastroPendente _cadastroPendente;
     CadastroPendente _categoriaPendente;
+    EnvioPendente _importacao;
+    // The last look-up of the pending import, when it found part of the rows.
+    std::optional<ApuracaoDaImportacao> _importacaoEmParte;
 };

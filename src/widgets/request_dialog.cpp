@@ -171,8 +171,11 @@ QCoro::Task<> RequestDialog::submit() {
             showLostAnswer(LostAnswer::LookUpFailed, lostAnswerText(LostAnswer::LookUpFailed, found.failure));
             co_return;
         case ResultadoVerificacao::Ambiguo: {
-            const bool again = co_await askToSendDespiteLookAlikes();
-            if (!stillShown(self)) co_return;
+            bool again = false;
+            if (!found.answered) {
+                again = co_await askToSendDespiteLookAlikes();
+                if (!stillShown(self)) co_return;
+            }
             if (!again) {
                 setBusy(false);
                 co_return;

@@ -104,6 +104,9 @@ public:
         Outcome found;
         // Falhou: what the search met.
         QString failure;
+        // Ambiguo: the dialog's own search has asked the user already, who chose to send nothing now: it
+        // stays unknown without the usual question.
+        bool answered = false;
     };
 
     // Where a write whose answer never came stands, as the dialog shows it.

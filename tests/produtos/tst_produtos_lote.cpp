@@ -3,9 +3,11 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPdfDocument>
+#include <QPointer>
 #include <QPushButton>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -15,6 +17,7 @@
 #include "config/api_config.h"
 #include "context/app_context.h"
 #include "context_fixture.h"
+#include "lost_answer.h"
 #include "printing/print_service.h"
 #include "providers/auth_provider.h"
 #include "providers/produtos_provider.h"
@@ -26,6 +29,7 @@
 #include "test_metatypes.h"
 #include "test_support.h"
 #include "widget_helpers.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/file_dialogs.h"
 
 Q_DECLARE_METATYPE(produtos_screen::LoteValorDialog::Tipo)
@@ -401,6 +405,139 @@ private slots:
             QVERIFY(resultado);
             QVERIFY(labelTexts(resultado).contains(expected));
         }
+    }
+
+    // A file of three rows, one with a barcode, whose import loses its answer after the stand-in recorded it
+    // or before; before the second "Importar" the stand-in may hold some rows (`plantadas`, as a server that
+    // stopped half-way), and some existed before (`antes`, in the listing the client holds). The second
+    // "Importar" looks for the rows first: all there ends as the usual result, none sends them again, some
+    // asks whether to send only the missing ones (`resposta`). No product is ever created twice.
+    void importOverALostAnswer_data() {
+        QTest::addColumn<bool>("registrou");
+        QTest::addColumn<QStringList>("antes");
+        QTest::addColumn<QStringList>("plantadas");
+        QTest::addColumn<QString>("resposta"); // "" no question; else the button, after Esc once for "Esc"
+        QTest::addColumn<QList<int>>("linhasPorEnvio");
+        QTest::addColumn<QString>("resultado");
+        QTest::addColumn<QList<int>>("noServidor"); // of Cafe Especial, Sal Grosso, Pao de Queijo
+        const QString enviar = QStringLiteral("Enviar os que faltam");
+        QTest::newRow("recorded, then dropped: all found")
+            << true << QStringList{} << QStringList{} << QString() << QList<int>{3}
+            << "3 produto(s) importado(s) com sucesso." << QList<int>{1, 1, 1};
+        QTest::newRow("dropped before it acted: none found, sent again")
+            << false << QStringList{} << QStringList{} << QString() << QList<int>{3, 3}
+            << "3 produto(s) importado(s) com sucesso." << QList<int>{1, 1, 1};
+        QTest::newRow("a look-alike known before is not the row sent")
+            << false << QStringList{"Sal Grosso"} << QStringList{} << QString() << QList<int>{3, 3}
+            << "3 produto(s) importado(s) com sucesso." << QList<int>{1, 2, 1};
+        QTest::newRow("some found, the missing one sent")
+            << false << QStringList{} << QStringList{"Cafe Especial", "Sal Grosso"} << enviar
+            << QList<int>{3, 1} << "3 produto(s) importado(s) com sucesso." << QList<int>{1, 1, 1};
+        QTest::newRow("some found, nothing more sent")
+            << false << QStringList{} << QStringList{"Cafe Especial", "Sal Grosso"} << "Nao enviar"
+            << QList<int>{3} << "2 produto(s) importado(s) com sucesso." << QList<int>{1, 1, 0};
+        QTest::newRow("some found, the question dismissed, then sent")
+            << false << QStringList{} << QStringList{"Cafe Especial", "Sal Grosso"} << "Esc"
+            << QList<int>{3, 1} << "3 produto(s) importado(s) com sucesso." << QList<int>{1, 1, 1};
+    }
+
+    void importOverALostAnswer() {
+        QFETCH(bool, registrou);
+        QFETCH(QStringList, antes);
+        QFETCH(QStringList, plantadas);
+        QFETCH(QString, resposta);
+        QFETCH(QList<int>, linhasPorEnvio);
+        QFETCH(QString, resultado);
+        QFETCH(QList<int>, noServidor);
+        const QStringList descricoes{"Cafe Especial", "Sal Grosso", "Pao de Queijo"};
+        const QList<QJsonObject> produtosDoArquivo{
+            {{"descricao", descricoes[0]}, {"preco_venda", 32.5}, {"codigo_barras", "7890000000017"}},
+            {{"descricao", descricoes[1]}, {"preco_venda", 4.0}},
+            {{"descricao", descricoes[2]}, {"preco_venda", 12.9}},
+        };
+        const auto criar = [&](const QString &descricao) {
+            QJsonObject produto = produtosDoArquivo.at(descricoes.indexOf(descricao));
+            produto.insert("ativo", 1);
+            server().store().create(QStringLiteral("produtos"), produto);
+        };
+        const auto quantos = [&](const QString &descricao) {
+            return int(
+                server()
+                    .store()
+                    .find(QStringLiteral("produtos"),
+                          [&](const QJsonObject &p) { return p.value("descricao").toString() == descricao; })
+                    .size());
+        };
+        for (const QString &d : antes)
+            criar(d);
+        mostrar(QStringLiteral("gerente"));
+        // The catalogue as the products screen holds it when the menu is used.
+        awaitTask(produtos().carregarProdutos());
+        const qsizetype catalogo = server().store().all(QStringLiteral("produtos")).size();
+
+        menu->_importarArquivo(escrever(QStringLiteral("tres.csv"), "descricao;preco_venda;codigo_barras\n"
+                                                                    "Cafe Especial;32,50;7890000000017\n"
+                                                                    "Sal Grosso;4,00;\n"
+                                                                    "Pao de Queijo;12,90;\n"));
+        QPointer<ImportPreviewDialog> previa = dialogo<ImportPreviewDialog>();
+        QVERIFY(previa);
+        loseNextAnswer(server(), POST, kImportar, registrou);
+        previa->botaoImportar()->click();
+        QTRY_VERIFY(previa && !previa->isBusy());
+
+        // Unknown, told so; the dialog stays with its rows, nothing else is shown.
+        QVERIFY(previa->isVisible());
+        QVERIFY(previa->isAnswerLost());
+        QLabel *aviso = previa->findChild<QLabel *>(QStringLiteral("lostAnswerLine"));
+        QVERIFY(aviso && aviso->isVisible());
+        QCOMPARE(aviso->text().split(u'\n').first(),
+                 QStringLiteral("Nao foi possivel confirmar se a importacao foi registrada."));
+        QVERIFY(previa->botaoImportar()->isEnabled());
+        QVERIFY(!shownDialog<ImportResultDialog>(tela.get()));
+        QVERIFY(!snackText(tela.get()).startsWith(QStringLiteral("Erro ao importar")));
+        QCOMPARE(server().store().all(QStringLiteral("produtos")).size(), catalogo + (registrou ? 3 : 0));
+
+        for (const QString &d : plantadas)
+            criar(d);
+        previa->botaoImportar()->click();
+        if (!resposta.isEmpty()) {
+            auto *pergunta = dialogo<ConfirmDialog>();
+            QVERIFY(pergunta);
+            QCOMPARE(pergunta->windowTitle(), QStringLiteral("Importacao registrada em parte"));
+            QCOMPARE(pergunta->findChild<QLabel *>(QStringLiteral("confirmMessage"))->text(),
+                     QStringLiteral("Parte dos produtos enviados ja esta no servidor.\n"
+                                    "Encontrado(s) no servidor (2):\n#1 Cafe Especial\n#2 Sal Grosso\n"
+                                    "Nao encontrado(s) (1):\n#3 Pao de Queijo\n"
+                                    "Enviar somente os nao encontrados?"));
+            if (resposta == QLatin1String("Esc")) {
+                QTest::keyClick(pergunta, Qt::Key_Escape);
+                QTRY_VERIFY(!pergunta->isVisible());
+                // Nothing decided: still unknown, nothing sent, and the question comes again.
+                QTRY_VERIFY(previa && !previa->isBusy());
+                QVERIFY(previa->isVisible() && previa->isAnswerLost());
+                QCOMPARE(server().requestsTo(POST, kImportar).size(), 1);
+                previa->botaoImportar()->click();
+                QTRY_VERIFY((pergunta = shownDialog<ConfirmDialog>(tela.get())));
+                resposta = QStringLiteral("Enviar os que faltam");
+            }
+            buttonNamed(pergunta, resposta)->click();
+        }
+
+        auto *final = dialogo<ImportResultDialog>();
+        QVERIFY(final);
+        QVERIFY(!previa || !previa->isVisible());
+        QVERIFY2(labelTexts(final).contains(resultado), qPrintable(labelTexts(final).join('|')));
+        QVERIFY(!labelTexts(final).join('|').contains(QStringLiteral("erro(s)")));
+        const QList<DevRequest> envios = server().requestsTo(POST, kImportar);
+        QList<int> linhas;
+        for (const DevRequest &envio : envios)
+            linhas << int(envio.jsonValue().toArray().size());
+        QCOMPARE(linhas, linhasPorEnvio);
+        if (linhasPorEnvio.size() == 2 && linhasPorEnvio[1] == 1)
+            QCOMPARE(envios[1].jsonValue().toArray().at(0).toObject().value("descricao").toString(),
+                     descricoes[2]);
+        for (qsizetype i = 0; i < descricoes.size(); ++i)
+            QCOMPARE(quantos(descricoes[i]), noServidor[i]);
     }
 
     void printDialogChoices_data() {

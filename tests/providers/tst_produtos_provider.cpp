@@ -589,6 +589,60 @@ private slots:
         QVERIFY(!awaitTask(provider->importarCSV(linhas)));
     }
 
+    // An import whose answer never came: its rows are looked for among every product, page after page; a
+    // look-up that found part of them leaves it pending until the user decides, and the products found are
+    // known from then on.
+    void importLookUpReadsEveryPage() {
+        const QString importar = QStringLiteral("/api/produtos/importar");
+        const QList<QJsonObject> linhas{{{"descricao", "Sal Grosso"}, {"preco_venda", 4}},
+                                        {{"descricao", "Pao de Queijo"}, {"preco_venda", 12.9}}};
+        loseNextAnswer(server(), POST, importar, false);
+        QVERIFY(failureOf(provider->importarCSV(linhas)));
+        QVERIFY(provider->importacaoIncerta());
+        QList<QJsonObject> rows;
+        for (int i = 1; i <= 1200; ++i)
+            rows << QJsonObject{
+                {"id", 1000 + i}, {"descricao", QStringLiteral("Produto %1").arg(i)}, {"preco_venda", 4}};
+        rows << QJsonObject{{"id", 5000}, {"descricao", "Sal Grosso"}, {"preco_venda", "4.00"}};
+        answerPagesOf(server(), PRODUTOS, rows);
+        const qsizetype antes = listagens().size();
+
+        const ApuracaoDaImportacao apurada = awaitTask(provider->verificarImportacao());
+        QCOMPARE(apurada.encontradas, QList<qsizetype>{0});
+        QCOMPARE(apurada.faltantes, QList<qsizetype>{1});
+        QCOMPARE(apurada.ids, QStringList{"5000"});
+        QVERIFY(provider->importacaoIncerta());
+        QStringList paginas;
+        for (const DevRequest &r : listagens().mid(antes))
+            paginas << r.queryValue(QStringLiteral("page"));
+        QVERIFY2(paginas.contains("3"), qPrintable(paginas.join(',')));
+        QCOMPARE(server().requestsTo(POST, importar).size(), 1);
+
+        provider->assumirEncontradas();
+        QVERIFY(!provider->importacaoIncerta());
+        // The same row imported again, its answer lost: the product found before is not taken for it.
+        loseNextAnswer(server(), POST, importar, false);
+        QVERIFY(failureOf(provider->importarCSV(QList<QJsonObject>{linhas.first()})));
+        QVERIFY(awaitTask(provider->verificarImportacao()).nenhuma());
+        QCOMPARE(server().requestsTo(POST, importar).size(), 2);
+    }
+
+    // A look-up that fails leaves the import pending; nothing is sent.
+    void importLookUpThatFails() {
+        const QString importar = QStringLiteral("/api/produtos/importar");
+        loseNextAnswer(server(), POST, importar, true);
+        QVERIFY(failureOf(provider->importarCSV(
+            QList<QJsonObject>{QJsonObject{{"descricao", "Sal Grosso"}, {"preco_venda", 4}}})));
+        QVERIFY(provider->importacaoIncerta());
+        server().overrideRoute(GET, PRODUTOS, DevOverride::json(500, {{"error", "Falha no banco"}}));
+        QCOMPARE(failureOf(provider->verificarImportacao()), QStringLiteral("Falha no banco"));
+        QVERIFY(provider->importacaoIncerta());
+        server().clearOverrides();
+        QVERIFY(awaitTask(provider->verificarImportacao()).todas());
+        QVERIFY(!provider->importacaoIncerta());
+        QCOMPARE(server().requestsTo(POST, importar).size(), 1);
+    }
+
     void batchBodies_data() {
         QTest::addColumn<bool>("margem");
         QTest::addColumn<QString>("path");

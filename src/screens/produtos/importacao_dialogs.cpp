@@ -1,7 +1,11 @@
 #include "screens/produtos/importacao_dialogs.h"
 
+#include "helpers/failure_text.h"
+#include "providers/produtos_provider.h"
 #include "services/produto_csv.h"
 #include "theme/app_theme.h"
+#include "widgets/busy_button.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/icons.h"
 #include "widgets/list_table.h"
 #include "widgets/record_table_model.h"
@@ -12,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTableView>
@@ -30,14 +35,9 @@ QString valor(const LinhaDaPrevia &l, const char *key) {
     return ProdutoCsv::textoDaPrevia(l.produto.value(QLatin1String(key)));
 }
 
-QPushButton *botaoPrimario(const QString &icone, const QString &texto, QWidget *parent) {
-    QPushButton *b = nullptr;
-    if (icone.isEmpty()) {
-        b = new QPushButton(texto, parent);
-        Style::set(b, Style::Variant::Filled);
-    } else {
-        b = ThemeKit::actionButton(icone, texto, Style::Variant::Filled, parent);
-    }
+QPushButton *botaoPrimario(const QString &texto, QWidget *parent) {
+    auto *b = new QPushButton(texto, parent);
+    Style::set(b, Style::Variant::Filled);
     ThemeKit::dialogButton(b);
     return b;
 }
@@ -58,10 +58,28 @@ QWidget *caixaTingida(const QString &texto, const QColor &cor, QWidget *parent) 
 
 } // namespace
 
-ImportPreviewDialog::ImportPreviewDialog(const QList<QJsonObject> &linhas, QWidget *parent)
-    : QDialog(parent) {
-    setModal(true);
+struct ImportPreviewDialog::Estado {
+    // Every row of the file, in its order.
+    QList<QJsonObject> linhas;
+    // The positions of the rows the next try sends: every row, or those a look-up did not find.
+    QList<qsizetype> aEnviar;
+    // Rows found on the server after a lost answer, never sent again.
+    qint64 encontradas = 0;
+    std::optional<ImportacaoProdutos> resultado;
+};
+
+ImportPreviewDialog::ImportPreviewDialog(ProdutosProvider &provider, const QList<QJsonObject> &linhas,
+                                         QWidget *parent)
+    : RequestDialog(parent)
+    , _provider(provider)
+    , _estado(std::make_shared<Estado>()) {
+    _estado->linhas = linhas;
+    for (qsizetype i = 0; i < linhas.size(); ++i)
+        _estado->aEnviar.append(i);
     setWindowTitle(QStringLiteral("Importar Produtos"));
+    setLostAnswerRecord({QStringLiteral("a importacao"), QStringLiteral("Importacao"), true});
+    // The result of an import under way is not thrown away by Esc.
+    setClosing(Closing::NotWhileBusy);
     setFixedWidth(600 + 48);
     const qsizetype n = linhas.size();
     const qsizetype p = std::min<qsizetype>(n, linhasNaPrevia);
@@ -111,20 +129,108 @@ ImportPreviewDialog::ImportPreviewDialog(const QList<QJsonObject> &linhas, QWidg
         layout->addWidget(ThemeKit::label(QStringLiteral("... e mais %1 produto(s)").arg(n - linhasNaPrevia),
                                           Style::TextStyle::BodyMedium, Style::Tone::Secondary, this));
     layout->addSpacing(8);
+    layout->addLayout(buttonRow(
+        {.confirm = QStringLiteral("Importar %1 produto(s)").arg(n), .icon = QStringLiteral("upload")}));
+}
 
-    auto *cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    Style::set(cancelar, Style::Variant::Outlined);
-    ThemeKit::dialogButton(cancelar);
-    _importar =
-        botaoPrimario(QStringLiteral("upload"), QStringLiteral("Importar %1 produto(s)").arg(n), this);
-    auto *botoes = new QHBoxLayout;
-    botoes->setSpacing(12);
-    botoes->addStretch(1);
-    botoes->addWidget(cancelar);
-    botoes->addWidget(_importar);
-    layout->addLayout(botoes);
-    connect(cancelar, &QPushButton::clicked, this, [this] { done(respostaNao); });
-    connect(_importar, &QPushButton::clicked, this, &QDialog::accept);
+QPushButton *ImportPreviewDialog::botaoImportar() const {
+    return confirmButton();
+}
+
+std::optional<ImportacaoProdutos> ImportPreviewDialog::resultado() const {
+    return _estado->resultado;
+}
+
+void ImportPreviewDialog::cancelled() {
+    // While the import is unknown, closing asks first (reject()).
+    if (isAnswerLost())
+        reject();
+    else
+        done(respostaNao);
+}
+
+QCoro::Task<RequestDialog::Outcome> ImportPreviewDialog::send() {
+    ProdutosProvider &provider = _provider;
+    const std::shared_ptr<Estado> estado = _estado;
+    QList<QJsonObject> linhas;
+    for (const qsizetype i : std::as_const(estado->aEnviar))
+        linhas.append(estado->linhas.at(i));
+    std::optional<QString> falha;
+    try {
+        const std::optional<ImportacaoProdutos> importacao = co_await provider.importarCSV(linhas);
+        // A 2xx without the counts still means the server took every row.
+        ImportacaoProdutos resultado = importacao.value_or(ImportacaoProdutos{linhas.size(), {}});
+        resultado.importados += estado->encontradas;
+        estado->resultado = std::move(resultado);
+    } catch (const std::exception &e) {
+        falha = failureText(e);
+    }
+    if (!falha) co_return Outcome::success();
+    if (provider.importacaoIncerta()) co_return Outcome::unknown(*falha);
+    // Refused, or never sent: the import ends as it always has, the dialog closed and the failure shown in
+    // the window behind it.
+    co_return Outcome::success(QStringLiteral("Erro ao importar: ") + *falha);
+}
+
+QCoro::Task<RequestDialog::LookUp> ImportPreviewDialog::lookUp() {
+    QPointer<ImportPreviewDialog> self(this);
+    ProdutosProvider &provider = _provider;
+    const std::shared_ptr<Estado> estado = _estado;
+    const ApuracaoDaImportacao apurada = co_await provider.verificarImportacao();
+    if (apurada.nenhuma()) co_return LookUp{ResultadoVerificacao::NaoRegistrado};
+    // Positions in the rows that try sent, as positions in the file.
+    QList<qsizetype> encontradas;
+    QList<qsizetype> faltantes;
+    for (const qsizetype i : apurada.encontradas)
+        encontradas.append(estado->aEnviar.value(i));
+    for (const qsizetype i : apurada.faltantes)
+        faltantes.append(estado->aEnviar.value(i));
+    if (apurada.todas()) {
+        estado->encontradas += encontradas.size();
+        estado->resultado = ImportacaoProdutos{estado->encontradas, {}};
+        co_return LookUp{ResultadoVerificacao::Registrado, Outcome::success()};
+    }
+    if (!self) co_return LookUp{ResultadoVerificacao::Falhou};
+    ConfirmDialog::Pergunta pergunta{QStringLiteral("Importacao registrada em parte"),
+                                     textoEmParte(estado->linhas, encontradas, faltantes),
+                                     QStringLiteral("Enviar os que faltam"), ConfirmDialog::Tom::Aviso,
+                                     QStringLiteral("Nao enviar")};
+    const std::optional<bool> enviar = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
+    if (!self) co_return LookUp{ResultadoVerificacao::Falhou};
+    // Dismissed: nothing decided, it stays as it was.
+    if (!enviar) co_return LookUp{ResultadoVerificacao::Ambiguo, {}, {}, true};
+    provider.assumirEncontradas();
+    estado->encontradas += encontradas.size();
+    if (!*enviar) {
+        estado->resultado = ImportacaoProdutos{estado->encontradas, {}};
+        co_return LookUp{ResultadoVerificacao::Registrado, Outcome::success()};
+    }
+    estado->aEnviar = faltantes;
+    co_return LookUp{ResultadoVerificacao::NaoRegistrado};
+}
+
+QString ImportPreviewDialog::textoEmParte(const QList<QJsonObject> &linhas,
+                                          const QList<qsizetype> &encontradas,
+                                          const QList<qsizetype> &faltantes) {
+    // As the preview names a row: its position and description (its barcode when it has none).
+    const auto nomes = [&linhas](const QList<qsizetype> &posicoes) {
+        QStringList out;
+        for (qsizetype k = 0; k < std::min<qsizetype>(posicoes.size(), linhasNaPrevia); ++k) {
+            const QJsonObject linha = linhas.value(posicoes.at(k));
+            QString nome = ProdutoCsv::textoDaPrevia(linha.value(QStringLiteral("descricao"))).trimmed();
+            if (nome.isEmpty())
+                nome = ProdutoCsv::textoDaPrevia(linha.value(QStringLiteral("codigo_barras"))).trimmed();
+            out << QStringLiteral("#%1 %2").arg(posicoes.at(k) + 1).arg(nome).trimmed();
+        }
+        if (posicoes.size() > linhasNaPrevia)
+            out << QStringLiteral("... e mais %1 produto(s)").arg(posicoes.size() - linhasNaPrevia);
+        return out;
+    };
+    QStringList texto{QStringLiteral("Parte dos produtos enviados ja esta no servidor.")};
+    texto << QStringLiteral("Encontrado(s) no servidor (%1):").arg(encontradas.size()) << nomes(encontradas);
+    texto << QStringLiteral("Nao encontrado(s) (%1):").arg(faltantes.size()) << nomes(faltantes);
+    texto << QStringLiteral("Enviar somente os nao encontrados?");
+    return texto.join(u'\n');
 }
 
 ImportResultDialog::ImportResultDialog(qint64 importados, const QList<ErroDeImportacao> &erros,
@@ -172,7 +278,7 @@ ImportResultDialog::ImportResultDialog(qint64 importados, const QList<ErroDeImpo
                                 Style::TextStyle::BodyMedium, Style::Tone::Secondary, this));
     }
     layout->addSpacing(8);
-    auto *fechar = botaoPrimario(QString(), QStringLiteral("Fechar"), this);
+    auto *fechar = botaoPrimario(QStringLiteral("Fechar"), this);
     auto *botoes = new QHBoxLayout;
     botoes->addStretch(1);
     botoes->addWidget(fechar);

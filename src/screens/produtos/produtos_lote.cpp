@@ -267,19 +267,15 @@ QCoro::Task<> ProdutosLoteMenu::_importarArquivo(QString caminho) {
             co_return;
         }
 
-        // The rows sent are exactly the rows the preview counted and showed.
-        const QList<QJsonObject> linhas = leitura.produtos;
-        auto *previa = new ImportPreviewDialog(linhas, this);
+        // The rows sent are exactly the rows the preview counted and showed; the preview sends them, and
+        // a failure of the request shows from there.
+        auto *previa = new ImportPreviewDialog(provider, leitura.produtos, this);
         QPointer<ImportPreviewDialog> guard(previa);
         const int resposta = co_await awaitDialog(previa);
+        const std::optional<ImportacaoProdutos> importacao = guard ? guard->resultado() : std::nullopt;
         if (guard) guard->deleteLater();
-        if (resposta != QDialog::Accepted || !stillShown(self)) co_return;
-
-        const std::optional<ImportacaoProdutos> importacao = co_await provider.importarCSV(linhas);
-        if (!stillShown(self)) co_return;
-        // A 2xx without the counts still means the server took every row.
-        const ImportacaoProdutos resultadoLido = importacao.value_or(ImportacaoProdutos{linhas.size(), {}});
-        auto *resultado = new ImportResultDialog(resultadoLido.importados, resultadoLido.erros, this);
+        if (resposta != QDialog::Accepted || !importacao || !stillShown(self)) co_return;
+        auto *resultado = new ImportResultDialog(importacao->importados, importacao->erros, this);
         resultado->setAttribute(Qt::WA_DeleteOnClose);
         resultado->open();
     } catch (const std::exception &e) {
