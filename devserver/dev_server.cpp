@@ -405,8 +405,12 @@ QDateTime DevServer::agora() const {
     return QDateTime::currentDateTime().addSecs(_clockOffset);
 }
 
+QDateTime DevServer::parede() const {
+    return agora().addSecs(_zoneOffset);
+}
+
 QString DevServer::agoraTexto() const {
-    return agora().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    return parede().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
 QString DevServer::baseUrl() const {

@@ -11,6 +11,7 @@
 #include "providers/pdv_provider.h"
 #include "screens/caixas/caixa_dialogs.h"
 #include "screens/pdv/payment_session.h"
+#include "services/api_client.h"
 #include "test_main.h"
 #include "widget_helpers.h"
 #include "widgets/money_field.h"
@@ -46,8 +47,12 @@ class TestServerClock : public QObject {
         awaitTask(pdv().carregarEmitente());
         return true;
     }
+    // The same, the till having recorded something there before: it knows the wall clock of the times the
+    // server writes without a zone.
     bool abrirComRelogio(qint64 segundos) {
-        return abrir([segundos](DevServer &s) { s.setClockOffset(segundos); });
+        if (!abrir([segundos](DevServer &s) { s.setClockOffset(segundos); })) return false;
+        f->api().relogio().observarRegistro(server().agoraTexto(), QDateTime::currentDateTime());
+        return true;
     }
 
     std::unique_ptr<PaymentSession> novaSessao() {
