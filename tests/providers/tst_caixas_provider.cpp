@@ -332,7 +332,7 @@ private slots:
         QFETCH(bool, comZona);
         QFETCH(int, segundos);
         QFETCH(bool, registrado);
-        setServerZone(server(), f->api(), relogio, fuso, !comZona);
+        setServerZone(server(), f->api(), relogio, fuso);
         loseNextAnswer(server(), POST, "/api/caixas/lancamento", false);
         QCOMPARE(awaitTask(provider->lancamento(3, "saida", 50, "Troco")), Desfecho::Incerto);
         server().store().create(

@@ -468,7 +468,7 @@ private slots:
         QFETCH(bool, comZona);
         QFETCH(int, segundos);
         QFETCH(bool, registrado);
-        setServerZone(server(), f->api(), relogio, fuso, !comZona);
+        setServerZone(server(), f->api(), relogio, fuso);
         loseNextAnswer(server(), POST, kMovimentar, false);
         QVERIFY(failureOf(provider->registrarMovimento(recontagem())));
         QVERIFY(provider->movimentoIncerto());

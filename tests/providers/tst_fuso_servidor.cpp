@@ -127,6 +127,24 @@ private slots:
         QCOMPARE(server.requestsTo(POST, rota).size(), 2);
     }
 
+    // The first write of a session, before the server has shown this client its wall clock: a sale found
+    // then cannot be held to the first try's time, and nothing else tells it from another till's alike
+    // sale: the cashier is asked, nothing is decided nor sent again.
+    void theFirstSaleBeforeTheWallClockIsKnownAsks() {
+        ApiFixture f([](DevServer &s) { s.setZoneOffset(-3600); });
+        DevServer &server = f.server();
+        PdvProvider pdv(&f.api());
+        loseNextAnswer(server, POST, kVendas, true);
+        pdv.adicionarProduto(produto(1, 27.9), 2);
+        QVERIFY(awaitTask(pdv.finalizarVenda(3, {{"pix", 55.8}})).incerto);
+        QVERIFY(f.api().relogio().diferencaMs());
+        QVERIFY(!f.api().relogio().paredeMs());
+        QCOMPARE(awaitTask(pdv.verificarEnvioIncerto()).resultado, ResultadoVerificacao::Ambiguo);
+        QVERIFY(pdv.envioIncerto());
+        QCOMPARE(pdv.quantidadeLinhas(), 1);
+        QCOMPARE(server.requestsTo(POST, kVendas).size(), 1);
+    }
+
     // A sale recorded over a lost answer and found (a minute ago), then the same sale again, its answer lost
     // before the server acted, with the server's zone two hours ahead of the till's: the first one is older
     // than the second's try on the server's wall clock, so the second is not taken for it and goes again.

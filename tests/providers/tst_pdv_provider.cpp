@@ -693,7 +693,7 @@ private slots:
         QFETCH(bool, comZona);
         QFETCH(int, segundos);
         QFETCH(bool, registrado);
-        setServerZone(server(), f->api(), relogio, fuso, !comZona);
+        setServerZone(server(), f->api(), relogio, fuso);
         loseNextAnswer(server(), POST, kVendas, false);
         pdv->adicionarProduto(produto(1, "un", 27.9), 2);
         QVERIFY(awaitTask(pdv->finalizarVenda(3, {pagamento("pix", 55.8)})).incerto);

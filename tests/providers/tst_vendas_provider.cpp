@@ -458,7 +458,7 @@ private slots:
         QFETCH(bool, comZona);
         QFETCH(int, segundos);
         QFETCH(bool, registrado);
-        setServerZone(server(), f->api(), relogio, fuso, !comZona);
+        setServerZone(server(), f->api(), relogio, fuso);
         loseNextAnswer(server(), POST, kLista, false);
         QVERIFY(!awaitTask(provider->criarOrcamento(kOrcamento)));
         QVERIFY(provider->orcamentoIncerto());
