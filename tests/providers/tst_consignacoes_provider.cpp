@@ -520,8 +520,6 @@ private slots:
     // One line of four units, recorded by the server though its answer was lost, and listed by a server that
     // counts pieces: its row says 4 where one line was sent, and it is found all the same, once.
     void aConsignmentCountedInPiecesIsFoundOnce() {
-        // A till that has recorded something there: it knows the server's wall clock.
-        setServerClock(server(), f->api(), 0);
         ConsignacaoDraft quatro;
         quatro.parceiroId = 3;
         quatro.itens = {{22, 4.0, 14.9}};
@@ -546,8 +544,6 @@ private slots:
     // The search reads on from page to page while the list may still hold what was sent, and stops once it
     // has passed the first try.
     void creationSearchReadsThePagesItNeeds() {
-        // A till that has recorded something there: it knows the server's wall clock.
-        setServerClock(server(), f->api(), 0);
         for (int i = 0; i < 120; ++i)
             server().store().create("consignacoes", guardada(-3720 + i, {itemGuardado(22, 1, 1)}));
         loseNextAnswer(server(), POST, kPath, true);
@@ -582,8 +578,6 @@ private slots:
     // Newest first, a page ends on another consignment recorded in the very second of the first try, and the
     // one sent opens the next page: the list may still hold it, so the search reads on and finds it.
     void creationSearchReadsOnPastTheFirstTrysSecond() {
-        // A till that has recorded something there: it knows the server's wall clock.
-        setServerClock(server(), f->api(), 0);
         loseNextAnswer(server(), POST, kPath, true);
         QVERIFY(awaitTask(provider->criarConsignacao(rascunho())).incerta);
         // The one sent as the stand-in recorded it, stamped by its own clock when the first try came in.

@@ -482,8 +482,6 @@ private slots:
     // A search that fails leaves the movement unknown and its failure reaches the caller; a later one
     // finds it recorded, and the first try is kept: nothing is sent again.
     void aFailedSearchKeepsTheMovementUnknown() {
-        // A till that has recorded something there: it knows the server's wall clock.
-        setServerClock(server(), f->api(), 0);
         loseNextAnswer(server(), POST, kMovimentar, true);
         QVERIFY(failureOf(provider->registrarMovimento(recontagem())));
         QVERIFY(provider->movimentoIncerto());

@@ -80,6 +80,8 @@ private slots:
         });
         DevServer &server = f.server();
         ApiClient *api = &f.api();
+        // A till that has recorded nothing there yet.
+        forgetServerWallClock(server, *api);
         // Each time, one write answered first (the client has recorded something there), then the same
         // kind of write whose answer is lost after the server recorded it.
         QString rota;
@@ -133,6 +135,7 @@ private slots:
     void theFirstSaleBeforeTheWallClockIsKnownAsks() {
         ApiFixture f([](DevServer &s) { s.setZoneOffset(-3600); });
         DevServer &server = f.server();
+        forgetServerWallClock(server, f.api());
         PdvProvider pdv(&f.api());
         loseNextAnswer(server, POST, kVendas, true);
         pdv.adicionarProduto(produto(1, 27.9), 2);
@@ -151,6 +154,7 @@ private slots:
     void anUnrecordedSaleLikeThePreviousOneIsNotLost() {
         ApiFixture f([](DevServer &s) { s.setZoneOffset(2 * 3600); });
         DevServer &server = f.server();
+        forgetServerWallClock(server, f.api());
         PdvProvider pdv(&f.api());
         pdv.adicionarProduto(produto(2, 8.49), 1);
         QVERIFY(awaitTask(pdv.finalizarVenda(3, {{"dinheiro", 8.49}})).registrado);

@@ -554,8 +554,6 @@ private slots:
     void vendaSemResposta() {
         QFETCH(QString, falha);
         QFETCH(bool, registrou);
-        // A till that has recorded something there: it knows the server's wall clock.
-        setServerClock(server(), f->api(), 0);
         f->api().setTimeouts(300ms, 300ms);
         DevOverride override = falha == u"tarde"  ? DevOverride::delayed(1000)
                                : falha == u"mudo" ? DevOverride::silent()
@@ -715,8 +713,6 @@ private slots:
     }
     void vendaIgualDeOutroCaixaNaoConta() {
         QFETCH(bool, registrou);
-        // A till that has recorded something there: it knows the server's wall clock.
-        setServerClock(server(), f->api(), 0);
         server().store().update("caixas", 2, {{"status", "aberto"}});
         QSet<qint64> antes;
         for (const QJsonValue &v : server().store().all("vendas"))
@@ -759,8 +755,6 @@ private slots:
 
     // A list that leaves the lines out: the candidate's details decide.
     void listaSemItensPedeODetalhe() {
-        // A till that has recorded something there: it knows the server's wall clock.
-        setServerClock(server(), f->api(), 0);
         f->api().setTimeouts(300ms, 300ms);
         DevOverride tarde = DevOverride::delayed(1000);
         tarde.once = true;
@@ -862,8 +856,6 @@ private slots:
 
     // The quote the same way: among the day's quotes, without register or payments.
     void orcamentoSemResposta() {
-        // A till that has recorded something there: it knows the server's wall clock.
-        setServerClock(server(), f->api(), 0);
         f->api().setTimeouts(300ms, 300ms);
         DevOverride tarde = DevOverride::delayed(1000);
         tarde.once = true;

@@ -471,8 +471,6 @@ private slots:
 
     // A failed search leaves the quote unknown, with the failure's text; the next search may find it.
     void aFailedQuoteSearchKeepsItUnknown() {
-        // A till that has recorded something there: it knows the server's wall clock.
-        setServerClock(server(), f->api(), 0);
         loseNextAnswer(server(), POST, kLista, true);
         QVERIFY(!awaitTask(provider->criarOrcamento(kOrcamento)));
         server().overrideRoute(GET, kLista, DevOverride::json(500, {{"error", "Banco indisponivel"}}));

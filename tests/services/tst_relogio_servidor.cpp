@@ -235,6 +235,8 @@ private slots:
             s.setClockOffset(relogio);
             s.setZoneOffset(fuso);
         });
+        forgetServerWallClock(f.server(), f.api());
+        QVERIFY(!f.api().relogio().paredeMs());
         EnvioPendente envio;
         const QJsonObject corpo{{"caixa_id", 3}, {"tipo", "entrada"}, {"valor", 10}, {"descricao", "Troco"}};
         envio.iniciar(f.api().relogio(), corpo);

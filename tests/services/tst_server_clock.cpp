@@ -11,7 +11,6 @@
 #include "providers/pdv_provider.h"
 #include "screens/caixas/caixa_dialogs.h"
 #include "screens/pdv/payment_session.h"
-#include "services/api_client.h"
 #include "test_main.h"
 #include "widget_helpers.h"
 #include "widgets/money_field.h"
@@ -47,12 +46,8 @@ class TestServerClock : public QObject {
         awaitTask(pdv().carregarEmitente());
         return true;
     }
-    // The same, the till having recorded something there before: it knows the wall clock of the times the
-    // server writes without a zone.
     bool abrirComRelogio(qint64 segundos) {
-        if (!abrir([segundos](DevServer &s) { s.setClockOffset(segundos); })) return false;
-        f->api().relogio().observarRegistro(server().agoraTexto(), QDateTime::currentDateTime());
-        return true;
+        return abrir([segundos](DevServer &s) { s.setClockOffset(segundos); });
     }
 
     std::unique_ptr<PaymentSession> novaSessao() {
@@ -152,6 +147,8 @@ private slots:
     // is asked about (the cashier decides), never silently taken for the one sent.
     void aServerWithoutDateAsks() {
         QVERIFY(abrir([](DevServer &s) { s.setSendsDate(false); }));
+        // Nor has the till recorded anything there yet, which would show it the wall clock of its records.
+        forgetServerWallClock(server(), f->api());
         const qsizetype antes = vendasGuardadas();
         std::unique_ptr<PaymentSession> sessao = novaSessao();
         venderPorPix(*sessao);

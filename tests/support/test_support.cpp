@@ -68,8 +68,23 @@ void setServerClock(DevServer &server, ApiClient &api, qint64 segundos) {
 void setServerZone(DevServer &server, ApiClient &api, qint64 relogio, qint64 fuso, bool paredeConhecida) {
     server.setClockOffset(relogio);
     server.setZoneOffset(fuso);
+    if (!paredeConhecida) api.relogio() = RelogioDoServidor();
     awaitTask(api.get(QStringLiteral("/api/health")));
-    if (paredeConhecida) api.relogio().observarRegistro(server.agoraTexto(), QDateTime::currentDateTime());
+    if (paredeConhecida) knowServerWallClock(server, api);
+    server.clearLog();
+}
+
+void knowServerWallClock(const DevServer &server, ApiClient &api) {
+    api.relogio().observarRegistro(server.agoraTexto(), QDateTime::currentDateTime());
+}
+
+void forgetServerWallClock(DevServer &server, ApiClient &api) {
+    api.relogio() = RelogioDoServidor();
+    try {
+        awaitTask(api.get(QStringLiteral("/api/health")));
+    } catch (const std::exception &) {
+        // A backend prepared to refuse: its Date, if any, was read all the same.
+    }
     server.clearLog();
 }
 

@@ -67,6 +67,11 @@ void setServerClock(DevServer &server, ApiClient &api, qint64 segundos);
 // records carry their zone shows none).
 void setServerZone(DevServer &server, ApiClient &api, qint64 relogio, qint64 fuso,
                    bool paredeConhecida = true);
+// `api` told of the stand-in's wall clock (the times its records carry without a zone) as by a record it
+// answered with now; and the same forgotten, with all `api` knew of the server's time, which one answer then
+// tells again (the Date's alone): a client that has recorded nothing there yet.
+void knowServerWallClock(const DevServer &server, ApiClient &api);
+void forgetServerWallClock(DevServer &server, ApiClient &api);
 // A time `segundos` from now on the stand-in's clock, as the server writes its records' times.
 QString serverTime(const DevServer &server, qint64 segundos);
 // The rows every look-up table gains where the server's clock is not the till's: a look-alike stamped 2 s
