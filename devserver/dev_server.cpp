@@ -409,6 +409,14 @@ QDateTime DevServer::parede() const {
     return agora().addSecs(_zoneOffset);
 }
 
+QDateTime DevServer::naParede(const QString &texto) const {
+    QDateTime quando = QDateTime::fromString(texto, Qt::ISODateWithMs);
+    if (!quando.isValid()) quando = QDateTime::fromString(texto, Qt::ISODate);
+    if (!quando.isValid() || quando.timeSpec() == Qt::LocalTime) return quando;
+    const QDateTime parede = quando.toLocalTime().addSecs(_zoneOffset);
+    return QDateTime(parede.date(), parede.time());
+}
+
 QString DevServer::agoraTexto() const {
     return parede().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }

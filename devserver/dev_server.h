@@ -132,6 +132,9 @@ public:
     bool sendsDate() const { return _sendsDate; }
     // Now as the records keep it ("2026-12-17T10:00:00", its wall clock without a zone).
     QString agoraTexto() const;
+    // A record's time as this server files it, on its wall clock: one written without a zone as it stands,
+    // one with a zone moved there (a local time whose figures are the server's, as parede()).
+    QDateTime naParede(const QString &texto) const;
 
     // Replaces the store with the content of a seed file (default: the demo shop).
     bool loadSeed(const QString &file = QString());

@@ -63,7 +63,10 @@ private slots:
             qint64 relogio;
             qint64 fuso;
         } casos[] = {{"the server's zone an hour behind", 0, -3600},
-                     {"its wall clock set by hand, its Date two hours ahead", 2 * 3600, -2 * 3600}};
+                     {"its wall clock set by hand, its Date two hours ahead", 2 * 3600, -2 * 3600},
+                     // Its days are not the till's (as near midnight where zones differ): the search asks
+                     // for the days of its wall clock.
+                     {"its wall clock a day ahead", 0, 24 * 3600}};
         for (const auto &caso : casos)
             for (const char *escrita :
                  {"a sale", "a withdrawal", "a stock movement", "a quote", "a service order"})
