@@ -405,8 +405,20 @@ QDateTime DevServer::agora() const {
     return QDateTime::currentDateTime().addSecs(_clockOffset);
 }
 
+QDateTime DevServer::parede() const {
+    return agora().addSecs(_zoneOffset);
+}
+
+QDateTime DevServer::naParede(const QString &texto) const {
+    QDateTime quando = QDateTime::fromString(texto, Qt::ISODateWithMs);
+    if (!quando.isValid()) quando = QDateTime::fromString(texto, Qt::ISODate);
+    if (!quando.isValid() || quando.timeSpec() == Qt::LocalTime) return quando;
+    const QDateTime parede = quando.toLocalTime().addSecs(_zoneOffset);
+    return QDateTime(parede.date(), parede.time());
+}
+
 QString DevServer::agoraTexto() const {
-    return agora().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    return parede().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
 QString DevServer::baseUrl() const {

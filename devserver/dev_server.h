@@ -118,12 +118,23 @@ public:
     // This server's clock: the till's, or set off by a number of seconds (a server whose clock was never
     // set). Record times and the Date of every answer follow it.
     void setClockOffset(qint64 seconds) { _clockOffset = seconds; }
+    qint64 clockOffset() const { return _clockOffset; }
     QDateTime agora() const;
+    // This server's zone, set off the till's by a number of seconds (a server in another zone, or one whose
+    // wall clock was set right by hand over a wrong zone): the times its records carry without a zone are
+    // its wall clock, that far off; its Date header and the instants of times with a zone stay true.
+    void setZoneOffset(qint64 seconds) { _zoneOffset = seconds; }
+    qint64 zoneOffset() const { return _zoneOffset; }
+    // Its wall clock now: agora() moved by its zone (a local time whose figures are the server's).
+    QDateTime parede() const;
     // Whether answers carry their Date header (every HTTP server's do; a test may play one whose don't).
     void setSendsDate(bool sends) { _sendsDate = sends; }
     bool sendsDate() const { return _sendsDate; }
-    // Now as the records keep it ("2026-12-17T10:00:00", local time without a zone).
+    // Now as the records keep it ("2026-12-17T10:00:00", its wall clock without a zone).
     QString agoraTexto() const;
+    // A record's time as this server files it, on its wall clock: one written without a zone as it stands,
+    // one with a zone moved there (a local time whose figures are the server's, as parede()).
+    QDateTime naParede(const QString &texto) const;
 
     // Replaces the store with the content of a seed file (default: the demo shop).
     bool loadSeed(const QString &file = QString());
@@ -171,5 +182,6 @@ private:
     QList<DevRequest> _log;
     bool _verbose = false;
     qint64 _clockOffset = 0;
+    qint64 _zoneOffset = 0;
     bool _sendsDate = true;
 };

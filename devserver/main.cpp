@@ -27,8 +27,15 @@ int main(int argc, char *argv[]) {
         QStringLiteral("clock-offset"),
         QStringLiteral("Adianta (ou, negativo, atrasa) o relogio do servidor em N segundos."),
         QStringLiteral("N"), QStringLiteral("0"));
+    QCommandLineOption zoneOption(
+        QStringLiteral("zone-offset"),
+        QStringLiteral(
+            "Adianta (ou, negativo, atrasa) em N segundos a hora sem fuso que o servidor grava nos "
+            "registros; o cabecalho Date e as horas com fuso seguem certos."),
+        QStringLiteral("N"), QStringLiteral("0"));
     parser.addOption(portOption);
     parser.addOption(clockOption);
+    parser.addOption(zoneOption);
     parser.addOption(seedOption);
     parser.addOption(seedProductsOption);
     parser.process(app);
@@ -41,12 +48,18 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "Deslocamento do relogio invalido.\n");
         return 1;
     }
+    bool zoneOk = false;
+    server.setZoneOffset(parser.value(zoneOption).toLongLong(&zoneOk));
+    if (!zoneOk) {
+        std::fprintf(stderr, "Deslocamento do fuso invalido.\n");
+        return 1;
+    }
     if (!server.loadSeed(parser.value(seedOption))) {
         std::fprintf(stderr, "Nao foi possivel ler os dados iniciais.\n");
         return 1;
     }
     // The demo shop's sales lead up to today; a shop of one's own comes as it is.
-    if (parser.value(seedOption).isEmpty()) seedVendasDemo(server, server.agora());
+    if (parser.value(seedOption).isEmpty()) seedVendasDemo(server, server.parede());
     bool ok = false;
     const int seedProducts = parser.value(seedProductsOption).toInt(&ok);
     if (!ok || seedProducts < 0) {

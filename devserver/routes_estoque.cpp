@@ -105,8 +105,7 @@ DevResponse historico(DevServer &s, const DevRequest &r) {
         if (!tipo.isEmpty() && m.value(QStringLiteral("tipo")).toString() != tipo) return false;
         if (!ocorrencia.isEmpty() && m.value(QStringLiteral("ocorrencia")).toString() != ocorrencia)
             return false;
-        const QDateTime quando =
-            QDateTime::fromString(m.value(QStringLiteral("criado_em")).toString(), Qt::ISODate);
+        const QDateTime quando = s.naParede(m.value(QStringLiteral("criado_em")).toString());
         if (inicio && quando < *inicio) return false;
         if (fim && quando >= *fim) return false;
         return true;

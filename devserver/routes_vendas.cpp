@@ -359,8 +359,7 @@ DevResponse listar(DevServer &s, const DevRequest &r) {
         if (!caixa.isEmpty() && QString::number(v.value(QStringLiteral("caixa_id")).toInteger()) != caixa)
             return false;
         if (!inicio && !fim) return true;
-        const QDateTime quando =
-            QDateTime::fromString(v.value(QStringLiteral("criado_em")).toString(), Qt::ISODate);
+        const QDateTime quando = s.naParede(v.value(QStringLiteral("criado_em")).toString());
         return quando.isValid() && (!inicio || quando >= *inicio) && (!fim || quando <= *fim);
     });
     std::reverse(linhas.begin(), linhas.end());

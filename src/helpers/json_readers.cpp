@@ -97,7 +97,15 @@ QString textOf(const QJsonValue &value) {
     return QStringLiteral("null");
 }
 
-std::optional<QDateTime> parseIso8601(const QString &text) {
+namespace {
+
+struct Iso8601Parts {
+    QDate date;
+    QTime time;
+    std::optional<int> offsetSeconds;
+};
+
+std::optional<Iso8601Parts> iso8601Parts(const QString &text) {
     static const QRegularExpression pattern(
         QStringLiteral("^([0-9]{4})-?([0-9]{2})-?([0-9]{2})"                                  // date
                        "(?:[T ]([0-9]{2})(?::?([0-9]{2})(?::?([0-9]{2})(?:[.,]([0-9]+))?)?)?" // time
@@ -115,7 +123,25 @@ std::optional<QDateTime> parseIso8601(const QString &text) {
     const QTime time(number(4), number(5), number(6), ms);
     if (!time.isValid()) return std::nullopt;
 
-    if (!m.hasCaptured(8)) {
+    if (!m.hasCaptured(8)) return Iso8601Parts{date, time, std::nullopt};
+    int offsetSeconds = 0;
+    if (m.captured(8) != QLatin1String("Z")) {
+        const int hours = number(10);
+        const int minutes = number(11);
+        if (hours > 23 || minutes > 59) return std::nullopt;
+        offsetSeconds = (hours * 3600 + minutes * 60) * (m.captured(9) == QLatin1String("-") ? -1 : 1);
+    }
+    return Iso8601Parts{date, time, offsetSeconds};
+}
+
+} // namespace
+
+std::optional<QDateTime> parseIso8601(const QString &text) {
+    const std::optional<Iso8601Parts> parts = iso8601Parts(text);
+    if (!parts) return std::nullopt;
+    const QDate &date = parts->date;
+    const QTime &time = parts->time;
+    if (!parts->offsetSeconds) {
         const QDateTime local(date, time, Qt::LocalTime);
         if (local.isValid()) return local;
         // The clock skipped this wall time (daylight saving began; in Brazil it did so at midnight, so a
@@ -125,15 +151,15 @@ std::optional<QDateTime> parseIso8601(const QString &text) {
         if (!before.isValid()) return std::nullopt;
         return QDateTime(date, time, Qt::UTC).addSecs(-before.offsetFromUtc()).toLocalTime();
     }
+    return QDateTime(date, time, Qt::UTC).addSecs(-*parts->offsetSeconds);
+}
 
-    int offsetSeconds = 0;
-    if (m.captured(8) != QLatin1String("Z")) {
-        const int hours = number(10);
-        const int minutes = number(11);
-        if (hours > 23 || minutes > 59) return std::nullopt;
-        offsetSeconds = (hours * 3600 + minutes * 60) * (m.captured(9) == QLatin1String("-") ? -1 : 1);
-    }
-    return QDateTime(date, time, Qt::UTC).addSecs(-offsetSeconds);
+std::optional<Iso8601AsWritten> parseIso8601AsWritten(const QString &text) {
+    const std::optional<Iso8601Parts> parts = iso8601Parts(text);
+    if (!parts) return std::nullopt;
+    const QDateTime fields(parts->date, parts->time, Qt::UTC);
+    if (!parts->offsetSeconds) return Iso8601AsWritten{fields, false};
+    return Iso8601AsWritten{fields.addSecs(-*parts->offsetSeconds), true};
 }
 
 double readDouble(const QJsonObject &obj, const QString &key) {

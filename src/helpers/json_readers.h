@@ -51,6 +51,15 @@ std::optional<qint64> parseWholeText(const QString &text);
 // without one it is local time (a date alone is local midnight).
 std::optional<QDateTime> parseIso8601(const QString &text);
 
+// The same text as it was written, where whose clock it is matters: with a zone, the instant (`zoned`);
+// without one, the writer's wall time, its date and time held in UTC, in no zone of ours (a server's wall
+// clock is not the till's).
+struct Iso8601AsWritten {
+    QDateTime utc;
+    bool zoned = false;
+};
+std::optional<Iso8601AsWritten> parseIso8601AsWritten(const QString &text);
+
 // --- Object level --------------------------------------------------------------------
 
 double readDouble(const QJsonObject &obj, const QString &key);

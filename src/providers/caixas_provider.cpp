@@ -123,7 +123,9 @@ CaixasProvider::_postar(QString url, QJsonObject body, EnvioPendente &envio, QSt
     QPointer self(this);
     try {
         QJsonObject answer = co_await _api->post(url, body);
-        if (self) envio.registrado();
+        if (self)
+            envio.registradoEm(std::nullopt,
+                               envio_incerto::horaRespondida(answer, QStringLiteral("criado_em")));
         co_return answer;
     } catch (const std::exception &e) {
         if (!self) co_return std::nullopt;
@@ -192,10 +194,13 @@ bool mesmoMovimento(const CaixaMovimento &m, const QString &tipo, const QJsonVal
     return !descricao || m.descricao.value_or(QString()).trimmed() == descricao->trimmed();
 }
 
-qsizetype quantos(const QList<CaixaMovimento> &movimentos, const QString &tipo, const QJsonValue &valor,
-                  std::optional<QString> descricao) {
-    return std::count_if(movimentos.begin(), movimentos.end(),
-                         [&](const CaixaMovimento &m) { return mesmoMovimento(m, tipo, valor, descricao); });
+// The times of the movements alike, as the server wrote them.
+QStringList iguais(const QList<CaixaMovimento> &movimentos, const QString &tipo, const QJsonValue &valor,
+                   std::optional<QString> descricao) {
+    QStringList horas;
+    for (const CaixaMovimento &m : movimentos)
+        if (mesmoMovimento(m, tipo, valor, descricao)) horas.append(m.criadoEm);
+    return horas;
 }
 
 } // namespace
@@ -215,7 +220,7 @@ QCoro::Task<QList<CaixaMovimento>> CaixasProvider::_movimentosDesde(qint64 caixa
     envio.acertarHora(_api->relogio());
     QList<CaixaMovimento> depois;
     for (const CaixaMovimento &m : envelope::records<CaixaMovimento>(answer, QStringLiteral("movimentos")))
-        if (envio_incerto::desde(m.criadoEm, envio.desde)) depois.append(m);
+        if (envio_incerto::desde(m.criadoEm, envio.inicio())) depois.append(m);
     co_return envio_incerto::novos(depois, std::move(conhecidos), nomeDoLancamento);
 }
 
@@ -224,10 +229,10 @@ QCoro::Task<qsizetype> CaixasProvider::_procurarLancamento(EnvioIncerto envio) {
     const QList<CaixaMovimento> novos =
         co_await _movimentosDesde(json::readInt(corpo, QStringLiteral("caixa_id")), envio, envio.conhecidos);
     envio.acertarHora(_api->relogio());
-    co_return envio_incerto::semHoraConfiavel(quantos(novos, json::readText(corpo, QStringLiteral("tipo")),
-                                                      corpo.value(QStringLiteral("valor")),
-                                                      json::readText(corpo, QStringLiteral("descricao"))),
-                                              envio);
+    const QStringList horas =
+        iguais(novos, json::readText(corpo, QStringLiteral("tipo")), corpo.value(QStringLiteral("valor")),
+               json::readText(corpo, QStringLiteral("descricao")));
+    co_return envio_incerto::semHoraConfiavel(horas.size(), envio, horas);
 }
 
 QCoro::Task<qsizetype> CaixasProvider::_procurarTransferencia(EnvioIncerto envio) {
@@ -241,12 +246,13 @@ QCoro::Task<qsizetype> CaixasProvider::_procurarTransferencia(EnvioIncerto envio
         json::readInt(corpo, QStringLiteral("caixa_origem_id")), envio, envio.conhecidos);
     const QList<CaixaMovimento> entradas =
         co_await _movimentosDesde(json::readInt(corpo, QStringLiteral("caixa_destino_id")), envio, {});
-    const qsizetype saiu = quantos(saidas, QStringLiteral("saida"), valor, descricao);
-    const qsizetype entrou = quantos(entradas, QStringLiteral("entrada"), valor, descricao);
+    const QStringList saiu = iguais(saidas, QStringLiteral("saida"), valor, descricao);
+    const QStringList entrou = iguais(entradas, QStringLiteral("entrada"), valor, descricao);
     // Both sides once: recorded; neither: not; anything else cannot be told apart.
-    if (saiu == 0 && entrou == 0) co_return 0;
+    if (saiu.isEmpty() && entrou.isEmpty()) co_return 0;
     envio.acertarHora(_api->relogio());
-    co_return envio_incerto::semHoraConfiavel(saiu == 1 && entrou == 1 ? 1 : 2, envio);
+    co_return envio_incerto::semHoraConfiavel(saiu.size() == 1 && entrou.size() == 1 ? 1 : 2, envio,
+                                              saiu + entrou);
 }
 
 QCoro::Task<qsizetype> CaixasProvider::_procurarImportacao(EnvioIncerto envio) {
@@ -267,18 +273,18 @@ QCoro::Task<qsizetype> CaixasProvider::_procurarImportacao(EnvioIncerto envio) {
         const QJsonObject item = value.toObject();
         if (faltam[chaveDe(item)]++ == 0) linhas.append(item);
     }
-    bool nenhum = true;
     bool todos = true;
+    QStringList horas;
     for (const QJsonObject &item : linhas) {
-        const qsizetype achados =
-            quantos(novos, json::readText(item, QStringLiteral("tipo")), item.value(QStringLiteral("valor")),
-                    json::readText(item, QStringLiteral("descricao")));
-        if (achados > 0) nenhum = false;
-        if (achados != faltam.value(chaveDe(item))) todos = false;
+        const QStringList achados =
+            iguais(novos, json::readText(item, QStringLiteral("tipo")), item.value(QStringLiteral("valor")),
+                   json::readText(item, QStringLiteral("descricao")));
+        horas.append(achados);
+        if (achados.size() != faltam.value(chaveDe(item))) todos = false;
     }
-    if (nenhum) co_return 0;
+    if (horas.isEmpty()) co_return 0;
     envio.acertarHora(_api->relogio());
-    co_return envio_incerto::semHoraConfiavel(todos ? 1 : 2, envio);
+    co_return envio_incerto::semHoraConfiavel(todos ? 1 : 2, envio, horas);
 }
 
 QCoro::Task<ResultadoVerificacao>

@@ -82,7 +82,8 @@ QCoro::Task<CriacaoConsignacao> ConsignacoesProvider::criarConsignacao(Consignac
         co_return falha;
     }
     if (!self) co_return CriacaoConsignacao{true, std::nullopt};
-    _criacoes.registrado(envio_incerto::idRespondido(answer));
+    _criacoes.registradoEm(envio_incerto::idRespondido(answer),
+                           envio_incerto::horaRespondida(answer, QStringLiteral("criado_em")));
     // A failed reload leaves its own text; the creation stands.
     co_await carregarConsignacoes();
     CriacaoConsignacao criacao;
@@ -180,7 +181,7 @@ QCoro::Task<qsizetype> ConsignacoesProvider::_procurarCriacao(EnvioIncerto envio
                           QStringLiteral("consignacoes")};
     lista.filtros = {{QStringLiteral("tipo"), tipo}};
     lista.chaveDoTempo = QStringLiteral("criado_em");
-    const QList<QJsonObject> linhas = co_await lista_do_servidor::ler(_api, std::move(lista), envio.desde);
+    const QList<QJsonObject> linhas = co_await lista_do_servidor::ler(_api, std::move(lista), envio.inicio());
     envio.acertarHora(_api->relogio());
     // Those alike in what the rows show and was sent; the figures the server works out itself (its count of
     // items, its totals) are not compared: the items are, with the details when a row leaves them out.
@@ -190,7 +191,8 @@ QCoro::Task<qsizetype> ConsignacoesProvider::_procurarCriacao(EnvioIncerto envio
         // Not held before the first try, and recorded at or after it (a row without a time: not held is
         // all that tells).
         const QJsonValue criadoEm = row.value(QStringLiteral("criado_em"));
-        if (!json::isAbsent(criadoEm) && !envio_incerto::desde(json::textOf(criadoEm), envio.desde)) continue;
+        if (!json::isAbsent(criadoEm) && !envio_incerto::desde(json::textOf(criadoEm), envio.inicio()))
+            continue;
         if (json::readText(row, QStringLiteral("tipo"), QStringLiteral("saida")) != tipo) continue;
         if (!envio_incerto::mesmoTexto(row, corpo, QStringLiteral("observacoes")) ||
             !envio_incerto::mesmoTexto(row, corpo, QStringLiteral("cliente_id")) ||
@@ -198,7 +200,7 @@ QCoro::Task<qsizetype> ConsignacoesProvider::_procurarCriacao(EnvioIncerto envio
             continue;
         parecidas.append(row);
     }
-    qsizetype encontradas = 0;
+    QStringList horas;
     for (const QJsonObject &row : parecidas) {
         QJsonObject registro = row;
         if (!row.value(QStringLiteral("itens")).isArray()) {
@@ -207,9 +209,11 @@ QCoro::Task<qsizetype> ConsignacoesProvider::_procurarCriacao(EnvioIncerto envio
             registro = envelope::objectIfAny(detalhes).value_or(QJsonObject());
         }
         if (!envio_incerto::mesmosItens(registro, corpo)) continue;
-        if (++encontradas == 1) _encontrada = Consignacao::fromJson(registro);
+        if (horas.isEmpty()) _encontrada = Consignacao::fromJson(registro);
+        const QJsonValue criadoEm = row.value(QStringLiteral("criado_em"));
+        horas.append(json::isAbsent(criadoEm) ? QString() : json::textOf(criadoEm));
     }
-    co_return envio_incerto::semHoraConfiavel(encontradas, envio);
+    co_return envio_incerto::semHoraConfiavel(horas.size(), envio, horas);
 }
 
 QCoro::Task<VerificacaoConsignacao> ConsignacoesProvider::verificarCriacao() {

@@ -110,7 +110,8 @@ QCoro::Task<DevolucaoResultado> DevolucoesProvider::criarDevolucao(DevolucaoDocu
     try {
         const QJsonObject answer = co_await _api->post(ApiConfig::devolucoes(), corpo);
         if (!self) co_return resultado;
-        _envios.registrado(envio_incerto::idRespondido(answer));
+        _envios.registradoEm(envio_incerto::idRespondido(answer),
+                             envio_incerto::horaRespondida(answer, QStringLiteral("data_devolucao")));
         resultado.registrada = true;
         // Recorded whatever "data" holds; only an object is handed back.
         if (const std::optional<QJsonObject> devolucao = envelope::objectIfAny(answer))
@@ -162,7 +163,10 @@ QCoro::Task<qsizetype> DevolucoesProvider::_procurar(EnvioIncerto envio, std::op
         envio_incerto::novos(candidatas, envio.conhecidos, [](const QJsonObject &d) {
             return json::textOf(d.value(QStringLiteral("id")));
         });
-    const qsizetype encontradas = envio_incerto::semHoraConfiavel(novas.size(), envio);
+    QStringList horas;
+    for (const QJsonObject &d : novas)
+        horas.append(json::textOf(d.value(QStringLiteral("data_devolucao"))));
+    const qsizetype encontradas = envio_incerto::semHoraConfiavel(novas.size(), envio, horas);
     if (encontradas == 1) *achada = novas.first();
     co_return encontradas;
 }

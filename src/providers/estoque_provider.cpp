@@ -147,7 +147,7 @@ QCoro::Task<MovimentoRegistrado> EstoqueProvider::registrarMovimento(MovimentoEs
     // The movement answered is known from now on, as the history will name it.
     std::optional<QString> nome;
     if (!registrado.movimento.criadoEm.isEmpty()) nome = nomeDoMovimento(registrado.movimento);
-    if (self) _movimentoEnviado.registrado(nome);
+    if (self) _movimentoEnviado.registradoEm(nome, registrado.movimento.criadoEm);
     co_return registrado;
 }
 
@@ -166,22 +166,22 @@ QCoro::Task<qsizetype> EstoqueProvider::_procurarMovimento(EnvioIncerto envio) {
     for (const QString &chave : {QStringLiteral("tipo"), QStringLiteral("ocorrencia")})
         if (const QString valor = json::readText(corpo, chave); !valor.isEmpty())
             query.append({chave, valor});
-    // A day below the first try: the server may read the bound in a zone other than ours. The rows are
-    // then held to the first try's second here. Without the server's time, no bound.
-    if (envio.desde)
-        query.append({QStringLiteral("data_inicio"), envio.desde->date().addDays(-1).startOfDay().toString(
+    // A day below the first try on the server's wall clock, or on its Date's when that is all that is known
+    // (its zone may put the try on another day). The rows are then held to the first try's second here.
+    // Without the server's time, no bound.
+    if (const std::optional<QDateTime> dia = envio.desdeNaParede ? envio.desdeNaParede : envio.desde)
+        query.append({QStringLiteral("data_inicio"), dia->date().addDays(-1).startOfDay().toString(
                                                          QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))});
     const QJsonObject answer = co_await _api->get(ApiConfig::estoqueHistorico(), query);
     envio.acertarHora(_api->relogio());
     QList<MovimentoEstoque> depois;
     for (const MovimentoEstoque &m :
          json::readRecords<MovimentoEstoque>(envelope::data(answer), QStringLiteral("historico")))
-        if (envio_incerto::desde(m.criadoEm, envio.desde)) depois.append(m);
-    const QList<MovimentoEstoque> novos = envio_incerto::novos(depois, envio.conhecidos, nomeDoMovimento);
-    co_return envio_incerto::semHoraConfiavel(
-        std::count_if(novos.begin(), novos.end(),
-                      [&](const MovimentoEstoque &m) { return mesmoMovimento(m, corpo, produto); }),
-        envio);
+        if (envio_incerto::desde(m.criadoEm, envio.inicio())) depois.append(m);
+    QStringList horas;
+    for (const MovimentoEstoque &m : envio_incerto::novos(depois, envio.conhecidos, nomeDoMovimento))
+        if (mesmoMovimento(m, corpo, produto)) horas.append(m.criadoEm);
+    co_return envio_incerto::semHoraConfiavel(horas.size(), envio, horas);
 }
 
 QCoro::Task<ResultadoVerificacao> EstoqueProvider::verificarMovimento() {

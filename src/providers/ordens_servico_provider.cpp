@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <algorithm>
+
 OrdensServicoProvider::OrdensServicoProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
     , _api(api) {}
@@ -93,9 +95,19 @@ QCoro::Task<OsEscrita> OrdensServicoProvider::criarOrdem(OrdemServicoDraft ordem
     QStringList conhecidas;
     for (const OrdemServico &o : std::as_const(_ordens))
         conhecidas.append(QString::number(o.id));
-    OsEscrita escrita =
-        _escrita(co_await _enviar(ApiConfig::ordensServico(), ordem.toJson(), _criacoes, conhecidas));
+    const QJsonObject corpo = ordem.toJson();
+    QPointer self(this);
+    OsEscrita escrita = _escrita(co_await _enviar(ApiConfig::ordensServico(), corpo, _criacoes, conhecidas));
+    if (!self) co_return escrita;
     escrita.incerta = _criacoes.pendente().has_value();
+    if (escrita.data) {
+        // The new order tells the server's clocks: when it was stamped, and how the start sent was read.
+        RelogioDoServidor &relogio = _api->relogio();
+        relogio.observarRegistro(json::readText(*escrita.data, QStringLiteral("criado_em")),
+                                 QDateTime::currentDateTime());
+        relogio.observarEco(json::readText(corpo, QStringLiteral("data_inicio")),
+                            json::readText(*escrita.data, QStringLiteral("data_inicio")));
+    }
     if (escrita) co_await carregarOrdens();
     co_return escrita;
 }
@@ -170,27 +182,43 @@ QCoro::Task<OrdemServicoDetalhe> OrdensServicoProvider::_detalhe(qint64 id) {
 }
 
 QCoro::Task<qsizetype> OrdensServicoProvider::_procurarCriacao(EnvioIncerto envio) {
-    // The start sent is the moment of the first try, and the server keeps it as sent: the one sent starts in
-    // that second, whatever the server's clock says.
-    const std::optional<QDateTime> inicio =
-        json::parseIso8601(json::readText(envio.corpo, QStringLiteral("data_inicio")));
-    if (!inicio) co_return 2;
-    const QDateTime segundo = inicio->addMSecs(-inicio->time().msec());
+    // The start sent is the moment of the first try on the till's wall clock, and the server keeps it: as
+    // sent when it answers it without a zone, read in its own zone when with one. The one sent starts in that
+    // second, whatever the server's clock says.
+    const std::optional<HoraDoServidor> enviado =
+        HoraDoServidor::ler(json::readText(envio.corpo, QStringLiteral("data_inicio")));
+    if (!enviado) co_return 2;
+    const QDateTime segundo = enviado->valor.addMSecs(-enviado->valor.time().msec());
+    const std::optional<qint64> fuso = _api->relogio().fusoSegundos();
+    MarcoDoServidor inicio{std::nullopt, segundo};
+    if (fuso) inicio.instante = segundo.addSecs(-*fuso);
     ListaDoServidor lista{ApiConfig::ordensServico(), ListaDoServidor::Paginas::PaginaPorPagina, pageSize,
                           QStringLiteral("ordens de servico")};
     lista.chaveDoTempo = QStringLiteral("data_inicio");
-    const QList<QJsonObject> linhas = co_await lista_do_servidor::ler(_api, std::move(lista), segundo);
+    const QList<QJsonObject> linhas = co_await lista_do_servidor::ler(_api, std::move(lista), inicio);
     // The other fields sent, where a row shows them (its start is compared as a moment, not as text).
     const ChaveDoCadastro enviados{.mutaveis = {QStringLiteral("data_inicio")}};
     qsizetype encontradas = 0;
+    // A start with a zone read in a zone not known yet: any zone could have made it.
+    bool semFuso = false;
     for (const QJsonObject &row : linhas) {
         if (envio.conhecidos.contains(QString::number(json::readInt(row, QStringLiteral("id"))))) continue;
-        const std::optional<QDateTime> comeco =
-            json::parseIso8601(json::textOf(row.value(QStringLiteral("data_inicio"))));
-        if (!comeco || comeco->toSecsSinceEpoch() != segundo.toSecsSinceEpoch()) continue;
-        if (cadastro_incerto::mesmoCadastro(row, envio.corpo, enviados)) ++encontradas;
+        const std::optional<HoraDoServidor> comeco =
+            HoraDoServidor::ler(json::textOf(row.value(QStringLiteral("data_inicio"))));
+        if (!comeco) continue;
+        const qint64 antes = comeco->valor.addMSecs(-comeco->valor.time().msec()).secsTo(segundo);
+        bool mesmo = false;
+        if (!comeco->comZona)
+            mesmo = antes == 0;
+        else if (fuso)
+            mesmo = antes == *fuso;
+        else
+            mesmo = RelogioDoServidor::fusoPossivel(antes);
+        if (!mesmo || !cadastro_incerto::mesmoCadastro(row, envio.corpo, enviados)) continue;
+        ++encontradas;
+        if (comeco->comZona && !fuso) semFuso = true;
     }
-    co_return encontradas;
+    co_return semFuso ? std::max<qsizetype>(encontradas, 2) : encontradas;
 }
 
 QCoro::Task<qsizetype> OrdensServicoProvider::_procurarFinalizacao(EnvioIncerto envio) {

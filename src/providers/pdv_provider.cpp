@@ -338,7 +338,8 @@ QCoro::Task<RegistroDocumento> PdvProvider::_registrar(VendaDraft documento) {
         resultado.documento = VendaDocumento::fromJson(*documento);
     if (!self) co_return resultado;
     // This sale is known from now on: the next one alike is never taken for it.
-    _envio.registrado(envio_incerto::idRespondido(answer));
+    _envio.registradoEm(envio_incerto::idRespondido(answer),
+                        envio_incerto::horaRespondida(answer, QStringLiteral("criado_em")));
     _isLoading = false;
     _esvaziar();
     co_return resultado;
@@ -377,7 +378,8 @@ QCoro::Task<qsizetype> PdvProvider::_procurar(EnvioIncerto envio, std::optional<
     EnvioIncerto procurado = envio;
     const QList<QJsonObject> achadas = co_await envio_incerto::procurarVendas(_api, std::move(envio), 2);
     procurado.acertarHora(_api->relogio());
-    const qsizetype encontradas = envio_incerto::semHoraConfiavel(achadas.size(), procurado);
+    const qsizetype encontradas =
+        envio_incerto::semHoraConfiavel(achadas.size(), procurado, envio_incerto::horasDe(achadas));
     if (encontradas == 1) *achado = achadas.first();
     co_return encontradas;
 }

@@ -106,7 +106,7 @@ QCoro::Task<qsizetype> VendasProvider::_procurarOrcamento(EnvioIncerto envio) {
     EnvioIncerto procurado = envio;
     const QList<QJsonObject> achados = co_await envio_incerto::procurarVendas(_api, std::move(envio), 2);
     procurado.acertarHora(_api->relogio());
-    co_return envio_incerto::semHoraConfiavel(achados.size(), procurado);
+    co_return envio_incerto::semHoraConfiavel(achados.size(), procurado, envio_incerto::horasDe(achados));
 }
 
 QCoro::Task<ResultadoVerificacao> VendasProvider::verificarOrcamento() {
@@ -132,11 +132,13 @@ QCoro::Task<VendaEscrita> VendasProvider::converterOrcamento(qint64 id, QString 
 QCoro::Task<VendaEscrita> VendasProvider::_escrever(QString url, QJsonObject body, EnvioPendente *envio) {
     VendaEscrita escrita;
     std::optional<QString> respondido;
+    QString criadoEm;
     QPointer self(this);
     try {
         const QJsonObject answer = co_await _api->post(url, body);
         escrita.registrada = true;
         respondido = envio_incerto::idRespondido(answer);
+        criadoEm = envio_incerto::horaRespondida(answer, QStringLiteral("criado_em"));
         // Recorded whatever "data" holds; only an object is handed back.
         escrita.data = envelope::objectIfAny(answer);
     } catch (const std::exception &e) {
@@ -146,7 +148,7 @@ QCoro::Task<VendaEscrita> VendasProvider::_escrever(QString url, QJsonObject bod
         co_return escrita;
     }
     if (!self) co_return escrita;
-    if (envio) envio->registrado(respondido);
+    if (envio) envio->registradoEm(respondido, criadoEm);
     co_await carregarVendas();
     co_return escrita;
 }

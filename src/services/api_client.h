@@ -75,6 +75,8 @@ public:
 
     // The server's clock as its answers' Date headers tell it.
     const RelogioDoServidor &relogio() const { return _relogio; }
+    // The same, to learn its wall clock from the records the server answers with.
+    RelogioDoServidor &relogio() { return _relogio; }
 
     // Tests shorten the waits; the program keeps the defaults.
     void setTimeouts(std::chrono::milliseconds normal, std::chrono::milliseconds bytes) {

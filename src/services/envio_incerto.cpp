@@ -21,8 +21,7 @@ bool presente(const QJsonValue &value) {
 }
 
 // Recorded at or after the first try; a time that does not read never passes.
-bool registradaDesde(const QJsonObject &registro, const QString &chave,
-                     const std::optional<QDateTime> &inicio) {
+bool registradaDesde(const QJsonObject &registro, const QString &chave, const MarcoDoServidor &inicio) {
     return envio_incerto::desde(json::textOf(registro.value(chave)), inicio);
 }
 
@@ -99,11 +98,12 @@ QMap<qint64, qint64> porProduto(const QJsonArray &itens) {
 } // namespace
 
 void EnvioIncerto::acertarHora(const RelogioDoServidor &relogio) {
-    if (desde || !tentadoEm.isValid()) return;
-    const std::optional<qint64> diferenca = relogio.diferencaMs();
-    if (!diferenca) return;
-    const QDateTime limite = tentadoEm.addMSecs(*diferenca).addSecs(-margemSegundos);
-    desde = limite.addMSecs(-limite.time().msec());
+    if (!tentadoEm.isValid()) return;
+    const auto noSegundo = [](const QDateTime &limite) { return limite.addMSecs(-limite.time().msec()); };
+    if (const std::optional<qint64> diferenca = relogio.diferencaMs(); !desde && diferenca)
+        desde = noSegundo(tentadoEm.addMSecs(*diferenca).addSecs(-margemSegundos));
+    if (const std::optional<qint64> parede = relogio.paredeMs(); !desdeNaParede && parede)
+        desdeNaParede = noSegundo(tentadoEm.toUTC().addMSecs(*parede).addSecs(-margemSegundos));
 }
 
 namespace envio_incerto {
@@ -116,15 +116,37 @@ std::optional<QString> idRespondido(const QJsonObject &answer) {
     return QString::number(*id);
 }
 
+QString horaRespondida(const QJsonObject &answer, const QString &chave) {
+    const QJsonValue registro = answer.value(QStringLiteral("data"));
+    if (!registro.isObject()) return {};
+    const QJsonValue hora = registro.toObject().value(chave);
+    return hora.isString() ? hora.toString() : QString();
+}
+
 ResultadoVerificacao resultadoPara(qsizetype encontrados) {
     if (encontrados <= 0) return ResultadoVerificacao::NaoRegistrado;
     return encontrados == 1 ? ResultadoVerificacao::Registrado : ResultadoVerificacao::Ambiguo;
 }
 
+bool desde(const QString &quando, const MarcoDoServidor &inicio) {
+    const std::optional<HoraDoServidor> hora = HoraDoServidor::ler(quando);
+    if (!hora) return !inicio.algum();
+    const std::optional<QDateTime> &limite = inicio.para(*hora);
+    return !limite || hora->valor >= *limite;
+}
+
 bool desde(const QString &quando, const std::optional<QDateTime> &inicio) {
-    if (!inicio) return true;
-    const std::optional<QDateTime> lido = json::parseIso8601(quando);
-    return lido && *lido >= *inicio;
+    return desde(quando, MarcoDoServidor{inicio, std::nullopt});
+}
+
+qsizetype semHoraConfiavel(qsizetype encontrados, const EnvioIncerto &envio, const QStringList &horas) {
+    if (encontrados == 0) return 0;
+    const MarcoDoServidor inicio = envio.inicio();
+    const bool confiavel = std::all_of(horas.begin(), horas.end(), [&inicio](const QString &quando) {
+        const std::optional<HoraDoServidor> hora = HoraDoServidor::ler(quando);
+        return hora ? inicio.para(*hora).has_value() : inicio.algum();
+    });
+    return confiavel && inicio.algum() ? encontrados : std::max<qsizetype>(encontrados, 2);
 }
 
 qsizetype semHoraConfiavel(qsizetype encontrados, const EnvioIncerto &envio) {
@@ -133,7 +155,7 @@ qsizetype semHoraConfiavel(qsizetype encontrados, const EnvioIncerto &envio) {
 }
 
 bool vendaCandidata(const QJsonObject &registrada, const EnvioIncerto &envio) {
-    if (!registradaDesde(registrada, QStringLiteral("criado_em"), envio.desde)) return false;
+    if (!registradaDesde(registrada, QStringLiteral("criado_em"), envio.inicio())) return false;
     const QString tipo = json::readText(envio.corpo, QStringLiteral("tipo"));
     if (json::readText(registrada, QStringLiteral("tipo"), QStringLiteral("Venda")) != tipo) return false;
     return mesmoSeDito(registrada, envio.corpo, QStringLiteral("caixa_id")) &&
@@ -163,13 +185,18 @@ bool mesmoTexto(const QJsonObject &registro, const QJsonObject &corpo, const QSt
     return json::readText(registro, chave).trimmed() == json::readText(corpo, chave).trimmed();
 }
 
-bool passouDoInicio(const QList<std::optional<QDateTime>> &tempos, const std::optional<QDateTime> &inicio) {
-    if (tempos.isEmpty() || !inicio) return false;
-    for (qsizetype i = 0; i < tempos.size(); ++i) {
-        if (!tempos.at(i)) return false;
-        if (i > 0 && *tempos.at(i) > *tempos.at(i - 1)) return false;
+bool passouDoInicio(const QStringList &horas, const MarcoDoServidor &inicio) {
+    if (horas.isEmpty()) return false;
+    std::optional<HoraDoServidor> anterior;
+    for (const QString &quando : horas) {
+        const std::optional<HoraDoServidor> hora = HoraDoServidor::ler(quando);
+        // Times on two clocks cannot be put in one order.
+        if (!hora || (anterior && anterior->comZona != hora->comZona)) return false;
+        if (anterior && hora->valor > anterior->valor) return false;
+        anterior = hora;
     }
-    return *tempos.last() < *inicio;
+    const std::optional<QDateTime> &limite = inicio.para(*anterior);
+    return limite && anterior->valor < *limite;
 }
 
 bool mesmaVenda(const QJsonObject &registrada, const QJsonObject &corpo) {
@@ -179,7 +206,7 @@ bool mesmaVenda(const QJsonObject &registrada, const QJsonObject &corpo) {
 }
 
 bool devolucaoCandidata(const QJsonObject &registrada, const EnvioIncerto &envio) {
-    if (!registradaDesde(registrada, QStringLiteral("data_devolucao"), envio.desde)) return false;
+    if (!registradaDesde(registrada, QStringLiteral("data_devolucao"), envio.inicio())) return false;
     if (json::readInt(registrada, QStringLiteral("venda_id")) !=
         json::readInt(envio.corpo, QStringLiteral("venda_id")))
         return false;

@@ -4,6 +4,7 @@
 #include "models/devolucao.h"
 #include "models/venda_documento.h"
 #include "models/venda_draft.h"
+#include "services/relogio_servidor.h"
 #include "services/verificacao.h"
 
 #include <QDateTime>
@@ -12,8 +13,6 @@
 #include <QStringList>
 
 #include <optional>
-
-class RelogioDoServidor;
 
 // A write whose answer never came (a time-out, a connection lost on the way; ApiException's
 // Delivery::Unanswered): the server may have recorded it or not. It is never sent again blindly: first the
@@ -32,6 +31,9 @@ struct EnvioIncerto {
     // or after this. None while no answer has told the server's time: no time is trusted then, and a record
     // is told apart by the records known before alone.
     std::optional<QDateTime> desde;
+    // The same on the server's wall clock (the times it writes without a zone), as the records it answered
+    // this client with have shown it; none until one has: such times are not trusted then.
+    std::optional<QDateTime> desdeNaParede;
     // What the last try met ("Tempo de conexao esgotado..."), to show beside the question.
     QString falha;
     // The sale or quote the body was made from, for showing again what was sent; none for a return (its
@@ -45,6 +47,8 @@ struct EnvioIncerto {
     // Works `desde` out from the server's clock as the answers have told it so far, when it is not known yet
     // (the first try went out before any answer carried the server's time; a search's own answer tells it).
     void acertarHora(const RelogioDoServidor &relogio);
+    // The first try's bound on both clocks.
+    MarcoDoServidor inicio() const { return {desde, desdeNaParede}; }
 };
 
 // What the search for such a write came to.
@@ -72,17 +76,25 @@ QList<T> novos(const QList<T> &candidatos, QStringList conhecidos, Nome nome) {
 
 // The id of the record an answer gave under "data", as the searches that name records by id name it.
 std::optional<QString> idRespondido(const QJsonObject &answer);
+// The time an answer's record gives under `chave` ("criado_em"), as written; empty when it gives none.
+QString horaRespondida(const QJsonObject &answer, const QString &chave);
 
 // None found: not recorded; one: recorded; more: nothing tells which, if any, is the one sent.
 ResultadoVerificacao resultadoPara(qsizetype encontrados);
 
-// Whether a server's time text (ISO 8601) is at or after the first try's bound; a time that does not read
-// never is. Without a bound every record is.
+// Whether a server's time text (ISO 8601) is at or after the first try's bound on its own clock: one with
+// a zone on the Date's, one without on the wall clock. A time whose clock is not known yet passes (no bound
+// is trusted for it); one that does not read passes only when no bound is known at all.
+bool desde(const QString &quando, const MarcoDoServidor &inicio);
+// The same with the bound on the Date's clock alone.
 bool desde(const QString &quando, const std::optional<QDateTime> &inicio);
 
-// How many of the records found may be the one sent, as the search can vouch for it: without a bound on
-// the time, records found that are not known from before cannot be told from another till's alike records
-// (two or more: only the user may decide).
+// How many of the records found may be the one sent, as the search can vouch for it: records found that are
+// not known from before, whose times (`horas`, as the server wrote them) could not be held to a bound on
+// their own clock, cannot be told from another till's alike records (two or more: only the user may
+// decide). A record without a time is vouched for by any bound.
+qsizetype semHoraConfiavel(qsizetype encontrados, const EnvioIncerto &envio, const QStringList &horas);
+// The same for records whose times are compared on the Date's clock.
 qsizetype semHoraConfiavel(qsizetype encontrados, const EnvioIncerto &envio);
 
 // Whether a sale or quote as the server lists it ("criado_em", "tipo", "caixa_id", "cliente_id") may be
@@ -107,10 +119,10 @@ qint64 milesimos(double quantidade);
 bool mesmoTexto(const QJsonObject &registro, const QJsonObject &corpo, const QString &chave);
 
 // Whether a list read page by page for such a write has passed its first try: the times of its rows so far,
-// in the list's order (none for a row without a readable one), never grow and the last is older than
-// `inicio`, so the pages still to come hold older records only. A list in any other order, or without a
-// bound, is read to its end.
-bool passouDoInicio(const QList<std::optional<QDateTime>> &tempos, const std::optional<QDateTime> &inicio);
+// in the list's order and as the server wrote them, all on one clock whose bound is known, never grow and
+// the last is older than `inicio`, so the pages still to come hold older records only. A list in any other
+// order, or without a bound on its clock, is read to its end.
+bool passouDoInicio(const QStringList &horas, const MarcoDoServidor &inicio);
 
 // The same for a return ("data_devolucao", "venda_id", "tipo", "forma_restituicao", "motivo").
 bool devolucaoCandidata(const QJsonObject &registrada, const EnvioIncerto &envio);

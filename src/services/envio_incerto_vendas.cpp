@@ -9,17 +9,32 @@
 
 namespace envio_incerto {
 
+namespace {
+
+const QString kCriadoEm = QStringLiteral("criado_em");
+
+} // namespace
+
 QCoro::Task<QList<QJsonObject>> procurarVendas(ApiClient *api, EnvioIncerto envio, qsizetype ate) {
     const QString tipo = json::readText(envio.corpo, QStringLiteral("tipo"));
     QueryParams query{{QStringLiteral("tipo"), tipo}};
     if (envio.corpo.contains(QStringLiteral("caixa_id")))
         query.append(
             {QStringLiteral("caixa_id"), json::textOf(envio.corpo.value(QStringLiteral("caixa_id")))});
-    // Days on the server's clock; without it, no bound: the newest page is looked at.
-    if (const std::optional<QDateTime> hoje = api->relogio().agora(); envio.desde && hoje) {
-        query.append({QStringLiteral("data_inicio"), envio.desde->date().toString(Qt::ISODate)});
+    // Days on the server's wall clock, by which it files its records. Known only from its Date, a day more on
+    // either side: its zone may put the first try on another day. Without either, no bound: the newest page
+    // is looked at.
+    std::optional<std::pair<QDate, QDate>> dias;
+    const std::optional<QDateTime> paredeHoje = api->relogio().paredeAgora();
+    const std::optional<QDateTime> hoje = api->relogio().agora();
+    if (envio.desdeNaParede && paredeHoje)
+        dias = {envio.desdeNaParede->date(), paredeHoje->date()};
+    else if (envio.desde && hoje)
+        dias = {envio.desde->date().addDays(-1), hoje->date().addDays(1)};
+    if (dias) {
+        query.append({QStringLiteral("data_inicio"), dias->first.toString(Qt::ISODate)});
         query.append(
-            {QStringLiteral("data_fim"), hoje->date().toString(Qt::ISODate) + QStringLiteral(" 23:59:59")});
+            {QStringLiteral("data_fim"), dias->second.toString(Qt::ISODate) + QStringLiteral(" 23:59:59")});
     }
     query.append({QStringLiteral("limit"), QStringLiteral("50")});
     query.append({QStringLiteral("offset"), QStringLiteral("0")});
@@ -39,10 +54,18 @@ QCoro::Task<QList<QJsonObject>> procurarVendas(ApiClient *api, EnvioIncerto envi
             if (!id) continue;
             const QJsonObject detalhes = co_await api->get(ApiConfig::vendaById(*id));
             documento = envelope::objectIfAny(detalhes).value_or(QJsonObject());
+            if (!documento.contains(kCriadoEm)) documento.insert(kCriadoEm, linha.value(kCriadoEm));
         }
         if (mesmaVenda(documento, envio.corpo)) achadas.append(documento);
     }
     co_return achadas;
+}
+
+QStringList horasDe(const QList<QJsonObject> &documentos) {
+    QStringList horas;
+    for (const QJsonObject &documento : documentos)
+        horas.append(json::textOf(documento.value(kCriadoEm)));
+    return horas;
 }
 
 } // namespace envio_incerto

@@ -16,6 +16,10 @@ namespace envio_incerto {
 // lets through and that carry the body's items (and payments), read whole from their details when the list
 // leaves the lines out. It stops once `ate` are found: the checkout takes the first, the history needs to
 // know whether there is more than one.
+// Each document found keeps its list row's time when its details leave it out.
 QCoro::Task<QList<QJsonObject>> procurarVendas(ApiClient *api, EnvioIncerto envio, qsizetype ate);
+
+// The times ("criado_em") of the documents found, as semHoraConfiavel takes them.
+QStringList horasDe(const QList<QJsonObject> &documentos);
 
 } // namespace envio_incerto

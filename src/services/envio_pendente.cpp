@@ -10,14 +10,16 @@ constexpr qsizetype kRespondidosGuardados = 2000;
 
 } // namespace
 
-void EnvioPendente::iniciar(const RelogioDoServidor &relogio, EnvioIncerto tentativa) {
+void EnvioPendente::iniciar(RelogioDoServidor &relogio, EnvioIncerto tentativa) {
     if (_primeiro && _primeiro->corpo == tentativa.corpo) {
         tentativa.tentadoEm = _primeiro->tentadoEm;
         tentativa.desde = _primeiro->desde;
+        tentativa.desdeNaParede = _primeiro->desdeNaParede;
         tentativa.conhecidos = _primeiro->conhecidos;
     } else {
         tentativa.tentadoEm = QDateTime::currentDateTime();
         tentativa.desde.reset();
+        tentativa.desdeNaParede.reset();
         tentativa.acertarHora(relogio);
         tentativa.conhecidos.append(_respondidos);
         _primeiro.reset();
@@ -26,7 +28,7 @@ void EnvioPendente::iniciar(const RelogioDoServidor &relogio, EnvioIncerto tenta
     _relogio = &relogio;
 }
 
-void EnvioPendente::iniciar(const RelogioDoServidor &relogio, QJsonObject corpo, QStringList conhecidos) {
+void EnvioPendente::iniciar(RelogioDoServidor &relogio, QJsonObject corpo, QStringList conhecidos) {
     EnvioIncerto tentativa;
     tentativa.corpo = std::move(corpo);
     tentativa.conhecidos = std::move(conhecidos);
@@ -39,6 +41,11 @@ void EnvioPendente::registrado(std::optional<QString> respondido) {
     _respondidos.append(*respondido);
     if (_respondidos.size() > kRespondidosGuardados)
         _respondidos.remove(0, _respondidos.size() - kRespondidosGuardados);
+}
+
+void EnvioPendente::registradoEm(std::optional<QString> respondido, const QString &quando) {
+    if (_relogio) _relogio->observarRegistro(quando, QDateTime::currentDateTime());
+    registrado(std::move(respondido));
 }
 
 Desfecho EnvioPendente::falhou(const std::exception &e) {
@@ -57,6 +64,7 @@ std::optional<EnvioIncerto> EnvioPendente::paraProcurar() {
     if (_pendente && _relogio) {
         _pendente->acertarHora(*_relogio);
         if (_primeiro && !_primeiro->desde) _primeiro->desde = _pendente->desde;
+        if (_primeiro && !_primeiro->desdeNaParede) _primeiro->desdeNaParede = _pendente->desdeNaParede;
     }
     return _pendente;
 }

@@ -27,12 +27,15 @@ public:
     // A try of `tentativa.corpo` goes out now (at `relogio`'s time), with what the kind's search needs
     // beside the body (the records already known). Trying again the body of the first try whose answer never
     // came keeps that try's time and known records: a late recording of it is still found.
-    void iniciar(const RelogioDoServidor &relogio, EnvioIncerto tentativa);
-    void iniciar(const RelogioDoServidor &relogio, QJsonObject corpo, QStringList conhecidos = {});
+    void iniciar(RelogioDoServidor &relogio, EnvioIncerto tentativa);
+    void iniciar(RelogioDoServidor &relogio, QJsonObject corpo, QStringList conhecidos = {});
     // The try was recorded (answered): nothing is pending any more. `respondido` names the record the
     // answer gave, as the kind's search names records (its id, mostly): known from now on, it is never taken
     // for a later write alike.
     void registrado(std::optional<QString> respondido = std::nullopt);
+    // The same, the answer naming when the server stamped the new record (`quando`, its creation time as
+    // written): the server's wall clock is learned from it, for the searches of every kind.
+    void registradoEm(std::optional<QString> respondido, const QString &quando);
     // The try failed: unanswered (outcomeUnknown), it is pending with the failure's text and this answers
     // Incerto; answered or never sent, nothing is pending and this answers Falhou.
     Desfecho falhou(const std::exception &e);
@@ -51,8 +54,8 @@ private:
     std::optional<EnvioIncerto> _tentativa;
     std::optional<EnvioIncerto> _primeiro;
     std::optional<EnvioIncerto> _pendente;
-    // Where the server's time is read; the client outlives every provider.
-    const RelogioDoServidor *_relogio = nullptr;
+    // Where the server's time is read and learned; the client outlives every provider.
+    RelogioDoServidor *_relogio = nullptr;
     // This client's own recorded writes of the kind, newest last (a day's worth and more).
     QStringList _respondidos;
 };

@@ -26,11 +26,11 @@ std::optional<qint64> contagemDaLista(const QJsonObject &answer, ListaDoServidor
 
 namespace lista_do_servidor {
 
-QCoro::Task<QList<QJsonObject>> ler(ApiClient *api, ListaDoServidor lista, std::optional<QDateTime> inicio) {
+QCoro::Task<QList<QJsonObject>> ler(ApiClient *api, ListaDoServidor lista, MarcoDoServidor inicio) {
     using Paginas = ListaDoServidor::Paginas;
     QList<QJsonObject> linhas;
     QSet<qint64> vistos;
-    QList<std::optional<QDateTime>> tempos;
+    QStringList tempos;
     const qint64 tamanho = std::max(1, lista.tamanho);
     for (qint64 pagina = 1;; ++pagina) {
         QueryParams query;
@@ -51,8 +51,7 @@ QCoro::Task<QList<QJsonObject>> ler(ApiClient *api, ListaDoServidor lista, std::
             if (vistos.contains(id)) continue;
             vistos.insert(id);
             linhas.append(linha);
-            if (!lista.chaveDoTempo.isEmpty())
-                tempos.append(json::parseIso8601(json::textOf(linha.value(lista.chaveDoTempo))));
+            if (!lista.chaveDoTempo.isEmpty()) tempos.append(json::textOf(linha.value(lista.chaveDoTempo)));
             novas = true;
         }
         if (lista.paginas == Paginas::Nenhuma || !novas) break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/api_client.h"
+#include "services/relogio_servidor.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -35,7 +36,6 @@ namespace lista_do_servidor {
 // a short page; a page that brings no record not seen yet ends it too (a server whose pages never move is
 // read once, never for ever). With `inicio` and the list's time key, the walk also ends once its rows'
 // times, newest first, have passed `inicio` (envio_incerto::passouDoInicio): older pages cannot hold it.
-QCoro::Task<QList<QJsonObject>> ler(ApiClient *api, ListaDoServidor lista,
-                                    std::optional<QDateTime> inicio = std::nullopt);
+QCoro::Task<QList<QJsonObject>> ler(ApiClient *api, ListaDoServidor lista, MarcoDoServidor inicio = {});
 
 } // namespace lista_do_servidor

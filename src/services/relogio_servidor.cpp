@@ -1,9 +1,15 @@
 #include "services/relogio_servidor.h"
 
+#include "helpers/json_readers.h"
+
 #include <QRegularExpression>
 #include <QString>
 
+#include <cmath>
+
 namespace {
+
+constexpr qint64 kQuartoDeHora = 15 * 60;
 
 int mesDe(QStringView nome) {
     static const char *const meses[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -67,4 +73,44 @@ void RelogioDoServidor::observar(QByteArrayView data, const QDateTime &chegada) 
 std::optional<QDateTime> RelogioDoServidor::agora() const {
     if (!_diferencaMs) return std::nullopt;
     return QDateTime::currentDateTime().addMSecs(*_diferencaMs);
+}
+
+std::optional<HoraDoServidor> HoraDoServidor::ler(const QString &texto) {
+    const std::optional<json::Iso8601AsWritten> lida = json::parseIso8601AsWritten(texto.trimmed());
+    if (!lida) return std::nullopt;
+    return HoraDoServidor{lida->utc, lida->zoned};
+}
+
+void RelogioDoServidor::observarRegistro(const QString &quando, const QDateTime &chegada) {
+    const std::optional<HoraDoServidor> hora = HoraDoServidor::ler(quando);
+    if (!hora || hora->comZona || !chegada.isValid()) return;
+    // Stamped before the answer came: the wall clock is taken as behind by the answer's way at most, which
+    // only moves a bound earlier.
+    _paredeMs = hora->valor.toMSecsSinceEpoch() - chegada.toMSecsSinceEpoch();
+}
+
+void RelogioDoServidor::observarEco(const QString &enviado, const QString &respondido) {
+    const std::optional<HoraDoServidor> ida = HoraDoServidor::ler(enviado);
+    const std::optional<HoraDoServidor> volta = HoraDoServidor::ler(respondido);
+    if (!ida || ida->comZona || !volta || !volta->comZona) return;
+    const qint64 fuso = volta->valor.secsTo(ida->valor);
+    if (fusoPossivel(fuso)) _fusoDoEco = fuso;
+}
+
+bool RelogioDoServidor::fusoPossivel(qint64 segundos) {
+    return segundos % kQuartoDeHora == 0 && segundos >= -12 * 3600 && segundos <= 14 * 3600;
+}
+
+std::optional<QDateTime> RelogioDoServidor::paredeAgora() const {
+    if (!_paredeMs) return std::nullopt;
+    return QDateTime::currentDateTimeUtc().addMSecs(*_paredeMs);
+}
+
+std::optional<qint64> RelogioDoServidor::fusoSegundos() const {
+    if (_fusoDoEco) return _fusoDoEco;
+    if (!_paredeMs || !_diferencaMs) return std::nullopt;
+    const double quartos = double(*_paredeMs - *_diferencaMs) / double(kQuartoDeHora * 1000);
+    const qint64 fuso = qint64(std::llround(quartos)) * kQuartoDeHora;
+    if (!fusoPossivel(fuso)) return std::nullopt;
+    return fuso;
 }

@@ -1,7 +1,8 @@
 // The search for a sale, quote or return whose answer never came: rows of the server's lists are compared
-// with what was sent. A row taken for it was recorded at or after the first try (on the server's clock), of
-// its register, and anything compares equal to itself, whatever its keys hold. Without a bound on the time,
-// a row is never refused for its time.
+// with what was sent. A row taken for it was recorded at or after the first try (on the server's clock its
+// time is written on: the Date's with a zone, the wall clock without), of its register, and anything
+// compares equal to itself, whatever its keys hold. Without a bound on the time, a row is never refused for
+// its time.
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,15 +37,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         {QStringLiteral("itens"), QJsonArray{item(1, 2, 27.9), item(31, 0.25, 39.9)}},
         {QStringLiteral("pagamentos"), QJsonArray{pagamento("dinheiro", 20), pagamento("pix", 45.78)}}};
     venda.desde = QDateTime(QDate(2024, 5, 10), QTime(13, 27, 5), Qt::UTC);
+    // The server's wall clock three hours behind its Date's.
+    venda.desdeNaParede = venda.desde->addSecs(-3 * 3600);
+    // Recorded at or after the bound on the clock its time is written on.
+    const auto depois = [](const QJsonObject &registro, const char *chave, const EnvioIncerto &envio) {
+        const auto quando = HoraDoServidor::ler(json::textOf(registro.value(QLatin1String(chave))));
+        return quando && quando->valor >= *envio.inicio().para(*quando);
+    };
 
     if (envio_incerto::vendaCandidata(linha, venda)) {
-        const auto quando = json::parseIso8601(json::textOf(linha.value(QStringLiteral("criado_em"))));
-        FUZZ_EXPECT(quando && *quando >= *venda.desde);
+        FUZZ_EXPECT(depois(linha, "criado_em", venda));
         const QJsonValue caixa = linha.value(QStringLiteral("caixa_id"));
         FUZZ_EXPECT(json::isAbsent(caixa) || json::parseInt(caixa) == 3);
     }
     EnvioIncerto semHora = venda;
     semHora.desde.reset();
+    semHora.desdeNaParede.reset();
     // Without a bound, a row alike in all else passes whatever its time holds.
     if (envio_incerto::vendaCandidata(linha, venda))
         FUZZ_EXPECT(envio_incerto::vendaCandidata(linha, semHora));
@@ -69,10 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                        {QStringLiteral("forma_restituicao"), QStringLiteral("dinheiro")},
                        {QStringLiteral("itens"), QJsonArray{item(13, 1.5, 0)}}};
     devolucao.desde = venda.desde;
+    devolucao.desdeNaParede = venda.desdeNaParede;
     if (envio_incerto::devolucaoCandidata(linha, devolucao)) {
         FUZZ_EXPECT(json::readInt(linha, QStringLiteral("venda_id")) == 12);
-        const auto quando = json::parseIso8601(json::textOf(linha.value(QStringLiteral("data_devolucao"))));
-        FUZZ_EXPECT(quando && *quando >= *devolucao.desde);
+        FUZZ_EXPECT(depois(linha, "data_devolucao", devolucao));
     }
     envio_incerto::mesmaDevolucao(linha, devolucao.corpo);
     return 0;

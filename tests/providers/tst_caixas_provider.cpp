@@ -313,6 +313,36 @@ private slots:
         QCOMPARE(server().requestsTo(POST, "/api/caixas/lancamento").size(), 1);
     }
 
+    // The same where the server's zone is not the till's, or its wall clock was set right by hand over a
+    // wrong zone: each time is held to the first try on the clock it is written on.
+    void entryLookAlikesOnTheServersZone_data() {
+        QTest::addColumn<qint64>("relogio");
+        QTest::addColumn<qint64>("fuso");
+        QTest::addColumn<bool>("comZona");
+        QTest::addColumn<int>("segundos");
+        QTest::addColumn<bool>("registrado");
+        addServerZoneRows([](const QByteArray &nome, qint64 relogio, qint64 fuso, bool comZona, int segundos,
+                             bool registrado) {
+            QTest::newRow(nome.constData()) << relogio << fuso << comZona << segundos << registrado;
+        });
+    }
+    void entryLookAlikesOnTheServersZone() {
+        QFETCH(qint64, relogio);
+        QFETCH(qint64, fuso);
+        QFETCH(bool, comZona);
+        QFETCH(int, segundos);
+        QFETCH(bool, registrado);
+        setServerZone(server(), f->api(), relogio, fuso);
+        loseNextAnswer(server(), POST, "/api/caixas/lancamento", false);
+        QCOMPARE(awaitTask(provider->lancamento(3, "saida", 50, "Troco")), Desfecho::Incerto);
+        server().store().create(
+            "caixa_movimentos",
+            placedOnServer(movimento(3, "saida", 50, "Troco", segundos), "criado_em", server(), comZona));
+        QCOMPARE(awaitTask(provider->verificarLancamento()),
+                 registrado ? ResultadoVerificacao::Registrado : ResultadoVerificacao::NaoRegistrado);
+        QCOMPARE(server().requestsTo(POST, "/api/caixas/lancamento").size(), 1);
+    }
+
     // A transfer of R$ 80,00 "Reforco" from register 3 to register 2 is found by its two movements, each on
     // its register, recorded after the try on the server's clock.
     void transferLookAlikes_data() {

@@ -488,6 +488,35 @@ private slots:
         QCOMPARE(server().requestsTo(POST, kPath).size(), enviadas + 1);
     }
 
+    // The same where the server's zone is not the till's, or its wall clock was set right by hand over a
+    // wrong zone: each time is held to the first try on the clock it is written on.
+    void creationLookAlikesOnTheServersZone_data() {
+        QTest::addColumn<qint64>("relogio");
+        QTest::addColumn<qint64>("fuso");
+        QTest::addColumn<bool>("comZona");
+        QTest::addColumn<int>("segundos");
+        QTest::addColumn<bool>("registrado");
+        addServerZoneRows([](const QByteArray &nome, qint64 relogio, qint64 fuso, bool comZona, int segundos,
+                             bool registrado) {
+            QTest::newRow(nome.constData()) << relogio << fuso << comZona << segundos << registrado;
+        });
+    }
+    void creationLookAlikesOnTheServersZone() {
+        QFETCH(qint64, relogio);
+        QFETCH(qint64, fuso);
+        QFETCH(bool, comZona);
+        QFETCH(int, segundos);
+        QFETCH(bool, registrado);
+        setServerZone(server(), f->api(), relogio, fuso);
+        loseNextAnswer(server(), POST, kPath, false);
+        QVERIFY(awaitTask(provider->criarConsignacao(rascunho())).incerta);
+        server().store().create("consignacoes",
+                                placedOnServer(guardada(segundos), "criado_em", server(), comZona));
+        QCOMPARE(awaitTask(provider->verificarCriacao()).resultado,
+                 registrado ? ResultadoVerificacao::Registrado : ResultadoVerificacao::NaoRegistrado);
+        QCOMPARE(server().requestsTo(POST, kPath).size(), 1);
+    }
+
     // One line of four units, recorded by the server though its answer was lost, and listed by a server that
     // counts pieces: its row says 4 where one line was sent, and it is found all the same, once.
     void aConsignmentCountedInPiecesIsFoundOnce() {

@@ -365,6 +365,44 @@ private slots:
         QCOMPARE(server().requestsTo(POST, kLista).size(), enviadas + 1);
     }
 
+    // The same where the server's zone is not the till's, or its wall clock was set right by hand over a
+    // wrong zone: each time is held to the first try on the clock it is written on.
+    void lookAlikesOnTheServersZone_data() {
+        QTest::addColumn<qint64>("relogio");
+        QTest::addColumn<qint64>("fuso");
+        QTest::addColumn<bool>("comZona");
+        QTest::addColumn<int>("segundos");
+        QTest::addColumn<bool>("registrado");
+        addServerZoneRows([](const QByteArray &nome, qint64 relogio, qint64 fuso, bool comZona, int segundos,
+                             bool registrado) {
+            QTest::newRow(nome.constData()) << relogio << fuso << comZona << segundos << registrado;
+        });
+    }
+    void lookAlikesOnTheServersZone() {
+        QFETCH(qint64, relogio);
+        QFETCH(qint64, fuso);
+        QFETCH(bool, comZona);
+        QFETCH(int, segundos);
+        QFETCH(bool, registrado);
+        setServerZone(server(), f->api(), relogio, fuso);
+        DevolucaoDocumento doc = documento(venda["id"].toInteger(), 13, 0.5);
+        doc.formaRestituicao = QStringLiteral("dinheiro");
+        loseNextAnswer(server(), POST, kLista, false);
+        QVERIFY(awaitTask(provider->criarDevolucao(doc)).incerta);
+        const QJsonObject igual{{"venda_id", venda["id"].toInteger()},
+                                {"tipo", "devolucao"},
+                                {"forma_restituicao", "dinheiro"},
+                                {"motivo", "Defeito"},
+                                {"status", "finalizada"},
+                                {"data_devolucao", QDateTime::currentDateTime().addSecs(segundos).toString(
+                                                       "yyyy-MM-ddTHH:mm:ss")},
+                                {"itens", QJsonArray{QJsonObject{{"produto_id", 13}, {"quantidade", 0.5}}}}};
+        server().store().create("devolucoes", placedOnServer(igual, "data_devolucao", server(), comZona));
+        QCOMPARE(awaitTask(provider->verificarDevolucao()).resultado,
+                 registrado ? ResultadoVerificacao::Registrado : ResultadoVerificacao::NaoRegistrado);
+        QCOMPARE(server().requestsTo(POST, kLista).size(), 1);
+    }
+
     // A return lost, not found, then sent again and answered is settled: the same return once more (another
     // 0.5 kg of the sale) that loses its answer starts a search of its own, from its own try and the list as
     // it was then, and does not take the one answered before for it.

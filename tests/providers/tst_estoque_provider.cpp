@@ -449,6 +449,36 @@ private slots:
         QCOMPARE(busca.queryValue("data_inicio"), dia.toString("yyyy-MM-dd") + "T00:00:00.000");
     }
 
+    // The same where the server's zone is not the till's, or its wall clock was set right by hand over a
+    // wrong zone: each time is held to the first try on the clock it is written on.
+    void movementLookAlikesOnTheServersZone_data() {
+        QTest::addColumn<qint64>("relogio");
+        QTest::addColumn<qint64>("fuso");
+        QTest::addColumn<bool>("comZona");
+        QTest::addColumn<int>("segundos");
+        QTest::addColumn<bool>("registrado");
+        addServerZoneRows([](const QByteArray &nome, qint64 relogio, qint64 fuso, bool comZona, int segundos,
+                             bool registrado) {
+            QTest::newRow(nome.constData()) << relogio << fuso << comZona << segundos << registrado;
+        });
+    }
+    void movementLookAlikesOnTheServersZone() {
+        QFETCH(qint64, relogio);
+        QFETCH(qint64, fuso);
+        QFETCH(bool, comZona);
+        QFETCH(int, segundos);
+        QFETCH(bool, registrado);
+        setServerZone(server(), f->api(), relogio, fuso);
+        loseNextAnswer(server(), POST, kMovimentar, false);
+        QVERIFY(failureOf(provider->registrarMovimento(recontagem())));
+        QVERIFY(provider->movimentoIncerto());
+        const QJsonObject igual = manual("Banana Prata", "entrada", "ajuste", 2.5, "Recontagem", segundos);
+        server().store().create(kMovimentos, placedOnServer(igual, "criado_em", server(), comZona));
+        QCOMPARE(awaitTask(provider->verificarMovimento()),
+                 registrado ? ResultadoVerificacao::Registrado : ResultadoVerificacao::NaoRegistrado);
+        QCOMPARE(server().requestsTo(POST, kMovimentar).size(), 1);
+    }
+
     // A search that fails leaves the movement unknown and its failure reaches the caller; a later one
     // finds it recorded, and the first try is kept: nothing is sent again.
     void aFailedSearchKeepsTheMovementUnknown() {

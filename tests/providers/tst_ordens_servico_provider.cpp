@@ -354,6 +354,56 @@ private slots:
         QVERIFY(server().requestsTo(POST, kPath).isEmpty());
     }
 
+    // The start sent is the till's wall clock: a server keeps it as sent (without a zone), or reads it in its
+    // own zone and answers it with one. Where that zone is not the till's, or the server's wall clock was set
+    // by hand over a wrong zone, the order started a minute earlier is still not the one sent; while the
+    // server's zone is not known, a start with a zone cannot tell, and the user is asked.
+    void creationLookAlikesOnTheServersZone_data() {
+        QTest::addColumn<qint64>("relogio");
+        QTest::addColumn<qint64>("fuso");
+        QTest::addColumn<bool>("comZona");
+        QTest::addColumn<bool>("paredeConhecida");
+        QTest::addColumn<int>("segundos");
+        QTest::addColumn<int>("resultado");
+        const int nao = int(ResultadoVerificacao::NaoRegistrado);
+        const int sim = int(ResultadoVerificacao::Registrado);
+        addServerZoneRows([&](const QByteArray &nome, qint64 relogio, qint64 fuso, bool comZona, int segundos,
+                              bool registrado) {
+            // The look-alike starts when the one sent did, or before it.
+            QTest::newRow(nome.constData()) << relogio << fuso << comZona << true
+                                            << (registrado ? 0 : segundos) << (registrado ? sim : nao);
+        });
+        QTest::newRow("recorded with a zone, the server's zone not known")
+            << qint64(0) << qint64(-3600) << true << false << 0 << int(ResultadoVerificacao::Ambiguo);
+        QTest::newRow("recorded without a zone, the server's zone not known")
+            << qint64(0) << qint64(-3600) << false << false << 0 << sim;
+    }
+    void creationLookAlikesOnTheServersZone() {
+        QFETCH(qint64, relogio);
+        QFETCH(qint64, fuso);
+        QFETCH(bool, comZona);
+        QFETCH(bool, paredeConhecida);
+        QFETCH(int, segundos);
+        QFETCH(int, resultado);
+        setServerZone(server(), f->api(), relogio, fuso, paredeConhecida);
+        loseNextAnswer(server(), POST, kPath, false);
+        QVERIFY(awaitTask(provider->criarOrdem({.clienteId = 4, .inicio = kInicio})).incerta);
+        const QDateTime inicio = kInicio.addSecs(segundos);
+        QString texto = inicio.toString("yyyy-MM-ddTHH:mm:ss.zzz");
+        if (comZona) {
+            // The start sent read in the server's zone: the till's offset then, moved by the server's.
+            const qint64 offset = inicio.offsetFromUtc() + fuso;
+            texto += QStringLiteral("%1%2:%3")
+                         .arg(QChar(offset < 0 ? u'-' : u'+'))
+                         .arg(std::abs(offset) / 3600, 2, 10, QLatin1Char('0'))
+                         .arg(std::abs(offset) / 60 % 60, 2, 10, QLatin1Char('0'));
+        }
+        server().store().create("ordens_servico", ordemGuardada(texto));
+        server().clearLog();
+        QCOMPARE(int(awaitTask(provider->verificarCriacao())), resultado);
+        QVERIFY(server().requestsTo(POST, kPath).isEmpty());
+    }
+
     // Newest first, a page ends on an order held before the try that starts at the very second the one sent
     // starts in, and the one sent opens the next page: the search reads on and finds it.
     void creationSearchReadsOnPastTheFirstTrysSecond() {

@@ -671,6 +671,38 @@ private slots:
         QCOMPARE(server().requestsTo(POST, kVendas).size(), antes + 2);
     }
 
+    // The same where the server's zone is not the till's, or its wall clock was set right by hand over a
+    // wrong zone: a time it writes without a zone is on its wall clock, one with a zone on its Date's, and
+    // each is held to the first try on its own clock.
+    void vendaParecidaNoFusoDoServidor_data() {
+        QTest::addColumn<qint64>("relogio");
+        QTest::addColumn<qint64>("fuso");
+        QTest::addColumn<bool>("comZona");
+        QTest::addColumn<int>("segundos");
+        QTest::addColumn<bool>("registrado");
+        addServerZoneRows([](const QByteArray &nome, qint64 relogio, qint64 fuso, bool comZona, int segundos,
+                             bool registrado) {
+            QTest::newRow(nome.constData()) << relogio << fuso << comZona << segundos << registrado;
+        });
+    }
+    void vendaParecidaNoFusoDoServidor() {
+        QFETCH(qint64, relogio);
+        QFETCH(qint64, fuso);
+        QFETCH(bool, comZona);
+        QFETCH(int, segundos);
+        QFETCH(bool, registrado);
+        setServerZone(server(), f->api(), relogio, fuso);
+        loseNextAnswer(server(), POST, kVendas, false);
+        pdv->adicionarProduto(produto(1, "un", 27.9), 2);
+        QVERIFY(awaitTask(pdv->finalizarVenda(3, {pagamento("pix", 55.8)})).incerto);
+        server().store().create("vendas",
+                                placedOnServer(vendaNoServidor(segundos), "criado_em", server(), comZona));
+        const Verificacao v = awaitTask(pdv->verificarEnvioIncerto());
+        QCOMPARE(v.resultado,
+                 registrado ? Verificacao::Resultado::Registrado : Verificacao::Resultado::NaoRegistrado);
+        QCOMPARE(server().requestsTo(POST, kVendas).size(), 1);
+    }
+
     // The same sale rung up at register 2 right after the one sent, recorded by the stand-in: a list that
     // does not leave other registers out (the server may not filter) hands it to the search, which must not
     // take it for the sale of register 3, whether that one was recorded or not.

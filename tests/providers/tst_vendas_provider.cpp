@@ -439,6 +439,36 @@ private slots:
         }
     }
 
+    // The same where the server's zone is not the till's, or its wall clock was set right by hand over a
+    // wrong zone: each time is held to the first try on the clock it is written on.
+    void quoteLookAlikesOnTheServersZone_data() {
+        QTest::addColumn<qint64>("relogio");
+        QTest::addColumn<qint64>("fuso");
+        QTest::addColumn<bool>("comZona");
+        QTest::addColumn<int>("segundos");
+        QTest::addColumn<bool>("registrado");
+        addServerZoneRows([](const QByteArray &nome, qint64 relogio, qint64 fuso, bool comZona, int segundos,
+                             bool registrado) {
+            QTest::newRow(nome.constData()) << relogio << fuso << comZona << segundos << registrado;
+        });
+    }
+    void quoteLookAlikesOnTheServersZone() {
+        QFETCH(qint64, relogio);
+        QFETCH(qint64, fuso);
+        QFETCH(bool, comZona);
+        QFETCH(int, segundos);
+        QFETCH(bool, registrado);
+        setServerZone(server(), f->api(), relogio, fuso);
+        loseNextAnswer(server(), POST, kLista, false);
+        QVERIFY(!awaitTask(provider->criarOrcamento(kOrcamento)));
+        QVERIFY(provider->orcamentoIncerto());
+        server().store().create(
+            "vendas", placedOnServer(orcamentoNoServidor(segundos), "criado_em", server(), comZona));
+        QCOMPARE(awaitTask(provider->verificarOrcamento()),
+                 registrado ? ResultadoVerificacao::Registrado : ResultadoVerificacao::NaoRegistrado);
+        QCOMPARE(server().requestsTo(POST, kLista).size(), 1);
+    }
+
     // A failed search leaves the quote unknown, with the failure's text; the next search may find it.
     void aFailedQuoteSearchKeepsItUnknown() {
         loseNextAnswer(server(), POST, kLista, true);

@@ -3,6 +3,7 @@
 #include "backend_fixture.h"
 #include "services/api_client.h"
 #include "services/envio_incerto.h"
+#include "services/envio_pendente.h"
 #include "services/relogio_servidor.h"
 #include "test_main.h"
 #include "test_support.h"
@@ -103,6 +104,167 @@ private slots:
         QCOMPARE(envio_incerto::semHoraConfiavel(1, envio), 2);
         envio.desde = envio.tentadoEm;
         QCOMPARE(envio_incerto::semHoraConfiavel(1, envio), 1);
+    }
+
+    // A record's time with a zone is an instant, held to the first try on the Date's clock; one without a
+    // zone is the server's wall clock, held to the first try on that clock. Here the server's zone is three
+    // hours behind UTC: the first try at 12:00:00 UTC is 09:00:00 on its wall. A time whose clock is not
+    // known passes (no bound is trusted for it) and the search does not vouch for it.
+    void comparesLikeWithLike_data() {
+        QTest::addColumn<QString>("quando");
+        QTest::addColumn<bool>("instante"); // the Date's clock known
+        QTest::addColumn<bool>("parede");   // the wall clock known
+        QTest::addColumn<bool>("depois");
+        QTest::addColumn<int>("encontrados"); // one such record found, as the search vouches for it
+        QTest::newRow("without a zone, after the try on the wall")
+            << "2026-12-17T09:00:02" << true << true << true << 1;
+        QTest::newRow("without a zone, after the try on the wall, written otherwise")
+            << "2026-12-17 09:00:02.250000" << true << true << true << 1;
+        QTest::newRow("without a zone, before the try on the wall")
+            << "2026-12-17T08:59:00" << true << true << false << 1;
+        QTest::newRow("without a zone, after the try on the wall, before it in UTC")
+            << "2026-12-17T11:59:00" << true << true << true << 1;
+        QTest::newRow("without a zone, the wall clock not known")
+            << "2026-12-17T08:00:00" << true << false << true << 2;
+        QTest::newRow("in UTC, after the try") << "2026-12-17T12:00:02Z" << true << true << true << 1;
+        QTest::newRow("in UTC, before the try") << "2026-12-17T11:59:00Z" << true << true << false << 1;
+        QTest::newRow("in the server's zone, after the try")
+            << "2026-12-17T09:00:02-03:00" << true << true << true << 1;
+        QTest::newRow("in the server's zone, before the try")
+            << "2026-12-17T08:59:00-03:00" << true << true << false << 1;
+        QTest::newRow("three hours ahead of UTC, its figures after the try on the wall")
+            << "2026-12-17T12:00:02+03:00" << true << true << false << 1;
+        QTest::newRow("with a zone, the Date's clock not known")
+            << "2026-12-17T08:00:00Z" << false << true << true << 2;
+        QTest::newRow("with a zone, only the Date's clock known")
+            << "2026-12-17T12:00:02Z" << true << false << true << 1;
+        QTest::newRow("a time that does not read") << "ontem" << true << true << false << 1;
+        QTest::newRow("a time that does not read, no clock known") << "ontem" << false << false << true << 2;
+    }
+    void comparesLikeWithLike() {
+        QFETCH(QString, quando);
+        QFETCH(bool, instante);
+        QFETCH(bool, parede);
+        QFETCH(bool, depois);
+        QFETCH(int, encontrados);
+        EnvioIncerto envio;
+        if (instante) envio.desde = QDateTime(QDate(2026, 12, 17), QTime(12, 0), Qt::UTC);
+        if (parede) envio.desdeNaParede = QDateTime(QDate(2026, 12, 17), QTime(9, 0), Qt::UTC);
+        QCOMPARE(envio_incerto::desde(quando, envio.inicio()), depois);
+        QCOMPARE(envio_incerto::semHoraConfiavel(1, envio, {quando}), qsizetype(encontrados));
+        QCOMPARE(envio_incerto::semHoraConfiavel(0, envio, {}), qsizetype(0));
+    }
+
+    // A list read newest first stops once its rows, on one clock whose bound is known, have passed the
+    // first try; rows on two clocks cannot be ordered, and a clock not known never stops it.
+    void aListPassesTheFirstTryOnItsOwnClock_data() {
+        QTest::addColumn<QStringList>("horas");
+        QTest::addColumn<bool>("parede");
+        QTest::addColumn<bool>("passou");
+        QTest::newRow("without a zone, past the try on the wall")
+            << QStringList{"2026-12-17T09:00:05", "2026-12-17T08:59:00"} << true << true;
+        QTest::newRow("without a zone, not yet on the wall")
+            << QStringList{"2026-12-17T09:00:05", "2026-12-17T09:00:01"} << true << false;
+        QTest::newRow("without a zone, past it in UTC only")
+            << QStringList{"2026-12-17T11:59:05", "2026-12-17T11:59:00"} << true << false;
+        QTest::newRow("without a zone, the wall clock not known")
+            << QStringList{"2026-12-17T09:00:05", "2026-12-17T08:00:00"} << false << false;
+        QTest::newRow("with a zone, past the try")
+            << QStringList{"2026-12-17T12:00:05Z", "2026-12-17T08:59:00-03:00"} << false << true;
+        QTest::newRow("with a zone, not yet")
+            << QStringList{"2026-12-17T12:00:05Z", "2026-12-17T09:00:01-03:00"} << true << false;
+        QTest::newRow("on both clocks")
+            << QStringList{"2026-12-17T12:00:05Z", "2026-12-17T08:00:00"} << true << false;
+    }
+    void aListPassesTheFirstTryOnItsOwnClock() {
+        QFETCH(QStringList, horas);
+        QFETCH(bool, parede);
+        QFETCH(bool, passou);
+        MarcoDoServidor inicio{QDateTime(QDate(2026, 12, 17), QTime(12, 0), Qt::UTC), std::nullopt};
+        if (parede) inicio.parede = QDateTime(QDate(2026, 12, 17), QTime(9, 0), Qt::UTC);
+        QCOMPARE(envio_incerto::passouDoInicio(horas, inicio), passou);
+    }
+
+    // The wall clock is learned from a record this client created, its time without a zone beside the
+    // till's clock when the answer came; the newest counts, and a time with a zone tells nothing of it. The
+    // server's zone is the wall clock beside the Date's, in quarter hours; a time sent without a zone and
+    // answered with one tells it at once.
+    void learnsTheWallClockFromTheRecordsItCreated() {
+        RelogioDoServidor relogio;
+        QVERIFY(!relogio.paredeMs());
+        QVERIFY(!relogio.paredeAgora());
+        const QDateTime chegada(QDate(2026, 12, 17), QTime(12, 0), Qt::UTC);
+        relogio.observarRegistro("2026-12-17T09:00:00Z", chegada);
+        QVERIFY(!relogio.paredeMs());
+        relogio.observarRegistro("2026-12-17T08:59:59", chegada);
+        QCOMPARE(relogio.paredeMs(), std::optional<qint64>(-3 * 3600 * 1000LL - 1000));
+        QVERIFY(!relogio.fusoSegundos());
+        relogio.observar("Thu, 17 Dec 2026 12:00:00 GMT", chegada);
+        QCOMPARE(relogio.fusoSegundos(), std::optional<qint64>(-3 * 3600));
+        relogio.observarRegistro("2026-12-17T11:00:00", chegada.addSecs(2));
+        QCOMPARE(relogio.paredeMs(), std::optional<qint64>(-3600 * 1000LL - 2000));
+        QCOMPARE(relogio.fusoSegundos(), std::optional<qint64>(-3600));
+        QVERIFY(qAbs(QDateTime::currentDateTimeUtc().msecsTo(*relogio.paredeAgora()) + 3602 * 1000) < 5000);
+        relogio.observarEco("2026-12-17T09:00:00.120", "2026-12-17T11:30:00.120Z");
+        QCOMPARE(relogio.fusoSegundos(), std::optional<qint64>(-9000));
+        relogio.observarEco("2026-12-17T09:00:00.120", "2026-12-17T11:31:07Z");
+        QCOMPARE(relogio.fusoSegundos(), std::optional<qint64>(-9000));
+
+        EnvioIncerto envio;
+        envio.tentadoEm = chegada.toLocalTime().addMSecs(700);
+        envio.acertarHora(relogio);
+        QCOMPARE(envio.desdeNaParede,
+                 std::optional<QDateTime>(QDateTime(QDate(2026, 12, 17), QTime(10, 59, 55), Qt::UTC)));
+        QCOMPARE(envio.desde, std::optional<QDateTime>(chegada.addSecs(-2)));
+    }
+
+    // Through the stand-in: a record created with its answer teaches the client the server's wall clock,
+    // set off by its zone, its Date true; the first try is then placed on both clocks.
+    void theClientLearnsTheServersWallClock_data() {
+        QTest::addColumn<qint64>("relogio");
+        QTest::addColumn<qint64>("fuso");
+        QTest::newRow("the server's zone an hour behind") << qint64(0) << qint64(-3600);
+        QTest::newRow("the server's zone three hours ahead") << qint64(0) << qint64(3 * 3600);
+        QTest::newRow("its wall clock set by hand, its Date two hours behind")
+            << qint64(-7200) << qint64(7200);
+    }
+    void theClientLearnsTheServersWallClock() {
+        QFETCH(qint64, relogio);
+        QFETCH(qint64, fuso);
+        ApiFixture f([&](DevServer &s) {
+            s.setClockOffset(relogio);
+            s.setZoneOffset(fuso);
+        });
+        forgetServerWallClock(f.server(), f.api());
+        QVERIFY(!f.api().relogio().paredeMs());
+        EnvioPendente envio;
+        const QJsonObject corpo{{"caixa_id", 3}, {"tipo", "entrada"}, {"valor", 10}, {"descricao", "Troco"}};
+        envio.iniciar(f.api().relogio(), corpo);
+        const QJsonObject answer = awaitTask(f.api().post(QStringLiteral("/api/caixas/lancamento"), corpo));
+        envio.registradoEm(std::nullopt, envio_incerto::horaRespondida(answer, QStringLiteral("criado_em")));
+        // Its Date stays true whatever its zone.
+        const std::optional<qint64> diferenca = f.api().relogio().diferencaMs();
+        QVERIFY(diferenca);
+        QVERIFY2(qAbs(*diferenca - relogio * 1000) <= 2000, qPrintable(QString::number(*diferenca)));
+        const std::optional<qint64> parede = f.api().relogio().paredeMs();
+        QVERIFY(parede);
+        const qint64 esperado =
+            (relogio + fuso) * 1000 + QDateTime::currentDateTime().offsetFromUtc() * 1000LL;
+        // Whole seconds and the time the answer took, which only put the wall clock behind.
+        QVERIFY2(*parede <= esperado + 100 && *parede >= esperado - 2000,
+                 qPrintable(QString::number(*parede)));
+        QCOMPARE(f.api().relogio().fusoSegundos(),
+                 std::optional<qint64>(fuso + QDateTime::currentDateTime().offsetFromUtc()));
+
+        EnvioIncerto tentativa;
+        tentativa.tentadoEm = QDateTime::currentDateTime();
+        tentativa.acertarHora(f.api().relogio());
+        QVERIFY(tentativa.desde && tentativa.desdeNaParede);
+        const QDateTime paredeAgora =
+            QDateTime(f.server().parede().date(), f.server().parede().time(), Qt::UTC);
+        const qint64 antes = paredeAgora.secsTo(*tentativa.desdeNaParede);
+        QVERIFY2(antes <= -EnvioIncerto::margemSegundos + 1 && antes >= -EnvioIncerto::margemSegundos - 3,
+                 qPrintable(QString::number(antes)));
     }
 };
 

@@ -147,6 +147,8 @@ private slots:
     // is asked about (the cashier decides), never silently taken for the one sent.
     void aServerWithoutDateAsks() {
         QVERIFY(abrir([](DevServer &s) { s.setSendsDate(false); }));
+        // Nor has the till recorded anything there yet, which would show it the wall clock of its records.
+        forgetServerWallClock(server(), f->api());
         const qsizetype antes = vendasGuardadas();
         std::unique_ptr<PaymentSession> sessao = novaSessao();
         venderPorPix(*sessao);

@@ -13,5 +13,6 @@ ApiFixture::ApiFixture(const std::function<void(DevServer &)> &prepararBackend)
     } catch (const std::exception &) {
         // A backend prepared to refuse: the test sees it on its own requests.
     }
+    knowServerWallClock(server(), *client);
     server().clearLog();
 }

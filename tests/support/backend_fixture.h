@@ -30,7 +30,9 @@ public:
 class ApiFixture : public BackendFixture {
 public:
     // The client has heard from its server once, as a signed-in client has (the sign-in told it the
-    // server's time); the request is left out of the server's log.
+    // server's time), and knows the wall clock of the times its records carry without a zone, as a client
+    // that has recorded something there does (forgetServerWallClock undoes it); the request is left out of
+    // the server's log.
     explicit ApiFixture(const std::function<void(DevServer &)> &prepararBackend = {});
 
     ApiClient &api() { return *client; }

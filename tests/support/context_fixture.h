@@ -20,7 +20,9 @@
 // before the backend it talks to, and the settings last.
 class ContextFixture : public BackendFixture {
 public:
-    // `prepararBackend` seeds or changes the backend before the context first talks to it.
+    // `prepararBackend` seeds or changes the backend before the context first talks to it. Its client knows
+    // the wall clock of the times the server's records carry without a zone, as a till that has recorded
+    // something there does (forgetServerWallClock undoes it).
     explicit ContextFixture(const std::function<void(DevServer &)> &prepararBackend = {});
 
     ApiClient &api() { return context->api(); }

@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <QTest>
 
+#include <cstdlib>
+
 #include "config/api_config.h"
 #include "context/app_context.h"
 #include "providers/auth_provider.h"
@@ -60,13 +62,57 @@ bool signInAs(AppContext &context, DevServer &server, QJsonObject user) {
 }
 
 void setServerClock(DevServer &server, ApiClient &api, qint64 segundos) {
-    server.setClockOffset(segundos);
+    setServerZone(server, api, segundos, server.zoneOffset());
+}
+
+void setServerZone(DevServer &server, ApiClient &api, qint64 relogio, qint64 fuso, bool paredeConhecida) {
+    server.setClockOffset(relogio);
+    server.setZoneOffset(fuso);
+    if (!paredeConhecida) api.relogio() = RelogioDoServidor();
     awaitTask(api.get(QStringLiteral("/api/health")));
+    if (paredeConhecida) knowServerWallClock(server, api);
+    server.clearLog();
+}
+
+void knowServerWallClock(const DevServer &server, ApiClient &api) {
+    api.relogio().observarRegistro(server.agoraTexto(), QDateTime::currentDateTime());
+}
+
+void forgetServerWallClock(DevServer &server, ApiClient &api) {
+    api.relogio() = RelogioDoServidor();
+    try {
+        awaitTask(api.get(QStringLiteral("/api/health")));
+    } catch (const std::exception &) {
+        // A backend prepared to refuse: its Date, if any, was read all the same.
+    }
     server.clearLog();
 }
 
 QString serverTime(const DevServer &server, qint64 segundos) {
-    return server.agora().addSecs(segundos).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    return server.parede().addSecs(segundos).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+}
+
+QJsonObject placedOnServer(QJsonObject registro, const QString &chave, const DevServer &server,
+                           bool comZona) {
+    const QDateTime quando = QDateTime::fromString(registro.value(chave).toString().left(19),
+                                                   QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (!quando.isValid()) return registro;
+    const QDateTime instante = quando.addSecs(server.clockOffset());
+    if (!comZona) {
+        registro.insert(
+            chave, instante.addSecs(server.zoneOffset()).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+        return registro;
+    }
+    // Written in the server's own zone, with its offset.
+    const int offset = int(instante.offsetFromUtc() + server.zoneOffset());
+    const QDateTime noFuso = instante.toOffsetFromUtc(offset);
+    const int minutos = std::abs(offset) / 60;
+    registro.insert(chave, noFuso.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
+                               QStringLiteral("%1%2:%3")
+                                   .arg(QChar(offset < 0 ? u'-' : u'+'))
+                                   .arg(minutos / 60, 2, 10, QLatin1Char('0'))
+                                   .arg(minutos % 60, 2, 10, QLatin1Char('0')));
+    return registro;
 }
 
 QJsonObject shiftedTime(QJsonObject registro, const QString &chave, qint64 segundos) {

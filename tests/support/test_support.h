@@ -59,8 +59,19 @@ void unansweredOnce(DevServer &server, const QString &method, const QString &pat
 class ApiClient;
 
 // The stand-in's clock set `segundos` off the till's (ahead, or behind when negative), and `api` told of it
-// by one answer, as a signed-in client has been; that request is left out of the stand-in's log.
+// by one answer, as a signed-in client has been, and of its wall clock by a record it answered with, as a
+// client that has recorded something there has been; that request is left out of the stand-in's log.
 void setServerClock(DevServer &server, ApiClient &api, qint64 segundos);
+// The same with the stand-in's zone `fuso` seconds off the till's (its records' times without a zone that
+// far off its Date's clock); `paredeConhecida` false leaves its wall clock unknown to `api` (a server whose
+// records carry their zone shows none).
+void setServerZone(DevServer &server, ApiClient &api, qint64 relogio, qint64 fuso,
+                   bool paredeConhecida = true);
+// `api` told of the stand-in's wall clock (the times its records carry without a zone) as by a record it
+// answered with now; and the same forgotten, with all `api` knew of the server's time, which one answer then
+// tells again (the Date's alone): a client that has recorded nothing there yet.
+void knowServerWallClock(const DevServer &server, ApiClient &api);
+void forgetServerWallClock(DevServer &server, ApiClient &api);
 // A time `segundos` from now on the stand-in's clock, as the server writes its records' times.
 QString serverTime(const DevServer &server, qint64 segundos);
 // The rows every look-up table gains where the server's clock is not the till's: a look-alike stamped 2 s
@@ -76,6 +87,41 @@ void addServerClockRows(Row row, const char *registrado = "recorded", const char
     row(nome(anterior, " a minute earlier, the server's clock three minutes ahead"), 180, -60, false);
     row(nome(anterior, " ten seconds earlier, the server's clock twenty seconds ahead"), 20, -10, false);
 }
+
+// The rows every look-up table gains where the server's zone is not the till's: its zone an hour and three
+// hours behind and ahead (its Date true), and its wall clock set right by hand over a wrong zone (its Date an
+// hour behind, then two hours ahead), each with the records' times written without a zone (its wall clock)
+// and with one. In each, a look-alike stamped 2 s after the first try on the server's clock (the one sent:
+// found) and one a minute before it (another: not found). `row(name, relogio, fuso, comZona, segundos,
+// registrado)` adds each to the table; `registrado` and `anterior` name the look-alike in the rows' names.
+template <typename Row>
+void addServerZoneRows(Row row, const char *registrado = "recorded", const char *anterior = "the same") {
+    struct Caso {
+        const char *nome;
+        qint64 relogio;
+        qint64 fuso;
+    };
+    const Caso casos[] = {
+        {", the server's zone an hour behind", 0, -3600},
+        {", the server's zone three hours behind", 0, -3 * 3600},
+        {", the server's zone an hour ahead", 0, 3600},
+        {", the server's zone three hours ahead", 0, 3 * 3600},
+        {", its wall clock set by hand, its Date an hour behind", -3600, 3600},
+        {", its wall clock set by hand, its Date two hours ahead", 2 * 3600, -2 * 3600},
+    };
+    for (const Caso &caso : casos)
+        for (const bool comZona : {false, true}) {
+            const QByteArray escrita = comZona ? ", times with a zone" : ", times without a zone";
+            row(QByteArray(registrado) + caso.nome + escrita, caso.relogio, caso.fuso, comZona, 2, true);
+            row(QByteArray(anterior) + " a minute earlier" + caso.nome + escrita, caso.relogio, caso.fuso,
+                comZona, -60, false);
+        }
+}
+
+// `registro`, made on the till's clock (its time under `chave` written without a zone, local), as the
+// stand-in would keep it on its clocks: without a zone on its wall clock, or with one (its zone's offset)
+// at the true instant on its Date's clock. A time that does not read is left as it is.
+QJsonObject placedOnServer(QJsonObject registro, const QString &chave, const DevServer &server, bool comZona);
 
 // `registro` with its time under `chave` moved by `segundos` (a record made on the till's clock, put on a
 // server's whose clock runs that far off); a time that does not read is left as it is.
