@@ -57,13 +57,15 @@ struct ApuracaoDaMudanca {
 //       const QString url = _rotas.quitar(id);
 //       const QJsonObject corpo = corpoQuitacao(forma, data);
 //       ApiClient *api = _api;
-//       co_await _quitacoes.mudar(url, corpo, [api, url, corpo] { return api->post(url, corpo); },
-//                                 [this, id](QJsonObject c) { return _situacaoDaQuitacao(id, std::move(c));
-//                                 });
+//       // Named first: g++ 12 destroys a temporary built in a co_await's operand twice.
+//       MudancaPendente::Enviar enviar = [api, url, corpo] { return api->post(url, corpo); };
+//       MudancaPendente::Ler ler = [this, id](QJsonObject c) { return _situacao(id, std::move(c)); };
+//       QString chave = QStringLiteral("POST ") + url;
+//       co_await _quitacoes.mudar(std::move(chave), corpo, std::move(enviar), std::move(ler));
 //       co_await recarregar();
 //   }
 //   // an unanswered failure reaches the caller (outcomeUnknown); the dialog's lookUp:
-//   QCoro::Task<ApuracaoDaMudanca> verificarQuitacao(qint64 id) { return _quitacoes.verificar(url(id)); }
+//   QCoro::Task<ApuracaoDaMudanca> verificarQuitacao(qint64 id) { return _quitacoes.verificar(chave(id)); }
 //
 // `Enviar` and `Ler` are called inside mudar() and verificar(), whose frames keep them until their tasks end:
 // each may be a plain lambda that calls a coroutine taking its arguments by value. Nothing of this object is
