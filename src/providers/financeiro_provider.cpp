@@ -1,6 +1,8 @@
 #include "providers/financeiro_provider.h"
 
 #include "helpers/cents.h"
+#include "helpers/formatting.h"
+#include "models/formas_pagamento.h"
 #include "services/api_client.h"
 #include "services/lista_do_servidor.h"
 
@@ -56,6 +58,53 @@ QCoro::Task<QList<PessoaEscolha>> FinanceiroProvider::consultarPessoas(QString u
     }
 }
 
+namespace {
+
+// A page of the reading of one row, as large as the list's.
+constexpr int kPaginaDaQuitacao = 50;
+
+} // namespace
+
+QCoro::Task<SituacaoDoRegistro> FinanceiroProvider::situacaoDaQuitacao(qint64 id, QString busca,
+                                                                       QJsonObject corpo) {
+    ListaDoServidor lista{_rotas.lista(), ListaDoServidor::Paginas::LimiteDeslocamento, kPaginaDaQuitacao,
+                          _rotas.oQue};
+    std::optional<QJsonObject> linha;
+    for (const bool filtrada : {true, false}) {
+        if (filtrada && busca.isEmpty()) continue;
+        lista.filtros.clear();
+        if (filtrada) lista.filtros = {{QStringLiteral("busca"), busca}};
+        const QList<QJsonObject> linhas = co_await lista_do_servidor::ler(_api, lista);
+        for (const QJsonObject &l : linhas)
+            if (json::readInt(l, QStringLiteral("id")) == id) linha = l;
+        if (linha) break;
+    }
+    const QString &registro = _rotas.registro;
+    if (!linha)
+        co_return SituacaoDoRegistro::outra(registro + QStringLiteral(" nao foi encontrada no servidor."));
+    const QString status = json::readText(*linha, QStringLiteral("status"));
+    if (status == QLatin1String("pendente")) co_return SituacaoDoRegistro::comoAntes();
+    if (status == QLatin1String("cancelado"))
+        co_return SituacaoDoRegistro::outra(registro + QStringLiteral(" consta como cancelada."));
+    if (status != _rotas.quitado)
+        co_return SituacaoDoRegistro::outra(
+            QStringLiteral("%1 consta com a situacao \"%2\".").arg(registro, status));
+    const auto jaConsta = [&](const QString &lido, const QString &enviado) {
+        return SituacaoDoRegistro::outra(QStringLiteral("%1 ja consta como %2 em %3, nao em %4.")
+                                             .arg(registro, _rotas.quitada, lido, enviado));
+    };
+    const QString forma = json::readText(*linha, _rotas.chaveForma);
+    const QString enviada = json::readText(corpo, _rotas.chaveForma);
+    if (!forma.isEmpty() && forma != enviada)
+        co_return jaConsta(FormasPagamento::rotuloOuCodigo(FormasPagamento::dasContas(), forma),
+                           FormasPagamento::rotuloOuCodigo(FormasPagamento::dasContas(), enviada));
+    // The day as written: no zone of the server's is assumed.
+    const QDate dia = QDate::fromString(json::readTextDate(*linha, _rotas.chaveData).left(10), Qt::ISODate);
+    const QDate diaEnviado = QDate::fromString(json::readText(corpo, _rotas.chaveData), Qt::ISODate);
+    if (dia.isValid() && dia != diaEnviado) co_return jaConsta(formatDate(dia), formatDate(diaEnviado));
+    co_return SituacaoDoRegistro::comoPedido(*linha);
+}
+
 ContasLista::ContasLista(ApiClient *api, Conta::Natureza natureza, RotasConta rotas, QObject *parent)
     : FinanceiroLista(
           api,
@@ -64,7 +113,11 @@ ContasLista::ContasLista(ApiClient *api, Conta::Natureza natureza, RotasConta ro
            .totais = rotas.totais,
            .quitar = rotas.quitar,
            .chaveForma = Conta::chaves(natureza).formaQuitacao,
-           .chaveData = Conta::chaves(natureza).dataQuitacao},
+           .chaveData = Conta::chaves(natureza).dataQuitacao,
+           .quitado = Conta::chaves(natureza).quitada,
+           .registro = QStringLiteral("A conta"),
+           .quitada =
+               natureza == Conta::Natureza::Pagar ? QStringLiteral("paga") : QStringLiteral("recebida")},
           [natureza](const QJsonObject &row) { return Conta::fromJson(row, natureza); }, parent)
     , _natureza(natureza)
     , _conta(rotas) {}
