@@ -682,7 +682,10 @@ private slots:
                                  {"forma_pagamento", "dinheiro"},
                                  {"data_pagamento", QDate::currentDate().toString(Qt::ISODate)}});
         QTest::mouseClick(buttonNamed(baixa, q.confirmar), Qt::LeftButton);
-        QTRY_VERIFY(baixa->isStandingOtherwise());
+        waitUntil([&] { return !baixa || !baixa->isVisible() || !baixa->isBusy(); },
+                  QStringLiteral("the look at the payable"));
+        QVERIFY2(baixa && baixa->isVisible(), "the dialog ended as if the payment sent were recorded");
+        QVERIFY(baixa->isStandingOtherwise());
         QVERIFY(labelTexts(baixa).contains(QStringLiteral(
             "A conta ja consta como paga em Dinheiro, nao em PIX.\nNada foi enviado de novo.")));
         QVERIFY(!buttonNamed(baixa, q.confirmar)->isEnabled());
