@@ -197,13 +197,13 @@ QCoro::Task<SituacaoDoRegistro> CaixasProvider::_situacaoDaAbertura(qint64 caixa
 
 namespace {
 
-// Whether a past closing may be the one sent in `corpo`: the same period (by day) and counted balance and
-// observations, wherever the row gives them; what a row leaves out is not held against it.
+// Whether a past closing may be the one sent in `corpo`: the same period (by day, as written without a zone)
+// and counted balance and observations, wherever the row gives them; what a row leaves out is not held
+// against it.
 bool mesmoFechamento(const QJsonObject &linha, const QJsonObject &corpo) {
     for (const QString &chave : {QStringLiteral("data_inicio"), QStringLiteral("data_fim")}) {
-        const std::optional<QDateTime> lido = json::readOptionalDateTime(linha, chave);
-        const std::optional<QDateTime> enviado = json::readOptionalDateTime(corpo, chave);
-        if (lido && enviado && lido->date() != enviado->date()) return false;
+        const std::optional<QDate> lido = mudanca_pendente::diaEscrito(json::readText(linha, chave));
+        if (lido && lido != mudanca_pendente::diaEscrito(json::readText(corpo, chave))) return false;
     }
     const QString saldo = QStringLiteral("saldo_informado");
     if (!json::isAbsent(linha.value(saldo))) {

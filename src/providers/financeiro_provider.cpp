@@ -98,10 +98,9 @@ QCoro::Task<SituacaoDoRegistro> FinanceiroProvider::situacaoDaQuitacao(qint64 id
     if (!forma.isEmpty() && forma != enviada)
         co_return jaConsta(FormasPagamento::rotuloOuCodigo(FormasPagamento::dasContas(), forma),
                            FormasPagamento::rotuloOuCodigo(FormasPagamento::dasContas(), enviada));
-    // The day as written: no zone of the server's is assumed.
-    const QDate dia = QDate::fromString(json::readTextDate(*linha, _rotas.chaveData).left(10), Qt::ISODate);
+    const std::optional<QDate> dia = mudanca_pendente::diaEscrito(json::readText(*linha, _rotas.chaveData));
     const QDate diaEnviado = QDate::fromString(json::readText(corpo, _rotas.chaveData), Qt::ISODate);
-    if (dia.isValid() && dia != diaEnviado) co_return jaConsta(formatDate(dia), formatDate(diaEnviado));
+    if (dia && *dia != diaEnviado) co_return jaConsta(formatDate(*dia), formatDate(diaEnviado));
     co_return SituacaoDoRegistro::comoPedido(*linha);
 }
 

@@ -3,6 +3,7 @@
 #include "services/verificacao.h"
 
 #include <QCoroTask>
+#include <QDate>
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
@@ -47,6 +48,15 @@ struct ApuracaoDaMudanca {
     // Registrado: the record as read, when the reading had one.
     std::optional<QJsonObject> registro;
 };
+
+namespace mudanca_pendente {
+
+// The day a server's time text names as written, when it names no zone (a date, or a date and time of the
+// server's own wall clock); none for a zoned time (its day hangs on a zone the client need not share) and for
+// a text that does not read. A reading compares days with it, never on the till's clock.
+std::optional<QDate> diaEscrito(const QString &texto);
+
+} // namespace mudanca_pendente
 
 // The writes of one provider that move a record's state, kept while an answer may be lost. A write whose
 // answer never came may have been carried out: before it, or any write on that record, goes out again, the
