@@ -70,14 +70,14 @@ QCoro::Task<SituacaoDoRegistro> FinanceiroProvider::situacaoDaQuitacao(qint64 id
     ListaDoServidor lista{_rotas.lista(), ListaDoServidor::Paginas::LimiteDeslocamento, kPaginaDaQuitacao,
                           _rotas.oQue};
     std::optional<QJsonObject> linha;
-    for (const bool filtrada : {true, false}) {
-        if (filtrada && busca.isEmpty()) continue;
+    // Narrowed by the search first, then the whole list. (No braced list to loop over: g++ 12 keeps such a
+    // temporary badly across a co_await.)
+    for (int vez = busca.isEmpty() ? 1 : 0; vez < 2 && !linha; ++vez) {
         lista.filtros.clear();
-        if (filtrada) lista.filtros = {{QStringLiteral("busca"), busca}};
+        if (vez == 0) lista.filtros.append({QStringLiteral("busca"), busca});
         const QList<QJsonObject> linhas = co_await lista_do_servidor::ler(_api, lista);
         for (const QJsonObject &l : linhas)
             if (json::readInt(l, QStringLiteral("id")) == id) linha = l;
-        if (linha) break;
     }
     const QString &registro = _rotas.registro;
     if (!linha)
