@@ -78,8 +78,10 @@ std::optional<QDate> diaEscrito(const QString &texto);
 //   QCoro::Task<ApuracaoDaMudanca> verificarQuitacao(qint64 id) { return _quitacoes.verificar(chave(id)); }
 //
 // `Enviar` and `Ler` are called inside mudar() and verificar(), whose frames keep them until their tasks end:
-// each may be a plain lambda that calls a coroutine taking its arguments by value. Nothing of this object is
-// touched once `dono`, the provider that holds it, has gone.
+// each may be a plain lambda that calls a coroutine taking its arguments by value. A reading that loops over
+// a braced list around a co_await (`for (bool b : {true, false})`) reads it wrong under g++ 12 (seen in the
+// sanitized build): loop over a counter. Nothing of this object is touched once `dono`, the provider that
+// holds it, has gone.
 class MudancaPendente {
 public:
     // Sends the write and answers the server's answer.
