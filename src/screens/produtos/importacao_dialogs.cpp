@@ -198,7 +198,7 @@ QCoro::Task<RequestDialog::LookUp> ImportPreviewDialog::lookUp() {
     const std::optional<bool> enviar = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
     if (!self) co_return LookUp{ResultadoVerificacao::Falhou};
     // Dismissed: nothing decided, it stays as it was.
-    if (!enviar) co_return LookUp{ResultadoVerificacao::Ambiguo, {}, {}, true};
+    if (!enviar) co_return LookUp{.result = ResultadoVerificacao::Ambiguo, .answered = true};
     provider.assumirEncontradas();
     estado->encontradas += encontradas.size();
     if (!*enviar) {
