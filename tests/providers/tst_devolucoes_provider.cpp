@@ -289,10 +289,10 @@ private slots:
         QTest::addColumn<int>("relogio");
         QTest::addColumn<bool>("registradaAntes");
         QTest::addColumn<int>("resultado");
-        const auto devolucao = [this](int segundos, qint64 produto, double quantidade, const char *motivo,
-                                      qint64 vendaId) {
+        const auto devolucao = [](int segundos, qint64 produto, double quantidade, const char *motivo,
+                                  qint64 vendaId) {
             return QJsonObject{
-                {"venda_id", vendaId ? vendaId : venda["id"].toInteger()},
+                {"venda_id", vendaId},
                 {"tipo", "devolucao"},
                 {"forma_restituicao", "dinheiro"},
                 {"motivo", motivo},
@@ -346,8 +346,11 @@ private slots:
         QFETCH(bool, registradaAntes);
         QFETCH(int, resultado);
         setServerClock(server(), f->api(), relogio);
-        for (QJsonObject &d : servidor)
+        for (QJsonObject &d : servidor) {
             d = shiftedTime(d, "data_devolucao", relogio);
+            // The table is made before the fixture's sale: 0 stands for it.
+            if (d["venda_id"].toInteger() == 0) d["venda_id"] = venda["id"];
+        }
         if (conhecidaAntes) {
             server().store().create("devolucoes", servidor.takeFirst());
             awaitTask(provider->carregarDevolucoes());
