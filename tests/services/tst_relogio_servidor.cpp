@@ -1,14 +1,14 @@
 #include <QScopeGuard>
 #include <QTest>
 
-#include <ctime>
-
 #include "backend_fixture.h"
 #include "services/api_client.h"
 #include "services/envio_incerto.h"
 #include "services/relogio_servidor.h"
 #include "test_main.h"
 #include "test_support.h"
+
+#include <ctime>
 
 namespace tst_relogio_servidor {
 
