@@ -72,12 +72,16 @@ class TestNovaDevolucao : public QObject {
         [&] { QVERIFY(d->frameGeometry().height() <= d->screen()->availableGeometry().height()); }();
         return d;
     }
-    void buscar(NovaDevolucaoDialog *d, const QString &numero) {
-        const auto antes = server().requestsTo(GET, "/api/devolucoes/venda/" + numero.trimmed()).size();
-        d->campoNumero()->setText(numero);
-        QTest::keyClick(d->campoNumero(), Qt::Key_Return);
-        QTRY_COMPARE(server().requestsTo(GET, "/api/devolucoes/venda/" + numero.trimmed()).size(), antes + 1);
-        QTRY_VERIFY(!d->isSearching());
+    // False, the test failed, when the search did not go out or did not end: the caller ends there (QVERIFY).
+    [[nodiscard]] bool buscar(NovaDevolucaoDialog *d, const QString &numero) {
+        return checked([&] {
+            const auto antes = server().requestsTo(GET, "/api/devolucoes/venda/" + numero.trimmed()).size();
+            d->campoNumero()->setText(numero);
+            QTest::keyClick(d->campoNumero(), Qt::Key_Return);
+            QTRY_COMPARE(server().requestsTo(GET, "/api/devolucoes/venda/" + numero.trimmed()).size(),
+                         antes + 1);
+            QTRY_VERIFY(!d->isSearching());
+        });
     }
     void escolherMotivo(NovaDevolucaoDialog *d, const QString &motivo) {
         d->motivoCombo()->setCurrentIndex(d->motivoCombo()->findText(motivo));
@@ -210,7 +214,7 @@ private slots:
         const QString numero = venda["numero"].toString();
         NovaDevolucaoDialog *d = abrir();
         QVERIFY(!d->secaoVenda()->isVisible());
-        buscar(d, "  " + numero + " ");
+        QVERIFY(buscar(d, "  " + numero + " "));
         QVERIFY(d->secaoVenda()->isVisible());
         QVERIFY(labelTexts(d).contains("Venda #" + numero));
         QVERIFY(labelTexts(d).contains("Cliente: Não identificado"));
@@ -265,7 +269,7 @@ private slots:
     void aLineTickedByAScreenReader() {
         const QString numero = registrarVenda(f->context->api(), {{13, 2.5, 6.98}})["numero"].toString();
         NovaDevolucaoDialog *d = abrir();
-        buscar(d, numero);
+        QVERIFY(buscar(d, numero));
         QCheckBox *marca = d->linhas().first()->marca();
         QCOMPARE(QAccessible::queryAccessibleInterface(marca)->text(QAccessible::Name),
                  QStringLiteral("Banana Prata"));
@@ -280,12 +284,12 @@ private slots:
     void aSecondSearchDropsThePicksButKeepsTheChoices() {
         const QString numero = registrarVenda(f->context->api(), {{1, 2, 27.9}})["numero"].toString();
         NovaDevolucaoDialog *d = abrir();
-        buscar(d, numero);
+        QVERIFY(buscar(d, numero));
         d->linhas().first()->marca()->click();
         escolherMotivo(d, "Defeito");
         d->tipoCombo()->setCurrentIndex(1);
         d->observacoes()->setPlainText("caixa amassada");
-        buscar(d, numero);
+        QVERIFY(buscar(d, numero));
         QVERIFY(d->estado().ordem().isEmpty());
         QVERIFY(!d->linhas().first()->marca()->isChecked());
         QCOMPARE(d->motivoCombo()->currentText(), QStringLiteral("Defeito"));
@@ -331,7 +335,7 @@ private slots:
                 QVERIFY(!r.path.startsWith("/api/devolucoes/venda"));
             return;
         }
-        buscar(d, numero);
+        QVERIFY(buscar(d, numero));
         QCOMPARE(d->mensagem()->text(), mensagem);
         QVERIFY(d->mensagem()->isVisible());
         QVERIFY(!d->secaoVenda()->isVisible());
@@ -344,7 +348,7 @@ private slots:
             DevOverride::json(200, {{"data", vendaCom({linha(7, 3, QJsonValue::Undefined, 2.0, 1),
                                                        linha(8, 1, QJsonValue::Undefined, 2.0, 1)})}}));
         NovaDevolucaoDialog *d = abrir();
-        buscar(d, "41");
+        QVERIFY(buscar(d, "41"));
         QVERIFY(!d->linhas().at(1)->marca()->isEnabled());
         d->linhas().at(0)->marca()->click();
         QCOMPARE(d->linhas().at(0)->quantidade()->text(), QStringLiteral("2"));
@@ -355,7 +359,7 @@ private slots:
         const QString numero = registrarVenda(f->context->api(), {{1, 2, 27.9}})["numero"].toString();
         server().overrideRoute(POST, "/api/devolucoes", DevOverride::json(201, {{"message", "registrada"}}));
         NovaDevolucaoDialog *d = abrir();
-        buscar(d, numero);
+        QVERIFY(buscar(d, numero));
         d->linhas().first()->marca()->click();
         escolherMotivo(d, "Arrependimento");
         buttonNamed(d, "Registrar Devolução")->click();
@@ -375,7 +379,7 @@ private slots:
         QFETCH(bool, registrou);
         const QString numero = registrarVenda(f->context->api(), {{1, 2, 27.9}})["numero"].toString();
         NovaDevolucaoDialog *d = abrir();
-        buscar(d, numero);
+        QVERIFY(buscar(d, numero));
         d->linhas().first()->marca()->click();
         escolherMotivo(d, "Defeito");
         const int envios = confirmTwiceOverALostAnswer(d, server(), POST, "/api/devolucoes", registrou, [&] {
@@ -396,7 +400,7 @@ private slots:
         for (int i = 1; i <= 12; ++i) {
             NovaDevolucaoDialog *d = abrir();
             QPointer<NovaDevolucaoDialog> aberto(d);
-            buscar(d, numero);
+            QVERIFY(buscar(d, numero));
             d->linhas().first()->marca()->click();
             digitar(d->linhas().first(), "1");
             escolherMotivo(d, "Defeito");
@@ -421,7 +425,7 @@ private slots:
             POST, "/api/devolucoes",
             DevOverride::json(400, {{"error", "Nenhum caixa aberto para devolver em dinheiro"}}));
         NovaDevolucaoDialog *d = abrir();
-        buscar(d, numero);
+        QVERIFY(buscar(d, numero));
         d->linhas().first()->marca()->click();
         escolherMotivo(d, "Defeito");
         buttonNamed(d, "Registrar Devolução")->click();

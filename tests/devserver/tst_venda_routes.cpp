@@ -184,6 +184,26 @@ private slots:
         QCOMPARE(Cents::of(saldo(3)) - saldoAntes, entrada - Cents::fromCents(subtotal));
     }
 
+    // A sale or quote is stamped on the stand-in's own clock, which a test sets off the till's: the look-ups
+    // after a lost answer are tried against a server whose records' times are not the till's.
+    void registroNoRelogioDoServidor_data() {
+        QTest::addColumn<QJsonObject>("body");
+        QTest::newRow("sale") << venda(3, {item(1, 1, 27.9)}, {pagamento("pix", 27.9)});
+        QTest::newRow("quote") << QJsonObject{
+            {"tipo", "Orcamento"}, {"desconto", 0.0}, {"itens", QJsonArray{item(1, 1, 27.9)}}};
+    }
+    void registroNoRelogioDoServidor() {
+        QFETCH(QJsonObject, body);
+        const qint64 adiantado = 2 * 86400 + 3600;
+        backend->server().setClockOffset(adiantado);
+        const QJsonObject registrado = registrar(body);
+        const QDateTime criado = QDateTime::fromString(registrado.value("criado_em").toString(),
+                                                       QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+        QVERIFY2(criado.isValid(), qPrintable(registrado.value("criado_em").toString()));
+        const qint64 diferenca = QDateTime::currentDateTime().addSecs(adiantado).secsTo(criado);
+        QVERIFY2(qAbs(diferenca) <= 2, qPrintable(QString::number(diferenca)));
+    }
+
     void orcamentoNaoMexeEmNada() {
         const qsizetype pendentesAntes =
             store()

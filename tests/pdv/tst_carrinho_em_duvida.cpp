@@ -79,52 +79,66 @@ class TestCarrinhoEmDuvida : public QObject {
     }
     // F9, the whole total in pix and the confirmation, whose answer is lost after the stand-in recorded the
     // sale or before; the dialog stays open over the sale in doubt.
+    // None, the test failed, when a button was missing.
     PaymentDialog *pagarSemResposta(bool registrou) {
         tecla(Qt::Key_F9);
         auto *pagamento = dialogo<PaymentDialog>();
         if (!pagamento) return nullptr;
-        buttonNamed(pagamento, QStringLiteral("Pix"))->click();
-        buttonNamed(pagamento, QStringLiteral("Adicionar"))->click();
+        const auto clicar = [pagamento](const QString &nome) {
+            return checked([&] {
+                QAbstractButton *botao = buttonNamed(pagamento, nome);
+                QVERIFY2(botao, qPrintable(QStringLiteral("no button ") + nome));
+                botao->click();
+            });
+        };
+        if (!clicar(QStringLiteral("Pix")) || !clicar(QStringLiteral("Adicionar"))) return nullptr;
         loseNextAnswer(f->server(), POST, kVendas, registrou);
-        buttonNamed(pagamento, QStringLiteral("Confirmar Pagamento"))->click();
+        if (!clicar(QStringLiteral("Confirmar Pagamento"))) return nullptr;
         waitUntil([&] { return pagamento->isAnswerLost() && !pagamento->isBusy(); },
                   QStringLiteral("the payment dialog to say the sale is in doubt"));
         return pagamento;
     }
     // Closes the payment dialog over the sale in doubt with its cross, answering the question with "Fechar".
-    void fecharPeloX(PaymentDialog *pagamento) {
-        QPointer<PaymentDialog> aberto(pagamento);
-        QAbstractButton *x = nullptr;
-        for (QAbstractButton *b : pagamento->findChildren<QAbstractButton *>())
-            if (b->accessibleName() == u"Fechar" && b->isVisible()) x = b;
-        QVERIFY(x);
-        x->click();
-        QTRY_VERIFY(shownDialog<ConfirmDialog>(pagamento));
-        ConfirmDialog *pergunta = shownDialog<ConfirmDialog>(pagamento);
-        QCOMPARE(pergunta->windowTitle(), QStringLiteral("Venda nao confirmada"));
-        pergunta->botaoConfirmar()->click();
-        QTRY_VERIFY(!aberto || !aberto->isVisible());
+    // False, the test failed, when it did not go so: the caller ends there (QVERIFY).
+    [[nodiscard]] bool fecharPeloX(PaymentDialog *pagamento) {
+        return checked([&] {
+            QPointer<PaymentDialog> aberto(pagamento);
+            QAbstractButton *x = nullptr;
+            for (QAbstractButton *b : pagamento->findChildren<QAbstractButton *>())
+                if (b->accessibleName() == u"Fechar" && b->isVisible()) x = b;
+            QVERIFY(x);
+            x->click();
+            QTRY_VERIFY(shownDialog<ConfirmDialog>(pagamento));
+            ConfirmDialog *pergunta = shownDialog<ConfirmDialog>(pagamento);
+            QCOMPARE(pergunta->windowTitle(), QStringLiteral("Venda nao confirmada"));
+            pergunta->botaoConfirmar()->click();
+            QTRY_VERIFY(!aberto || !aberto->isVisible());
+        });
     }
     // The sale of one rice in doubt, its dialog closed: through the screen as the cashier does it.
-    void arrozEmDuvida(bool registrou) {
-        abrirTela();
-        escanearEsperar(kArroz);
-        QCOMPARE(carrinho(), QStringLiteral("1x1 0 0 0"));
-        PaymentDialog *pagamento = pagarSemResposta(registrou);
-        QVERIFY(pagamento);
-        QVERIFY(pagamento->aviso().startsWith(
-            QStringLiteral("Nao foi possivel confirmar se a venda foi registrada")));
-        fecharPeloX(pagamento);
-        QVERIFY(f->pdv().carrinhoEmDuvida());
+    [[nodiscard]] bool arrozEmDuvida(bool registrou) {
+        return checked([&] {
+            abrirTela();
+            escanearEsperar(kArroz);
+            QCOMPARE(carrinho(), QStringLiteral("1x1 0 0 0"));
+            PaymentDialog *pagamento = pagarSemResposta(registrou);
+            QVERIFY(pagamento);
+            QVERIFY(pagamento->aviso().startsWith(
+                QStringLiteral("Nao foi possivel confirmar se a venda foi registrada")));
+            QVERIFY(fecharPeloX(pagamento));
+            QVERIFY(f->pdv().carrinhoEmDuvida());
+        });
     }
     // What the refusal leaves: the line that says why, nothing opened, the cart and the server as they were.
-    void recusado(const QString &carrinhoAntes, qsizetype escritasAntes) {
-        QCOMPARE(snack(), kRecusa);
-        QCOMPARE(SnackBar::current(screen.get())->kind(), SnackBar::Kind::Warning);
-        QVERIFY(!dialogo<QDialog>());
-        QCOMPARE(carrinho(), carrinhoAntes);
-        QVERIFY(f->pdv().carrinhoEmDuvida());
-        QCOMPARE(escritas(), escritasAntes);
+    [[nodiscard]] bool recusado(const QString &carrinhoAntes, qsizetype escritasAntes) {
+        return checked([&] {
+            QCOMPARE(snack(), kRecusa);
+            QCOMPARE(SnackBar::current(screen.get())->kind(), SnackBar::Kind::Warning);
+            QVERIFY(!dialogo<QDialog>());
+            QCOMPARE(carrinho(), carrinhoAntes);
+            QVERIFY(f->pdv().carrinhoEmDuvida());
+            QCOMPARE(escritas(), escritasAntes);
+        });
     }
     qsizetype escritas() {
         qsizetype n = 0;
@@ -199,7 +213,7 @@ private slots:
             QTest::mouseClick(buttonNamed(screen->controlPanel(), mudanca), Qt::LeftButton);
         }
         QTRY_COMPARE(snack(), kRecusa);
-        recusado(antes, escritasAntes);
+        QVERIFY(recusado(antes, escritasAntes));
         QCOMPARE(screen->controlPanel()->scansPendentes(), 0);
         QCOMPARE(vendasGravadas(), QStringList{QStringLiteral("1")});
     }
@@ -209,7 +223,7 @@ private slots:
     // search finds the sale, and the product goes into the next sale: each scanned product is in a recorded
     // sale or in the cart.
     void oProdutoLidoNaDuvidaNaoSePerde() {
-        arrozEmDuvida(true);
+        QVERIFY(arrozEmDuvida(true));
         escanearEsperar(kFeijao);
         QCOMPARE(snack(), kRecusa);
         QCOMPARE(carrinho(), QStringLiteral("1x1 0 0 0"));
@@ -255,7 +269,7 @@ private slots:
     }
     void aBuscaDecideDepoisDaRecusa() {
         QFETCH(QString, servidor);
-        arrozEmDuvida(servidor != u"nao gravou");
+        QVERIFY(arrozEmDuvida(servidor != u"nao gravou"));
         tecla(Qt::Key_F2);
         QCOMPARE(snack(), kRecusa);
         QVERIFY(!dialogo<QuantidadeDialog>());
@@ -321,7 +335,7 @@ private slots:
         QVERIFY(pagamento->isAnswerLost());
         QVERIFY(buttonNamed(pagamento, QStringLiteral("Verificar Venda")));
         QVERIFY(f->pdv().carrinhoEmDuvida());
-        fecharPeloX(pagamento);
+        QVERIFY(fecharPeloX(pagamento));
         escanearEsperar(kFeijao);
         QCOMPARE(snack(), kRecusa);
         QCOMPARE(carrinho(), QStringLiteral("1x1 0 0 0"));
@@ -331,7 +345,7 @@ private slots:
     // Opened again over the sale in doubt, the dialog shows what was sent, locked, with the search; F9 never
     // starts another sale.
     void f9AbreAMesmaVenda() {
-        arrozEmDuvida(false);
+        QVERIFY(arrozEmDuvida(false));
         for (int vez = 0; vez < 2; ++vez) {
             tecla(Qt::Key_F9);
             auto *pagamento = dialogo<PaymentDialog>();
@@ -342,7 +356,7 @@ private slots:
             QVERIFY(!buttonNamed(pagamento, QStringLiteral("Dinheiro")) ||
                     !buttonNamed(pagamento, QStringLiteral("Dinheiro"))->isEnabled());
             QVERIFY(buttonNamed(pagamento, QStringLiteral("Verificar Venda")));
-            fecharPeloX(pagamento);
+            QVERIFY(fecharPeloX(pagamento));
         }
         QCOMPARE(f->pedidos(POST, kVendas), 1);
     }

@@ -36,20 +36,26 @@ class TestPaymentDialog : public QObject {
     std::unique_ptr<PdvDialogsFixture> f;
     QPointer<PaymentDialog> dialog;
 
-    void abrir() {
-        dialog = new PaymentDialog(*f->context, kCaixaAberto, f->window.get());
-        dialog->setAttribute(Qt::WA_DeleteOnClose);
-        dialog->open();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    // Each helper answers false, the test failed, when one of its checks failed: the caller ends there
+    // (QVERIFY) instead of going on over a dialog missing or closed.
+    [[nodiscard]] bool abrir() {
+        return checked([&] {
+            dialog = new PaymentDialog(*f->context, kCaixaAberto, f->window.get());
+            dialog->setAttribute(Qt::WA_DeleteOnClose);
+            dialog->open();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        });
     }
     // Chooses a method, types the amount and adds the entry.
-    void pagar(const QString &metodo, const QString &valor) {
-        CLICAR(dialog, metodo);
-        QLineEdit *campoValor = campo(dialog, QStringLiteral("Valor em ") + metodo);
-        QVERIFY(campoValor);
-        campoValor->selectAll();
-        QTest::keyClicks(campoValor, valor);
-        CLICAR(dialog, QStringLiteral("Adicionar"));
+    [[nodiscard]] bool pagar(const QString &metodo, const QString &valor) {
+        return checked([&] {
+            CLICAR(dialog, metodo);
+            QLineEdit *campoValor = campo(dialog, QStringLiteral("Valor em ") + metodo);
+            QVERIFY(campoValor);
+            campoValor->selectAll();
+            QTest::keyClicks(campoValor, valor);
+            CLICAR(dialog, QStringLiteral("Adicionar"));
+        });
     }
     QLineEdit *recebido() { return campo(dialog, QStringLiteral("Valor Recebido")); }
     QString troco() {
@@ -68,26 +74,33 @@ class TestPaymentDialog : public QObject {
         return -1;
     }
     // Confirms and waits for the dialog to close.
-    void confirmarEsperar() {
-        CLICAR(dialog, QStringLiteral("Confirmar Pagamento"));
-        QTRY_VERIFY(!dialog);
+    [[nodiscard]] bool confirmarEsperar() {
+        return checked([&] {
+            CLICAR(dialog, QStringLiteral("Confirmar Pagamento"));
+            QTRY_VERIFY(!dialog);
+        });
     }
     // Closes the dialog over a sale whose answer never came: it asks first, and "Fechar" closes it.
-    void fecharSemVerificar() {
-        dialog->reject();
-        QTRY_VERIFY(shownDialog<ConfirmDialog>(dialog));
-        ConfirmDialog *pergunta = shownDialog<ConfirmDialog>(dialog);
-        QCOMPARE(pergunta->windowTitle(), QStringLiteral("Venda nao confirmada"));
-        pergunta->botaoConfirmar()->click();
-        QTRY_VERIFY(!dialog);
+    [[nodiscard]] bool fecharSemVerificar() {
+        return checked([&] {
+            QVERIFY(dialog);
+            dialog->reject();
+            QTRY_VERIFY(shownDialog<ConfirmDialog>(dialog));
+            ConfirmDialog *pergunta = shownDialog<ConfirmDialog>(dialog);
+            QCOMPARE(pergunta->windowTitle(), QStringLiteral("Venda nao confirmada"));
+            pergunta->botaoConfirmar()->click();
+            QTRY_VERIFY(!dialog);
+        });
     }
-    void escolherCliente(const QString &busca, const QString &nome) {
-        QLineEdit *busc = campo(dialog, QStringLiteral("Buscar cliente"));
-        QVERIFY(busc);
-        QTest::keyClicks(busc, busca);
-        QTRY_VERIFY(linha(dialog, nome));
-        CLICAR(dialog, nome);
-        QTRY_VERIFY(!dialog->sessao().isVerificandoLimite());
+    [[nodiscard]] bool escolherCliente(const QString &busca, const QString &nome) {
+        return checked([&] {
+            QLineEdit *busc = campo(dialog, QStringLiteral("Buscar cliente"));
+            QVERIFY(busc);
+            QTest::keyClicks(busc, busca);
+            QTRY_VERIFY(linha(dialog, nome));
+            CLICAR(dialog, nome);
+            QTRY_VERIFY(!dialog->sessao().isVerificandoLimite());
+        });
     }
 
 private slots:
@@ -105,7 +118,7 @@ private slots:
 
     void showsTotalAndMethods() {
         f->carrinho(100);
-        abrir();
+        QVERIFY(abrir());
         QVERIFY(textos(dialog).contains("R$ 100,00"));
         QVERIFY(textos(dialog).contains("Selecione a forma de pagamento"));
         for (const char *m : {"Dinheiro", "Credito", "Debito", "Pix", "Crediario"})
@@ -116,7 +129,7 @@ private slots:
         // Choosing fills the amount with what remains; another method replaces the choice.
         CLICAR(dialog, QStringLiteral("Pix"));
         QCOMPARE(campo(dialog, QStringLiteral("Valor em Pix"))->text(), QStringLiteral("100.00"));
-        pagar(QStringLiteral("Dinheiro"), QStringLiteral("30"));
+        QVERIFY(pagar(QStringLiteral("Dinheiro"), QStringLiteral("30")));
         QVERIFY(textos(dialog).contains("Falta: R$ 70,00"));
         // Something remains: the keyboard is back on the methods.
         QCOMPARE(dialog->focusWidget()->accessibleName(), QStringLiteral("Dinheiro"));
@@ -145,7 +158,7 @@ private slots:
         QFETCH(bool, aceito);
         QFETCH(QString, mensagem);
         f->carrinho(100);
-        abrir();
+        QVERIFY(abrir());
         CLICAR(dialog, QStringLiteral("Pix"));
         QLineEdit *campoValor = campo(dialog, QStringLiteral("Valor em Pix"));
         campoValor->clear();
@@ -162,10 +175,10 @@ private slots:
     // Total 100.00: cash 30 and pix 70; the quick 50 adds to the 30 received.
     void cashAndPixWithChange() {
         f->carrinho(100);
-        abrir();
-        pagar(QStringLiteral("Dinheiro"), QStringLiteral("30"));
+        QVERIFY(abrir());
+        QVERIFY(pagar(QStringLiteral("Dinheiro"), QStringLiteral("30")));
         QCOMPARE(troco(), QString()); // not complete yet: no cash section
-        pagar(QStringLiteral("Pix"), QStringLiteral("70"));
+        QVERIFY(pagar(QStringLiteral("Pix"), QStringLiteral("70")));
         QVERIFY(textos(dialog).contains("Valor Recebido (Dinheiro: R$ 30,00)"));
         QCOMPARE(recebido()->text(), QStringLiteral("30.00"));
         QCOMPARE(troco(), QStringLiteral("Troco: R$ 0,00"));
@@ -178,7 +191,7 @@ private slots:
         QCOMPARE(recebido()->text(), QStringLiteral("30.00"));
         CLICAR(dialog, QStringLiteral("R$ 50"));
 
-        confirmarEsperar();
+        QVERIFY(confirmarEsperar());
         QCOMPARE(vendas().size(), 1);
         const QJsonObject body = vendas().first().json();
         QCOMPARE(body.value("tipo"), QJsonValue("Venda"));
@@ -245,11 +258,11 @@ private slots:
         };
         const Cents saldoAntes = saldo();
 
-        abrir();
+        QVERIFY(abrir());
         QVERIFY(textos(dialog).contains(total));
         CLICAR(dialog, QStringLiteral("Dinheiro")); // filled with what remains
         CLICAR(dialog, QStringLiteral("Adicionar"));
-        confirmarEsperar();
+        QVERIFY(confirmarEsperar());
 
         auto *sucesso = shownDialog<pdv::SaleSuccessDialog>(f->window.get());
         QVERIFY(sucesso);
@@ -298,8 +311,8 @@ private slots:
         QFETCH(QString, trocoMostrado);
         QFETCH(double, enviado);
         f->carrinho(100);
-        abrir();
-        pagar(QStringLiteral("Dinheiro"), QStringLiteral("100"));
+        QVERIFY(abrir());
+        QVERIFY(pagar(QStringLiteral("Dinheiro"), QStringLiteral("100")));
         QLineEdit *campo = recebido();
         QCOMPARE(campo->text(), QStringLiteral("100.00"));
         if (modo == u"apagar") {
@@ -316,7 +329,7 @@ private slots:
         if (modo == u"rapido") CLICAR(dialog, QStringLiteral("R$ 50"));
         QCOMPARE(campo->text(), mostrado);
         QCOMPARE(troco(), trocoMostrado);
-        confirmarEsperar();
+        QVERIFY(confirmarEsperar());
         QCOMPARE(vendas().first().json().value("valor_recebido"), QJsonValue(enviado));
     }
 
@@ -325,7 +338,7 @@ private slots:
     // A screen reader's activation of a method chooses it as a click does, and a chosen one stays chosen.
     void aMethodsAccessibleActionChoosesIt() {
         f->carrinho(100);
-        abrir();
+        QVERIFY(abrir());
         QAbstractButton *pix = buttonNamed(dialog, QStringLiteral("Pix"));
         QCOMPARE(QAccessible::queryAccessibleInterface(pix)->role(), QAccessible::RadioButton);
         const QString toggle = QAccessibleActionInterface::toggleAction();
@@ -343,7 +356,7 @@ private slots:
 
     void keyboardOnlyCashSale() {
         f->carrinho(20);
-        abrir();
+        QVERIFY(abrir());
         QWidget *foco = dialog->focusWidget();
         QVERIFY(foco);
         QCOMPARE(foco->accessibleName(), QStringLiteral("Dinheiro"));
@@ -367,9 +380,9 @@ private slots:
 
     void shortCashIsRefused() {
         f->carrinho(100);
-        abrir();
-        pagar(QStringLiteral("Dinheiro"), QStringLiteral("30"));
-        pagar(QStringLiteral("Pix"), QStringLiteral("70"));
+        QVERIFY(abrir());
+        QVERIFY(pagar(QStringLiteral("Dinheiro"), QStringLiteral("30")));
+        QVERIFY(pagar(QStringLiteral("Pix"), QStringLiteral("70")));
         recebido()->selectAll();
         QTest::keyClicks(recebido(), QStringLiteral("20"));
         QCOMPARE(troco(), QStringLiteral("Troco: R$ -10,00"));
@@ -384,13 +397,13 @@ private slots:
     // 10.00 + 1.12 in cash for 11.12: exact, change nothing, never shown in red.
     void exactCashInTwoNotes() {
         f->carrinho(11.12);
-        abrir();
-        pagar(QStringLiteral("Dinheiro"), QStringLiteral("10.00"));
-        pagar(QStringLiteral("Dinheiro"), QStringLiteral("1.12"));
+        QVERIFY(abrir());
+        QVERIFY(pagar(QStringLiteral("Dinheiro"), QStringLiteral("10.00")));
+        QVERIFY(pagar(QStringLiteral("Dinheiro"), QStringLiteral("1.12")));
         QCOMPARE(recebido()->text(), QStringLiteral("11.12"));
         QCOMPARE(troco(), QStringLiteral("Troco: R$ 0,00"));
         QCOMPARE(trocoTone(), QStringLiteral("success"));
-        confirmarEsperar();
+        QVERIFY(confirmarEsperar());
         QCOMPARE(vendas().size(), 1);
         QCOMPARE(vendas().first().json().value("valor_recebido"), QJsonValue(11.12));
     }
@@ -399,8 +412,8 @@ private slots:
         f->carrinho(40);
         f->pdv().setCliente(1, QStringLiteral("Maria Aparecida Souza"));
         f->pdv().setVendedor(4, QStringLiteral("Juliana Rocha"));
-        abrir();
-        pagar(QStringLiteral("Credito"), QStringLiteral("40"));
+        QVERIFY(abrir());
+        QVERIFY(pagar(QStringLiteral("Credito"), QStringLiteral("40")));
         QVERIFY(textos(dialog).contains("Pagamento completo"));
         QCOMPARE(troco(), QString());
         // Complete: the keyboard is on the confirming button, and Enter there confirms.
@@ -418,7 +431,7 @@ private slots:
     // The store-credit customer search sends "busca" exactly as typed: a blank at either end is kept.
     void customerSearchAsTyped() {
         f->carrinho(50);
-        abrir();
+        QVERIFY(abrir());
         CLICAR(dialog, QStringLiteral("Crediario"));
         QTest::keyClicks(campo(dialog, QStringLiteral("Buscar cliente")), QStringLiteral(" Maria "));
         // Searches go over parallel connections: the last typed need not arrive last.
@@ -432,12 +445,12 @@ private slots:
 
     void storeCreditWithinTheLimit() {
         f->carrinho(150);
-        abrir();
+        QVERIFY(abrir());
         CLICAR(dialog, QStringLiteral("Crediario"));
         // One character clears the list; two search.
         QTest::keyClicks(campo(dialog, QStringLiteral("Buscar cliente")), QStringLiteral("M"));
         QVERIFY(f->server().requestsTo(GET, QStringLiteral("/api/clientes")).isEmpty());
-        escolherCliente(QStringLiteral("aria"), QStringLiteral("Maria Aparecida Souza"));
+        QVERIFY(escolherCliente(QStringLiteral("aria"), QStringLiteral("Maria Aparecida Souza")));
         const auto buscas = f->server().requestsTo(GET, QStringLiteral("/api/clientes"));
         QCOMPARE(buscas.last().queryValue("busca"), QStringLiteral("Maria"));
         QVERIFY(!buscas.last().urlQuery().hasQueryItem("ativo"));
@@ -460,7 +473,7 @@ private slots:
         QCOMPARE(dialog->sessao().pagamentos().entradas().size(), 1);
         QVERIFY(!buttonNamed(dialog, QStringLiteral("Dinheiro"))); // the methods are gone
         CLICAR(dialog, QStringLiteral("4x"));                      // the count can still change
-        confirmarEsperar();
+        QVERIFY(confirmarEsperar());
 
         const QJsonObject body = vendas().first().json();
         QCOMPARE(body.value("cliente_id"), QJsonValue(1));
@@ -481,7 +494,7 @@ private slots:
     // the grown dialog stays over the window.
     void storeCreditSectionFitsTheWindow() {
         f->carrinho(150);
-        abrir();
+        QVERIFY(abrir());
         CLICAR(dialog, QStringLiteral("Crediario"));
         QTest::keyClicks(campo(dialog, QStringLiteral("Buscar cliente")), QStringLiteral("ar"));
         QTRY_VERIFY(linha(dialog, QStringLiteral("Padaria Sol Nascente ME")));
@@ -518,9 +531,9 @@ private slots:
         QFETCH(double, total);
         QFETCH(bool, bloqueado);
         f->carrinho(total);
-        abrir();
+        QVERIFY(abrir());
         CLICAR(dialog, QStringLiteral("Crediario"));
-        escolherCliente(busca, nome);
+        QVERIFY(escolherCliente(busca, nome));
         QCOMPARE(textos(dialog).contains("Cliente bloqueado - parcelas em atraso"), bloqueado);
         QVERIFY(!buttonNamed(dialog, QStringLiteral("Confirmar Crediario")));
         QVERIFY(!buttonNamed(dialog, QStringLiteral("Pagamento Incompleto"))->isEnabled());
@@ -528,11 +541,11 @@ private slots:
 
     void storeCreditWithoutLimit() {
         f->carrinho(5000);
-        abrir();
+        QVERIFY(abrir());
         CLICAR(dialog, QStringLiteral("Crediario"));
-        escolherCliente(QStringLiteral("Padaria"), QStringLiteral("Padaria Sol Nascente ME"));
+        QVERIFY(escolherCliente(QStringLiteral("Padaria"), QStringLiteral("Padaria Sol Nascente ME")));
         CLICAR(dialog, QStringLiteral("Confirmar Crediario"));
-        confirmarEsperar();
+        QVERIFY(confirmarEsperar());
         QCOMPARE(vendas().first().json().value("crediario_parcelas"), QJsonValue(1));
     }
 
@@ -542,14 +555,14 @@ private slots:
         DevOverride lento = DevOverride::delayed(400);
         lento.once = true;
         f->server().overrideRoute(GET, QStringLiteral("/api/crediario/cliente/1/limite"), lento);
-        abrir();
+        QVERIFY(abrir());
         CLICAR(dialog, QStringLiteral("Crediario"));
         QTest::keyClicks(campo(dialog, QStringLiteral("Buscar cliente")), QStringLiteral("Maria"));
         QTRY_VERIFY(linha(dialog, QStringLiteral("Maria Aparecida Souza")));
         CLICAR(dialog, QStringLiteral("Maria Aparecida Souza"));
         QVERIFY(dialog->sessao().isVerificandoLimite());
         CLICAR(dialog, QStringLiteral("Remover cliente"));
-        escolherCliente(QStringLiteral("Ana"), QStringLiteral("Ana Beatriz Lima"));
+        QVERIFY(escolherCliente(QStringLiteral("Ana"), QStringLiteral("Ana Beatriz Lima")));
         QVERIFY(textos(dialog).contains("Cliente bloqueado - parcelas em atraso"));
 
         // A later answer than Maria's: once it is in, hers has been handled too.
@@ -568,8 +581,8 @@ private slots:
     void slowSaleCannotBeDismissedNorSentTwice() {
         f->carrinho(20);
         f->server().overrideRoute(POST, kVendas, DevOverride::delayed(300));
-        abrir();
-        pagar(QStringLiteral("Dinheiro"), QStringLiteral("20"));
+        QVERIFY(abrir());
+        QVERIFY(pagar(QStringLiteral("Dinheiro"), QStringLiteral("20")));
         CLICAR(dialog, QStringLiteral("Confirmar Pagamento"));
         QVERIFY(dialog->isBusy());
         QTest::keyClick(dialog, Qt::Key_Escape);
@@ -599,8 +612,8 @@ private slots:
         f->context->api().setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
         unansweredOnce(f->server(), POST, kVendas, falha == u"tarde");
         f->carrinho(100);
-        abrir();
-        pagar(QStringLiteral("Dinheiro"), QStringLiteral("100"));
+        QVERIFY(abrir());
+        QVERIFY(pagar(QStringLiteral("Dinheiro"), QStringLiteral("100")));
         recebido()->selectAll();
         QTest::keyClicks(recebido(), QStringLiteral("150"));
         CLICAR(dialog, QStringLiteral("Confirmar Pagamento"));
@@ -627,7 +640,7 @@ private slots:
             QTRY_COMPARE(
                 dialog->aviso(),
                 QStringLiteral("A venda nao foi registrada. Confirme o pagamento para enviar de novo."));
-            confirmarEsperar();
+            QVERIFY(confirmarEsperar());
         }
         QCOMPARE(vendas().size(), registrou ? 1 : 2);
         QCOMPARE(f->server().requestsTo(POST, kGaveta).size(), 1);
@@ -647,23 +660,23 @@ private slots:
         mudo.once = true;
         f->server().overrideRoute(POST, kVendas, mudo);
         f->carrinho(100);
-        abrir();
-        pagar(QStringLiteral("Dinheiro"), QStringLiteral("40"));
-        pagar(QStringLiteral("Pix"), QStringLiteral("60"));
+        QVERIFY(abrir());
+        QVERIFY(pagar(QStringLiteral("Dinheiro"), QStringLiteral("40")));
+        QVERIFY(pagar(QStringLiteral("Pix"), QStringLiteral("60")));
         recebido()->selectAll();
         QTest::keyClicks(recebido(), QStringLiteral("50"));
         CLICAR(dialog, QStringLiteral("Confirmar Pagamento"));
         QTRY_VERIFY(!dialog->aviso().isEmpty());
-        fecharSemVerificar();
+        QVERIFY(fecharSemVerificar());
 
-        abrir();
+        QVERIFY(abrir());
         QVERIFY(dialog->aviso().contains(QStringLiteral("Tempo de conexao esgotado")));
         QCOMPARE(dialog->sessao().pagamentos().entradas().size(), 2);
         QCOMPARE(recebido()->text(), QStringLiteral("50.00"));
         QCOMPARE(troco(), QStringLiteral("Troco: R$ 10,00"));
         CLICAR(dialog, QStringLiteral("Verificar Venda"));
         QTRY_VERIFY(dialog->aviso().startsWith(QStringLiteral("A venda nao foi registrada")));
-        confirmarEsperar();
+        QVERIFY(confirmarEsperar());
         QCOMPARE(vendas().size(), 2);
         QCOMPARE(vendas().last().json().value("valor_recebido"), QJsonValue(50.0));
         QVERIFY(textos(shownDialog<pdv::SaleSuccessDialog>(f->window.get())).contains("Troco: R$ 10,00"));
@@ -682,20 +695,27 @@ private slots:
         QFETCH(QString, como);
         f->carrinho(20);
         loseNextAnswer(f->server(), POST, kVendas, true);
-        abrir();
-        pagar(QStringLiteral("Pix"), QStringLiteral("20"));
+        QVERIFY(abrir());
+        QVERIFY(pagar(QStringLiteral("Pix"), QStringLiteral("20")));
         CLICAR(dialog, QStringLiteral("Confirmar Pagamento"));
         QTRY_VERIFY(dialog->isAnswerLost() && !dialog->isBusy());
+        // False, the test failed, when there was no cross to press.
         const auto fechar = [this, como] {
-            if (como == u"Escape")
-                QTest::keyClick(dialog, Qt::Key_Escape);
-            else if (como == u"x")
-                buttonNamed(dialog, QStringLiteral("Fechar"))->click();
-            else
-                dialog->close();
+            return checked([&] {
+                QVERIFY(dialog);
+                if (como == u"Escape") {
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                } else if (como == u"x") {
+                    QAbstractButton *x = buttonNamed(dialog, QStringLiteral("Fechar"));
+                    QVERIFY(x);
+                    x->click();
+                } else {
+                    dialog->close();
+                }
+            });
         };
         for (const bool sim : {false, true}) {
-            fechar();
+            QVERIFY(fechar());
             QTRY_VERIFY(shownDialog<ConfirmDialog>(dialog));
             ConfirmDialog *pergunta = shownDialog<ConfirmDialog>(dialog);
             QCOMPARE(pergunta->windowTitle(), QStringLiteral("Venda nao confirmada"));
@@ -711,7 +731,7 @@ private slots:
         QVERIFY(f->pdv().carrinhoEmDuvida());
         QCOMPARE(vendas().size(), 1);
 
-        abrir();
+        QVERIFY(abrir());
         QCOMPARE(dialog->findChild<BusyButton *>()->text(), QStringLiteral("Verificar Venda"));
         QCOMPARE(dialog->sessao().pagamentos().entradas().size(), 1);
     }
@@ -733,24 +753,24 @@ private slots:
         f->context->api().setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
         unansweredOnce(f->server(), POST, kVendas, false);
         f->carrinho(crediario ? 150 : 100);
-        abrir();
+        QVERIFY(abrir());
         if (crediario) {
             CLICAR(dialog, QStringLiteral("Crediario"));
-            escolherCliente(QStringLiteral("Maria"), QStringLiteral("Maria Aparecida Souza"));
+            QVERIFY(escolherCliente(QStringLiteral("Maria"), QStringLiteral("Maria Aparecida Souza")));
             CLICAR(dialog, QStringLiteral("3x"));
             CLICAR(dialog, QStringLiteral("Confirmar Crediario"));
         } else {
-            pagar(QStringLiteral("Debito"), QStringLiteral("30"));
-            pagar(QStringLiteral("Dinheiro"), QStringLiteral("70"));
+            QVERIFY(pagar(QStringLiteral("Debito"), QStringLiteral("30")));
+            QVERIFY(pagar(QStringLiteral("Dinheiro"), QStringLiteral("70")));
             recebido()->selectAll();
             QTest::keyClicks(recebido(), QStringLiteral("100"));
         }
         const QList<pagamento::Entrada> entradas = dialog->sessao().pagamentos().entradas();
         CLICAR(dialog, QStringLiteral("Confirmar Pagamento"));
         QTRY_VERIFY(!dialog->aviso().isEmpty());
-        fecharSemVerificar();
+        QVERIFY(fecharSemVerificar());
 
-        abrir();
+        QVERIFY(abrir());
         QCOMPARE(dialog->sessao().pagamentos().entradas(), entradas);
         if (crediario) {
             QCOMPARE(dialog->sessao().parcelas(), 3);
@@ -765,7 +785,7 @@ private slots:
 
         CLICAR(dialog, QStringLiteral("Verificar Venda"));
         QTRY_VERIFY(dialog->aviso().startsWith(QStringLiteral("A venda nao foi registrada")));
-        confirmarEsperar();
+        QVERIFY(confirmarEsperar());
         QCOMPARE(vendas().size(), 2);
         const QJsonObject primeira = vendas().first().json();
         const QJsonObject segunda = vendas().last().json();
@@ -780,8 +800,8 @@ private slots:
         DevOverride recusa = DevOverride::json(400, QJsonObject{{"error", "Caixa esta fechado"}});
         recusa.once = true;
         f->server().overrideRoute(POST, kVendas, recusa);
-        abrir();
-        pagar(QStringLiteral("Dinheiro"), QStringLiteral("20"));
+        QVERIFY(abrir());
+        QVERIFY(pagar(QStringLiteral("Dinheiro"), QStringLiteral("20")));
         CLICAR(dialog, QStringLiteral("Confirmar Pagamento"));
         QTRY_COMPARE(f->snack(), QStringLiteral("Caixa esta fechado"));
         QCOMPARE(f->snackKind(), SnackBar::Kind::Failure);
@@ -791,7 +811,7 @@ private slots:
         QVERIFY(!f->pdv().isEmpty());
         QVERIFY(f->server().requestsTo(POST, kGaveta).isEmpty());
         // Another try goes through.
-        confirmarEsperar();
+        QVERIFY(confirmarEsperar());
         QCOMPARE(vendas().size(), 2);
         QCOMPARE(f->server().requestsTo(POST, kGaveta).size(), 1);
     }
@@ -800,9 +820,9 @@ private slots:
         f->carrinho(20);
         f->server().overrideRoute(POST, kGaveta,
                                   DevOverride::json(500, QJsonObject{{"error", "Sem gaveta"}}));
-        abrir();
-        pagar(QStringLiteral("Dinheiro"), QStringLiteral("20"));
-        confirmarEsperar();
+        QVERIFY(abrir());
+        QVERIFY(pagar(QStringLiteral("Dinheiro"), QStringLiteral("20")));
+        QVERIFY(confirmarEsperar());
         QVERIFY(shownDialog<pdv::SaleSuccessDialog>(f->window.get()));
         QVERIFY(f->snack().isEmpty());
     }
@@ -811,9 +831,9 @@ private slots:
     void recordedWithoutDocument() {
         f->carrinho(20);
         f->server().overrideRoute(POST, kVendas, DevOverride::json(201, QJsonObject{{"message", "ok"}}));
-        abrir();
-        pagar(QStringLiteral("Pix"), QStringLiteral("20"));
-        confirmarEsperar();
+        QVERIFY(abrir());
+        QVERIFY(pagar(QStringLiteral("Pix"), QStringLiteral("20")));
+        QVERIFY(confirmarEsperar());
         auto *sucesso = shownDialog<pdv::SaleSuccessDialog>(f->window.get());
         QVERIFY(sucesso);
         QVERIFY(!buttonNamed(sucesso, QStringLiteral("Ver Cupom")));
@@ -853,9 +873,9 @@ private slots:
         f->setConfig(QStringLiteral("impressao_cupom"), valor(impressao));
         f->setConfig(QStringLiteral("largura_cupom"), valor(largura));
         f->carrinho(20);
-        abrir();
-        pagar(QStringLiteral("Pix"), QStringLiteral("20"));
-        confirmarEsperar();
+        QVERIFY(abrir());
+        QVERIFY(pagar(QStringLiteral("Pix"), QStringLiteral("20")));
+        QVERIFY(confirmarEsperar());
         auto *sucessoDialog = shownDialog<pdv::SaleSuccessDialog>(f->window.get());
         QCOMPARE(sucessoDialog != nullptr, sucesso);
         if (sucessoDialog)
@@ -873,10 +893,10 @@ private slots:
     void totalZero() {
         f->carrinho(30);
         f->pdv().aplicarDesconto(30, false);
-        abrir();
+        QVERIFY(abrir());
         QVERIFY(!buttonNamed(dialog, QStringLiteral("Dinheiro")));
         QVERIFY(textos(dialog).contains("Selecione a forma de pagamento"));
-        confirmarEsperar();
+        QVERIFY(confirmarEsperar());
         QCOMPARE(vendas().first().json().value("pagamentos"), QJsonValue(QJsonArray()));
     }
 };

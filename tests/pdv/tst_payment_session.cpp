@@ -42,16 +42,21 @@ class TestPaymentSession : public QObject {
         return std::make_unique<PaymentSession>(f->pdv(), f->context->auth(), f->configuracoes(),
                                                 kCaixaAberto);
     }
-    // "dinheiro:30 pix:70": each method chosen and its amount added.
-    void pagar(const QString &lista) {
-        for (const QString &par : lista.split(u' ', Qt::SkipEmptyParts)) {
-            QVERIFY(sessao->_selecionarMetodo(par.section(u':', 0, 0)));
-            QCOMPARE(sessao->_adicionarPagamento(par.section(u':', 1)), Pagamentos::Valor::Aceito);
-        }
+    // "dinheiro:30 pix:70": each method chosen and its amount added. False, the test failed, when one was
+    // refused: the caller ends there (QVERIFY).
+    [[nodiscard]] bool pagar(const QString &lista) {
+        return checked([&] {
+            for (const QString &par : lista.split(u' ', Qt::SkipEmptyParts)) {
+                QVERIFY(sessao->_selecionarMetodo(par.section(u':', 0, 0)));
+                QCOMPARE(sessao->_adicionarPagamento(par.section(u':', 1)), Pagamentos::Valor::Aceito);
+            }
+        });
     }
-    void escolherCliente(qint64 id, const QString &nome) {
-        awaitTask(sessao->_selecionarCliente(cliente(id, nome)));
-        QVERIFY(!sessao->isVerificandoLimite());
+    [[nodiscard]] bool escolherCliente(qint64 id, const QString &nome) {
+        return checked([&] {
+            awaitTask(sessao->_selecionarCliente(cliente(id, nome)));
+            QVERIFY(!sessao->isVerificandoLimite());
+        });
     }
     QList<DevRequest> vendas() { return f->server().requestsTo(POST, kVendas); }
     int gavetas() { return int(f->server().requestsTo(POST, kGaveta).size()); }
@@ -95,7 +100,7 @@ private slots:
         QFETCH(QString, metodo);
         QFETCH(QString, preenchido);
         f->carrinho(100);
-        pagar(antes);
+        QVERIFY(pagar(antes));
         const std::optional<QString> valor = sessao->_selecionarMetodo(metodo);
         if (preenchido == u"-") {
             QVERIFY(!valor);
@@ -135,7 +140,7 @@ private slots:
 
     void removingTheLastEntryClearsTheMethod() {
         f->carrinho(100);
-        pagar(QStringLiteral("dinheiro:30"));
+        QVERIFY(pagar(QStringLiteral("dinheiro:30")));
         QVERIFY(sessao->_selecionarMetodo(QStringLiteral("pix")));
         sessao->_removerPagamento(0);
         QVERIFY(sessao->pagamentos().isEmpty());
@@ -182,7 +187,7 @@ private slots:
         QFETCH(double, troco);
         QFETCH(Bloqueio, bloqueio);
         f->carrinho(total);
-        pagar(entradas);
+        QVERIFY(pagar(entradas));
         if (digitado != u"-") sessao->setValorRecebido(digitado);
         if (rapido) sessao->_addValorRapido(rapido);
         QCOMPARE(sessao->valorRecebido(), recebido);
@@ -194,11 +199,11 @@ private slots:
     // Filled once, the amount received is the cashier's: entries changed afterwards do not fill it again.
     void theCashReceivedIsFilledOnlyWhenEmpty() {
         f->carrinho(100);
-        pagar(QStringLiteral("dinheiro:100"));
+        QVERIFY(pagar(QStringLiteral("dinheiro:100")));
         QCOMPARE(sessao->valorRecebido(), QStringLiteral("100.00"));
         sessao->_removerPagamento(0);
         QVERIFY(!sessao->pedeValorRecebido());
-        pagar(QStringLiteral("dinheiro:50 pix:50"));
+        QVERIFY(pagar(QStringLiteral("dinheiro:50 pix:50")));
         QCOMPARE(sessao->valorRecebido(), QStringLiteral("100.00"));
         QCOMPARE(sessao->troco(), 50.0);
     }
@@ -224,7 +229,7 @@ private slots:
         QFETCH(int, aberturas);
         QFETCH(double, troco);
         f->carrinho(100);
-        pagar(entradas);
+        QVERIFY(pagar(entradas));
         if (digitado != u"-") sessao->setValorRecebido(digitado);
         QCOMPARE(sessao->recusa(), Bloqueio::Nenhum);
         const DialogSession::Envio envio = awaitTask(sessao->_confirmar());
@@ -284,7 +289,7 @@ private slots:
         f->setConfig(QStringLiteral("impressao_cupom"), valor(impressao));
         f->setConfig(QStringLiteral("largura_cupom"), valor(largura));
         f->carrinho(20);
-        pagar(QStringLiteral("pix:20"));
+        QVERIFY(pagar(QStringLiteral("pix:20")));
         QCOMPARE(awaitTask(sessao->_confirmar()).desfecho, Desfecho::Registrado);
         QCOMPARE(sessao->impressaoCupom(), impressaoLida);
         QCOMPARE(sessao->concluida()->larguraMm, larguraMm);
@@ -305,7 +310,7 @@ private slots:
         f->server().overrideRoute(POST, kVendas, recusa);
         if (!carrinhoVazio) {
             f->carrinho(20);
-            pagar(QStringLiteral("dinheiro:20"));
+            QVERIFY(pagar(QStringLiteral("dinheiro:20")));
         }
         const DialogSession::Envio envio = awaitTask(sessao->_confirmar());
         QCOMPARE(envio.desfecho, Desfecho::Falhou);
@@ -328,7 +333,7 @@ private slots:
         sessao->setShown([&mostrada] { return mostrada; });
         f->server().overrideRoute(POST, kVendas, DevOverride::delayed(200));
         f->carrinho(20);
-        pagar(QStringLiteral("dinheiro:20"));
+        QVERIFY(pagar(QStringLiteral("dinheiro:20")));
         QCoro::Task<DialogSession::Envio> envio = sessao->_confirmar();
         QTRY_COMPARE(vendas().size(), 1);
         if (apagada)
@@ -395,7 +400,7 @@ private slots:
         sessao->_limparCliente();
         QVERIFY(!f->pdv().clienteId());
         QVERIFY(!sessao->isVerificandoLimite());
-        escolherCliente(3, QStringLiteral("Ana Beatriz Lima"));
+        QVERIFY(escolherCliente(3, QStringLiteral("Ana Beatriz Lima")));
         QVERIFY(sessao->limiteInfo()->bloqueado);
         awaitTask(std::move(maria));
         QCOMPARE(sessao->clienteSelecionado()->id, qint64(3));
@@ -415,7 +420,7 @@ private slots:
         f->context->api().setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
         unansweredOnce(f->server(), POST, kVendas, registrou);
         f->carrinho(100);
-        pagar(QStringLiteral("dinheiro:100"));
+        QVERIFY(pagar(QStringLiteral("dinheiro:100")));
         sessao->setValorRecebido(QStringLiteral("150"));
         const DialogSession::Envio envio = awaitTask(sessao->_confirmar());
         QCOMPARE(envio.desfecho, Desfecho::Incerto);
@@ -481,7 +486,7 @@ private slots:
         unansweredOnce(f->server(), POST, kVendas, false);
         f->carrinho(100);
         f->pdv().setCliente(2, QStringLiteral("Joao"));
-        pagar(QStringLiteral("dinheiro:40 pix:60"));
+        QVERIFY(pagar(QStringLiteral("dinheiro:40 pix:60")));
         sessao->setValorRecebido(QStringLiteral("50"));
         QCOMPARE(awaitTask(sessao->_confirmar()).desfecho, Desfecho::Incerto);
         if (reaberta) {
@@ -505,6 +510,46 @@ private slots:
         QVERIFY2(retrato() != antes, qPrintable(retrato()));
     }
 
+    // The dialog locks its buttons over a sale in doubt, but the session refuses on its own: whatever a view
+    // calls, no payment is taken while the sale sent may be recorded, not even one made ready before (a
+    // method chosen with room left, a store-credit customer within the limit), and nothing goes again.
+    void noPaymentIsTakenWhileInDoubt_data() {
+        QTest::addColumn<QString>("pagamento");
+        QTest::newRow("an entry of the method chosen") << "entrada";
+        QTest::newRow("store credit") << "crediario";
+        QTest::newRow("the confirmation") << "confirmar";
+    }
+    void noPaymentIsTakenWhileInDoubt() {
+        QFETCH(QString, pagamento);
+        f->carrinho(100);
+        if (pagamento == u"entrada") {
+            QVERIFY(pagar(QStringLiteral("dinheiro:40")));
+            QVERIFY(sessao->_selecionarMetodo(QStringLiteral("pix")));
+        } else if (pagamento == u"crediario") {
+            QVERIFY(sessao->_selecionarMetodo(kCrediario));
+            QVERIFY(escolherCliente(1, QStringLiteral("Maria Aparecida Souza")));
+            QVERIFY(sessao->_crediarioValido());
+        } else {
+            QVERIFY(pagar(QStringLiteral("pix:100")));
+        }
+        const QList<Entrada> antes = sessao->pagamentos().entradas();
+        // The cart's sale goes out and its answer is lost.
+        loseNextAnswer(f->server(), POST, kVendas, false);
+        QVERIFY(awaitTask(f->pdv().finalizarVenda(kCaixaAberto, {{QStringLiteral("pix"), 100.0}})).incerto);
+        QVERIFY(f->pdv().carrinhoEmDuvida());
+
+        if (pagamento == u"entrada")
+            QCOMPARE(sessao->_adicionarPagamento(QStringLiteral("60")), Pagamentos::Valor::Ignorado);
+        else if (pagamento == u"crediario")
+            QVERIFY(!sessao->_confirmarCrediario());
+        else
+            QVERIFY(awaitTask(sessao->_confirmar()).desfecho != Desfecho::Registrado);
+        QCOMPARE(sessao->pagamentos().entradas(), antes);
+        QVERIFY(!sessao->concluida());
+        QCOMPARE(vendas().size(), 1);
+        QVERIFY(f->pdv().carrinhoEmDuvida());
+    }
+
     // A session over a sale whose answer never came starts from what was sent.
     void restoresWhatWasSent_data() {
         QTest::addColumn<bool>("crediario");
@@ -519,11 +564,11 @@ private slots:
         f->carrinho(150);
         if (crediario) {
             QVERIFY(sessao->_selecionarMetodo(kCrediario));
-            escolherCliente(1, QStringLiteral("Maria Aparecida Souza"));
+            QVERIFY(escolherCliente(1, QStringLiteral("Maria Aparecida Souza")));
             QVERIFY(sessao->_confirmarCrediario());
             sessao->setParcelas(3);
         } else {
-            pagar(QStringLiteral("cartao_debito:30 dinheiro:120"));
+            QVERIFY(pagar(QStringLiteral("cartao_debito:30 dinheiro:120")));
             sessao->setValorRecebido(QStringLiteral("200"));
         }
         QCOMPARE(awaitTask(sessao->_confirmar()).desfecho, Desfecho::Incerto);

@@ -79,21 +79,28 @@ class TestTrocaDevolucaoDialog : public QObject {
         watchModel(modelo());
     }
 
-    void buscarNumero(const QString &numero) {
-        buttonNamed(dialog, QStringLiteral("Por numero"))->click();
-        QLineEdit *campo = this->campo(QStringLiteral("Numero da venda"));
-        campo->setText(numero);
-        QTest::keyClick(campo, Qt::Key_Return);
-        QTRY_VERIFY(!dialog->sessao().isLoading());
+    // Each search answers false, the test failed, when it did not end: the caller ends there (QVERIFY).
+    [[nodiscard]] bool buscarNumero(const QString &numero) {
+        return checked([&] {
+            buttonNamed(dialog, QStringLiteral("Por numero"))->click();
+            QLineEdit *campo = this->campo(QStringLiteral("Numero da venda"));
+            QVERIFY(campo);
+            campo->setText(numero);
+            QTest::keyClick(campo, Qt::Key_Return);
+            QTRY_VERIFY(!dialog->sessao().isLoading());
+        });
     }
 
-    void buscarValor(const QString &texto) {
-        buttonNamed(dialog, QStringLiteral("Por valor"))->click();
-        QLineEdit *campo = this->campo(QStringLiteral("Valor da venda"));
-        campo->clear();
-        QTest::keyClicks(campo, texto);
-        buttonNamed(dialog, QStringLiteral("Buscar"))->click();
-        QTRY_VERIFY(!dialog->sessao().isLoading());
+    [[nodiscard]] bool buscarValor(const QString &texto) {
+        return checked([&] {
+            buttonNamed(dialog, QStringLiteral("Por valor"))->click();
+            QLineEdit *campo = this->campo(QStringLiteral("Valor da venda"));
+            QVERIFY(campo);
+            campo->clear();
+            QTest::keyClicks(campo, texto);
+            buttonNamed(dialog, QStringLiteral("Buscar"))->click();
+            QTRY_VERIFY(!dialog->sessao().isLoading());
+        });
     }
 
 private slots:
@@ -114,7 +121,7 @@ private slots:
 
     void findsASaleByNumber() {
         QVERIFY(!confirmar()->isVisible()); // no footer before a sale is loaded
-        buscarNumero(QStringLiteral("  ") + venda["numero"].toString() + QStringLiteral(" "));
+        QVERIFY(buscarNumero(QStringLiteral("  ") + venda["numero"].toString() + QStringLiteral(" ")));
         QCOMPARE(server().requestsTo(GET, "/api/devolucoes/venda/" + venda["numero"].toString()).size(), 1);
         QVERIFY(mostra(QStringLiteral("Venda #") + venda["numero"].toString()));
         QCOMPARE(modelo()->rowCount(), 2);
@@ -128,16 +135,16 @@ private slots:
     }
 
     void anEmptyNumberSendsNothingAndAnUnknownOneSaysSo() {
-        buscarNumero(QStringLiteral("   "));
+        QVERIFY(buscarNumero(QStringLiteral("   ")));
         QVERIFY(server().requestsTo(GET, "/api/devolucoes/venda/").isEmpty());
         QVERIFY(textoErro().isEmpty());
-        buscarNumero(QStringLiteral("99999"));
+        QVERIFY(buscarNumero(QStringLiteral("99999")));
         QCOMPARE(textoErro(), QStringLiteral("Venda nao encontrada"));
         QVERIFY(!dialog->sessao().venda());
     }
 
     void amountTypedWithACommaIsSentWithAPoint() {
-        buscarValor(QStringLiteral("129,90"));
+        QVERIFY(buscarValor(QStringLiteral("129,90")));
         const auto log = server().requestsTo(GET, kPorValor);
         QCOMPARE(log.size(), 1);
         QCOMPARE(log.first().query, QStringLiteral("valor=129.9"));
@@ -153,19 +160,19 @@ private slots:
 
     void anAmountThatIsNoAmountSendsNothing() {
         QFETCH(QString, texto);
-        buscarValor(texto);
+        QVERIFY(buscarValor(texto));
         QCOMPARE(textoErro(), QStringLiteral("Informe um valor valido"));
         QVERIFY(server().requestsTo(GET, kPorValor).isEmpty());
     }
 
     void oneMatchLoadsAtOnceTwoShowTheList() {
-        buscarValor(QStringLiteral("73,25"));
+        QVERIFY(buscarValor(QStringLiteral("73,25")));
         QVERIFY(dialog->sessao().venda());
         QCOMPARE(dialog->sessao().venda()->numero, venda["numero"].toString());
         QVERIFY(!buttonNamed(dialog, QStringLiteral("#") + venda["numero"].toString()));
 
         const QJsonObject outra = registrarVenda(f->api(), {{1, 2, 27.9}, {13, 2.5, 6.98}});
-        buscarValor(QStringLiteral("73,25"));
+        QVERIFY(buscarValor(QStringLiteral("73,25")));
         QVERIFY(!dialog->sessao().venda());
         QVERIFY(mostra(QStringLiteral("2 vendas encontradas — selecione:")));
         QAbstractButton *escolha = buttonNamed(dialog, QStringLiteral("#") + outra["numero"].toString());
@@ -177,11 +184,11 @@ private slots:
     }
 
     void switchingModeKeepsTheSaleAndEachText() {
-        buscarNumero(venda["numero"].toString());
-        buscarValor(
-            QStringLiteral("1,00")); // finds nothing: the red box, and the sale is gone with the search
+        QVERIFY(buscarNumero(venda["numero"].toString()));
+        // Finds nothing: the red box, and the sale is gone with the search.
+        QVERIFY(buscarValor(QStringLiteral("1,00")));
         QVERIFY(!textoErro().isEmpty());
-        buscarNumero(venda["numero"].toString());
+        QVERIFY(buscarNumero(venda["numero"].toString()));
         buttonNamed(dialog, QStringLiteral("Por valor"))->click();
         QVERIFY(dialog->sessao().venda());
         QVERIFY(textoErro().isEmpty());
@@ -192,7 +199,7 @@ private slots:
     }
 
     void tickingFillsTheAvailableQuantityAndTypingIsKeptInRange() {
-        buscarNumero(venda["numero"].toString());
+        QVERIFY(buscarNumero(venda["numero"].toString()));
         marcar(0);
         marcar(1);
         QCOMPARE(devolver(0)->text(), QStringLiteral("2"));
@@ -228,7 +235,7 @@ private slots:
 
     // The cashier ticks a line with a click anywhere in its first cell.
     void aClickInTheFirstCellTicksTheLine() {
-        buscarNumero(venda["numero"].toString());
+        QVERIFY(buscarNumero(venda["numero"].toString()));
         const QPoint centro = tabela()->visualRect(modelo()->index(1, 0)).center();
         QTest::mouseClick(tabela()->viewport(), Qt::LeftButton, {}, centro);
         QVERIFY(dialog->sessao().itens()[1].selecionado);
@@ -243,7 +250,7 @@ private slots:
     // Without a mouse: the mode buttons answer a screen reader's activation, the arrows move the current line
     // and Space ticks it from any of its cells; the tick cell is named after its product.
     void keyboardAndScreenReaderTickALine() {
-        buscarNumero(venda["numero"].toString());
+        QVERIFY(buscarNumero(venda["numero"].toString()));
         const QString toggle = QAccessibleActionInterface::toggleAction();
         QVERIFY(doAccessibleAction(buttonNamed(dialog, QStringLiteral("Por valor")), toggle));
         QVERIFY(campo(QStringLiteral("Valor da venda"))->isVisibleTo(dialog));
@@ -272,7 +279,7 @@ private slots:
     }
 
     void theDocumentSent() {
-        buscarNumero(venda["numero"].toString());
+        QVERIFY(buscarNumero(venda["numero"].toString()));
         marcar(1);
         QLineEdit *banana = devolver(1);
         banana->selectAll();
@@ -307,7 +314,7 @@ private slots:
     }
 
     void anotherReasonMustBeWritten() {
-        buscarNumero(venda["numero"].toString());
+        QVERIFY(buscarNumero(venda["numero"].toString()));
         marcar(0);
         dialog->findChild<QComboBox *>()->setCurrentText(QStringLiteral("Outro"));
         campo(QStringLiteral("Descreva o motivo"))->setText(QStringLiteral("   "));
@@ -318,12 +325,12 @@ private slots:
     }
 
     void whatCameBackIsNoLongerAvailable() {
-        buscarNumero(venda["numero"].toString());
+        QVERIFY(buscarNumero(venda["numero"].toString()));
         marcar(0);
         confirmar()->click();
         QTRY_VERIFY(!dialog);
         abrir();
-        buscarNumero(venda["numero"].toString());
+        QVERIFY(buscarNumero(venda["numero"].toString()));
         QCOMPARE(modelo()->index(0, 4).data().toString(), QStringLiteral("0"));
         QVERIFY(!(modelo()->flags(modelo()->index(0, 0)) & Qt::ItemIsEnabled));
         marcar(0); // a fully returned item cannot be ticked
@@ -333,13 +340,13 @@ private slots:
     }
 
     void anAllReturnedSaleCannotBeConfirmed() {
-        buscarNumero(venda["numero"].toString());
+        QVERIFY(buscarNumero(venda["numero"].toString()));
         marcar(0);
         marcar(1);
         confirmar()->click();
         QTRY_VERIFY(!dialog);
         abrir();
-        buscarNumero(venda["numero"].toString());
+        QVERIFY(buscarNumero(venda["numero"].toString()));
         for (int row = 0; row < 2; ++row)
             QVERIFY(!(modelo()->flags(modelo()->index(row, 0)) & Qt::ItemIsUserCheckable));
         marcar(0);
@@ -348,7 +355,7 @@ private slots:
     }
 
     void aRefusalReloadsTheSaleAndShowsWhy() {
-        buscarNumero(venda["numero"].toString());
+        QVERIFY(buscarNumero(venda["numero"].toString()));
         // Meanwhile another terminal takes one Arroz back.
         QVERIFY(f->outraDevolucaoDeUmArroz());
         server().clearLog();
@@ -367,7 +374,7 @@ private slots:
 
     void recordedWithoutDataClosesOnce() {
         server().overrideRoute(POST, "/api/devolucoes", DevOverride::json(201, {{"message", "ok"}}));
-        buscarNumero(venda["numero"].toString());
+        QVERIFY(buscarNumero(venda["numero"].toString()));
         marcar(0);
         confirmar()->click();
         QTRY_VERIFY(!dialog);
@@ -377,7 +384,7 @@ private slots:
 
     void cannotBeClosedWhileRecording() {
         server().overrideRoute(POST, "/api/devolucoes", DevOverride::delayed(400));
-        buscarNumero(venda["numero"].toString());
+        QVERIFY(buscarNumero(venda["numero"].toString()));
         marcar(0);
         confirmar()->click();
         QTRY_COMPARE(server().requestsTo(POST, "/api/devolucoes").size(), 1);
@@ -404,7 +411,7 @@ private slots:
         QFETCH(bool, registrou);
         f->api().setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
         unansweredOnce(server(), POST, "/api/devolucoes", falha == u"tarde");
-        buscarNumero(venda["numero"].toString());
+        QVERIFY(buscarNumero(venda["numero"].toString()));
         marcar(1);
         confirmar()->click();
         QTRY_VERIFY(dialog->isAnswerLost());
@@ -445,7 +452,7 @@ private slots:
     void aReturnWithoutAnswerMayBeLeft() {
         f->api().setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
         server().overrideRoute(POST, "/api/devolucoes", DevOverride::silent());
-        buscarNumero(venda["numero"].toString());
+        QVERIFY(buscarNumero(venda["numero"].toString()));
         marcar(0);
         confirmar()->click();
         QTRY_VERIFY(dialog->isAnswerLost());
@@ -468,7 +475,7 @@ private slots:
         QFETCH(bool, registrou);
         f->api().setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
         unansweredOnce(server(), POST, "/api/devolucoes", registrou);
-        buscarNumero(venda["numero"].toString());
+        QVERIFY(buscarNumero(venda["numero"].toString()));
         marcar(1);
         QLineEdit *banana = devolver(1);
         banana->selectAll();
@@ -536,7 +543,7 @@ private slots:
         QLineEdit *numero = campo(QStringLiteral("Numero da venda"));
         numero->setText(venda["numero"].toString());
         QTest::keyClick(numero, Qt::Key_Return);
-        buscarNumero(outra["numero"].toString());
+        QVERIFY(buscarNumero(outra["numero"].toString()));
         QCOMPARE(dialog->sessao().venda()->id, std::optional(outra["id"].toInteger()));
         // The provider keeps the late failure's text once it has arrived; the dialog drops the answer.
         QTRY_COMPARE(provider->error(), std::optional<QString>(QStringLiteral("Atrasada")));

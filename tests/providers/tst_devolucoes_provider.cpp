@@ -289,10 +289,10 @@ private slots:
         QTest::addColumn<int>("relogio");
         QTest::addColumn<bool>("registradaAntes");
         QTest::addColumn<int>("resultado");
-        const auto devolucao = [this](int segundos, qint64 produto, double quantidade, const char *motivo,
-                                      qint64 vendaId) {
+        const auto devolucao = [](int segundos, qint64 produto, double quantidade, const char *motivo,
+                                  qint64 vendaId) {
             return QJsonObject{
-                {"venda_id", vendaId ? vendaId : venda["id"].toInteger()},
+                {"venda_id", vendaId},
                 {"tipo", "devolucao"},
                 {"forma_restituicao", "dinheiro"},
                 {"motivo", motivo},
@@ -315,6 +315,17 @@ private slots:
             << Lista{devolucao(2, 13, 0.5, "Arrependimento", 0)} << false << 0 << false << nao;
         QTest::newRow("another sale")
             << Lista{devolucao(2, 13, 0.5, "Defeito", 999)} << false << 0 << false << nao;
+        // The server splits a product over the sale's lines: the 0.5 kg as 0.2 and 0.3 is the same return.
+        QJsonObject dividida = igual(2);
+        dividida["itens"] = QJsonArray{QJsonObject{{"produto_id", 13}, {"quantidade", 0.2}},
+                                       QJsonObject{{"produto_id", 13}, {"quantidade", 0.3}}};
+        QTest::newRow("recorded, the product over two entries")
+            << Lista{dividida} << false << 0 << false << sim;
+        QJsonObject aMais = dividida;
+        aMais["itens"] = QJsonArray{QJsonObject{{"produto_id", 13}, {"quantidade", 0.2}},
+                                    QJsonObject{{"produto_id", 13}, {"quantidade", 0.5}}};
+        QTest::newRow("the product over two entries, more in all")
+            << Lista{aMais} << false << 0 << false << nao;
         QTest::newRow("the same, held before the try") << Lista{igual(2)} << true << 0 << false << nao;
         QTest::newRow("the same, answered to this client before") << Lista{} << false << 0 << true << nao;
         QTest::newRow("recorded") << Lista{igual(2)} << false << 0 << false << sim;
@@ -335,8 +346,11 @@ private slots:
         QFETCH(bool, registradaAntes);
         QFETCH(int, resultado);
         setServerClock(server(), f->api(), relogio);
-        for (QJsonObject &d : servidor)
+        for (QJsonObject &d : servidor) {
             d = shiftedTime(d, "data_devolucao", relogio);
+            // The table is made before the fixture's sale: 0 stands for it.
+            if (d["venda_id"].toInteger() == 0) d["venda_id"] = venda["id"];
+        }
         if (conhecidaAntes) {
             server().store().create("devolucoes", servidor.takeFirst());
             awaitTask(provider->carregarDevolucoes());

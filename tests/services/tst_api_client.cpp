@@ -334,6 +334,8 @@ private slots:
         QFETCH(QString, caso);
         QFETCH(int, entrega);
         api->setTimeouts(300ms, 300ms);
+        // The server's clock ten minutes behind the till's.
+        backend->server().setClockOffset(-600);
         const QString post = QStringLiteral("POST");
         const QString path = QStringLiteral("/api/registro");
         backend->server().route(post, path, [](DevServer &, const DevRequest &) {
@@ -365,6 +367,11 @@ private slots:
         QVERIFY(delivery);
         QCOMPARE(int(*delivery), entrega);
         if (caso != u"fechado") QCOMPARE(backend->server().requestsTo(post, path).size(), 1);
+        // A refusal and a server error are answers too: their Date tells the server's clock.
+        const std::optional<qint64> diferenca = api->relogio().diferencaMs();
+        QCOMPARE(diferenca.has_value(), entrega == int(ApiException::Delivery::Answered));
+        if (diferenca)
+            QVERIFY2(qAbs(*diferenca + 600 * 1000) <= 2000, qPrintable(QString::number(*diferenca)));
     }
 
     void unparsableAddressIsAnOrdinaryFailure() {

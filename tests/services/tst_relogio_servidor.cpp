@@ -1,3 +1,4 @@
+#include <QScopeGuard>
 #include <QTest>
 
 #include "backend_fixture.h"
@@ -7,6 +8,8 @@
 #include "services/relogio_servidor.h"
 #include "test_main.h"
 #include "test_support.h"
+
+#include <ctime>
 
 namespace tst_relogio_servidor {
 
@@ -44,6 +47,65 @@ private slots:
         const std::optional<QDateTime> lida = RelogioDoServidor::lerData(texto);
         QCOMPARE(lida.has_value(), momento.isValid());
         if (lida) QCOMPARE(*lida, momento);
+    }
+
+    // The Date header is GMT wherever the till stands: read in the shops' zones (and one far from them), it
+    // tells the same moment, and a clock right to the second differs by nothing but the half second.
+    void theDateIsGmtInAnyZone_data() {
+        QTest::addColumn<QByteArray>("zona");
+        QTest::newRow("Sao Paulo") << QByteArray("America/Sao_Paulo");
+        QTest::newRow("Manaus") << QByteArray("America/Manaus");
+        QTest::newRow("Tokyo") << QByteArray("Asia/Tokyo");
+    }
+    void theDateIsGmtInAnyZone() {
+        QFETCH(QByteArray, zona);
+        const QByteArray antes = qgetenv("TZ");
+        const bool tinha = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", zona);
+        tzset();
+        const auto restaurar = qScopeGuard([&] {
+            if (tinha)
+                qputenv("TZ", antes);
+            else
+                qunsetenv("TZ");
+            tzset();
+        });
+        const QDateTime dezessete(QDate(2026, 12, 17), QTime(6, 15, 5), Qt::UTC);
+        // The zone is in force: its offset is not GMT's.
+        QVERIFY(dezessete.toLocalTime().offsetFromUtc() != 0);
+        const std::optional<QDateTime> lida = RelogioDoServidor::lerData("Thu, 17 Dec 2026 06:15:05 GMT");
+        QVERIFY(lida);
+        QCOMPARE(lida->toUTC(), dezessete);
+        QCOMPARE(*RelogioDoServidor::lerData("Thu Dec 17 06:15:05 2026"), dezessete);
+        RelogioDoServidor relogio;
+        relogio.observar("Thu, 17 Dec 2026 06:15:05 GMT", dezessete.toLocalTime());
+        QCOMPARE(relogio.diferencaMs(), std::optional<qint64>(500));
+    }
+
+    // A record stamped by the server a moment before the first try on its clock is still taken for the write:
+    // the Date header and the record's time both keep whole seconds. One stamped well before is not.
+    void theBoundKeepsAMargin_data() {
+        QTest::addColumn<int>("segundos");
+        QTest::addColumn<bool>("depois");
+        QTest::newRow("at the try") << 0 << true;
+        QTest::newRow("two seconds before") << -2 << true;
+        QTest::newRow("ten seconds before") << -10 << false;
+        QTest::newRow("a minute before") << -60 << false;
+    }
+    void theBoundKeepsAMargin() {
+        QFETCH(int, segundos);
+        QFETCH(bool, depois);
+        const QDateTime chegada(QDate(2026, 12, 17), QTime(6, 0, 0, 700), Qt::UTC);
+        RelogioDoServidor relogio;
+        // The server's clock three minutes ahead.
+        relogio.observar("Thu, 17 Dec 2026 06:03:00 GMT", chegada);
+        EnvioIncerto envio;
+        envio.tentadoEm = chegada.addSecs(5);
+        envio.acertarHora(relogio);
+        QVERIFY(envio.desde);
+        const QDateTime noServidor = envio.tentadoEm.addSecs(180).addSecs(segundos);
+        const QString registro = noServidor.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + u'Z';
+        QCOMPARE(envio_incerto::desde(registro, envio.desde), depois);
     }
 
     // The newest date that reads counts (a clock set meanwhile is followed); one that does not read changes

@@ -54,14 +54,18 @@ class TestServerClock : public QObject {
         return std::make_unique<PaymentSession>(pdv(), f->context->auth(),
                                                 f->provider<ConfiguracoesProvider>(), kCaixa);
     }
-    // The next customer: 2 of the demo shop's product 1, paid whole by PIX.
-    void venderPorPix(PaymentSession &sessao) {
-        pdv().adicionarProduto(
-            Produto::fromJson(server().store().get(QStringLiteral("produtos"), 1).value_or(QJsonObject())),
-            2);
-        const std::optional<QString> falta = sessao._selecionarMetodo(QStringLiteral("pix"));
-        QVERIFY(falta);
-        QCOMPARE(sessao._adicionarPagamento(*falta), pagamento::Pagamentos::Valor::Aceito);
+    // The next customer: 2 of the demo shop's product 1, paid whole by PIX. False, the test failed, when
+    // the payment was refused.
+    [[nodiscard]] bool venderPorPix(PaymentSession &sessao) {
+        return checked([&] {
+            pdv().adicionarProduto(
+                Produto::fromJson(
+                    server().store().get(QStringLiteral("produtos"), 1).value_or(QJsonObject())),
+                2);
+            const std::optional<QString> falta = sessao._selecionarMetodo(QStringLiteral("pix"));
+            QVERIFY(falta);
+            QCOMPARE(sessao._adicionarPagamento(*falta), pagamento::Pagamentos::Valor::Aceito);
+        });
     }
     qsizetype vendasGuardadas() { return server().store().all(QStringLiteral("vendas")).size(); }
 
@@ -107,7 +111,7 @@ private slots:
         QVERIFY(abrirComRelogio(relogio));
         const qsizetype antes = vendasGuardadas();
         std::unique_ptr<PaymentSession> sessao = novaSessao();
-        venderPorPix(*sessao);
+        QVERIFY(venderPorPix(*sessao));
         loseNextAnswer(server(), POST, kVendas, true);
         QCOMPARE(awaitTask(sessao->_confirmar()).desfecho, Desfecho::Incerto);
         QVERIFY(!sessao->concluida());
@@ -128,11 +132,11 @@ private slots:
         QVERIFY(abrirComRelogio(relogio));
         const qsizetype antes = vendasGuardadas();
         std::unique_ptr<PaymentSession> sessao = novaSessao();
-        venderPorPix(*sessao);
+        QVERIFY(venderPorPix(*sessao));
         QCOMPARE(awaitTask(sessao->_confirmar()).desfecho, Desfecho::Registrado);
 
         sessao = novaSessao();
-        venderPorPix(*sessao);
+        QVERIFY(venderPorPix(*sessao));
         loseNextAnswer(server(), POST, kVendas, false);
         QCOMPARE(awaitTask(sessao->_confirmar()).desfecho, Desfecho::Incerto);
         QCOMPARE(awaitTask(sessao->_verificar()).resultado, ResultadoVerificacao::NaoRegistrado);
@@ -151,7 +155,7 @@ private slots:
         forgetServerWallClock(server(), f->api());
         const qsizetype antes = vendasGuardadas();
         std::unique_ptr<PaymentSession> sessao = novaSessao();
-        venderPorPix(*sessao);
+        QVERIFY(venderPorPix(*sessao));
         loseNextAnswer(server(), POST, kVendas, true);
         QCOMPARE(awaitTask(sessao->_confirmar()).desfecho, Desfecho::Incerto);
         QCOMPARE(awaitTask(sessao->_verificar()).resultado, ResultadoVerificacao::Ambiguo);

@@ -141,6 +141,14 @@ inline constexpr std::chrono::milliseconds taskDeadline = std::chrono::seconds(2
 // condition never holds, and every following case of a table waits as long.
 inline constexpr std::chrono::milliseconds settleDeadline = std::chrono::seconds(5);
 
+// The body of a helper that checks what it does (QVERIFY, QCOMPARE, QTRY_*): a failed check leaves only the
+// helper, so the helper answers false and its caller ends there too (`QVERIFY(helper(...))`) instead of
+// going on over what the helper left undone (a dialog closed, a widget missing).
+template <typename Checks> [[nodiscard]] bool checked(Checks checks) {
+    checks();
+    return !QTest::currentTestFailed();
+}
+
 // Runs the event loop until `holds` answers true; when it has not within `deadline`, stops the test run at
 // once with a message naming what was awaited (failWaitTimedOut).
 template <typename Predicate>

@@ -98,14 +98,16 @@ class TestLostAnswer : public QObject {
         dialog->open();
     }
 
-    // Sends 10 and loses its answer.
-    void perder() {
-        dialog->valor()->setText(QStringLiteral("10"));
-        QTest::keyClick(dialog->valor(), Qt::Key_Return);
-        QCOMPARE(servidor->envios, 1);
-        servidor->perderResposta();
-        QTRY_VERIFY(dialog->isAnswerLost());
-        QVERIFY(!dialog->isBusy());
+    // Sends 10 and loses its answer. False, the test failed, when the dialog did not take it so.
+    [[nodiscard]] bool perder() {
+        return checked([&] {
+            dialog->valor()->setText(QStringLiteral("10"));
+            QTest::keyClick(dialog->valor(), Qt::Key_Return);
+            QCOMPARE(servidor->envios, 1);
+            servidor->perderResposta();
+            QTRY_VERIFY(dialog->isAnswerLost());
+            QVERIFY(!dialog->isBusy());
+        });
     }
 
     void confirmar() { buttonNamed(dialog, QStringLiteral("Salvar"))->click(); }
@@ -129,7 +131,7 @@ private slots:
     }
 
     void saysSoAndKeepsWhatWasSent() {
-        perder();
+        QVERIFY(perder());
         QVERIFY(dialog->isVisible());
         QCOMPARE(dialog->aviso(), QStringLiteral("Nao foi possivel confirmar se a nota foi registrada.\n"
                                                  "Tempo de conexao esgotado\n"
@@ -146,7 +148,7 @@ private slots:
     // The message stands whole above the buttons, and the dialog grows to hold it.
     void theDialogGrowsToHoldTheMessage() {
         const int antes = dialog->height();
-        perder();
+        QVERIFY(perder());
         QLabel *linha = dialog->findChild<QLabel *>(QStringLiteral("lostAnswerLine"));
         QTRY_VERIFY(linha->height() >= linha->heightForWidth(linha->width()));
         QVERIFY(dialog->height() >= antes + linha->height());
@@ -164,7 +166,7 @@ private slots:
         const int linhas = dialog->fontMetrics().lineSpacing();
         dialog->ocupar(tela.height() - dialog->frameGeometry().height() - 4 * linhas);
         QTRY_VERIFY(dialog->frameGeometry().height() >= tela.height() - 4 * linhas);
-        perder();
+        QVERIFY(perder());
         QLabel *linha = dialog->findChild<QLabel *>(QStringLiteral("lostAnswerLine"));
         auto *caixa = dialog->findChild<QScrollArea *>(QStringLiteral("lostAnswerBox"));
         QVERIFY(caixa && caixa->isAncestorOf(linha));
@@ -194,7 +196,7 @@ private slots:
     void theNextConfirmationLooksFirst() {
         QFETCH(int, resultado);
         QFETCH(int, envios);
-        perder();
+        QVERIFY(perder());
         confirmar();
         QCOMPARE(servidor->buscas, 1);
         QCOMPARE(servidor->envios, 1);
@@ -253,7 +255,7 @@ private slots:
     void notFoundCanWaitForAnotherConfirmation() {
         delete dialog;
         abrir(true);
-        perder();
+        QVERIFY(perder());
         QCOMPARE(dialog->aviso().section(u'\n', -1), QStringLiteral("Verifique antes de enviar de novo."));
         confirmar();
         servidor->encontrar(ResultadoVerificacao::NaoRegistrado);
@@ -278,7 +280,7 @@ private slots:
     void lookAlikesAsk() {
         QFETCH(QString, resposta);
         const bool enviar = resposta == u"Enviar de novo";
-        perder();
+        QVERIFY(perder());
         confirmar();
         servidor->encontrar(ResultadoVerificacao::Ambiguo);
         ConfirmDialog *pergunta = nullptr;
@@ -312,7 +314,7 @@ private slots:
     }
     void closingAsksFirst() {
         QFETCH(bool, fechar);
-        perder();
+        QVERIFY(perder());
         QTest::keyClick(dialog, Qt::Key_Escape);
         ConfirmDialog *pergunta = nullptr;
         QTRY_VERIFY((pergunta = shownDialog<ConfirmDialog>(dialog)));

@@ -555,6 +555,30 @@ QStringList defeitos(RequestDialog *d, const QString &verificar, const QStringLi
     return erros;
 }
 
+// The height of each control a person uses in the dialog, before the message shows.
+using Alturas = QList<std::pair<QPointer<QWidget>, int>>;
+Alturas alturasDe(QWidget *d) {
+    Alturas alturas;
+    for (const auto &[campo, parte] : camposDe(d, nullptr))
+        alturas.append({campo, campo->height()});
+    return alturas;
+}
+
+// Those of `d` that got shorter since: the dialog grows for the message rather than squeezing its fields.
+// Only where it stands as tall as it may be (its own limit, or the screen's) does a list or a scrolling
+// area give way.
+QStringList encolhidos(const QWidget *d, const Alturas &antes) {
+    const bool noLimite = d->height() >= d->maximumHeight() ||
+                          d->frameGeometry().height() >= d->screen()->availableGeometry().height();
+    QStringList erros;
+    for (const auto &[campo, altura] : antes) {
+        if (!campo || !campo->isVisible() || campo->height() >= altura) continue;
+        if (noLimite && qobject_cast<const QAbstractScrollArea *>(campo.data())) continue;
+        erros << QStringLiteral("shorter %1: %2 -> %3").arg(nomeDe(campo)).arg(altura).arg(campo->height());
+    }
+    return erros;
+}
+
 // Every dialog that may lose the answer to what it sends says so where it can be read: at a 1024 x 768
 // screen, after the stand-in recorded the record and dropped the connection.
 class TestLostAnswerLayout : public QObject {
@@ -635,6 +659,7 @@ private slots:
         QPointer<RequestDialog> d = aberto.dialog;
         QVERIFY(d);
         QVERIFY(QTest::qWaitForWindowExposed(d));
+        const Alturas antes = alturasDe(d);
         if (aberto.confirmar) {
             loseNextAnswer(a.server(), QStringLiteral("POST"), aberto.caminho, true);
             aberto.confirmar();
@@ -648,6 +673,8 @@ private slots:
         QTest::qWaitFor([&] { return (erros = defeitos(d, aberto.verificar, aberto.leitura)).isEmpty(); },
                         kAjuste);
         QVERIFY2(erros.isEmpty(), qPrintable(dialogo + QStringLiteral(":\n") + erros.join(u'\n')));
+        QVERIFY2((erros = encolhidos(d, antes)).isEmpty(),
+                 qPrintable(dialogo + QStringLiteral(":\n") + erros.join(u'\n')));
     }
 };
 
