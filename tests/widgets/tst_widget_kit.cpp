@@ -227,7 +227,8 @@ private slots:
         cartoes[2]->setValor(valor);
         if (!subtitulo.isEmpty()) cartoes[2]->setSubtitulo(subtitulo);
         QTRY_COMPARE(linha.colunas(), 2);
-        QVERIFY(cartoes[2]->width() >= cartoes[2]->larguraNatural());
+        // The row lays its cards out again on the next turn after it counts its columns.
+        QTRY_VERIFY(cartoes[2]->width() >= cartoes[2]->larguraNatural());
         cartoes[2]->setValor(QStringLiteral("3"));
         cartoes[2]->setSubtitulo(QStringLiteral("Vendas"));
         QTRY_COMPARE(linha.colunas(), 4);
