@@ -266,7 +266,7 @@ QJsonObject ApiClient::_handleResponse(const Answer &answer, const std::optional
                                        bool signOutOn401) {
     ApiAnswerReading reading = readJsonAnswer(answer.status, body);
     if (reading.unauthorized && signOutOn401) _unauthorized();
-    if (!reading.object) throw ApiException(reading.failure);
+    if (!reading.object) throw ApiException(reading.failure, ApiException::Delivery::Answered, answer.status);
     return std::move(*reading.object);
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/confirm_dialog.h"
 
+#include "services/api_exception.h"
 #include "theme/app_theme.h"
 #include "theme/style_names.h"
 #include "widgets/await_dialog.h"
@@ -128,15 +129,55 @@ QCoro::Task<QPointer<ConfirmDialog>> ConfirmDialog::_perguntarEManter(QWidget *p
     QPointer<ConfirmDialog> dialog = new ConfirmDialog(pergunta, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->_manterAoConfirmar = true;
+    dialog->open();
+    if (co_await _esperarSim(dialog)) co_return dialog;
+    co_return QPointer<ConfirmDialog>();
+}
+
+QCoro::Task<bool> ConfirmDialog::_esperarSim(QPointer<ConfirmDialog> dialog) {
+    if (!dialog) co_return false;
     auto resposta = std::make_unique<DialogAnswer>(dialog);
     connect(dialog, &ConfirmDialog::confirmado, resposta.get(),
             [r = resposta.get()] { r->answer(QDialog::Accepted); });
-    auto esperando = qCoro(resposta.get(), &DialogAnswer::answered);
-    dialog->open();
-    const int respondida = co_await std::move(esperando);
-    if (respondida == QDialog::Accepted && dialog) co_return dialog;
+    const int respondida = co_await qCoro(resposta.get(), &DialogAnswer::answered);
+    if (respondida == QDialog::Accepted && dialog) co_return true;
     if (dialog) dialog->deleteLater();
-    co_return QPointer<ConfirmDialog>();
+    co_return false;
+}
+
+std::optional<QString> ConfirmDialog::_incerta(std::exception_ptr falha, const SemResposta &semResposta) {
+    if (!falha) return semResposta.incerta ? semResposta.incerta() : std::nullopt;
+    try {
+        std::rethrow_exception(falha);
+    } catch (const std::exception &e) {
+        if (outcomeUnknown(e)) return failureText(e);
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
+void ConfirmDialog::_mostrarSemResposta(const SemResposta &semResposta, const QString &falha) {
+    _semResposta = true;
+    _setOcupado(false);
+    if (!_aviso) {
+        _aviso = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, Style::Tone::Danger, this);
+        _aviso->setObjectName(QStringLiteral("lostAnswerLine"));
+        _aviso->setWordWrap(true);
+        _aviso->setTextFormat(Qt::PlainText);
+        // Above the buttons, under the question it answers.
+        auto *coluna = static_cast<QVBoxLayout *>(layout());
+        coluna->insertWidget(coluna->count() - 1, _aviso);
+    }
+    QStringList linhas{QStringLiteral("Nao foi possivel confirmar se %1 foi %2.")
+                           .arg(semResposta.oQue, semResposta.feminino ? QStringLiteral("registrada")
+                                                                       : QStringLiteral("registrado"))};
+    if (!falha.isEmpty()) linhas << falha;
+    linhas << QStringLiteral(
+        "Ao confirmar de novo, o servidor sera consultado antes de qualquer novo envio.");
+    _aviso->setText(linhas.join(u'\n'));
+    _aviso->show();
+    adjustSize();
+    _confirmar->setFocus();
 }
 
 void ConfirmDialog::_encerrar(QPointer<ConfirmDialog> dialog) {
