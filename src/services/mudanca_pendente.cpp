@@ -1,0 +1,128 @@
+#include "services/mudanca_pendente.h"
+
+#include "services/api_exception.h"
+
+#include <exception>
+
+SituacaoDoRegistro SituacaoDoRegistro::comoPedido(std::optional<QJsonObject> registro) {
+    return {Estado::ComoPedido, QString(), std::move(registro)};
+}
+
+SituacaoDoRegistro SituacaoDoRegistro::comoAntes() {
+    return {Estado::ComoAntes, QString(), std::nullopt};
+}
+
+SituacaoDoRegistro SituacaoDoRegistro::outra(QString texto) {
+    return {Estado::Outra, std::move(texto), std::nullopt};
+}
+
+namespace {
+
+// The answer of a write found done: the record as read, where the write's answer would carry it.
+QJsonObject respostaDe(const SituacaoDoRegistro &situacao) {
+    if (!situacao.registro) return {};
+    return QJsonObject{{QStringLiteral("data"), *situacao.registro}};
+}
+
+} // namespace
+
+MudancaPendente::MudancaPendente(QObject *dono)
+    : _dono(dono) {}
+
+bool MudancaPendente::incerta(const QString &chave) const {
+    const auto it = _perdidas.constFind(chave);
+    return it != _perdidas.constEnd() && it->incerta;
+}
+
+void MudancaPendente::esquecer(const QString &chave) {
+    _perdidas.remove(chave);
+}
+
+QCoro::Task<QJsonObject> MudancaPendente::mudar(QString chave, QJsonObject corpo, Enviar enviar, Ler ler) {
+    QPointer<QObject> vivo(_dono);
+    const bool houvePerda = _perdidas.contains(chave);
+    if (incerta(chave)) {
+        // The last try may have been carried out: the record tells, before anything goes out.
+        const SituacaoDoRegistro situacao = co_await ler(corpo);
+        switch (situacao.estado) {
+        case SituacaoDoRegistro::Estado::ComoPedido:
+            if (vivo) _perdidas.remove(chave);
+            co_return respostaDe(situacao);
+        case SituacaoDoRegistro::Estado::Outra:
+            if (vivo) _perdidas.remove(chave);
+            throw MessageException(situacao.texto);
+        case SituacaoDoRegistro::Estado::ComoAntes:
+            if (vivo)
+                if (auto it = _perdidas.find(chave); it != _perdidas.end()) it->incerta = false;
+            break;
+        }
+    }
+    std::exception_ptr recusa;
+    QString textoDaRecusa;
+    try {
+        QJsonObject answer = co_await enviar();
+        if (vivo) _perdidas.remove(chave);
+        co_return answer;
+    } catch (const std::exception &e) {
+        if (outcomeUnknown(e)) {
+            if (vivo) _perdidas.insert(chave, Perdida{corpo, ler, true});
+            throw;
+        }
+        if (!houvePerda) throw;
+        recusa = std::current_exception();
+        textoDaRecusa = failureText(e);
+    }
+    // Refused after a lost answer: the refusal may be the record saying that it already stands as asked.
+    SituacaoDoRegistro situacao;
+    try {
+        situacao = co_await ler(corpo);
+    } catch (const std::exception &) {
+        if (vivo) _perdidas.insert(chave, Perdida{corpo, ler, true});
+        throw ApiException(textoDaRecusa, ApiException::Delivery::Unanswered);
+    }
+    switch (situacao.estado) {
+    case SituacaoDoRegistro::Estado::ComoPedido:
+        if (vivo) _perdidas.remove(chave);
+        co_return respostaDe(situacao);
+    case SituacaoDoRegistro::Estado::Outra:
+        if (vivo) _perdidas.remove(chave);
+        throw MessageException(situacao.texto);
+    case SituacaoDoRegistro::Estado::ComoAntes:
+        break;
+    }
+    std::rethrow_exception(recusa);
+}
+
+QCoro::Task<ApuracaoDaMudanca> MudancaPendente::verificar(QString chave) {
+    const auto it = _perdidas.constFind(chave);
+    if (it == _perdidas.constEnd() || !it->incerta)
+        co_return ApuracaoDaMudanca{ResultadoVerificacao::NaoRegistrado};
+    const Ler ler = it->ler;
+    const QJsonObject corpo = it->corpo;
+    QPointer<QObject> vivo(_dono);
+    SituacaoDoRegistro situacao;
+    try {
+        situacao = co_await ler(corpo);
+    } catch (const std::exception &e) {
+        co_return ApuracaoDaMudanca{ResultadoVerificacao::Falhou, failureText(e)};
+    }
+    ApuracaoDaMudanca apuracao;
+    switch (situacao.estado) {
+    case SituacaoDoRegistro::Estado::ComoPedido:
+        apuracao.resultado = ResultadoVerificacao::Registrado;
+        apuracao.registro = situacao.registro;
+        if (vivo) _perdidas.remove(chave);
+        break;
+    case SituacaoDoRegistro::Estado::ComoAntes:
+        apuracao.resultado = ResultadoVerificacao::NaoRegistrado;
+        if (vivo)
+            if (auto found = _perdidas.find(chave); found != _perdidas.end()) found->incerta = false;
+        break;
+    case SituacaoDoRegistro::Estado::Outra:
+        apuracao.resultado = ResultadoVerificacao::Falhou;
+        apuracao.outra = situacao.texto;
+        if (vivo) _perdidas.remove(chave);
+        break;
+    }
+    co_return apuracao;
+}
