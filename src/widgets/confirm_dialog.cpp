@@ -146,14 +146,20 @@ QCoro::Task<bool> ConfirmDialog::_esperarSim(QPointer<ConfirmDialog> dialog) {
 }
 
 std::optional<QString> ConfirmDialog::_incerta(std::exception_ptr falha, const SemResposta &semResposta) {
-    if (!falha) return semResposta.incerta ? semResposta.incerta() : std::nullopt;
-    try {
-        std::rethrow_exception(falha);
-    } catch (const std::exception &e) {
-        if (outcomeUnknown(e)) return failureText(e);
-    } catch (...) {
+    QString textoDaFalha;
+    if (falha) {
+        try {
+            std::rethrow_exception(falha);
+        } catch (const std::exception &e) {
+            if (outcomeUnknown(e)) return failureText(e);
+            textoDaFalha = failureText(e);
+        } catch (...) {
+        }
     }
-    return std::nullopt;
+    if (!semResposta.incerta) return std::nullopt;
+    const std::optional<QString> incerta = semResposta.incerta();
+    if (!incerta) return std::nullopt;
+    return incerta->isEmpty() ? textoDaFalha : *incerta;
 }
 
 void ConfirmDialog::_mostrarSemResposta(const SemResposta &semResposta, const QString &falha) {

@@ -61,9 +61,9 @@ public:
         // With its article, as in "Nao foi possivel confirmar se a exclusao foi registrada.".
         QString oQue;
         bool feminino = false;
-        // For an operation that keeps its failures instead of throwing them: once it answered, the failure's
-        // text while its write is still unknown, none otherwise. A thrown failure is unknown when
-        // outcomeUnknown() says so.
+        // Once the operation ended, whether its provider still holds the write unknown (a look at the record
+        // that failed, or an operation that keeps its failures instead of throwing them), with the failure's
+        // text (empty: the thrown failure's). A thrown failure that outcomeUnknown() tells is unknown anyway.
         std::function<std::optional<QString>()> incerta;
     };
 
