@@ -157,10 +157,56 @@ QCoro::Task<> ContasLista::atualizarConta(qint64 id, ContaDraft conta) {
 }
 
 QCoro::Task<> ContasLista::cancelarConta(qint64 id) {
-    const QJsonObject vazio;
-    co_await escrever(_api->post(_conta.cancelar(id), vazio));
+    const QString url = _conta.cancelar(id);
+    ApiClient *api = _api;
+    co_await escrever(_cancelamentos.mudar(
+        url, {}, [api, url] { return api->post(url, QJsonObject()); },
+        [this, id](QJsonObject) { return _situacaoDoCancelamento(id); }));
 }
 
 QCoro::Task<> ContasLista::excluirConta(qint64 id) {
-    co_await escrever(_api->del(_conta.porId(id)));
+    const QString url = _conta.porId(id);
+    ApiClient *api = _api;
+    co_await escrever(_cancelamentos.mudar(
+        QStringLiteral("DELETE ") + url, {}, [api, url] { return api->del(url); },
+        [this, id](QJsonObject) { return _situacaoDaExclusao(id); }));
+}
+
+bool ContasLista::cancelamentoIncerto(qint64 id) const {
+    return _cancelamentos.incerta(_conta.cancelar(id));
+}
+
+bool ContasLista::exclusaoIncerta(qint64 id) const {
+    return _cancelamentos.incerta(QStringLiteral("DELETE ") + _conta.porId(id));
+}
+
+QCoro::Task<std::optional<QJsonObject>> ContasLista::_contaListada(qint64 id) {
+    std::optional<QString> descricao;
+    for (const Conta &c : contas())
+        if (c.id == id) descricao = c.descricao;
+    // By its description as the list showed it; not found so, the whole list (it may have been renamed).
+    for (int passo = descricao ? 0 : 1; passo < 2; ++passo) {
+        const bool buscando = passo == 0;
+        ListaDoServidor lista{_rotas.lista(), ListaDoServidor::Paginas::LimiteDeslocamento, kPagina,
+                              _rotas.oQue};
+        if (buscando) lista.filtros = {{QStringLiteral("busca"), *descricao}};
+        const QList<QJsonObject> linhas = co_await lista_do_servidor::ler(_api, std::move(lista));
+        for (const QJsonObject &linha : linhas)
+            if (json::readInt(linha, QStringLiteral("id")) == id) co_return linha;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<SituacaoDoRegistro> ContasLista::_situacaoDoCancelamento(qint64 id) {
+    const std::optional<QJsonObject> linha = co_await _contaListada(id);
+    if (!linha) co_return SituacaoDoRegistro::outra(QStringLiteral("A conta nao consta mais no servidor."));
+    const QString status = json::readText(*linha, QStringLiteral("status"));
+    if (status == QLatin1String("cancelado")) co_return SituacaoDoRegistro::comoPedido(*linha);
+    if (status == QLatin1String("pendente")) co_return SituacaoDoRegistro::comoAntes();
+    co_return SituacaoDoRegistro::outra(QStringLiteral("A conta consta como %1.").arg(status));
+}
+
+QCoro::Task<SituacaoDoRegistro> ContasLista::_situacaoDaExclusao(qint64 id) {
+    const std::optional<QJsonObject> linha = co_await _contaListada(id);
+    co_return linha ? SituacaoDoRegistro::comoAntes() : SituacaoDoRegistro::comoPedido();
 }

@@ -82,6 +82,16 @@ ConfirmDialog::ConfirmDialog(const Pergunta &pergunta, QWidget *parent)
     });
 }
 
+ConfirmDialog::SemResposta ConfirmDialog::semResposta(QString oQue, bool feminino,
+                                                      std::function<bool()> aindaIncerta) {
+    SemResposta s{std::move(oQue), feminino, {}};
+    s.incerta = [aindaIncerta = std::move(aindaIncerta)]() -> std::optional<QString> {
+        if (!aindaIncerta || !aindaIncerta()) return std::nullopt;
+        return QString();
+    };
+    return s;
+}
+
 QPushButton *ConfirmDialog::botaoConfirmar() const {
     return _confirmar;
 }

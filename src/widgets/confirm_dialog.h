@@ -67,6 +67,10 @@ public:
         std::function<std::optional<QString>()> incerta;
     };
 
+    // For an operation that throws its failures: `aindaIncerta` tells, once it ended, whether its provider
+    // still holds the write unknown (its look at the record failed).
+    static SemResposta semResposta(QString oQue, bool feminino, std::function<bool()> aindaIncerta);
+
     explicit ConfirmDialog(const Pergunta &pergunta, QWidget *parent = nullptr);
 
     // Shows the dialog over `parent` (modal, without a nested event loop) and answers as above.

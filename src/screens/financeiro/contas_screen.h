@@ -26,6 +26,9 @@ public:
         std::function<QCoro::Task<>(qint64, QString, QDate)> quitar;
         std::function<QCoro::Task<>(qint64)> cancelar;
         std::function<QCoro::Task<>(qint64)> excluir;
+        // Whether a cancellation or deletion of the account lost its answer and is still unknown.
+        std::function<bool(qint64)> cancelamentoIncerto;
+        std::function<bool(qint64)> exclusaoIncerta;
     };
     // The operations of a payables or receivables provider, with its supplier or customer look-up.
     template <typename Provider>
@@ -89,5 +92,7 @@ ContasScreen::Operacoes ContasScreen::operacoesDe(Provider &p,
     o.quitar = [&p](qint64 id, QString forma, QDate dia) { return p.darBaixa(id, std::move(forma), dia); };
     o.cancelar = [&p](qint64 id) { return p.cancelarConta(id); };
     o.excluir = [&p](qint64 id) { return p.excluirConta(id); };
+    o.cancelamentoIncerto = [&p](qint64 id) { return p.cancelamentoIncerto(id); };
+    o.exclusaoIncerta = [&p](qint64 id) { return p.exclusaoIncerta(id); };
     return o;
 }
