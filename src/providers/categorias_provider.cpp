@@ -45,9 +45,10 @@ QCoro::Task<> CategoriasProvider::atualizarCategoria(qint64 id, CategoriaDraft c
 QCoro::Task<> CategoriasProvider::excluirCategoria(qint64 id) {
     const QString url = ApiConfig::categoriaById(id);
     ApiClient *api = _api;
-    co_await _lista.write(_exclusoes.mudar(
-        url, {}, [api, url] { return api->del(url); },
-        [api, id](QJsonObject) { return situacaoDaExclusao(api, id); }));
+    QCoro::Task<QJsonObject> pedido = _exclusoes.mudar(
+        url, QJsonObject(), [api, url] { return api->del(url); },
+        [api, id](QJsonObject) { return situacaoDaExclusao(api, id); });
+    co_await _lista.write(std::move(pedido));
 }
 
 bool CategoriasProvider::exclusaoIncerta(qint64 id) const {

@@ -63,9 +63,10 @@ QCoro::Task<> ComprasProvider::atualizarCompra(qint64 id, CompraDraft compra) {
 QCoro::Task<> ComprasProvider::excluirCompra(qint64 id) {
     const QString url = ApiConfig::compraById(id);
     ApiClient *api = _api;
-    co_await _lista.write(_exclusoes.mudar(
-        url, {}, [api, url] { return api->del(url); },
-        [this, id](QJsonObject) { return _situacaoDaExclusao(id); }));
+    QCoro::Task<QJsonObject> pedido = _exclusoes.mudar(
+        url, QJsonObject(), [api, url] { return api->del(url); },
+        [this, id](QJsonObject) { return _situacaoDaExclusao(id); });
+    co_await _lista.write(std::move(pedido));
 }
 
 bool ComprasProvider::exclusaoIncerta(qint64 id) const {

@@ -105,7 +105,7 @@ QCoro::Task<bool> ConsignacoesProvider::cancelarConsignacao(qint64 id) {
     ApiClient *api = _api;
     // Never without a body: the server expects a JSON object.
     QCoro::Task<QJsonObject> request = _cancelamentos.mudar(
-        url, {},
+        url, QJsonObject(),
         [api, url] {
             std::optional<QJsonObject> vazio(QJsonObject{});
             return api->post(url, std::move(vazio));

@@ -3,6 +3,7 @@
 #include "helpers/cents.h"
 #include "services/api_client.h"
 #include "services/lista_do_servidor.h"
+#include "services/registro_listado.h"
 
 #include <QPointer>
 
@@ -159,17 +160,19 @@ QCoro::Task<> ContasLista::atualizarConta(qint64 id, ContaDraft conta) {
 QCoro::Task<> ContasLista::cancelarConta(qint64 id) {
     const QString url = _conta.cancelar(id);
     ApiClient *api = _api;
-    co_await escrever(_cancelamentos.mudar(
-        url, {}, [api, url] { return api->post(url, QJsonObject()); },
-        [this, id](QJsonObject) { return _situacaoDoCancelamento(id); }));
+    QCoro::Task<QJsonObject> pedido = _cancelamentos.mudar(
+        url, QJsonObject(), [api, url] { return api->post(url, QJsonObject()); },
+        [this, id](QJsonObject) { return _situacaoDoCancelamento(id); });
+    co_await escrever(std::move(pedido));
 }
 
 QCoro::Task<> ContasLista::excluirConta(qint64 id) {
     const QString url = _conta.porId(id);
     ApiClient *api = _api;
-    co_await escrever(_cancelamentos.mudar(
-        QStringLiteral("DELETE ") + url, {}, [api, url] { return api->del(url); },
-        [this, id](QJsonObject) { return _situacaoDaExclusao(id); }));
+    QCoro::Task<QJsonObject> pedido = _cancelamentos.mudar(
+        QStringLiteral("DELETE ") + url, QJsonObject(), [api, url] { return api->del(url); },
+        [this, id](QJsonObject) { return _situacaoDaExclusao(id); });
+    co_await escrever(std::move(pedido));
 }
 
 bool ContasLista::cancelamentoIncerto(qint64 id) const {
@@ -184,17 +187,8 @@ QCoro::Task<std::optional<QJsonObject>> ContasLista::_contaListada(qint64 id) {
     std::optional<QString> descricao;
     for (const Conta &c : contas())
         if (c.id == id) descricao = c.descricao;
-    // By its description as the list showed it; not found so, the whole list (it may have been renamed).
-    for (int passo = descricao ? 0 : 1; passo < 2; ++passo) {
-        const bool buscando = passo == 0;
-        ListaDoServidor lista{_rotas.lista(), ListaDoServidor::Paginas::LimiteDeslocamento, kPagina,
-                              _rotas.oQue};
-        if (buscando) lista.filtros = {{QStringLiteral("busca"), *descricao}};
-        const QList<QJsonObject> linhas = co_await lista_do_servidor::ler(_api, std::move(lista));
-        for (const QJsonObject &linha : linhas)
-            if (json::readInt(linha, QStringLiteral("id")) == id) co_return linha;
-    }
-    co_return std::nullopt;
+    ListaDoServidor lista{_rotas.lista(), ListaDoServidor::Paginas::LimiteDeslocamento, kPagina, _rotas.oQue};
+    return registro_listado::ler(_api, std::move(lista), id, std::move(descricao), QStringLiteral("busca"));
 }
 
 QCoro::Task<SituacaoDoRegistro> ContasLista::_situacaoDoCancelamento(qint64 id) {

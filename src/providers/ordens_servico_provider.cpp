@@ -104,7 +104,7 @@ QCoro::Task<bool> OrdensServicoProvider::cancelarOrdem(qint64 id) {
     const QString url = ApiConfig::osCancelar(id);
     ApiClient *api = _api;
     QCoro::Task<QJsonObject> pedido = _mudancas.mudar(
-        url, {}, [api, url] { return api->post(url); },
+        url, QJsonObject(), [api, url] { return api->post(url); },
         [this, id](QJsonObject) { return _situacaoDoCancelamento(id); });
     // Kept in a local: g++ 12 corrupts the frame for a co_await inside an if condition that co_returns.
     const bool aceito = bool(co_await _enviar(std::move(pedido)));
@@ -138,7 +138,7 @@ QCoro::Task<OsEscrita> OrdensServicoProvider::_removerItem(qint64 id, qint64 ite
                                                            bool servico) {
     ApiClient *api = _api;
     QCoro::Task<QJsonObject> pedido = _mudancas.mudar(
-        url, {}, [api, url] { return api->del(url); },
+        url, QJsonObject(), [api, url] { return api->del(url); },
         [this, id, itemId, servico](QJsonObject) { return _situacaoDaRemocao(id, itemId, servico); });
     QPointer self(this);
     OsEscrita escrita = _escrita(co_await _enviar(std::move(pedido)));

@@ -86,9 +86,10 @@ QCoro::Task<bool> VendasProvider::cancelarVenda(qint64 id) {
     ApiClient *api = _api;
     QPointer self(this);
     try {
-        co_await _mudancas.mudar(
-            url, {}, [api, url] { return api->post(url); },
+        QCoro::Task<QJsonObject> pedido = _mudancas.mudar(
+            url, QJsonObject(), [api, url] { return api->post(url); },
             [this, id](QJsonObject) { return _situacaoDoCancelamento(id); });
+        co_await std::move(pedido);
     } catch (const std::exception &e) {
         if (self) _falhou(e);
         co_return false;
@@ -171,9 +172,10 @@ QCoro::Task<VendaEscrita> VendasProvider::converterOrcamento(qint64 id, QString 
     VendaEscrita escrita;
     QPointer self(this);
     try {
-        const QJsonObject answer = co_await _mudancas.mudar(
+        QCoro::Task<QJsonObject> pedido = _mudancas.mudar(
             url, body, [api, url, body] { return api->post(url, body); },
             [this, id](QJsonObject corpo) { return _situacaoDaConversao(id, std::move(corpo)); });
+        const QJsonObject answer = co_await std::move(pedido);
         escrita.registrada = true;
         escrita.data = envelope::objectIfAny(answer);
     } catch (const std::exception &e) {
