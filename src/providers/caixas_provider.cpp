@@ -108,13 +108,124 @@ QCoro::Task<> CaixasProvider::_recarregar(qint64 caixaId, bool comMovimentos) {
     if (comMovimentos) co_await carregarMovimentos(caixaId);
 }
 
+namespace {
+
+QString chaveDaAbertura(qint64 caixaId) {
+    return QStringLiteral("POST ") + ApiConfig::caixaAbrir(caixaId);
+}
+
+QString chaveDoFechamento(qint64 caixaId) {
+    return QStringLiteral("POST ") + ApiConfig::caixaFechar(caixaId);
+}
+
+} // namespace
+
 QCoro::Task<bool> CaixasProvider::abrirCaixa(qint64 caixaId, double valorInicial) {
     _error.reset();
-    QJsonObject body{{QStringLiteral("valor_inicial"), valorInicial}};
-    const std::optional<QJsonObject> answer = co_await _postar(ApiConfig::caixaAbrir(caixaId), body);
-    if (!answer) co_return false;
+    const QJsonObject body{{QStringLiteral("valor_inicial"), valorInicial}};
+    const QString url = ApiConfig::caixaAbrir(caixaId);
+    ApiClient *api = _api;
+    QPointer self(this);
+    // Named before the wait: g++ 12 destroys a temporary built in a co_await's operand twice.
+    MudancaPendente::Enviar enviar = [api, url, body] { return api->post(url, body); };
+    MudancaPendente::Ler ler = [this, caixaId](QJsonObject corpo) {
+        return _situacaoDaAbertura(caixaId, std::move(corpo));
+    };
+    QString chave = chaveDaAbertura(caixaId);
+    try {
+        co_await _mudancas.mudar(std::move(chave), body, std::move(enviar), std::move(ler));
+    } catch (const std::exception &e) {
+        if (self) _falhou(e);
+        co_return false;
+    }
+    if (!self) co_return true;
     co_await _recarregar(caixaId, true);
     co_return true;
+}
+
+bool CaixasProvider::aberturaIncerta(qint64 caixaId) const {
+    return _mudancas.incerta(chaveDaAbertura(caixaId));
+}
+
+QCoro::Task<ApuracaoDaMudanca> CaixasProvider::verificarAbertura(qint64 caixaId) {
+    return _verificarMudanca(chaveDaAbertura(caixaId), caixaId, true);
+}
+
+bool CaixasProvider::fechamentoIncerto(qint64 caixaId) const {
+    return _mudancas.incerta(chaveDoFechamento(caixaId));
+}
+
+QCoro::Task<ApuracaoDaMudanca> CaixasProvider::verificarFechamento(qint64 caixaId) {
+    return _verificarMudanca(chaveDoFechamento(caixaId), caixaId, false);
+}
+
+QCoro::Task<ApuracaoDaMudanca> CaixasProvider::_verificarMudanca(QString chave, qint64 caixaId,
+                                                                 bool comMovimentos) {
+    _error.reset();
+    QPointer self(this);
+    const ApuracaoDaMudanca apuracao = co_await _mudancas.verificar(chave);
+    if (!self) co_return apuracao;
+    if (apuracao.resultado == ResultadoVerificacao::Registrado || apuracao.outra) {
+        // The screen shows the register as it stands.
+        co_await _recarregar(caixaId, comMovimentos);
+    } else if (apuracao.resultado == ResultadoVerificacao::Falhou) {
+        _error = apuracao.falha;
+        emit changed();
+    }
+    co_return apuracao;
+}
+
+QCoro::Task<std::optional<QJsonObject>> CaixasProvider::_lerCaixa(qint64 caixaId) {
+    const QJsonObject answer = co_await _api->get(ApiConfig::caixas());
+    for (const QJsonObject &linha : envelope::objects(answer, QStringLiteral("caixas")))
+        if (json::readInt(linha, QStringLiteral("id")) == caixaId) co_return linha;
+    co_return std::nullopt;
+}
+
+QCoro::Task<SituacaoDoRegistro> CaixasProvider::_situacaoDaAbertura(qint64 caixaId, QJsonObject corpo) {
+    Q_UNUSED(corpo);
+    const std::optional<QJsonObject> linha = co_await _lerCaixa(caixaId);
+    if (!linha)
+        co_return SituacaoDoRegistro::outra(QStringLiteral("O caixa nao foi encontrado no servidor."));
+    const Caixa caixa = Caixa::fromJson(*linha);
+    // Open is what the opening asked; its float cannot be told apart from what came in since (a sale).
+    if (caixa.isAberto()) co_return SituacaoDoRegistro::comoPedido(*linha);
+    if (caixa.isFechado()) co_return SituacaoDoRegistro::comoAntes();
+    co_return SituacaoDoRegistro::outra(
+        QStringLiteral("O caixa esta com a situacao \"%1\".").arg(caixa.status));
+}
+
+namespace {
+
+// Whether a past closing may be the one sent in `corpo`: the same period (by day, as written without a zone)
+// and counted balance and observations, wherever the row gives them; what a row leaves out is not held
+// against it.
+bool mesmoFechamento(const QJsonObject &linha, const QJsonObject &corpo) {
+    for (const QString &chave : {QStringLiteral("data_inicio"), QStringLiteral("data_fim")}) {
+        const std::optional<QDate> lido = mudanca_pendente::diaEscrito(json::readText(linha, chave));
+        if (lido && lido != mudanca_pendente::diaEscrito(json::readText(corpo, chave))) return false;
+    }
+    const QString saldo = QStringLiteral("saldo_informado");
+    if (!json::isAbsent(linha.value(saldo))) {
+        if (!corpo.contains(saldo)) return false;
+        if (Cents::of(json::readDouble(linha, saldo)) != Cents::of(json::readDouble(corpo, saldo)))
+            return false;
+    }
+    return envio_incerto::mesmoTexto(linha, corpo, QStringLiteral("observacoes"));
+}
+
+} // namespace
+
+QCoro::Task<SituacaoDoRegistro> CaixasProvider::_situacaoDoFechamento(qint64 caixaId, QJsonObject corpo) {
+    const std::optional<QJsonObject> linha = co_await _lerCaixa(caixaId);
+    if (!linha)
+        co_return SituacaoDoRegistro::outra(QStringLiteral("O caixa nao foi encontrado no servidor."));
+    if (Caixa::fromJson(*linha).isAberto()) co_return SituacaoDoRegistro::comoAntes();
+    const QJsonObject answer = co_await _api->get(ApiConfig::caixaFechamentos(caixaId));
+    for (const QJsonObject &fechamento : envelope::objectsOrEmpty(answer, QStringLiteral("fechamentos")))
+        if (mesmoFechamento(fechamento, corpo)) co_return SituacaoDoRegistro::comoPedido(fechamento);
+    co_return SituacaoDoRegistro::outra(
+        QStringLiteral("O caixa ja esta fechado, mas o fechamento enviado nao consta no historico."));
 }
 
 QCoro::Task<std::optional<QJsonObject>>
@@ -340,16 +451,27 @@ QCoro::Task<FechamentoResultado> CaixasProvider::fecharCaixa(qint64 caixaId, QSt
     if (saldoInformado) body.insert(QStringLiteral("saldo_informado"), *saldoInformado);
     if (!observacoes.isEmpty()) body.insert(QStringLiteral("observacoes"), observacoes);
     FechamentoResultado resultado;
+    const QString url = ApiConfig::caixaFechar(caixaId);
+    ApiClient *api = _api;
+    QPointer self(this);
+    MudancaPendente::Enviar enviar = [api, url, body] { return api->post(url, body); };
+    MudancaPendente::Ler ler = [this, caixaId](QJsonObject corpo) {
+        return _situacaoDoFechamento(caixaId, std::move(corpo));
+    };
+    QString chave = chaveDoFechamento(caixaId);
     try {
-        const QJsonObject answer = co_await _api->post(ApiConfig::caixaFechar(caixaId), body);
+        const QJsonObject answer =
+            co_await _mudancas.mudar(std::move(chave), body, std::move(enviar), std::move(ler));
         resultado.registrado = true;
         // The closing is recorded whatever "data" holds; only an object is read back.
         if (const std::optional<QJsonObject> data = envelope::objectIfAny(answer))
             resultado.fechamento = FechamentoRegistrado::fromJson(*data);
     } catch (const std::exception &e) {
-        _falhou(e);
+        resultado.incerto = outcomeUnknown(e);
+        if (self) _falhou(e);
         co_return resultado;
     }
+    if (!self) co_return resultado;
     co_await _recarregar(caixaId, false);
     co_return resultado;
 }

@@ -5,6 +5,7 @@
 #include "models/caixa_movimento.h"
 #include "providers/caixas_answers.h"
 #include "services/envio_pendente.h"
+#include "services/mudanca_pendente.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -24,6 +25,8 @@ struct CsvItem;
 struct FechamentoResultado {
     bool registrado = false;
     std::optional<FechamentoRegistrado> fechamento;
+    // Not recorded as far as the client knows: sent and never answered (fechamentoIncerto()).
+    bool incerto = false;
 
     explicit operator bool() const { return registrado; }
 };
@@ -36,6 +39,9 @@ struct FechamentoResultado {
 //
 // An entry, a withdrawal, a transfer or an import whose answer never came answers Desfecho::Incerto and is
 // kept until its verificar* looks for it among the register's movements: it is never sent again blindly.
+// An opening or a closing whose answer never came is kept the same way (aberturaIncerta, fechamentoIncerta):
+// before it goes again the register is read, and a refusal after it ("ja esta fechado") is checked against
+// the register.
 class CaixasProvider : public QObject {
     Q_OBJECT
 public:
@@ -57,7 +63,14 @@ public:
     QCoro::Task<> carregarMovimentos(std::optional<qint64> caixaId = std::nullopt);
     QCoro::Task<> carregarResumo(qint64 caixaId);
 
+    // False on failure, aberturaIncerta() telling a lost answer. Found open after a lost answer: true,
+    // nothing sent again.
     QCoro::Task<bool> abrirCaixa(qint64 caixaId, double valorInicial);
+    bool aberturaIncerta(qint64 caixaId) const;
+    // Reads the register of an opening whose answer never came: open is the opening done (the register
+    // reloaded as after it); closed, it may go again; missing, or in a status of its own, it stands otherwise
+    // (reloaded too). A failed reading keeps its text in error().
+    QCoro::Task<ApuracaoDaMudanca> verificarAbertura(qint64 caixaId);
     // tipo: "entrada" or "saida"; the description is always sent, even empty.
     QCoro::Task<Desfecho> lancamento(qint64 caixaId, QString tipo, double valor, QString descricao);
     // An empty description is left out of the request.
@@ -80,9 +93,16 @@ public:
                                                                     QString dataFim);
     // The past closings; none on failure or when the server sent null.
     QCoro::Task<std::optional<QList<FechamentoRegistrado>>> carregarFechamentos(qint64 caixaId);
-    // "saldo_informado" is sent only with a counted balance, "observacoes" only when not empty.
+    // "saldo_informado" is sent only with a counted balance, "observacoes" only when not empty. Found closed
+    // by it after a lost answer: recorded, nothing sent again.
     QCoro::Task<FechamentoResultado> fecharCaixa(qint64 caixaId, QString dataInicio, QString dataFim,
                                                  QString observacoes, std::optional<double> saldoInformado);
+    bool fechamentoIncerto(qint64 caixaId) const;
+    // Reads the register of a closing whose answer never came, and its past closings: closed, with a closing
+    // of the period sent (as far as the rows tell), is the closing done; still open, it may go again; closed
+    // otherwise, or missing, it stands otherwise. The registers reload after the first and the last, as after
+    // a closing. A failed reading keeps its text in error().
+    QCoro::Task<ApuracaoDaMudanca> verificarFechamento(qint64 caixaId);
 
 signals:
     void changed();
@@ -107,6 +127,13 @@ private:
     QCoro::Task<ResultadoVerificacao>
     _verificar(EnvioPendente &envio, QString chaveCaixa,
                QCoro::Task<qsizetype> (CaixasProvider::*procurar)(EnvioIncerto));
+    // The register as the server lists it now; none when it is not listed.
+    QCoro::Task<std::optional<QJsonObject>> _lerCaixa(qint64 caixaId);
+    QCoro::Task<SituacaoDoRegistro> _situacaoDaAbertura(qint64 caixaId, QJsonObject corpo);
+    QCoro::Task<SituacaoDoRegistro> _situacaoDoFechamento(qint64 caixaId, QJsonObject corpo);
+    // A look at an opening or closing: reloads after one found done or standing otherwise; keeps a failed
+    // reading's text in error().
+    QCoro::Task<ApuracaoDaMudanca> _verificarMudanca(QString chave, qint64 caixaId, bool comMovimentos);
 
     ApiClient *_api;
     QList<Caixa> _caixas;
@@ -126,4 +153,6 @@ private:
     EnvioPendente _lancamentos;
     EnvioPendente _transferencias;
     EnvioPendente _importacoes;
+    // Openings and closings, by the write's method and path.
+    MudancaPendente _mudancas{this};
 };

@@ -9,5 +9,8 @@ CrediarioProvider::CrediarioProvider(ApiClient *api, QObject *parent)
                        .totais = &ApiConfig::crediarioTotais,
                        .quitar = &ApiConfig::crediarioPagar,
                        .chaveForma = QStringLiteral("forma_pagamento"),
-                       .chaveData = QStringLiteral("data_pagamento")},
+                       .chaveData = QStringLiteral("data_pagamento"),
+                       .quitado = QStringLiteral("pago"),
+                       .registro = QStringLiteral("A parcela"),
+                       .quitada = QStringLiteral("paga")},
                       &CrediarioParcela::fromJson, parent) {}

@@ -17,4 +17,9 @@ public:
     QCoro::Task<> pagarParcela(qint64 id, QString formaPagamento, QDate dataPagamento) {
         return quitar(id, std::move(formaPagamento), dataPagamento);
     }
+
+protected:
+    QString dicaDaBusca(const CrediarioParcela &parcela) const override {
+        return parcela.clienteNome.value_or(QString());
+    }
 };

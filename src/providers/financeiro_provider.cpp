@@ -1,6 +1,8 @@
 #include "providers/financeiro_provider.h"
 
 #include "helpers/cents.h"
+#include "helpers/formatting.h"
+#include "models/formas_pagamento.h"
 #include "services/api_client.h"
 #include "services/lista_do_servidor.h"
 #include "services/registro_listado.h"
@@ -57,6 +59,52 @@ QCoro::Task<QList<PessoaEscolha>> FinanceiroProvider::consultarPessoas(QString u
     }
 }
 
+namespace {
+
+// A page of the reading of one row, as large as the list's.
+constexpr int kPaginaDaQuitacao = 50;
+
+} // namespace
+
+QCoro::Task<SituacaoDoRegistro> FinanceiroProvider::situacaoDaQuitacao(qint64 id, QString busca,
+                                                                       QJsonObject corpo) {
+    ListaDoServidor lista{_rotas.lista(), ListaDoServidor::Paginas::LimiteDeslocamento, kPaginaDaQuitacao,
+                          _rotas.oQue};
+    std::optional<QJsonObject> linha;
+    // Narrowed by the search first, then the whole list. (No braced list to loop over: g++ 12 keeps such a
+    // temporary badly across a co_await.)
+    for (int vez = busca.isEmpty() ? 1 : 0; vez < 2 && !linha; ++vez) {
+        lista.filtros.clear();
+        if (vez == 0) lista.filtros.append({QStringLiteral("busca"), busca});
+        const QList<QJsonObject> linhas = co_await lista_do_servidor::ler(_api, lista);
+        for (const QJsonObject &l : linhas)
+            if (json::readInt(l, QStringLiteral("id")) == id) linha = l;
+    }
+    const QString &registro = _rotas.registro;
+    if (!linha)
+        co_return SituacaoDoRegistro::outra(registro + QStringLiteral(" nao foi encontrada no servidor."));
+    const QString status = json::readText(*linha, QStringLiteral("status"));
+    if (status == QLatin1String("pendente")) co_return SituacaoDoRegistro::comoAntes();
+    if (status == QLatin1String("cancelado"))
+        co_return SituacaoDoRegistro::outra(registro + QStringLiteral(" consta como cancelada."));
+    if (status != _rotas.quitado)
+        co_return SituacaoDoRegistro::outra(
+            QStringLiteral("%1 consta com a situacao \"%2\".").arg(registro, status));
+    const auto jaConsta = [&](const QString &lido, const QString &enviado) {
+        return SituacaoDoRegistro::outra(QStringLiteral("%1 ja consta como %2 em %3, nao em %4.")
+                                             .arg(registro, _rotas.quitada, lido, enviado));
+    };
+    const QString forma = json::readText(*linha, _rotas.chaveForma);
+    const QString enviada = json::readText(corpo, _rotas.chaveForma);
+    if (!forma.isEmpty() && forma != enviada)
+        co_return jaConsta(FormasPagamento::rotuloOuCodigo(FormasPagamento::dasContas(), forma),
+                           FormasPagamento::rotuloOuCodigo(FormasPagamento::dasContas(), enviada));
+    const std::optional<QDate> dia = mudanca_pendente::diaEscrito(json::readText(*linha, _rotas.chaveData));
+    const QDate diaEnviado = QDate::fromString(json::readText(corpo, _rotas.chaveData), Qt::ISODate);
+    if (dia && *dia != diaEnviado) co_return jaConsta(formatDate(*dia), formatDate(diaEnviado));
+    co_return SituacaoDoRegistro::comoPedido(*linha);
+}
+
 ContasLista::ContasLista(ApiClient *api, Conta::Natureza natureza, RotasConta rotas, QObject *parent)
     : FinanceiroLista(
           api,
@@ -65,7 +113,11 @@ ContasLista::ContasLista(ApiClient *api, Conta::Natureza natureza, RotasConta ro
            .totais = rotas.totais,
            .quitar = rotas.quitar,
            .chaveForma = Conta::chaves(natureza).formaQuitacao,
-           .chaveData = Conta::chaves(natureza).dataQuitacao},
+           .chaveData = Conta::chaves(natureza).dataQuitacao,
+           .quitado = Conta::chaves(natureza).quitada,
+           .registro = QStringLiteral("A conta"),
+           .quitada =
+               natureza == Conta::Natureza::Pagar ? QStringLiteral("paga") : QStringLiteral("recebida")},
           [natureza](const QJsonObject &row) { return Conta::fromJson(row, natureza); }, parent)
     , _natureza(natureza)
     , _conta(rotas) {}

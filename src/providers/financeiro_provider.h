@@ -12,9 +12,11 @@
 #include <QDate>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <chrono>
+#include <exception>
 #include <optional>
 
 // What the payables, receivables and store-credit providers share: the first 50 rows under the search text
@@ -35,6 +37,11 @@ public:
         QString (*quitar)(qint64); // the settlement of one row
         QString chaveForma;        // the settlement's method key
         QString chaveData;         // the settlement's date key
+        // How a settlement's record is named where it stands otherwise than asked: the settled status, the
+        // record ("A conta") and what settled makes of it ("paga").
+        QString quitado = QStringLiteral("pago");
+        QString registro = QStringLiteral("A conta");
+        QString quitada = QStringLiteral("paga");
     };
 
     // How long a form's supplier or customer look-up may take before it ends with no choice.
@@ -79,6 +86,11 @@ protected:
     // A form's look-up of suppliers or customers (500 at most): a 401 signs nobody out, and any failure or a
     // wait past the limit ends with no choice and no message.
     QCoro::Task<QList<PessoaEscolha>> consultarPessoas(QString url);
+    // Where the row `id` stands for the settlement sent in `corpo`: settled by its method on its day (as far
+    // as the row tells) is as asked; pending is as before; settled otherwise, cancelled, in a status of its
+    // own or missing stands otherwise. The list is read with `busca` first (the rows carry no other key to
+    // look by), and whole when that does not find it.
+    QCoro::Task<SituacaoDoRegistro> situacaoDaQuitacao(qint64 id, QString busca, QJsonObject corpo);
 
     ApiClient *_api;
     Rotas _rotas;
@@ -102,6 +114,12 @@ public:
 
     QCoro::Task<> carregar() override { return _lista.load(_rotas.lista(), consulta()); }
 
+    // The settlement of `id` whose answer never came, until a reading settles it.
+    bool quitacaoIncerta(qint64 id) const { return _quitacoes.incerta(chaveDaQuitacao(id)); }
+    // Reads the row of that settlement (situacaoDaQuitacao): as asked is the settlement done, as before it
+    // may go again; done or standing otherwise, the list and the totals reload, as after the write.
+    QCoro::Task<ApuracaoDaMudanca> verificarQuitacao(qint64 id);
+
     QCoro::Task<> carregarTotais() override {
         try {
             const QJsonObject answer = co_await _api->get(_rotas.totais());
@@ -123,7 +141,15 @@ protected:
 
     // Sends the write; once it succeeded, reloads the list and then the totals.
     QCoro::Task<> escrever(QCoro::Task<QJsonObject> pedido) { co_await _lista.write(std::move(pedido)); }
+    // A settlement whose answer never came is never sent again before its row was read (MudancaPendente);
+    // its failure reaches the caller, unanswered as it came (outcomeUnknown), and a row found standing
+    // otherwise reloads the list and throws a text that says so.
     QCoro::Task<> quitar(qint64 id, QString forma, QDate data);
+    // What the list's search finds a row by (its description, its customer's name); empty: the whole list.
+    virtual QString dicaDaBusca(const T &registro) const {
+        Q_UNUSED(registro);
+        return {};
+    }
     // What a write reloads once it succeeded: the list, then the totals.
     QCoro::Task<> recarregar() {
         co_await carregar();
@@ -131,7 +157,10 @@ protected:
     }
 
 private:
+    QString chaveDaQuitacao(qint64 id) const { return QStringLiteral("POST ") + _rotas.quitar(id); }
+
     RecordList<T> _lista;
+    MudancaPendente _quitacoes{this};
 };
 
 // A payable or receivable list: FinanceiroLista with the account form's writes, cancelling and deletion.
@@ -179,6 +208,7 @@ public:
 protected:
     // The rows are read, and the settlement's method and day sent, under the kind's names.
     ContasLista(ApiClient *api, Conta::Natureza natureza, RotasConta rotas, QObject *parent);
+    QString dicaDaBusca(const Conta &conta) const override { return conta.descricao; }
 
 private:
     QCoro::Task<qsizetype> _procurarCriacao(EnvioIncerto envio);
@@ -196,5 +226,36 @@ private:
 
 template <typename T> QCoro::Task<> FinanceiroLista<T>::quitar(qint64 id, QString forma, QDate data) {
     const QJsonObject corpo = corpoQuitacao(forma, data);
-    co_await escrever(_api->post(_rotas.quitar(id), corpo));
+    const QString url = _rotas.quitar(id);
+    QString busca;
+    for (const T &registro : rows())
+        if (registro.id == id) busca = dicaDaBusca(registro);
+    ApiClient *api = _api;
+    // Named before the wait: g++ 12 destroys a temporary built in a co_await's operand twice.
+    MudancaPendente::Enviar enviar = [api, url, corpo] { return api->post(url, corpo); };
+    MudancaPendente::Ler ler = [this, id, busca](QJsonObject enviado) {
+        return situacaoDaQuitacao(id, busca, std::move(enviado));
+    };
+    QString chave = chaveDaQuitacao(id);
+    const bool incerta = _quitacoes.incerta(chave);
+    QPointer<QObject> self(this);
+    std::exception_ptr falha;
+    try {
+        co_await escrever(_quitacoes.mudar(std::move(chave), corpo, std::move(enviar), std::move(ler)));
+    } catch (const std::exception &e) {
+        if (!incerta || outcomeUnknown(e)) throw;
+        falha = std::current_exception();
+    }
+    if (!falha) co_return;
+    // The row was read and stands otherwise than asked (or the reading failed): the list shows it as it is.
+    if (self) co_await recarregar();
+    std::rethrow_exception(falha);
+}
+
+template <typename T> QCoro::Task<ApuracaoDaMudanca> FinanceiroLista<T>::verificarQuitacao(qint64 id) {
+    QPointer<QObject> self(this);
+    const ApuracaoDaMudanca apuracao = co_await _quitacoes.verificar(chaveDaQuitacao(id));
+    if (self && (apuracao.resultado == ResultadoVerificacao::Registrado || apuracao.outra))
+        co_await recarregar();
+    co_return apuracao;
 }

@@ -1,5 +1,6 @@
 #include "services/mudanca_pendente.h"
 
+#include "helpers/json_readers.h"
 #include "services/api_exception.h"
 
 #include <exception>
@@ -25,6 +26,16 @@ QJsonObject respostaDe(const SituacaoDoRegistro &situacao) {
 }
 
 } // namespace
+
+namespace mudanca_pendente {
+
+std::optional<QDate> diaEscrito(const QString &texto) {
+    const std::optional<QDateTime> lido = json::parseIso8601(texto.trimmed());
+    if (!lido || lido->timeSpec() != Qt::LocalTime) return std::nullopt;
+    return lido->date();
+}
+
+} // namespace mudanca_pendente
 
 MudancaPendente::MudancaPendente(QObject *dono)
     : _dono(dono) {}

@@ -3,6 +3,7 @@
 #include "services/verificacao.h"
 
 #include <QCoroTask>
+#include <QDate>
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
@@ -48,6 +49,15 @@ struct ApuracaoDaMudanca {
     std::optional<QJsonObject> registro;
 };
 
+namespace mudanca_pendente {
+
+// The day a server's time text names as written, when it names no zone (a date, or a date and time of the
+// server's own wall clock); none for a zoned time (its day hangs on a zone the client need not share) and for
+// a text that does not read. A reading compares days with it, never on the till's clock.
+std::optional<QDate> diaEscrito(const QString &texto);
+
+} // namespace mudanca_pendente
+
 // The writes of one provider that move a record's state, kept while an answer may be lost. A write whose
 // answer never came may have been carried out: before it, or any write on that record, goes out again, the
 // record is read, and a refusal that meets a write after a lost answer is checked against the record too
@@ -57,13 +67,15 @@ struct ApuracaoDaMudanca {
 //       const QString url = _rotas.quitar(id);
 //       const QJsonObject corpo = corpoQuitacao(forma, data);
 //       ApiClient *api = _api;
-//       co_await _quitacoes.mudar(url, corpo, [api, url, corpo] { return api->post(url, corpo); },
-//                                 [this, id](QJsonObject c) { return _situacaoDaQuitacao(id, std::move(c));
-//                                 });
+//       // Named first: g++ 12 destroys a temporary built in a co_await's operand twice.
+//       MudancaPendente::Enviar enviar = [api, url, corpo] { return api->post(url, corpo); };
+//       MudancaPendente::Ler ler = [this, id](QJsonObject c) { return _situacao(id, std::move(c)); };
+//       QString chave = QStringLiteral("POST ") + url;
+//       co_await _quitacoes.mudar(std::move(chave), corpo, std::move(enviar), std::move(ler));
 //       co_await recarregar();
 //   }
 //   // an unanswered failure reaches the caller (outcomeUnknown); the dialog's lookUp:
-//   QCoro::Task<ApuracaoDaMudanca> verificarQuitacao(qint64 id) { return _quitacoes.verificar(url(id)); }
+//   QCoro::Task<ApuracaoDaMudanca> verificarQuitacao(qint64 id) { return _quitacoes.verificar(chave(id)); }
 //
 // `Enviar` and `Ler` are called inside mudar() and verificar(), whose frames keep them until their tasks end:
 // each may be a plain lambda that calls a coroutine taking its arguments by value. Nothing of this object is

@@ -144,12 +144,14 @@ void RequestDialog::setBusy(bool busy) {
     if (_confirm) _confirm->setBusy(busy);
     if (_cancel) _cancel->setEnabled(!busy);
     busyChanged(busy);
-    // What the subclass enabled again stays locked while what was sent is unknown.
-    if (_lost && !busy) lockForLostAnswer(true);
+    // What the subclass enabled again stays locked while what was sent is unknown, or once it was found
+    // standing otherwise.
+    if ((_lost || _otherwise) && !busy) lockForLostAnswer(true);
+    if (_otherwise && _confirm) _confirm->setEnabled(false);
 }
 
 QCoro::Task<> RequestDialog::submit() {
-    if (_busy) co_return;
+    if (_busy || _otherwise) co_return;
     QPointer<RequestDialog> self(this);
     if (_lost) {
         // What was sent may be recorded already: it is looked for first, never sent again blindly.
@@ -161,6 +163,14 @@ QCoro::Task<> RequestDialog::submit() {
             found = {ResultadoVerificacao::Falhou, {}, failureText(e)};
         }
         if (!stillShown(self)) co_return;
+        if (!found.otherwise.isEmpty()) {
+            // Settled, though not as asked: what was sent stays as it was, and nothing goes again.
+            _lost = false;
+            _otherwise = true;
+            setBusy(false);
+            showLostAnswer(LostAnswer::Otherwise, lostAnswerText(LostAnswer::Otherwise, found.otherwise));
+            co_return;
+        }
         switch (found.result) {
         case ResultadoVerificacao::Registrado:
             setLost(false);
@@ -270,6 +280,9 @@ QString RequestDialog::lostAnswerText(LostAnswer state, const QString &failure) 
         if (!failure.isEmpty()) lines << failure;
         lines << (verificar ? QStringLiteral("Tente verificar de novo.")
                             : QStringLiteral("Confirme de novo para tentar outra vez."));
+        break;
+    case LostAnswer::Otherwise:
+        lines << failure << QStringLiteral("Nada foi enviado de novo.");
         break;
     case LostAnswer::NotRecorded: {
         QString name = record.name;

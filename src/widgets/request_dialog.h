@@ -51,6 +51,11 @@ class QVBoxLayout;
 // it ends as a success and nothing is sent; not found, it sends again; more than one look-alike, it asks.
 // It never sends again on its own, and closing it before asks.
 //
+// A dialog whose write moves a record's state (closes a register, pays an account) does the same over its
+// provider's MudancaPendente (services/mudanca_pendente.h): its lookUp() reads the record; standing as asked
+// is the usual success, as before sends again, and standing some other way (LookUp::otherwise) is said
+// plainly: nothing more is sent, what was sent stays locked, and the dialog only closes.
+//
 //   setLostAnswerRecord({QStringLiteral("o lancamento"), QStringLiteral("Lancamento")});   // constructor
 //   ... in send(): case Desfecho::Incerto: co_return Outcome::unknown(provider.error().value_or(...));
 //   QCoro::Task<RequestDialog::LookUp> NotaDialog::lookUp() {
@@ -104,6 +109,9 @@ public:
         Outcome found;
         // Falhou: what the search met.
         QString failure;
+        // A write that moves a record's state: the record stands some other way than the write asked (paid
+        // with another method), in words for the user. The dialog says so, sends nothing, and only closes.
+        QString otherwise;
     };
 
     // Where a write whose answer never came stands, as the dialog shows it.
@@ -111,6 +119,7 @@ public:
         Unknown,      // sent, no answer
         NotRecorded,  // looked for and not found; confirming sends it again (confirmAfterNotFound)
         LookUpFailed, // the search failed: still unknown
+        Otherwise,    // the record stands some other way than asked: nothing more is sent
     };
 
     // Who may close the dialog.
@@ -142,6 +151,8 @@ public:
     Closing closing() const { return _closing; }
     // A record sent whose answer never came, until it is found or not.
     bool isAnswerLost() const { return _lost; }
+    // After a lost answer the record was found standing some other way than asked: the dialog only closes.
+    bool isStandingOtherwise() const { return _otherwise; }
 
     // What the confirming button does: checks the fields, sends, shows the outcome. Ignored while busy.
     QCoro::Task<> submit();
@@ -225,6 +236,7 @@ private:
 
     bool _busy = false;
     bool _lost = false;
+    bool _otherwise = false;
     bool _asking = false;
     std::optional<LostAnswerRecord> _lostRecord;
     std::vector<QPointer<QWidget>> _locked;

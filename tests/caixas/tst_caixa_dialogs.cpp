@@ -20,6 +20,7 @@
 #include "screens/caixas/resumo_dialogs.h"
 #include "test_main.h"
 #include "theme/app_theme.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/money_field.h"
 
 namespace tst_caixa_dialogs {
@@ -189,6 +190,52 @@ private slots:
         QCOMPARE(awaitTask(std::move(second)), true);
         QVERIFY(!shownDialog<AbrirCaixaDialog>(window.get()));
         QCOMPARE(f->caixa(1).value("saldo_atual").toDouble(), 75.0);
+    }
+
+    // The checkout's opening over a lost answer: the next confirmation reads the register first; opened, the
+    // opener hears of an opening and nothing goes again; not opened, it goes once more.
+    void pedirAberturaOverALostAnswer_data() {
+        QTest::addColumn<bool>("registrou");
+        QTest::newRow("recorded, then the connection dropped") << true;
+        QTest::newRow("dropped before recording") << false;
+    }
+    void pedirAberturaOverALostAnswer() {
+        QFETCH(bool, registrou);
+        awaitTask(provider().carregarCaixas());
+        auto task = AbrirCaixaDialog::pedirAbertura(provider(), window.get());
+        QPointer<AbrirCaixaDialog> d = shownDialog<AbrirCaixaDialog>(window.get());
+        QVERIFY(d);
+        d->findChild<MoneyField *>()->setText(QStringLiteral("75"));
+        const int envios = confirmTwiceOverALostAnswer(
+            d, server(), POST, QStringLiteral("/api/caixas/1/abrir"), registrou,
+            // Its field is locked over the lost answer: "Abrir Caixa" confirms again.
+            [&] { buttonNamed(d, QStringLiteral("Abrir Caixa"))->click(); });
+        QCOMPARE(envios, registrou ? 1 : 2);
+        QCOMPARE(awaitTask(std::move(task)), true);
+        QCOMPARE(snackText(window.get()), QStringLiteral("Caixa \"Caixa 1\" aberto com sucesso"));
+        QCOMPARE(f->caixa(1).value("status").toString(), QStringLiteral("aberto"));
+        QTRY_VERIFY(provider().caixaSelecionada() && provider().caixaSelecionada()->isAberto());
+    }
+
+    // "Voltar" over a lost answer asks before leaving it unknown.
+    void pedirAberturaAsksBeforeGoingBackOverALostAnswer() {
+        awaitTask(provider().carregarCaixas());
+        auto task = AbrirCaixaDialog::pedirAbertura(provider(), window.get());
+        QPointer<AbrirCaixaDialog> d = shownDialog<AbrirCaixaDialog>(window.get());
+        QVERIFY(d);
+        d->findChild<MoneyField *>()->setText(QStringLiteral("75"));
+        loseNextAnswer(server(), POST, QStringLiteral("/api/caixas/1/abrir"), true);
+        QTest::keyClick(d->findChild<MoneyField *>(), Qt::Key_Return);
+        QTRY_VERIFY(d->isAnswerLost());
+        buttonNamed(d, QStringLiteral("Voltar"))->click();
+        ConfirmDialog *pergunta = nullptr;
+        waitUntil([&] { return !d || !d->isVisible() || (pergunta = shownDialog<ConfirmDialog>(d)); },
+                  QStringLiteral("the question before going back"));
+        QVERIFY2(d && d->isVisible(), "went back without a word over a lost answer");
+        QVERIFY(pergunta);
+        pergunta->botaoConfirmar()->click();
+        QCOMPARE(awaitTask(std::move(task)), false);
+        QCOMPARE(server().requestsTo(POST, QStringLiteral("/api/caixas/1/abrir")).size(), 1);
     }
 
     // ---------------------------------------------------------------- statement import

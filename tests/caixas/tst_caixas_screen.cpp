@@ -10,6 +10,7 @@
 #include "lost_answer.h"
 #include "screens/caixas/caixa_dialogs.h"
 #include "screens/caixas/caixas_screen.h"
+#include "screens/caixas/fechamento_dialog.h"
 #include "test_main.h"
 #include "theme/app_theme.h"
 #include "widgets/money_field.h"
@@ -18,6 +19,7 @@
 namespace tst_caixas_screen {
 
 using caixas_screen::AbrirCaixaTelaDialog;
+using caixas_screen::FechamentoDialog;
 using caixas_screen::LancamentoDialog;
 using caixas_screen::TransferenciaDialog;
 
@@ -406,6 +408,81 @@ private slots:
                  antes + (lancamento ? 1 : 2));
         QTRY_COMPARE(saldo(),
                      lancamento ? QStringLiteral("R$\u00a0390,00") : QStringLiteral("R$\u00a0310,00"));
+    }
+
+    // An opening or a closing whose answer was lost: the next confirmation reads the register first.
+    // Recorded, it is the usual success and goes no more; not recorded, it goes again once; and the server's
+    // refusal of a second one ("ja esta fechado") after a reading that came too early is read again and
+    // found. Each ends as one change on the server, told as the usual success, with the screen showing the
+    // register as it now stands.
+    void openingAndClosingOverALostAnswer_data() {
+        QTest::addColumn<bool>("fechar");
+        QTest::addColumn<bool>("registrou");
+        QTest::addColumn<bool>("leituraAtrasada");
+        QTest::addColumn<int>("envios");
+        for (const bool fechar : {false, true}) {
+            const char *escrita = fechar ? "closing" : "opening";
+            QTest::addRow("%s recorded, then the connection dropped", escrita)
+                << fechar << true << false << 1;
+            QTest::addRow("%s dropped before recording", escrita) << fechar << false << false << 2;
+            QTest::addRow("%s refused as already done after an early reading", escrita)
+                << fechar << true << true << 2;
+        }
+    }
+    void openingAndClosingOverALostAnswer() {
+        QFETCH(bool, fechar);
+        QFETCH(bool, registrou);
+        QFETCH(bool, leituraAtrasada);
+        QFETCH(int, envios);
+        const qint64 id = fechar ? 3 : 1;
+        showScreen();
+        choose(id);
+        QCOMPARE(badge(), fechar ? QStringLiteral("Aberto") : QStringLiteral("Fechado"));
+        const qsizetype fechamentosAntes = server().store().all(QStringLiteral("caixa_fechamentos")).size();
+        const qsizetype movimentosAntes = server().store().all(QStringLiteral("caixa_movimentos")).size();
+        QPointer<RequestDialog> d;
+        QString confirmar;
+        if (fechar) {
+            buttonNamed(screen.get(), QStringLiteral("Fechamento"))->click();
+            QPointer<FechamentoDialog> fechamento;
+            QTRY_VERIFY((fechamento = shownDialog<FechamentoDialog>(screen.get())));
+            QTRY_VERIFY(!fechamento->isLoading());
+            fechamento->findChild<MoneyField *>()->setText(QStringLiteral("270"));
+            d = fechamento.data();
+            confirmar = QStringLiteral("Confirmar Fechamento");
+        } else {
+            buttonNamed(screen.get(), QStringLiteral("Abrir Caixa"))->click();
+            QTRY_VERIFY((d = shownDialog<AbrirCaixaTelaDialog>(screen.get())));
+            d->findChild<MoneyField *>()->setText(QStringLiteral("50"));
+            confirmar = QStringLiteral("Abrir Caixa");
+        }
+        if (leituraAtrasada) {
+            // The first reading of the registers after the lost answer shows them as they were before it.
+            QJsonArray antes = server().store().all(QStringLiteral("caixas"));
+            server().overrideRoute(GET, QStringLiteral("/api/caixas"), [&] {
+                DevOverride o = DevOverride::json(200, {{"data", antes}});
+                o.once = true;
+                return o;
+            }());
+        }
+        const QString path = QStringLiteral("/api/caixas/%1/%2").arg(id).arg(fechar ? "fechar" : "abrir");
+        const int enviados = confirmTwiceOverALostAnswer(d, server(), POST, path, registrou,
+                                                         [&] { buttonNamed(d, confirmar)->click(); });
+        QCOMPARE(enviados, envios);
+        if (leituraAtrasada)
+            QCOMPARE(server().requestsTo(POST, path).last().json(),
+                     server().requestsTo(POST, path).first().json());
+        QCOMPARE(snackText(screen.get()), fechar ? QStringLiteral("Fechamento registrado com sucesso")
+                                                 : QStringLiteral("Caixa \"Caixa 1\" aberto com sucesso"));
+        QCOMPARE(f->caixa(id).value("status").toString(),
+                 fechar ? QStringLiteral("fechado") : QStringLiteral("aberto"));
+        QCOMPARE(server().store().all(QStringLiteral("caixa_fechamentos")).size(),
+                 fechamentosAntes + (fechar ? 1 : 0));
+        QCOMPARE(server().store().all(QStringLiteral("caixa_movimentos")).size(),
+                 movimentosAntes + (fechar ? 0 : 1));
+        QTRY_COMPARE(badge(), fechar ? QStringLiteral("Fechado") : QStringLiteral("Aberto"));
+        QTRY_VERIFY(!f->provider().isLoading());
+        QVERIFY(!f->provider().error());
     }
 
     // Twelve entries through a server that drops every third answer after recording and the next one

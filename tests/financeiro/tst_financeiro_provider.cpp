@@ -499,6 +499,82 @@ private slots:
 
     // A list answer that arrives after a newer one never replaces it, and the loading flag stays until the
     // last load ends (where several loads overlap, the newest answer wins rather than the last to arrive).
+    // A payment whose answer was lost, read back from the list as the server may stand: pending, it may go
+    // again; paid by it, it is done (a day written with a zone not held against it); paid another way,
+    // cancelled or gone, it stands otherwise and is said so. The row is looked for by its description, and
+    // through the whole list when that no longer finds it. Nothing is sent.
+    void aPaymentLookedAtAfterALostAnswer_data() {
+        QTest::addColumn<QJsonObject>("mudancas");
+        QTest::addColumn<bool>("semConta");
+        QTest::addColumn<int>("resultado");
+        QTest::addColumn<QString>("outra");
+        const int registrado = int(ResultadoVerificacao::Registrado);
+        const int falhou = int(ResultadoVerificacao::Falhou);
+        const QJsonObject pago{
+            {"status", "pago"}, {"forma_pagamento", "pix"}, {"data_pagamento", "2024-03-09"}};
+        const auto com = [&pago](const QJsonObject &mais) {
+            QJsonObject c = pago;
+            for (auto it = mais.begin(); it != mais.end(); ++it)
+                c.insert(it.key(), it.value());
+            return c;
+        };
+        QTest::newRow("pending") << QJsonObject{} << false << int(ResultadoVerificacao::NaoRegistrado)
+                                 << QString();
+        QTest::newRow("paid by it") << pago << false << registrado << QString();
+        QTest::newRow("paid by it, its day written with a zone")
+            << com({{"data_pagamento", "2024-03-10T02:00:00Z"}}) << false << registrado << QString();
+        QTest::newRow("paid by it, the row naming no method")
+            << com({{"forma_pagamento", QJsonValue::Null}}) << false << registrado << QString();
+        QTest::newRow("paid by it, its description changed since")
+            << com({{"descricao", "Outra coisa"}}) << false << registrado << QString();
+        QTest::newRow("paid in cash")
+            << com({{"forma_pagamento", "dinheiro"}}) << false << falhou
+            << QStringLiteral("A conta ja consta como paga em Dinheiro, nao em PIX.");
+        QTest::newRow("paid another day")
+            << com({{"data_pagamento", "2024-03-08"}}) << false << falhou
+            << QStringLiteral("A conta ja consta como paga em 08/03/2024, nao em "
+                              "09/03/2024.");
+        QTest::newRow("cancelled") << QJsonObject{{"status", "cancelado"}} << false << falhou
+                                   << QStringLiteral("A conta consta como cancelada.");
+        QTest::newRow("gone") << QJsonObject{} << true << falhou
+                              << QStringLiteral("A conta nao foi encontrada no servidor.");
+    }
+    void aPaymentLookedAtAfterALostAnswer() {
+        QFETCH(QJsonObject, mudancas);
+        QFETCH(bool, semConta);
+        QFETCH(int, resultado);
+        QFETCH(QString, outra);
+        QJsonArray contas;
+        for (int id = 1; id <= 60; ++id)
+            contas.append(conta(id, "2024-03-20"));
+        server().store().replaceAll("contas_pagar", contas);
+        awaitTask(pagar->carregarContas());
+        loseNextAnswer(server(), POST, PAGAR + "/1/baixa", false);
+        try {
+            awaitTask(pagar->darBaixa(1, QStringLiteral("pix"), QDate(2024, 3, 9)));
+            QFAIL("a lost answer ended as an answer");
+        } catch (const std::exception &e) {
+            QVERIFY(outcomeUnknown(e));
+        }
+        QVERIFY(pagar->quitacaoIncerta(1));
+        if (semConta)
+            server().store().remove("contas_pagar", 1);
+        else
+            server().store().update("contas_pagar", 1, mudancas);
+        server().clearLog();
+        const ApuracaoDaMudanca apuracao = awaitTask(pagar->verificarQuitacao(1));
+        QCOMPARE(int(apuracao.resultado), resultado);
+        QCOMPARE(apuracao.outra.value_or(QString()), outra);
+        QVERIFY(!pagar->quitacaoIncerta(1));
+        QVERIFY(server().requestsTo(POST, PAGAR + "/1/baixa").isEmpty());
+        // Done or standing otherwise, the list shows the row as it stands.
+        if (resultado == int(ResultadoVerificacao::Registrado) || !outra.isEmpty()) {
+            QVERIFY(!server().requestsTo(GET, PAGAR + "/totais").isEmpty());
+            for (const Conta &c : pagar->contas())
+                if (c.id == 1) QCOMPARE(c.status, mudancas.value("status").toString());
+        }
+    }
+
     void anOlderAnswerNeverReplacesANewerOne() {
         server().store().replaceAll("contas_pagar", QJsonArray{conta(1, "2024-03-10")});
         server().overrideRoute(GET, PAGAR, [] {

@@ -537,6 +537,197 @@ private slots:
                      receber ? QStringLiteral("Recebido") : QStringLiteral("Pago"));
     }
 
+private:
+    // What a settlement test needs of one of the three screens.
+    struct Quitacao {
+        QString lista;      // the list's path
+        QString colecao;    // the stand-in's collection
+        QString caminho;    // the settlement's path for record 1
+        QString acao;       // the row's action
+        QString confirmar;  // the dialog's confirming button
+        QString sucesso;    // the usual success
+        QString quitado;    // the settled status
+        QString chaveForma; // the method's key
+        QString badge;      // the settled row's badge
+        int colunaStatus = 0;
+    };
+
+    static Quitacao quitacao(const QString &tipo) {
+        if (tipo == u"receivable")
+            return {"/api/contas-receber",
+                    "contas_receber",
+                    "/api/contas-receber/1/baixa",
+                    "Dar Baixa",
+                    "Confirmar Baixa",
+                    "Baixa realizada com sucesso!",
+                    "recebido",
+                    "forma_recebimento",
+                    "Recebido",
+                    ContasScreen::Status};
+        if (tipo == u"instalment")
+            return {"/api/crediario",
+                    "crediario_parcelas",
+                    "/api/crediario/1/pagar",
+                    "Registrar Pagamento",
+                    "Confirmar Pagamento",
+                    "Parcela paga com sucesso!",
+                    "pago",
+                    "forma_pagamento",
+                    "Pago",
+                    CrediarioScreen::Status};
+        return {PAGAR,
+                "contas_pagar",
+                "/api/contas-pagar/1/baixa",
+                "Pagar",
+                "Confirmar Pagamento",
+                "Pagamento realizado com sucesso!",
+                "pago",
+                "forma_pagamento",
+                "Pago",
+                ContasScreen::Status};
+    }
+
+    // The screen of `tipo` over one pending record (id 1) among others, its settlement dialog open.
+    BaixaDialog *abrirQuitacao(const QString &tipo, const Quitacao &q) {
+        QJsonArray linhas;
+        if (tipo == u"instalment") {
+            for (qint64 id : {1, 2})
+                linhas.append(QJsonObject{{"id", id},
+                                          {"venda_id", 12},
+                                          {"numero_parcela", id},
+                                          {"total_parcelas", 2},
+                                          {"valor", 50.0},
+                                          {"data_vencimento", QStringLiteral("2024-03-%1").arg(id + 9)},
+                                          {"status", "pendente"},
+                                          {"cliente_nome", "Ana"}});
+        } else {
+            linhas = QJsonArray{conta(1, "2024-03-20", "pendente"), conta(2, "2024-03-25", "pendente")};
+        }
+        server().store().replaceAll(q.colecao, linhas);
+        if (tipo == u"receivable")
+            show<ContasReceberScreen>(q.lista);
+        else if (tipo == u"payable")
+            show<ContasPagarScreen>(q.lista);
+        else
+            show<CrediarioScreen>(q.lista);
+        act(rowOf(1), q.acao);
+        return dialog<BaixaDialog>();
+    }
+
+private slots:
+    // A payment or a receipt whose answer was lost: the dialog says it does not know and keeps what was
+    // sent; the next confirmation reads the row first. Recorded, it is the usual success and goes no more;
+    // not recorded, it goes again once; a refusal of a second one ("nao esta pendente") after a reading that
+    // came too early is read again and found. One settlement, by the method sent, and the list shows it.
+    void settlementOverALostAnswer_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<bool>("registrou");
+        QTest::addColumn<bool>("leituraAtrasada");
+        QTest::addColumn<int>("envios");
+        for (const char *tipo : {"payable", "receivable", "instalment"}) {
+            QTest::addRow("%s recorded, then the connection dropped", tipo) << tipo << true << false << 1;
+            QTest::addRow("%s dropped before recording", tipo) << tipo << false << false << 2;
+            QTest::addRow("%s refused as already done after an early reading", tipo)
+                << tipo << true << true << 2;
+        }
+    }
+    void settlementOverALostAnswer() {
+        QFETCH(QString, tipo);
+        QFETCH(bool, registrou);
+        QFETCH(bool, leituraAtrasada);
+        QFETCH(int, envios);
+        const Quitacao q = quitacao(tipo);
+        QPointer<BaixaDialog> baixa = abrirQuitacao(tipo, q);
+        // PIX, and a day the stand-in takes (never after its own today).
+        baixa->campoForma()->setCurrentIndex(baixa->campoForma()->findData("pix"));
+        baixa->campoData()->setMomento(QDateTime(QDate::currentDate(), QTime(0, 0)));
+        if (leituraAtrasada) {
+            // The first reading of the list after the lost answer shows it as it was before.
+            DevOverride antes = DevOverride::json(200, {{"data", server().store().all(q.colecao)},
+                                                        {"total", server().store().all(q.colecao).size()}});
+            antes.once = true;
+            server().overrideRoute(GET, q.lista, antes);
+        }
+        int vez = 0;
+        const int enviados = confirmTwiceOverALostAnswer(baixa, server(), POST, q.caminho, registrou, [&] {
+            if (++vez == 2) {
+                QVERIFY(labelTexts(baixa).join('\n').contains(
+                    tipo == u"receivable" ? "Nao foi possivel confirmar se o recebimento foi registrado."
+                                          : "Nao foi possivel confirmar se o pagamento foi registrado."));
+                QVERIFY(!baixa->campoForma()->isEnabled());
+            }
+            QTest::mouseClick(buttonNamed(baixa, q.confirmar), Qt::LeftButton);
+        });
+        QCOMPARE(enviados, envios);
+        QTRY_COMPARE(snackText(screen.get()), q.sucesso);
+        const QJsonObject registro = *server().store().get(q.colecao, 1);
+        QCOMPARE(registro.value("status").toString(), q.quitado);
+        QCOMPARE(registro.value(q.chaveForma).toString(), QStringLiteral("pix"));
+        QCOMPARE(server().store().get(q.colecao, 2)->value("status").toString(), QStringLiteral("pendente"));
+        QTRY_COMPARE(cell(rowOf(1), q.colunaStatus), q.badge);
+    }
+
+    // The record was settled by another method meanwhile: after the lost answer the dialog reads it, says so
+    // plainly, sends nothing more and only closes; the list shows it settled.
+    void aSettlementFoundStandingOtherwise() {
+        const Quitacao q = quitacao("payable");
+        QPointer<BaixaDialog> baixa = abrirQuitacao("payable", q);
+        baixa->campoForma()->setCurrentIndex(baixa->campoForma()->findData("pix"));
+        baixa->campoData()->setMomento(QDateTime(QDate::currentDate(), QTime(0, 0)));
+        loseNextAnswer(server(), POST, q.caminho, false);
+        QTest::mouseClick(buttonNamed(baixa, q.confirmar), Qt::LeftButton);
+        QTRY_VERIFY(baixa->isAnswerLost());
+        server().store().update(q.colecao, 1,
+                                {{"status", "pago"},
+                                 {"forma_pagamento", "dinheiro"},
+                                 {"data_pagamento", QDate::currentDate().toString(Qt::ISODate)}});
+        QTest::mouseClick(buttonNamed(baixa, q.confirmar), Qt::LeftButton);
+        waitUntil([&] { return !baixa || !baixa->isVisible() || !baixa->isBusy(); },
+                  QStringLiteral("the look at the payable"));
+        QVERIFY2(baixa && baixa->isVisible(), "the dialog ended as if the payment sent were recorded");
+        QVERIFY(baixa->isStandingOtherwise());
+        QVERIFY(labelTexts(baixa).contains(QStringLiteral(
+            "A conta ja consta como paga em Dinheiro, nao em PIX.\nNada foi enviado de novo.")));
+        QVERIFY(!buttonNamed(baixa, q.confirmar)->isEnabled());
+        QVERIFY(!baixa->campoForma()->isEnabled());
+        QCOMPARE(server().requestsTo(POST, q.caminho).size(), 1);
+        QTRY_COMPARE(cell(rowOf(1), ContasScreen::Status), QStringLiteral("Pago"));
+        QTest::keyClick(baixa, Qt::Key_Escape);
+        QTRY_VERIFY(!baixa || !baixa->isVisible());
+        QVERIFY(!shownDialog<ConfirmDialog>(screen.get()));
+    }
+
+    // The manager closes the dialog over a lost answer, opens the payment again on the row still shown as
+    // pending and picks PIX: the row is read before anything goes, and it says plainly that the payable is
+    // paid in cash; nothing is sent, and the list shows it paid.
+    void anotherMethodAfterClosingOverALostAnswer() {
+        const Quitacao q = quitacao("payable");
+        QPointer<BaixaDialog> baixa = abrirQuitacao("payable", q);
+        baixa->campoData()->setMomento(QDateTime(QDate::currentDate(), QTime(0, 0)));
+        QCOMPARE(baixa->forma(), QStringLiteral("dinheiro"));
+        loseNextAnswer(server(), POST, q.caminho, true);
+        QTest::mouseClick(buttonNamed(baixa, q.confirmar), Qt::LeftButton);
+        QTRY_VERIFY(baixa->isAnswerLost());
+        QTest::keyClick(baixa, Qt::Key_Escape);
+        ConfirmDialog *pergunta = dialog<ConfirmDialog>();
+        QTest::mouseClick(pergunta->botaoConfirmar(), Qt::LeftButton);
+        QTRY_VERIFY(!baixa || !baixa->isVisible());
+        QCOMPARE(cell(rowOf(1), ContasScreen::Status), QStringLiteral("Pendente"));
+
+        act(rowOf(1), q.acao);
+        QPointer<BaixaDialog> outra;
+        QTRY_VERIFY((outra = shownDialog<BaixaDialog>(screen.get())) && outra != baixa);
+        outra->campoForma()->setCurrentIndex(outra->campoForma()->findData("pix"));
+        outra->campoData()->setMomento(QDateTime(QDate::currentDate(), QTime(0, 0)));
+        QTest::mouseClick(buttonNamed(outra, q.confirmar), Qt::LeftButton);
+        QTRY_COMPARE(snackText(screen.get()),
+                     QStringLiteral("Erro: A conta ja consta como paga em Dinheiro, nao em PIX."));
+        QCOMPARE(server().requestsTo(POST, q.caminho).size(), 1);
+        QCOMPARE(server().store().get(q.colecao, 1)->value("forma_pagamento").toString(),
+                 QStringLiteral("dinheiro"));
+        QTRY_COMPARE(cell(rowOf(1), ContasScreen::Status), QStringLiteral("Pago"));
+    }
+
     // Cancelling and deleting go through their confirmations, which stay busy until the answer.
     void cancelAndDelete() {
         server().store().replaceAll(

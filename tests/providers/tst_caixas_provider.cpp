@@ -538,6 +538,80 @@ private slots:
         QVERIFY(ontem->vendasPorFormaPagamento.isEmpty());
     }
 
+    // A closing whose answer was lost, read back from the register and its past closings as the server may
+    // stand: still open, it may go again; closed by it (whatever the rows leave out, and a zoned period not
+    // held against it), it is done; closed by another day's closing, or gone, it stands otherwise and is
+    // said so. What was done or stands otherwise reloads the registers.
+    void closingLookedAtAfterALostAnswer_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QJsonArray>("fechamentos");
+        QTest::addColumn<bool>("semCaixa");
+        QTest::addColumn<int>("resultado");
+        QTest::addColumn<QString>("outra");
+        const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+        const QJsonObject doDia{{"caixa_id", 3},
+                                {"data_inicio", hoje + "T00:00:00"},
+                                {"data_fim", hoje + "T23:59:59"},
+                                {"saldo_informado", 45.0},
+                                {"observacoes", "Conferido"}};
+        const QString outroFechamento =
+            QStringLiteral("O caixa ja esta fechado, mas o fechamento enviado nao consta no historico.");
+        const int registrado = int(ResultadoVerificacao::Registrado);
+        const int falhou = int(ResultadoVerificacao::Falhou);
+        QTest::newRow("still open") << "aberto" << QJsonArray{} << false
+                                    << int(ResultadoVerificacao::NaoRegistrado) << QString();
+        QTest::newRow("closed by it") << "fechado" << QJsonArray{doDia} << false << registrado << QString();
+        QTest::newRow("closed by it, the row naming no period")
+            << "fechado" << QJsonArray{QJsonObject{{"caixa_id", 3}, {"saldo_esperado", 40.0}}} << false
+            << registrado << QString();
+        QJsonObject zoned = doDia;
+        // The end of the day at UTC-3, written in UTC: another day as written.
+        zoned.insert("data_fim", QDate::currentDate().addDays(1).toString(Qt::ISODate) + "T02:59:59Z");
+        QTest::newRow("closed by it, its period written with a zone")
+            << "fechado" << QJsonArray{zoned} << false << registrado << QString();
+        QJsonObject ontem = doDia;
+        ontem.insert("data_inicio", QDate::currentDate().addDays(-1).toString(Qt::ISODate) + "T00:00:00");
+        QTest::newRow("closed by another period's closing")
+            << "fechado" << QJsonArray{ontem} << false << falhou << outroFechamento;
+        QJsonObject outroSaldo = doDia;
+        outroSaldo.insert("saldo_informado", 30.0);
+        QTest::newRow("closed with another counted balance")
+            << "fechado" << QJsonArray{outroSaldo} << false << falhou << outroFechamento;
+        QTest::newRow("closed with no closing listed")
+            << "fechado" << QJsonArray{} << false << falhou << outroFechamento;
+        QTest::newRow("register gone") << "fechado" << QJsonArray{} << true << falhou
+                                       << QStringLiteral("O caixa nao foi encontrado no servidor.");
+    }
+    void closingLookedAtAfterALostAnswer() {
+        QFETCH(QString, status);
+        QFETCH(QJsonArray, fechamentos);
+        QFETCH(bool, semCaixa);
+        QFETCH(int, resultado);
+        QFETCH(QString, outra);
+        const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+        loseNextAnswer(server(), POST, QStringLiteral("/api/caixas/3/fechar"), false);
+        const FechamentoResultado perdido = awaitTask(provider->fecharCaixa(
+            3, hoje + "T00:00:00.000", hoje + "T23:59:59.000", QStringLiteral("Conferido "), 45.0));
+        QVERIFY(!perdido.registrado);
+        QVERIFY(perdido.incerto);
+        QVERIFY(provider->fechamentoIncerto(3));
+        QVERIFY(!provider->aberturaIncerta(3));
+        server().store().update(QStringLiteral("caixas"), 3, {{"status", status}});
+        server().store().replaceAll(QStringLiteral("caixa_fechamentos"), fechamentos);
+        if (semCaixa) server().store().remove(QStringLiteral("caixas"), 3);
+        server().clearLog();
+        const ApuracaoDaMudanca apuracao = awaitTask(provider->verificarFechamento(3));
+        QCOMPARE(int(apuracao.resultado), resultado);
+        QCOMPARE(apuracao.outra.value_or(QString()), outra);
+        QCOMPARE(apuracao.registro.has_value(), resultado == int(ResultadoVerificacao::Registrado));
+        QCOMPARE(provider->fechamentoIncerto(3), false);
+        QVERIFY(!provider->error());
+        // Read, never sent.
+        QVERIFY(server().requestsTo(POST, QStringLiteral("/api/caixas/3/fechar")).isEmpty());
+        const bool recarregou = resultado == int(ResultadoVerificacao::Registrado) || !outra.isEmpty();
+        QCOMPARE(server().requestsTo(GET, QStringLiteral("/api/caixas")).size(), recarregou ? 2 : 1);
+    }
+
     void readsThatFailSetTheError() {
         server().overrideRoute(GET, QStringLiteral("/api/caixas/3/fechamento"),
                                DevOverride::html(502, "<h1>502</h1>"));

@@ -200,6 +200,24 @@ private slots:
         QCOMPARE(s.lidos, 1);
     }
 
+    // A day is compared as the server wrote it, never through a zone the till may not share.
+    void diaEscrito_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QDate>("dia");
+        QTest::newRow("a date") << "2026-12-17" << QDate(2026, 12, 17);
+        QTest::newRow("the wall clock's end of day") << "2026-12-17T23:59:59" << QDate(2026, 12, 17);
+        QTest::newRow("with milliseconds") << "2026-12-17T23:59:59.000" << QDate(2026, 12, 17);
+        QTest::newRow("in UTC") << "2026-12-18T02:59:59Z" << QDate();
+        QTest::newRow("with an offset") << "2026-12-17T00:00:00-03:00" << QDate();
+        QTest::newRow("not a time") << "ontem" << QDate();
+        QTest::newRow("empty") << "" << QDate();
+    }
+    void diaEscrito() {
+        QFETCH(QString, texto);
+        QFETCH(QDate, dia);
+        QCOMPARE(mudanca_pendente::diaEscrito(texto).value_or(QDate()), dia);
+    }
+
     // Nothing pending: nothing is read.
     void verificarSemPerda() {
         QObject dono;

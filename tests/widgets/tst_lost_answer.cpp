@@ -24,6 +24,8 @@ class Servidor : public QObject {
 public:
     int envios = 0;
     int buscas = 0;
+    // What the search finds the record standing as, when it stands some other way than asked.
+    QString outra;
     void responder(bool registrado) { emit enviado(registrado ? 1 : 0); }
     void perderResposta() { emit enviado(2); }
     void encontrar(ResultadoVerificacao resultado) { emit buscado(int(resultado)); }
@@ -74,7 +76,7 @@ private:
         ++servidor->buscas;
         const int resultado = co_await qCoro(servidor, &Servidor::buscado);
         co_return LookUp{ResultadoVerificacao(resultado), Outcome::success(QStringLiteral("Nota salva")),
-                         QStringLiteral("Servidor indisponivel")};
+                         QStringLiteral("Servidor indisponivel"), servidor->outra};
     }
 
     Servidor &_servidor;
@@ -221,6 +223,30 @@ private slots:
                                                      "Confirme de novo para tentar outra vez."));
             break;
         }
+    }
+
+    // Found standing some other way than asked (paid by another method): said plainly; nothing goes again,
+    // what was sent stays as it was, the confirming button is off, and the dialog closes without a question.
+    void standingOtherwiseIsSaidAndSendsNothing() {
+        perder();
+        servidor->outra = QStringLiteral("A nota ja consta com outro valor.");
+        confirmar();
+        servidor->encontrar(ResultadoVerificacao::Falhou);
+        QTRY_VERIFY(!dialog->isBusy());
+        QVERIFY(dialog->isStandingOtherwise());
+        QVERIFY(!dialog->isAnswerLost());
+        QCOMPARE(dialog->aviso(),
+                 QStringLiteral("A nota ja consta com outro valor.\nNada foi enviado de novo."));
+        QVERIFY(!dialog->valor()->isEnabled());
+        QAbstractButton *salvar = buttonNamed(dialog, QStringLiteral("Salvar"));
+        QVERIFY(!salvar->isEnabled());
+        QTest::keyClick(dialog, Qt::Key_Return);
+        QTest::qWait(0);
+        QCOMPARE(servidor->envios, 1);
+        QCOMPARE(servidor->buscas, 1);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
     }
 
     // The checkout's way: a search that finds nothing lets the user change and confirm again.

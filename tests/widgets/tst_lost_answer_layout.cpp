@@ -34,7 +34,9 @@
 #include "providers/produtos_provider.h"
 #include "providers/servicos_provider.h"
 #include "providers/vendas_provider.h"
+#include "screens/caixas/abrir_caixa_dialog.h"
 #include "screens/caixas/caixa_dialogs.h"
+#include "screens/caixas/fechamento_dialog.h"
 #include "screens/caixas/importar_csv_dialog.h"
 #include "screens/categorias/categorias_screen.h"
 #include "screens/clientes/cliente_form_dialog.h"
@@ -44,8 +46,10 @@
 #include "screens/consignacoes/nova_consignacao_dialog.h"
 #include "screens/contas_pagar/contas_pagar_screen.h"
 #include "screens/contas_receber/contas_receber_screen.h"
+#include "screens/crediario/crediario_screen.h"
 #include "screens/devolucoes/nova_devolucao_dialog.h"
 #include "screens/estoque/movimento_dialog.h"
+#include "screens/financeiro/baixa_dialog.h"
 #include "screens/financeiro/conta_form_dialog.h"
 #include "screens/fornecedores/fornecedor_form_dialog.h"
 #include "screens/ordens_servico/finalizar_os_dialog.h"
@@ -166,6 +170,54 @@ Aberto importacao(Ambiente &a) {
     d->lerArquivo(caminho);
     return simples(d, QStringLiteral("/api/caixas/lancamento/batch"),
                    QStringLiteral("Importar 2 lancamentos"));
+}
+
+Aberto aberturaDaTela(Ambiente &a) {
+    auto *d = abrirSobre(new caixas_screen::AbrirCaixaTelaDialog(a.provider<CaixasProvider>(), 1,
+                                                                 QStringLiteral("Caixa 1"), a.janela.get()));
+    d->findChild<MoneyField *>()->setText(QStringLiteral("50"));
+    return simples(d, QStringLiteral("/api/caixas/1/abrir"), QStringLiteral("Abrir Caixa"));
+}
+
+Aberto aberturaDoCaixa(Ambiente &a) {
+    awaitTask(a.provider<CaixasProvider>().carregarCaixas());
+    auto *d = abrirSobre(new AbrirCaixaDialog(a.provider<CaixasProvider>(), {}, {}, a.janela.get()));
+    d->findChild<MoneyField *>()->setText(QStringLiteral("50"));
+    return simples(d, QStringLiteral("/api/caixas/1/abrir"), QStringLiteral("Abrir Caixa"));
+}
+
+Aberto fechamento(Ambiente &a) {
+    auto *d = abrirSobre(
+        new caixas_screen::FechamentoDialog(a.provider<CaixasProvider>(), a.provider<ConfiguracoesProvider>(),
+                                            a.f->context->printService(), 3, a.janela.get()));
+    [&] { QTRY_VERIFY(!d->isLoading()); }();
+    d->findChild<MoneyField *>()->setText(QStringLiteral("270"));
+    return simples(d, QStringLiteral("/api/caixas/3/fechar"), QStringLiteral("Confirmar Fechamento"));
+}
+
+// A settlement from its screen's row, over a record with a long description.
+template <typename S>
+Aberto quitacao(Ambiente &a, const QString &lista, const QString &colecao, const QString &acao,
+                const QString &confirmar) {
+    QJsonObject registro{
+        {"id", 1},
+        {"descricao", QStringLiteral("Aluguel da loja e do deposito dos fundos, com condominio, "
+                                     "agua e taxa de lixo do mes")},
+        {"valor", 1800.0},
+        {"data_vencimento", QDate::currentDate().toString(Qt::ISODate)},
+        {"status", "pendente"},
+        {"venda_id", 12},
+        {"numero_parcela", 1},
+        {"total_parcelas", 3},
+        {"cliente_nome", "Ana"}};
+    a.server().store().replaceAll(colecao, QJsonArray{registro});
+    S *tela = a.mostrarTela(new S(*a.f->context));
+    [&] { QTRY_COMPARE(tela->tabela()->model()->rowCount(), 1); }();
+    if (!runRowAction(tela->tabela(), 0, acao)) return {};
+    auto *d = mostrado<BaixaDialog>(tela);
+    if (!d) return {};
+    return simples(d, lista + QStringLiteral("/1/") + (colecao == u"crediario_parcelas" ? "pagar" : "baixa"),
+                   confirmar);
 }
 
 Aberto categoria(Ambiente &a) {
@@ -503,6 +555,24 @@ private slots:
         QTest::newRow("Novo Orcamento") << Abrir(orcamento);
         QTest::newRow("Finalizar Venda") << Abrir(pagamento);
         QTest::newRow("Troca / Devolucao") << Abrir(troca);
+        QTest::newRow("Abrir Caixa") << Abrir(aberturaDaTela);
+        QTest::newRow("Abertura de Caixa") << Abrir(aberturaDoCaixa);
+        QTest::newRow("Fechamento de Caixa") << Abrir(fechamento);
+        QTest::newRow("Registrar Pagamento") << Abrir([](Ambiente &a) {
+            return quitacao<ContasPagarScreen>(a, QStringLiteral("/api/contas-pagar"),
+                                               QStringLiteral("contas_pagar"), QStringLiteral("Pagar"),
+                                               QStringLiteral("Confirmar Pagamento"));
+        });
+        QTest::newRow("Dar Baixa") << Abrir([](Ambiente &a) {
+            return quitacao<ContasReceberScreen>(
+                a, QStringLiteral("/api/contas-receber"), QStringLiteral("contas_receber"),
+                QStringLiteral("Dar Baixa"), QStringLiteral("Confirmar Baixa"));
+        });
+        QTest::newRow("Registrar Pagamento da parcela") << Abrir([](Ambiente &a) {
+            return quitacao<CrediarioScreen>(
+                a, QStringLiteral("/api/crediario"), QStringLiteral("crediario_parcelas"),
+                QStringLiteral("Registrar Pagamento"), QStringLiteral("Confirmar Pagamento"));
+        });
     }
     void theMessageIsReadWhole() {
         QFETCH(Abrir, abrir);

@@ -23,6 +23,7 @@ AbrirCaixaDialog::AbrirCaixaDialog(CaixasProvider &provider, std::function<void(
     , _onAberto(std::move(onAberto))
     , _onVoltar(std::move(onVoltar)) {
     setWindowTitle(QStringLiteral("Abertura de Caixa"));
+    setLostAnswerRecord({QStringLiteral("a abertura do caixa"), QStringLiteral("Abertura do caixa"), true});
     setClosing(Closing::ByOpener);
     setFixedWidth(420);
 
@@ -95,13 +96,26 @@ std::optional<QString> AbrirCaixaDialog::refusal() {
 QCoro::Task<RequestDialog::Outcome> AbrirCaixaDialog::send() {
     CaixasProvider &provider = _provider;
     const Caixa caixa = *provider.caixaSelecionada();
+    _caixaEnviado = caixa.id;
+    _nomeEnviado = caixa.nome;
     const bool aberto = co_await provider.abrirCaixa(caixa.id, *parseBrDouble(_valor->text()));
     if (aberto)
         co_return Outcome::success(QStringLiteral("Caixa \"%1\" aberto com sucesso").arg(caixa.nome),
                                    SnackBar::Kind::Success);
+    if (provider.aberturaIncerta(caixa.id)) co_return Outcome::unknown(provider.error().value_or(QString()));
     const auto &erro = provider.error();
     co_return Outcome::failure(QStringLiteral("Erro: ") +
                                (erro ? *erro : QStringLiteral("Falha ao abrir caixa")));
+}
+
+QCoro::Task<RequestDialog::LookUp> AbrirCaixaDialog::lookUp() {
+    CaixasProvider &provider = _provider;
+    const QString nome = _nomeEnviado;
+    const ApuracaoDaMudanca apuracao = co_await provider.verificarAbertura(_caixaEnviado);
+    co_return LookUp{apuracao.resultado,
+                     Outcome::success(QStringLiteral("Caixa \"%1\" aberto com sucesso").arg(nome),
+                                      SnackBar::Kind::Success),
+                     apuracao.falha, apuracao.outra.value_or(QString())};
 }
 
 void AbrirCaixaDialog::succeeded() {
@@ -110,6 +124,11 @@ void AbrirCaixaDialog::succeeded() {
 }
 
 void AbrirCaixaDialog::cancelled() {
+    // An opening that may have been recorded is not left behind without a word (reject() asks first).
+    if (isAnswerLost()) {
+        reject();
+        return;
+    }
     if (_onVoltar) _onVoltar();
 }
 

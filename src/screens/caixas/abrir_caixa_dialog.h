@@ -27,6 +27,7 @@ public:
 private:
     std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
+    QCoro::Task<LookUp> lookUp() override;
     void succeeded() override;
     void cancelled() override;
     void _atualizarSubtitulo();
@@ -36,4 +37,7 @@ private:
     std::function<void()> _onVoltar;
     QLabel *_subtitulo;
     MoneyField *_valor;
+    // The register the last opening was sent for (the provider's selection may change meanwhile).
+    qint64 _caixaEnviado = 0;
+    QString _nomeEnviado;
 };

@@ -36,6 +36,7 @@ AbrirCaixaTelaDialog::AbrirCaixaTelaDialog(CaixasProvider &provider, qint64 caix
     , _caixaId(caixaId)
     , _nome(std::move(nome)) {
     setWindowTitle(QStringLiteral("Abrir Caixa"));
+    setLostAnswerRecord({QStringLiteral("a abertura do caixa"), QStringLiteral("Abertura do caixa"), true});
     setFixedWidth(400);
     QVBoxLayout *layout = DialogKit::column(this);
     layout->addWidget(ThemeKit::titleRow(QStringLiteral("lock_open"), &AppTheme::success,
@@ -65,9 +66,20 @@ std::optional<QString> AbrirCaixaTelaDialog::refusal() {
 QCoro::Task<RequestDialog::Outcome> AbrirCaixaTelaDialog::send() {
     CaixasProvider &provider = _provider;
     const QString nome = _nome;
-    const bool aberto = co_await provider.abrirCaixa(_caixaId, *valorDigitado(_valor->text()));
+    const qint64 caixaId = _caixaId;
+    const bool aberto = co_await provider.abrirCaixa(caixaId, *valorDigitado(_valor->text()));
     if (aberto) co_return Outcome::success(QStringLiteral("Caixa \"%1\" aberto com sucesso").arg(nome));
+    if (provider.aberturaIncerta(caixaId)) co_return Outcome::unknown(provider.error().value_or(QString()));
     co_return Outcome::failure(erroOu(provider, QStringLiteral("Falha ao abrir caixa")));
+}
+
+QCoro::Task<RequestDialog::LookUp> AbrirCaixaTelaDialog::lookUp() {
+    CaixasProvider &provider = _provider;
+    const QString nome = _nome;
+    const ApuracaoDaMudanca apuracao = co_await provider.verificarAbertura(_caixaId);
+    co_return LookUp{apuracao.resultado,
+                     Outcome::success(QStringLiteral("Caixa \"%1\" aberto com sucesso").arg(nome)),
+                     apuracao.falha, apuracao.outra.value_or(QString())};
 }
 
 // ------------------------------------------------------------------ entry or withdrawal

@@ -26,6 +26,7 @@ public:
 private:
     std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
+    QCoro::Task<LookUp> lookUp() override;
 
     CaixasProvider &_provider;
     qint64 _caixaId;

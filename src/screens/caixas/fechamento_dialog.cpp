@@ -60,6 +60,7 @@ FechamentoDialog::FechamentoDialog(CaixasProvider &provider, ConfiguracoesProvid
     , _printService(printService)
     , _caixaId(caixaId) {
     setWindowTitle(QStringLiteral("Fechamento de Caixa"));
+    setLostAnswerRecord({QStringLiteral("o fechamento"), QStringLiteral("Fechamento")});
     setFixedSize(600, 680);
     const QDate hoje = QDate::currentDate();
     _dataInicio = QDateTime(hoje, QTime(0, 0, 0));
@@ -334,8 +335,17 @@ QCoro::Task<RequestDialog::Outcome> FechamentoDialog::send() {
     // Recorded, with or without a "data" object: the closing exists, never invite a second one.
     if (resultado.registrado) co_return Outcome::success(QStringLiteral("Fechamento registrado com sucesso"));
     const auto &erro = provider.error();
+    if (resultado.incerto) co_return Outcome::unknown(erro.value_or(QString()));
     co_return Outcome::failure(QStringLiteral("Erro: ") +
                                (erro ? *erro : QStringLiteral("Falha ao registrar fechamento")));
+}
+
+QCoro::Task<RequestDialog::LookUp> FechamentoDialog::lookUp() {
+    CaixasProvider &provider = _provider;
+    const ApuracaoDaMudanca apuracao = co_await provider.verificarFechamento(_caixaId);
+    co_return LookUp{apuracao.resultado,
+                     Outcome::success(QStringLiteral("Fechamento registrado com sucesso")), apuracao.falha,
+                     apuracao.outra.value_or(QString())};
 }
 
 QCoro::Task<bool> FechamentoDialog::_imprimirFechamento() {

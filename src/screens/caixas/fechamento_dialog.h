@@ -58,6 +58,7 @@ public:
 private:
     std::optional<QString> refusal() override;
     QCoro::Task<Outcome> send() override;
+    QCoro::Task<LookUp> lookUp() override;
     void busyChanged(bool busy) override;
     QCoro::Task<> _carregar();
     QCoro::Task<> _selecionarData(bool inicio);

@@ -35,6 +35,7 @@ ContasReceberScreen::ContasReceberScreen(AppContext &context, QWidget *parent)
            .rotuloForma = QStringLiteral("Forma de Recebimento"),
            .rotuloData = QStringLiteral("Data de Recebimento"),
            .confirmarBaixa = QStringLiteral("Confirmar Baixa"),
-           .sucessoBaixa = QStringLiteral("Baixa realizada com sucesso!")},
+           .sucessoBaixa = QStringLiteral("Baixa realizada com sucesso!"),
+           .baixaPerdida = {QStringLiteral("o recebimento"), QStringLiteral("Recebimento")}},
           operacoesDe(context.provider<ContasReceberProvider>(), &ContasReceberProvider::carregarClientes),
           parent) {}

@@ -93,21 +93,21 @@ QCoro::Task<> CrediarioScreen::_abrirPagamento(CrediarioParcela parcela) {
         detalhes << QStringLiteral("Cliente: ") + *parcela.clienteNome;
     if (parcela.vendaNumero) detalhes << QStringLiteral("Venda: ") + *parcela.vendaNumero;
     CrediarioProvider &provider = _crediario;
-    BaixaDialog::Config config{.titulo = QStringLiteral("Registrar Pagamento"),
-                               .resumo = QStringLiteral("Parcela ") + parcela.parcelaLabel(),
-                               .valor = parcela.valor,
-                               .corValor = &AppTheme::success,
-                               .vencimento = parcela.dataVencimento.date(),
-                               .detalhes = detalhes,
-                               .formas = FormasPagamento::dasParcelas(),
-                               .rotuloForma = QStringLiteral("Forma de Pagamento"),
-                               .rotuloData = QStringLiteral("Data de Pagamento"),
-                               .confirmar = QStringLiteral("Confirmar Pagamento"),
-                               .sucesso = QStringLiteral("Parcela paga com sucesso!"),
-                               .quitar =
-                                   [&provider, id = parcela.id](QString forma, QDate dia) {
-                                       return provider.pagarParcela(id, std::move(forma), dia);
-                                   },
-                               .relogio = relogio()};
+    BaixaDialog::Config config{
+        .titulo = QStringLiteral("Registrar Pagamento"),
+        .resumo = QStringLiteral("Parcela ") + parcela.parcelaLabel(),
+        .valor = parcela.valor,
+        .corValor = &AppTheme::success,
+        .vencimento = parcela.dataVencimento.date(),
+        .detalhes = detalhes,
+        .formas = FormasPagamento::dasParcelas(),
+        .rotuloForma = QStringLiteral("Forma de Pagamento"),
+        .rotuloData = QStringLiteral("Data de Pagamento"),
+        .confirmar = QStringLiteral("Confirmar Pagamento"),
+        .sucesso = QStringLiteral("Parcela paga com sucesso!"),
+        .quitar = [&provider, id = parcela.id](
+                      QString forma, QDate dia) { return provider.pagarParcela(id, std::move(forma), dia); },
+        .verificar = [&provider, id = parcela.id] { return provider.verificarQuitacao(id); },
+        .relogio = relogio()};
     co_await runDialog(new PagamentoDialog(std::move(config), this));
 }

@@ -1,6 +1,7 @@
 #include "screens/financeiro/baixa_dialog.h"
 
 #include "helpers/formatting.h"
+#include "services/api_exception.h"
 #include "theme/app_theme.h"
 #include "widgets/date_field.h"
 #include "widgets/theme_kit.h"
@@ -16,6 +17,7 @@ BaixaDialog::BaixaDialog(Config config, QWidget *parent)
     , _config(std::move(config)) {
     setObjectName(QStringLiteral("baixaDialog"));
     setWindowTitle(_config.titulo);
+    setLostAnswerRecord(_config.perdido);
     setClosing(Closing::NotWhileBusy);
     setFixedWidth(420);
     QVBoxLayout *layout = DialogKit::column(this, 12);
@@ -73,6 +75,20 @@ QCoro::Task<RequestDialog::Outcome> BaixaDialog::send() {
     // Read before the wait: the dialog may be gone when it ends.
     const auto quitar = _config.quitar;
     const QString sucesso = _config.sucesso;
-    co_await quitar(forma(), data());
+    try {
+        co_await quitar(forma(), data());
+    } catch (const std::exception &e) {
+        if (outcomeUnknown(e)) co_return Outcome::unknown(failureText(e));
+        co_return Outcome::failure(QStringLiteral("Erro: ") + failureText(e));
+    }
     co_return Outcome::success(sucesso);
+}
+
+QCoro::Task<RequestDialog::LookUp> BaixaDialog::lookUp() {
+    const auto verificar = _config.verificar;
+    const QString sucesso = _config.sucesso;
+    if (!verificar) co_return LookUp{};
+    const ApuracaoDaMudanca apuracao = co_await verificar();
+    co_return LookUp{apuracao.resultado, Outcome::success(sucesso), apuracao.falha,
+                     apuracao.outra.value_or(QString())};
 }

@@ -3,6 +3,7 @@
 #include "helpers/clock.h"
 #include "models/formas_pagamento.h"
 #include "screens/financeiro/situacao.h"
+#include "services/mudanca_pendente.h"
 #include "widgets/request_dialog.h"
 
 #include <QColor>
@@ -34,8 +35,13 @@ public:
         QString rotuloData;
         QString confirmar;
         QString sucesso;
-        // The write: the method's code and the day.
+        // The write: the method's code and the day. Its failure reaches the dialog; unanswered
+        // (outcomeUnknown), the dialog says the outcome is unknown and its next confirmation first runs
+        // `verificar` (the provider's look at the row).
         std::function<QCoro::Task<>(QString, QDate)> quitar;
+        std::function<QCoro::Task<ApuracaoDaMudanca>()> verificar;
+        // How the dialog names the settlement once its answer is lost.
+        LostAnswerRecord perdido{QStringLiteral("o pagamento"), QStringLiteral("Pagamento")};
         Clock relogio = systemClock();
     };
 
@@ -48,6 +54,7 @@ public:
 
 protected:
     QCoro::Task<Outcome> send() override;
+    QCoro::Task<LookUp> lookUp() override;
 
 private:
     Config _config;

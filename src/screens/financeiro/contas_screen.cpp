@@ -82,6 +82,7 @@ QCoro::Task<> ContasScreen::_abrirBaixa(Conta conta) {
     if (conta.pessoaNome && !conta.pessoaNome->isEmpty())
         detalhes << _textos.prefixoPessoa + *conta.pessoaNome;
     const auto quitar = _operacoes.quitar;
+    const auto verificar = _operacoes.verificarQuitacao;
     BaixaDialog::Config config{
         .titulo = _textos.tituloBaixa,
         .resumo = conta.descricao,
@@ -96,6 +97,8 @@ QCoro::Task<> ContasScreen::_abrirBaixa(Conta conta) {
         .sucesso = _textos.sucessoBaixa,
         .quitar = [quitar, id = conta.id](QString forma,
                                           QDate dia) { return quitar(id, std::move(forma), dia); },
+        .verificar = [verificar, id = conta.id] { return verificar(id); },
+        .perdido = _textos.baixaPerdida,
         .relogio = relogio()};
     co_await runDialog(new BaixaDialog(std::move(config), this));
 }

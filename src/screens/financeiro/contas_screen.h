@@ -4,6 +4,7 @@
 #include "models/conta_draft.h"
 #include "screens/financeiro/conta_form_dialog.h"
 #include "screens/financeiro/financeiro_screen.h"
+#include "services/mudanca_pendente.h"
 
 #include <QCoroTask>
 
@@ -24,6 +25,7 @@ public:
         std::function<bool()> criacaoIncerta;
         std::function<QCoro::Task<ResultadoVerificacao>()> verificarCriacao;
         std::function<QCoro::Task<>(qint64, QString, QDate)> quitar;
+        std::function<QCoro::Task<ApuracaoDaMudanca>(qint64)> verificarQuitacao;
         std::function<QCoro::Task<>(qint64)> cancelar;
         std::function<QCoro::Task<>(qint64)> excluir;
         // Whether a cancellation or deletion of the account lost its answer and is still unknown.
@@ -53,6 +55,9 @@ public:
         QString rotuloData;
         QString confirmarBaixa;
         QString sucessoBaixa;
+        // The settlement, as named once its answer is lost.
+        RequestDialog::LostAnswerRecord baixaPerdida{QStringLiteral("o pagamento"),
+                                                     QStringLiteral("Pagamento")};
     };
 
     // The table's columns and the row actions, in order.
@@ -90,6 +95,7 @@ ContasScreen::Operacoes ContasScreen::operacoesDe(Provider &p,
     o.criacaoIncerta = [&p] { return p.criacaoIncerta(); };
     o.verificarCriacao = [&p] { return p.verificarCriacao(); };
     o.quitar = [&p](qint64 id, QString forma, QDate dia) { return p.darBaixa(id, std::move(forma), dia); };
+    o.verificarQuitacao = [&p](qint64 id) { return p.verificarQuitacao(id); };
     o.cancelar = [&p](qint64 id) { return p.cancelarConta(id); };
     o.excluir = [&p](qint64 id) { return p.excluirConta(id); };
     o.cancelamentoIncerto = [&p](qint64 id) { return p.cancelamentoIncerto(id); };
