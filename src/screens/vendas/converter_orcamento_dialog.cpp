@@ -94,5 +94,5 @@ RequestDialog::Outcome ConverterOrcamentoDialog::convertido() {
 QCoro::Task<RequestDialog::LookUp> ConverterOrcamentoDialog::lookUp() {
     VendasProvider &provider = _provider;
     const ApuracaoDaMudanca apuracao = co_await provider.verificarConversao(_orcamento.id);
-    co_return LookUp{apuracao.resultado, convertido(), apuracao.outra.value_or(apuracao.falha)};
+    co_return LookUp{apuracao.resultado, convertido(), apuracao.falha, apuracao.outra.value_or(QString())};
 }
