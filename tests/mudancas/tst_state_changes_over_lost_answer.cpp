@@ -53,8 +53,9 @@ struct Escrita {
     QString metodo;
     QString caminho;
     QString leitura;
-    // The usual success texts (a deletion's differs as the server's answer came or not); none for a
-    // screen whose list alone shows it.
+    // The usual success texts (a deletion's differs as the server's answer came or not: the demo shop's
+    // records have history, the server only deactivates them, and one found so shows as an answer without a
+    // message does); none for a screen whose list alone shows it.
     QStringList sucesso;
     // The stand-in's record stands as the write asks.
     std::function<bool(DevServer &)> feito;
@@ -195,18 +196,17 @@ QHash<QString, Escrita> escritas() {
               {},
               [](DevServer &s) { return !registro(s, "compras", 1); },
               [](const std::optional<QStringList> &linha) { return !linha; }});
-    e.insert(
-        QStringLiteral("customer deleted"),
-        {telaDe<ClientesScreen>(),
-         QStringLiteral("Maria Aparecida Souza"),
-         QStringLiteral("Excluir"),
-         QStringLiteral("Excluir"),
-         DEL,
-         QStringLiteral("/api/clientes/1"),
-         QStringLiteral("/api/clientes"),
-         {QStringLiteral("Cliente removido"), QStringLiteral("Cliente possui historico e foi inativado")},
-         [](DevServer &s) { return excluido(s, "clientes", 1); },
-         linhaSumiuOu(QStringLiteral("Inativo"))});
+    e.insert(QStringLiteral("customer deleted"), {telaDe<ClientesScreen>(),
+                                                  QStringLiteral("Maria Aparecida Souza"),
+                                                  QStringLiteral("Excluir"),
+                                                  QStringLiteral("Excluir"),
+                                                  DEL,
+                                                  QStringLiteral("/api/clientes/1"),
+                                                  QStringLiteral("/api/clientes"),
+                                                  {QStringLiteral("Cliente possui historico e foi inativado"),
+                                                   QStringLiteral("Cliente removido")},
+                                                  [](DevServer &s) { return excluido(s, "clientes", 1); },
+                                                  linhaSumiuOu(QStringLiteral("Inativo"))});
     e.insert(QStringLiteral("supplier deleted"),
              {telaDe<FornecedoresScreen>(),
               QString(),
@@ -215,8 +215,8 @@ QHash<QString, Escrita> escritas() {
               DEL,
               QStringLiteral("/api/fornecedores/1"),
               QStringLiteral("/api/fornecedores"),
-              {QStringLiteral("Fornecedor removido"),
-               QStringLiteral("Fornecedor possui historico e foi inativado")},
+              {QStringLiteral("Fornecedor possui historico e foi inativado"),
+               QStringLiteral("Fornecedor removido")},
               [](DevServer &s) { return excluido(s, "fornecedores", 1); },
               linhaSumiuOu(QStringLiteral("Inativo"))});
     e.insert(QStringLiteral("service deleted"), {telaDe<ServicosScreen>(),
@@ -226,8 +226,8 @@ QHash<QString, Escrita> escritas() {
                                                  DEL,
                                                  QStringLiteral("/api/servicos/1"),
                                                  QStringLiteral("/api/servicos"),
-                                                 {QStringLiteral("Servico removido"),
-                                                  QStringLiteral("Servico possui historico e foi inativado")},
+                                                 {QStringLiteral("Servico possui historico e foi inativado"),
+                                                  QStringLiteral("Servico removido")},
                                                  [](DevServer &s) { return excluido(s, "servicos", 1); },
                                                  linhaSumiuOu(QStringLiteral("Inativo"))});
     return e;
