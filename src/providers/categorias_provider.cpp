@@ -43,5 +43,21 @@ QCoro::Task<> CategoriasProvider::atualizarCategoria(qint64 id, CategoriaDraft c
 }
 
 QCoro::Task<> CategoriasProvider::excluirCategoria(qint64 id) {
-    co_await _lista.write(_api->del(ApiConfig::categoriaById(id)));
+    const QString url = ApiConfig::categoriaById(id);
+    ApiClient *api = _api;
+    QCoro::Task<QJsonObject> pedido = _exclusoes.mudar(
+        url, QJsonObject(), [api, url] { return api->del(url); },
+        [api, id](QJsonObject) { return situacaoDaExclusao(api, id); });
+    co_await _lista.write(std::move(pedido));
+}
+
+bool CategoriasProvider::exclusaoIncerta(qint64 id) const {
+    return _exclusoes.incerta(ApiConfig::categoriaById(id));
+}
+
+QCoro::Task<SituacaoDoRegistro> CategoriasProvider::situacaoDaExclusao(ApiClient *api, qint64 id) {
+    const QJsonObject answer = co_await api->get(ApiConfig::categorias());
+    for (const QJsonObject &linha : envelope::objects(answer, QStringLiteral("categorias")))
+        if (json::readInt(linha, QStringLiteral("id")) == id) co_return SituacaoDoRegistro::comoAntes();
+    co_return SituacaoDoRegistro::comoPedido();
 }

@@ -12,6 +12,7 @@
 #include "models/categoria_draft.h"
 #include "providers/record_list.h"
 #include "services/cadastro_pendente.h"
+#include "services/mudanca_pendente.h"
 
 class ApiClient;
 
@@ -36,13 +37,22 @@ public:
     QCoro::Task<ResultadoVerificacao> verificarCategoria();
     CadastroPendente &cadastroPendente() { return _cadastroPendente; }
     QCoro::Task<> atualizarCategoria(qint64 id, CategoriaDraft categoria);
+    // After a lost answer the categories are read before anything goes again: no longer listed, it is a
+    // success; a failed reading reaches the caller and leaves it unknown.
     QCoro::Task<> excluirCategoria(qint64 id);
+    // The deletion of that category lost its answer and no reading has settled it.
+    bool exclusaoIncerta(qint64 id) const;
 
 signals:
     void changed();
 
 private:
+    // Where a category stands for its deletion: no longer listed, deleted.
+    static QCoro::Task<SituacaoDoRegistro> situacaoDaExclusao(ApiClient *api, qint64 id);
+
     ApiClient *_api;
     RecordList<Categoria> _lista;
     CadastroPendente _cadastroPendente;
+    // Deletions whose answer never came, by their path.
+    MudancaPendente _exclusoes{this};
 };

@@ -3,6 +3,7 @@
 #include "config/api_config.h"
 #include "helpers/envelope.h"
 #include "services/api_client.h"
+#include "services/registro_listado.h"
 
 ClientesProvider::ClientesProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
@@ -40,8 +41,24 @@ QCoro::Task<> ClientesProvider::inativarCliente(qint64 id) {
 }
 
 QCoro::Task<Exclusao> ClientesProvider::excluirCliente(qint64 id) {
-    const QJsonObject answer = co_await _lista.write(_api->del(ApiConfig::clienteById(id)));
+    const QString url = ApiConfig::clienteById(id);
+    ApiClient *api = _api;
+    std::optional<QString> nome;
+    for (const Cliente &r : clientes())
+        if (r.id == id) nome = r.nome;
+    ListaDoServidor lista{ApiConfig::clientes(), ListaDoServidor::Paginas::LimiteDeslocamento, pageSize,
+                          QStringLiteral("clientes")};
+    QCoro::Task<QJsonObject> pedido = _exclusoes.mudar(
+        url, QJsonObject(), [api, url] { return api->del(url); },
+        [api, lista, id, nome](QJsonObject) {
+            return registro_listado::situacaoDaExclusao(api, lista, id, nome, QStringLiteral("busca"));
+        });
+    const QJsonObject answer = co_await _lista.write(std::move(pedido));
     co_return Exclusao::fromJson(envelope::objectIfAny(answer).value_or(QJsonObject()));
+}
+
+bool ClientesProvider::exclusaoIncerta(qint64 id) const {
+    return _exclusoes.incerta(ApiConfig::clienteById(id));
 }
 
 QCoro::Task<QList<Cliente>> ClientesProvider::buscarClientes(QString busca, bool apenasAtivos) {

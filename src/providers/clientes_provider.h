@@ -5,6 +5,7 @@
 #include "models/exclusao.h"
 #include "providers/record_list.h"
 #include "services/cadastro_pendente.h"
+#include "services/mudanca_pendente.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -51,7 +52,11 @@ public:
     QCoro::Task<> atualizarCliente(qint64 id, ClienteDraft cliente);
     QCoro::Task<> inativarCliente(qint64 id);
     // The "data" object of the answer; empty when the server accepted the deletion without one.
+    // After a lost answer the customer is looked for in the list before anything goes again: listed no more,
+    // or listed inactive, it is a success; a failed reading reaches the caller and leaves it unknown.
     QCoro::Task<Exclusao> excluirCliente(qint64 id);
+    // The deletion of that customer lost its answer and no reading has settled it.
+    bool exclusaoIncerta(qint64 id) const;
 
     // A look-up for a picker, apart from the loaded page: the customers whose name, CPF or CNPJ matches the
     // text as given (no page size), only the active ones when asked, in the server's order. An answer without
@@ -67,4 +72,6 @@ private:
     // An older answer never replaces a newer one (a search pressed while another still runs).
     RecordList<Cliente> _lista;
     CadastroPendente _cadastroPendente;
+    // Deletions whose answer never came, by their path.
+    MudancaPendente _exclusoes{this};
 };

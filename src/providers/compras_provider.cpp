@@ -5,6 +5,7 @@
 #include "helpers/envelope.h"
 #include "helpers/json_readers.h"
 #include "services/api_client.h"
+#include "services/api_exception.h"
 
 #include <QJsonArray>
 #include <QPointer>
@@ -60,7 +61,27 @@ QCoro::Task<> ComprasProvider::atualizarCompra(qint64 id, CompraDraft compra) {
 }
 
 QCoro::Task<> ComprasProvider::excluirCompra(qint64 id) {
-    co_await _lista.write(_api->del(ApiConfig::compraById(id)));
+    const QString url = ApiConfig::compraById(id);
+    ApiClient *api = _api;
+    QCoro::Task<QJsonObject> pedido = _exclusoes.mudar(
+        url, QJsonObject(), [api, url] { return api->del(url); },
+        [this, id](QJsonObject) { return _situacaoDaExclusao(id); });
+    co_await _lista.write(std::move(pedido));
+}
+
+bool ComprasProvider::exclusaoIncerta(qint64 id) const {
+    return _exclusoes.incerta(ApiConfig::compraById(id));
+}
+
+QCoro::Task<SituacaoDoRegistro> ComprasProvider::_situacaoDaExclusao(qint64 id) {
+    try {
+        co_await _api->get(ApiConfig::compraById(id));
+    } catch (const std::exception &e) {
+        // The server answered that it has no such purchase: deleted.
+        if (answeredNotFound(e)) co_return SituacaoDoRegistro::comoPedido();
+        throw;
+    }
+    co_return SituacaoDoRegistro::comoAntes();
 }
 
 QCoro::Task<ImportacaoNfe> ComprasProvider::importarXml(QString xml) {

@@ -4,6 +4,7 @@
 #include "providers/compras_answers.h"
 #include "providers/record_list.h"
 #include "services/envio_pendente.h"
+#include "services/mudanca_pendente.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -45,7 +46,11 @@ public:
     // reaches the caller and leaves it pending.
     QCoro::Task<ResultadoVerificacao> verificarCompra();
     QCoro::Task<> atualizarCompra(qint64 id, CompraDraft compra);
+    // After a lost answer the purchase is read before anything goes again: answered not found, it is a
+    // success; a failed reading reaches the caller and leaves it unknown.
     QCoro::Task<> excluirCompra(qint64 id);
+    // The deletion of that purchase lost its answer and no reading has settled it.
+    bool exclusaoIncerta(qint64 id) const;
     // Sends the whole text of an NF-e for the server to read; answers its reading (empty when the answer
     // had no "data" object). No reload.
     QCoro::Task<ImportacaoNfe> importarXml(QString xml);
@@ -57,8 +62,11 @@ private:
     // The POST of a new purchase, kept pending when its answer is lost.
     QCoro::Task<QJsonObject> _postarNova(QJsonObject body);
     QCoro::Task<qsizetype> _procurarCompra(EnvioIncerto envio);
+    QCoro::Task<SituacaoDoRegistro> _situacaoDaExclusao(qint64 id);
 
     ApiClient *_api;
     RecordList<Compra> _lista;
+    // Deletions whose answer never came, by their path.
+    MudancaPendente _exclusoes{this};
     EnvioPendente _novas;
 };

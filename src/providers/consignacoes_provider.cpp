@@ -102,10 +102,32 @@ QCoro::Task<bool> ConsignacoesProvider::_escrever(QCoro::Task<QJsonObject> reque
 }
 
 QCoro::Task<bool> ConsignacoesProvider::cancelarConsignacao(qint64 id) {
+    const QString url = ApiConfig::consignacaoCancelar(id);
+    ApiClient *api = _api;
     // Never without a body: the server expects a JSON object.
-    std::optional<QJsonObject> vazio(QJsonObject{});
-    QCoro::Task<QJsonObject> request = _api->post(ApiConfig::consignacaoCancelar(id), std::move(vazio));
+    QCoro::Task<QJsonObject> request = _cancelamentos.mudar(
+        url, QJsonObject(),
+        [api, url] {
+            std::optional<QJsonObject> vazio(QJsonObject{});
+            return api->post(url, std::move(vazio));
+        },
+        [this, id](QJsonObject) { return _situacaoDoCancelamento(id); });
     co_return co_await _escrever(std::move(request));
+}
+
+bool ConsignacoesProvider::cancelamentoIncerto(qint64 id) const {
+    return _cancelamentos.incerta(ApiConfig::consignacaoCancelar(id));
+}
+
+QCoro::Task<SituacaoDoRegistro> ConsignacoesProvider::_situacaoDoCancelamento(qint64 id) {
+    const QJsonObject answer = co_await _api->get(ApiConfig::consignacaoById(id));
+    const std::optional<QJsonObject> lida = envelope::objectOrNull(answer, QStringLiteral("consignacao"));
+    if (!lida) throw FormatException(QStringLiteral("Consignacao ausente na resposta do servidor"));
+    const QString status = Consignacao::fromJson(*lida).status;
+    if (status == QLatin1String("cancelada")) co_return SituacaoDoRegistro::comoPedido(*lida);
+    if (status == QLatin1String("aberta") || status == QLatin1String("parcial"))
+        co_return SituacaoDoRegistro::comoAntes();
+    co_return SituacaoDoRegistro::outra(QStringLiteral("A consignacao consta como %1.").arg(status));
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "providers/consignacoes_answers.h"
 #include "providers/record_list.h"
 #include "services/envio_pendente.h"
+#include "services/mudanca_pendente.h"
 
 #include <QCoroTask>
 #include <QList>
@@ -69,8 +70,11 @@ public:
     // one read is what a settlement of it starts from.
     QCoro::Task<std::optional<Consignacao>> obterConsignacao(qint64 id);
     QCoro::Task<CriacaoConsignacao> criarConsignacao(ConsignacaoDraft consignacao);
-    // The server puts the stock back and reverses the settled money.
+    // The server puts the stock back and reverses the settled money. After a lost answer the consignment is
+    // read before anything goes again: found cancelled, it is a success.
     QCoro::Task<bool> cancelarConsignacao(qint64 id);
+    // The cancellation of that consignment lost its answer and no reading has settled it.
+    bool cancelamentoIncerto(qint64 id) const;
     QCoro::Task<Desfecho> registrarAcerto(qint64 id, AcertoDraft acerto);
 
     // A creation is looked for among the consignments of its type recorded at or after its first try (or,
@@ -107,6 +111,7 @@ private:
     QCoro::Task<bool> _escrever(QCoro::Task<QJsonObject> request);
     QCoro::Task<qsizetype> _procurarCriacao(EnvioIncerto envio);
     QCoro::Task<qsizetype> _procurarAcerto(EnvioIncerto envio);
+    QCoro::Task<SituacaoDoRegistro> _situacaoDoCancelamento(qint64 id);
     // A settlement of consignment `id` was recorded: what was read of it no longer holds.
     void _esquecerLida(qint64 id);
 
@@ -123,4 +128,6 @@ private:
     EnvioPendente _acertos;
     // The consignment of the settlement under way or whose answer never came.
     qint64 _acertoDe = 0;
+    // Cancellations whose answer never came, by their path.
+    MudancaPendente _cancelamentos{this};
 };

@@ -5,6 +5,7 @@
 #include "models/formas_pagamento.h"
 #include "services/api_client.h"
 #include "services/lista_do_servidor.h"
+#include "services/registro_listado.h"
 
 #include <QPointer>
 
@@ -209,10 +210,49 @@ QCoro::Task<> ContasLista::atualizarConta(qint64 id, ContaDraft conta) {
 }
 
 QCoro::Task<> ContasLista::cancelarConta(qint64 id) {
-    const QJsonObject vazio;
-    co_await escrever(_api->post(_conta.cancelar(id), vazio));
+    const QString url = _conta.cancelar(id);
+    ApiClient *api = _api;
+    QCoro::Task<QJsonObject> pedido = _cancelamentos.mudar(
+        url, QJsonObject(), [api, url] { return api->post(url, QJsonObject()); },
+        [this, id](QJsonObject) { return _situacaoDoCancelamento(id); });
+    co_await escrever(std::move(pedido));
 }
 
 QCoro::Task<> ContasLista::excluirConta(qint64 id) {
-    co_await escrever(_api->del(_conta.porId(id)));
+    const QString url = _conta.porId(id);
+    ApiClient *api = _api;
+    QCoro::Task<QJsonObject> pedido = _cancelamentos.mudar(
+        QStringLiteral("DELETE ") + url, QJsonObject(), [api, url] { return api->del(url); },
+        [this, id](QJsonObject) { return _situacaoDaExclusao(id); });
+    co_await escrever(std::move(pedido));
+}
+
+bool ContasLista::cancelamentoIncerto(qint64 id) const {
+    return _cancelamentos.incerta(_conta.cancelar(id));
+}
+
+bool ContasLista::exclusaoIncerta(qint64 id) const {
+    return _cancelamentos.incerta(QStringLiteral("DELETE ") + _conta.porId(id));
+}
+
+QCoro::Task<std::optional<QJsonObject>> ContasLista::_contaListada(qint64 id) {
+    std::optional<QString> descricao;
+    for (const Conta &c : contas())
+        if (c.id == id) descricao = c.descricao;
+    ListaDoServidor lista{_rotas.lista(), ListaDoServidor::Paginas::LimiteDeslocamento, kPagina, _rotas.oQue};
+    return registro_listado::ler(_api, std::move(lista), id, std::move(descricao), QStringLiteral("busca"));
+}
+
+QCoro::Task<SituacaoDoRegistro> ContasLista::_situacaoDoCancelamento(qint64 id) {
+    const std::optional<QJsonObject> linha = co_await _contaListada(id);
+    if (!linha) co_return SituacaoDoRegistro::outra(QStringLiteral("A conta nao consta mais no servidor."));
+    const QString status = json::readText(*linha, QStringLiteral("status"));
+    if (status == QLatin1String("cancelado")) co_return SituacaoDoRegistro::comoPedido(*linha);
+    if (status == QLatin1String("pendente")) co_return SituacaoDoRegistro::comoAntes();
+    co_return SituacaoDoRegistro::outra(QStringLiteral("A conta consta como %1.").arg(status));
+}
+
+QCoro::Task<SituacaoDoRegistro> ContasLista::_situacaoDaExclusao(qint64 id) {
+    const std::optional<QJsonObject> linha = co_await _contaListada(id);
+    co_return linha ? SituacaoDoRegistro::comoAntes() : SituacaoDoRegistro::comoPedido();
 }

@@ -192,10 +192,14 @@ public:
     // caller and leaves the account pending.
     QCoro::Task<ResultadoVerificacao> verificarCriacao();
     QCoro::Task<> atualizarConta(qint64 id, ContaDraft conta);
-    // POST ".../cancelar" with "{}".
+    // POST ".../cancelar" with "{}". After a lost answer the account is read before anything goes again:
+    // found cancelled, it is a success; a failed reading reaches the caller and leaves it unknown.
     QCoro::Task<> cancelarConta(qint64 id);
-    // DELETE, no body.
+    // DELETE, no body; after a lost answer, the account no longer listed is a success.
     QCoro::Task<> excluirConta(qint64 id);
+    // The cancellation or deletion of that account lost its answer and no reading has settled it.
+    bool cancelamentoIncerto(qint64 id) const;
+    bool exclusaoIncerta(qint64 id) const;
     // Settles the whole amount by a method on a day.
     QCoro::Task<> darBaixa(qint64 id, QString forma, QDate data) {
         return quitar(id, std::move(forma), data);
@@ -208,10 +212,16 @@ protected:
 
 private:
     QCoro::Task<qsizetype> _procurarCriacao(EnvioIncerto envio);
+    // The account's row as the server lists it, none when it lists it no more (a failure throws).
+    QCoro::Task<std::optional<QJsonObject>> _contaListada(qint64 id);
+    QCoro::Task<SituacaoDoRegistro> _situacaoDoCancelamento(qint64 id);
+    QCoro::Task<SituacaoDoRegistro> _situacaoDaExclusao(qint64 id);
 
     Conta::Natureza _natureza;
     RotasConta _conta;
     EnvioPendente _criacoes;
+    // Cancellations and deletions whose answer never came, by their method and path.
+    MudancaPendente _cancelamentos{this};
 };
 
 template <typename T> QCoro::Task<> FinanceiroLista<T>::quitar(qint64 id, QString forma, QDate data) {

@@ -3,6 +3,7 @@
 #include "config/api_config.h"
 #include "helpers/envelope.h"
 #include "services/api_client.h"
+#include "services/registro_listado.h"
 
 FornecedoresProvider::FornecedoresProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
@@ -41,6 +42,22 @@ QCoro::Task<> FornecedoresProvider::inativarFornecedor(qint64 id) {
 }
 
 QCoro::Task<Exclusao> FornecedoresProvider::excluirFornecedor(qint64 id) {
-    const QJsonObject answer = co_await _lista.write(_api->del(ApiConfig::fornecedorById(id)));
+    const QString url = ApiConfig::fornecedorById(id);
+    ApiClient *api = _api;
+    std::optional<QString> razaoSocial;
+    for (const Fornecedor &r : fornecedores())
+        if (r.id == id) razaoSocial = r.razaoSocial;
+    ListaDoServidor lista{ApiConfig::fornecedores(), ListaDoServidor::Paginas::LimiteDeslocamento, 50,
+                          QStringLiteral("fornecedores")};
+    QCoro::Task<QJsonObject> pedido = _exclusoes.mudar(
+        url, QJsonObject(), [api, url] { return api->del(url); },
+        [api, lista, id, razaoSocial](QJsonObject) {
+            return registro_listado::situacaoDaExclusao(api, lista, id, razaoSocial, QStringLiteral("busca"));
+        });
+    const QJsonObject answer = co_await _lista.write(std::move(pedido));
     co_return Exclusao::fromJson(envelope::objectIfAny(answer).value_or(QJsonObject()));
+}
+
+bool FornecedoresProvider::exclusaoIncerta(qint64 id) const {
+    return _exclusoes.incerta(ApiConfig::fornecedorById(id));
 }

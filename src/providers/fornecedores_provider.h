@@ -13,6 +13,7 @@
 #include "models/fornecedor_draft.h"
 #include "providers/record_list.h"
 #include "services/cadastro_pendente.h"
+#include "services/mudanca_pendente.h"
 
 class ApiClient;
 
@@ -45,7 +46,11 @@ public:
     QCoro::Task<> atualizarFornecedor(qint64 id, FornecedorDraft fornecedor);
     QCoro::Task<> inativarFornecedor(qint64 id);
     // The answer's "data" ("message", "inativado"); empty when the server removed it without one.
+    // After a lost answer the supplier is looked for in the list before anything goes again: listed no more,
+    // or listed inactive, it is a success; a failed reading reaches the caller and leaves it unknown.
     QCoro::Task<Exclusao> excluirFornecedor(qint64 id);
+    // The deletion of that supplier lost its answer and no reading has settled it.
+    bool exclusaoIncerta(qint64 id) const;
 
 signals:
     void changed();
@@ -55,4 +60,6 @@ private:
     std::optional<QString> _busca;
     RecordList<Fornecedor> _lista;
     CadastroPendente _cadastroPendente;
+    // Deletions whose answer never came, by their path.
+    MudancaPendente _exclusoes{this};
 };

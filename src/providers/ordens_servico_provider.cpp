@@ -113,11 +113,55 @@ QCoro::Task<OsEscrita> OrdensServicoProvider::criarOrdem(OrdemServicoDraft ordem
 }
 
 QCoro::Task<bool> OrdensServicoProvider::cancelarOrdem(qint64 id) {
+    const QString url = ApiConfig::osCancelar(id);
+    ApiClient *api = _api;
+    QCoro::Task<QJsonObject> pedido = _mudancas.mudar(
+        url, QJsonObject(), [api, url] { return api->post(url); },
+        [this, id](QJsonObject) { return _situacaoDoCancelamento(id); });
     // Kept in a local: g++ 12 corrupts the frame for a co_await inside an if condition that co_returns.
-    const bool aceito = bool(co_await _enviar(_api->post(ApiConfig::osCancelar(id))));
+    const bool aceito = bool(co_await _enviar(std::move(pedido)));
     if (!aceito) co_return false;
     co_await carregarOrdens();
     co_return true;
+}
+
+bool OrdensServicoProvider::cancelamentoIncerto(qint64 id) const {
+    return _mudancas.incerta(ApiConfig::osCancelar(id));
+}
+
+QCoro::Task<SituacaoDoRegistro> OrdensServicoProvider::_situacaoDoCancelamento(qint64 id) {
+    const OrdemServicoDetalhe ordem = co_await _detalhe(id);
+    if (ordem.status == QLatin1String("cancelada")) co_return SituacaoDoRegistro::comoPedido();
+    if (ordem.status == QLatin1String("finalizada"))
+        co_return SituacaoDoRegistro::outra(QStringLiteral("A OS consta como finalizada."));
+    co_return SituacaoDoRegistro::comoAntes();
+}
+
+QCoro::Task<SituacaoDoRegistro> OrdensServicoProvider::_situacaoDaRemocao(qint64 id, qint64 itemId,
+                                                                          bool servico) {
+    const OrdemServicoDetalhe ordem = co_await _detalhe(id);
+    const QList<OrdemServicoItem> &itens = servico ? ordem.itensServico : ordem.itensProduto;
+    const bool presente = std::any_of(itens.begin(), itens.end(),
+                                      [itemId](const OrdemServicoItem &i) { return i.id == itemId; });
+    co_return presente ? SituacaoDoRegistro::comoAntes() : SituacaoDoRegistro::comoPedido();
+}
+
+QCoro::Task<OsEscrita> OrdensServicoProvider::_removerItem(qint64 id, qint64 itemId, QString url,
+                                                           bool servico) {
+    ApiClient *api = _api;
+    QCoro::Task<QJsonObject> pedido = _mudancas.mudar(
+        url, QJsonObject(), [api, url] { return api->del(url); },
+        [this, id, itemId, servico](QJsonObject) { return _situacaoDaRemocao(id, itemId, servico); });
+    QPointer self(this);
+    OsEscrita escrita = _escrita(co_await _enviar(std::move(pedido)));
+    if (self) escrita.incerta = _mudancas.incerta(url);
+    co_return escrita;
+}
+
+QCoro::Task<bool> OrdensServicoProvider::_finalizadaComo(qint64 id, QString forma) {
+    const OrdemServicoDetalhe ordem = co_await _detalhe(id);
+    co_return ordem.status == QLatin1String("finalizada") &&
+        (!ordem.formaPagamento || ordem.formaPagamento->trimmed() == forma.trimmed());
 }
 
 QCoro::Task<Desfecho> OrdensServicoProvider::finalizarOrdem(qint64 id, FinalizacaoOsDraft finalizacao) {
@@ -127,9 +171,31 @@ QCoro::Task<Desfecho> OrdensServicoProvider::finalizarOrdem(qint64 id, Finalizac
     QStringList antes;
     for (const OrdemServico &o : std::as_const(_ordens))
         if (o.id == id) antes.append(o.status);
-    const bool aceito =
-        bool(co_await _enviar(ApiConfig::osFinalizar(id), finalizacao.toJson(), _finalizacoes, antes));
-    if (!aceito) co_return _finalizacoes.pendente() ? Desfecho::Incerto : Desfecho::Falhou;
+    const QJsonObject corpo = finalizacao.toJson();
+    const bool aposPerda = _finalizacaoPerdida == id;
+    QPointer self(this);
+    const bool aceito = bool(co_await _enviar(ApiConfig::osFinalizar(id), corpo, _finalizacoes, antes));
+    if (!self) co_return Desfecho::Falhou;
+    if (!aceito && _finalizacoes.pendente()) {
+        _finalizacaoPerdida = id;
+        co_return Desfecho::Incerto;
+    }
+    if (!aceito && aposPerda) {
+        // Refused after a lost answer: the refusal may be the order saying it is finished already, by the try
+        // whose answer was lost.
+        bool finalizada = false;
+        try {
+            finalizada =
+                co_await _finalizadaComo(id, json::readText(corpo, QStringLiteral("forma_pagamento")));
+        } catch (const std::exception &) {
+            // Unread: the refusal stands.
+        }
+        if (!self) co_return Desfecho::Falhou;
+        if (!finalizada) co_return Desfecho::Falhou;
+    } else if (!aceito) {
+        co_return Desfecho::Falhou;
+    }
+    _finalizacaoPerdida = 0;
     co_await carregarOrdens();
     co_return Desfecho::Registrado;
 }
@@ -160,7 +226,7 @@ QCoro::Task<OsEscrita> OrdensServicoProvider::adicionarItemProduto(qint64 id, Os
 }
 
 QCoro::Task<OsEscrita> OrdensServicoProvider::removerItemProduto(qint64 id, qint64 itemId) {
-    co_return _escrita(co_await _enviar(_api->del(ApiConfig::osRemoverItemProduto(id, itemId))));
+    return _removerItem(id, itemId, ApiConfig::osRemoverItemProduto(id, itemId), false);
 }
 
 QCoro::Task<OsEscrita> OrdensServicoProvider::adicionarItemServico(qint64 id, OsItemDraft item) {
@@ -168,7 +234,7 @@ QCoro::Task<OsEscrita> OrdensServicoProvider::adicionarItemServico(qint64 id, Os
 }
 
 QCoro::Task<OsEscrita> OrdensServicoProvider::removerItemServico(qint64 id, qint64 itemId) {
-    co_return _escrita(co_await _enviar(_api->del(ApiConfig::osRemoverItemServico(id, itemId))));
+    return _removerItem(id, itemId, ApiConfig::osRemoverItemServico(id, itemId), true);
 }
 
 // ------------------------------------------------------------------ writes whose answer never came

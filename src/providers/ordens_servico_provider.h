@@ -5,6 +5,7 @@
 #include "models/ordem_servico_draft.h"
 #include "providers/ordens_servico_answers.h"
 #include "services/envio_pendente.h"
+#include "services/mudanca_pendente.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -58,9 +59,14 @@ public:
     QCoro::Task<std::optional<OrdemServicoDetalhe>> obterOrdem(qint64 id);
     // Reloads the list after the server accepted the order.
     QCoro::Task<OsEscrita> criarOrdem(OrdemServicoDraft ordem);
+    // After a lost answer the order is read before anything goes again: found cancelled, it is a success.
     QCoro::Task<bool> cancelarOrdem(qint64 id);
+    // The cancellation of that order lost its answer and no reading has settled it.
+    bool cancelamentoIncerto(qint64 id) const;
+    // A refusal after a lost answer reads the order: finished with the method sent, it is a success.
     QCoro::Task<Desfecho> finalizarOrdem(qint64 id, FinalizacaoOsDraft finalizacao);
-    // The item changes reload nothing: the details dialog fetches the order again.
+    // The item changes reload nothing: the details dialog fetches the order again. A removal whose answer
+    // never came (`incerta`) reads the order before it goes again: the item gone, it is a success.
     QCoro::Task<OsEscrita> adicionarItemProduto(qint64 id, OsItemDraft item);
     QCoro::Task<OsEscrita> removerItemProduto(qint64 id, qint64 itemId);
     QCoro::Task<OsEscrita> adicionarItemServico(qint64 id, OsItemDraft item);
@@ -96,6 +102,11 @@ private:
     QCoro::Task<qsizetype> _procurarItem(EnvioIncerto envio);
     QCoro::Task<ResultadoVerificacao>
     _verificar(EnvioPendente &envio, QCoro::Task<qsizetype> (OrdensServicoProvider::*procurar)(EnvioIncerto));
+    QCoro::Task<SituacaoDoRegistro> _situacaoDoCancelamento(qint64 id);
+    QCoro::Task<SituacaoDoRegistro> _situacaoDaRemocao(qint64 id, qint64 itemId, bool servico);
+    QCoro::Task<OsEscrita> _removerItem(qint64 id, qint64 itemId, QString url, bool servico);
+    // Whether the order stands finished with the method sent (a failure throws).
+    QCoro::Task<bool> _finalizadaComo(qint64 id, QString forma);
 
     ApiClient *_api;
     QList<OrdemServico> _ordens;
@@ -114,4 +125,8 @@ private:
     qint64 _finalizacaoDe = 0;
     EnvioPendente _itens;
     qint64 _itemDe = 0;
+    // The order whose finish lost its answer since it was last answered (0: none).
+    qint64 _finalizacaoPerdida = 0;
+    // Cancellations and item removals whose answer never came, by their path.
+    MudancaPendente _mudancas{this};
 };

@@ -192,10 +192,29 @@ QCoro::Task<> ProdutosProvider::atualizarProduto(qint64 id, ProdutoDraft produto
 }
 
 QCoro::Task<Exclusao> ProdutosProvider::excluirProduto(qint64 id) {
-    // The products' answer carries its message and flag at its top level.
-    const QJsonObject answer = co_await _api->del(ApiConfig::produtoById(id));
+    const QString url = ApiConfig::produtoById(id);
+    ApiClient *api = _api;
+    std::optional<QString> descricao;
+    for (const Produto &r : produtos())
+        if (r.id == id) descricao = r.descricao;
+    ListaDoServidor lista{ApiConfig::produtos(), ListaDoServidor::Paginas::PaginaPorPagina, 500,
+                          QStringLiteral("produtos")};
+    QCoro::Task<QJsonObject> pedido = _exclusoes.mudar(
+        url, QJsonObject(), [api, url] { return api->del(url); },
+        [api, lista, id, descricao](QJsonObject) {
+            return registro_listado::situacaoDaExclusao(api, lista, id, descricao, QStringLiteral("busca"));
+        });
+    const QJsonObject answer = co_await std::move(pedido);
     co_await carregarProdutos();
-    co_return Exclusao::fromJson(answer);
+    // The products' answer carries its message and flag at its top level; a product found deleted or
+    // deactivated after a lost answer, under "data".
+    const Exclusao exclusao = Exclusao::fromJson(answer);
+    if (exclusao.mensagem || exclusao.inativado) co_return exclusao;
+    co_return Exclusao::fromJson(envelope::objectIfAny(answer).value_or(answer));
+}
+
+bool ProdutosProvider::exclusaoIncerta(qint64 id) const {
+    return _exclusoes.incerta(ApiConfig::produtoById(id));
 }
 
 QCoro::Task<> ProdutosProvider::inativarProduto(qint64 id) {

@@ -21,6 +21,7 @@
 #include "services/cadastro_pendente.h"
 #include "services/envio_pendente.h"
 #include "services/importacao_incerta.h"
+#include "services/mudanca_pendente.h"
 
 // The product catalogue: the listing loaded page by page under a search text and a category filter, the
 // category list, and every product request. One shared instance: a load started by any screen replaces the
@@ -96,7 +97,11 @@ public:
     CadastroPendente &cadastroPendente() { return _cadastroPendente; }
     QCoro::Task<> atualizarProduto(qint64 id, ProdutoDraft produto);
     // The whole answer: "message" and "inativado" stand at its top level.
+    // After a lost answer the product is looked for in the list before anything goes again: listed no more,
+    // or listed inactive, it is a success; a failed reading reaches the caller and leaves it unknown.
     QCoro::Task<Exclusao> excluirProduto(qint64 id);
+    // The deletion of that product lost its answer and no reading has settled it.
+    bool exclusaoIncerta(qint64 id) const;
     QCoro::Task<> inativarProduto(qint64 id);
     // The picture as standard Base64 text of JPEG bytes.
     QCoro::Task<> uploadImagem(qint64 id, QString imagemBase64);
@@ -157,6 +162,8 @@ private:
     LoadSequence _categoriaLoads;
 
     CadastroPendente _cadastroPendente;
+    // Deletions whose answer never came, by their path.
+    MudancaPendente _exclusoes{this};
     CadastroPendente _categoriaPendente;
     EnvioPendente _importacao;
     // The last look-up of the pending import, when it found part of the rows.

@@ -3,6 +3,7 @@
 #include "config/api_config.h"
 #include "helpers/envelope.h"
 #include "services/api_client.h"
+#include "services/registro_listado.h"
 
 ServicosProvider::ServicosProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
@@ -52,6 +53,22 @@ QCoro::Task<bool> ServicosProvider::inativarServico(qint64 id) {
 }
 
 QCoro::Task<Exclusao> ServicosProvider::excluirServico(qint64 id) {
-    const QJsonObject answer = co_await _lista.write(_api->del(ApiConfig::servicoById(id)));
+    const QString url = ApiConfig::servicoById(id);
+    ApiClient *api = _api;
+    std::optional<QString> descricao;
+    for (const Servico &r : servicos())
+        if (r.id == id) descricao = r.descricao;
+    ListaDoServidor lista{ApiConfig::servicos(), ListaDoServidor::Paginas::PaginaPorPagina, pageSize,
+                          QStringLiteral("servicos")};
+    QCoro::Task<QJsonObject> pedido = _exclusoes.mudar(
+        url, QJsonObject(), [api, url] { return api->del(url); },
+        [api, lista, id, descricao](QJsonObject) {
+            return registro_listado::situacaoDaExclusao(api, lista, id, descricao, QStringLiteral("busca"));
+        });
+    const QJsonObject answer = co_await _lista.write(std::move(pedido));
     co_return Exclusao::fromJson(envelope::objectIfAny(answer).value_or(QJsonObject()));
+}
+
+bool ServicosProvider::exclusaoIncerta(qint64 id) const {
+    return _exclusoes.incerta(ApiConfig::servicoById(id));
 }

@@ -5,6 +5,7 @@
 #include "models/servico_draft.h"
 #include "providers/record_list.h"
 #include "services/cadastro_pendente.h"
+#include "services/mudanca_pendente.h"
 
 #include <QCoroTask>
 #include <QJsonObject>
@@ -56,7 +57,11 @@ public:
     QCoro::Task<bool> atualizarServico(qint64 id, ServicoDraft servico);
     QCoro::Task<bool> inativarServico(qint64 id);
     // The "data" object of the answer; empty when the server accepted the deletion without one.
+    // After a lost answer the service is looked for in the list before anything goes again: listed no more,
+    // or listed inactive, it is a success; a failed reading reaches the caller and leaves it unknown.
     QCoro::Task<Exclusao> excluirServico(qint64 id);
+    // The deletion of that service lost its answer and no reading has settled it.
+    bool exclusaoIncerta(qint64 id) const;
 
 signals:
     void changed();
@@ -67,4 +72,6 @@ private:
     std::optional<QString> _ativo;
     RecordList<Servico> _lista;
     CadastroPendente _cadastroPendente;
+    // Deletions whose answer never came, by their path.
+    MudancaPendente _exclusoes{this};
 };

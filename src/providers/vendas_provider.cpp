@@ -2,6 +2,7 @@
 
 #include "config/api_config.h"
 #include "helpers/envelope.h"
+#include "helpers/format_exception.h"
 #include "helpers/json_readers.h"
 #include "helpers/list_total.h"
 #include "providers/running_load.h"
@@ -81,14 +82,54 @@ QCoro::Task<std::optional<VendaDocumento>> VendasProvider::obterVenda(qint64 id)
 }
 
 QCoro::Task<bool> VendasProvider::cancelarVenda(qint64 id) {
+    const QString url = ApiConfig::vendaCancelar(id);
+    ApiClient *api = _api;
+    QPointer self(this);
     try {
-        co_await _api->post(ApiConfig::vendaCancelar(id));
+        QCoro::Task<QJsonObject> pedido = _mudancas.mudar(
+            url, QJsonObject(), [api, url] { return api->post(url); },
+            [this, id](QJsonObject) { return _situacaoDoCancelamento(id); });
+        co_await std::move(pedido);
     } catch (const std::exception &e) {
-        _falhou(e);
+        if (self) _falhou(e);
         co_return false;
     }
+    if (!self) co_return true;
     co_await carregarVendas();
     co_return true;
+}
+
+bool VendasProvider::cancelamentoIncerto(qint64 id) const {
+    return _mudancas.incerta(ApiConfig::vendaCancelar(id));
+}
+
+QCoro::Task<QJsonObject> VendasProvider::_documento(qint64 id) {
+    const QJsonObject answer = co_await _api->get(ApiConfig::vendaById(id));
+    const std::optional<QJsonObject> documento = envelope::objectOrNull(answer, QStringLiteral("venda"));
+    if (!documento) throw FormatException(QStringLiteral("Venda ausente na resposta do servidor"));
+    co_return *documento;
+}
+
+QCoro::Task<SituacaoDoRegistro> VendasProvider::_situacaoDoCancelamento(qint64 id) {
+    const QJsonObject documento = co_await _documento(id);
+    if (VendaDocumento::fromJson(documento).status == QLatin1String("cancelada"))
+        co_return SituacaoDoRegistro::comoPedido(documento);
+    co_return SituacaoDoRegistro::comoAntes();
+}
+
+QCoro::Task<SituacaoDoRegistro> VendasProvider::_situacaoDaConversao(qint64 id, QJsonObject corpo) {
+    const QJsonObject lido = co_await _documento(id);
+    const VendaDocumento documento = VendaDocumento::fromJson(lido);
+    if (documento.status == QLatin1String("orcamento")) co_return SituacaoDoRegistro::comoAntes();
+    if (documento.status == QLatin1String("cancelada"))
+        co_return SituacaoDoRegistro::outra(QStringLiteral("O orcamento consta como cancelado."));
+    // A sale now: converted, by the method sent unless the document names another.
+    const QString forma = json::readText(corpo, QStringLiteral("forma_pagamento"));
+    if (documento.formaPagamento && !documento.formaPagamento->isEmpty() &&
+        *documento.formaPagamento != forma)
+        co_return SituacaoDoRegistro::outra(
+            QStringLiteral("O orcamento ja consta como convertido em venda com outra forma de pagamento."));
+    co_return SituacaoDoRegistro::comoPedido(lido);
 }
 
 QCoro::Task<VendaEscrita> VendasProvider::criarOrcamento(OrcamentoDraft orcamento) {
@@ -126,7 +167,35 @@ QCoro::Task<VendaEscrita> VendasProvider::converterOrcamento(qint64 id, QString 
                                                              double valorRecebido) {
     const QJsonObject body{{QStringLiteral("forma_pagamento"), formaPagamento},
                            {QStringLiteral("valor_recebido"), valorRecebido}};
-    return _escrever(ApiConfig::vendaConverter(id), body);
+    const QString url = ApiConfig::vendaConverter(id);
+    ApiClient *api = _api;
+    VendaEscrita escrita;
+    QPointer self(this);
+    try {
+        QCoro::Task<QJsonObject> pedido = _mudancas.mudar(
+            url, body, [api, url, body] { return api->post(url, body); },
+            [this, id](QJsonObject corpo) { return _situacaoDaConversao(id, std::move(corpo)); });
+        const QJsonObject answer = co_await std::move(pedido);
+        escrita.registrada = true;
+        escrita.data = envelope::objectIfAny(answer);
+    } catch (const std::exception &e) {
+        if (self) _falhou(e);
+        co_return escrita;
+    }
+    if (!self) co_return escrita;
+    co_await carregarVendas();
+    co_return escrita;
+}
+
+bool VendasProvider::conversaoIncerta(qint64 id) const {
+    return _mudancas.incerta(ApiConfig::vendaConverter(id));
+}
+
+QCoro::Task<ApuracaoDaMudanca> VendasProvider::verificarConversao(qint64 id) {
+    QPointer self(this);
+    const ApuracaoDaMudanca apuracao = co_await _mudancas.verificar(ApiConfig::vendaConverter(id));
+    if (self && apuracao.resultado == ResultadoVerificacao::Registrado) co_await carregarVendas();
+    co_return apuracao;
 }
 
 QCoro::Task<VendaEscrita> VendasProvider::_escrever(QString url, QJsonObject body, EnvioPendente *envio) {

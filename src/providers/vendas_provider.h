@@ -6,6 +6,7 @@
 #include "models/venda_documento.h"
 #include "services/catalogo_busca.h"
 #include "services/envio_pendente.h"
+#include "services/mudanca_pendente.h"
 
 #include <QCoroTask>
 #include <QJsonArray>
@@ -72,8 +73,11 @@ public:
     QCoro::Task<> carregarVendas();
     // One sale or quote whole (its items, payments and totals); none on failure or without "data".
     QCoro::Task<std::optional<VendaDocumento>> obterVenda(qint64 id);
-    // Cancels a sale or a quote, then reloads under the filters as they stand.
+    // Cancels a sale or a quote, then reloads under the filters as they stand. After a lost answer the
+    // document is read before anything goes again: found cancelled, it is a success.
     QCoro::Task<bool> cancelarVenda(qint64 id);
+    // The cancellation of that document lost its answer and no reading has settled it.
+    bool cancelamentoIncerto(qint64 id) const;
     // Records the quote, then reloads.
     QCoro::Task<VendaEscrita> criarOrcamento(OrcamentoDraft orcamento);
     // The quote whose answer never came, until verificarOrcamento settles it.
@@ -86,8 +90,14 @@ public:
     // The active products and services a new quote can take for a text (trimmed by the caller), searched
     // together; any failure reaches the caller and the history is left alone.
     QCoro::Task<CatalogoResultados> buscarItensOrcamento(QString texto);
-    // Turns a quote into a sale paid by that method, then reloads.
+    // Turns a quote into a sale paid by that method, then reloads. After a lost answer the document is read
+    // before anything goes again: a sale paid by the method sent is a success.
     QCoro::Task<VendaEscrita> converterOrcamento(qint64 id, QString formaPagamento, double valorRecebido);
+    // The conversion of that quote lost its answer and no reading has settled it.
+    bool conversaoIncerta(qint64 id) const;
+    // Reads the quote whose conversion lost its answer; found converted, the history reloads as after the
+    // write.
+    QCoro::Task<ApuracaoDaMudanca> verificarConversao(qint64 id);
 
     // The rows whose number contains the search, ignoring case, in their order; every row for an empty
     // search.
@@ -100,6 +110,10 @@ private:
     // A lost answer leaves the write pending in `envio`, when it is one that creates a record.
     QCoro::Task<VendaEscrita> _escrever(QString url, QJsonObject body, EnvioPendente *envio = nullptr);
     QCoro::Task<qsizetype> _procurarOrcamento(EnvioIncerto envio);
+    // One document as the server keeps it, for a write that changes its state (a failure throws).
+    QCoro::Task<QJsonObject> _documento(qint64 id);
+    QCoro::Task<SituacaoDoRegistro> _situacaoDoCancelamento(qint64 id);
+    QCoro::Task<SituacaoDoRegistro> _situacaoDaConversao(qint64 id, QJsonObject corpo);
     void _falhou(const std::exception &e);
 
     ApiClient *_api;
@@ -115,4 +129,6 @@ private:
     // A filter changed while a load runs: the older answer never replaces the newer one.
     LoadSequence _loads;
     EnvioPendente _orcamentos;
+    // Cancellations and conversions whose answer never came, by their path.
+    MudancaPendente _mudancas{this};
 };

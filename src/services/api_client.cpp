@@ -101,9 +101,10 @@ private:
     qint64 _read = 0;
 };
 
-// Writes whose repetition does something twice; PUT and DELETE leave the same state however often.
+// Writes whose repetition does something twice, or answers a refusal for what the first one did (a DELETE
+// sent again answers 404 for the record it deleted); PUT leaves the same state however often.
 bool notRepeatable(const QString &verb) {
-    return verb == QLatin1String("POST") || verb == QLatin1String("PATCH");
+    return verb == QLatin1String("POST") || verb == QLatin1String("PATCH") || verb == QLatin1String("DELETE");
 }
 
 } // namespace
@@ -266,7 +267,7 @@ QJsonObject ApiClient::_handleResponse(const Answer &answer, const std::optional
                                        bool signOutOn401) {
     ApiAnswerReading reading = readJsonAnswer(answer.status, body);
     if (reading.unauthorized && signOutOn401) _unauthorized();
-    if (!reading.object) throw ApiException(reading.failure);
+    if (!reading.object) throw ApiException(reading.failure, ApiException::Delivery::Answered, answer.status);
     return std::move(*reading.object);
 }
 
@@ -276,10 +277,12 @@ QCoro::Task<QJsonObject> ApiClient::_sendJson(QString verb, QString url, std::op
     if (_closing) throw ApiException(kFalhaDeComunicacao, ApiException::Delivery::NotSent);
     QNetworkRequest request = _request(url, contentType);
     QNetworkReply *reply = nullptr;
-    if (body && !body->isEmpty() && notRepeatable(verb)) {
-        request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
+    if (notRepeatable(verb)) {
+        // Without a body too: an empty one read once stops Qt's resending all the same.
+        const QByteArray data = body.value_or(QByteArray());
+        request.setHeader(QNetworkRequest::ContentLengthHeader, data.size());
         request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-        auto *once = new OneShotBody(*body, nullptr);
+        auto *once = new OneShotBody(data, nullptr);
         reply = _manager->sendCustomRequest(request, verb.toLatin1(), once);
         once->setParent(reply);
     } else {

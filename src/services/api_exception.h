@@ -17,14 +17,20 @@ public:
         Unanswered,
     };
 
-    explicit ApiException(QString message, Delivery delivery = Delivery::Answered);
+    explicit ApiException(QString message, Delivery delivery = Delivery::Answered, int status = 0);
 
     Delivery delivery() const noexcept { return _delivery; }
+    // The HTTP status of an answered refusal; 0 when no status came with the failure.
+    int status() const noexcept { return _status; }
     QString toString() const { return message(); }
 
 private:
     Delivery _delivery;
+    int _status;
 };
 
 // Whether the request that failed may have been carried out all the same: sent, but never answered.
 bool outcomeUnknown(const std::exception &e);
+
+// Whether the server answered that what the request names is not there (404).
+bool answeredNotFound(const std::exception &e);

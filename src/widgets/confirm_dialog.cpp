@@ -1,5 +1,6 @@
 #include "widgets/confirm_dialog.h"
 
+#include "services/api_exception.h"
 #include "theme/app_theme.h"
 #include "theme/style_names.h"
 #include "widgets/await_dialog.h"
@@ -81,6 +82,16 @@ ConfirmDialog::ConfirmDialog(const Pergunta &pergunta, QWidget *parent)
     });
 }
 
+ConfirmDialog::SemResposta ConfirmDialog::semResposta(QString oQue, bool feminino,
+                                                      std::function<bool()> aindaIncerta) {
+    SemResposta s{std::move(oQue), feminino, {}};
+    s.incerta = [aindaIncerta = std::move(aindaIncerta)]() -> std::optional<QString> {
+        if (!aindaIncerta || !aindaIncerta()) return std::nullopt;
+        return QString();
+    };
+    return s;
+}
+
 QPushButton *ConfirmDialog::botaoConfirmar() const {
     return _confirmar;
 }
@@ -128,15 +139,61 @@ QCoro::Task<QPointer<ConfirmDialog>> ConfirmDialog::_perguntarEManter(QWidget *p
     QPointer<ConfirmDialog> dialog = new ConfirmDialog(pergunta, parent);
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->_manterAoConfirmar = true;
+    dialog->open();
+    if (co_await _esperarSim(dialog)) co_return dialog;
+    co_return QPointer<ConfirmDialog>();
+}
+
+QCoro::Task<bool> ConfirmDialog::_esperarSim(QPointer<ConfirmDialog> dialog) {
+    if (!dialog) co_return false;
     auto resposta = std::make_unique<DialogAnswer>(dialog);
     connect(dialog, &ConfirmDialog::confirmado, resposta.get(),
             [r = resposta.get()] { r->answer(QDialog::Accepted); });
-    auto esperando = qCoro(resposta.get(), &DialogAnswer::answered);
-    dialog->open();
-    const int respondida = co_await std::move(esperando);
-    if (respondida == QDialog::Accepted && dialog) co_return dialog;
+    const int respondida = co_await qCoro(resposta.get(), &DialogAnswer::answered);
+    if (respondida == QDialog::Accepted && dialog) co_return true;
     if (dialog) dialog->deleteLater();
-    co_return QPointer<ConfirmDialog>();
+    co_return false;
+}
+
+std::optional<QString> ConfirmDialog::_incerta(std::exception_ptr falha, const SemResposta &semResposta) {
+    QString textoDaFalha;
+    if (falha) {
+        try {
+            std::rethrow_exception(falha);
+        } catch (const std::exception &e) {
+            if (outcomeUnknown(e)) return failureText(e);
+            textoDaFalha = failureText(e);
+        } catch (...) {
+        }
+    }
+    if (!semResposta.incerta) return std::nullopt;
+    const std::optional<QString> incerta = semResposta.incerta();
+    if (!incerta) return std::nullopt;
+    return incerta->isEmpty() ? textoDaFalha : *incerta;
+}
+
+void ConfirmDialog::_mostrarSemResposta(const SemResposta &semResposta, const QString &falha) {
+    _semResposta = true;
+    _setOcupado(false);
+    if (!_aviso) {
+        _aviso = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, Style::Tone::Danger, this);
+        _aviso->setObjectName(QStringLiteral("lostAnswerLine"));
+        _aviso->setWordWrap(true);
+        _aviso->setTextFormat(Qt::PlainText);
+        // Above the buttons, under the question it answers.
+        auto *coluna = static_cast<QVBoxLayout *>(layout());
+        coluna->insertWidget(coluna->count() - 1, _aviso);
+    }
+    QStringList linhas{QStringLiteral("Nao foi possivel confirmar se %1 foi %2.")
+                           .arg(semResposta.oQue, semResposta.feminino ? QStringLiteral("registrada")
+                                                                       : QStringLiteral("registrado"))};
+    if (!falha.isEmpty()) linhas << falha;
+    linhas << QStringLiteral(
+        "Ao confirmar de novo, o servidor sera consultado antes de qualquer novo envio.");
+    _aviso->setText(linhas.join(u'\n'));
+    _aviso->show();
+    adjustSize();
+    _confirmar->setFocus();
 }
 
 void ConfirmDialog::_encerrar(QPointer<ConfirmDialog> dialog) {

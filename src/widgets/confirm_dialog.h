@@ -6,10 +6,12 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <type_traits>
 
 class BusyButton;
+class QLabel;
 class QPushButton;
 
 // A question before an operation: a title, a message and two buttons, the cancelling one first. It answers
@@ -31,6 +33,13 @@ class QPushButton;
 //   if (!self || !resposta) co_return;
 // The operation's failure reaches the caller once the question has closed. An operation answering nothing
 // (QCoro::Task<>) makes confirmarEExecutar answer whether it ran.
+//
+// A write whose answer may be lost (a time-out, a connection closed after sending: the server may have
+// carried it out) is run with a SemResposta: the question then stays open, says that the outcome is unknown,
+// and its next yes runs the operation again, whose provider looks at the record on the server before it
+// sends anything (found as asked, it is a success; otherwise it goes again):
+//   ConfirmDialog::SemResposta semResposta{QStringLiteral("o cancelamento da venda")};
+//   co_await ConfirmDialog::confirmarEExecutar(this, pergunta, std::move(cancelar), std::move(semResposta));
 class ConfirmDialog : public QDialog {
     Q_OBJECT
 public:
@@ -46,6 +55,21 @@ public:
         // An icon (widgets/icons.h) before the title, in the primary colour; none when empty.
         QString icone;
     };
+
+    // How a question names the write it runs once its answer was lost.
+    struct SemResposta {
+        // With its article, as in "Nao foi possivel confirmar se a exclusao foi registrada.".
+        QString oQue;
+        bool feminino = false;
+        // Once the operation ended, whether its provider still holds the write unknown (a look at the record
+        // that failed, or an operation that keeps its failures instead of throwing them), with the failure's
+        // text (empty: the thrown failure's). A thrown failure that outcomeUnknown() tells is unknown anyway.
+        std::function<std::optional<QString>()> incerta;
+    };
+
+    // For an operation that throws its failures: `aindaIncerta` tells, once it ended, whether its provider
+    // still holds the write unknown (its look at the record failed).
+    static SemResposta semResposta(QString oQue, bool feminino, std::function<bool()> aindaIncerta);
 
     explicit ConfirmDialog(const Pergunta &pergunta, QWidget *parent = nullptr);
 
@@ -65,8 +89,16 @@ public:
     template <typename Operacao>
     static QCoro::Task<RespostaDe<Operacao>> confirmarEExecutar(QWidget *parent, Pergunta pergunta,
                                                                 Operacao operacao);
+    // The same for a write whose answer may be lost: while the operation leaves it unknown the question
+    // stays open and says so, and each further yes runs the operation again. Dismissed meanwhile, it answers
+    // none (false); the write stays unknown in its provider, which looks before sending it again.
+    template <typename Operacao>
+    static QCoro::Task<RespostaDe<Operacao>> confirmarEExecutar(QWidget *parent, Pergunta pergunta,
+                                                                Operacao operacao, SemResposta semResposta);
 
     QPushButton *botaoConfirmar() const;
+    // The question says that the answer of its write never came, until a yes runs it again.
+    bool isAnswerLost() const { return _semResposta; }
     QPushButton *botaoCancelar() const { return _cancelar; }
     // Set while a confirmed operation runs.
     bool isOcupado() const { return _ocupado; }
@@ -84,6 +116,12 @@ private:
     // Asks; after a yes answers the dialog, still open and now busy (the caller closes it with _encerrar);
     // null for any other answer, the dialog already gone.
     static QCoro::Task<QPointer<ConfirmDialog>> _perguntarEManter(QWidget *parent, Pergunta pergunta);
+    // Waits for a yes (the dialog kept open, busy: true) or any other answer (the dialog disposed of: false).
+    static QCoro::Task<bool> _esperarSim(QPointer<ConfirmDialog> dialog);
+    // The failure's text when the operation left its write unknown (a thrown failure, or `incerta`).
+    static std::optional<QString> _incerta(std::exception_ptr falha, const SemResposta &semResposta);
+    // Leaves the busy state and says that the write's outcome is unknown.
+    void _mostrarSemResposta(const SemResposta &semResposta, const QString &falha);
     // Ends the busy state and closes the dialog, when it is still there.
     static void _encerrar(QPointer<ConfirmDialog> dialog);
     void _setOcupado(bool ocupado);
@@ -93,6 +131,8 @@ private:
     bool _ocupado = false;
     // After a yes the dialog stays open and announces it (confirmado) instead of closing.
     bool _manterAoConfirmar = false;
+    bool _semResposta = false;
+    QLabel *_aviso = nullptr;
 
 signals:
     void confirmado();
@@ -119,4 +159,37 @@ ConfirmDialog::confirmarEExecutar(QWidget *parent, Pergunta pergunta, Operacao o
     _encerrar(dialog);
     if (falha) std::rethrow_exception(falha);
     co_return resposta;
+}
+
+template <typename Operacao>
+QCoro::Task<ConfirmDialog::RespostaDe<Operacao>>
+ConfirmDialog::confirmarEExecutar(QWidget *parent, Pergunta pergunta, Operacao operacao,
+                                  SemResposta semResposta) {
+    using Valor = ValorDe<Operacao>;
+    QPointer<ConfirmDialog> dialog = co_await _perguntarEManter(parent, std::move(pergunta));
+    for (;;) {
+        if (!dialog) co_return RespostaDe<Operacao>{};
+        std::exception_ptr falha;
+        RespostaDe<Operacao> resposta{};
+        try {
+            if constexpr (std::is_void_v<Valor>) {
+                co_await operacao();
+                resposta = true;
+            } else {
+                resposta = co_await operacao();
+            }
+        } catch (...) {
+            falha = std::current_exception();
+        }
+        const std::optional<QString> incerta = _incerta(falha, semResposta);
+        if (!incerta) {
+            _encerrar(dialog);
+            if (falha) std::rethrow_exception(falha);
+            co_return resposta;
+        }
+        // Unknown: never sent again without a yes, and the next one looks first.
+        if (!dialog) co_return RespostaDe<Operacao>{};
+        dialog->_mostrarSemResposta(semResposta, *incerta);
+        if (!co_await _esperarSim(dialog)) co_return RespostaDe<Operacao>{};
+    }
 }

@@ -389,13 +389,29 @@ QCoro::Task<> ListScreen::abrirERecarregar(QDialog *dialog) {
     _config.fonte.carregar();
 }
 
+namespace {
+
+// The question and its operation, kept open over a lost answer when the write says how it is named.
+template <typename Operacao>
+QCoro::Task<ConfirmDialog::RespostaDe<Operacao>>
+confirmarSabendoSemResposta(QWidget *tela, ConfirmDialog::Pergunta pergunta, Operacao operacao,
+                            std::optional<ConfirmDialog::SemResposta> semResposta) {
+    if (semResposta)
+        co_return co_await ConfirmDialog::confirmarEExecutar(tela, std::move(pergunta), std::move(operacao),
+                                                             std::move(*semResposta));
+    co_return co_await ConfirmDialog::confirmarEExecutar(tela, std::move(pergunta), std::move(operacao));
+}
+
+} // namespace
+
 QCoro::Task<> ListScreen::executar(QWidget *tela, ConfirmDialog::Pergunta pergunta,
                                    std::function<QCoro::Task<>()> operacao, Avisos avisos) {
     QPointer<QWidget> self(tela);
     bool feito = false;
     std::optional<QString> falha;
     try {
-        feito = co_await ConfirmDialog::confirmarEExecutar(tela, std::move(pergunta), std::move(operacao));
+        feito = co_await confirmarSabendoSemResposta(tela, std::move(pergunta), std::move(operacao),
+                                                     std::move(avisos.semResposta));
     } catch (const std::exception &e) {
         falha = failureText(e);
     }
@@ -407,11 +423,11 @@ QCoro::Task<> ListScreen::executar(QWidget *tela, ConfirmDialog::Pergunta pergun
 }
 
 QCoro::Task<> ListScreen::executar(QWidget *tela, ConfirmDialog::Pergunta pergunta,
-                                   std::function<QCoro::Task<bool>()> operacao, QString feito,
-                                   QString falhou) {
+                                   std::function<QCoro::Task<bool>()> operacao, QString feito, QString falhou,
+                                   std::optional<ConfirmDialog::SemResposta> semResposta) {
     QPointer<QWidget> self(tela);
-    const std::optional<bool> ok =
-        co_await ConfirmDialog::confirmarEExecutar(tela, std::move(pergunta), std::move(operacao));
+    const std::optional<bool> ok = co_await confirmarSabendoSemResposta(
+        tela, std::move(pergunta), std::move(operacao), std::move(semResposta));
     if (!self || !ok) co_return;
     if (*ok)
         SnackBar::show(tela, feito, SnackBar::Kind::Success);
@@ -430,12 +446,14 @@ QCoro::Task<> ListScreen::inativar(QWidget *tela, ConfirmDialog::Pergunta pergun
 }
 
 QCoro::Task<> ListScreen::excluir(QWidget *tela, ConfirmDialog::Pergunta pergunta,
-                                  std::function<QCoro::Task<Exclusao>()> operacao, QString semMensagem) {
+                                  std::function<QCoro::Task<Exclusao>()> operacao, QString semMensagem,
+                                  std::optional<ConfirmDialog::SemResposta> semResposta) {
     QPointer<QWidget> self(tela);
     std::optional<Exclusao> resposta;
     std::optional<QString> falha;
     try {
-        resposta = co_await ConfirmDialog::confirmarEExecutar(tela, std::move(pergunta), std::move(operacao));
+        resposta = co_await confirmarSabendoSemResposta(tela, std::move(pergunta), std::move(operacao),
+                                                        std::move(semResposta));
     } catch (const std::exception &e) {
         falha = failureText(e);
     }

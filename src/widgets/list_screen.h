@@ -280,6 +280,9 @@ public:
         SnackBar::Kind tipoFeito = SnackBar::Kind::Default;
         QString prefixoFalha;
         SnackBar::Kind tipoFalha = SnackBar::Kind::Default;
+        // A write whose answer may be lost: how the question names it while its outcome is unknown (see
+        // ConfirmDialog::SemResposta); none for one sent once and told as it ended.
+        std::optional<ConfirmDialog::SemResposta> semResposta;
     };
     // Asks; after a yes runs the operation while the question stays open and busy, then shows its notice.
     // Nothing after a no, or once the screen has gone.
@@ -288,16 +291,18 @@ public:
     // The same for an operation that keeps its failure in its provider and answers whether it worked:
     // `feito` in green, or `falhou` in red.
     static QCoro::Task<> executar(QWidget *tela, ConfirmDialog::Pergunta pergunta,
-                                  std::function<QCoro::Task<bool>()> operacao, QString feito, QString falhou);
+                                  std::function<QCoro::Task<bool>()> operacao, QString feito, QString falhou,
+                                  std::optional<ConfirmDialog::SemResposta> semResposta = std::nullopt);
     // Deactivating a record: `feito` in green, or "Erro ao inativar: " and the failure in red.
     static QCoro::Task<> inativar(QWidget *tela, ConfirmDialog::Pergunta pergunta,
                                   std::function<QCoro::Task<>()> operacao, QString feito);
     // Deleting a record the server may only deactivate (one with history): the answer's message, or
     // `semMensagem` when it has none (any accepted deletion, with or without "data"), in amber when the
     // record was only deactivated and in green otherwise; a failure shows "Erro ao excluir: " and its text
-    // in red.
+    // in red. With `semResposta`, a deletion whose answer was lost keeps the question open (as executar).
     static QCoro::Task<> excluir(QWidget *tela, ConfirmDialog::Pergunta pergunta,
-                                 std::function<QCoro::Task<Exclusao>()> operacao, QString semMensagem);
+                                 std::function<QCoro::Task<Exclusao>()> operacao, QString semMensagem,
+                                 std::optional<ConfirmDialog::SemResposta> semResposta = std::nullopt);
 
 protected:
     ListScreen(Config config, QWidget *parent);

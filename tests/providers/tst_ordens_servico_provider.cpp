@@ -549,6 +549,40 @@ private slots:
         QCOMPARE(awaitTask(provider->obterOrdem(4))->itensServico.size(), 3);
     }
 
+    // A product item of order 3 removed over a lost answer: the removal is unknown until the order is read;
+    // the next removal reads it first (the item gone: done, nothing sent), else sends again; a refusal of
+    // that try (the item not found) is checked against the order too.
+    void itemRemovalOverALostAnswer_data() {
+        QTest::addColumn<bool>("registrou");
+        QTest::addColumn<bool>("leituraAtrasada");
+        QTest::addColumn<int>("envios");
+        QTest::newRow("recorded, answer lost") << true << false << 1;
+        QTest::newRow("lost before the server acted") << false << false << 2;
+        QTest::newRow("recorded, refused as not found after a lost answer") << true << true << 2;
+    }
+    void itemRemovalOverALostAnswer() {
+        QFETCH(bool, registrou);
+        QFETCH(bool, leituraAtrasada);
+        QFETCH(int, envios);
+        const QString caminho = kPath + QStringLiteral("/3/itens-produto/4");
+        const QJsonObject antes = awaitTask(f->api().get(f->backend.url() + kPath + "/3"));
+        loseNextAnswer(server(), QStringLiteral("DELETE"), caminho, registrou);
+        const OsEscrita perdida = awaitTask(provider->removerItemProduto(3, 4));
+        QVERIFY(!perdida);
+        QVERIFY(perdida.incerta);
+        QCOMPARE(server().store().get("ordens_servico_itens_produto", 4).has_value(), !registrou);
+        if (leituraAtrasada) {
+            DevOverride comoAntes = DevOverride::json(200, antes);
+            comoAntes.once = true;
+            server().overrideRoute(GET, kPath + "/3", comoAntes);
+        }
+        const OsEscrita feita = awaitTask(provider->removerItemProduto(3, 4));
+        QVERIFY(feita);
+        QVERIFY(!feita.incerta);
+        QVERIFY(!server().store().get("ordens_servico_itens_produto", 4));
+        QCOMPARE(server().requestsTo(QStringLiteral("DELETE"), caminho).size(), envios);
+    }
+
     // A refusal is an answer: nothing is unknown, and nothing is looked for.
     void aRefusalIsNoLostAnswer() {
         QCOMPARE(awaitTask(provider->finalizarOrdem(1, FinalizacaoOsDraft{"PIX"})), Desfecho::Falhou);

@@ -374,6 +374,66 @@ private slots:
             QVERIFY2(qAbs(*diferenca + 600 * 1000) <= 2000, qPrintable(QString::number(*diferenca)));
     }
 
+    // Qt sends a request again by itself when a kept-alive connection closes before the answer: a write
+    // without a body too (a cancellation, a deletion) would then be carried out twice, or answer a refusal
+    // for what its first try did. It goes out once and its loss reaches the caller.
+    void aWriteWithoutABodyGoesOutOnceOverADroppedConnection_data() {
+        QTest::addColumn<QString>("metodo");
+        QTest::addColumn<bool>("feito");
+        for (const char *metodo : {"DELETE", "POST", "PATCH"}) {
+            QTest::addRow("%s, dropped after the work", metodo) << QString::fromLatin1(metodo) << true;
+            QTest::addRow("%s, dropped before it", metodo) << QString::fromLatin1(metodo) << false;
+        }
+    }
+    void aWriteWithoutABodyGoesOutOnceOverADroppedConnection() {
+        QFETCH(QString, metodo);
+        QFETCH(bool, feito);
+        const QString path = QStringLiteral("/api/registros/7");
+        backend->server().route(metodo, path, [](DevServer &, const DevRequest &) {
+            return DevResponse::data(QJsonObject{{QStringLiteral("message"), QStringLiteral("ok")}});
+        });
+        // A connection kept alive by an answer before, as the client's own loads leave it.
+        awaitTask(api->get(url(QStringLiteral("/api/health"))));
+        backend->server().overrideRoute(metodo, path, DevOverride::dropped(feito));
+        std::optional<QString> falha;
+        try {
+            if (metodo == u"DELETE")
+                awaitTask(api->del(url(path)));
+            else if (metodo == u"POST")
+                awaitTask(api->post(url(path)));
+            else
+                awaitTask(api->patch(url(path)));
+        } catch (const std::exception &e) {
+            QVERIFY(outcomeUnknown(e));
+            falha = failureText(e);
+        }
+        QVERIFY2(falha, "the loss did not reach the caller");
+        QCOMPARE(backend->server().requestsTo(metodo, path).size(), 1);
+    }
+
+    // A refusal keeps its status: a 404 tells that what the request names is not there.
+    void aRefusalKeepsItsStatus() {
+        const QString path = QStringLiteral("/api/registros/8");
+        backend->server().route(QStringLiteral("GET"), path, [](DevServer &, const DevRequest &) {
+            return DevResponse::error(404, QStringLiteral("Registro nao encontrado"));
+        });
+        try {
+            awaitTask(api->get(url(path)));
+            QFAIL("a 404 is a failure");
+        } catch (const ApiException &e) {
+            QCOMPARE(e.status(), 404);
+            QVERIFY(answeredNotFound(e));
+            QCOMPARE(e.message(), QStringLiteral("Registro nao encontrado"));
+        }
+        backend->server().overrideRoute(QStringLiteral("GET"), path, DevOverride::dropped(false));
+        try {
+            awaitTask(api->get(url(path)));
+            QFAIL("a dropped connection is a failure");
+        } catch (const std::exception &e) {
+            QVERIFY(!answeredNotFound(e));
+        }
+    }
+
     void unparsableAddressIsAnOrdinaryFailure() {
         std::optional<QString> failed;
         try {

@@ -68,6 +68,9 @@ QCoro::Task<> CategoriasScreen::_confirmarExclusao(Categoria categoria) {
     CategoriasProvider &provider = _provider;
     // On success the table shows the reloaded list, and nothing more.
     Avisos avisos{.prefixoFalha = QStringLiteral("Erro ao excluir: ")};
+    avisos.semResposta =
+        ConfirmDialog::semResposta(QStringLiteral("a exclusao da categoria"), true,
+                                   [&provider, id = categoria.id] { return provider.exclusaoIncerta(id); });
     co_await executar(
         this, std::move(pergunta), [&provider, id = categoria.id] { return provider.excluirCategoria(id); },
         std::move(avisos));

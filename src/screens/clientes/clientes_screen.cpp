@@ -106,7 +106,10 @@ QCoro::Task<> ClientesScreen::_confirmarExclusao(Cliente cliente) {
         QStringLiteral("Excluir"), ConfirmDialog::Tom::Perigo};
     ClientesProvider &provider = _provider;
     // Any accepted deletion is a success; the server may only have deactivated a customer with history.
+    ConfirmDialog::SemResposta semResposta =
+        ConfirmDialog::semResposta(QStringLiteral("a exclusao do cliente"), true,
+                                   [&provider, id = cliente.id] { return provider.exclusaoIncerta(id); });
     co_await excluir(
         this, std::move(pergunta), [&provider, id = cliente.id] { return provider.excluirCliente(id); },
-        QStringLiteral("Cliente removido"));
+        QStringLiteral("Cliente removido"), std::move(semResposta));
 }

@@ -121,6 +121,9 @@ QCoro::Task<> ComprasScreen::_confirmarExclusao(Compra compra) {
         QStringLiteral("Excluir"), ConfirmDialog::Tom::Perigo};
     ComprasProvider &provider = _provider;
     Avisos avisos{.prefixoFalha = QStringLiteral("Erro ao excluir: ")};
+    avisos.semResposta =
+        ConfirmDialog::semResposta(QStringLiteral("a exclusao da compra"), true,
+                                   [&provider, id = compra.id] { return provider.exclusaoIncerta(id); });
     co_await executar(
         this, std::move(pergunta), [&provider, id = compra.id] { return provider.excluirCompra(id); },
         std::move(avisos));

@@ -1,5 +1,6 @@
 #include "screens/consignacoes/consignacao_textos.h"
 
+#include "providers/consignacoes_provider.h"
 #include "theme/app_theme.h"
 
 namespace ConsignacaoTextos {
@@ -28,6 +29,15 @@ ConfirmDialog::Pergunta perguntaDeCancelamento(const QString &numero) {
                 "movimentos de caixa.")
                 .arg(numero),
             QStringLiteral("Sim, cancelar"), ConfirmDialog::Tom::Perigo, QStringLiteral("Não")};
+}
+
+ConfirmDialog::SemResposta semRespostaDoCancelamento(ConsignacoesProvider &provider, qint64 id) {
+    ConfirmDialog::SemResposta semResposta{QStringLiteral("o cancelamento da consignacao")};
+    semResposta.incerta = [&provider, id]() -> std::optional<QString> {
+        if (!provider.cancelamentoIncerto(id)) return std::nullopt;
+        return provider.error().value_or(QString());
+    };
+    return semResposta;
 }
 
 } // namespace ConsignacaoTextos

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QString>
 
+class ConsignacoesProvider;
+
 // How a consignment's type and status show, in the list and in the details.
 namespace ConsignacaoTextos {
 
@@ -22,5 +24,7 @@ bool emAberto(const QString &status);
 
 // The question before cancelling one: the stock and the register's movements are reversed.
 ConfirmDialog::Pergunta perguntaDeCancelamento(const QString &numero);
+// How that question names the cancellation once its answer was lost; the provider tells whether it still is.
+ConfirmDialog::SemResposta semRespostaDoCancelamento(ConsignacoesProvider &provider, qint64 id);
 
 } // namespace ConsignacaoTextos

@@ -159,8 +159,9 @@ QCoro::Task<> ConsignacoesScreen::_confirmarCancelamento(Consignacao consignacao
         if (pedeCaixa && (!self || !co_await _garantirCaixaAberto())) co_return std::nullopt;
         co_return co_await provider.cancelarConsignacao(id);
     };
-    const std::optional<std::optional<bool>> resposta =
-        co_await ConfirmDialog::confirmarEExecutar(this, std::move(pergunta), std::move(cancelar));
+    ConfirmDialog::SemResposta semResposta = ConsignacaoTextos::semRespostaDoCancelamento(provider, id);
+    const std::optional<std::optional<bool>> resposta = co_await ConfirmDialog::confirmarEExecutar(
+        this, std::move(pergunta), std::move(cancelar), std::move(semResposta));
     if (!self || !resposta || !*resposta) co_return;
     if (**resposta)
         SnackBar::show(this, QStringLiteral("Consignação cancelada"));

@@ -227,8 +227,9 @@ QCoro::Task<> DetalhesDialog::_cancelarConsignacao() {
         co_return co_await provider.cancelarConsignacao(id);
     };
     QWidget *sobre = tela ? tela.data() : static_cast<QWidget *>(this);
-    const std::optional<bool> cancelada =
-        co_await ConfirmDialog::confirmarEExecutar(sobre, std::move(pergunta), std::move(cancelar));
+    ConfirmDialog::SemResposta semResposta = ConsignacaoTextos::semRespostaDoCancelamento(provider, id);
+    const std::optional<bool> cancelada = co_await ConfirmDialog::confirmarEExecutar(
+        sobre, std::move(pergunta), std::move(cancelar), std::move(semResposta));
     if (!cancelada || !tela) co_return;
     SnackBar::show(tela, *cancelada ? QStringLiteral("Consignação cancelada")
                                     : provider.error().value_or(QStringLiteral("Erro ao cancelar")));

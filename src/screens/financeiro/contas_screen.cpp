@@ -112,6 +112,9 @@ QCoro::Task<> ContasScreen::_confirmarCancelamento(Conta conta) {
                                      QStringLiteral("Voltar")};
     Avisos avisos{.feito = QStringLiteral("Conta cancelada com sucesso"),
                   .prefixoFalha = QStringLiteral("Erro ao cancelar: ")};
+    avisos.semResposta = ConfirmDialog::semResposta(
+        QStringLiteral("o cancelamento da conta"), false,
+        [incerta = _operacoes.cancelamentoIncerto, id = conta.id] { return incerta(id); });
     co_await executar(
         this, std::move(pergunta), [op = _operacoes.cancelar, id = conta.id] { return op(id); },
         std::move(avisos));
@@ -124,6 +127,9 @@ QCoro::Task<> ContasScreen::_confirmarExclusao(Conta conta) {
         QStringLiteral("Excluir"), ConfirmDialog::Tom::Perigo, QStringLiteral("Voltar")};
     Avisos avisos{.feito = QStringLiteral("Conta excluida com sucesso"),
                   .prefixoFalha = QStringLiteral("Erro ao excluir: ")};
+    avisos.semResposta = ConfirmDialog::semResposta(
+        QStringLiteral("a exclusao da conta"), true,
+        [incerta = _operacoes.exclusaoIncerta, id = conta.id] { return incerta(id); });
     co_await executar(
         this, std::move(pergunta), [op = _operacoes.excluir, id = conta.id] { return op(id); },
         std::move(avisos));

@@ -28,6 +28,9 @@ public:
         std::function<QCoro::Task<ApuracaoDaMudanca>(qint64)> verificarQuitacao;
         std::function<QCoro::Task<>(qint64)> cancelar;
         std::function<QCoro::Task<>(qint64)> excluir;
+        // Whether a cancellation or deletion of the account lost its answer and is still unknown.
+        std::function<bool(qint64)> cancelamentoIncerto;
+        std::function<bool(qint64)> exclusaoIncerta;
     };
     // The operations of a payables or receivables provider, with its supplier or customer look-up.
     template <typename Provider>
@@ -95,5 +98,7 @@ ContasScreen::Operacoes ContasScreen::operacoesDe(Provider &p,
     o.verificarQuitacao = [&p](qint64 id) { return p.verificarQuitacao(id); };
     o.cancelar = [&p](qint64 id) { return p.cancelarConta(id); };
     o.excluir = [&p](qint64 id) { return p.excluirConta(id); };
+    o.cancelamentoIncerto = [&p](qint64 id) { return p.cancelamentoIncerto(id); };
+    o.exclusaoIncerta = [&p](qint64 id) { return p.exclusaoIncerta(id); };
     return o;
 }

@@ -102,7 +102,10 @@ QCoro::Task<> FornecedoresScreen::_confirmarExclusao(Fornecedor fornecedor) {
             .arg(fornecedor.razaoSocial),
         QStringLiteral("Excluir"), ConfirmDialog::Tom::Perigo};
     FornecedoresProvider &provider = _provider;
+    ConfirmDialog::SemResposta semResposta =
+        ConfirmDialog::semResposta(QStringLiteral("a exclusao do fornecedor"), true,
+                                   [&provider, id = fornecedor.id] { return provider.exclusaoIncerta(id); });
     co_await excluir(
         this, std::move(pergunta), [&provider, id = fornecedor.id] { return provider.excluirFornecedor(id); },
-        QStringLiteral("Fornecedor removido"));
+        QStringLiteral("Fornecedor removido"), std::move(semResposta));
 }

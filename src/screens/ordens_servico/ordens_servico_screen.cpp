@@ -149,7 +149,13 @@ QCoro::Task<> OrdensServicoScreen::_confirmarCancelamento(OrdemServico ordem) {
         QStringLiteral("Cancelar OS"), QStringLiteral("Deseja cancelar a OS #%1?").arg(ordem.numero),
         QStringLiteral("Sim, Cancelar"), ConfirmDialog::Tom::Perigo, QStringLiteral("Nao")};
     OrdensServicoProvider &provider = _provider;
+    // The provider keeps its failures: it tells whether the cancellation is still unknown.
+    ConfirmDialog::SemResposta semResposta{QStringLiteral("o cancelamento da OS")};
+    semResposta.incerta = [&provider, id = ordem.id]() -> std::optional<QString> {
+        if (!provider.cancelamentoIncerto(id)) return std::nullopt;
+        return provider.error().value_or(QString());
+    };
     co_await executar(
         this, std::move(pergunta), [&provider, id = ordem.id] { return provider.cancelarOrdem(id); },
-        QStringLiteral("OS cancelada"), QStringLiteral("Erro ao cancelar OS"));
+        QStringLiteral("OS cancelada"), QStringLiteral("Erro ao cancelar OS"), std::move(semResposta));
 }

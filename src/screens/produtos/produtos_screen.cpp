@@ -264,7 +264,10 @@ QCoro::Task<> ProdutosScreen::_confirmarExclusao(Produto produto) {
             .arg(produto.descricao),
         QStringLiteral("Excluir"), ConfirmDialog::Tom::Perigo};
     ProdutosProvider *provider = &_provider;
+    ConfirmDialog::SemResposta semResposta =
+        ConfirmDialog::semResposta(QStringLiteral("a exclusao do produto"), true,
+                                   [provider, id = produto.id] { return provider->exclusaoIncerta(id); });
     co_await excluir(
         this, std::move(pergunta), [provider, id = produto.id] { return provider->excluirProduto(id); },
-        QStringLiteral("Produto removido"));
+        QStringLiteral("Produto removido"), std::move(semResposta));
 }

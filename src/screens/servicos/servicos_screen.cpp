@@ -121,7 +121,10 @@ QCoro::Task<> ServicosScreen::_confirmarExclusao(Servico servico) {
             .arg(servico.descricao),
         QStringLiteral("Excluir"), ConfirmDialog::Tom::Perigo};
     ServicosProvider &provider = _provider;
+    ConfirmDialog::SemResposta semResposta =
+        ConfirmDialog::semResposta(QStringLiteral("a exclusao do servico"), true,
+                                   [&provider, id = servico.id] { return provider.exclusaoIncerta(id); });
     co_await excluir(
         this, std::move(pergunta), [&provider, id = servico.id] { return provider.excluirServico(id); },
-        QStringLiteral("Servico removido"));
+        QStringLiteral("Servico removido"), std::move(semResposta));
 }

@@ -23,6 +23,7 @@ ConverterOrcamentoDialog::ConverterOrcamentoDialog(const Venda &orcamento, Venda
     , _orcamento(orcamento)
     , _provider(provider) {
     setWindowTitle(QStringLiteral("Converter Orcamento em Venda"));
+    setLostAnswerRecord({QStringLiteral("a conversao do orcamento"), QStringLiteral("Conversao"), true});
     setMinimumWidth(420);
     QVBoxLayout *layout = DialogKit::column(this, 14);
     layout->addWidget(
@@ -78,9 +79,20 @@ QCoro::Task<RequestDialog::Outcome> ConverterOrcamentoDialog::send() {
     // changed it while cash was chosen.
     const double recebido = parseBrDouble(_valor->text()).value_or(_orcamento.total);
     VendasProvider &provider = _provider;
-    const VendaEscrita convertida =
-        co_await provider.converterOrcamento(_orcamento.id, formaEscolhida(), recebido);
-    if (convertida) co_return Outcome::success(QStringLiteral("Orcamento convertido em venda!"));
+    const qint64 id = _orcamento.id;
+    const VendaEscrita convertida = co_await provider.converterOrcamento(id, formaEscolhida(), recebido);
+    if (convertida) co_return convertido();
+    if (provider.conversaoIncerta(id)) co_return Outcome::unknown(provider.error().value_or(QString()));
     co_return Outcome::failure(QStringLiteral("Erro ao converter: ") +
                                provider.error().value_or(QStringLiteral("desconhecido")));
+}
+
+RequestDialog::Outcome ConverterOrcamentoDialog::convertido() {
+    return Outcome::success(QStringLiteral("Orcamento convertido em venda!"));
+}
+
+QCoro::Task<RequestDialog::LookUp> ConverterOrcamentoDialog::lookUp() {
+    VendasProvider &provider = _provider;
+    const ApuracaoDaMudanca apuracao = co_await provider.verificarConversao(_orcamento.id);
+    co_return LookUp{apuracao.resultado, convertido(), apuracao.falha, apuracao.outra.value_or(QString())};
 }

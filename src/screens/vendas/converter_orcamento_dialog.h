@@ -25,9 +25,11 @@ public:
 
 protected:
     QCoro::Task<Outcome> send() override;
+    QCoro::Task<LookUp> lookUp() override;
 
 private:
     void _mostrarValor();
+    static Outcome convertido();
 
     Venda _orcamento;
     VendasProvider &_provider;

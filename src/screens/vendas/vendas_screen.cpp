@@ -351,8 +351,14 @@ QCoro::Task<> VendasScreen::_cancelarVenda(Venda venda) {
                                            QStringLiteral("Voltar")};
     VendasProvider &provider = _provider;
     auto cancelar = [&provider, id = venda.id] { return provider.cancelarVenda(id); };
-    const std::optional<bool> cancelada =
-        co_await ConfirmDialog::confirmarEExecutar(this, pergunta, std::move(cancelar));
+    // The provider keeps its failures: it tells whether the cancellation is still unknown.
+    ConfirmDialog::SemResposta semResposta{QStringLiteral("o cancelamento da venda")};
+    semResposta.incerta = [&provider, id = venda.id]() -> std::optional<QString> {
+        if (!provider.cancelamentoIncerto(id)) return std::nullopt;
+        return provider.error().value_or(QString());
+    };
+    const std::optional<bool> cancelada = co_await ConfirmDialog::confirmarEExecutar(
+        this, pergunta, std::move(cancelar), std::move(semResposta));
     if (!self || !cancelada || !isVisible()) co_return;
     SnackBar::show(this, *cancelada ? QStringLiteral("Venda cancelada com sucesso")
                                     : QStringLiteral("Erro ao cancelar venda"));

@@ -1,0 +1,33 @@
+#include "services/registro_listado.h"
+
+#include "helpers/json_readers.h"
+
+namespace registro_listado {
+
+QCoro::Task<std::optional<QJsonObject>> ler(ApiClient *api, ListaDoServidor lista, qint64 id,
+                                            std::optional<QString> texto, QString chaveDaBusca) {
+    const QueryParams filtros = lista.filtros;
+    for (int passo = texto ? 0 : 1; passo < 2; ++passo) {
+        ListaDoServidor pagina = lista;
+        pagina.filtros = filtros;
+        if (passo == 0) pagina.filtros.append({chaveDaBusca, *texto});
+        const QList<QJsonObject> linhas = co_await lista_do_servidor::ler(api, std::move(pagina));
+        for (const QJsonObject &linha : linhas)
+            if (json::readInt(linha, QStringLiteral("id")) == id) co_return linha;
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<SituacaoDoRegistro> situacaoDaExclusao(ApiClient *api, ListaDoServidor lista, qint64 id,
+                                                   std::optional<QString> texto, QString chaveDaBusca) {
+    const std::optional<QJsonObject> linha =
+        co_await ler(api, std::move(lista), id, std::move(texto), std::move(chaveDaBusca));
+    if (!linha) co_return SituacaoDoRegistro::comoPedido();
+    // A row that does not say whether it is active is not taken for a deactivated one.
+    const bool inativo = !json::isAbsent(linha->value(QStringLiteral("ativo"))) &&
+                         !json::readBool(*linha, QStringLiteral("ativo"));
+    if (inativo) co_return SituacaoDoRegistro::comoPedido(QJsonObject{{QStringLiteral("inativado"), true}});
+    co_return SituacaoDoRegistro::comoAntes();
+}
+
+} // namespace registro_listado
