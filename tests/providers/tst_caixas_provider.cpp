@@ -315,17 +315,7 @@ private slots:
 
     // The same where the server's zone is not the till's, or its wall clock was set right by hand over a
     // wrong zone: each time is held to the first try on the clock it is written on.
-    void entryLookAlikesOnTheServersZone_data() {
-        QTest::addColumn<qint64>("relogio");
-        QTest::addColumn<qint64>("fuso");
-        QTest::addColumn<bool>("comZona");
-        QTest::addColumn<int>("segundos");
-        QTest::addColumn<bool>("registrado");
-        addServerZoneRows([](const QByteArray &nome, qint64 relogio, qint64 fuso, bool comZona, int segundos,
-                             bool registrado) {
-            QTest::newRow(nome.constData()) << relogio << fuso << comZona << segundos << registrado;
-        });
-    }
+    void entryLookAlikesOnTheServersZone_data() { serverZoneTable(); }
     void entryLookAlikesOnTheServersZone() {
         QFETCH(qint64, relogio);
         QFETCH(qint64, fuso);

@@ -674,17 +674,7 @@ private slots:
     // The same where the server's zone is not the till's, or its wall clock was set right by hand over a
     // wrong zone: a time it writes without a zone is on its wall clock, one with a zone on its Date's, and
     // each is held to the first try on its own clock.
-    void vendaParecidaNoFusoDoServidor_data() {
-        QTest::addColumn<qint64>("relogio");
-        QTest::addColumn<qint64>("fuso");
-        QTest::addColumn<bool>("comZona");
-        QTest::addColumn<int>("segundos");
-        QTest::addColumn<bool>("registrado");
-        addServerZoneRows([](const QByteArray &nome, qint64 relogio, qint64 fuso, bool comZona, int segundos,
-                             bool registrado) {
-            QTest::newRow(nome.constData()) << relogio << fuso << comZona << segundos << registrado;
-        });
-    }
+    void vendaParecidaNoFusoDoServidor_data() { serverZoneTable(); }
     void vendaParecidaNoFusoDoServidor() {
         QFETCH(qint64, relogio);
         QFETCH(qint64, fuso);

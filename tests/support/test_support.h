@@ -118,6 +118,20 @@ void addServerZoneRows(Row row, const char *registrado = "recorded", const char 
         }
 }
 
+// The table of addServerZoneRows with its columns: "relogio" and "fuso" (qint64), "comZona" (bool),
+// "segundos" (int) and "registrado" (bool).
+inline void serverZoneTable() {
+    QTest::addColumn<qint64>("relogio");
+    QTest::addColumn<qint64>("fuso");
+    QTest::addColumn<bool>("comZona");
+    QTest::addColumn<int>("segundos");
+    QTest::addColumn<bool>("registrado");
+    addServerZoneRows(
+        [](const QByteArray &nome, qint64 relogio, qint64 fuso, bool comZona, int segundos, bool registrado) {
+            QTest::newRow(nome.constData()) << relogio << fuso << comZona << segundos << registrado;
+        });
+}
+
 // `registro`, made on the till's clock (its time under `chave` written without a zone, local), as the
 // stand-in would keep it on its clocks: without a zone on its wall clock, or with one (its zone's offset)
 // at the true instant on its Date's clock. A time that does not read is left as it is.
