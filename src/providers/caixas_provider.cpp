@@ -118,6 +118,16 @@ QString chaveDoFechamento(qint64 caixaId) {
     return QStringLiteral("POST ") + ApiConfig::caixaFechar(caixaId);
 }
 
+// The opening sent, its answer read as it comes: the register's opening time is the server's wall clock a
+// moment ago, the first one a till shows each day. A record found open by a look-up after a lost answer
+// tells nothing of now, so only this answer is read.
+QCoro::Task<QJsonObject> postarAbertura(ApiClient *api, QString url, QJsonObject body) {
+    QJsonObject answer = co_await api->post(url, body);
+    api->relogio().observarRegistro(envio_incerto::horaRespondida(answer, QStringLiteral("aberto_em")),
+                                    QDateTime::currentDateTime());
+    co_return answer;
+}
+
 } // namespace
 
 QCoro::Task<bool> CaixasProvider::abrirCaixa(qint64 caixaId, double valorInicial) {
@@ -127,7 +137,7 @@ QCoro::Task<bool> CaixasProvider::abrirCaixa(qint64 caixaId, double valorInicial
     ApiClient *api = _api;
     QPointer self(this);
     // Named before the wait: g++ 12 destroys a temporary built in a co_await's operand twice.
-    MudancaPendente::Enviar enviar = [api, url, body] { return api->post(url, body); };
+    MudancaPendente::Enviar enviar = [api, url, body] { return postarAbertura(api, url, body); };
     MudancaPendente::Ler ler = [this, caixaId](QJsonObject corpo) {
         return _situacaoDaAbertura(caixaId, std::move(corpo));
     };

@@ -1,6 +1,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -81,6 +83,41 @@ private slots:
         const std::optional<QDateTime> data = RelogioDoServidor::lerData(resposta->rawHeader("Date"));
         QVERIFY2(data, resposta->rawHeader("Date").constData());
         const qint64 diferenca = agora.secsTo(*data);
+        QVERIFY2(qAbs(diferenca - segundos) <= 2, qPrintable(QString::number(diferenca)));
+    }
+
+    // `--zone-offset N` moves the times it writes without a zone N seconds off its clock (as a server whose
+    // zone is not the machine's), while its Date stays on the clock: the opening of a register says when in
+    // a time without a zone, on the machine's wall clock moved by N.
+    void theZoneOffsetMovesItsZonelessTimes_data() {
+        QTest::addColumn<int>("segundos");
+        QTest::newRow("none") << 0;
+        QTest::newRow("three hours behind") << -3 * 3600;
+        QTest::newRow("an hour and a half ahead") << 5400;
+    }
+    void theZoneOffsetMovesItsZonelessTimes() {
+        QFETCH(int, segundos);
+        const QString base = iniciar({QStringLiteral("--zone-offset"), QString::number(segundos)});
+        QVERIFY(!base.isEmpty());
+        QNetworkAccessManager rede;
+        QNetworkRequest pedido(QUrl(base + QStringLiteral("/api/caixas/1/abrir")));
+        pedido.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+        std::unique_ptr<QNetworkReply> resposta(
+            rede.post(pedido, QByteArrayLiteral("{\"valor_inicial\": 0}")));
+        waitUntil([&] { return resposta->isFinished(); }, QStringLiteral("the answer of the opening"));
+        const QDateTime agora = QDateTime::currentDateTime();
+        const QByteArray corpo = resposta->readAll();
+        QCOMPARE(resposta->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+        const std::optional<QDateTime> data = RelogioDoServidor::lerData(resposta->rawHeader("Date"));
+        QVERIFY2(data, resposta->rawHeader("Date").constData());
+        QVERIFY2(qAbs(agora.secsTo(*data)) <= 2, qPrintable(data->toString(Qt::ISODate)));
+        const QString texto =
+            QJsonDocument::fromJson(corpo).object().value("data").toObject().value("aberto_em").toString();
+        const std::optional<HoraDoServidor> hora = HoraDoServidor::ler(texto);
+        QVERIFY2(hora && !hora->comZona, corpo.constData());
+        // Its wall time, read as the machine's own (the program runs in this process's zone).
+        const QDateTime parede(hora->valor.date(), hora->valor.time());
+        const qint64 diferenca = agora.secsTo(parede);
         QVERIFY2(qAbs(diferenca - segundos) <= 2, qPrintable(QString::number(diferenca)));
     }
 

@@ -151,6 +151,62 @@ private slots:
         QCOMPARE(server.requestsTo(POST, kVendas).size(), 1);
     }
 
+    // A till opens its register before its first sale: the opening's answer shows the server's wall clock,
+    // so the first sale of the day lost after the server recorded it is found, not asked about.
+    void theRegisterOpeningShowsTheWallClock_data() {
+        QTest::addColumn<qint64>("fuso");
+        QTest::newRow("the server's zone an hour behind") << qint64(-3600);
+        QTest::newRow("its wall clock a day ahead") << qint64(24 * 3600);
+    }
+    void theRegisterOpeningShowsTheWallClock() {
+        QFETCH(qint64, fuso);
+        ApiFixture f([&](DevServer &s) { s.setZoneOffset(fuso); });
+        DevServer &server = f.server();
+        forgetServerWallClock(server, f.api());
+        CaixasProvider caixas(&f.api());
+        QVERIFY(awaitTask(caixas.abrirCaixa(1, 100)));
+        QVERIFY(f.api().relogio().paredeMs());
+        PdvProvider pdv(&f.api());
+        loseNextAnswer(server, POST, kVendas, true);
+        pdv.adicionarProduto(produto(1, 27.9), 2);
+        QVERIFY(awaitTask(pdv.finalizarVenda(1, {{"pix", 55.8}})).incerto);
+        QCOMPARE(awaitTask(pdv.verificarEnvioIncerto()).resultado, ResultadoVerificacao::Registrado);
+        QVERIFY(!pdv.envioIncerto());
+        QCOMPARE(server.requestsTo(POST, kVendas).size(), 1);
+        const QList<QJsonObject> vendas = server.store().find("vendas", [](const QJsonObject &v) {
+            const QJsonArray itens = v.value("itens").toArray();
+            return v.value("caixa_id").toInteger() == 1 && itens.size() == 1 &&
+                   itens.first().toObject().value("produto_id").toInteger() == 1;
+        });
+        QCOMPARE(vendas.size(), 1);
+    }
+
+    // An opening whose answer was lost, found done by reading the register: the time read is when it was
+    // opened, not the wall clock now, and is no witness of it.
+    void anOpeningFoundByALookUpShowsNoWallClock_data() {
+        QTest::addColumn<bool>("deNovo");
+        QTest::newRow("looked up") << false;
+        QTest::newRow("opened again") << true;
+    }
+    void anOpeningFoundByALookUpShowsNoWallClock() {
+        QFETCH(bool, deNovo);
+        ApiFixture f([](DevServer &s) { s.setZoneOffset(-3600); });
+        DevServer &server = f.server();
+        forgetServerWallClock(server, f.api());
+        CaixasProvider caixas(&f.api());
+        const QString abrir = QStringLiteral("/api/caixas/1/abrir");
+        loseNextAnswer(server, POST, abrir, true);
+        QVERIFY(!awaitTask(caixas.abrirCaixa(1, 100)));
+        QVERIFY(caixas.aberturaIncerta(1));
+        if (deNovo)
+            QVERIFY(awaitTask(caixas.abrirCaixa(1, 100)));
+        else
+            QCOMPARE(awaitTask(caixas.verificarAbertura(1)).resultado, ResultadoVerificacao::Registrado);
+        QVERIFY(!caixas.aberturaIncerta(1));
+        QCOMPARE(server.requestsTo(POST, abrir).size(), 1);
+        QVERIFY(!f.api().relogio().paredeMs());
+    }
+
     // A sale recorded over a lost answer and found (a minute ago), then the same sale again, its answer lost
     // before the server acted, with the server's zone two hours ahead of the till's: the first one is older
     // than the second's try on the server's wall clock, so the second is not taken for it and goes again.
