@@ -136,6 +136,19 @@ public:
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override {
+        // Only these are taken: the viewport also speaks while the table is half destroyed (its children go
+        // after its own part), when nothing of the table may be asked.
+        switch (event->type()) {
+        case QEvent::Paint:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::ToolTip:
+            break;
+        default:
+            return false;
+        }
         const ListHeader *header = qobject_cast<const ListHeader *>(_table->horizontalHeader());
         const int coluna = header ? header->frozenSection() : -1;
         if (coluna < 0 || _dentro) return false;
