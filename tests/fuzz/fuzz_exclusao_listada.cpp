@@ -26,6 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (s.estado == Estado::ComoPedido) {
         // Deactivated: the row says so, and says so as the rest of the program reads it too.
         FUZZ_EXPECT(!json::isAbsent(ativo) && !json::readBool(*linha, QStringLiteral("ativo")));
+        const QString dito = ativo.toString().trimmed();
+        FUZZ_EXPECT((ativo.isBool() && !ativo.toBool()) || (ativo.isDouble() && ativo.toDouble() == 0.0) ||
+                    dito == u"0" || dito.compare(u"false", Qt::CaseInsensitive) == 0);
         FUZZ_EXPECT((s.registro == QJsonObject{{QStringLiteral("inativado"), true}}));
     } else {
         FUZZ_EXPECT(!s.registro);
