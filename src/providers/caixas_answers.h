@@ -34,6 +34,11 @@ struct FechamentoRegistrado {
     bool operator==(const FechamentoRegistrado &) const = default;
 
     static FechamentoRegistrado fromJson(const QJsonObject &json);
+
+    // Whether a past closing as the server lists it (`linha`) may be the one sent in `corpo`, after a closing
+    // whose answer never came: the same period (by day, as written without a zone) and counted balance and
+    // observations, wherever the row gives them; what a row leaves out is not held against it.
+    static bool mesmoEnviado(const QJsonObject &linha, const QJsonObject &corpo);
 };
 
 // A batch import the server took: CaixasProvider::importarCsvBatch().

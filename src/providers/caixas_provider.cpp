@@ -205,27 +205,6 @@ QCoro::Task<SituacaoDoRegistro> CaixasProvider::_situacaoDaAbertura(qint64 caixa
         QStringLiteral("O caixa esta com a situacao \"%1\".").arg(caixa.status));
 }
 
-namespace {
-
-// Whether a past closing may be the one sent in `corpo`: the same period (by day, as written without a zone)
-// and counted balance and observations, wherever the row gives them; what a row leaves out is not held
-// against it.
-bool mesmoFechamento(const QJsonObject &linha, const QJsonObject &corpo) {
-    for (const QString &chave : {QStringLiteral("data_inicio"), QStringLiteral("data_fim")}) {
-        const std::optional<QDate> lido = mudanca_pendente::diaEscrito(json::readText(linha, chave));
-        if (lido && lido != mudanca_pendente::diaEscrito(json::readText(corpo, chave))) return false;
-    }
-    const QString saldo = QStringLiteral("saldo_informado");
-    if (!json::isAbsent(linha.value(saldo))) {
-        if (!corpo.contains(saldo)) return false;
-        if (Cents::of(json::readDouble(linha, saldo)) != Cents::of(json::readDouble(corpo, saldo)))
-            return false;
-    }
-    return envio_incerto::mesmoTexto(linha, corpo, QStringLiteral("observacoes"));
-}
-
-} // namespace
-
 QCoro::Task<SituacaoDoRegistro> CaixasProvider::_situacaoDoFechamento(qint64 caixaId, QJsonObject corpo) {
     const std::optional<QJsonObject> linha = co_await _lerCaixa(caixaId);
     if (!linha)
@@ -233,7 +212,8 @@ QCoro::Task<SituacaoDoRegistro> CaixasProvider::_situacaoDoFechamento(qint64 cai
     if (Caixa::fromJson(*linha).isAberto()) co_return SituacaoDoRegistro::comoAntes();
     const QJsonObject answer = co_await _api->get(ApiConfig::caixaFechamentos(caixaId));
     for (const QJsonObject &fechamento : envelope::objectsOrEmpty(answer, QStringLiteral("fechamentos")))
-        if (mesmoFechamento(fechamento, corpo)) co_return SituacaoDoRegistro::comoPedido(fechamento);
+        if (FechamentoRegistrado::mesmoEnviado(fechamento, corpo))
+            co_return SituacaoDoRegistro::comoPedido(fechamento);
     co_return SituacaoDoRegistro::outra(
         QStringLiteral("O caixa ja esta fechado, mas o fechamento enviado nao consta no historico."));
 }

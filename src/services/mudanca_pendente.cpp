@@ -30,9 +30,11 @@ QJsonObject respostaDe(const SituacaoDoRegistro &situacao) {
 namespace mudanca_pendente {
 
 std::optional<QDate> diaEscrito(const QString &texto) {
-    const std::optional<QDateTime> lido = json::parseIso8601(texto.trimmed());
-    if (!lido || lido->timeSpec() != Qt::LocalTime) return std::nullopt;
-    return lido->date();
+    // As written, never through the till's zone: where its clock skipped that day, a local reading lands on
+    // the next one.
+    const std::optional<json::Iso8601AsWritten> lido = json::parseIso8601AsWritten(texto.trimmed());
+    if (!lido || lido->zoned) return std::nullopt;
+    return lido->utc.date();
 }
 
 } // namespace mudanca_pendente

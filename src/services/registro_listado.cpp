@@ -1,6 +1,7 @@
 #include "services/registro_listado.h"
 
 #include "helpers/json_readers.h"
+#include "services/exclusao_listada.h"
 
 namespace registro_listado {
 
@@ -22,12 +23,7 @@ QCoro::Task<SituacaoDoRegistro> situacaoDaExclusao(ApiClient *api, ListaDoServid
                                                    std::optional<QString> texto, QString chaveDaBusca) {
     const std::optional<QJsonObject> linha =
         co_await ler(api, std::move(lista), id, std::move(texto), std::move(chaveDaBusca));
-    if (!linha) co_return SituacaoDoRegistro::comoPedido();
-    // A row that does not say whether it is active is not taken for a deactivated one.
-    const bool inativo = !json::isAbsent(linha->value(QStringLiteral("ativo"))) &&
-                         !json::readBool(*linha, QStringLiteral("ativo"));
-    if (inativo) co_return SituacaoDoRegistro::comoPedido(QJsonObject{{QStringLiteral("inativado"), true}});
-    co_return SituacaoDoRegistro::comoAntes();
+    co_return exclusao_listada::situacao(linha);
 }
 
 } // namespace registro_listado

@@ -21,9 +21,8 @@ namespace registro_listado {
 QCoro::Task<std::optional<QJsonObject>> ler(ApiClient *api, ListaDoServidor lista, qint64 id,
                                             std::optional<QString> texto, QString chaveDaBusca);
 
-// Where a record stands for a deletion that the server may turn into a deactivation (a record with history):
-// listed no more, deleted; listed inactive ("ativo" false, not absent), deactivated, as the write asks too
-// (its answer then reads {"data": {"inativado": true}}); listed active, as before.
+// Where a record stands for a deletion that the server may turn into a deactivation (a record with history),
+// its row read as exclusao_listada::situacao reads it.
 QCoro::Task<SituacaoDoRegistro> situacaoDaExclusao(ApiClient *api, ListaDoServidor lista, qint64 id,
                                                    std::optional<QString> texto, QString chaveDaBusca);
 

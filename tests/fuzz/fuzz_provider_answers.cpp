@@ -11,6 +11,7 @@
 
 #include "fuzz_support.h"
 #include "helpers/format_exception.h"
+#include "helpers/json_readers.h"
 #include "helpers/list_total.h"
 #include "models/fechamento_previa.h"
 #include "models/formas_pagamento.h"
@@ -21,6 +22,7 @@
 #include "providers/pdv_answers.h"
 #include "providers/produtos_answers.h"
 #include "services/primeiro_acesso.h"
+#include "services/relogio_servidor.h"
 
 namespace {
 
@@ -115,6 +117,32 @@ void checkRegistrado(const QJsonObject &json) {
     const QJsonValue criado = json.value(QStringLiteral("criado_em"));
     if (absent(criado)) FUZZ_EXPECT(f.criadoEm.isEmpty());
     if (criado.isString()) FUZZ_EXPECT(f.criadoEm == criado.toString());
+
+    // A past closing taken for the one sent after a lost answer: any row is the closing its own fields would
+    // have sent; one taken for a closing sent agrees with it wherever it speaks; one that says nothing of the
+    // closing's fields is held against none.
+    FUZZ_EXPECT(FechamentoRegistrado::mesmoEnviado(json, json));
+    const QJsonObject enviado{{QStringLiteral("data_inicio"), QStringLiteral("2026-12-17")},
+                              {QStringLiteral("data_fim"), QStringLiteral("2026-12-17T18:00:00")},
+                              {QStringLiteral("saldo_informado"), 150.0},
+                              {QStringLiteral("observacoes"), QStringLiteral("Sem diferenca")}};
+    if (FechamentoRegistrado::mesmoEnviado(json, enviado)) {
+        const QJsonValue saldo = json.value(QStringLiteral("saldo_informado"));
+        FUZZ_EXPECT(absent(saldo) || Cents::of(json::parseDouble(saldo)).value() == 15000);
+        for (const char *chave : {"data_inicio", "data_fim"}) {
+            const std::optional<HoraDoServidor> hora =
+                HoraDoServidor::ler(json::readText(json, QLatin1String(chave)));
+            FUZZ_EXPECT(!hora || hora->comZona || hora->valor.date() == QDate(2026, 12, 17));
+        }
+        const QJsonValue observacoes = json.value(QStringLiteral("observacoes"));
+        FUZZ_EXPECT(absent(observacoes) || json::textOf(observacoes).trimmed() == u"Sem diferenca");
+    }
+    QJsonObject calada = json;
+    for (const char *chave : {"data_inicio", "data_fim", "saldo_informado", "observacoes"})
+        calada.remove(QLatin1String(chave));
+    FUZZ_EXPECT(FechamentoRegistrado::mesmoEnviado(calada, enviado));
+    calada.insert(QStringLiteral("id"), 4);
+    FUZZ_EXPECT(FechamentoRegistrado::mesmoEnviado(calada, json));
 }
 
 void checkImportados(const QJsonObject &answer) {

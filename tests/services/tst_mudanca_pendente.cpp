@@ -1,10 +1,13 @@
 #include <QCoroTimer>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "services/api_exception.h"
 #include "services/mudanca_pendente.h"
 #include "test_main.h"
 #include "test_support.h"
+
+#include <ctime>
 
 namespace tst_mudanca_pendente {
 
@@ -204,17 +207,40 @@ private slots:
     void diaEscrito_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QDate>("dia");
-        QTest::newRow("a date") << "2026-12-17" << QDate(2026, 12, 17);
-        QTest::newRow("the wall clock's end of day") << "2026-12-17T23:59:59" << QDate(2026, 12, 17);
-        QTest::newRow("with milliseconds") << "2026-12-17T23:59:59.000" << QDate(2026, 12, 17);
-        QTest::newRow("in UTC") << "2026-12-18T02:59:59Z" << QDate();
-        QTest::newRow("with an offset") << "2026-12-17T00:00:00-03:00" << QDate();
-        QTest::newRow("not a time") << "ontem" << QDate();
-        QTest::newRow("empty") << "" << QDate();
+        QTest::addColumn<QByteArray>("zona");
+        QTest::newRow("a date") << "2026-12-17" << QDate(2026, 12, 17) << QByteArray();
+        QTest::newRow("the wall clock's end of day")
+            << "2026-12-17T23:59:59" << QDate(2026, 12, 17) << QByteArray();
+        QTest::newRow("with milliseconds")
+            << "2026-12-17T23:59:59.000" << QDate(2026, 12, 17) << QByteArray();
+        QTest::newRow("in UTC") << "2026-12-18T02:59:59Z" << QDate() << QByteArray();
+        QTest::newRow("with an offset") << "2026-12-17T00:00:00-03:00" << QDate() << QByteArray();
+        QTest::newRow("not a time") << "ontem" << QDate() << QByteArray();
+        QTest::newRow("empty") << "" << QDate() << QByteArray();
+        // The till's clock skipped that whole day: the day written is still that one.
+        QTest::newRow("a day the till's zone skipped")
+            << "2011-12-30" << QDate(2011, 12, 30) << QByteArray("Pacific/Apia");
+        QTest::newRow("a time on a day the till's zone skipped")
+            << "2011-12-30T10:00:00" << QDate(2011, 12, 30) << QByteArray("Pacific/Apia");
     }
     void diaEscrito() {
         QFETCH(QString, texto);
         QFETCH(QDate, dia);
+        QFETCH(QByteArray, zona);
+        const QByteArray antes = qgetenv("TZ");
+        const bool tinha = qEnvironmentVariableIsSet("TZ");
+        if (!zona.isEmpty()) {
+            qputenv("TZ", zona);
+            tzset();
+        }
+        const auto restaurar = qScopeGuard([&] {
+            if (zona.isEmpty()) return;
+            if (tinha)
+                qputenv("TZ", antes);
+            else
+                qunsetenv("TZ");
+            tzset();
+        });
         QCOMPARE(mudanca_pendente::diaEscrito(texto).value_or(QDate()), dia);
     }
 
