@@ -57,18 +57,10 @@ QCoro::Task<QJsonObject> MudancaPendente::mudar(QString chave, QJsonObject corpo
     if (incerta(chave)) {
         // The last try may have been carried out: the record tells, before anything goes out.
         const SituacaoDoRegistro situacao = co_await ler(corpo);
-        switch (situacao.estado) {
-        case SituacaoDoRegistro::Estado::ComoPedido:
-            if (vivo) _perdidas.remove(chave);
-            co_return respostaDe(situacao);
-        case SituacaoDoRegistro::Estado::Outra:
-            if (vivo) _perdidas.remove(chave);
-            throw MessageException(situacao.texto);
-        case SituacaoDoRegistro::Estado::ComoAntes:
-            if (vivo)
-                if (auto it = _perdidas.find(chave); it != _perdidas.end()) it->incerta = false;
-            break;
-        }
+        if (std::optional<QJsonObject> feita = _concluida(vivo ? &_perdidas : nullptr, chave, situacao))
+            co_return *feita;
+        if (vivo)
+            if (auto it = _perdidas.find(chave); it != _perdidas.end()) it->incerta = false;
     }
     std::exception_ptr recusa;
     QString textoDaRecusa;
@@ -93,17 +85,18 @@ QCoro::Task<QJsonObject> MudancaPendente::mudar(QString chave, QJsonObject corpo
         if (vivo) _perdidas.insert(chave, Perdida{corpo, ler, true});
         throw ApiException(textoDaRecusa, ApiException::Delivery::Unanswered);
     }
-    switch (situacao.estado) {
-    case SituacaoDoRegistro::Estado::ComoPedido:
-        if (vivo) _perdidas.remove(chave);
-        co_return respostaDe(situacao);
-    case SituacaoDoRegistro::Estado::Outra:
-        if (vivo) _perdidas.remove(chave);
-        throw MessageException(situacao.texto);
-    case SituacaoDoRegistro::Estado::ComoAntes:
-        break;
-    }
+    if (std::optional<QJsonObject> feita = _concluida(vivo ? &_perdidas : nullptr, chave, situacao))
+        co_return *feita;
     std::rethrow_exception(recusa);
+}
+
+std::optional<QJsonObject> MudancaPendente::_concluida(QHash<QString, Perdida> *perdidas,
+                                                       const QString &chave,
+                                                       const SituacaoDoRegistro &situacao) {
+    if (situacao.estado == SituacaoDoRegistro::Estado::ComoAntes) return std::nullopt;
+    if (perdidas) perdidas->remove(chave);
+    if (situacao.estado == SituacaoDoRegistro::Estado::Outra) throw MessageException(situacao.texto);
+    return respostaDe(situacao);
 }
 
 QCoro::Task<ApuracaoDaMudanca> MudancaPendente::verificar(QString chave) {

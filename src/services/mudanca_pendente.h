@@ -122,6 +122,11 @@ private:
         bool incerta = true;
     };
 
+    // A reading found the write done (its answer) or standing otherwise (thrown, settled): either ends what
+    // is kept of `chave` in `perdidas` (none once the provider has gone). As before: none.
+    static std::optional<QJsonObject> _concluida(QHash<QString, Perdida> *perdidas, const QString &chave,
+                                                 const SituacaoDoRegistro &situacao);
+
     QPointer<QObject> _dono;
     // Every record whose write lost an answer, until an answer or a reading settles it.
     QHash<QString, Perdida> _perdidas;
