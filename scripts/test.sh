@@ -28,9 +28,12 @@ export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 chmod 700 "$XDG_RUNTIME_DIR"
 # The tests mostly wait, on the stand-in's answers and on timers: four at a time per core ran the plain suite on
-# two cores in two fifths of the time one per core took, and the sanitized suite in two thirds. TEST_JOBS sets
-# another number.
-test_jobs=${TEST_JOBS:-$((4 * $(nproc)))}
+# two cores in two fifths of the time one per core took. Sanitized, they spend far more of their time computing:
+# two per core took two thirds of the time, and four per core gained little more while the heaviest test came
+# near its watchdog. TEST_JOBS sets another number.
+per_core=4
+[ "$sanitize" = 1 ] && per_core=2
+test_jobs=${TEST_JOBS:-$((per_core * $(nproc)))}
 [ -z "${TEST_JOBS:-}" ] && [ "$test_jobs" -gt 16 ] && test_jobs=16
 cd "${BUILD_DIR:-build}"
 ctest --output-on-failure --parallel "$test_jobs" "$@"

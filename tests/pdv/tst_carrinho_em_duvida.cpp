@@ -291,7 +291,8 @@ private slots:
         buttonNamed(pagamento, QStringLiteral("Verificar Venda"))->click();
         if (servidor == u"gravou") {
             QTRY_VERIFY(dialogo<pdv::SaleSuccessDialog>());
-            QVERIFY(!aberto);
+            // The payment dialog goes by a deferred deletion, which a loaded machine may run a turn later.
+            QTRY_VERIFY(!aberto);
             QVERIFY(f->pdv().isEmpty());
             QVERIFY(!f->pdv().carrinhoEmDuvida());
             QCOMPARE(vendasGravadas(), QStringList{QStringLiteral("1")});
