@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
 #include <QTimer>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -16,6 +17,11 @@
 #include "providers/auth_provider.h"
 
 using namespace std::chrono_literals;
+
+namespace {
+const QSize windowMinimumSize(1024, 600);
+const QSize windowPreferredSize(1280, 720);
+} // namespace
 
 struct Startup::Parts {
     FontConfigPreload fonts; // first: it runs beside everything below
@@ -37,8 +43,8 @@ Startup::Startup()
 
     QWidget &window = _parts->window;
     window.setWindowTitle(QStringLiteral("Tarevo PDV"));
-    window.setMinimumSize(1024, 600);
-    window.resize(1280, 720);
+    window.setMinimumSize(windowMinimumSize);
+    window.resize(initialSize(window.screen()->availableGeometry().size()));
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -48,6 +54,10 @@ Startup::Startup()
     auto *app = new TarevoApp(*_parts->context, &window);
     layout->addWidget(app);
     openWithFirstScreen(window, *app);
+}
+
+QSize Startup::initialSize(const QSize &available) {
+    return windowPreferredSize.boundedTo(available).expandedTo(windowMinimumSize);
 }
 
 void Startup::nameApplication() {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 
+class QSize;
 class QWidget;
 class TarevoApp;
 
@@ -24,6 +25,11 @@ public:
     // The organisation and application names, which name the local settings' and data's folders; before
     // anything reads them (main() sets them first, for the crash log's folder).
     static void nameApplication();
+
+    // The window's first size on a screen with `available` room: 1280 x 720 where it fits, never past the
+    // screen (a 1024-wide till would hide the right edge), never under the smallest size its screens are laid
+    // out for.
+    static QSize initialSize(const QSize &available);
 
     // Shows `window`, which holds `app`, with its first screen: as soon as the server has answered (no
     // spinner flashing before the sign-in), or with the spinner when the answer takes longer than a moment.

@@ -541,6 +541,22 @@ private slots:
         }
     }
 
+    // The window opens within its screen: a 1024-wide till sees its right edge.
+    void theWindowFitsItsScreen_data() {
+        QTest::addColumn<QSize>("available");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("wide screen") << QSize(1920, 1040) << QSize(1280, 720);
+        QTest::newRow("1280 x 800") << QSize(1280, 760) << QSize(1280, 720);
+        QTest::newRow("1024 x 768") << QSize(1024, 728) << QSize(1024, 720);
+        QTest::newRow("short screen") << QSize(1366, 650) << QSize(1280, 650);
+        QTest::newRow("under the least size") << QSize(800, 560) << QSize(1024, 600);
+    }
+    void theWindowFitsItsScreen() {
+        QFETCH(QSize, available);
+        QFETCH(QSize, expected);
+        QCOMPARE(Startup::initialSize(available), expected);
+    }
+
     void retryMovesOnAtTheFirst200() {
         TempSettings settings;
         TestBackend backend;
