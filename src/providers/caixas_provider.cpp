@@ -7,6 +7,7 @@
 #include "providers/running_load.h"
 #include "services/api_client.h"
 #include "services/extrato_import_service.h"
+#include "services/lista_do_servidor.h"
 
 #include <QPointer>
 
@@ -218,10 +219,16 @@ QCoro::Task<SituacaoDoRegistro> CaixasProvider::_situacaoDoFechamento(qint64 cai
         QStringLiteral("O caixa ja esta fechado, mas o fechamento enviado nao consta no historico."));
 }
 
-QCoro::Task<std::optional<QJsonObject>>
-CaixasProvider::_postar(QString url, QJsonObject body, EnvioPendente &envio, QStringList conhecidos) {
+QCoro::Task<std::optional<QJsonObject>> CaixasProvider::_postar(QString url, QJsonObject body,
+                                                                EnvioPendente &envio, QStringList conhecidos,
+                                                                QList<qint64> caixas) {
     envio.iniciar(_api->relogio(), body, std::move(conhecidos));
     QPointer self(this);
+    // Until the server's wall clock is known, the movements listed now are what a look-up tells this one
+    // from older alike ones by.
+    const auto listar = [this, caixas](EnvioIncerto) { return _listarMovimentosAntes(caixas); };
+    co_await envio_incerto::listarAntes(this, envio, listar);
+    if (!self) co_return std::nullopt;
     try {
         QJsonObject answer = co_await _api->post(url, body);
         if (self)
@@ -243,8 +250,10 @@ QCoro::Task<Desfecho> CaixasProvider::lancamento(qint64 caixaId, QString tipo, d
                      {QStringLiteral("tipo"), tipo},
                      {QStringLiteral("valor"), valor},
                      {QStringLiteral("descricao"), descricao}};
+    // Named first: a braced list inside a co_await breaks g++ 12.
+    const QList<qint64> caixas{caixaId};
     const std::optional<QJsonObject> answer =
-        co_await _postar(ApiConfig::caixaLancamento(), body, _lancamentos, _conhecidos(caixaId));
+        co_await _postar(ApiConfig::caixaLancamento(), body, _lancamentos, _conhecidos(caixaId), caixas);
     if (!answer) co_return _lancamentos.pendente() ? Desfecho::Incerto : Desfecho::Falhou;
     co_await _recarregar(caixaId, true);
     co_return Desfecho::Registrado;
@@ -257,8 +266,9 @@ QCoro::Task<Desfecho> CaixasProvider::transferencia(qint64 origemId, qint64 dest
                      {QStringLiteral("caixa_destino_id"), destinoId},
                      {QStringLiteral("valor"), valor}};
     if (!descricao.isEmpty()) body.insert(QStringLiteral("descricao"), descricao);
-    const std::optional<QJsonObject> answer =
-        co_await _postar(ApiConfig::caixaTransferencia(), body, _transferencias, _conhecidos(origemId));
+    const QList<qint64> caixas{origemId, destinoId};
+    const std::optional<QJsonObject> answer = co_await _postar(
+        ApiConfig::caixaTransferencia(), body, _transferencias, _conhecidos(origemId), caixas);
     if (!answer) co_return _transferencias.pendente() ? Desfecho::Incerto : Desfecho::Falhou;
     co_await _recarregar(origemId, true);
     co_return Desfecho::Registrado;
@@ -270,8 +280,9 @@ QCoro::Task<std::optional<ImportacaoCaixa>> CaixasProvider::importarCsvBatch(qin
     for (const CsvItem &item : itens)
         lista.append(item.toJson());
     QJsonObject body{{QStringLiteral("caixa_id"), caixaId}, {QStringLiteral("itens"), lista}};
+    const QList<qint64> caixas{caixaId};
     const std::optional<QJsonObject> answer =
-        co_await _postar(ApiConfig::caixaLancamentoBatch(), body, _importacoes, _conhecidos(caixaId));
+        co_await _postar(ApiConfig::caixaLancamentoBatch(), body, _importacoes, _conhecidos(caixaId), caixas);
     if (!answer) co_return std::nullopt;
     ImportacaoCaixa importacao = ImportacaoCaixa::fromJson(*answer);
     co_await _recarregar(caixaId, true);
@@ -314,13 +325,32 @@ QStringList CaixasProvider::_conhecidos(qint64 caixaId) const {
     return nomes;
 }
 
+QCoro::Task<ListadosAntes> CaixasProvider::_listarMovimentosAntes(QList<qint64> caixas) {
+    ListadosAntes antes{{}, true};
+    for (const qint64 caixaId : caixas) {
+        const QueryParams query{{QStringLiteral("caixa_id"), QString::number(caixaId)}};
+        const QJsonObject answer = co_await _api->get(ApiConfig::caixaMovimentos(), query);
+        const QList<CaixaMovimento> movimentos =
+            envelope::records<CaixaMovimento>(answer, QStringLiteral("movimentos"));
+        // One GET lists every movement of the register, unless its count says otherwise.
+        const ListadosAntes deste = envio_incerto::listadosAntesDe(
+            movimentos, movimentos.size() + 1,
+            lista_do_servidor::contagem(answer, ListaDoServidor::Paginas::Nenhuma), nomeDoLancamento);
+        antes.nomes.append(deste.nomes);
+        antes.completa = antes.completa && deste.completa;
+    }
+    co_return antes;
+}
+
 QCoro::Task<QList<CaixaMovimento>> CaixasProvider::_movimentosDesde(qint64 caixaId, EnvioIncerto envio,
                                                                     QStringList conhecidos) {
     const QueryParams query{{QStringLiteral("caixa_id"), QString::number(caixaId)}};
     const QJsonObject answer = co_await _api->get(ApiConfig::caixaMovimentos(), query);
     envio.acertarHora(_api->relogio());
     QList<CaixaMovimento> depois;
-    for (const CaixaMovimento &m : envelope::records<CaixaMovimento>(answer, QStringLiteral("movimentos")))
+    for (const CaixaMovimento &m : envio_incerto::listadosDepois(
+             envelope::records<CaixaMovimento>(answer, QStringLiteral("movimentos")), envio.listadosAntes,
+             nomeDoLancamento))
         if (envio_incerto::desde(m.criadoEm, envio.inicio())) depois.append(m);
     co_return envio_incerto::novos(depois, std::move(conhecidos), nomeDoLancamento);
 }

@@ -111,14 +111,16 @@ private:
     QCoro::Task<> _recarregar(qint64 caixaId, bool comMovimentos);
     // A write's POST: the answer, or none after keeping the failure's text.
     QCoro::Task<std::optional<QJsonObject>> _postar(QString url, QJsonObject body);
-    // The same for a write that creates movements: a lost answer leaves it pending in `envio`.
+    // The same for a write that creates movements in `caixas`: a lost answer leaves it pending in `envio`.
     QCoro::Task<std::optional<QJsonObject>> _postar(QString url, QJsonObject body, EnvioPendente &envio,
-                                                    QStringList conhecidos);
+                                                    QStringList conhecidos, QList<qint64> caixas);
     void _falhou(const std::exception &e);
     // The movements held of that register, as the searches name them.
     QStringList _conhecidos(qint64 caixaId) const;
+    // The movements of those registers, as listed before a write goes (EnvioIncerto::listadosAntes).
+    QCoro::Task<ListadosAntes> _listarMovimentosAntes(QList<qint64> caixas);
     // A register's movements recorded at or after the first try of `envio` (on the server's clock; not known:
-    // all of them), known ones set aside.
+    // all of them) and listed after those listed before it, known ones set aside.
     QCoro::Task<QList<CaixaMovimento>> _movimentosDesde(qint64 caixaId, EnvioIncerto envio,
                                                         QStringList conhecidos);
     QCoro::Task<qsizetype> _procurarLancamento(EnvioIncerto envio);

@@ -6,6 +6,7 @@
 #include "helpers/list_total.h"
 #include "models/emitente.h"
 #include "services/api_client.h"
+#include "services/cadastro_incerto.h"
 #include "services/lista_do_servidor.h"
 
 #include <QHash>
@@ -70,6 +71,13 @@ QCoro::Task<CriacaoConsignacao> ConsignacoesProvider::criarConsignacao(Consignac
         conhecidas.append(QString::number(c.id));
     _criacoes.iniciar(_api->relogio(), corpo, conhecidas);
     QPointer self(this);
+    // Until the server's wall clock is known, its consignments listed now are what a look-up tells this one
+    // from older alike ones by.
+    const auto listar = [this](EnvioIncerto envio) {
+        return lista_do_servidor::listarAntes(_api, _listaDaCriacao(envio));
+    };
+    co_await envio_incerto::listarAntes(this, _criacoes, listar);
+    if (!self) co_return CriacaoConsignacao{};
     QJsonObject answer;
     try {
         std::optional<QJsonObject> body(corpo);
@@ -195,15 +203,22 @@ QCoro::Task<Desfecho> ConsignacoesProvider::registrarAcerto(qint64 id, AcertoDra
     co_return Desfecho::Registrado;
 }
 
+ListaDoServidor ConsignacoesProvider::_listaDaCriacao(const EnvioIncerto &envio) {
+    ListaDoServidor lista{ApiConfig::consignacoes(), ListaDoServidor::Paginas::PaginaPorPagina, porPagina,
+                          QStringLiteral("consignacoes")};
+    lista.filtros = {{QStringLiteral("tipo"), json::readText(envio.corpo, QStringLiteral("tipo"))}};
+    lista.chaveDoTempo = QStringLiteral("criado_em");
+    return lista;
+}
+
 QCoro::Task<qsizetype> ConsignacoesProvider::_procurarCriacao(EnvioIncerto envio) {
     const QJsonObject &corpo = envio.corpo;
     const QString tipo = json::readText(corpo, QStringLiteral("tipo"));
     _encontrada.reset();
-    ListaDoServidor lista{ApiConfig::consignacoes(), ListaDoServidor::Paginas::PaginaPorPagina, porPagina,
-                          QStringLiteral("consignacoes")};
-    lista.filtros = {{QStringLiteral("tipo"), tipo}};
-    lista.chaveDoTempo = QStringLiteral("criado_em");
-    const QList<QJsonObject> linhas = co_await lista_do_servidor::ler(_api, std::move(lista), envio.inicio());
+    const QList<QJsonObject> listadas =
+        co_await lista_do_servidor::ler(_api, _listaDaCriacao(envio), envio.inicio());
+    const QList<QJsonObject> linhas =
+        envio_incerto::listadosDepois(listadas, envio.listadosAntes, cadastro_incerto::idDe);
     envio.acertarHora(_api->relogio());
     // Those alike in what the rows show and was sent; the figures the server works out itself (its count of
     // items, its totals) are not compared: the items are, with the details when a row leaves them out.

@@ -5,6 +5,7 @@
 #include "providers/consignacoes_answers.h"
 #include "providers/record_list.h"
 #include "services/envio_pendente.h"
+#include "services/lista_do_servidor.h"
 #include "services/mudanca_pendente.h"
 
 #include <QCoroTask>
@@ -109,6 +110,8 @@ signals:
 
 private:
     QCoro::Task<bool> _escrever(QCoro::Task<QJsonObject> request);
+    // The list a creation's look-up reads.
+    static ListaDoServidor _listaDaCriacao(const EnvioIncerto &envio);
     QCoro::Task<qsizetype> _procurarCriacao(EnvioIncerto envio);
     QCoro::Task<qsizetype> _procurarAcerto(EnvioIncerto envio);
     QCoro::Task<SituacaoDoRegistro> _situacaoDoCancelamento(qint64 id);

@@ -6,6 +6,8 @@
 #include "providers/running_load.h"
 
 #include "services/api_client.h"
+#include "services/lista_do_servidor.h"
+
 #include <QPointer>
 
 DevolucoesProvider::DevolucoesProvider(ApiClient *api, QObject *parent)
@@ -107,6 +109,11 @@ QCoro::Task<DevolucaoResultado> DevolucoesProvider::criarDevolucao(DevolucaoDocu
         conhecidas.append(d.idTexto);
     _envios.iniciar(_api->relogio(), corpo, conhecidas);
     QPointer self(this);
+    // Until the server's wall clock is known, the sale's returns listed now are what a look-up tells this one
+    // from older alike ones by.
+    const auto listar = [this](EnvioIncerto envio) { return _listarAntes(std::move(envio)); };
+    co_await envio_incerto::listarAntes(this, _envios, listar);
+    if (!self) co_return resultado;
     try {
         const QJsonObject answer = co_await _api->post(ApiConfig::devolucoes(), corpo);
         if (!self) co_return resultado;
@@ -139,15 +146,34 @@ void DevolucoesProvider::reenviarMesmoAssim() {
     emit changed();
 }
 
+namespace {
+
+QString idDaDevolucao(const QJsonObject &d) {
+    return json::textOf(d.value(QStringLiteral("id")));
+}
+
+} // namespace
+
+QueryParams DevolucoesProvider::_consultaDaVenda(const QJsonObject &corpo) {
+    return {{QStringLiteral("page"), QStringLiteral("1")},
+            {QStringLiteral("per_page"), QString::number(porPagina)},
+            {QStringLiteral("venda_id"), QString::number(json::readInt(corpo, QStringLiteral("venda_id")))}};
+}
+
+QCoro::Task<ListadosAntes> DevolucoesProvider::_listarAntes(EnvioIncerto envio) {
+    const QJsonObject answer = co_await _api->get(ApiConfig::devolucoes(), _consultaDaVenda(envio.corpo));
+    co_return envio_incerto::listadosAntesDe(
+        envelope::objects(answer, QStringLiteral("devolucoes")), porPagina,
+        lista_do_servidor::contagem(answer, ListaDoServidor::Paginas::PaginaPorPagina), idDaDevolucao);
+}
+
 QCoro::Task<qsizetype> DevolucoesProvider::_procurar(EnvioIncerto envio, std::optional<QJsonObject> *achada) {
-    const QueryParams query{{QStringLiteral("page"), QStringLiteral("1")},
-                            {QStringLiteral("per_page"), QString::number(porPagina)},
-                            {QStringLiteral("venda_id"),
-                             QString::number(json::readInt(envio.corpo, QStringLiteral("venda_id")))}};
-    const QJsonObject answer = co_await _api->get(ApiConfig::devolucoes(), query);
+    const QJsonObject answer = co_await _api->get(ApiConfig::devolucoes(), _consultaDaVenda(envio.corpo));
     envio.acertarHora(_api->relogio());
     QList<QJsonObject> candidatas;
-    for (const QJsonObject &linha : envelope::objectsOrEmpty(answer, QStringLiteral("devolucoes"))) {
+    for (const QJsonObject &linha :
+         envio_incerto::listadosDepois(envelope::objectsOrEmpty(answer, QStringLiteral("devolucoes")),
+                                       envio.listadosAntes, idDaDevolucao)) {
         if (!envio_incerto::devolucaoCandidata(linha, envio)) continue;
         QJsonObject devolucao = linha;
         if (!linha.value(QStringLiteral("itens")).isArray()) {
@@ -159,10 +185,7 @@ QCoro::Task<qsizetype> DevolucoesProvider::_procurar(EnvioIncerto envio, std::op
         }
         if (envio_incerto::mesmaDevolucao(devolucao, envio.corpo)) candidatas.append(devolucao);
     }
-    const QList<QJsonObject> novas =
-        envio_incerto::novos(candidatas, envio.conhecidos, [](const QJsonObject &d) {
-            return json::textOf(d.value(QStringLiteral("id")));
-        });
+    const QList<QJsonObject> novas = envio_incerto::novos(candidatas, envio.conhecidos, idDaDevolucao);
     QStringList horas;
     for (const QJsonObject &d : novas)
         horas.append(json::textOf(d.value(QStringLiteral("data_devolucao"))));

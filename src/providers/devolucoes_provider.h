@@ -101,6 +101,9 @@ signals:
 private:
     void _falhou(const std::exception &e, bool notificar);
     // The returns of the sent one's sale that may be it; the one found, when only one.
+    // The sale's returns as a return's look-up lists them, and as they stand before a return goes.
+    static QList<std::pair<QString, QString>> _consultaDaVenda(const QJsonObject &corpo);
+    QCoro::Task<ListadosAntes> _listarAntes(EnvioIncerto envio);
     QCoro::Task<qsizetype> _procurar(EnvioIncerto envio, std::optional<QJsonObject> *achada);
 
     ApiClient *_api;

@@ -4,6 +4,7 @@
 #include "helpers/envelope.h"
 #include "helpers/json_readers.h"
 #include "services/api_client.h"
+#include "services/lista_do_servidor.h"
 
 #include <QCoroFuture>
 #include <QPointer>
@@ -135,6 +136,11 @@ QCoro::Task<MovimentoRegistrado> EstoqueProvider::registrarMovimento(MovimentoEs
     _movimentoEnviado.iniciar(_api->relogio(), body, _conhecidos());
     _produtoDoMovimento = movimento.produtoDescricao;
     QPointer self(this);
+    // Until the server's wall clock is known, the history listed now is what a look-up tells this movement
+    // from older alike ones by.
+    const auto listar = [this](EnvioIncerto envio) { return _listarMovimentosAntes(std::move(envio)); };
+    co_await envio_incerto::listarAntes(this, _movimentoEnviado, listar);
+    if (!self) co_return MovimentoRegistrado{};
     QJsonObject answer;
     try {
         answer = co_await _api->post(ApiConfig::estoqueMovimentos(), body);
@@ -159,9 +165,8 @@ QStringList EstoqueProvider::_conhecidos() const {
     return nomes;
 }
 
-QCoro::Task<qsizetype> EstoqueProvider::_procurarMovimento(EnvioIncerto envio) {
+QueryParams EstoqueProvider::_consultaDoMovimento(const EnvioIncerto &envio) {
     const QJsonObject &corpo = envio.corpo;
-    const QString produto = _produtoDoMovimento;
     QueryParams query;
     for (const QString &chave : {QStringLiteral("tipo"), QStringLiteral("ocorrencia")})
         if (const QString valor = json::readText(corpo, chave); !valor.isEmpty())
@@ -172,11 +177,28 @@ QCoro::Task<qsizetype> EstoqueProvider::_procurarMovimento(EnvioIncerto envio) {
     if (const std::optional<QDateTime> dia = envio.desdeNaParede ? envio.desdeNaParede : envio.desde)
         query.append({QStringLiteral("data_inicio"), dia->date().addDays(-1).startOfDay().toString(
                                                          QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"))});
-    const QJsonObject answer = co_await _api->get(ApiConfig::estoqueHistorico(), query);
+    return query;
+}
+
+QCoro::Task<ListadosAntes> EstoqueProvider::_listarMovimentosAntes(EnvioIncerto envio) {
+    const QJsonObject answer = co_await _api->get(ApiConfig::estoqueHistorico(), _consultaDoMovimento(envio));
+    const QList<MovimentoEstoque> linhas =
+        json::readRecords<MovimentoEstoque>(envelope::data(answer), QStringLiteral("historico"));
+    // One GET lists the whole history: every movement it had, unless its count says otherwise.
+    co_return envio_incerto::listadosAntesDe(
+        linhas, linhas.size() + 1, lista_do_servidor::contagem(answer, ListaDoServidor::Paginas::Nenhuma),
+        nomeDoMovimento);
+}
+
+QCoro::Task<qsizetype> EstoqueProvider::_procurarMovimento(EnvioIncerto envio) {
+    const QJsonObject &corpo = envio.corpo;
+    const QString produto = _produtoDoMovimento;
+    const QJsonObject answer = co_await _api->get(ApiConfig::estoqueHistorico(), _consultaDoMovimento(envio));
     envio.acertarHora(_api->relogio());
     QList<MovimentoEstoque> depois;
-    for (const MovimentoEstoque &m :
-         json::readRecords<MovimentoEstoque>(envelope::data(answer), QStringLiteral("historico")))
+    for (const MovimentoEstoque &m : envio_incerto::listadosDepois(
+             json::readRecords<MovimentoEstoque>(envelope::data(answer), QStringLiteral("historico")),
+             envio.listadosAntes, nomeDoMovimento))
         if (envio_incerto::desde(m.criadoEm, envio.inicio())) depois.append(m);
     QStringList horas;
     for (const MovimentoEstoque &m : envio_incerto::novos(depois, envio.conhecidos, nomeDoMovimento))

@@ -68,6 +68,9 @@ private:
                             QList<T> *lista, LoadSequence *loads, QString nome);
     // The history rows held now, as the movement's search names them.
     QStringList _conhecidos() const;
+    // The history's query of a movement's look-up, and that history as it stands before the movement goes.
+    static QList<std::pair<QString, QString>> _consultaDoMovimento(const EnvioIncerto &envio);
+    QCoro::Task<ListadosAntes> _listarMovimentosAntes(EnvioIncerto envio);
     QCoro::Task<qsizetype> _procurarMovimento(EnvioIncerto envio);
 
     ApiClient *_api;

@@ -65,6 +65,11 @@ OsEscrita OrdensServicoProvider::_escrita(const std::optional<QJsonObject> &answ
 QCoro::Task<std::optional<QJsonObject>>
 OrdensServicoProvider::_enviar(QString url, QJsonObject body, EnvioPendente &envio, QStringList conhecidos) {
     envio.iniciar(_api->relogio(), body, std::move(conhecidos));
+    return _postar(std::move(url), std::move(body), envio);
+}
+
+QCoro::Task<std::optional<QJsonObject>> OrdensServicoProvider::_postar(QString url, QJsonObject body,
+                                                                       EnvioPendente &envio) {
     QPointer self(this);
     try {
         std::optional<QJsonObject> corpo(std::move(body));
@@ -96,8 +101,16 @@ QCoro::Task<OsEscrita> OrdensServicoProvider::criarOrdem(OrdemServicoDraft ordem
     for (const OrdemServico &o : std::as_const(_ordens))
         conhecidas.append(QString::number(o.id));
     const QJsonObject corpo = ordem.toJson();
+    _criacoes.iniciar(_api->relogio(), corpo, conhecidas);
     QPointer self(this);
-    OsEscrita escrita = _escrita(co_await _enviar(ApiConfig::ordensServico(), corpo, _criacoes, conhecidas));
+    // Until the server's clocks are known, its orders listed now are what a look-up tells this one from
+    // older alike ones by.
+    const auto listar = [this](EnvioIncerto) {
+        return lista_do_servidor::listarAntes(_api, _listaDeOrdens());
+    };
+    co_await envio_incerto::listarAntes(this, _criacoes, listar);
+    if (!self) co_return OsEscrita{};
+    OsEscrita escrita = _escrita(co_await _postar(ApiConfig::ordensServico(), corpo, _criacoes));
     if (!self) co_return escrita;
     escrita.incerta = _criacoes.pendente().has_value();
     if (escrita.data) {
@@ -247,6 +260,13 @@ QCoro::Task<OrdemServicoDetalhe> OrdensServicoProvider::_detalhe(qint64 id) {
     co_return OrdemServicoDetalhe::fromJson(*ordem);
 }
 
+ListaDoServidor OrdensServicoProvider::_listaDeOrdens() {
+    ListaDoServidor lista{ApiConfig::ordensServico(), ListaDoServidor::Paginas::PaginaPorPagina, pageSize,
+                          QStringLiteral("ordens de servico")};
+    lista.chaveDoTempo = QStringLiteral("data_inicio");
+    return lista;
+}
+
 QCoro::Task<qsizetype> OrdensServicoProvider::_procurarCriacao(EnvioIncerto envio) {
     // The start sent is the moment of the first try on the till's wall clock, and the server keeps it: as
     // sent when it answers it without a zone, read in its own zone when with one. The one sent starts in that
@@ -258,10 +278,9 @@ QCoro::Task<qsizetype> OrdensServicoProvider::_procurarCriacao(EnvioIncerto envi
     const std::optional<qint64> fuso = _api->relogio().fusoSegundos();
     MarcoDoServidor inicio{std::nullopt, segundo};
     if (fuso) inicio.instante = segundo.addSecs(-*fuso);
-    ListaDoServidor lista{ApiConfig::ordensServico(), ListaDoServidor::Paginas::PaginaPorPagina, pageSize,
-                          QStringLiteral("ordens de servico")};
-    lista.chaveDoTempo = QStringLiteral("data_inicio");
-    const QList<QJsonObject> linhas = co_await lista_do_servidor::ler(_api, std::move(lista), inicio);
+    const QList<QJsonObject> listadas = co_await lista_do_servidor::ler(_api, _listaDeOrdens(), inicio);
+    const QList<QJsonObject> linhas =
+        envio_incerto::listadosDepois(listadas, envio.listadosAntes, cadastro_incerto::idDe);
     // The other fields sent, where a row shows them (its start is compared as a moment, not as text).
     const ChaveDoCadastro enviados{.mutaveis = {QStringLiteral("data_inicio")}};
     qsizetype encontradas = 0;
@@ -284,7 +303,8 @@ QCoro::Task<qsizetype> OrdensServicoProvider::_procurarCriacao(EnvioIncerto envi
         ++encontradas;
         if (comeco->comZona && !fuso) semFuso = true;
     }
-    co_return semFuso ? std::max<qsizetype>(encontradas, 2) : encontradas;
+    // Where the listing before the try was read, an order found came after it, whatever zone read its start.
+    co_return semFuso && !envio.listadosAntes ? std::max<qsizetype>(encontradas, 2) : encontradas;
 }
 
 QCoro::Task<qsizetype> OrdensServicoProvider::_procurarFinalizacao(EnvioIncerto envio) {

@@ -5,6 +5,7 @@
 #include "models/ordem_servico_draft.h"
 #include "providers/ordens_servico_answers.h"
 #include "services/envio_pendente.h"
+#include "services/lista_do_servidor.h"
 #include "services/mudanca_pendente.h"
 
 #include <QCoroTask>
@@ -93,10 +94,14 @@ private:
     // The same for a write whose answer may be lost: one never answered stays pending in `envio`.
     QCoro::Task<std::optional<QJsonObject>> _enviar(QString url, QJsonObject body, EnvioPendente &envio,
                                                     QStringList conhecidos);
+    // The same once `envio` has been started.
+    QCoro::Task<std::optional<QJsonObject>> _postar(QString url, QJsonObject body, EnvioPendente &envio);
     static OsEscrita _escrita(const std::optional<QJsonObject> &answer);
     QCoro::Task<OsEscrita> _adicionarItem(qint64 id, QString url, OsItemDraft item, OsItemDraft::Tipo tipo);
     // The order's details as a search reads them.
     QCoro::Task<OrdemServicoDetalhe> _detalhe(qint64 id);
+    // The list a creation's look-up reads.
+    static ListaDoServidor _listaDeOrdens();
     QCoro::Task<qsizetype> _procurarCriacao(EnvioIncerto envio);
     QCoro::Task<qsizetype> _procurarFinalizacao(EnvioIncerto envio);
     QCoro::Task<qsizetype> _procurarItem(EnvioIncerto envio);

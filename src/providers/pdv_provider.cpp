@@ -319,8 +319,15 @@ QCoro::Task<RegistroDocumento> PdvProvider::_registrar(VendaDraft documento) {
     tentativa.corpo = body;
     tentativa.venda = std::move(documento);
     _envio.iniciar(_api->relogio(), std::move(tentativa));
-    QJsonObject answer;
     QPointer self(this);
+    // Until the server's wall clock is known, its sales listed now are what a look-up tells this one from.
+    ApiClient *api = _api;
+    const auto listar = [api](EnvioIncerto envio) {
+        return envio_incerto::listarVendasAntes(api, std::move(envio));
+    };
+    co_await envio_incerto::listarAntes(this, _envio, listar);
+    if (!self) co_return resultado;
+    QJsonObject answer;
     try {
         answer = co_await _api->post(ApiConfig::vendas(), body);
     } catch (const std::exception &e) {

@@ -139,7 +139,15 @@ QCoro::Task<VendaEscrita> VendasProvider::criarOrcamento(OrcamentoDraft orcament
     tentativa.conhecidos = cadastro_incerto::idsDe(_vendas);
     const QJsonObject body = tentativa.corpo;
     _orcamentos.iniciar(_api->relogio(), std::move(tentativa));
-    return _escrever(ApiConfig::vendas(), body, &_orcamentos);
+    QPointer self(this);
+    // Until the server's wall clock is known, its quotes listed now are what a look-up tells this one from.
+    ApiClient *api = _api;
+    const auto listar = [api](EnvioIncerto envio) {
+        return envio_incerto::listarVendasAntes(api, std::move(envio));
+    };
+    co_await envio_incerto::listarAntes(this, _orcamentos, listar);
+    if (!self) co_return VendaEscrita{};
+    co_return co_await _escrever(ApiConfig::vendas(), body, &_orcamentos);
 }
 
 QCoro::Task<qsizetype> VendasProvider::_procurarOrcamento(EnvioIncerto envio) {

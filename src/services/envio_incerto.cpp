@@ -140,7 +140,7 @@ bool desde(const QString &quando, const std::optional<QDateTime> &inicio) {
 }
 
 qsizetype semHoraConfiavel(qsizetype encontrados, const EnvioIncerto &envio, const QStringList &horas) {
-    if (encontrados == 0) return 0;
+    if (encontrados == 0 || envio.listadosAntes) return encontrados;
     const MarcoDoServidor inicio = envio.inicio();
     const bool confiavel = std::all_of(horas.begin(), horas.end(), [&inicio](const QString &quando) {
         const std::optional<HoraDoServidor> hora = HoraDoServidor::ler(quando);
@@ -150,7 +150,7 @@ qsizetype semHoraConfiavel(qsizetype encontrados, const EnvioIncerto &envio, con
 }
 
 qsizetype semHoraConfiavel(qsizetype encontrados, const EnvioIncerto &envio) {
-    if (envio.desde || encontrados == 0) return encontrados;
+    if (envio.desde || envio.listadosAntes || encontrados == 0) return encontrados;
     return std::max<qsizetype>(encontrados, 2);
 }
 

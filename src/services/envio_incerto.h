@@ -14,6 +14,17 @@
 
 #include <optional>
 
+// What a look-up's own listing showed just before the first try of a write went out (its query, its order,
+// its first page), read while no time bound on the server's wall clock could be trusted for the write: a
+// record listed then is never the one sent, and one the server lists above all of them came after it.
+struct ListadosAntes {
+    // The rows, in the listing's order, as the kind's search names them.
+    QStringList nomes;
+    // The listing held every record it had then (a short page, or a count that says so): a record not among
+    // them came after wherever it is listed now.
+    bool completa = false;
+};
+
 // A write whose answer never came (a time-out, a connection lost on the way; ApiException's
 // Delivery::Unanswered): the server may have recorded it or not. It is never sent again blindly: first the
 // server's records are searched for it, and only when it is not there may it go again. A provider keeps one
@@ -43,6 +54,9 @@ struct EnvioIncerto {
     // (envio_incerto::novos): those the client held then, and those the server answered this client for
     // (its own recorded writes). One of them that looks alike is never the one sent.
     QStringList conhecidos;
+    // The look-up's listing as it stood before the first try, when it was read (see ListadosAntes): the
+    // records found that came after it need no time bound to be told from older alike ones.
+    std::optional<ListadosAntes> listadosAntes;
 
     // Works `desde` out from the server's clock as the answers have told it so far, when it is not known yet
     // (the first try went out before any answer carried the server's time; a search's own answer tells it).
@@ -74,6 +88,40 @@ QList<T> novos(const QList<T> &candidatos, QStringList conhecidos, Nome nome) {
     return out;
 }
 
+// Of the rows a look-up lists now, in its order, those that may have come after the first try as the listing
+// read before it tells: not listed then, and listed above every row listed then that is still there, or
+// anywhere when that listing held every record. Without such a listing, every row. Rows are named by `nome`
+// as the listing before named them (two alike names listed then set two rows aside).
+template <typename T, typename Nome>
+QList<T> listadosDepois(const QList<T> &listados, const std::optional<ListadosAntes> &antes, Nome nome) {
+    if (!antes) return listados;
+    QStringList restantes = antes->nomes;
+    QList<T> out;
+    bool abaixo = false;
+    for (const T &linha : listados) {
+        if (restantes.removeOne(nome(linha))) {
+            abaixo = true;
+            continue;
+        }
+        // Among or below the records listed then: an older record the first page did not reach.
+        if (abaixo && !antes->completa) continue;
+        out.append(linha);
+    }
+    return out;
+}
+
+// The listing before a try, from its first page (`linhas`, named by `nome`) and whether it held every
+// record: a page shorter than asked, or a count (`total`, when the answer gives one) no larger.
+template <typename T, typename Nome>
+ListadosAntes listadosAntesDe(const QList<T> &linhas, qsizetype pedidas, std::optional<qint64> total,
+                              Nome nome) {
+    ListadosAntes antes;
+    for (const T &linha : linhas)
+        antes.nomes.append(nome(linha));
+    antes.completa = total ? *total <= linhas.size() : linhas.size() < pedidas;
+    return antes;
+}
+
 // The id of the record an answer gave under "data", as the searches that name records by id name it.
 std::optional<QString> idRespondido(const QJsonObject &answer);
 // The time an answer's record gives under `chave` ("criado_em"), as written; empty when it gives none.
@@ -92,7 +140,8 @@ bool desde(const QString &quando, const std::optional<QDateTime> &inicio);
 // How many of the records found may be the one sent, as the search can vouch for it: records found that are
 // not known from before, whose times (`horas`, as the server wrote them) could not be held to a bound on
 // their own clock, cannot be told from another till's alike records (two or more: only the user may
-// decide). A record without a time is vouched for by any bound.
+// decide). A record without a time is vouched for by any bound. Where the listing before the try was read,
+// the records found came after it, whatever their times: each counts once.
 qsizetype semHoraConfiavel(qsizetype encontrados, const EnvioIncerto &envio, const QStringList &horas);
 // The same for records whose times are compared on the Date's clock.
 qsizetype semHoraConfiavel(qsizetype encontrados, const EnvioIncerto &envio);

@@ -4,6 +4,7 @@
 #include "helpers/envelope.h"
 #include "helpers/json_readers.h"
 #include "services/api_client.h"
+#include "services/lista_do_servidor.h"
 
 #include <QDate>
 
@@ -12,10 +13,10 @@ namespace envio_incerto {
 namespace {
 
 const QString kCriadoEm = QStringLiteral("criado_em");
+constexpr int kPagina = 50;
 
-} // namespace
-
-QCoro::Task<QList<QJsonObject>> procurarVendas(ApiClient *api, EnvioIncerto envio, qsizetype ate) {
+// The search's listing: documents of the body's type (and register), newest first, one page.
+QueryParams consultaDeVendas(ApiClient *api, const EnvioIncerto &envio) {
     const QString tipo = json::readText(envio.corpo, QStringLiteral("tipo"));
     QueryParams query{{QStringLiteral("tipo"), tipo}};
     if (envio.corpo.contains(QStringLiteral("caixa_id")))
@@ -36,16 +37,28 @@ QCoro::Task<QList<QJsonObject>> procurarVendas(ApiClient *api, EnvioIncerto envi
         query.append(
             {QStringLiteral("data_fim"), dias->second.toString(Qt::ISODate) + QStringLiteral(" 23:59:59")});
     }
-    query.append({QStringLiteral("limit"), QStringLiteral("50")});
+    query.append({QStringLiteral("limit"), QString::number(kPagina)});
     query.append({QStringLiteral("offset"), QStringLiteral("0")});
+    return query;
+}
+
+QString idDaLinha(const QJsonObject &linha) {
+    return QString::number(json::readInt(linha, QStringLiteral("id")));
+}
+
+} // namespace
+
+QCoro::Task<QList<QJsonObject>> procurarVendas(ApiClient *api, EnvioIncerto envio, qsizetype ate) {
+    const QueryParams query = consultaDeVendas(api, envio);
     const QJsonObject answer = co_await api->get(ApiConfig::vendas(), query);
     envio.acertarHora(api->relogio());
-    const QList<QJsonObject> linhas = envelope::objectsOrEmpty(answer, QStringLiteral("vendas"));
+    const QList<QJsonObject> linhas = listadosDepois(
+        envelope::objectsOrEmpty(answer, QStringLiteral("vendas")), envio.listadosAntes, idDaLinha);
     QList<QJsonObject> achadas;
     // Newest first: the one sent is near the top.
     for (const QJsonObject &linha : linhas) {
         if (achadas.size() >= ate) break;
-        if (envio.conhecidos.contains(QString::number(json::readInt(linha, QStringLiteral("id"))))) continue;
+        if (envio.conhecidos.contains(idDaLinha(linha))) continue;
         if (!vendaCandidata(linha, envio)) continue;
         QJsonObject documento = linha;
         if (!temConteudo(linha, envio.corpo)) {
@@ -59,6 +72,13 @@ QCoro::Task<QList<QJsonObject>> procurarVendas(ApiClient *api, EnvioIncerto envi
         if (mesmaVenda(documento, envio.corpo)) achadas.append(documento);
     }
     co_return achadas;
+}
+
+QCoro::Task<ListadosAntes> listarVendasAntes(ApiClient *api, EnvioIncerto envio) {
+    const QJsonObject answer = co_await api->get(ApiConfig::vendas(), consultaDeVendas(api, envio));
+    co_return listadosAntesDe(
+        envelope::objects(answer, QStringLiteral("vendas")), kPagina,
+        lista_do_servidor::contagem(answer, ListaDoServidor::Paginas::LimiteDeslocamento), idDaLinha);
 }
 
 QStringList horasDe(const QList<QJsonObject> &documentos) {

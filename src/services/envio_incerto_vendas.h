@@ -17,7 +17,12 @@ namespace envio_incerto {
 // leaves the lines out. It stops once `ate` are found: the checkout takes the first, the history needs to
 // know whether there is more than one.
 // Each document found keeps its list row's time when its details leave it out.
+// Rows of the listing that came after the listing read before the first try (listadosDepois) are the only
+// ones taken, where it was read.
 QCoro::Task<QList<QJsonObject>> procurarVendas(ApiClient *api, EnvioIncerto envio, qsizetype ate);
+
+// That listing as it stands before the first try goes out (EnvioIncerto::listadosAntes).
+QCoro::Task<ListadosAntes> listarVendasAntes(ApiClient *api, EnvioIncerto envio);
 
 // The times ("criado_em") of the documents found, as semHoraConfiavel takes them.
 QStringList horasDe(const QList<QJsonObject> &documentos);

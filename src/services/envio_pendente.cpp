@@ -16,12 +16,14 @@ void EnvioPendente::iniciar(RelogioDoServidor &relogio, EnvioIncerto tentativa) 
         tentativa.desde = _primeiro->desde;
         tentativa.desdeNaParede = _primeiro->desdeNaParede;
         tentativa.conhecidos = _primeiro->conhecidos;
+        tentativa.listadosAntes = _primeiro->listadosAntes;
     } else {
         tentativa.tentadoEm = QDateTime::currentDateTime();
         tentativa.desde.reset();
         tentativa.desdeNaParede.reset();
         tentativa.acertarHora(relogio);
         tentativa.conhecidos.append(_respondidos);
+        tentativa.listadosAntes.reset();
         _primeiro.reset();
     }
     _tentativa = std::move(tentativa);
@@ -35,6 +37,16 @@ void EnvioPendente::iniciar(RelogioDoServidor &relogio, QJsonObject corpo, QStri
     iniciar(relogio, std::move(tentativa));
 }
 
+bool EnvioPendente::listarAntes() const {
+    if (!_tentativa || _primeiro || _tentativa->listadosAntes) return false;
+    const bool limite = _tentativa->desdeNaParede || (_tentativa->desde && _horasComZona == true);
+    return !limite;
+}
+
+void EnvioPendente::anotarListadosAntes(const QJsonObject &corpo, ListadosAntes antes) {
+    if (_tentativa && _tentativa->corpo == corpo) _tentativa->listadosAntes = std::move(antes);
+}
+
 void EnvioPendente::registrado(std::optional<QString> respondido) {
     esquecer();
     if (!respondido || respondido->isEmpty()) return;
@@ -45,6 +57,7 @@ void EnvioPendente::registrado(std::optional<QString> respondido) {
 
 void EnvioPendente::registradoEm(std::optional<QString> respondido, const QString &quando) {
     if (_relogio) _relogio->observarRegistro(quando, QDateTime::currentDateTime());
+    if (const std::optional<HoraDoServidor> hora = HoraDoServidor::ler(quando)) _horasComZona = hora->comZona;
     registrado(std::move(respondido));
 }
 

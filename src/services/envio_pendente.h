@@ -16,6 +16,7 @@ class RelogioDoServidor;
 // the try going out, and the one whose answer never came until a search settles it.
 //
 //   _lancamentos.iniciar(_api->relogio(), corpo, conhecidos);  // before the post
+//   co_await envio_incerto::listarAntes(this, _lancamentos, lerListagem);  // while no bound is trusted
 //   try { co_await _api->post(url, corpo); } catch (const std::exception &e) {
 //       if (!self) ...; co_return _lancamentos.falhou(e);       // Incerto keeps it pending
 //   }
@@ -29,6 +30,16 @@ public:
     // came keeps that try's time and known records: a late recording of it is still found.
     void iniciar(RelogioDoServidor &relogio, EnvioIncerto tentativa);
     void iniciar(RelogioDoServidor &relogio, QJsonObject corpo, QStringList conhecidos = {});
+    // Whether the try going out wants its kind's listing read before it goes (EnvioIncerto::listadosAntes):
+    // no time bound can be trusted for it yet (the server's wall clock is not known, nor have its records of
+    // the kind shown a zone beside a known Date), and it is no second try of a first one whose answer never
+    // came (that keeps the first's listing, or the lack of one: read now, it could hold the first try
+    // recorded late).
+    bool listarAntes() const;
+    // The try going out, as its listing is read for it.
+    const std::optional<EnvioIncerto> &tentativa() const { return _tentativa; }
+    // The listing read before the try of `corpo` went out.
+    void anotarListadosAntes(const QJsonObject &corpo, ListadosAntes antes);
     // The try was recorded (answered): nothing is pending any more. `respondido` names the record the
     // answer gave, as the kind's search names records (its id, mostly): known from now on, it is never taken
     // for a later write alike.
@@ -58,9 +69,31 @@ private:
     RelogioDoServidor *_relogio = nullptr;
     // This client's own recorded writes of the kind, newest last (a day's worth and more).
     QStringList _respondidos;
+    // Whether the last record of the kind answered wrote its time with a zone (compared on the Date's
+    // clock); none until one has shown a time.
+    std::optional<bool> _horasComZona;
 };
 
 namespace envio_incerto {
+
+// Reads with `listar` (a coroutine taking the try and answering its look-up's listing as ListadosAntes) the
+// listing before the try `pendente` is about to send, when it wants one (EnvioPendente::listarAntes). A
+// read that fails leaves none: the write goes all the same, and its look-up, should its answer be lost too,
+// asks where the times cannot tell. Nothing is touched once `dono` has gone.
+template <typename Listar> QCoro::Task<> listarAntes(QObject *dono, EnvioPendente &pendente, Listar listar) {
+    if (!pendente.listarAntes()) co_return;
+    const EnvioIncerto tentativa = *pendente.tentativa();
+    QPointer<QObject> vivo(dono);
+    std::optional<ListadosAntes> antes;
+    try {
+        ListadosAntes lidos = co_await listar(tentativa);
+        antes = std::move(lidos);
+    } catch (const std::exception &) {
+        // Not known: the look-up does without it.
+    }
+    if (!vivo || !antes) co_return;
+    pendente.anotarListadosAntes(tentativa.corpo, std::move(*antes));
+}
 
 // Looks for `pendente`'s write with `procurar` (a coroutine taking the EnvioIncerto and answering how many
 // records of the server may be it, known ones set aside) and settles it by what it found. A failed search

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/api_client.h"
+#include "services/envio_incerto.h"
 #include "services/relogio_servidor.h"
 
 #include <QCoroTask>
@@ -31,6 +32,14 @@ struct ListaDoServidor {
 };
 
 namespace lista_do_servidor {
+
+// The count of the list's records an answer gives ("total" inside "pagination" for a list read page by
+// page, else "total"), when it gives one that reads.
+std::optional<qint64> contagem(const QJsonObject &answer, ListaDoServidor::Paginas paginas);
+
+// The list's first page, as ler() reads it first, and whether it held every record (a short page, or a count
+// no larger): what a look-up's listing showed before a try went out (EnvioIncerto::listadosAntes).
+QCoro::Task<ListadosAntes> listarAntes(ApiClient *api, ListaDoServidor lista);
 
 // Every record of the list, each once (by id): page after page until the server's count, or, without one,
 // a short page; a page that brings no record not seen yet ends it too (a server whose pages never move is

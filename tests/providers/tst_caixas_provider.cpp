@@ -321,13 +321,19 @@ private slots:
         QFETCH(qint64, fuso);
         QFETCH(bool, comZona);
         QFETCH(int, segundos);
+        QFETCH(bool, paredeConhecida);
+        QFETCH(bool, antes);
         QFETCH(bool, registrado);
-        setServerZone(server(), f->api(), relogio, fuso);
+        setServerZone(server(), f->api(), relogio, fuso, paredeConhecida);
+        const auto parecido = [&] {
+            server().store().create(
+                "caixa_movimentos",
+                placedOnServer(movimento(3, "saida", 50, "Troco", segundos), "criado_em", server(), comZona));
+        };
+        if (antes) parecido();
         loseNextAnswer(server(), POST, "/api/caixas/lancamento", false);
         QCOMPARE(awaitTask(provider->lancamento(3, "saida", 50, "Troco")), Desfecho::Incerto);
-        server().store().create(
-            "caixa_movimentos",
-            placedOnServer(movimento(3, "saida", 50, "Troco", segundos), "criado_em", server(), comZona));
+        if (!antes) parecido();
         QCOMPARE(awaitTask(provider->verificarLancamento()),
                  registrado ? ResultadoVerificacao::Registrado : ResultadoVerificacao::NaoRegistrado);
         QCOMPARE(server().requestsTo(POST, "/api/caixas/lancamento").size(), 1);

@@ -496,12 +496,18 @@ private slots:
         QFETCH(qint64, fuso);
         QFETCH(bool, comZona);
         QFETCH(int, segundos);
+        QFETCH(bool, paredeConhecida);
+        QFETCH(bool, antes);
         QFETCH(bool, registrado);
-        setServerZone(server(), f->api(), relogio, fuso);
+        setServerZone(server(), f->api(), relogio, fuso, paredeConhecida);
+        const auto parecida = [&] {
+            server().store().create("consignacoes",
+                                    placedOnServer(guardada(segundos), "criado_em", server(), comZona));
+        };
+        if (antes) parecida();
         loseNextAnswer(server(), POST, kPath, false);
         QVERIFY(awaitTask(provider->criarConsignacao(rascunho())).incerta);
-        server().store().create("consignacoes",
-                                placedOnServer(guardada(segundos), "criado_em", server(), comZona));
+        if (!antes) parecida();
         QCOMPARE(awaitTask(provider->verificarCriacao()).resultado,
                  registrado ? ResultadoVerificacao::Registrado : ResultadoVerificacao::NaoRegistrado);
         QCOMPARE(server().requestsTo(POST, kPath).size(), 1);

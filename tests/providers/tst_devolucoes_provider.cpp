@@ -387,12 +387,12 @@ private slots:
         QFETCH(qint64, fuso);
         QFETCH(bool, comZona);
         QFETCH(int, segundos);
+        QFETCH(bool, paredeConhecida);
+        QFETCH(bool, antes);
         QFETCH(bool, registrado);
-        setServerZone(server(), f->api(), relogio, fuso);
+        setServerZone(server(), f->api(), relogio, fuso, paredeConhecida);
         DevolucaoDocumento doc = documento(venda["id"].toInteger(), 13, 0.5);
         doc.formaRestituicao = QStringLiteral("dinheiro");
-        loseNextAnswer(server(), POST, kLista, false);
-        QVERIFY(awaitTask(provider->criarDevolucao(doc)).incerta);
         const QJsonObject igual{{"venda_id", venda["id"].toInteger()},
                                 {"tipo", "devolucao"},
                                 {"forma_restituicao", "dinheiro"},
@@ -401,7 +401,13 @@ private slots:
                                 {"data_devolucao", QDateTime::currentDateTime().addSecs(segundos).toString(
                                                        "yyyy-MM-ddTHH:mm:ss")},
                                 {"itens", QJsonArray{QJsonObject{{"produto_id", 13}, {"quantidade", 0.5}}}}};
-        server().store().create("devolucoes", placedOnServer(igual, "data_devolucao", server(), comZona));
+        const auto parecida = [&] {
+            server().store().create("devolucoes", placedOnServer(igual, "data_devolucao", server(), comZona));
+        };
+        if (antes) parecida();
+        loseNextAnswer(server(), POST, kLista, false);
+        QVERIFY(awaitTask(provider->criarDevolucao(doc)).incerta);
+        if (!antes) parecida();
         QCOMPARE(awaitTask(provider->verificarDevolucao()).resultado,
                  registrado ? ResultadoVerificacao::Registrado : ResultadoVerificacao::NaoRegistrado);
         QCOMPARE(server().requestsTo(POST, kLista).size(), 1);

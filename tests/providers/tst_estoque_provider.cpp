@@ -457,13 +457,19 @@ private slots:
         QFETCH(qint64, fuso);
         QFETCH(bool, comZona);
         QFETCH(int, segundos);
+        QFETCH(bool, paredeConhecida);
+        QFETCH(bool, antes);
         QFETCH(bool, registrado);
-        setServerZone(server(), f->api(), relogio, fuso);
+        setServerZone(server(), f->api(), relogio, fuso, paredeConhecida);
+        const QJsonObject igual = manual("Banana Prata", "entrada", "ajuste", 2.5, "Recontagem", segundos);
+        const auto parecido = [&] {
+            server().store().create(kMovimentos, placedOnServer(igual, "criado_em", server(), comZona));
+        };
+        if (antes) parecido();
         loseNextAnswer(server(), POST, kMovimentar, false);
         QVERIFY(failureOf(provider->registrarMovimento(recontagem())));
         QVERIFY(provider->movimentoIncerto());
-        const QJsonObject igual = manual("Banana Prata", "entrada", "ajuste", 2.5, "Recontagem", segundos);
-        server().store().create(kMovimentos, placedOnServer(igual, "criado_em", server(), comZona));
+        if (!antes) parecido();
         QCOMPARE(awaitTask(provider->verificarMovimento()),
                  registrado ? ResultadoVerificacao::Registrado : ResultadoVerificacao::NaoRegistrado);
         QCOMPARE(server().requestsTo(POST, kMovimentar).size(), 1);

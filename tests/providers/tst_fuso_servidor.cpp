@@ -8,6 +8,7 @@
 #include "models/ordem_servico_draft.h"
 #include "models/produto.h"
 #include "providers/caixas_provider.h"
+#include "providers/consignacoes_provider.h"
 #include "providers/estoque_provider.h"
 #include "providers/ordens_servico_provider.h"
 #include "providers/pdv_provider.h"
@@ -23,6 +24,7 @@ const QString kVendas = QStringLiteral("/api/vendas");
 const QString kLancamento = QStringLiteral("/api/caixas/lancamento");
 const QString kMovimentar = QStringLiteral("/api/estoque/movimentos");
 const QString kOrdens = QStringLiteral("/api/ordens-servico");
+const QString kConsignacoes = QStringLiteral("/api/consignacoes");
 
 Produto produto(qint64 id, double preco) {
     Produto p;
@@ -42,8 +44,111 @@ MovimentoEstoqueDraft movimento(double quantidade, const QString &observacoes) {
             .produtoDescricao = "Banana Prata"};
 }
 
+ConsignacaoDraft consignacao() {
+    ConsignacaoDraft c;
+    c.parceiroId = 3;
+    c.observacoes = QStringLiteral("Feira");
+    c.itens = {{22, 2.0, 14.9}};
+    return c;
+}
+
 OrcamentoDraft orcamento(double quantidade) {
     return OrcamentoDraft{{{.produtoId = 2, .quantidade = quantidade, .precoUnitario = 8.49}}};
+}
+
+// One kind of write as the session tests drive it, through a provider of its own (a session's).
+struct Escrita {
+    QString rota;
+    QString colecao;
+    // Sends it: recorded (true), refused (false), or its answer lost (none).
+    std::function<std::optional<bool>()> escrever;
+    std::function<ResultadoVerificacao()> verificar;
+    // The key of a time the server may write with a zone, read in its own (a service order's start).
+    QString comZona;
+    std::shared_ptr<QObject> provider;
+};
+
+Escrita escritaDe(const QString &escrita, ApiClient *api, DevServer &server) {
+    Q_UNUSED(server);
+    if (escrita == u"a sale") {
+        auto pdv = std::make_shared<PdvProvider>(api);
+        return {kVendas,
+                "vendas",
+                [pdv]() -> std::optional<bool> {
+                    // Not found, the cart still holds the sale.
+                    if (pdv->quantidadeLinhas() == 0) pdv->adicionarProduto(produto(1, 27.9), 2);
+                    const RegistroDocumento r = awaitTask(pdv->finalizarVenda(3, {{"pix", 55.8}}));
+                    if (r.incerto) return std::nullopt;
+                    return r.registrado;
+                },
+                [pdv] { return awaitTask(pdv->verificarEnvioIncerto()).resultado; },
+                {},
+                pdv};
+    }
+    if (escrita == u"a withdrawal") {
+        auto caixas = std::make_shared<CaixasProvider>(api);
+        return {kLancamento,
+                "caixa_movimentos",
+                [caixas]() -> std::optional<bool> {
+                    const Desfecho d = awaitTask(caixas->lancamento(3, "saida", 50, "Sangria"));
+                    if (d == Desfecho::Incerto) return std::nullopt;
+                    return d == Desfecho::Registrado;
+                },
+                [caixas] { return awaitTask(caixas->verificarLancamento()); },
+                {},
+                caixas};
+    }
+    if (escrita == u"a stock movement") {
+        auto estoque = std::make_shared<EstoqueProvider>(api);
+        return {kMovimentar,
+                "estoque_movimentos",
+                [estoque]() -> std::optional<bool> {
+                    if (!failureOf(estoque->registrarMovimento(movimento(2.5, "Recontagem")))) return true;
+                    if (estoque->movimentoIncerto()) return std::nullopt;
+                    return false;
+                },
+                [estoque] { return awaitTask(estoque->verificarMovimento()); },
+                {},
+                estoque};
+    }
+    if (escrita == u"a quote") {
+        auto vendas = std::make_shared<VendasProvider>(api);
+        return {kVendas,
+                "vendas",
+                [vendas]() -> std::optional<bool> {
+                    if (awaitTask(vendas->criarOrcamento(orcamento(3)))) return true;
+                    if (vendas->orcamentoIncerto()) return std::nullopt;
+                    return false;
+                },
+                [vendas] { return awaitTask(vendas->verificarOrcamento()); },
+                {},
+                vendas};
+    }
+    if (escrita == u"a consignment") {
+        auto consignacoes = std::make_shared<ConsignacoesProvider>(api);
+        return {kConsignacoes,
+                "consignacoes",
+                [consignacoes]() -> std::optional<bool> {
+                    const CriacaoConsignacao c = awaitTask(consignacoes->criarConsignacao(consignacao()));
+                    if (c.incerta) return std::nullopt;
+                    return c.criada;
+                },
+                [consignacoes] { return awaitTask(consignacoes->verificarCriacao()).resultado; },
+                {},
+                consignacoes};
+    }
+    auto ordens = std::make_shared<OrdensServicoProvider>(api);
+    const QDateTime inicio = QDateTime::currentDateTime();
+    return {kOrdens,
+            "ordens_servico",
+            [ordens, inicio]() -> std::optional<bool> {
+                const OsEscrita o = awaitTask(ordens->criarOrdem({.clienteId = 4, .inicio = inicio}));
+                if (o.incerta) return std::nullopt;
+                return bool(o);
+            },
+            [ordens] { return awaitTask(ordens->verificarCriacao()); },
+            QStringLiteral("data_inicio"),
+            ordens};
 }
 
 // Writes over a lost answer, end to end through the stand-in, where the server's zone is not the till's or
@@ -132,25 +237,64 @@ private slots:
         QCOMPARE(server.requestsTo(POST, rota).size(), 2);
     }
 
-    // The first write of a session, before the server has shown this client its wall clock: a sale found
-    // then cannot be held to the first try's time, and nothing else tells it from another till's alike
-    // sale: the cashier is asked, nothing is decided nor sent again.
-    void theFirstSaleBeforeTheWallClockIsKnownAsks() {
-        ApiFixture f([](DevServer &s) { s.setZoneOffset(-3600); });
-        DevServer &server = f.server();
-        forgetServerWallClock(server, f.api());
-        PdvProvider pdv(&f.api());
-        loseNextAnswer(server, POST, kVendas, true);
-        pdv.adicionarProduto(produto(1, 27.9), 2);
-        QVERIFY(awaitTask(pdv.finalizarVenda(3, {{"pix", 55.8}})).incerto);
-        QVERIFY(f.api().relogio().diferencaMs());
-        QVERIFY(!f.api().relogio().paredeMs());
-        QCOMPARE(awaitTask(pdv.verificarEnvioIncerto()).resultado, ResultadoVerificacao::Ambiguo);
-        QVERIFY(pdv.envioIncerto());
-        QCOMPARE(pdv.quantidadeLinhas(), 1);
-        QCOMPARE(server.requestsTo(POST, kVendas).size(), 1);
+    // The first write of a session, before the server has shown this client its wall clock, where an alike
+    // record was made before the session (ten minutes earlier, by this till yesterday or another one): no
+    // time tells the two apart, and the listing read before the write went does. Recorded, the write is
+    // found; not recorded, it goes again. Either way the server ends with one record of it beside the older
+    // one, whatever the server's zone, and nobody is asked.
+    void theFirstWriteOfASessionIsToldFromAnOlderAlike_data() {
+        QTest::addColumn<QString>("escrita");
+        QTest::addColumn<qint64>("fuso");
+        QTest::addColumn<bool>("registrado");
+        const struct {
+            const char *nome;
+            qint64 fuso;
+        } fusos[] = {{"the server's zone the till's", 0},
+                     {"the server's zone an hour behind", -3600},
+                     {"the server's zone two hours ahead", 2 * 3600}};
+        for (const auto &caso : fusos)
+            for (const char *escrita : {"a sale", "a withdrawal", "a stock movement", "a quote",
+                                        "a consignment", "a service order"})
+                for (const bool registrado : {true, false})
+                    QTest::addRow("%s, %s, %s", escrita, registrado ? "recorded" : "not recorded", caso.nome)
+                        << QString::fromLatin1(escrita) << caso.fuso << registrado;
     }
+    void theFirstWriteOfASessionIsToldFromAnOlderAlike() {
+        QFETCH(QString, escrita);
+        QFETCH(qint64, fuso);
+        QFETCH(bool, registrado);
+        ApiFixture f([&](DevServer &s) { s.setZoneOffset(fuso); });
+        DevServer &server = f.server();
+        ApiClient *api = &f.api();
+        const Escrita e = escritaDe(escrita, api, server);
+        const qsizetype antes = server.store().all(e.colecao).size();
+        // The older alike, written in a session before this one.
+        QVERIFY(e.escrever().has_value());
+        QCOMPARE(server.store().all(e.colecao).size(), antes + 1);
+        const QJsonObject anterior = server.store().all(e.colecao).last().toObject();
+        const qint64 anteriorId = anterior.value("id").toInteger();
+        server.store().update(e.colecao, anteriorId, shiftedTime(anterior, "criado_em", -600));
 
+        // A new session: nothing recorded there yet, its wall clock not known.
+        forgetServerWallClock(server, *api);
+        const Escrita nova = escritaDe(escrita, api, server);
+        loseNextAnswer(server, POST, e.rota, registrado);
+        QCOMPARE(nova.escrever(), std::optional<bool>());
+        QVERIFY(!api->relogio().paredeMs());
+        if (registrado && !nova.comZona.isEmpty()) {
+            // Recorded by a server that reads the start it is sent in its own zone and writes it with one.
+            const QJsonObject gravada = server.store().all(e.colecao).last().toObject();
+            server.store().update(e.colecao, gravada.value("id").toInteger(),
+                                  placedOnServer(gravada, nova.comZona, server, true));
+        }
+        const ResultadoVerificacao resultado = nova.verificar();
+        QCOMPARE(resultado,
+                 registrado ? ResultadoVerificacao::Registrado : ResultadoVerificacao::NaoRegistrado);
+        if (!registrado) QCOMPARE(nova.escrever(), std::optional<bool>(true));
+        QCOMPARE(server.requestsTo(POST, e.rota).size(), registrado ? 1 : 2);
+        QCOMPARE(server.store().all(e.colecao).size(), antes + 2);
+        QVERIFY(server.store().get(e.colecao, anteriorId));
+    }
     // A till opens its register before its first sale: the opening's answer shows the server's wall clock,
     // so the first sale of the day lost after the server recorded it is found, not asked about.
     void theRegisterOpeningShowsTheWallClock_data() {

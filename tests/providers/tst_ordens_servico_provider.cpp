@@ -356,27 +356,42 @@ private slots:
 
     // The start sent is the till's wall clock: a server keeps it as sent (without a zone), or reads it in its
     // own zone and answers it with one. Where that zone is not the till's, or the server's wall clock was set
-    // by hand over a wrong zone, the order started a minute earlier is still not the one sent; while the
-    // server's zone is not known, a start with a zone cannot tell, and the user is asked.
+    // by hand over a wrong zone, the order started a minute earlier is still not the one sent. While the
+    // server's zone is not known a start with a zone cannot tell, and the orders listed before the try do:
+    // one listed then (started an hour earlier, say, which any zone could have made the start sent) is not
+    // the one sent, one listed after is.
     void creationLookAlikesOnTheServersZone_data() {
         QTest::addColumn<qint64>("relogio");
         QTest::addColumn<qint64>("fuso");
         QTest::addColumn<bool>("comZona");
         QTest::addColumn<bool>("paredeConhecida");
         QTest::addColumn<int>("segundos");
+        QTest::addColumn<bool>("antes"); // the look-alike was on the server before the try
         QTest::addColumn<int>("resultado");
         const int nao = int(ResultadoVerificacao::NaoRegistrado);
         const int sim = int(ResultadoVerificacao::Registrado);
         addServerZoneRows([&](const QByteArray &nome, qint64 relogio, qint64 fuso, bool comZona, int segundos,
                               bool registrado) {
             // The look-alike starts when the one sent did, or before it.
-            QTest::newRow(nome.constData()) << relogio << fuso << comZona << true
-                                            << (registrado ? 0 : segundos) << (registrado ? sim : nao);
+            QTest::newRow(nome.constData())
+                << relogio << fuso << comZona << true << (registrado ? 0 : segundos) << false
+                << (registrado ? sim : nao);
         });
-        QTest::newRow("recorded with a zone, the server's zone not known")
-            << qint64(0) << qint64(-3600) << true << false << 0 << int(ResultadoVerificacao::Ambiguo);
-        QTest::newRow("recorded without a zone, the server's zone not known")
-            << qint64(0) << qint64(-3600) << false << false << 0 << sim;
+        const struct {
+            const char *nome;
+            qint64 fuso;
+        } desconhecidos[] = {{"the server's zone the till's", 0},
+                             {"the server's zone an hour behind", -3600},
+                             {"the server's zone two hours ahead", 2 * 3600}};
+        for (const auto &caso : desconhecidos) {
+            QTest::addRow("recorded with a zone, %s but not known", caso.nome)
+                << qint64(0) << caso.fuso << true << false << 0 << false << sim;
+            QTest::addRow("recorded without a zone, %s but not known", caso.nome)
+                << qint64(0) << caso.fuso << false << false << 0 << false << sim;
+            QTest::addRow("one started an hour earlier listed before the try, with a zone, %s but not known",
+                          caso.nome)
+                << qint64(0) << caso.fuso << true << false << -3600 << true << nao;
+        }
     }
     void creationLookAlikesOnTheServersZone() {
         QFETCH(qint64, relogio);
@@ -384,10 +399,9 @@ private slots:
         QFETCH(bool, comZona);
         QFETCH(bool, paredeConhecida);
         QFETCH(int, segundos);
+        QFETCH(bool, antes);
         QFETCH(int, resultado);
         setServerZone(server(), f->api(), relogio, fuso, paredeConhecida);
-        loseNextAnswer(server(), POST, kPath, false);
-        QVERIFY(awaitTask(provider->criarOrdem({.clienteId = 4, .inicio = kInicio})).incerta);
         const QDateTime inicio = kInicio.addSecs(segundos);
         QString texto = inicio.toString("yyyy-MM-ddTHH:mm:ss.zzz");
         if (comZona) {
@@ -398,7 +412,15 @@ private slots:
                          .arg(std::abs(offset) / 3600, 2, 10, QLatin1Char('0'))
                          .arg(std::abs(offset) / 60 % 60, 2, 10, QLatin1Char('0'));
         }
+        if (!antes) {
+            loseNextAnswer(server(), POST, kPath, false);
+            QVERIFY(awaitTask(provider->criarOrdem({.clienteId = 4, .inicio = kInicio})).incerta);
+        }
         server().store().create("ordens_servico", ordemGuardada(texto));
+        if (antes) {
+            loseNextAnswer(server(), POST, kPath, false);
+            QVERIFY(awaitTask(provider->criarOrdem({.clienteId = 4, .inicio = kInicio})).incerta);
+        }
         server().clearLog();
         QCOMPARE(int(awaitTask(provider->verificarCriacao())), resultado);
         QVERIFY(server().requestsTo(POST, kPath).isEmpty());

@@ -680,13 +680,19 @@ private slots:
         QFETCH(qint64, fuso);
         QFETCH(bool, comZona);
         QFETCH(int, segundos);
+        QFETCH(bool, paredeConhecida);
+        QFETCH(bool, antes);
         QFETCH(bool, registrado);
-        setServerZone(server(), f->api(), relogio, fuso);
+        setServerZone(server(), f->api(), relogio, fuso, paredeConhecida);
+        const auto parecida = [&] {
+            server().store().create(
+                "vendas", placedOnServer(vendaNoServidor(segundos), "criado_em", server(), comZona));
+        };
+        if (antes) parecida();
         loseNextAnswer(server(), POST, kVendas, false);
         pdv->adicionarProduto(produto(1, "un", 27.9), 2);
         QVERIFY(awaitTask(pdv->finalizarVenda(3, {pagamento("pix", 55.8)})).incerto);
-        server().store().create("vendas",
-                                placedOnServer(vendaNoServidor(segundos), "criado_em", server(), comZona));
+        if (!antes) parecida();
         const Verificacao v = awaitTask(pdv->verificarEnvioIncerto());
         QCOMPARE(v.resultado,
                  registrado ? Verificacao::Resultado::Registrado : Verificacao::Resultado::NaoRegistrado);

@@ -447,13 +447,19 @@ private slots:
         QFETCH(qint64, fuso);
         QFETCH(bool, comZona);
         QFETCH(int, segundos);
+        QFETCH(bool, paredeConhecida);
+        QFETCH(bool, antes);
         QFETCH(bool, registrado);
-        setServerZone(server(), f->api(), relogio, fuso);
+        setServerZone(server(), f->api(), relogio, fuso, paredeConhecida);
+        const auto parecido = [&] {
+            server().store().create(
+                "vendas", placedOnServer(orcamentoNoServidor(segundos), "criado_em", server(), comZona));
+        };
+        if (antes) parecido();
         loseNextAnswer(server(), POST, kLista, false);
         QVERIFY(!awaitTask(provider->criarOrcamento(kOrcamento)));
         QVERIFY(provider->orcamentoIncerto());
-        server().store().create(
-            "vendas", placedOnServer(orcamentoNoServidor(segundos), "criado_em", server(), comZona));
+        if (!antes) parecido();
         QCOMPARE(awaitTask(provider->verificarOrcamento()),
                  registrado ? ResultadoVerificacao::Registrado : ResultadoVerificacao::NaoRegistrado);
         QCOMPARE(server().requestsTo(POST, kLista).size(), 1);

@@ -147,26 +147,36 @@ private slots:
         QCOMPARE(vendasGuardadas(), antes + 2);
     }
 
-    // A server that dates none of its answers: no time can be trusted, so a sale found after a lost answer
-    // is asked about (the cashier decides), never silently taken for the one sent.
-    void aServerWithoutDateAsks() {
+    // A server that dates none of its answers, and a till that has recorded nothing there yet: no time can
+    // be trusted, so the sales listed before the sale went are what tells it from an older alike one. Found
+    // once after them, it is the sale sent, without asking; another alike listed then is never taken for it.
+    void aServerWithoutDateTellsTheSaleByTheSalesListedBefore_data() {
+        QTest::addColumn<bool>("registrada");
+        QTest::newRow("recorded") << true;
+        QTest::newRow("not recorded") << false;
+    }
+    void aServerWithoutDateTellsTheSaleByTheSalesListedBefore() {
+        QFETCH(bool, registrada);
         QVERIFY(abrir([](DevServer &s) { s.setSendsDate(false); }));
-        // Nor has the till recorded anything there yet, which would show it the wall clock of its records.
-        forgetServerWallClock(server(), f->api());
         const qsizetype antes = vendasGuardadas();
         std::unique_ptr<PaymentSession> sessao = novaSessao();
         QVERIFY(venderPorPix(*sessao));
-        loseNextAnswer(server(), POST, kVendas, true);
+        QCOMPARE(awaitTask(sessao->_confirmar()).desfecho, Desfecho::Registrado);
+        forgetServerWallClock(server(), f->api());
+
+        sessao = novaSessao();
+        QVERIFY(venderPorPix(*sessao));
+        loseNextAnswer(server(), POST, kVendas, registrada);
         QCOMPARE(awaitTask(sessao->_confirmar()).desfecho, Desfecho::Incerto);
-        QCOMPARE(awaitTask(sessao->_verificar()).resultado, ResultadoVerificacao::Ambiguo);
-        QVERIFY(!sessao->concluida());
-        QVERIFY(pdv().envioIncerto());
-        QCOMPARE(pdv().quantidadeLinhas(), 1);
-        // Without the server's day, the look-up bounds no period.
-        const QUrlQuery busca = server().requestsTo(GET, kVendas).last().urlQuery();
-        QVERIFY(!busca.hasQueryItem("data_inicio"));
-        QCOMPARE(server().requestsTo(POST, kVendas).size(), 1);
-        QCOMPARE(vendasGuardadas(), antes + 1);
+        // Without the server's day, neither the listing before nor the look-up bounds a period.
+        for (const DevRequest &r : server().requestsTo(GET, kVendas))
+            QVERIFY(!r.urlQuery().hasQueryItem("data_inicio"));
+        QCOMPARE(awaitTask(sessao->_verificar()).resultado,
+                 registrada ? ResultadoVerificacao::Registrado : ResultadoVerificacao::NaoRegistrado);
+        if (!registrada) QCOMPARE(awaitTask(sessao->_confirmar()).desfecho, Desfecho::Registrado);
+        QVERIFY(sessao->concluida());
+        QCOMPARE(server().requestsTo(POST, kVendas).size(), registrada ? 1 : 2);
+        QCOMPARE(vendasGuardadas(), antes + 2);
     }
 
 private:

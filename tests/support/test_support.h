@@ -118,17 +118,49 @@ void addServerZoneRows(Row row, const char *registrado = "recorded", const char 
         }
 }
 
-// The table of addServerZoneRows with its columns: "relogio" and "fuso" (qint64), "comZona" (bool),
-// "segundos" (int) and "registrado" (bool).
+// The rows every look-up table gains for the first write of a session, before the server has shown this
+// client its wall clock (it has recorded nothing there yet): the server's zone the till's, an hour behind and
+// two hours ahead, the records' times written without a zone and with one. In each, a look-alike stamped 2 s
+// after the first try and put on the server after it went (the one sent: found), and one stamped ten minutes
+// earlier and on the server before the try went (an older alike: not found). `row(name, fuso, comZona,
+// segundos, antes, registrado)` adds each to the table; `antes` tells that the look-alike was there before.
+template <typename Row> void addFirstWriteRows(Row row) {
+    const struct {
+        const char *nome;
+        qint64 fuso;
+    } casos[] = {{", the server's zone the till's", 0},
+                 {", the server's zone an hour behind", -3600},
+                 {", the server's zone two hours ahead", 2 * 3600}};
+    for (const auto &caso : casos)
+        for (const bool comZona : {false, true}) {
+            const QByteArray nome =
+                QByteArray(caso.nome) + (comZona ? ", times with a zone" : ", times without a zone");
+            row("the first write of a session recorded" + nome, caso.fuso, comZona, 2, false, true);
+            row("the first write of a session beside an older alike" + nome, caso.fuso, comZona, -600, true,
+                false);
+        }
+}
+
+// The table of addServerZoneRows and addFirstWriteRows with its columns: "relogio" and "fuso" (qint64),
+// "comZona" (bool), "segundos" (int), "paredeConhecida" (bool: the client knows the server's wall clock),
+// "antes" (bool: the look-alike is on the server before the try goes) and "registrado" (bool).
 inline void serverZoneTable() {
     QTest::addColumn<qint64>("relogio");
     QTest::addColumn<qint64>("fuso");
     QTest::addColumn<bool>("comZona");
     QTest::addColumn<int>("segundos");
+    QTest::addColumn<bool>("paredeConhecida");
+    QTest::addColumn<bool>("antes");
     QTest::addColumn<bool>("registrado");
     addServerZoneRows(
         [](const QByteArray &nome, qint64 relogio, qint64 fuso, bool comZona, int segundos, bool registrado) {
-            QTest::newRow(nome.constData()) << relogio << fuso << comZona << segundos << registrado;
+            QTest::newRow(nome.constData())
+                << relogio << fuso << comZona << segundos << true << false << registrado;
+        });
+    addFirstWriteRows(
+        [](const QByteArray &nome, qint64 fuso, bool comZona, int segundos, bool antes, bool registrado) {
+            QTest::newRow(nome.constData())
+                << qint64(0) << fuso << comZona << segundos << false << antes << registrado;
         });
 }
 
