@@ -3,6 +3,10 @@
 // dialog. Each opening is timed from the key press until the dialog's first frame is drawn; the dialog is
 // then closed with Escape and the next opening follows.
 // Goal: the payment dialog open <= 50 ms after F9.
+// Then the confirmation of a 30-line sale paid by PIX, from the provider's send until the sale is recorded:
+// once the server's wall clock is known, and as the first sale of a session, which reads the register's
+// sales listed before it goes (one more round trip on loopback) so that a lost answer is told from an older
+// alike sale without asking.
 
 #include "config/api_config.h"
 #include "context/app_context.h"
@@ -13,6 +17,7 @@
 #include "screens/pdv/payment_dialog.h"
 #include "screens/pdv/pdv_screen.h"
 #include "screens/pdv/widgets/pdv_control_panel.h"
+#include "services/api_client.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -28,6 +33,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -145,6 +151,34 @@ int main(int argc, char **argv) {
         linha("F9 -> payment dialog built and shown", ateVisivel);
         linha("F9 -> payment dialog's first frame painted", atePintado);
         std::printf("goal: <= 50 ms\n");
+
+        ApiClient &api = contexto.api();
+        const auto vender = [&](bool primeiraDaSessao) {
+            if (pdv.isEmpty())
+                for (int i = 0; i < 30; ++i)
+                    pdv.adicionarProduto(Produto::fromJson(produtos.at(i % produtos.size())), 1 + i % 3);
+            if (primeiraDaSessao) {
+                // A client that has recorded nothing there yet: the Date alone is known.
+                api.relogio() = RelogioDoServidor();
+                QCoro::waitFor(api.get(QStringLiteral("/api/health")));
+            }
+            const QList<PagamentoDraft> pagamentos{{QStringLiteral("pix"), pdv.total()}};
+            const auto t0 = Clock::now();
+            const RegistroDocumento r = QCoro::waitFor(pdv.finalizarVenda(1, pagamentos));
+            const auto t1 = Clock::now();
+            if (!r.registrado) {
+                std::printf("a sale was not recorded\n");
+                std::exit(1);
+            }
+            return ms(t1 - t0);
+        };
+        std::vector<double> conhecido, primeira;
+        for (int i = 0; i < 40; ++i) {
+            primeira.push_back(vender(true));
+            conhecido.push_back(vender(false));
+        }
+        linha("sale confirmed, the server's wall clock known", conhecido);
+        linha("sale confirmed, the first of a session", primeira);
     }
 
     QMetaObject::invokeMethod(

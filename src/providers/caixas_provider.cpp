@@ -355,7 +355,7 @@ QCoro::Task<QList<CaixaMovimento>> CaixasProvider::_movimentosDesde(qint64 caixa
     co_return envio_incerto::novos(depois, std::move(conhecidos), nomeDoLancamento);
 }
 
-QCoro::Task<qsizetype> CaixasProvider::_procurarLancamento(EnvioIncerto envio) {
+QCoro::Task<Achados> CaixasProvider::_procurarLancamento(EnvioIncerto envio) {
     const QJsonObject &corpo = envio.corpo;
     const QList<CaixaMovimento> novos =
         co_await _movimentosDesde(json::readInt(corpo, QStringLiteral("caixa_id")), envio, envio.conhecidos);
@@ -363,10 +363,14 @@ QCoro::Task<qsizetype> CaixasProvider::_procurarLancamento(EnvioIncerto envio) {
     const QStringList horas =
         iguais(novos, json::readText(corpo, QStringLiteral("tipo")), corpo.value(QStringLiteral("valor")),
                json::readText(corpo, QStringLiteral("descricao")));
-    co_return envio_incerto::semHoraConfiavel(horas.size(), envio, horas);
+    // The register's movements are named by their time alone.
+    QList<RegistroParecido> parecidos;
+    for (const QString &hora : horas)
+        parecidos.append({QString(), hora});
+    co_return envio_incerto::achados(envio, std::move(parecidos));
 }
 
-QCoro::Task<qsizetype> CaixasProvider::_procurarTransferencia(EnvioIncerto envio) {
+QCoro::Task<Achados> CaixasProvider::_procurarTransferencia(EnvioIncerto envio) {
     const QJsonObject &corpo = envio.corpo;
     const QJsonValue valor = corpo.value(QStringLiteral("valor"));
     // The server words the movements itself when no description was sent.
@@ -386,7 +390,7 @@ QCoro::Task<qsizetype> CaixasProvider::_procurarTransferencia(EnvioIncerto envio
                                               saiu + entrou);
 }
 
-QCoro::Task<qsizetype> CaixasProvider::_procurarImportacao(EnvioIncerto envio) {
+QCoro::Task<Achados> CaixasProvider::_procurarImportacao(EnvioIncerto envio) {
     const QJsonObject &corpo = envio.corpo;
     const QList<CaixaMovimento> novos =
         co_await _movimentosDesde(json::readInt(corpo, QStringLiteral("caixa_id")), envio, envio.conhecidos);
@@ -420,7 +424,7 @@ QCoro::Task<qsizetype> CaixasProvider::_procurarImportacao(EnvioIncerto envio) {
 
 QCoro::Task<ResultadoVerificacao>
 CaixasProvider::_verificar(EnvioPendente &envio, QString chaveCaixa,
-                           QCoro::Task<qsizetype> (CaixasProvider::*procurar)(EnvioIncerto)) {
+                           QCoro::Task<Achados> (CaixasProvider::*procurar)(EnvioIncerto)) {
     if (!envio.pendente()) co_return ResultadoVerificacao::NaoRegistrado;
     const qint64 caixaId = json::readInt(envio.pendente()->corpo, chaveCaixa);
     _error.reset();

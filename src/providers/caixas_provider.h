@@ -88,6 +88,8 @@ public:
     QCoro::Task<ResultadoVerificacao> verificarLancamento();
     QCoro::Task<ResultadoVerificacao> verificarTransferencia();
     QCoro::Task<ResultadoVerificacao> verificarImportacao();
+    // What the last search for an entry or withdrawal found where it could not decide.
+    const Parecidos &lancamentosParecidos() const { return _lancamentos.parecidos(); }
     // The closing preview of a period; none on failure or when the server sent null.
     QCoro::Task<std::optional<FechamentoPrevia>> carregarFechamento(qint64 caixaId, QString dataInicio,
                                                                     QString dataFim);
@@ -123,12 +125,12 @@ private:
     // all of them) and listed after those listed before it, known ones set aside.
     QCoro::Task<QList<CaixaMovimento>> _movimentosDesde(qint64 caixaId, EnvioIncerto envio,
                                                         QStringList conhecidos);
-    QCoro::Task<qsizetype> _procurarLancamento(EnvioIncerto envio);
-    QCoro::Task<qsizetype> _procurarTransferencia(EnvioIncerto envio);
-    QCoro::Task<qsizetype> _procurarImportacao(EnvioIncerto envio);
+    QCoro::Task<Achados> _procurarLancamento(EnvioIncerto envio);
+    QCoro::Task<Achados> _procurarTransferencia(EnvioIncerto envio);
+    QCoro::Task<Achados> _procurarImportacao(EnvioIncerto envio);
     QCoro::Task<ResultadoVerificacao>
     _verificar(EnvioPendente &envio, QString chaveCaixa,
-               QCoro::Task<qsizetype> (CaixasProvider::*procurar)(EnvioIncerto));
+               QCoro::Task<Achados> (CaixasProvider::*procurar)(EnvioIncerto));
     // The register as the server lists it now; none when it is not listed.
     QCoro::Task<std::optional<QJsonObject>> _lerCaixa(qint64 caixaId);
     QCoro::Task<SituacaoDoRegistro> _situacaoDaAbertura(qint64 caixaId, QJsonObject corpo);

@@ -211,7 +211,7 @@ ListaDoServidor ConsignacoesProvider::_listaDaCriacao(const EnvioIncerto &envio)
     return lista;
 }
 
-QCoro::Task<qsizetype> ConsignacoesProvider::_procurarCriacao(EnvioIncerto envio) {
+QCoro::Task<Achados> ConsignacoesProvider::_procurarCriacao(EnvioIncerto envio) {
     const QJsonObject &corpo = envio.corpo;
     const QString tipo = json::readText(corpo, QStringLiteral("tipo"));
     _encontrada.reset();
@@ -237,7 +237,7 @@ QCoro::Task<qsizetype> ConsignacoesProvider::_procurarCriacao(EnvioIncerto envio
             continue;
         parecidas.append(row);
     }
-    QStringList horas;
+    QList<RegistroParecido> achadas;
     for (const QJsonObject &row : parecidas) {
         QJsonObject registro = row;
         if (!row.value(QStringLiteral("itens")).isArray()) {
@@ -246,11 +246,12 @@ QCoro::Task<qsizetype> ConsignacoesProvider::_procurarCriacao(EnvioIncerto envio
             registro = envelope::objectIfAny(detalhes).value_or(QJsonObject());
         }
         if (!envio_incerto::mesmosItens(registro, corpo)) continue;
-        if (horas.isEmpty()) _encontrada = Consignacao::fromJson(registro);
+        if (achadas.isEmpty()) _encontrada = Consignacao::fromJson(registro);
         const QJsonValue criadoEm = row.value(QStringLiteral("criado_em"));
-        horas.append(json::isAbsent(criadoEm) ? QString() : json::textOf(criadoEm));
+        achadas.append(
+            {cadastro_incerto::idDe(row), json::isAbsent(criadoEm) ? QString() : json::textOf(criadoEm)});
     }
-    co_return envio_incerto::semHoraConfiavel(horas.size(), envio, horas);
+    co_return envio_incerto::achados(envio, std::move(achadas));
 }
 
 QCoro::Task<VerificacaoConsignacao> ConsignacoesProvider::verificarCriacao() {

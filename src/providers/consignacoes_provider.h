@@ -83,6 +83,8 @@ public:
     // quantity, unit price); the partner is not compared, as the records name it and the body gives its id.
     // Found, the list is reloaded as after the creation.
     QCoro::Task<VerificacaoConsignacao> verificarCriacao();
+    // What the last search for a creation found where it could not decide.
+    const Parecidos &criacoesParecidas() const { return _criacoes.parecidos(); }
     // A settlement is looked for in the consignment's items: each one's sold and returned quantities moved
     // by what was sent since the consignment was last read (found), not at all (not found), or otherwise
     // (someone else settled it meanwhile: nothing tells). Found, the list is reloaded as after the
@@ -112,7 +114,7 @@ private:
     QCoro::Task<bool> _escrever(QCoro::Task<QJsonObject> request);
     // The list a creation's look-up reads.
     static ListaDoServidor _listaDaCriacao(const EnvioIncerto &envio);
-    QCoro::Task<qsizetype> _procurarCriacao(EnvioIncerto envio);
+    QCoro::Task<Achados> _procurarCriacao(EnvioIncerto envio);
     QCoro::Task<qsizetype> _procurarAcerto(EnvioIncerto envio);
     QCoro::Task<SituacaoDoRegistro> _situacaoDoCancelamento(qint64 id);
     // A settlement of consignment `id` was recorded: what was read of it no longer holds.

@@ -167,7 +167,7 @@ QCoro::Task<ListadosAntes> DevolucoesProvider::_listarAntes(EnvioIncerto envio) 
         lista_do_servidor::contagem(answer, ListaDoServidor::Paginas::PaginaPorPagina), idDaDevolucao);
 }
 
-QCoro::Task<qsizetype> DevolucoesProvider::_procurar(EnvioIncerto envio, std::optional<QJsonObject> *achada) {
+QCoro::Task<Achados> DevolucoesProvider::_procurar(EnvioIncerto envio, std::optional<QJsonObject> *achada) {
     const QJsonObject answer = co_await _api->get(ApiConfig::devolucoes(), _consultaDaVenda(envio.corpo));
     envio.acertarHora(_api->relogio());
     QList<QJsonObject> candidatas;
@@ -186,11 +186,11 @@ QCoro::Task<qsizetype> DevolucoesProvider::_procurar(EnvioIncerto envio, std::op
         if (envio_incerto::mesmaDevolucao(devolucao, envio.corpo)) candidatas.append(devolucao);
     }
     const QList<QJsonObject> novas = envio_incerto::novos(candidatas, envio.conhecidos, idDaDevolucao);
-    QStringList horas;
+    QList<RegistroParecido> parecidas;
     for (const QJsonObject &d : novas)
-        horas.append(json::textOf(d.value(QStringLiteral("data_devolucao"))));
-    const qsizetype encontradas = envio_incerto::semHoraConfiavel(novas.size(), envio, horas);
-    if (encontradas == 1) *achada = novas.first();
+        parecidas.append({idDaDevolucao(d), json::textOf(d.value(QStringLiteral("data_devolucao")))});
+    Achados encontradas = envio_incerto::achados(envio, std::move(parecidas));
+    if (encontradas.quantos == 1) *achada = novas.first();
     co_return encontradas;
 }
 
@@ -201,7 +201,9 @@ QCoro::Task<Verificacao> DevolucoesProvider::verificarDevolucao() {
         this, _envios, [this, &achada](EnvioIncerto envio) { return _procurar(std::move(envio), &achada); },
         [this](const std::exception &e) { _falhou(e, true); });
     Verificacao verificacao{resultado};
-    if (!self || resultado != ResultadoVerificacao::Registrado) co_return verificacao;
+    if (!self) co_return verificacao;
+    verificacao.parecidos = _envios.parecidos();
+    if (resultado != ResultadoVerificacao::Registrado) co_return verificacao;
     if (achada) verificacao.devolucao = Devolucao::fromJson(*achada);
     co_await carregarDevolucoes();
     co_return verificacao;

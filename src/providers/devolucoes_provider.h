@@ -104,7 +104,7 @@ private:
     // The sale's returns as a return's look-up lists them, and as they stand before a return goes.
     static QList<std::pair<QString, QString>> _consultaDaVenda(const QJsonObject &corpo);
     QCoro::Task<ListadosAntes> _listarAntes(EnvioIncerto envio);
-    QCoro::Task<qsizetype> _procurar(EnvioIncerto envio, std::optional<QJsonObject> *achada);
+    QCoro::Task<Achados> _procurar(EnvioIncerto envio, std::optional<QJsonObject> *achada);
 
     ApiClient *_api;
     QList<Devolucao> _devolucoes;

@@ -190,7 +190,7 @@ QCoro::Task<ListadosAntes> EstoqueProvider::_listarMovimentosAntes(EnvioIncerto 
         nomeDoMovimento);
 }
 
-QCoro::Task<qsizetype> EstoqueProvider::_procurarMovimento(EnvioIncerto envio) {
+QCoro::Task<Achados> EstoqueProvider::_procurarMovimento(EnvioIncerto envio) {
     const QJsonObject &corpo = envio.corpo;
     const QString produto = _produtoDoMovimento;
     const QJsonObject answer = co_await _api->get(ApiConfig::estoqueHistorico(), _consultaDoMovimento(envio));
@@ -200,10 +200,11 @@ QCoro::Task<qsizetype> EstoqueProvider::_procurarMovimento(EnvioIncerto envio) {
              json::readRecords<MovimentoEstoque>(envelope::data(answer), QStringLiteral("historico")),
              envio.listadosAntes, nomeDoMovimento))
         if (envio_incerto::desde(m.criadoEm, envio.inicio())) depois.append(m);
-    QStringList horas;
+    // The history names its movements by their time alone.
+    QList<RegistroParecido> parecidos;
     for (const MovimentoEstoque &m : envio_incerto::novos(depois, envio.conhecidos, nomeDoMovimento))
-        if (mesmoMovimento(m, corpo, produto)) horas.append(m.criadoEm);
-    co_return envio_incerto::semHoraConfiavel(horas.size(), envio, horas);
+        if (mesmoMovimento(m, corpo, produto)) parecidos.append({QString(), m.criadoEm});
+    co_return envio_incerto::achados(envio, std::move(parecidos));
 }
 
 QCoro::Task<ResultadoVerificacao> EstoqueProvider::verificarMovimento() {

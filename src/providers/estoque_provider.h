@@ -54,6 +54,8 @@ public:
     QCoro::Task<MovimentoRegistrado> registrarMovimento(MovimentoEstoqueDraft movimento);
     // The movement whose answer never came, until verificarMovimento settles it.
     bool movimentoIncerto() const { return _movimentoEnviado.pendente().has_value(); }
+    // What the last search for it found where it could not decide.
+    const Parecidos &movimentosParecidos() const { return _movimentoEnviado.parecidos(); }
     // Looks for it in the history: of its product (by description), type, occurrence, quantity (to the
     // gram) and notes, recorded at or after its first try and not among the history rows held before it.
     // Changes no list, no flag and no error text; a failed search reaches the caller and leaves it pending.
@@ -71,7 +73,7 @@ private:
     // The history's query of a movement's look-up, and that history as it stands before the movement goes.
     static QList<std::pair<QString, QString>> _consultaDoMovimento(const EnvioIncerto &envio);
     QCoro::Task<ListadosAntes> _listarMovimentosAntes(EnvioIncerto envio);
-    QCoro::Task<qsizetype> _procurarMovimento(EnvioIncerto envio);
+    QCoro::Task<Achados> _procurarMovimento(EnvioIncerto envio);
 
     ApiClient *_api;
     QList<PosicaoEstoque> _posicao;

@@ -267,7 +267,7 @@ ListaDoServidor OrdensServicoProvider::_listaDeOrdens() {
     return lista;
 }
 
-QCoro::Task<qsizetype> OrdensServicoProvider::_procurarCriacao(EnvioIncerto envio) {
+QCoro::Task<Achados> OrdensServicoProvider::_procurarCriacao(EnvioIncerto envio) {
     // The start sent is the moment of the first try on the till's wall clock, and the server keeps it: as
     // sent when it answers it without a zone, read in its own zone when with one. The one sent starts in that
     // second, whatever the server's clock says.
@@ -283,7 +283,7 @@ QCoro::Task<qsizetype> OrdensServicoProvider::_procurarCriacao(EnvioIncerto envi
         envio_incerto::listadosDepois(listadas, envio.listadosAntes, cadastro_incerto::idDe);
     // The other fields sent, where a row shows them (its start is compared as a moment, not as text).
     const ChaveDoCadastro enviados{.mutaveis = {QStringLiteral("data_inicio")}};
-    qsizetype encontradas = 0;
+    QList<RegistroParecido> encontradas;
     // A start with a zone read in a zone not known yet: any zone could have made it.
     bool semFuso = false;
     for (const QJsonObject &row : linhas) {
@@ -300,14 +300,19 @@ QCoro::Task<qsizetype> OrdensServicoProvider::_procurarCriacao(EnvioIncerto envi
         else
             mesmo = RelogioDoServidor::fusoPossivel(antes);
         if (!mesmo || !cadastro_incerto::mesmoCadastro(row, envio.corpo, enviados)) continue;
-        ++encontradas;
+        const QString numero = json::readText(row, QStringLiteral("numero"));
+        encontradas.append({numero.isEmpty() ? cadastro_incerto::idDe(row) : numero,
+                            json::textOf(row.value(QStringLiteral("data_inicio")))});
         if (comeco->comZona && !fuso) semFuso = true;
     }
     // Where the listing before the try was read, an order found came after it, whatever zone read its start.
-    co_return semFuso && !envio.listadosAntes ? std::max<qsizetype>(encontradas, 2) : encontradas;
+    const bool confiavel = !semFuso || envio.listadosAntes;
+    Achados achados(confiavel ? encontradas.size() : std::max<qsizetype>(encontradas.size(), 2));
+    if (achados.quantos > 1) achados.parecidos = Parecidos{std::move(encontradas), confiavel};
+    co_return achados;
 }
 
-QCoro::Task<qsizetype> OrdensServicoProvider::_procurarFinalizacao(EnvioIncerto envio) {
+QCoro::Task<Achados> OrdensServicoProvider::_procurarFinalizacao(EnvioIncerto envio) {
     const OrdemServicoDetalhe ordem = co_await _detalhe(_finalizacaoDe);
     if (ordem.status != QLatin1String("finalizada")) co_return 0;
     // Finished before the try already, or by another hand with another method: nothing tells.
@@ -317,7 +322,7 @@ QCoro::Task<qsizetype> OrdensServicoProvider::_procurarFinalizacao(EnvioIncerto 
     co_return 1;
 }
 
-QCoro::Task<qsizetype> OrdensServicoProvider::_procurarItem(EnvioIncerto envio) {
+QCoro::Task<Achados> OrdensServicoProvider::_procurarItem(EnvioIncerto envio) {
     const QJsonObject &corpo = envio.corpo;
     const bool servico = corpo.contains(QStringLiteral("servico_id"));
     const qint64 referencia =
@@ -336,7 +341,7 @@ QCoro::Task<qsizetype> OrdensServicoProvider::_procurarItem(EnvioIncerto envio) 
 
 QCoro::Task<ResultadoVerificacao>
 OrdensServicoProvider::_verificar(EnvioPendente &envio,
-                                  QCoro::Task<qsizetype> (OrdensServicoProvider::*procurar)(EnvioIncerto)) {
+                                  QCoro::Task<Achados> (OrdensServicoProvider::*procurar)(EnvioIncerto)) {
     return envio_incerto::verificar(
         this, envio, [this, procurar](EnvioIncerto e) { return (this->*procurar)(std::move(e)); },
         [this](const std::exception &e) {

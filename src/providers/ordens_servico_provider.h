@@ -77,6 +77,8 @@ public:
     // ("data_inicio", the moment of the first try as sent, to the second). Found, the list is reloaded as
     // after the creation.
     QCoro::Task<ResultadoVerificacao> verificarCriacao();
+    // What the last search for a creation found where it could not decide.
+    const Parecidos &criacoesParecidas() const { return _criacoes.parecidos(); }
     // A finish is found when the order shows "finalizada" with the method sent; still open (or cancelled) it
     // is not; finished with another method, or already finished before the try, nothing tells. Found, the
     // list is reloaded as after the finish.
@@ -102,11 +104,11 @@ private:
     QCoro::Task<OrdemServicoDetalhe> _detalhe(qint64 id);
     // The list a creation's look-up reads.
     static ListaDoServidor _listaDeOrdens();
-    QCoro::Task<qsizetype> _procurarCriacao(EnvioIncerto envio);
-    QCoro::Task<qsizetype> _procurarFinalizacao(EnvioIncerto envio);
-    QCoro::Task<qsizetype> _procurarItem(EnvioIncerto envio);
+    QCoro::Task<Achados> _procurarCriacao(EnvioIncerto envio);
+    QCoro::Task<Achados> _procurarFinalizacao(EnvioIncerto envio);
+    QCoro::Task<Achados> _procurarItem(EnvioIncerto envio);
     QCoro::Task<ResultadoVerificacao>
-    _verificar(EnvioPendente &envio, QCoro::Task<qsizetype> (OrdensServicoProvider::*procurar)(EnvioIncerto));
+    _verificar(EnvioPendente &envio, QCoro::Task<Achados> (OrdensServicoProvider::*procurar)(EnvioIncerto));
     QCoro::Task<SituacaoDoRegistro> _situacaoDoCancelamento(qint64 id);
     QCoro::Task<SituacaoDoRegistro> _situacaoDaRemocao(qint64 id, qint64 itemId, bool servico);
     QCoro::Task<OsEscrita> _removerItem(qint64 id, qint64 itemId, QString url, bool servico);

@@ -365,6 +365,7 @@ QCoro::Task<Verificacao> PdvProvider::verificarEnvioIncerto() {
     if (!self) co_return Verificacao{};
     _verificando = false;
     Verificacao verificacao{resultado};
+    verificacao.parecidos = _envio.parecidos();
     if (resultado == ResultadoVerificacao::Registrado) {
         // Recorded once: settled as a success would have been.
         if (achado) verificacao.venda = VendaDocumento::fromJson(*achado);
@@ -380,14 +381,12 @@ void PdvProvider::reenviarMesmoAssim() {
     emit changed();
 }
 
-QCoro::Task<qsizetype> PdvProvider::_procurar(EnvioIncerto envio, std::optional<QJsonObject> *achado) {
-    // Two are enough to know that one cannot tell which.
+QCoro::Task<Achados> PdvProvider::_procurar(EnvioIncerto envio, std::optional<QJsonObject> *achado) {
     EnvioIncerto procurado = envio;
-    const QList<QJsonObject> achadas = co_await envio_incerto::procurarVendas(_api, std::move(envio), 2);
+    const QList<QJsonObject> achadas = co_await envio_incerto::procurarVendas(_api, std::move(envio));
     procurado.acertarHora(_api->relogio());
-    const qsizetype encontradas =
-        envio_incerto::semHoraConfiavel(achadas.size(), procurado, envio_incerto::horasDe(achadas));
-    if (encontradas == 1) *achado = achadas.first();
+    Achados encontradas = envio_incerto::achados(procurado, envio_incerto::parecidasDe(achadas));
+    if (encontradas.quantos == 1) *achado = achadas.first();
     co_return encontradas;
 }
 

@@ -172,7 +172,7 @@ private:
     VendaDraft _documento(const QString &tipo) const;
     QCoro::Task<RegistroDocumento> _registrar(VendaDraft documento);
     // The records of the server that may be the document sent; the one found, when only one.
-    QCoro::Task<qsizetype> _procurar(EnvioIncerto envio, std::optional<QJsonObject> *achado);
+    QCoro::Task<Achados> _procurar(EnvioIncerto envio, std::optional<QJsonObject> *achado);
     QCoro::Task<std::optional<Produto>> _buscarPorCodigo(QString url);
 
     ApiClient *_api;

@@ -150,12 +150,11 @@ QCoro::Task<VendaEscrita> VendasProvider::criarOrcamento(OrcamentoDraft orcament
     co_return co_await _escrever(ApiConfig::vendas(), body, &_orcamentos);
 }
 
-QCoro::Task<qsizetype> VendasProvider::_procurarOrcamento(EnvioIncerto envio) {
-    // More than one alike cannot be told apart: two are enough to know.
+QCoro::Task<Achados> VendasProvider::_procurarOrcamento(EnvioIncerto envio) {
     EnvioIncerto procurado = envio;
-    const QList<QJsonObject> achados = co_await envio_incerto::procurarVendas(_api, std::move(envio), 2);
+    const QList<QJsonObject> achados = co_await envio_incerto::procurarVendas(_api, std::move(envio));
     procurado.acertarHora(_api->relogio());
-    co_return envio_incerto::semHoraConfiavel(achados.size(), procurado, envio_incerto::horasDe(achados));
+    co_return envio_incerto::achados(procurado, envio_incerto::parecidasDe(achados));
 }
 
 QCoro::Task<ResultadoVerificacao> VendasProvider::verificarOrcamento() {

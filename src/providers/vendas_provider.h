@@ -82,6 +82,8 @@ public:
     QCoro::Task<VendaEscrita> criarOrcamento(OrcamentoDraft orcamento);
     // The quote whose answer never came, until verificarOrcamento settles it.
     bool orcamentoIncerto() const { return _orcamentos.pendente().has_value(); }
+    // What the last search for it found where it could not decide.
+    const Parecidos &orcamentosParecidos() const { return _orcamentos.parecidos(); }
     // Looks for that quote among the server's quotes from its first try's day (the first 50): recorded at
     // or after the try, without customer, with its total to a cent and its items (product or service,
     // quantity, unit price). Found, the history reloads as after the write; a failed search keeps its text in
@@ -109,7 +111,7 @@ signals:
 private:
     // A lost answer leaves the write pending in `envio`, when it is one that creates a record.
     QCoro::Task<VendaEscrita> _escrever(QString url, QJsonObject body, EnvioPendente *envio = nullptr);
-    QCoro::Task<qsizetype> _procurarOrcamento(EnvioIncerto envio);
+    QCoro::Task<Achados> _procurarOrcamento(EnvioIncerto envio);
     // One document as the server keeps it, for a write that changes its state (a failure throws).
     QCoro::Task<QJsonObject> _documento(qint64 id);
     QCoro::Task<SituacaoDoRegistro> _situacaoDoCancelamento(qint64 id);

@@ -95,6 +95,17 @@ QMap<qint64, qint64> porProduto(const QJsonArray &itens) {
     return out;
 }
 
+// Whether records found at those times (as the server wrote them) are known to come after the first try:
+// the listing before it was read, or each time is held to a bound on its own clock.
+bool horasConfiaveis(const EnvioIncerto &envio, const QStringList &horas) {
+    if (envio.listadosAntes) return true;
+    const MarcoDoServidor inicio = envio.inicio();
+    return inicio.algum() && std::all_of(horas.begin(), horas.end(), [&inicio](const QString &quando) {
+               const std::optional<HoraDoServidor> hora = HoraDoServidor::ler(quando);
+               return hora ? inicio.para(*hora).has_value() : inicio.algum();
+           });
+}
+
 } // namespace
 
 void EnvioIncerto::acertarHora(const RelogioDoServidor &relogio) {
@@ -140,13 +151,17 @@ bool desde(const QString &quando, const std::optional<QDateTime> &inicio) {
 }
 
 qsizetype semHoraConfiavel(qsizetype encontrados, const EnvioIncerto &envio, const QStringList &horas) {
-    if (encontrados == 0 || envio.listadosAntes) return encontrados;
-    const MarcoDoServidor inicio = envio.inicio();
-    const bool confiavel = std::all_of(horas.begin(), horas.end(), [&inicio](const QString &quando) {
-        const std::optional<HoraDoServidor> hora = HoraDoServidor::ler(quando);
-        return hora ? inicio.para(*hora).has_value() : inicio.algum();
-    });
-    return confiavel && inicio.algum() ? encontrados : std::max<qsizetype>(encontrados, 2);
+    if (encontrados == 0 || horasConfiaveis(envio, horas)) return encontrados;
+    return std::max<qsizetype>(encontrados, 2);
+}
+
+Achados achados(const EnvioIncerto &envio, QList<RegistroParecido> quais) {
+    QStringList horas;
+    for (const RegistroParecido &parecido : std::as_const(quais))
+        horas.append(parecido.hora);
+    Achados out(semHoraConfiavel(quais.size(), envio, horas));
+    if (out.quantos > 1) out.parecidos = Parecidos{std::move(quais), horasConfiaveis(envio, horas)};
+    return out;
 }
 
 qsizetype semHoraConfiavel(qsizetype encontrados, const EnvioIncerto &envio) {

@@ -73,6 +73,19 @@ struct Verificacao {
     // sale or quote of the checkout, or the return of the exchange dialog.
     std::optional<VendaDocumento> venda;
     std::optional<Devolucao> devolucao;
+    // Ambiguo: what was found, as the user is told it.
+    Parecidos parecidos;
+};
+
+// What a look-up found: how many records of the server may be the one sent (none, one, more: what the
+// search settles it by) and, where that cannot decide, which they are.
+struct Achados {
+    qsizetype quantos = 0;
+    Parecidos parecidos;
+
+    // A look-up that only counts.
+    Achados(qsizetype encontrados = 0)
+        : quantos(encontrados) {}
 };
 
 namespace envio_incerto {
@@ -145,6 +158,9 @@ bool desde(const QString &quando, const std::optional<QDateTime> &inicio);
 qsizetype semHoraConfiavel(qsizetype encontrados, const EnvioIncerto &envio, const QStringList &horas);
 // The same for records whose times are compared on the Date's clock.
 qsizetype semHoraConfiavel(qsizetype encontrados, const EnvioIncerto &envio);
+// The same for the records found (`quais`, their times as the server wrote them), named where they cannot
+// be told apart.
+Achados achados(const EnvioIncerto &envio, QList<RegistroParecido> quais);
 
 // Whether a sale or quote as the server lists it ("criado_em", "tipo", "caixa_id", "cliente_id") may be
 // the one sent: recorded at or after the first try, of its type, register and customer. The total is the

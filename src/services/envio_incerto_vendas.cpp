@@ -48,7 +48,7 @@ QString idDaLinha(const QJsonObject &linha) {
 
 } // namespace
 
-QCoro::Task<QList<QJsonObject>> procurarVendas(ApiClient *api, EnvioIncerto envio, qsizetype ate) {
+QCoro::Task<QList<QJsonObject>> procurarVendas(ApiClient *api, EnvioIncerto envio) {
     const QueryParams query = consultaDeVendas(api, envio);
     const QJsonObject answer = co_await api->get(ApiConfig::vendas(), query);
     envio.acertarHora(api->relogio());
@@ -57,7 +57,6 @@ QCoro::Task<QList<QJsonObject>> procurarVendas(ApiClient *api, EnvioIncerto envi
     QList<QJsonObject> achadas;
     // Newest first: the one sent is near the top.
     for (const QJsonObject &linha : linhas) {
-        if (achadas.size() >= ate) break;
         if (envio.conhecidos.contains(idDaLinha(linha))) continue;
         if (!vendaCandidata(linha, envio)) continue;
         QJsonObject documento = linha;
@@ -81,11 +80,14 @@ QCoro::Task<ListadosAntes> listarVendasAntes(ApiClient *api, EnvioIncerto envio)
         lista_do_servidor::contagem(answer, ListaDoServidor::Paginas::LimiteDeslocamento), idDaLinha);
 }
 
-QStringList horasDe(const QList<QJsonObject> &documentos) {
-    QStringList horas;
-    for (const QJsonObject &documento : documentos)
-        horas.append(json::textOf(documento.value(kCriadoEm)));
-    return horas;
+QList<RegistroParecido> parecidasDe(const QList<QJsonObject> &documentos) {
+    QList<RegistroParecido> parecidas;
+    for (const QJsonObject &documento : documentos) {
+        const QString numero = json::readText(documento, QStringLiteral("numero"));
+        parecidas.append(
+            {numero.isEmpty() ? idDaLinha(documento) : numero, json::textOf(documento.value(kCriadoEm))});
+    }
+    return parecidas;
 }
 
 } // namespace envio_incerto

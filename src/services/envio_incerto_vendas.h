@@ -14,17 +14,14 @@ namespace envio_incerto {
 // among the server's documents of its type (and register, for a sale) from the first try's day to the
 // server's today, the first page as the server orders it, those not known before (by id) that vendaCandidata
 // lets through and that carry the body's items (and payments), read whole from their details when the list
-// leaves the lines out. It stops once `ate` are found: the checkout takes the first, the history needs to
-// know whether there is more than one.
-// Each document found keeps its list row's time when its details leave it out.
-// Rows of the listing that came after the listing read before the first try (listadosDepois) are the only
-// ones taken, where it was read.
-QCoro::Task<QList<QJsonObject>> procurarVendas(ApiClient *api, EnvioIncerto envio, qsizetype ate);
+// leaves the lines out; where the listing was read before the first try, only rows listed after it
+// (listadosDepois). Each document found keeps its list row's time when its details leave it out.
+QCoro::Task<QList<QJsonObject>> procurarVendas(ApiClient *api, EnvioIncerto envio);
 
 // That listing as it stands before the first try goes out (EnvioIncerto::listadosAntes).
 QCoro::Task<ListadosAntes> listarVendasAntes(ApiClient *api, EnvioIncerto envio);
 
-// The times ("criado_em") of the documents found, as semHoraConfiavel takes them.
-QStringList horasDe(const QList<QJsonObject> &documentos);
+// The documents found as the user finds them in the lists: their number and time ("criado_em").
+QList<RegistroParecido> parecidasDe(const QList<QJsonObject> &documentos);
 
 } // namespace envio_incerto

@@ -82,7 +82,8 @@ std::optional<EnvioIncerto> EnvioPendente::paraProcurar() {
     return _pendente;
 }
 
-void EnvioPendente::apurado(ResultadoVerificacao resultado) {
+void EnvioPendente::apurado(ResultadoVerificacao resultado, Parecidos parecidos) {
+    _parecidos = resultado == ResultadoVerificacao::Ambiguo ? std::move(parecidos) : Parecidos{};
     switch (resultado) {
     case ResultadoVerificacao::Registrado:
         esquecer();
@@ -97,6 +98,7 @@ void EnvioPendente::apurado(ResultadoVerificacao resultado) {
 }
 
 void EnvioPendente::esquecer() {
+    _parecidos = {};
     _tentativa.reset();
     _primeiro.reset();
     _pendente.reset();

@@ -51,12 +51,14 @@ public:
     // Incerto; answered or never sent, nothing is pending and this answers Falhou.
     Desfecho falhou(const std::exception &e);
     // A search settled it: found (nothing pending), or not there (it may go again, its first try's time
-    // kept). Ambiguo and Falhou leave it pending.
-    void apurado(ResultadoVerificacao resultado);
+    // kept). Ambiguo and Falhou leave it pending; Ambiguo keeps what it found (parecidos()).
+    void apurado(ResultadoVerificacao resultado, Parecidos parecidos = {});
     // Given up (the cart emptied): nothing pending, nothing kept.
     void esquecer();
 
     const std::optional<EnvioIncerto> &pendente() const { return _pendente; }
+    // What the last search found where it could not decide (Ambiguo), as the user is told it.
+    const Parecidos &parecidos() const { return _parecidos; }
     // The pending write as a search takes it: its time on the server's clock worked out, now that the
     // answers since may have told it (kept for the searches to come).
     std::optional<EnvioIncerto> paraProcurar();
@@ -65,6 +67,7 @@ private:
     std::optional<EnvioIncerto> _tentativa;
     std::optional<EnvioIncerto> _primeiro;
     std::optional<EnvioIncerto> _pendente;
+    Parecidos _parecidos;
     // Where the server's time is read and learned; the client outlives every provider.
     RelogioDoServidor *_relogio = nullptr;
     // This client's own recorded writes of the kind, newest last (a day's worth and more).
@@ -96,9 +99,9 @@ template <typename Listar> QCoro::Task<> listarAntes(QObject *dono, EnvioPendent
 }
 
 // Looks for `pendente`'s write with `procurar` (a coroutine taking the EnvioIncerto and answering how many
-// records of the server may be it, known ones set aside) and settles it by what it found. A failed search
-// hands its failure to `falhou` and leaves the write pending. Nothing is touched once `dono`, the provider
-// that holds `pendente`, has gone.
+// records of the server may be it, known ones set aside, or Achados that also names them) and settles it by
+// what it found. A failed search hands its failure to `falhou` and leaves the write pending. Nothing is
+// touched once `dono`, the provider that holds `pendente`, has gone.
 template <typename Procurar, typename Falhou>
 QCoro::Task<ResultadoVerificacao> verificar(QObject *dono, EnvioPendente &pendente, Procurar procurar,
                                             Falhou falhou) {
@@ -107,16 +110,18 @@ QCoro::Task<ResultadoVerificacao> verificar(QObject *dono, EnvioPendente &penden
     const EnvioIncerto envio = *procurado;
     QPointer<QObject> vivo(dono);
     ResultadoVerificacao resultado = ResultadoVerificacao::Falhou;
+    Parecidos parecidos;
     try {
-        const qsizetype encontrados = co_await procurar(envio);
+        Achados encontrados = co_await procurar(envio);
         if (!vivo) co_return ResultadoVerificacao::Falhou;
-        resultado = resultadoPara(encontrados);
+        resultado = resultadoPara(encontrados.quantos);
+        parecidos = std::move(encontrados.parecidos);
     } catch (const std::exception &e) {
         if (!vivo) co_return ResultadoVerificacao::Falhou;
         falhou(e);
         co_return ResultadoVerificacao::Falhou;
     }
-    pendente.apurado(resultado);
+    pendente.apurado(resultado, std::move(parecidos));
     co_return resultado;
 }
 

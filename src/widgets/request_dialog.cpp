@@ -1,6 +1,7 @@
 #include "widgets/request_dialog.h"
 
 #include "helpers/failure_text.h"
+#include "helpers/formatting.h"
 #include "theme/app_theme.h"
 #include "widgets/busy_button.h"
 #include "widgets/confirm_dialog.h"
@@ -183,7 +184,7 @@ QCoro::Task<> RequestDialog::submit() {
         case ResultadoVerificacao::Ambiguo: {
             bool again = false;
             if (!found.answered) {
-                again = co_await askToSendDespiteLookAlikes();
+                again = co_await askToSendDespiteLookAlikes(std::move(found.lookAlikes));
                 if (!stillShown(self)) co_return;
             }
             if (!again) {
@@ -441,16 +442,16 @@ void RequestDialog::lockForLostAnswer(bool locked) {
     }
 }
 
-QCoro::Task<bool> RequestDialog::askToSendDespiteLookAlikes() {
+QCoro::Task<bool> RequestDialog::askToSendDespiteLookAlikes(Parecidos parecidos) {
     const LostAnswerRecord record =
         _lostRecord.value_or(LostAnswerRecord{QStringLiteral("o registro"), QStringLiteral("Registro")});
-    ConfirmDialog::Pergunta pergunta{
-        QStringLiteral("%1 talvez %2")
-            .arg(record.title, record.feminine ? QStringLiteral("registrada") : QStringLiteral("registrado")),
-        QStringLiteral(
-            "Ha no servidor mais de um registro igual ao que foi enviado, feitos depois do envio, e "
-            "nao e possivel saber se um deles e este. Enviar de novo mesmo assim?"),
-        QStringLiteral("Enviar de novo"), ConfirmDialog::Tom::Aviso, QStringLiteral("Voltar")};
+    const QString registrado = record.feminine ? QStringLiteral("registrada") : QStringLiteral("registrado");
+    DialogKit::PalavrasDosParecidos palavras;
+    palavras.seRegistrado = QStringLiteral("se %1 foi %2").arg(record.name, registrado);
+    ConfirmDialog::Pergunta pergunta{QStringLiteral("%1 talvez %2").arg(record.title, registrado),
+                                     DialogKit::perguntaDosParecidos(parecidos, palavras),
+                                     QStringLiteral("Enviar de novo"), ConfirmDialog::Tom::Aviso,
+                                     QStringLiteral("Voltar")};
     const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
     co_return sim == true;
 }
@@ -567,6 +568,40 @@ QPushButton *addCloseRow(QVBoxLayout *layout, QDialog *dialog, const QString &te
     layout->addLayout(row);
     QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
     return close;
+}
+
+QString perguntaDosParecidos(const Parecidos &parecidos, const PalavrasDosParecidos &palavras) {
+    const QList<RegistroParecido> &quais = parecidos.quais;
+    if (quais.isEmpty())
+        return QStringLiteral("Os %1 do servidor nao permitem saber %2. %3")
+            .arg(palavras.varios, palavras.seRegistrado, palavras.pergunta);
+    // Each as the lists show it; a long run is cut, the count says the rest.
+    constexpr qsizetype nomeados = 5;
+    QStringList nomes;
+    for (qsizetype i = 0; i < std::min(quais.size(), nomeados); ++i) {
+        const RegistroParecido &r = quais.at(i);
+        QStringList partes;
+        if (!r.numero.isEmpty()) partes << QStringLiteral("numero %1").arg(r.numero);
+        if (!r.hora.isEmpty()) partes << QStringLiteral("de %1").arg(formatDateTimeAsWrittenOrText(r.hora));
+        nomes << partes.join(QStringLiteral(", "));
+    }
+    if (quais.size() > nomeados) nomes << QStringLiteral("e mais %1").arg(quais.size() - nomeados);
+    const QString lista = nomes.join(QStringLiteral("; "));
+    const bool um = quais.size() == 1;
+    const QString quantos =
+        um ? QStringLiteral("um %1 igual").arg(palavras.um)
+           : QStringLiteral("%1 %2 iguais").arg(QString::number(quais.size()), palavras.varios);
+    if (parecidos.depoisDoEnvio)
+        return QStringLiteral(
+                   "Ha no servidor %1 ao que foi enviado, %2 depois do envio (%3), e nao e possivel "
+                   "saber se um deles e este. %4")
+            .arg(quantos, palavras.feitos, lista, palavras.pergunta);
+    return QStringLiteral("Ha no servidor %1 ao que foi enviado (%2), e nao e possivel saber se %3 antes ou "
+                          "depois do envio. %4")
+        .arg(quantos, lista,
+             um ? QStringLiteral("foi %1").arg(palavras.feito)
+                : QStringLiteral("foram %1").arg(palavras.feitos),
+             palavras.pergunta);
 }
 
 } // namespace DialogKit

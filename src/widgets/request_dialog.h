@@ -115,6 +115,8 @@ public:
         // Ambiguo: the dialog's own search has asked the user already, who chose to send nothing now: it
         // stays unknown without the usual question.
         bool answered = false;
+        // Ambiguo: what the search found, named in the question.
+        Parecidos lookAlikes;
     };
 
     // Where a write whose answer never came stands, as the dialog shows it.
@@ -233,8 +235,9 @@ private:
     // the message adds, within the screen (where the screen is too low the message scrolls), stays on the
     // screen, and a view the message scrolls in shows it.
     void fitLostAnswer(int heightBefore, int wantedBefore);
-    // Whether to send again although more than one record on the server could be the one sent.
-    QCoro::Task<bool> askToSendDespiteLookAlikes();
+    // Whether to send again although the records on the server cannot tell whether one of them is the one
+    // sent (`parecidos`, as the search found them).
+    QCoro::Task<bool> askToSendDespiteLookAlikes(Parecidos parecidos);
     QCoro::Task<> askBeforeClosing();
 
     bool _busy = false;
@@ -273,6 +276,22 @@ QPushButton *addCloseRow(QVBoxLayout *layout, QDialog *dialog,
                          const QString &text = QStringLiteral("Fechar"));
 
 void addFieldRow(QVBoxLayout *layout, const QString &label, QWidget *field);
+
+// How the question over records that may be the one sent names them.
+struct PalavrasDosParecidos {
+    QString um = QStringLiteral("registro");
+    QString varios = QStringLiteral("registros");
+    // How one came about, and several.
+    QString feito = QStringLiteral("feito");
+    QString feitos = QStringLiteral("feitos");
+    // Where the search cannot name them: what the records do not tell ("se o lancamento foi registrado").
+    QString seRegistrado = QStringLiteral("se o registro foi registrado");
+    QString pergunta = QStringLiteral("Enviar de novo mesmo assim?");
+};
+// The question put where the server's records cannot tell whether one of them is the one sent: how many
+// there are and which (number and time as the server wrote them), whether they are known to come after the
+// try, and whether to send it again.
+QString perguntaDosParecidos(const Parecidos &parecidos, const PalavrasDosParecidos &palavras = {});
 template <typename F> F *addField(QVBoxLayout *layout, const QString &label, F *field) {
     addFieldRow(layout, label, field);
     return field;

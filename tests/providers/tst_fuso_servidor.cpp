@@ -2,6 +2,7 @@
 #include <QTest>
 
 #include "backend_fixture.h"
+#include "config/api_config.h"
 #include "lost_answer.h"
 #include "models/movimento_estoque_draft.h"
 #include "models/orcamento_draft.h"
@@ -19,6 +20,7 @@
 
 namespace tst_fuso_servidor {
 
+const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
 const QString kVendas = QStringLiteral("/api/vendas");
 const QString kLancamento = QStringLiteral("/api/caixas/lancamento");
@@ -295,6 +297,71 @@ private slots:
         QCOMPARE(server.store().all(e.colecao).size(), antes + 2);
         QVERIFY(server.store().get(e.colecao, anteriorId));
     }
+    // The register's sales are listed before a sale goes only while the server's wall clock is not known:
+    // the first sale's answer shows it, and the next sale goes at once. A listing that fails costs the sale
+    // nothing.
+    void theSalesAreListedFirstOnlyWhileTheWallClockIsUnknown() {
+        ApiFixture f([](DevServer &s) { s.setZoneOffset(2 * 3600); });
+        DevServer &server = f.server();
+        forgetServerWallClock(server, f.api());
+        PdvProvider pdv(&f.api());
+        const auto vender = [&pdv] {
+            pdv.adicionarProduto(produto(2, 8.49), 1);
+            return awaitTask(pdv.finalizarVenda(3, {{"dinheiro", 8.49}})).registrado;
+        };
+        const auto caminhos = [&server] {
+            QStringList out;
+            for (const DevRequest &r : server.requests())
+                out << r.method + u' ' + r.path;
+            return out;
+        };
+        QVERIFY(vender());
+        QCOMPARE(caminhos(), (QStringList{"GET /api/vendas", "POST /api/vendas"}));
+        QVERIFY(f.api().relogio().paredeMs());
+        server.clearLog();
+        QVERIFY(vender());
+        QCOMPARE(caminhos(), QStringList{"POST /api/vendas"});
+
+        forgetServerWallClock(server, f.api());
+        DevOverride falha = DevOverride::json(500, {{"error", "Banco indisponivel"}});
+        falha.once = true;
+        server.overrideRoute(GET, kVendas, falha);
+        QVERIFY(vender());
+        QCOMPARE(caminhos(), (QStringList{"GET /api/vendas", "POST /api/vendas"}));
+    }
+
+    // The first sale of a session over a lost answer, and the same sale rung up at another till meanwhile:
+    // both came after the sales listed before the try, so nothing tells which is this one. The cashier is
+    // asked, and told which two they are, by their numbers and times as the server wrote them.
+    void twoNewAlikeSalesAreNamed() {
+        ApiFixture f([](DevServer &s) { s.setZoneOffset(-3600); });
+        DevServer &server = f.server();
+        forgetServerWallClock(server, f.api());
+        PdvProvider pdv(&f.api());
+        loseNextAnswer(server, POST, kVendas, true);
+        pdv.adicionarProduto(produto(1, 27.9), 2);
+        QVERIFY(awaitTask(pdv.finalizarVenda(3, {{"pix", 55.8}})).incerto);
+        const QJsonObject outraCaixa = server.requestsTo(POST, kVendas).first().json();
+        awaitTask(f.api().post(ApiConfig::vendas(), outraCaixa));
+        const Verificacao v = awaitTask(pdv.verificarEnvioIncerto());
+        QCOMPARE(v.resultado, ResultadoVerificacao::Ambiguo);
+        QVERIFY(v.parecidos.depoisDoEnvio);
+        QList<QPair<QString, QString>> nomeadas;
+        for (const RegistroParecido &r : v.parecidos.quais)
+            nomeadas.append({r.numero, r.hora});
+        QList<QPair<QString, QString>> guardadas;
+        for (const QJsonValue &venda : server.store().all("vendas")) {
+            const QJsonObject o = venda.toObject();
+            if (o.value("caixa_id").toInteger() == 3 && o.value("itens").toArray().size() == 1 &&
+                o.value("itens").toArray().first().toObject().value("produto_id").toInteger() == 1)
+                guardadas.prepend({o.value("numero").toString(), o.value("criado_em").toString()});
+        }
+        QCOMPARE(nomeadas, guardadas);
+        QCOMPARE(nomeadas.size(), 2);
+        QVERIFY(pdv.envioIncerto());
+        QCOMPARE(server.requestsTo(POST, kVendas).size(), 2);
+    }
+
     // A till opens its register before its first sale: the opening's answer shows the server's wall clock,
     // so the first sale of the day lost after the server recorded it is found, not asked about.
     void theRegisterOpeningShowsTheWallClock_data() {

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+Q_DECLARE_METATYPE(RegistroParecido)
+
 namespace tst_lost_answer {
 
 // Stands for the server: holds each write and each search until the test answers it.
@@ -26,6 +28,8 @@ public:
     int buscas = 0;
     // What the search finds the record standing as, when it stands some other way than asked.
     QString outra;
+    // What an undecided search names.
+    Parecidos parecidos;
     void responder(bool registrado) { emit enviado(registrado ? 1 : 0); }
     void perderResposta() { emit enviado(2); }
     void encontrar(ResultadoVerificacao resultado) { emit buscado(int(resultado)); }
@@ -75,8 +79,10 @@ private:
         Servidor *servidor = &_servidor;
         ++servidor->buscas;
         const int resultado = co_await qCoro(servidor, &Servidor::buscado);
-        co_return LookUp{ResultadoVerificacao(resultado), Outcome::success(QStringLiteral("Nota salva")),
-                         QStringLiteral("Servidor indisponivel"), servidor->outra};
+        LookUp achado{ResultadoVerificacao(resultado), Outcome::success(QStringLiteral("Nota salva")),
+                      QStringLiteral("Servidor indisponivel"), servidor->outra};
+        achado.lookAlikes = servidor->parecidos;
+        co_return achado;
     }
 
     Servidor &_servidor;
@@ -267,6 +273,58 @@ private slots:
         confirmar();
         QCOMPARE(servidor->envios, 2);
         QCOMPARE(servidor->buscas, 1);
+    }
+
+    // The question says what the search found: how many records, which (number and time as the server
+    // wrote them), whether they came after the try; and where the search cannot name them, only that the
+    // records do not tell.
+    void lookAlikesQuestionSaysWhatWasFound_data() {
+        QTest::addColumn<QList<RegistroParecido>>("quais");
+        QTest::addColumn<bool>("depois");
+        QTest::addColumn<QString>("pergunta");
+        const RegistroParecido doze{"12", "2026-12-17T10:00:03"};
+        const RegistroParecido treze{"13", "2026-12-17 10:01:59-03:00"};
+        QTest::newRow("two after the try")
+            << QList<RegistroParecido>{doze, treze} << true
+            << "Ha no servidor 2 registros iguais ao que foi enviado, feitos depois do envio (numero 12, de "
+               "17/12/2026 10:00; numero 13, de 17/12/2026 10:01), e nao e possivel saber se um deles e "
+               "este. "
+               "Enviar de novo mesmo assim?";
+        QTest::newRow("one that may be older")
+            << QList<RegistroParecido>{doze} << false
+            << "Ha no servidor um registro igual ao que foi enviado (numero 12, de 17/12/2026 10:00), e nao "
+               "e "
+               "possivel saber se foi feito antes ou depois do envio. Enviar de novo mesmo assim?";
+        QTest::newRow("without numbers, without a time")
+            << QList<RegistroParecido>{{"", "2026-12-17T10:00:03"}, {"7", ""}} << false
+            << "Ha no servidor 2 registros iguais ao que foi enviado (de 17/12/2026 10:00; numero 7), e nao "
+               "e "
+               "possivel saber se foram feitos antes ou depois do envio. Enviar de novo mesmo assim?";
+        QTest::newRow("seven: five named") << QList<RegistroParecido>(7, {"9", ""}) << true
+                                           << "Ha no servidor 7 registros iguais ao que foi enviado, feitos "
+                                              "depois do envio (numero 9; numero "
+                                              "9; numero 9; numero 9; numero 9; e mais 2), e nao e possivel "
+                                              "saber se um deles e este. Enviar "
+                                              "de novo mesmo assim?";
+        QTest::newRow("none named")
+            << QList<RegistroParecido>{} << true
+            << "Os registros do servidor nao permitem saber se a nota foi registrada. "
+               "Enviar de novo mesmo assim?";
+    }
+    void lookAlikesQuestionSaysWhatWasFound() {
+        QFETCH(QList<RegistroParecido>, quais);
+        QFETCH(bool, depois);
+        QFETCH(QString, pergunta);
+        servidor->parecidos = Parecidos{quais, depois};
+        QVERIFY(perder());
+        confirmar();
+        servidor->encontrar(ResultadoVerificacao::Ambiguo);
+        ConfirmDialog *dialogo = nullptr;
+        QTRY_VERIFY((dialogo = shownDialog<ConfirmDialog>(dialog)));
+        QVERIFY2(labelTexts(dialogo).contains(pergunta), qPrintable(labelTexts(dialogo).join(u'|')));
+        dialogo->botaoCancelar()->click();
+        QTRY_VERIFY(!dialog->isBusy());
+        QCOMPARE(servidor->envios, 1);
     }
 
     // More than one record could be it: only the user decides to send again; "Voltar", or the question

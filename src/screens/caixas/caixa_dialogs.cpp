@@ -136,7 +136,9 @@ QCoro::Task<RequestDialog::Outcome> LancamentoDialog::send() {
 QCoro::Task<RequestDialog::LookUp> LancamentoDialog::lookUp() {
     CaixasProvider &provider = _provider;
     const ResultadoVerificacao resultado = co_await provider.verificarLancamento();
-    co_return LookUp{resultado, Outcome::success(), provider.error().value_or(QString())};
+    LookUp achado{resultado, Outcome::success(), provider.error().value_or(QString())};
+    achado.lookAlikes = provider.lancamentosParecidos();
+    co_return achado;
 }
 
 // ------------------------------------------------------------------ transfer

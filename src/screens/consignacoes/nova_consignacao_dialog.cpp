@@ -358,7 +358,9 @@ QCoro::Task<RequestDialog::Outcome> NovaConsignacaoDialog::send() {
 QCoro::Task<RequestDialog::LookUp> NovaConsignacaoDialog::lookUp() {
     ConsignacoesProvider &provider = _provider;
     const VerificacaoConsignacao achada = co_await provider.verificarCriacao();
-    co_return LookUp{achada.resultado, _criada(achada.consignacao), provider.error().value_or(QString())};
+    LookUp achado{achada.resultado, _criada(achada.consignacao), provider.error().value_or(QString())};
+    achado.lookAlikes = provider.criacoesParecidas();
+    co_return achado;
 }
 
 RequestDialog::Outcome NovaConsignacaoDialog::_criada(const std::optional<Consignacao> &consignacao) {

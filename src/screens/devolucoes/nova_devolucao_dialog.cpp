@@ -380,7 +380,9 @@ QCoro::Task<RequestDialog::Outcome> NovaDevolucaoDialog::send() {
 QCoro::Task<RequestDialog::LookUp> NovaDevolucaoDialog::lookUp() {
     DevolucoesProvider &provider = _provider;
     const Verificacao v = co_await provider.verificarDevolucao();
-    co_return LookUp{v.resultado, sucesso(), provider.error().value_or(QString())};
+    LookUp achado{v.resultado, sucesso(), provider.error().value_or(QString())};
+    achado.lookAlikes = v.parecidos;
+    co_return achado;
 }
 
 void NovaDevolucaoDialog::resendAccepted() {

@@ -234,5 +234,7 @@ QCoro::Task<RequestDialog::LookUp> MovimentoDialog::lookUp() {
     EstoqueProvider &estoque = _estoque;
     // A failed search reaches the base, which says so and keeps the movement unknown.
     const ResultadoVerificacao resultado = co_await estoque.verificarMovimento();
-    co_return LookUp{resultado, Outcome::success(), QString()};
+    LookUp achado{resultado, Outcome::success(), QString()};
+    achado.lookAlikes = estoque.movimentosParecidos();
+    co_return achado;
 }

@@ -119,5 +119,7 @@ QCoro::Task<RequestDialog::Outcome> NovaOsDialog::send() {
 QCoro::Task<RequestDialog::LookUp> NovaOsDialog::lookUp() {
     OrdensServicoProvider &provider = _ordensProvider;
     const ResultadoVerificacao resultado = co_await provider.verificarCriacao();
-    co_return LookUp{resultado, Outcome::success(), provider.error().value_or(QString())};
+    LookUp achado{resultado, Outcome::success(), provider.error().value_or(QString())};
+    achado.lookAlikes = provider.criacoesParecidas();
+    co_return achado;
 }

@@ -22,6 +22,8 @@ public:
     struct Busca {
         ResultadoVerificacao resultado = ResultadoVerificacao::Falhou;
         QString falha;
+        // Ambiguo: what the search found, named in the question.
+        Parecidos parecidos;
     };
 
     // Whether the view is still shown; without one (a test) the session counts as shown.

@@ -247,12 +247,16 @@ QCoro::Task<Apurado> verificarOrcamento(QWidget *screen, PdvProvider &provider) 
                        SnackBar::Kind::Warning, 3000, QStringLiteral("info"));
         co_return Apurado::NaoSalvo;
     case Verificacao::Resultado::Ambiguo: {
-        // More than one alike on the server: only the user may decide to save it again.
+        // The server's quotes cannot tell: only the user may decide to save it again.
+        DialogKit::PalavrasDosParecidos palavras;
+        palavras.um = QStringLiteral("orcamento");
+        palavras.varios = QStringLiteral("orcamentos");
+        palavras.feito = QStringLiteral("salvo");
+        palavras.feitos = QStringLiteral("salvos");
+        palavras.seRegistrado = QStringLiteral("se o orcamento foi salvo");
+        palavras.pergunta = QStringLiteral("Salvar de novo mesmo assim?");
         ConfirmDialog::Pergunta outraVez{
-            QStringLiteral("Orcamento talvez salvo"),
-            QStringLiteral("Ha no servidor mais de um orcamento igual ao que foi "
-                           "enviado, salvos depois do envio, e nao e possivel saber "
-                           "se um deles e este. Salvar de novo mesmo assim?"),
+            QStringLiteral("Orcamento talvez salvo"), DialogKit::perguntaDosParecidos(v.parecidos, palavras),
             QStringLiteral("Salvar de novo"), ConfirmDialog::Tom::Aviso, QStringLiteral("Voltar")};
         const std::optional<bool> sim = co_await ConfirmDialog::perguntar(screen, std::move(outraVez));
         if (!self || sim != true) co_return Apurado::Pendente;

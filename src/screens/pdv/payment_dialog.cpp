@@ -324,7 +324,9 @@ QCoro::Task<RequestDialog::LookUp> PaymentDialog::lookUp() {
     QPointer<PaymentDialog> self(this);
     const DialogSession::Busca busca = co_await sessao._verificar();
     if (busca.resultado == ResultadoVerificacao::Registrado && stillShown(self)) _aviso.reset();
-    co_return LookUp{busca.resultado, Outcome::success(), busca.falha};
+    LookUp achado{busca.resultado, Outcome::success(), busca.falha};
+    achado.lookAlikes = busca.parecidos;
+    co_return achado;
 }
 
 void PaymentDialog::showLostAnswer(LostAnswer state, const QString &text) {

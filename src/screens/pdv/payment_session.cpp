@@ -214,7 +214,7 @@ QCoro::Task<DialogSession::Busca> PaymentSession::_verificar() {
     QPointer<PaymentSession> self(this);
     const Verificacao v = co_await provider.verificarEnvioIncerto();
     if (!stillShown(self) || v.resultado != ResultadoVerificacao::Registrado)
-        co_return Busca{v.resultado, provider.error().value_or(QString())};
+        co_return Busca{v.resultado, provider.error().value_or(QString()), v.parecidos};
     if (!co_await _concluir(preparo, v.venda)) co_return Busca{};
     co_return Busca{ResultadoVerificacao::Registrado, {}};
 }

@@ -472,7 +472,9 @@ QCoro::Task<RequestDialog::Outcome> TrocaDevolucaoDialog::send() {
 QCoro::Task<RequestDialog::LookUp> TrocaDevolucaoDialog::lookUp() {
     TrocaDevolucaoSession &sessao = *_sessao;
     const DialogSession::Busca busca = co_await sessao._verificar();
-    co_return LookUp{busca.resultado, Outcome::success(), busca.falha};
+    LookUp achado{busca.resultado, Outcome::success(), busca.falha};
+    achado.lookAlikes = busca.parecidos;
+    co_return achado;
 }
 
 void TrocaDevolucaoDialog::lockForLostAnswer(bool) {

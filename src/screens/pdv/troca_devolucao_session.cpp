@@ -174,7 +174,7 @@ QCoro::Task<DialogSession::Busca> TrocaDevolucaoSession::_verificar() {
     const Verificacao v = co_await provider.verificarDevolucao();
     if (v.resultado == ResultadoVerificacao::Registrado && stillShown(self))
         self->_mensagemSucesso = _mensagemDe(v.devolucao);
-    co_return Busca{v.resultado, provider.error().value_or(QString())};
+    co_return Busca{v.resultado, provider.error().value_or(QString()), v.parecidos};
 }
 
 void TrocaDevolucaoSession::reenviarMesmoAssim() {

@@ -383,7 +383,9 @@ QCoro::Task<RequestDialog::Outcome> NovoOrcamentoDialog::send() {
 QCoro::Task<RequestDialog::LookUp> NovoOrcamentoDialog::lookUp() {
     VendasProvider &provider = _provider;
     const ResultadoVerificacao resultado = co_await provider.verificarOrcamento();
-    co_return LookUp{resultado, criado(), provider.error().value_or(QString())};
+    LookUp achado{resultado, criado(), provider.error().value_or(QString())};
+    achado.lookAlikes = provider.orcamentosParecidos();
+    co_return achado;
 }
 
 void NovoOrcamentoDialog::lockForLostAnswer(bool locked) {
