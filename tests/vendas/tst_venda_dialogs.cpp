@@ -279,14 +279,21 @@ private slots:
     }
 
     // The quote's answer is lost after the server recorded it, or before: the dialog says it does not know,
-    // keeps the lines as they were sent, and the next "Salvar Orcamento" looks before it sends. One quote.
+    // keeps the lines as they were sent, and the next "Salvar Orcamento" looks before it sends. One quote,
+    // and no question, also as the first write of a session (the server's wall clock not known yet).
     void aQuoteWhoseAnswerIsLost_data() {
         QTest::addColumn<bool>("registrou");
-        QTest::newRow("recorded, then the connection dropped") << true;
-        QTest::newRow("dropped before recording") << false;
+        QTest::addColumn<bool>("primeiraDaSessao");
+        for (const bool primeira : {false, true}) {
+            const char *sessao = primeira ? ", the first write of a session" : "";
+            QTest::addRow("recorded, then the connection dropped%s", sessao) << true << primeira;
+            QTest::addRow("dropped before recording%s", sessao) << false << primeira;
+        }
     }
     void aQuoteWhoseAnswerIsLost() {
         QFETCH(bool, registrou);
+        QFETCH(bool, primeiraDaSessao);
+        if (primeiraDaSessao) forgetServerWallClock(f->server(), f->api());
         NovoOrcamentoDialog *d = abrirNovoOrcamento();
         buscar(d, "bolo");
         resultado(d, "Bolo de Fuba")->click();
