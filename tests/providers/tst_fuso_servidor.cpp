@@ -248,13 +248,7 @@ private slots:
         QTest::addColumn<QString>("escrita");
         QTest::addColumn<qint64>("fuso");
         QTest::addColumn<bool>("registrado");
-        const struct {
-            const char *nome;
-            qint64 fuso;
-        } fusos[] = {{"the server's zone the till's", 0},
-                     {"the server's zone an hour behind", -3600},
-                     {"the server's zone two hours ahead", 2 * 3600}};
-        for (const auto &caso : fusos)
+        for (const ZonaDoServidor &caso : zonasDaPrimeiraEscrita)
             for (const char *escrita : {"a sale", "a withdrawal", "a stock movement", "a quote",
                                         "a consignment", "a service order"})
                 for (const bool registrado : {true, false})

@@ -377,13 +377,7 @@ private slots:
                 << relogio << fuso << comZona << true << (registrado ? 0 : segundos) << false
                 << (registrado ? sim : nao);
         });
-        const struct {
-            const char *nome;
-            qint64 fuso;
-        } desconhecidos[] = {{"the server's zone the till's", 0},
-                             {"the server's zone an hour behind", -3600},
-                             {"the server's zone two hours ahead", 2 * 3600}};
-        for (const auto &caso : desconhecidos) {
+        for (const ZonaDoServidor &caso : zonasDaPrimeiraEscrita) {
             QTest::addRow("recorded with a zone, %s but not known", caso.nome)
                 << qint64(0) << caso.fuso << true << false << 0 << false << sim;
             QTest::addRow("recorded without a zone, %s but not known", caso.nome)

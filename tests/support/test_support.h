@@ -118,6 +118,15 @@ void addServerZoneRows(Row row, const char *registrado = "recorded", const char 
         }
 }
 
+struct ZonaDoServidor {
+    const char *nome;
+    qint64 fuso;
+};
+// The server's zones a first write of a session is tried in.
+inline constexpr ZonaDoServidor zonasDaPrimeiraEscrita[] = {{"the server's zone the till's", 0},
+                                                            {"the server's zone an hour behind", -3600},
+                                                            {"the server's zone two hours ahead", 2 * 3600}};
+
 // The rows every look-up table gains for the first write of a session, before the server has shown this
 // client its wall clock (it has recorded nothing there yet): the server's zone the till's, an hour behind and
 // two hours ahead, the records' times written without a zone and with one. In each, a look-alike stamped 2 s
@@ -125,16 +134,10 @@ void addServerZoneRows(Row row, const char *registrado = "recorded", const char 
 // earlier and on the server before the try went (an older alike: not found). `row(name, fuso, comZona,
 // segundos, antes, registrado)` adds each to the table; `antes` tells that the look-alike was there before.
 template <typename Row> void addFirstWriteRows(Row row) {
-    const struct {
-        const char *nome;
-        qint64 fuso;
-    } casos[] = {{", the server's zone the till's", 0},
-                 {", the server's zone an hour behind", -3600},
-                 {", the server's zone two hours ahead", 2 * 3600}};
-    for (const auto &caso : casos)
+    for (const ZonaDoServidor &caso : zonasDaPrimeiraEscrita)
         for (const bool comZona : {false, true}) {
             const QByteArray nome =
-                QByteArray(caso.nome) + (comZona ? ", times with a zone" : ", times without a zone");
+                ", " + QByteArray(caso.nome) + (comZona ? ", times with a zone" : ", times without a zone");
             row("the first write of a session recorded" + nome, caso.fuso, comZona, 2, false, true);
             row("the first write of a session beside an older alike" + nome, caso.fuso, comZona, -600, true,
                 false);
