@@ -3,16 +3,68 @@
 // time is written on: the Date's with a zone, the wall clock without), of its register, and anything
 // compares equal to itself, whatever its keys hold. Without a bound on the time, a row is never refused for
 // its time.
+// The rows a look-up lists after a try (the input's "agora", named by their texts) against the listing read
+// before it ("antes", "completa"): a row listed then is set aside once for each time it was listed, the rows
+// kept are in the listing's order, every one above the first listed then is kept, and with a listing that
+// held every record, every one not listed then; records found after such a listing need no time to count.
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSet>
 
 #include "fuzz_support.h"
 #include "helpers/json_readers.h"
 #include "services/envio_incerto.h"
 
 namespace {
+
+QStringList nomes(const QJsonValue &lista) {
+    QStringList out;
+    for (const QJsonValue &value : lista.toArray())
+        out.append(json::textOf(value));
+    return out;
+}
+
+void listados(const QJsonObject &entrada) {
+    const QStringList agora = nomes(entrada.value(QStringLiteral("agora")));
+    const ListadosAntes antes{nomes(entrada.value(QStringLiteral("antes"))),
+                              json::parseBool(entrada.value(QStringLiteral("completa")))};
+    const auto proprio = [](const QString &nome) { return nome; };
+    FUZZ_EXPECT(envio_incerto::listadosDepois(agora, std::nullopt, proprio) == agora);
+    const QStringList depois = envio_incerto::listadosDepois(agora, antes, proprio);
+    // In the listing's order: each kept row is found after the one before it.
+    qsizetype desde = 0;
+    for (const QString &nome : depois) {
+        desde = agora.indexOf(nome, desde);
+        FUZZ_EXPECT(desde >= 0);
+        ++desde;
+    }
+    qsizetype primeiroAntigo = agora.size();
+    for (qsizetype i = 0; i < agora.size(); ++i)
+        if (antes.nomes.contains(agora.at(i))) {
+            primeiroAntigo = i;
+            break;
+        }
+    for (const QString &nome : QSet<QString>(agora.cbegin(), agora.cend())) {
+        const qsizetype listado = agora.count(nome);
+        const qsizetype deAntes = std::min(listado, antes.nomes.count(nome));
+        FUZZ_EXPECT_MSG(depois.count(nome) <= listado - deAntes, nome);
+        if (antes.completa) FUZZ_EXPECT_MSG(depois.count(nome) == listado - deAntes, nome);
+    }
+    for (qsizetype i = 0; i < primeiroAntigo; ++i)
+        FUZZ_EXPECT(depois.contains(agora.at(i)));
+
+    EnvioIncerto envio;
+    envio.listadosAntes = antes;
+    QList<RegistroParecido> quais;
+    for (const QString &nome : depois)
+        quais.append({nome, nome});
+    const Achados achados = envio_incerto::achados(envio, quais);
+    FUZZ_EXPECT(achados.quantos == quais.size());
+    FUZZ_EXPECT(achados.quantos < 2 || achados.parecidos.depoisDoEnvio);
+    FUZZ_EXPECT(achados.quantos < 2 || achados.parecidos.quais.size() == achados.quantos);
+}
 
 QJsonObject item(int produto, double quantidade, double preco) {
     return {{QStringLiteral("produto_id"), produto},
@@ -83,5 +135,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         FUZZ_EXPECT(depois(linha, "data_devolucao", devolucao));
     }
     envio_incerto::mesmaDevolucao(linha, devolucao.corpo);
+    listados(linha);
     return 0;
 }
