@@ -9,3 +9,8 @@ Exclusao Exclusao::fromJson(const QJsonObject &json) {
     e.inativado = json::readBool(json, QStringLiteral("inativado"));
     return e;
 }
+
+QString Exclusao::texto(const QString &removido, const QString &inativado) const {
+    if (mensagem) return *mensagem;
+    return lida && this->inativado ? inativado : removido;
+}

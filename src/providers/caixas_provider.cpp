@@ -143,19 +143,28 @@ QCoro::Task<bool> CaixasProvider::abrirCaixa(qint64 caixaId, double valorInicial
         return _situacaoDaAbertura(caixaId, std::move(corpo));
     };
     QString chave = chaveDaAbertura(caixaId);
+    bool outra = false;
     try {
         co_await _mudancas.mudar(std::move(chave), body, std::move(enviar), std::move(ler));
     } catch (const std::exception &e) {
-        if (self) _falhou(e);
-        co_return false;
+        if (!self || !standsOtherwise(e)) {
+            if (self) _falhou(e);
+            co_return false;
+        }
+        outra = true;
     }
-    if (!self) co_return true;
+    if (!self) co_return !outra;
+    // Done, or found standing otherwise (aberturaOutra): the screen shows the register as it stands.
     co_await _recarregar(caixaId, true);
-    co_return true;
+    co_return !outra;
 }
 
 bool CaixasProvider::aberturaIncerta(qint64 caixaId) const {
     return _mudancas.incerta(chaveDaAbertura(caixaId));
+}
+
+std::optional<QString> CaixasProvider::aberturaOutra(qint64 caixaId) const {
+    return _mudancas.outra(chaveDaAbertura(caixaId));
 }
 
 QCoro::Task<ApuracaoDaMudanca> CaixasProvider::verificarAbertura(qint64 caixaId) {
@@ -164,6 +173,10 @@ QCoro::Task<ApuracaoDaMudanca> CaixasProvider::verificarAbertura(qint64 caixaId)
 
 bool CaixasProvider::fechamentoIncerto(qint64 caixaId) const {
     return _mudancas.incerta(chaveDoFechamento(caixaId));
+}
+
+std::optional<QString> CaixasProvider::fechamentoOutra(qint64 caixaId) const {
+    return _mudancas.outra(chaveDoFechamento(caixaId));
 }
 
 QCoro::Task<ApuracaoDaMudanca> CaixasProvider::verificarFechamento(qint64 caixaId) {
@@ -497,9 +510,12 @@ QCoro::Task<FechamentoResultado> CaixasProvider::fecharCaixa(qint64 caixaId, QSt
         if (const std::optional<QJsonObject> data = envelope::objectIfAny(answer))
             resultado.fechamento = FechamentoRegistrado::fromJson(*data);
     } catch (const std::exception &e) {
-        resultado.incerto = outcomeUnknown(e);
-        if (self) _falhou(e);
-        co_return resultado;
+        // Found standing otherwise (fechamentoOutra), the registers reload as after a closing.
+        if (!self || !standsOtherwise(e)) {
+            resultado.incerto = outcomeUnknown(e);
+            if (self) _falhou(e);
+            co_return resultado;
+        }
     }
     if (!self) co_return resultado;
     co_await _recarregar(caixaId, false);

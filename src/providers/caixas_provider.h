@@ -64,9 +64,12 @@ public:
     QCoro::Task<> carregarResumo(qint64 caixaId);
 
     // False on failure, aberturaIncerta() telling a lost answer. Found open after a lost answer: true,
-    // nothing sent again.
+    // nothing sent again; found standing otherwise: false, nothing sent, the registers reloaded and no error
+    // kept (aberturaOutra() says how it stands).
     QCoro::Task<bool> abrirCaixa(qint64 caixaId, double valorInicial);
     bool aberturaIncerta(qint64 caixaId) const;
+    // How the register stands, when the opening's last try or look found it standing otherwise.
+    std::optional<QString> aberturaOutra(qint64 caixaId) const;
     // Reads the register of an opening whose answer never came: open is the opening done (the register
     // reloaded as after it); closed, it may go again; missing, or in a status of its own, it stands otherwise
     // (reloaded too). A failed reading keeps its text in error().
@@ -96,10 +99,13 @@ public:
     // The past closings; none on failure or when the server sent null.
     QCoro::Task<std::optional<QList<FechamentoRegistrado>>> carregarFechamentos(qint64 caixaId);
     // "saldo_informado" is sent only with a counted balance, "observacoes" only when not empty. Found closed
-    // by it after a lost answer: recorded, nothing sent again.
+    // by it after a lost answer: recorded, nothing sent again; found standing otherwise, as abrirCaixa
+    // (fechamentoOutra()).
     QCoro::Task<FechamentoResultado> fecharCaixa(qint64 caixaId, QString dataInicio, QString dataFim,
                                                  QString observacoes, std::optional<double> saldoInformado);
     bool fechamentoIncerto(qint64 caixaId) const;
+    // The same for a closing.
+    std::optional<QString> fechamentoOutra(qint64 caixaId) const;
     // Reads the register of a closing whose answer never came, and its past closings: closed, with a closing
     // of the period sent (as far as the rows tell), is the closing done; still open, it may go again; closed
     // otherwise, or missing, it stands otherwise. The registers reload after the first and the last, as after

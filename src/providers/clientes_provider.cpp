@@ -48,13 +48,11 @@ QCoro::Task<Exclusao> ClientesProvider::excluirCliente(qint64 id) {
         if (r.id == id) nome = r.nome;
     ListaDoServidor lista{ApiConfig::clientes(), ListaDoServidor::Paginas::LimiteDeslocamento, pageSize,
                           QStringLiteral("clientes")};
+    const registro_listado::LeituraDaExclusao leitura(api, lista, id, nome, QStringLiteral("busca"));
     QCoro::Task<QJsonObject> pedido = _exclusoes.mudar(
-        url, QJsonObject(), [api, url] { return api->del(url); },
-        [api, lista, id, nome](QJsonObject) {
-            return registro_listado::situacaoDaExclusao(api, lista, id, nome, QStringLiteral("busca"));
-        });
+        url, QJsonObject(), [api, url] { return api->del(url); }, leitura.ler());
     const QJsonObject answer = co_await _lista.write(std::move(pedido));
-    co_return Exclusao::fromJson(envelope::objectIfAny(answer).value_or(QJsonObject()));
+    co_return leitura.exclusao(envelope::objectIfAny(answer).value_or(QJsonObject()));
 }
 
 bool ClientesProvider::exclusaoIncerta(qint64 id) const {

@@ -143,7 +143,7 @@ protected:
     QCoro::Task<> escrever(QCoro::Task<QJsonObject> pedido) { co_await _lista.write(std::move(pedido)); }
     // A settlement whose answer never came is never sent again before its row was read (MudancaPendente);
     // its failure reaches the caller, unanswered as it came (outcomeUnknown), and a row found standing
-    // otherwise reloads the list and throws a text that says so.
+    // otherwise reloads the list and throws a text that says so (standsOtherwise).
     QCoro::Task<> quitar(qint64 id, QString forma, QDate data);
     // What the list's search finds a row by (its description, its customer's name); empty: the whole list.
     virtual QString dicaDaBusca(const T &registro) const {
@@ -243,11 +243,12 @@ template <typename T> QCoro::Task<> FinanceiroLista<T>::quitar(qint64 id, QStrin
     try {
         co_await escrever(_quitacoes.mudar(std::move(chave), corpo, std::move(enviar), std::move(ler)));
     } catch (const std::exception &e) {
-        if (!incerta || outcomeUnknown(e)) throw;
+        if (!standsOtherwise(e) && (!incerta || outcomeUnknown(e))) throw;
         falha = std::current_exception();
     }
     if (!falha) co_return;
-    // The row was read and stands otherwise than asked (or the reading failed): the list shows it as it is.
+    // The row was read and stands otherwise than asked (also when a refusal after a lost answer was read), or
+    // the reading failed: the list shows it as it is.
     if (self) co_await recarregar();
     std::rethrow_exception(falha);
 }

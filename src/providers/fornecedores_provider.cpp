@@ -49,13 +49,11 @@ QCoro::Task<Exclusao> FornecedoresProvider::excluirFornecedor(qint64 id) {
         if (r.id == id) razaoSocial = r.razaoSocial;
     ListaDoServidor lista{ApiConfig::fornecedores(), ListaDoServidor::Paginas::LimiteDeslocamento, 50,
                           QStringLiteral("fornecedores")};
+    const registro_listado::LeituraDaExclusao leitura(api, lista, id, razaoSocial, QStringLiteral("busca"));
     QCoro::Task<QJsonObject> pedido = _exclusoes.mudar(
-        url, QJsonObject(), [api, url] { return api->del(url); },
-        [api, lista, id, razaoSocial](QJsonObject) {
-            return registro_listado::situacaoDaExclusao(api, lista, id, razaoSocial, QStringLiteral("busca"));
-        });
+        url, QJsonObject(), [api, url] { return api->del(url); }, leitura.ler());
     const QJsonObject answer = co_await _lista.write(std::move(pedido));
-    co_return Exclusao::fromJson(envelope::objectIfAny(answer).value_or(QJsonObject()));
+    co_return leitura.exclusao(envelope::objectIfAny(answer).value_or(QJsonObject()));
 }
 
 bool FornecedoresProvider::exclusaoIncerta(qint64 id) const {

@@ -12,6 +12,7 @@
 #include "helpers/list_total.h"
 #include "services/lista_do_servidor.h"
 #include "services/produto_csv.h"
+#include "services/registro_listado.h"
 
 ProdutosProvider::ProdutosProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
@@ -199,18 +200,13 @@ QCoro::Task<Exclusao> ProdutosProvider::excluirProduto(qint64 id) {
         if (r.id == id) descricao = r.descricao;
     ListaDoServidor lista{ApiConfig::produtos(), ListaDoServidor::Paginas::PaginaPorPagina, 500,
                           QStringLiteral("produtos")};
+    const registro_listado::LeituraDaExclusao leitura(api, lista, id, descricao, QStringLiteral("busca"));
     QCoro::Task<QJsonObject> pedido = _exclusoes.mudar(
-        url, QJsonObject(), [api, url] { return api->del(url); },
-        [api, lista, id, descricao](QJsonObject) {
-            return registro_listado::situacaoDaExclusao(api, lista, id, descricao, QStringLiteral("busca"));
-        });
+        url, QJsonObject(), [api, url] { return api->del(url); }, leitura.ler());
     const QJsonObject answer = co_await std::move(pedido);
     co_await carregarProdutos();
-    // The products' answer carries its message and flag at its top level; a product found deleted or
-    // deactivated after a lost answer, under "data".
-    const Exclusao exclusao = Exclusao::fromJson(answer);
-    if (exclusao.mensagem || exclusao.inativado) co_return exclusao;
-    co_return Exclusao::fromJson(envelope::objectIfAny(answer).value_or(answer));
+    // The products' answer carries its message and flag at its top level.
+    co_return leitura.exclusao(answer);
 }
 
 bool ProdutosProvider::exclusaoIncerta(qint64 id) const {

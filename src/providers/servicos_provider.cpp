@@ -60,13 +60,11 @@ QCoro::Task<Exclusao> ServicosProvider::excluirServico(qint64 id) {
         if (r.id == id) descricao = r.descricao;
     ListaDoServidor lista{ApiConfig::servicos(), ListaDoServidor::Paginas::PaginaPorPagina, pageSize,
                           QStringLiteral("servicos")};
+    const registro_listado::LeituraDaExclusao leitura(api, lista, id, descricao, QStringLiteral("busca"));
     QCoro::Task<QJsonObject> pedido = _exclusoes.mudar(
-        url, QJsonObject(), [api, url] { return api->del(url); },
-        [api, lista, id, descricao](QJsonObject) {
-            return registro_listado::situacaoDaExclusao(api, lista, id, descricao, QStringLiteral("busca"));
-        });
+        url, QJsonObject(), [api, url] { return api->del(url); }, leitura.ler());
     const QJsonObject answer = co_await _lista.write(std::move(pedido));
-    co_return Exclusao::fromJson(envelope::objectIfAny(answer).value_or(QJsonObject()));
+    co_return leitura.exclusao(envelope::objectIfAny(answer).value_or(QJsonObject()));
 }
 
 bool ServicosProvider::exclusaoIncerta(qint64 id) const {

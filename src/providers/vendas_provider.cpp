@@ -186,8 +186,11 @@ QCoro::Task<VendaEscrita> VendasProvider::converterOrcamento(qint64 id, QString 
         escrita.registrada = true;
         escrita.data = envelope::objectIfAny(answer);
     } catch (const std::exception &e) {
-        if (self) _falhou(e);
-        co_return escrita;
+        // Found standing otherwise (conversaoOutra), the history reloads as after the write.
+        if (!self || !standsOtherwise(e)) {
+            if (self) _falhou(e);
+            co_return escrita;
+        }
     }
     if (!self) co_return escrita;
     co_await carregarVendas();
@@ -198,10 +201,15 @@ bool VendasProvider::conversaoIncerta(qint64 id) const {
     return _mudancas.incerta(ApiConfig::vendaConverter(id));
 }
 
+std::optional<QString> VendasProvider::conversaoOutra(qint64 id) const {
+    return _mudancas.outra(ApiConfig::vendaConverter(id));
+}
+
 QCoro::Task<ApuracaoDaMudanca> VendasProvider::verificarConversao(qint64 id) {
     QPointer self(this);
     const ApuracaoDaMudanca apuracao = co_await _mudancas.verificar(ApiConfig::vendaConverter(id));
-    if (self && apuracao.resultado == ResultadoVerificacao::Registrado) co_await carregarVendas();
+    if (self && (apuracao.resultado == ResultadoVerificacao::Registrado || apuracao.outra))
+        co_await carregarVendas();
     co_return apuracao;
 }
 

@@ -93,12 +93,15 @@ public:
     // together; any failure reaches the caller and the history is left alone.
     QCoro::Task<CatalogoResultados> buscarItensOrcamento(QString texto);
     // Turns a quote into a sale paid by that method, then reloads. After a lost answer the document is read
-    // before anything goes again: a sale paid by the method sent is a success.
+    // before anything goes again: a sale paid by the method sent is a success; a document standing otherwise
+    // sends nothing, reloads and keeps no error (conversaoOutra()).
     QCoro::Task<VendaEscrita> converterOrcamento(qint64 id, QString formaPagamento, double valorRecebido);
     // The conversion of that quote lost its answer and no reading has settled it.
     bool conversaoIncerta(qint64 id) const;
-    // Reads the quote whose conversion lost its answer; found converted, the history reloads as after the
-    // write.
+    // How the document stands, when the conversion's last try or look found it standing otherwise.
+    std::optional<QString> conversaoOutra(qint64 id) const;
+    // Reads the quote whose conversion lost its answer; found converted, or standing otherwise, the history
+    // reloads as after the write.
     QCoro::Task<ApuracaoDaMudanca> verificarConversao(qint64 id);
 
     // The rows whose number contains the search, ignoring case, in their order; every row for an empty

@@ -104,4 +104,13 @@ ApuracaoDaImportacao apurar(const QList<QJsonObject> &linhas, const QList<QJsonO
     return out;
 }
 
+QString linhaNoArquivo(const QString &linha, const QList<qsizetype> &posicoes) {
+    // The header's line, then the rows one per line.
+    constexpr qint64 primeiraLinha = 2;
+    bool numero = false;
+    const qint64 n = linha.trimmed().toLongLong(&numero);
+    if (!numero || n < primeiraLinha || n - primeiraLinha >= posicoes.size()) return linha;
+    return QString::number(posicoes.at(n - primeiraLinha) + primeiraLinha);
+}
+
 } // namespace importacao_incerta

@@ -39,4 +39,11 @@ QList<QJsonObject> linhas(const QJsonObject &corpo);
 ApuracaoDaImportacao apurar(const QList<QJsonObject> &linhas, const QList<QJsonObject> &produtos,
                             const QStringList &conhecidos);
 
+// A refused row's "linha" as the server would have named it in the whole file, for rows of the file sent on
+// their own (the missing ones, after a look-up): `posicoes` are the file's positions of the rows sent, in
+// their order. The server names a row by its line in the file it was sent as, the header being line 1: the
+// part's line 2 is its first row. A reference that names no row sent so (not a whole number, or past them) is
+// left as the server wrote it.
+QString linhaNoArquivo(const QString &linha, const QList<qsizetype> &posicoes);
+
 } // namespace importacao_incerta

@@ -17,6 +17,10 @@ SituacaoDoRegistro SituacaoDoRegistro::outra(QString texto) {
     return {Estado::Outra, std::move(texto), std::nullopt};
 }
 
+bool standsOtherwise(const std::exception &e) {
+    return dynamic_cast<const RegistroEmOutraSituacao *>(&e) != nullptr;
+}
+
 namespace {
 
 // The answer of a write found done: the record as read, where the write's answer would carry it.
@@ -47,17 +51,25 @@ bool MudancaPendente::incerta(const QString &chave) const {
     return it != _perdidas.constEnd() && it->incerta;
 }
 
+std::optional<QString> MudancaPendente::outra(const QString &chave) const {
+    const auto it = _outras.constFind(chave);
+    if (it == _outras.constEnd()) return std::nullopt;
+    return *it;
+}
+
 void MudancaPendente::esquecer(const QString &chave) {
     _perdidas.remove(chave);
+    _outras.remove(chave);
 }
 
 QCoro::Task<QJsonObject> MudancaPendente::mudar(QString chave, QJsonObject corpo, Enviar enviar, Ler ler) {
     QPointer<QObject> vivo(_dono);
+    _outras.remove(chave);
     const bool houvePerda = _perdidas.contains(chave);
     if (incerta(chave)) {
         // The last try may have been carried out: the record tells, before anything goes out.
         const SituacaoDoRegistro situacao = co_await ler(corpo);
-        if (std::optional<QJsonObject> feita = _concluida(vivo ? &_perdidas : nullptr, chave, situacao))
+        if (std::optional<QJsonObject> feita = _concluida(vivo ? this : nullptr, chave, situacao))
             co_return *feita;
         if (vivo)
             if (auto it = _perdidas.find(chave); it != _perdidas.end()) it->incerta = false;
@@ -85,17 +97,19 @@ QCoro::Task<QJsonObject> MudancaPendente::mudar(QString chave, QJsonObject corpo
         if (vivo) _perdidas.insert(chave, Perdida{corpo, ler, true});
         throw ApiException(textoDaRecusa, ApiException::Delivery::Unanswered);
     }
-    if (std::optional<QJsonObject> feita = _concluida(vivo ? &_perdidas : nullptr, chave, situacao))
+    if (std::optional<QJsonObject> feita = _concluida(vivo ? this : nullptr, chave, situacao))
         co_return *feita;
     std::rethrow_exception(recusa);
 }
 
-std::optional<QJsonObject> MudancaPendente::_concluida(QHash<QString, Perdida> *perdidas,
-                                                       const QString &chave,
+std::optional<QJsonObject> MudancaPendente::_concluida(MudancaPendente *mudancas, const QString &chave,
                                                        const SituacaoDoRegistro &situacao) {
     if (situacao.estado == SituacaoDoRegistro::Estado::ComoAntes) return std::nullopt;
-    if (perdidas) perdidas->remove(chave);
-    if (situacao.estado == SituacaoDoRegistro::Estado::Outra) throw MessageException(situacao.texto);
+    if (mudancas) mudancas->_perdidas.remove(chave);
+    if (situacao.estado == SituacaoDoRegistro::Estado::Outra) {
+        if (mudancas) mudancas->_outras.insert(chave, situacao.texto);
+        throw RegistroEmOutraSituacao(situacao.texto);
+    }
     return respostaDe(situacao);
 }
 
@@ -127,7 +141,10 @@ QCoro::Task<ApuracaoDaMudanca> MudancaPendente::verificar(QString chave) {
     case SituacaoDoRegistro::Estado::Outra:
         apuracao.resultado = ResultadoVerificacao::Falhou;
         apuracao.outra = situacao.texto;
-        if (vivo) _perdidas.remove(chave);
+        if (vivo) {
+            _perdidas.remove(chave);
+            _outras.insert(chave, situacao.texto);
+        }
         break;
     }
     co_return apuracao;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "helpers/failure_text.h"
 #include "services/verificacao.h"
 
 #include <QCoroTask>
@@ -49,6 +50,17 @@ struct ApuracaoDaMudanca {
     std::optional<QJsonObject> registro;
 };
 
+// The failure of a state write whose record was found standing some other way than the write asked (paid
+// with another method): sending it cannot make the record stand as asked, and nothing more is to be sent.
+// Its message says how the record stands.
+class RegistroEmOutraSituacao : public MessageException {
+public:
+    using MessageException::MessageException;
+};
+
+// Whether the failure of a state write is its record found standing otherwise (RegistroEmOutraSituacao).
+bool standsOtherwise(const std::exception &e);
+
 namespace mudanca_pendente {
 
 // The day a server's time text names as written, when it names no zone (a date, or a date and time of the
@@ -95,17 +107,20 @@ public:
     // server's answer, or, when the record is found standing as asked, an answer made of the record as read
     // ({"data": record}, or {} when the reading had none), and nothing is sent.
     // - After a lost answer on `chave`, the record is read first: as asked, done; otherwise, it is thrown
-    //   (a MessageException with the text); as before, the write goes. A failed reading throws its failure
-    //   and the write stays unknown.
+    //   (a RegistroEmOutraSituacao with the text); as before, the write goes. A failed reading throws its
+    //   failure and the write stays unknown.
     // - Unanswered, the failure is thrown as it came (outcomeUnknown) and the write is unknown from then on.
     // - Any other failure after a lost answer on `chave` reads the record: as asked, done; otherwise,
-    //   thrown with its text; as before, the failure is thrown; a failed reading leaves the write unknown
+    //   thrown as above; as before, the failure is thrown; a failed reading leaves the write unknown
     //   and throws an unanswered failure with the refusal's text.
     // - Any other failure is thrown as it came.
     QCoro::Task<QJsonObject> mudar(QString chave, QJsonObject corpo, Enviar enviar, Ler ler);
 
     // Whether a write on `chave` lost its answer and is not settled yet.
     bool incerta(const QString &chave) const;
+    // How the record stands, when the last try or look of the write on `chave` found it standing otherwise;
+    // kept until that write goes again or is given up.
+    std::optional<QString> outra(const QString &chave) const;
     // Reads the record of the write on `chave` whose answer never came and settles it: as asked, done
     // (Registrado); as before, it may go again (NaoRegistrado; a refusal of the next try is still checked);
     // otherwise, settled (Falhou with `outra`); a failed reading leaves it unknown (Falhou with `falha`).
@@ -123,11 +138,13 @@ private:
     };
 
     // A reading found the write done (its answer) or standing otherwise (thrown, settled): either ends what
-    // is kept of `chave` in `perdidas` (none once the provider has gone). As before: none.
-    static std::optional<QJsonObject> _concluida(QHash<QString, Perdida> *perdidas, const QString &chave,
+    // `mudancas` keeps of `chave` as lost (none once the provider has gone). As before: none.
+    static std::optional<QJsonObject> _concluida(MudancaPendente *mudancas, const QString &chave,
                                                  const SituacaoDoRegistro &situacao);
 
     QPointer<QObject> _dono;
     // Every record whose write lost an answer, until an answer or a reading settles it.
     QHash<QString, Perdida> _perdidas;
+    // How the records found standing otherwise stand.
+    QHash<QString, QString> _outras;
 };

@@ -26,4 +26,41 @@ QCoro::Task<SituacaoDoRegistro> situacaoDaExclusao(ApiClient *api, ListaDoServid
     co_return exclusao_listada::situacao(linha);
 }
 
+namespace {
+
+QCoro::Task<SituacaoDoRegistro> lerExclusao(ApiClient *api, ListaDoServidor lista, qint64 id,
+                                            std::optional<QString> texto, QString chaveDaBusca,
+                                            std::shared_ptr<std::optional<bool>> inativado) {
+    const SituacaoDoRegistro situacao =
+        co_await situacaoDaExclusao(api, std::move(lista), id, std::move(texto), std::move(chaveDaBusca));
+    if (situacao.estado == SituacaoDoRegistro::Estado::ComoPedido)
+        *inativado = Exclusao::fromJson(situacao.registro.value_or(QJsonObject())).inativado;
+    co_return situacao;
+}
+
+} // namespace
+
+LeituraDaExclusao::LeituraDaExclusao(ApiClient *api, ListaDoServidor lista, qint64 id,
+                                     std::optional<QString> texto, QString chaveDaBusca)
+    : _api(api)
+    , _lista(std::move(lista))
+    , _id(id)
+    , _texto(std::move(texto))
+    , _chaveDaBusca(std::move(chaveDaBusca)) {}
+
+MudancaPendente::Ler LeituraDaExclusao::ler() const {
+    return [api = _api, lista = _lista, id = _id, texto = _texto, chave = _chaveDaBusca,
+            inativado = _inativado](QJsonObject) {
+        return lerExclusao(api, lista, id, texto, chave, inativado);
+    };
+}
+
+Exclusao LeituraDaExclusao::exclusao(const QJsonObject &resposta) const {
+    if (!*_inativado) return Exclusao::fromJson(resposta);
+    Exclusao lida;
+    lida.inativado = **_inativado;
+    lida.lida = true;
+    return lida;
+}
+
 } // namespace registro_listado

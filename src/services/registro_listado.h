@@ -1,5 +1,6 @@
 #pragma once
 
+#include "models/exclusao.h"
 #include "services/lista_do_servidor.h"
 #include "services/mudanca_pendente.h"
 
@@ -7,6 +8,7 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class ApiClient;
@@ -25,5 +27,32 @@ QCoro::Task<std::optional<QJsonObject>> ler(ApiClient *api, ListaDoServidor list
 // its row read as exclusao_listada::situacao reads it.
 QCoro::Task<SituacaoDoRegistro> situacaoDaExclusao(ApiClient *api, ListaDoServidor lista, qint64 id,
                                                    std::optional<QString> texto, QString chaveDaBusca);
+
+// The reading of such a deletion for MudancaPendente::mudar, which tells afterwards what the deletion came
+// to: from the server's answer, or, when the answer was lost and the reading found the record gone or
+// deactivated, from the reading (the server's message never came).
+//   registro_listado::LeituraDaExclusao leitura(api, lista, id, nome, QStringLiteral("busca"));
+//   const QJsonObject answer = co_await _exclusoes.mudar(url, {}, enviar, leitura.ler());
+//   co_return leitura.exclusao(envelope::objectIfAny(answer).value_or(QJsonObject()));
+class LeituraDaExclusao {
+public:
+    LeituraDaExclusao(ApiClient *api, ListaDoServidor lista, qint64 id, std::optional<QString> texto,
+                      QString chaveDaBusca);
+
+    // As situacaoDaExclusao; each call keeps what it found.
+    MudancaPendente::Ler ler() const;
+    // Once mudar ended: found done by a reading, as found (Exclusao::lida); otherwise read from `resposta`,
+    // the object of the server's answer that carries "message" and "inativado".
+    Exclusao exclusao(const QJsonObject &resposta) const;
+
+private:
+    ApiClient *_api;
+    ListaDoServidor _lista;
+    qint64 _id;
+    std::optional<QString> _texto;
+    QString _chaveDaBusca;
+    // Whether a reading found the record deactivated, once one found the deletion done.
+    std::shared_ptr<std::optional<bool>> _inativado = std::make_shared<std::optional<bool>>();
+};
 
 } // namespace registro_listado

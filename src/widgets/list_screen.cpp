@@ -447,7 +447,7 @@ QCoro::Task<> ListScreen::inativar(QWidget *tela, ConfirmDialog::Pergunta pergun
 
 QCoro::Task<> ListScreen::excluir(QWidget *tela, ConfirmDialog::Pergunta pergunta,
                                   std::function<QCoro::Task<Exclusao>()> operacao, QString semMensagem,
-                                  std::optional<ConfirmDialog::SemResposta> semResposta) {
+                                  QString inativado, std::optional<ConfirmDialog::SemResposta> semResposta) {
     QPointer<QWidget> self(tela);
     std::optional<Exclusao> resposta;
     std::optional<QString> falha;
@@ -463,6 +463,6 @@ QCoro::Task<> ListScreen::excluir(QWidget *tela, ConfirmDialog::Pergunta pergunt
         co_return;
     }
     if (!resposta) co_return;
-    SnackBar::show(tela, resposta->texto(semMensagem),
+    SnackBar::show(tela, resposta->texto(semMensagem, inativado),
                    resposta->inativado ? SnackBar::Kind::Warning : SnackBar::Kind::Success);
 }

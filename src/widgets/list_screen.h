@@ -299,9 +299,11 @@ public:
     // Deleting a record the server may only deactivate (one with history): the answer's message, or
     // `semMensagem` when it has none (any accepted deletion, with or without "data"), in amber when the
     // record was only deactivated and in green otherwise; a failure shows "Erro ao excluir: " and its text
-    // in red. With `semResposta`, a deletion whose answer was lost keeps the question open (as executar).
+    // in red. With `semResposta`, a deletion whose answer was lost keeps the question open (as executar), and
+    // one that a look then found done says what it found: `semMensagem` gone, `inativado` deactivated.
     static QCoro::Task<> excluir(QWidget *tela, ConfirmDialog::Pergunta pergunta,
                                  std::function<QCoro::Task<Exclusao>()> operacao, QString semMensagem,
+                                 QString inativado,
                                  std::optional<ConfirmDialog::SemResposta> semResposta = std::nullopt);
 
 protected:

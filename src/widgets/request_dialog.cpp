@@ -2,6 +2,7 @@
 
 #include "helpers/failure_text.h"
 #include "helpers/formatting.h"
+#include "services/mudanca_pendente.h"
 #include "theme/app_theme.h"
 #include "widgets/busy_button.h"
 #include "widgets/confirm_dialog.h"
@@ -165,11 +166,7 @@ QCoro::Task<> RequestDialog::submit() {
         }
         if (!stillShown(self)) co_return;
         if (!found.otherwise.isEmpty()) {
-            // Settled, though not as asked: what was sent stays as it was, and nothing goes again.
-            _lost = false;
-            _otherwise = true;
-            setBusy(false);
-            showLostAnswer(LostAnswer::Otherwise, lostAnswerText(LostAnswer::Otherwise, found.otherwise));
+            settleOtherwise(found.otherwise);
             co_return;
         }
         switch (found.result) {
@@ -217,12 +214,17 @@ QCoro::Task<> RequestDialog::submit() {
     try {
         outcome = co_await send();
     } catch (const std::exception &e) {
-        outcome = Outcome::failure(QStringLiteral("Erro: ") + failureText(e));
+        outcome = standsOtherwise(e) ? Outcome::foundOtherwise(failureText(e))
+                                     : Outcome::failure(QStringLiteral("Erro: ") + failureText(e));
     }
     // Closed meanwhile (Esc, its opener): the answer is dropped.
     if (!stillShown(self)) co_return;
     if (outcome.succeeded) {
         finish(outcome);
+        co_return;
+    }
+    if (outcome.otherwise) {
+        settleOtherwise(outcome.message);
         co_return;
     }
     if (outcome.lost) {
@@ -233,6 +235,14 @@ QCoro::Task<> RequestDialog::submit() {
     }
     showFailure(outcome.message, outcome.kind);
     setBusy(false);
+}
+
+void RequestDialog::settleOtherwise(const QString &how) {
+    // Settled, though not as asked: what was sent stays as it was, and nothing goes again.
+    _lost = false;
+    _otherwise = true;
+    setBusy(false);
+    showLostAnswer(LostAnswer::Otherwise, lostAnswerText(LostAnswer::Otherwise, how));
 }
 
 void RequestDialog::finish(const Outcome &outcome) {

@@ -54,7 +54,10 @@ class QVBoxLayout;
 // A dialog whose write moves a record's state (closes a register, pays an account) does the same over its
 // provider's MudancaPendente (services/mudanca_pendente.h): its lookUp() reads the record; standing as asked
 // is the usual success, as before sends again, and standing some other way (LookUp::otherwise) is said
-// plainly: nothing more is sent, what was sent stays locked, and the dialog only closes.
+// plainly: nothing more is sent, what was sent stays locked, and the dialog only closes. So does a send()
+// whose provider read the record and found it so (Outcome::foundOtherwise; a thrown failure that
+// standsOtherwise() tells counts as one too): a dialog opened again over a write whose answer was lost, or a
+// refusal after a lost answer read against the record.
 //
 //   setLostAnswerRecord({QStringLiteral("o lancamento"), QStringLiteral("Lancamento")});   // constructor
 //   ... in send(): case Desfecho::Incerto: co_return Outcome::unknown(provider.error().value_or(...));
@@ -75,6 +78,9 @@ public:
         SnackBar::Kind kind = SnackBar::Kind::Default;
         // Sent and never answered: the server may have recorded it.
         bool lost = false;
+        // A write that moves a record's state found the record standing some other way than asked (message
+        // says how): as LookUp::otherwise.
+        bool otherwise = false;
 
         static Outcome success(QString message = {}, SnackBar::Kind kind = SnackBar::Kind::Default) {
             return {true, std::move(message), kind};
@@ -85,6 +91,9 @@ public:
         }
         static Outcome unknown(QString failure) {
             return {false, std::move(failure), SnackBar::Kind::Failure, true};
+        }
+        static Outcome foundOtherwise(QString how) {
+            return {false, std::move(how), SnackBar::Kind::Failure, false, true};
         }
     };
 
@@ -235,6 +244,8 @@ private:
     // the message adds, within the screen (where the screen is too low the message scrolls), stays on the
     // screen, and a view the message scrolls in shows it.
     void fitLostAnswer(int heightBefore, int wantedBefore);
+    // The record was found standing otherwise (`how`): nothing more is sent, and the dialog only closes.
+    void settleOtherwise(const QString &how);
     // Whether to send again although the records on the server cannot tell whether one of them is the one
     // sent (`parecidos`, as the search found them).
     QCoro::Task<bool> askToSendDespiteLookAlikes(Parecidos parecidos);

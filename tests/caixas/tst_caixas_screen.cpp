@@ -13,6 +13,7 @@
 #include "screens/caixas/fechamento_dialog.h"
 #include "test_main.h"
 #include "theme/app_theme.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/money_field.h"
 #include "widgets/tipo_toggle.h"
 
@@ -481,6 +482,90 @@ private slots:
         QCOMPARE(server().store().all(QStringLiteral("caixa_movimentos")).size(),
                  movimentosAntes + (fechar ? 0 : 1));
         QTRY_COMPARE(badge(), fechar ? QStringLiteral("Fechado") : QStringLiteral("Aberto"));
+        QTRY_VERIFY(!f->provider().isLoading());
+        QVERIFY(!f->provider().error());
+    }
+
+    // While the answer of an opening or a closing is lost, the register moves some other way (another till
+    // closes it with a closing of its own; it is removed), and the look after the lost answer comes too
+    // early: the write goes again, is refused, and the refusal is read against the register. The dialog then
+    // stands as after a look that found it otherwise: it says how the register stands, keeps what was sent,
+    // cannot confirm and closes without a question; nothing more is sent, and the screen shows the register
+    // as it stands.
+    void openingAndClosingFoundOtherwise_data() {
+        QTest::addColumn<bool>("fechar");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("closing, the register closed by another closing")
+            << true
+            << QStringLiteral("O caixa ja esta fechado, mas o fechamento enviado nao consta no historico.");
+        QTest::newRow("opening, the register removed")
+            << false << QStringLiteral("O caixa nao foi encontrado no servidor.");
+    }
+    void openingAndClosingFoundOtherwise() {
+        QFETCH(bool, fechar);
+        QFETCH(QString, texto);
+        const qint64 id = fechar ? 3 : 1;
+        showScreen();
+        choose(id);
+        QPointer<RequestDialog> d;
+        QString confirmar;
+        if (fechar) {
+            buttonNamed(screen.get(), QStringLiteral("Fechamento"))->click();
+            QPointer<FechamentoDialog> fechamento;
+            QTRY_VERIFY((fechamento = shownDialog<FechamentoDialog>(screen.get())));
+            QTRY_VERIFY(!fechamento->isLoading());
+            fechamento->findChild<MoneyField *>()->setText(QStringLiteral("270"));
+            d = fechamento.data();
+            confirmar = QStringLiteral("Confirmar Fechamento");
+        } else {
+            buttonNamed(screen.get(), QStringLiteral("Abrir Caixa"))->click();
+            QTRY_VERIFY((d = shownDialog<AbrirCaixaTelaDialog>(screen.get())));
+            d->findChild<MoneyField *>()->setText(QStringLiteral("50"));
+            confirmar = QStringLiteral("Abrir Caixa");
+        }
+        const QString path = QStringLiteral("/api/caixas/%1/%2").arg(id).arg(fechar ? "fechar" : "abrir");
+        loseNextAnswer(server(), POST, path, false);
+        buttonNamed(d, confirmar)->click();
+        QTRY_VERIFY(d->isAnswerLost());
+        // The first reading of the registers after the lost answer shows them as they were before it.
+        const QJsonArray antes = server().store().all(QStringLiteral("caixas"));
+        DevOverride velha = DevOverride::json(200, {{"data", antes}});
+        velha.once = true;
+        server().overrideRoute(GET, QStringLiteral("/api/caixas"), velha);
+        if (fechar) {
+            const QString ontem = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
+            server().store().update(QStringLiteral("caixas"), id, {{"status", "fechado"}});
+            server().store().create(QStringLiteral("caixa_fechamentos"),
+                                    {{"caixa_id", id},
+                                     {"data_inicio", ontem + "T00:00:00"},
+                                     {"data_fim", ontem + "T23:59:59"},
+                                     {"saldo_informado", 100.0}});
+        } else {
+            server().store().remove(QStringLiteral("caixas"), id);
+        }
+
+        buttonNamed(d, confirmar)->click();
+        waitUntil([&] { return !d || !d->isVisible() || (!d->isBusy() && !d->isAnswerLost()); },
+                  QStringLiteral("the look at the register, the write sent again and its refusal read"));
+        QVERIFY2(d && d->isVisible(),
+                 qPrintable(QStringLiteral("the dialog ended: ") + snackText(screen.get())));
+        QVERIFY2(d->isStandingOtherwise(), qPrintable(snackText(screen.get())));
+        QVERIFY(labelTexts(d).contains(texto + QStringLiteral("\nNada foi enviado de novo.")));
+        QVERIFY(!buttonNamed(d, confirmar)->isEnabled());
+        QVERIFY(!d->findChild<MoneyField *>()->isEnabled());
+        QVERIFY(!snackText(screen.get()).startsWith(QStringLiteral("Erro")));
+        QCOMPARE(server().requestsTo(POST, path).size(), 2);
+        buttonNamed(d, confirmar)->click();
+        QTest::keyClick(d, Qt::Key_Return);
+        QTest::keyClick(d, Qt::Key_Escape);
+        QTRY_VERIFY(!d || !d->isVisible());
+        QVERIFY(!shownDialog<ConfirmDialog>(screen.get()));
+        QCOMPARE(server().requestsTo(POST, path).size(), 2);
+        // The screen shows the register as it stands.
+        if (fechar)
+            QTRY_COMPARE(badge(), QStringLiteral("Fechado"));
+        else
+            QTRY_VERIFY(selector()->findData(id) < 0);
         QTRY_VERIFY(!f->provider().isLoading());
         QVERIFY(!f->provider().error());
     }

@@ -500,9 +500,9 @@ private slots:
     // A list answer that arrives after a newer one never replaces it, and the loading flag stays until the
     // last load ends (where several loads overlap, the newest answer wins rather than the last to arrive).
     // A payment whose answer was lost, read back from the list as the server may stand: pending, it may go
-    // again; paid by it, it is done (a day written with a zone not held against it); paid another way,
-    // cancelled or gone, it stands otherwise and is said so. The row is looked for by its description, and
-    // through the whole list when that no longer finds it. Nothing is sent.
+    // again; paid by it, it is done (a day written with a zone not held against it); paid another way, only
+    // in part, cancelled or gone, it stands otherwise and is said so. The row is looked for by its
+    // description, and through the whole list when that no longer finds it. Nothing is sent.
     void aPaymentLookedAtAfterALostAnswer_data() {
         QTest::addColumn<QJsonObject>("mudancas");
         QTest::addColumn<bool>("semConta");
@@ -536,6 +536,9 @@ private slots:
                               "09/03/2024.");
         QTest::newRow("cancelled") << QJsonObject{{"status", "cancelado"}} << false << falhou
                                    << QStringLiteral("A conta consta como cancelada.");
+        // Only the settled status is as asked, whatever the row's method and day.
+        QTest::newRow("partly paid, by it") << com({{"status", "parcial"}}) << false << falhou
+                                            << QStringLiteral("A conta consta com a situacao \"parcial\".");
         QTest::newRow("gone") << QJsonObject{} << true << falhou
                               << QStringLiteral("A conta nao foi encontrada no servidor.");
     }

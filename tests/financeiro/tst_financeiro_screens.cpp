@@ -698,8 +698,9 @@ private slots:
     }
 
     // The manager closes the dialog over a lost answer, opens the payment again on the row still shown as
-    // pending and picks PIX: the row is read before anything goes, and it says plainly that the payable is
-    // paid in cash; nothing is sent, and the list shows it paid.
+    // pending and picks PIX: the row is read before anything goes, and the dialog stands as after a look that
+    // found it otherwise: it says plainly that the payable is paid in cash, keeps PIX, cannot confirm and
+    // closes without a question; nothing is sent, and the list shows it paid.
     void anotherMethodAfterClosingOverALostAnswer() {
         const Quitacao q = quitacao("payable");
         QPointer<BaixaDialog> baixa = abrirQuitacao("payable", q);
@@ -720,12 +721,82 @@ private slots:
         outra->campoForma()->setCurrentIndex(outra->campoForma()->findData("pix"));
         outra->campoData()->setMomento(QDateTime(QDate::currentDate(), QTime(0, 0)));
         QTest::mouseClick(buttonNamed(outra, q.confirmar), Qt::LeftButton);
-        QTRY_COMPARE(snackText(screen.get()),
-                     QStringLiteral("Erro: A conta ja consta como paga em Dinheiro, nao em PIX."));
+        waitUntil([&] { return !outra || !outra->isVisible() || !outra->isBusy(); },
+                  QStringLiteral("the look at the payable before PIX"));
+        QVERIFY2(outra && outra->isVisible(), "the dialog ended as if PIX were recorded");
+        QVERIFY2(outra->isStandingOtherwise(), qPrintable(snackText(screen.get())));
+        QVERIFY(labelTexts(outra).contains(QStringLiteral(
+            "A conta ja consta como paga em Dinheiro, nao em PIX.\nNada foi enviado de novo.")));
+        QVERIFY(!buttonNamed(outra, q.confirmar)->isEnabled());
+        QVERIFY(!outra->campoForma()->isEnabled());
+        QCOMPARE(outra->forma(), QStringLiteral("pix"));
+        QTest::keyClick(outra, Qt::Key_Return);
         QCOMPARE(server().requestsTo(POST, q.caminho).size(), 1);
         QCOMPARE(server().store().get(q.colecao, 1)->value("forma_pagamento").toString(),
                  QStringLiteral("dinheiro"));
         QTRY_COMPARE(cell(rowOf(1), ContasScreen::Status), QStringLiteral("Pago"));
+        QTest::keyClick(outra, Qt::Key_Escape);
+        QTRY_VERIFY(!outra || !outra->isVisible());
+        QVERIFY(!shownDialog<ConfirmDialog>(screen.get()));
+    }
+
+    // Another till settles the record in cash while the answer of PIX is lost, and the look after it comes
+    // too early: PIX goes again and is refused, and the refusal is read against the row. The dialog then
+    // stands as after a look that found it otherwise, for each of the three: it says how the record stands,
+    // keeps PIX, cannot confirm and closes without a question; nothing more is sent, and the list shows it
+    // settled.
+    void anotherMethodMetByARefusalAfterAnEarlyLook_data() {
+        QTest::addColumn<QString>("tipo");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("payable") << "payable"
+                                 << QStringLiteral("A conta ja consta como paga em Dinheiro, nao em PIX.");
+        QTest::newRow("receivable") << "receivable"
+                                    << QStringLiteral(
+                                           "A conta ja consta como recebida em Dinheiro, nao em PIX.");
+        QTest::newRow("instalment") << "instalment"
+                                    << QStringLiteral(
+                                           "A parcela ja consta como paga em Dinheiro, nao em PIX.");
+    }
+    void anotherMethodMetByARefusalAfterAnEarlyLook() {
+        QFETCH(QString, tipo);
+        QFETCH(QString, texto);
+        const Quitacao q = quitacao(tipo);
+        QPointer<BaixaDialog> baixa = abrirQuitacao(tipo, q);
+        baixa->campoForma()->setCurrentIndex(baixa->campoForma()->findData("pix"));
+        baixa->campoData()->setMomento(QDateTime(QDate::currentDate(), QTime(0, 0)));
+        loseNextAnswer(server(), POST, q.caminho, false);
+        QTest::mouseClick(buttonNamed(baixa, q.confirmar), Qt::LeftButton);
+        QTRY_VERIFY(baixa->isAnswerLost());
+        // The first reading of the list after the lost answer shows it as it was before.
+        const QJsonArray antes = server().store().all(q.colecao);
+        DevOverride velha = DevOverride::json(200, {{"data", antes}, {"total", antes.size()}});
+        velha.once = true;
+        server().overrideRoute(GET, q.lista, velha);
+        server().store().update(q.colecao, 1, {{"status", q.quitado}, {q.chaveForma, "dinheiro"}});
+
+        QTest::mouseClick(buttonNamed(baixa, q.confirmar), Qt::LeftButton);
+        waitUntil(
+            [&] { return !baixa || !baixa->isVisible() || (!baixa->isBusy() && !baixa->isAnswerLost()); },
+            QStringLiteral("the look at the record, PIX sent again and its refusal read"));
+        QVERIFY2(baixa && baixa->isVisible(), "the dialog ended as if PIX were recorded");
+        QVERIFY2(baixa->isStandingOtherwise(), qPrintable(snackText(screen.get())));
+        QVERIFY(labelTexts(baixa).contains(texto + QStringLiteral("\nNada foi enviado de novo.")));
+        QVERIFY(!buttonNamed(baixa, q.confirmar)->isEnabled());
+        QVERIFY(!baixa->campoForma()->isEnabled());
+        QVERIFY(!baixa->campoData()->isEnabled());
+        QCOMPARE(baixa->forma(), QStringLiteral("pix"));
+        QVERIFY(!snackText(screen.get()).startsWith(QStringLiteral("Erro")));
+        QCOMPARE(server().requestsTo(POST, q.caminho).size(), 2);
+        QTest::mouseClick(buttonNamed(baixa, q.confirmar), Qt::LeftButton);
+        QTest::keyClick(baixa, Qt::Key_Return);
+        QCOMPARE(server().requestsTo(POST, q.caminho).size(), 2);
+        QCOMPARE(server().store().get(q.colecao, 1)->value(q.chaveForma).toString(),
+                 QStringLiteral("dinheiro"));
+        QTRY_COMPARE(cell(rowOf(1), q.colunaStatus), q.badge);
+        QTest::keyClick(baixa, Qt::Key_Escape);
+        QTRY_VERIFY(!baixa || !baixa->isVisible());
+        QVERIFY(!shownDialog<ConfirmDialog>(screen.get()));
+        QCOMPARE(server().requestsTo(POST, q.caminho).size(), 2);
     }
 
     // Cancelling and deleting go through their confirmations, which stay busy until the answer.

@@ -1,7 +1,8 @@
 // The look-up of a product import whose answer never came: rows sent are matched against the server's
 // products. Whatever both hold, every row is either found or missing, in its order; each product stands for
 // one row at most and never for a row it does not match; the products the client knew are never taken; and
-// rows the server created as sent are all found.
+// rows the server created as sent are all found. A refused row of the missing ones sent on their own is named
+// by its line in the file.
 
 #include <QHash>
 #include <QJsonArray>
@@ -126,5 +127,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     // Every product known before: nothing is found.
     FUZZ_EXPECT(importacao_incerta::apurar(linhas, produtos, todos).nenhuma());
+
+    // The rows not found go on their own: a refused one, named by its line among them, is named by its line
+    // in the file; any other reference of the server's stays as it wrote it.
+    const QList<qsizetype> faltantes = importacao_incerta::apurar(linhas, produtos, conhecidos).faltantes;
+    for (qsizetype k = 0; k < faltantes.size(); ++k)
+        FUZZ_EXPECT(importacao_incerta::linhaNoArquivo(QString::number(k + 2), faltantes) ==
+                    QString::number(faltantes.at(k) + 2));
+    const QString referencia = json::textOf(entrada.value(QStringLiteral("linha")));
+    const QString noArquivo = importacao_incerta::linhaNoArquivo(referencia, faltantes);
+    if (noArquivo != referencia) {
+        bool numero = false;
+        const qint64 n = referencia.trimmed().toLongLong(&numero);
+        FUZZ_EXPECT_MSG(numero && n >= 2 && n - 2 < faltantes.size() &&
+                            noArquivo == QString::number(faltantes.at(n - 2) + 2),
+                        referencia);
+    }
     return 0;
 }

@@ -468,27 +468,34 @@ private slots:
     }
 
     // What a deletion came to: the screen shows the server's message, or its own text, in amber when the
-    // record was only deactivated.
+    // record was only deactivated; a deletion whose answer was lost, as the look after it found the record.
     void exclusao_data() {
         QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("lida");
         QTest::addColumn<QString>("texto");
         QTest::addColumn<bool>("inativado");
-        QTest::newRow("only deactivated")
-            << QByteArray(R"({"message":"Possui vendas","inativado":true})") << "Possui vendas" << true;
-        QTest::newRow("flag as one") << QByteArray(R"({"inativado":1})") << "Removido" << true;
-        QTest::newRow("flag as text one") << QByteArray(R"({"inativado":"1"})") << "Removido" << true;
-        QTest::newRow("flag false") << QByteArray(R"({"message":"Excluido","inativado":false})") << "Excluido"
-                                    << false;
-        QTest::newRow("message null") << QByteArray(R"({"message":null})") << "Removido" << false;
-        QTest::newRow("message a number") << QByteArray(R"({"message":12})") << "12" << false;
-        QTest::newRow("empty answer") << QByteArray("{}") << "Removido" << false;
+        QTest::newRow("only deactivated") << QByteArray(R"({"message":"Possui vendas","inativado":true})")
+                                          << false << "Possui vendas" << true;
+        QTest::newRow("flag as one") << QByteArray(R"({"inativado":1})") << false << "Removido" << true;
+        QTest::newRow("flag as text one")
+            << QByteArray(R"({"inativado":"1"})") << false << "Removido" << true;
+        QTest::newRow("flag false") << QByteArray(R"({"message":"Excluido","inativado":false})") << false
+                                    << "Excluido" << false;
+        QTest::newRow("message null") << QByteArray(R"({"message":null})") << false << "Removido" << false;
+        QTest::newRow("message a number") << QByteArray(R"({"message":12})") << false << "12" << false;
+        QTest::newRow("empty answer") << QByteArray("{}") << false << "Removido" << false;
+        QTest::newRow("found deactivated by a look")
+            << QByteArray(R"({"inativado":true})") << true << "Inativado" << true;
+        QTest::newRow("found gone by a look") << QByteArray("{}") << true << "Removido" << false;
     }
     void exclusao() {
         QFETCH(QByteArray, json);
+        QFETCH(bool, lida);
         QFETCH(QString, texto);
         QFETCH(bool, inativado);
-        const Exclusao e = Exclusao::fromJson(object(json.constData()));
-        QCOMPARE(e.texto(QStringLiteral("Removido")), texto);
+        Exclusao e = Exclusao::fromJson(object(json.constData()));
+        e.lida = lida;
+        QCOMPARE(e.texto(QStringLiteral("Removido"), QStringLiteral("Inativado")), texto);
         QCOMPARE(e.inativado, inativado);
     }
 

@@ -39,6 +39,9 @@ enum Cenario {
     // Carried out and dropped, but the next confirmation's reading still shows it as before (a reading that
     // lags): the write goes again and is refused as already done; that refusal is checked against the record.
     JaAssimRecusada,
+    // Dropped before the stand-in acted, and the record renamed meanwhile, so that the search by the name the
+    // list showed finds it no more: read through the whole list, it still stands as before and goes again.
+    NaoRegistradaRenomeada,
 };
 
 // One write that moves a record's state, as a user starts it from its screen.
@@ -53,14 +56,17 @@ struct Escrita {
     QString metodo;
     QString caminho;
     QString leitura;
-    // The usual success texts (a deletion's differs as the server's answer came or not: the demo shop's
-    // records have history, the server only deactivates them, and one found so shows as an answer without a
-    // message does); none for a screen whose list alone shows it.
+    // The usual success text as the server answered it, and, where it differs, as a look after the lost
+    // answer found the record (a deletion: the demo shop's records have history, the server only deactivates
+    // them and says so, and a look that found one deactivated says so in the screen's own words); none for a
+    // screen whose list alone shows it.
     QStringList sucesso;
     // The stand-in's record stands as the write asks.
     std::function<bool(DevServer &)> feito;
     // The record's row as the screen shows it afterwards (none once it is gone) shows the new state.
     std::function<bool(const std::optional<QStringList> &)> mostra;
+    // Renames the record on the stand-in; none for a write whose look does not search by name.
+    std::function<void(DevServer &)> renomear;
 };
 
 const QString POST = QStringLiteral("POST");
@@ -89,6 +95,14 @@ auto linhaMostra(const QString &texto) {
 // Gone from the list, or shown inactive.
 auto linhaSumiuOu(const QString &texto) {
     return [texto](const std::optional<QStringList> &linha) { return !linha || linha->contains(texto); };
+}
+
+// Gives the record a name its old one does not find.
+std::function<void(DevServer &)> renomeia(const char *colecao, qint64 id, const char *chave) {
+    return [colecao, id, chave](DevServer &server) {
+        server.store().update(QString::fromLatin1(colecao), id,
+                              {{QString::fromLatin1(chave), QStringLiteral("Nome trocado depois do envio")}});
+    };
 }
 
 template <typename Tela> std::function<QWidget *(AppContext &)> telaDe() {
@@ -204,9 +218,10 @@ QHash<QString, Escrita> escritas() {
                                                   QStringLiteral("/api/clientes/1"),
                                                   QStringLiteral("/api/clientes"),
                                                   {QStringLiteral("Cliente possui historico e foi inativado"),
-                                                   QStringLiteral("Cliente removido")},
+                                                   QStringLiteral("Cliente inativado")},
                                                   [](DevServer &s) { return excluido(s, "clientes", 1); },
-                                                  linhaSumiuOu(QStringLiteral("Inativo"))});
+                                                  linhaSumiuOu(QStringLiteral("Inativo")),
+                                                  renomeia("clientes", 1, "nome")});
     e.insert(QStringLiteral("supplier deleted"),
              {telaDe<FornecedoresScreen>(),
               QString(),
@@ -216,9 +231,10 @@ QHash<QString, Escrita> escritas() {
               QStringLiteral("/api/fornecedores/1"),
               QStringLiteral("/api/fornecedores"),
               {QStringLiteral("Fornecedor possui historico e foi inativado"),
-               QStringLiteral("Fornecedor removido")},
+               QStringLiteral("Fornecedor inativado")},
               [](DevServer &s) { return excluido(s, "fornecedores", 1); },
-              linhaSumiuOu(QStringLiteral("Inativo"))});
+              linhaSumiuOu(QStringLiteral("Inativo")),
+              renomeia("fornecedores", 1, "razao_social")});
     e.insert(QStringLiteral("service deleted"), {telaDe<ServicosScreen>(),
                                                  QStringLiteral("Entrega em domicilio"),
                                                  QStringLiteral("Excluir"),
@@ -227,9 +243,10 @@ QHash<QString, Escrita> escritas() {
                                                  QStringLiteral("/api/servicos/1"),
                                                  QStringLiteral("/api/servicos"),
                                                  {QStringLiteral("Servico possui historico e foi inativado"),
-                                                  QStringLiteral("Servico removido")},
+                                                  QStringLiteral("Servico inativado")},
                                                  [](DevServer &s) { return excluido(s, "servicos", 1); },
-                                                 linhaSumiuOu(QStringLiteral("Inativo"))});
+                                                 linhaSumiuOu(QStringLiteral("Inativo")),
+                                                 renomeia("servicos", 1, "descricao")});
     return e;
 }
 
@@ -318,6 +335,10 @@ private slots:
                 << nome << int(NaoRegistrada);
             QTest::newRow(qPrintable(nome + QStringLiteral(": refused as already done after a lost answer")))
                 << nome << int(JaAssimRecusada);
+            if (escritas().value(nome).renomear)
+                QTest::newRow(
+                    qPrintable(nome + QStringLiteral(": lost before the server acted, then renamed")))
+                    << nome << int(NaoRegistradaRenomeada);
         }
     }
 
@@ -349,7 +370,8 @@ private slots:
         const QJsonObject antes = awaitTask(f->api().get(f->backend.url() + e.leitura));
         const qsizetype enviadas = server().requestsTo(e.metodo, e.caminho).size();
 
-        loseNextAnswer(server(), e.metodo, e.caminho, cenario != NaoRegistrada);
+        const bool registrou = cenario == Registrada || cenario == JaAssimRecusada;
+        loseNextAnswer(server(), e.metodo, e.caminho, registrou);
         QVERIFY2(acionar(e.linha, e.acao), qPrintable(e.acao));
         QPointer<QDialog> d;
         QTRY_VERIFY((d = dialogo()));
@@ -358,7 +380,7 @@ private slots:
         QVERIFY2(d && d->isVisible(),
                  qPrintable(QStringLiteral("closed over a lost answer: ") + snackText(tela.get())));
         QVERIFY(!ocupado(d));
-        QCOMPARE(e.feito(server()), cenario != NaoRegistrada);
+        QCOMPARE(e.feito(server()), registrou);
         QCOMPARE(server().requestsTo(e.metodo, e.caminho).size(), enviadas + 1);
 
         if (cenario == JaAssimRecusada) {
@@ -366,6 +388,7 @@ private slots:
             comoAntes.once = true;
             server().overrideRoute(QStringLiteral("GET"), e.leitura, comoAntes);
         }
+        if (cenario == NaoRegistradaRenomeada) e.renomear(server());
         buttonNamed(d, e.confirmar)->click();
         QTRY_VERIFY2(!d || !d->isVisible(), "the next confirmation did not end");
         QVERIFY(e.feito(server()));
@@ -376,7 +399,7 @@ private slots:
         if (e.sucesso.isEmpty())
             QVERIFY2(!aviso.startsWith(QStringLiteral("Erro")), qPrintable(aviso));
         else
-            QVERIFY2(e.sucesso.contains(aviso), qPrintable(aviso));
+            QCOMPARE(aviso, cenario == Registrada ? e.sucesso.last() : e.sucesso.first());
     }
 };
 

@@ -540,6 +540,109 @@ private slots:
             QCOMPARE(quantos(descricoes[i]), noServidor[i]);
     }
 
+    // A file of five rows, the last without a price (the stand-in refuses it), whose import loses its answer;
+    // the look-up finds part of the rows and the missing ones are sent on their own. A row refused among them
+    // is named by its line in the user's file, not by its place among those sent again. Where the rows sent
+    // again lose their answer too, the next look-up names them by their lines in the file as well.
+    void importSentAgainInPart_data() {
+        QTest::addColumn<bool>("registrou"); // the whole file's try was recorded before its answer was lost
+        QTest::addColumn<QStringList>("plantadas");   // the stand-in holds these before the second "Importar"
+        QTest::addColumn<QString>("primeira");        // what the first look-up says
+        QTest::addColumn<bool>("parteTambemPerdida"); // the rows sent again lose their answer after recording
+        QTest::addColumn<QString>("segunda");         // what the look-up after that says
+        QTest::addColumn<QList<int>>("linhasPorEnvio");
+        const QString fim = QStringLiteral("Enviar somente os nao encontrados?");
+        QTest::newRow("the refused row named by its line")
+            << true << QStringList{}
+            << QStringLiteral(
+                   "Parte dos produtos enviados ja esta no servidor.\n"
+                   "Encontrado(s) no servidor (4):\n#1 Cafe Especial\n#2 Sal Grosso\n#3 Pao de Queijo\n"
+                   "#4 Farinha\nNao encontrado(s) (1):\n#5 Fuba\n") +
+                   fim
+            << false << QString() << QList<int>{5, 1};
+        QTest::newRow("the rows sent again lost too: the next look-up names the file's rows")
+            << false << QStringList{"Cafe Especial", "Farinha"}
+            << QStringLiteral("Parte dos produtos enviados ja esta no servidor.\n"
+                              "Encontrado(s) no servidor (2):\n#1 Cafe Especial\n#4 Farinha\n"
+                              "Nao encontrado(s) (3):\n#2 Sal Grosso\n#3 Pao de Queijo\n#5 Fuba\n") +
+                   fim
+            << true
+            << QStringLiteral("Parte dos produtos enviados ja esta no servidor.\n"
+                              "Encontrado(s) no servidor (2):\n#2 Sal Grosso\n#3 Pao de Queijo\n"
+                              "Nao encontrado(s) (1):\n#5 Fuba\n") +
+                   fim
+            << QList<int>{5, 3, 1};
+    }
+    void importSentAgainInPart() {
+        QFETCH(bool, registrou);
+        QFETCH(QStringList, plantadas);
+        QFETCH(QString, primeira);
+        QFETCH(bool, parteTambemPerdida);
+        QFETCH(QString, segunda);
+        QFETCH(QList<int>, linhasPorEnvio);
+        const QHash<QString, QJsonObject> doArquivo{
+            {"Cafe Especial",
+             {{"descricao", "Cafe Especial"}, {"preco_venda", 32.5}, {"codigo_barras", "7890000000017"}}},
+            {"Farinha", {{"descricao", "Farinha"}, {"preco_venda", 5.0}}},
+        };
+        mostrar(QStringLiteral("gerente"));
+        awaitTask(produtos().carregarProdutos());
+        menu->_importarArquivo(escrever(QStringLiteral("cinco.csv"), "descricao;preco_venda;codigo_barras\n"
+                                                                     "Cafe Especial;32,50;7890000000017\n"
+                                                                     "Sal Grosso;4,00;\n"
+                                                                     "Pao de Queijo;12,90;\n"
+                                                                     "Farinha;5,00;\n"
+                                                                     "Fuba;;\n"));
+        QPointer<ImportPreviewDialog> previa = dialogo<ImportPreviewDialog>();
+        QVERIFY(previa);
+        loseNextAnswer(server(), POST, kImportar, registrou);
+        previa->botaoImportar()->click();
+        QTRY_VERIFY(previa && !previa->isBusy());
+        QVERIFY(previa->isAnswerLost());
+        for (const QString &d : plantadas) {
+            QJsonObject produto = doArquivo.value(d);
+            produto.insert("ativo", 1);
+            server().store().create(QStringLiteral("produtos"), produto);
+        }
+
+        // Each look-up that finds part of the rows asks; the missing ones are sent.
+        const auto responder = [&](const QString &esperada) {
+            previa->botaoImportar()->click();
+            ConfirmDialog *pergunta = dialogo<ConfirmDialog>();
+            QVERIFY(pergunta);
+            QCOMPARE(pergunta->findChild<QLabel *>(QStringLiteral("confirmMessage"))->text(), esperada);
+            buttonNamed(pergunta, QStringLiteral("Enviar os que faltam"))->click();
+        };
+        if (parteTambemPerdida) loseNextAnswer(server(), POST, kImportar, true);
+        responder(primeira);
+        if (QTest::currentTestFailed()) return;
+        if (parteTambemPerdida) {
+            QTRY_VERIFY(previa && !previa->isBusy() && previa->isAnswerLost());
+            responder(segunda);
+            if (QTest::currentTestFailed()) return;
+        }
+
+        auto *final = dialogo<ImportResultDialog>();
+        QVERIFY(final);
+        const QStringList textos = labelTexts(final);
+        QVERIFY2(textos.contains(QStringLiteral("4 produto(s) importado(s) com sucesso.")),
+                 qPrintable(textos.join('|')));
+        QVERIFY(textos.contains(QStringLiteral("1 erro(s) encontrado(s):")));
+        QVERIFY2(textos.contains(QStringLiteral("Linha 6: Preco de venda obrigatorio")),
+                 qPrintable(textos.join('|')));
+        QList<int> linhas;
+        for (const DevRequest &envio : server().requestsTo(POST, kImportar))
+            linhas << int(envio.jsonValue().toArray().size());
+        QCOMPARE(linhas, linhasPorEnvio);
+        for (const QString &d : {"Cafe Especial", "Sal Grosso", "Pao de Queijo", "Farinha"})
+            QCOMPARE(server()
+                         .store()
+                         .find(QStringLiteral("produtos"),
+                               [&](const QJsonObject &p) { return p.value("descricao").toString() == d; })
+                         .size(),
+                     1);
+    }
+
     void printDialogChoices_data() {
         QTest::addColumn<QString>("papel");
         QTest::addColumn<bool>("custo");

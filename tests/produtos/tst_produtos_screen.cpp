@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "lost_answer.h"
 #include "produtos_fixture.h"
 #include "screens/produtos/impressao_lista.h"
 #include "screens/produtos/produto_form_dialog.h"
@@ -401,6 +402,40 @@ private slots:
         QTRY_COMPARE(snackText(tela), texto);
         QCOMPARE(int(SnackBar::current(tela)->kind()), tipo);
         QCOMPARE(f->listagens().size(), 2); // the provider reloaded the listing
+    }
+
+    // A deletion whose answer was lost after the server carried it out: the next yes finds the product gone,
+    // or only deactivated (it has history), and says which, as the first try would have; nothing goes again.
+    void deletionOverALostAnswer_data() {
+        QTest::addColumn<bool>("comHistorico");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("tipo");
+        QTest::newRow("with history: found deactivated")
+            << true << QStringLiteral("Produto inativado") << int(SnackBar::Kind::Warning);
+        QTest::newRow("without history: found gone")
+            << false << QStringLiteral("Produto removido") << int(SnackBar::Kind::Success);
+    }
+    void deletionOverALostAnswer() {
+        QFETCH(bool, comHistorico);
+        QFETCH(QString, texto);
+        QFETCH(int, tipo);
+        if (comHistorico)
+            f->server().store().create(
+                QStringLiteral("estoque_movimentos"),
+                QJsonObject{{"produto_id", 2}, {"tipo", "entrada"}, {"quantidade", 5}});
+        abrir();
+        loseNextAnswer(f->server(), QStringLiteral("DELETE"), QStringLiteral("/api/produtos/2"), true);
+        QPointer<ConfirmDialog> pergunta = this->pergunta(1, QStringLiteral("Excluir"));
+        QVERIFY(pergunta);
+        QTest::mouseClick(pergunta->botaoConfirmar(), Qt::LeftButton);
+        QTRY_VERIFY(!pergunta || pergunta->isAnswerLost());
+        QVERIFY(pergunta && pergunta->isVisible());
+        QCOMPARE(f->produto(2).isEmpty(), !comHistorico);
+        QTest::mouseClick(pergunta->botaoConfirmar(), Qt::LeftButton);
+        QTRY_COMPARE(snackText(tela), texto);
+        QCOMPARE(int(SnackBar::current(tela)->kind()), tipo);
+        QVERIFY(!pergunta || !pergunta->isVisible());
+        QCOMPARE(f->pedidos(QStringLiteral("DELETE"), QStringLiteral("/api/produtos/2")).size(), 1);
     }
 
     void deletionFailure() {

@@ -599,10 +599,18 @@ private slots:
         ontem.insert("data_inicio", QDate::currentDate().addDays(-1).toString(Qt::ISODate) + "T00:00:00");
         QTest::newRow("closed by another period's closing")
             << "fechado" << QJsonArray{ontem} << false << falhou << outroFechamento;
+        QJsonObject outroFim = doDia;
+        outroFim.insert("data_fim", QDate::currentDate().addDays(1).toString(Qt::ISODate) + "T23:59:59");
+        QTest::newRow("closed by a closing to another day")
+            << "fechado" << QJsonArray{outroFim} << false << falhou << outroFechamento;
         QJsonObject outroSaldo = doDia;
         outroSaldo.insert("saldo_informado", 30.0);
         QTest::newRow("closed with another counted balance")
             << "fechado" << QJsonArray{outroSaldo} << false << falhou << outroFechamento;
+        QJsonObject outrasObservacoes = doDia;
+        outrasObservacoes.insert("observacoes", "Conferido pelo gerente");
+        QTest::newRow("closed with other observations")
+            << "fechado" << QJsonArray{outrasObservacoes} << false << falhou << outroFechamento;
         QTest::newRow("closed with no closing listed")
             << "fechado" << QJsonArray{} << false << falhou << outroFechamento;
         QTest::newRow("register gone") << "fechado" << QJsonArray{} << true << falhou

@@ -270,7 +270,7 @@ private slots:
                      .value("id")
                      .toInteger();
         const Exclusao exclusao = awaitTask(provider->excluirCliente(id));
-        QCOMPARE(exclusao.texto(QString()), message);
+        QCOMPARE(exclusao.texto(QString(), QString()), message);
         QCOMPARE(exclusao.inativado, inativado);
         QCOMPARE(loads().size(), 1); // reloaded before answering
         const auto record = server().store().get("clientes", id);

@@ -116,7 +116,7 @@ private slots:
             provider->atualizarFornecedor(4, FornecedorDraft{.razaoSocial = QStringLiteral("Acme S.A.")}));
         QCOMPARE(provider->fornecedores().last().razaoSocial, QStringLiteral("Acme S.A."));
         const Exclusao exclusao = awaitTask(provider->excluirFornecedor(4));
-        QCOMPARE(exclusao.texto(QString()), QStringLiteral("Fornecedor excluido"));
+        QCOMPARE(exclusao.texto(QString(), QString()), QStringLiteral("Fornecedor excluido"));
         QCOMPARE(provider->fornecedores().size(), 3);
         QCOMPARE(server().requestsTo(GET, FORNECEDORES).size(), 3);
         QCOMPARE(failureOf(provider->excluirFornecedor(99)),

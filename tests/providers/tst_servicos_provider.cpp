@@ -247,7 +247,7 @@ private slots:
         QFETCH(bool, inativado);
         const Exclusao exclusao = awaitTask(provider->excluirServico(id));
         QCOMPARE(exclusao.inativado, inativado);
-        QVERIFY(!exclusao.texto(QString()).isEmpty());
+        QVERIFY(!exclusao.texto(QString(), QString()).isEmpty());
         QCOMPARE(loads().size(), 1);
         QCOMPARE(bool(server().store().get("servicos", id)), inativado);
     }

@@ -103,6 +103,36 @@ private slots:
         QCOMPARE(apurada.nenhuma(), encontradas.isEmpty());
     }
 
+    // A row refused among rows of the file sent on their own is named by its line in the whole file: the
+    // server names it by its line in the part sent (the header line 1, the first row line 2).
+    void lineInTheFile_data() {
+        QTest::addColumn<QString>("linha");
+        QTest::addColumn<QList<qsizetype>>("posicoes");
+        QTest::addColumn<QString>("noArquivo");
+        const QList<qsizetype> quinta{4};
+        const QList<qsizetype> salteadas{1, 2, 4};
+        QTest::newRow("the one row sent again, the fifth of the file") << "2" << quinta << "6";
+        QTest::newRow("the first of three") << "2" << salteadas << "3";
+        QTest::newRow("the last of three") << "4" << salteadas << "6";
+        QTest::newRow("blanks around it") << " 3 " << salteadas << "4";
+        QTest::newRow("the whole file: as the server wrote it") << "4" << QList<qsizetype>{0, 1, 2, 3} << "4";
+        QTest::newRow("the header's line: as written") << "1" << salteadas << "1";
+        QTest::newRow("past the rows sent: as written") << "5" << salteadas << "5";
+        QTest::newRow("not a whole number: as written") << "2.0" << salteadas << "2.0";
+        QTest::newRow("a text of its own: as written") << "Fuba" << salteadas << "Fuba";
+        QTest::newRow("empty: as written") << "" << salteadas << "";
+        QTest::newRow("negative: as written")
+            << "-9223372036854775807" << salteadas << "-9223372036854775807";
+        QTest::newRow("the largest number: as written")
+            << "9223372036854775807" << salteadas << "9223372036854775807";
+    }
+    void lineInTheFile() {
+        QFETCH(QString, linha);
+        QFETCH(QList<qsizetype>, posicoes);
+        QFETCH(QString, noArquivo);
+        QCOMPARE(importacao_incerta::linhaNoArquivo(linha, posicoes), noArquivo);
+    }
+
     void bodyKeepsTheRows() {
         const QList<QJsonObject> linhas =
             objs(R"([{"descricao":"Sal","preco_venda":4},{"descricao":"Cafe"}])");

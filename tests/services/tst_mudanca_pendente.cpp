@@ -77,6 +77,7 @@ QString desfechoDe(MudancaPendente &m, Servidor &s, const QJsonObject &corpo = {
                                                                         : QStringLiteral("respondida");
     } catch (const std::exception &e) {
         if (outcomeUnknown(e)) return QStringLiteral("incerta: ") + failureText(e);
+        if (standsOtherwise(e)) return QStringLiteral("outra: ") + failureText(e);
         return QStringLiteral("falhou: ") + failureText(e);
     }
 }
@@ -110,12 +111,14 @@ private slots:
         QTest::newRow("perdida antes de gravar: enviada de novo uma vez")
             << antes << false << false << 0 << 0 << QStringLiteral("respondida") << 2 << 1 << false;
         QTest::newRow("outra situacao: dita, nao enviada")
-            << depois << true << false << 0 << 0 << QStringLiteral("falhou: ") + kOutra << 1 << 1 << false;
+            << depois << true << false << 0 << 0 << QStringLiteral("outra: ") + kOutra << 1 << 1 << false;
         QTest::newRow("leitura falha: continua incerta, nao enviada")
             << depois << false << false << 0 << 1 << QStringLiteral("falhou: Servidor indisponivel") << 1 << 1
             << true;
         QTest::newRow("leitura atrasada, recusa 'ja feito': lida de novo, encontrada")
             << depois << false << false << 1 << 0 << QStringLiteral("encontrada") << 2 << 2 << false;
+        QTest::newRow("leitura atrasada, recusa e outra situacao: dita como tal")
+            << antes << true << false << 1 << 0 << QStringLiteral("outra: ") + kOutra << 2 << 2 << false;
         QTest::newRow("recusa 'ja feito' e leitura falha: incerta, com o texto da recusa")
             << depois << false << false << 1 << 2 << QStringLiteral("incerta: ") + kJaFeito << 2 << 2 << true;
         QTest::newRow("recusa de outro motivo apos perda: a recusa fica")
@@ -152,6 +155,15 @@ private slots:
         QCOMPARE(s.enviados, enviados);
         QCOMPARE(s.lidos, lidos);
         QCOMPARE(mudancas.incerta(kChave), incertaDepois);
+        // Found otherwise, it says so until the write goes again.
+        const bool outra = desfecho.startsWith(QStringLiteral("outra: "));
+        QCOMPARE(mudancas.outra(kChave), outra ? std::optional<QString>(kOutra) : std::nullopt);
+        if (!outra) return;
+        s.estado = Servidor::Estado::Antes;
+        s.leiturasVelhas = 0;
+        s.falhaDaLeitura = 0;
+        QCOMPARE(desfechoDe(mudancas, s), QStringLiteral("respondida"));
+        QVERIFY(!mudancas.outra(kChave));
     }
 
     // The dialog's look at a write whose answer never came: it settles the write as the record stands.
@@ -190,6 +202,7 @@ private slots:
         const ApuracaoDaMudanca apuracao = awaitTask(mudancas.verificar(kChave));
         QCOMPARE(int(apuracao.resultado), resultado);
         QCOMPARE(apuracao.outra.value_or(QString()), outra);
+        QCOMPARE(mudancas.outra(kChave).value_or(QString()), outra);
         QCOMPARE(apuracao.falha.isEmpty(), falhaDaLeitura == 0);
         QCOMPARE(apuracao.registro.has_value(), resultado == int(ResultadoVerificacao::Registrado));
         if (apuracao.registro) QCOMPARE(*apuracao.registro, corpo);

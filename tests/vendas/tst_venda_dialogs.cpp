@@ -14,6 +14,7 @@
 #include "test_metatypes.h"
 #include "vendas_fixture.h"
 #include "widgets/busy_button.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/money_field.h"
 
 namespace tst_venda_dialogs {
@@ -393,6 +394,49 @@ private slots:
         QCOMPARE(c->formaEscolhida(), QStringLiteral("cartao_debito"));
         QTRY_VERIFY(confirmar(c, "Converter em Venda")->isEnabled());
         QVERIFY(buttonNamed(c, "Cancelar")->isEnabled());
+    }
+
+    // Another till cancels the quote while the answer of its conversion is lost, and the look after it comes
+    // too early: the conversion goes again, is refused, and the refusal is read against the document. The
+    // dialog then stands as after a look that found it otherwise: it says so, keeps the method, cannot
+    // confirm and closes without a question; nothing more is sent.
+    void aConversionMetByACancelledQuote() {
+        const QJsonObject o = f->orcamento({{11, 1, 89.9}});
+        buttonNamed(f->screen.get(), "Atualizar")->click();
+        QTRY_COMPARE(f->screen->modelo()->rowCount(), 1);
+        QTRY_VERIFY(!f->provider().isLoading());
+        QPointer<ConverterOrcamentoDialog> c = abrirConversao(o["numero"].toString());
+        c->formaCombo()->setCurrentIndex(c->formaCombo()->findText("PIX"));
+        const qint64 id = o["id"].toInteger();
+        const QString path = QStringLiteral("/api/vendas/%1/converter").arg(id);
+        const QString leitura = QStringLiteral("/api/vendas/%1").arg(id);
+        loseNextAnswer(f->server(), POST, path, false);
+        QTest::mouseClick(confirmar(c, "Converter em Venda"), Qt::LeftButton);
+        QTRY_VERIFY(c->isAnswerLost());
+        // The first reading of the document after the lost answer shows it as it was before.
+        DevOverride velha = DevOverride::json(200, awaitTask(f->api().get(ApiConfig::vendaById(id))));
+        velha.once = true;
+        f->server().overrideRoute(GET, leitura, velha);
+        f->server().store().update("vendas", id, {{"status", "cancelada"}});
+
+        QTest::mouseClick(confirmar(c, "Converter em Venda"), Qt::LeftButton);
+        waitUntil([&] { return !c || !c->isVisible() || (!c->isBusy() && !c->isAnswerLost()); },
+                  QStringLiteral("the look at the quote, the conversion sent again and its refusal read"));
+        QVERIFY2(c && c->isVisible(),
+                 qPrintable(QStringLiteral("the dialog ended: ") + snackText(f->screen.get())));
+        QVERIFY2(c->isStandingOtherwise(), qPrintable(snackText(f->screen.get())));
+        QVERIFY(labelTexts(c).contains(
+            QStringLiteral("O orcamento consta como cancelado.\nNada foi enviado de novo.")));
+        QVERIFY(!confirmar(c, "Converter em Venda")->isEnabled());
+        QVERIFY(!c->formaCombo()->isEnabled());
+        QCOMPARE(c->formaEscolhida(), QStringLiteral("pix"));
+        QVERIFY(!snackText(f->screen.get()).startsWith(QStringLiteral("Erro")));
+        QCOMPARE(f->server().requestsTo(POST, path).size(), 2);
+        QTest::keyClick(c, Qt::Key_Return);
+        QTest::keyClick(c, Qt::Key_Escape);
+        QTRY_VERIFY(!c || !c->isVisible());
+        QVERIFY(!shownDialog<ConfirmDialog>(f->screen.get()));
+        QCOMPARE(f->server().requestsTo(POST, path).size(), 2);
     }
 
     void methodLabels() {

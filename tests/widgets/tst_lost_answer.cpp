@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "services/mudanca_pendente.h"
 #include "test_main.h"
 #include "test_support.h"
 #include "widget_helpers.h"
@@ -32,6 +33,9 @@ public:
     Parecidos parecidos;
     void responder(bool registrado) { emit enviado(registrado ? 1 : 0); }
     void perderResposta() { emit enviado(2); }
+    // The provider read the record before sending and found it standing `outra`: answered as such, or
+    // thrown as its provider throws it.
+    void acharOutra(bool lancada) { emit enviado(lancada ? 4 : 3); }
     void encontrar(ResultadoVerificacao resultado) { emit buscado(int(resultado)); }
 
 signals:
@@ -72,6 +76,8 @@ private:
         ++servidor->envios;
         const int desfecho = co_await qCoro(servidor, &Servidor::enviado);
         if (desfecho == 2) co_return Outcome::unknown(QStringLiteral("Tempo de conexao esgotado"));
+        if (desfecho == 3) co_return Outcome::foundOtherwise(servidor->outra);
+        if (desfecho == 4) throw RegistroEmOutraSituacao(servidor->outra);
         co_return desfecho == 1 ? Outcome::success(QStringLiteral("Nota salva")) : Outcome::failure();
     }
 
@@ -235,11 +241,26 @@ private slots:
 
     // Found standing some other way than asked (paid by another method): said plainly; nothing goes again,
     // what was sent stays as it was, the confirming button is off, and the dialog closes without a question.
+    // So it is whether the look after a lost answer found it so, or the provider's own reading before it sent
+    // (a dialog opened again over a write whose answer was lost, a refusal read after a lost answer).
+    void standingOtherwiseIsSaidAndSendsNothing_data() {
+        QTest::addColumn<int>("como"); // 0: the look; 1: send()'s answer; 2: send()'s failure
+        QTest::newRow("found so by the look after a lost answer") << 0;
+        QTest::newRow("found so before sending") << 1;
+        QTest::newRow("found so before sending, thrown") << 2;
+    }
     void standingOtherwiseIsSaidAndSendsNothing() {
-        perder();
+        QFETCH(int, como);
         servidor->outra = QStringLiteral("A nota ja consta com outro valor.");
-        confirmar();
-        servidor->encontrar(ResultadoVerificacao::Falhou);
+        if (como == 0) {
+            QVERIFY(perder());
+            confirmar();
+            servidor->encontrar(ResultadoVerificacao::Falhou);
+        } else {
+            dialog->valor()->setText(QStringLiteral("10"));
+            confirmar();
+            servidor->acharOutra(como == 2);
+        }
         QTRY_VERIFY(!dialog->isBusy());
         QVERIFY(dialog->isStandingOtherwise());
         QVERIFY(!dialog->isAnswerLost());
@@ -251,10 +272,11 @@ private slots:
         QTest::keyClick(dialog, Qt::Key_Return);
         QTest::qWait(0);
         QCOMPARE(servidor->envios, 1);
-        QCOMPARE(servidor->buscas, 1);
+        QCOMPARE(servidor->buscas, como == 0 ? 1 : 0);
         QTest::keyClick(dialog, Qt::Key_Escape);
         QTRY_VERIFY(!dialog->isVisible());
         QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        QVERIFY(!shownDialog<ConfirmDialog>(window.get()));
     }
 
     // The checkout's way: a search that finds nothing lets the user change and confirm again.

@@ -103,6 +103,8 @@ QCoro::Task<RequestDialog::Outcome> AbrirCaixaDialog::send() {
         co_return Outcome::success(QStringLiteral("Caixa \"%1\" aberto com sucesso").arg(caixa.nome),
                                    SnackBar::Kind::Success);
     if (provider.aberturaIncerta(caixa.id)) co_return Outcome::unknown(provider.error().value_or(QString()));
+    if (const std::optional<QString> outra = provider.aberturaOutra(caixa.id))
+        co_return Outcome::foundOtherwise(*outra);
     const auto &erro = provider.error();
     co_return Outcome::failure(QStringLiteral("Erro: ") +
                                (erro ? *erro : QStringLiteral("Falha ao abrir caixa")));

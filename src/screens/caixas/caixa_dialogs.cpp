@@ -70,6 +70,8 @@ QCoro::Task<RequestDialog::Outcome> AbrirCaixaTelaDialog::send() {
     const bool aberto = co_await provider.abrirCaixa(caixaId, *valorDigitado(_valor->text()));
     if (aberto) co_return Outcome::success(QStringLiteral("Caixa \"%1\" aberto com sucesso").arg(nome));
     if (provider.aberturaIncerta(caixaId)) co_return Outcome::unknown(provider.error().value_or(QString()));
+    if (const std::optional<QString> outra = provider.aberturaOutra(caixaId))
+        co_return Outcome::foundOtherwise(*outra);
     co_return Outcome::failure(erroOu(provider, QStringLiteral("Falha ao abrir caixa")));
 }
 

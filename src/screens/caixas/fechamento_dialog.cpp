@@ -333,12 +333,15 @@ std::optional<QString> FechamentoDialog::refusal() {
 
 QCoro::Task<RequestDialog::Outcome> FechamentoDialog::send() {
     CaixasProvider &provider = _provider;
+    const qint64 caixaId = _caixaId;
     const FechamentoResultado resultado = co_await provider.fecharCaixa(
-        _caixaId, isoLocal(_dataInicio), isoLocal(_dataFim), _observacoes->toPlainText(), _saldoInformado());
+        caixaId, isoLocal(_dataInicio), isoLocal(_dataFim), _observacoes->toPlainText(), _saldoInformado());
     // Recorded, with or without a "data" object: the closing exists, never invite a second one.
     if (resultado.registrado) co_return Outcome::success(QStringLiteral("Fechamento registrado com sucesso"));
     const auto &erro = provider.error();
     if (resultado.incerto) co_return Outcome::unknown(erro.value_or(QString()));
+    if (const std::optional<QString> outra = provider.fechamentoOutra(caixaId))
+        co_return Outcome::foundOtherwise(*outra);
     co_return Outcome::failure(QStringLiteral("Erro: ") +
                                (erro ? *erro : QStringLiteral("Falha ao registrar fechamento")));
 }

@@ -111,5 +111,5 @@ QCoro::Task<> ClientesScreen::_confirmarExclusao(Cliente cliente) {
                                    [&provider, id = cliente.id] { return provider.exclusaoIncerta(id); });
     co_await excluir(
         this, std::move(pergunta), [&provider, id = cliente.id] { return provider.excluirCliente(id); },
-        QStringLiteral("Cliente removido"), std::move(semResposta));
+        QStringLiteral("Cliente removido"), QStringLiteral("Cliente inativado"), std::move(semResposta));
 }

@@ -84,6 +84,7 @@ QCoro::Task<RequestDialog::Outcome> BaixaDialog::send() {
         co_await quitar(forma(), data());
     } catch (const std::exception &e) {
         if (outcomeUnknown(e)) co_return Outcome::unknown(failureText(e));
+        if (standsOtherwise(e)) co_return Outcome::foundOtherwise(failureText(e));
         co_return Outcome::failure(QStringLiteral("Erro: ") + failureText(e));
     }
     co_return Outcome::success(sucesso);

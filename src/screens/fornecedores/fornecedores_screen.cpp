@@ -107,5 +107,6 @@ QCoro::Task<> FornecedoresScreen::_confirmarExclusao(Fornecedor fornecedor) {
                                    [&provider, id = fornecedor.id] { return provider.exclusaoIncerta(id); });
     co_await excluir(
         this, std::move(pergunta), [&provider, id = fornecedor.id] { return provider.excluirFornecedor(id); },
-        QStringLiteral("Fornecedor removido"), std::move(semResposta));
+        QStringLiteral("Fornecedor removido"), QStringLiteral("Fornecedor inativado"),
+        std::move(semResposta));
 }

@@ -2,6 +2,7 @@
 
 #include "helpers/failure_text.h"
 #include "providers/produtos_provider.h"
+#include "services/importacao_incerta.h"
 #include "services/produto_csv.h"
 #include "theme/app_theme.h"
 #include "widgets/busy_button.h"
@@ -161,6 +162,9 @@ QCoro::Task<RequestDialog::Outcome> ImportPreviewDialog::send() {
         // A 2xx without the counts still means the server took every row.
         ImportacaoProdutos resultado = importacao.value_or(ImportacaoProdutos{linhas.size(), {}});
         resultado.importados += estado->encontradas;
+        // The rows refused among those sent again are named by their lines in the user's file.
+        for (ErroDeImportacao &erro : resultado.erros)
+            erro.linha = importacao_incerta::linhaNoArquivo(erro.linha, estado->aEnviar);
         estado->resultado = std::move(resultado);
     } catch (const std::exception &e) {
         falha = failureText(e);

@@ -269,5 +269,5 @@ QCoro::Task<> ProdutosScreen::_confirmarExclusao(Produto produto) {
                                    [provider, id = produto.id] { return provider->exclusaoIncerta(id); });
     co_await excluir(
         this, std::move(pergunta), [provider, id = produto.id] { return provider->excluirProduto(id); },
-        QStringLiteral("Produto removido"), std::move(semResposta));
+        QStringLiteral("Produto removido"), QStringLiteral("Produto inativado"), std::move(semResposta));
 }

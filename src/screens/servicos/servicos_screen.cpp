@@ -126,5 +126,5 @@ QCoro::Task<> ServicosScreen::_confirmarExclusao(Servico servico) {
                                    [&provider, id = servico.id] { return provider.exclusaoIncerta(id); });
     co_await excluir(
         this, std::move(pergunta), [&provider, id = servico.id] { return provider.excluirServico(id); },
-        QStringLiteral("Servico removido"), std::move(semResposta));
+        QStringLiteral("Servico removido"), QStringLiteral("Servico inativado"), std::move(semResposta));
 }

@@ -83,6 +83,8 @@ QCoro::Task<RequestDialog::Outcome> ConverterOrcamentoDialog::send() {
     const VendaEscrita convertida = co_await provider.converterOrcamento(id, formaEscolhida(), recebido);
     if (convertida) co_return convertido();
     if (provider.conversaoIncerta(id)) co_return Outcome::unknown(provider.error().value_or(QString()));
+    if (const std::optional<QString> outra = provider.conversaoOutra(id))
+        co_return Outcome::foundOtherwise(*outra);
     co_return Outcome::failure(QStringLiteral("Erro ao converter: ") +
                                provider.error().value_or(QStringLiteral("desconhecido")));
 }
