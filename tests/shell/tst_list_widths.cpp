@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QTabBar>
@@ -25,6 +27,7 @@
 #include "test_support.h"
 #include "vendas_seed.h"
 #include "widget_helpers.h"
+#include "widgets/icon_actions_delegate.h"
 #include "widgets/list_header.h"
 #include "widgets/stat_card.h"
 
@@ -218,6 +221,14 @@ int larguraDasCelulas(QTableView *tabela, int coluna) {
     return vista->sizeHintForColumn(coluna);
 }
 
+// The view's scroll bar is set for the columns' widths: it scrolls sideways as far as the columns reach
+// beyond the view, or a little further so that the last columns start at the kept column's edge.
+bool rolagemPronta(QTableView *tabela) {
+    const int alem = tabela->horizontalHeader()->length() - tabela->viewport()->width();
+    const int maximo = tabela->horizontalScrollBar()->maximum();
+    return alem > 0 ? maximo >= alem : maximo == 0;
+}
+
 // A heading too long for its column keeps this many of its first letters before the ellipsis.
 constexpr int kLetrasDoTitulo = 4;
 
@@ -398,6 +409,27 @@ QString cortadaSemReticencias(QTableView *tabela) {
                          texto.join(QLatin1Char('|')));
             break;
         }
+    }
+    return {};
+}
+
+// The first column that stands partly under the kept first column of a list scrolled sideways, or empty:
+// the first letters of a value hidden there make it read as another ("1.222.333-96").
+QString colunaSobAFixa(QTableView *tabela) {
+    const auto *cabecalho = qobject_cast<ListHeader *>(tabela->horizontalHeader());
+    const int fixa = cabecalho ? cabecalho->frozenSection() : -1;
+    if (fixa < 0) return {};
+    const int borda = cabecalho->frozenWidth();
+    for (int c = 0; c < tabela->model()->columnCount(); ++c) {
+        if (c == fixa || tabela->isColumnHidden(c)) continue;
+        const int x = tabela->columnViewportPosition(c);
+        if (x < borda && x + tabela->columnWidth(c) > borda)
+            return QStringLiteral("scrolled by %1, %2 at %3..%4 stands partly under the kept column (%5 wide)")
+                .arg(tabela->horizontalScrollBar()->value())
+                .arg(tabela->model()->headerData(c, Qt::Horizontal).toString())
+                .arg(x)
+                .arg(x + tabela->columnWidth(c))
+                .arg(borda);
     }
     return {};
 }
@@ -788,17 +820,95 @@ private slots:
         // Laid out for these rows, and the view's scroll bar set for the columns' widths.
         const auto *cabecalho = qobject_cast<ListHeader *>(lista->horizontalHeader());
         QVERIFY(cabecalho && cabecalho->sharesWidth());
-        waitUntil(
-            [&] {
-                return cabecalho->roomAround(colunaDe(lista, nome)) >= 0 &&
-                       lista->horizontalScrollBar()->maximum() ==
-                           std::max(0, cabecalho->length() - lista->viewport()->width());
-            },
-            QStringLiteral("the columns of the list ") + menu + QStringLiteral(" laid out"));
+        waitUntil([&] { return cabecalho->roomAround(colunaDe(lista, nome)) >= 0 && rolagemPronta(lista); },
+                  QStringLiteral("the columns of the list ") + menu + QStringLiteral(" laid out"));
         const QString falha = falhaDe(lista, nome, inteiras);
         QVERIFY2(falha.isEmpty(), qPrintable(falha));
         const QString semReticencias = cortadaSemReticencias(lista);
         QVERIFY2(semReticencias.isEmpty(), qPrintable(semReticencias));
+    }
+
+    // A list too wide for a 1024-wide window keeps its first column at the left as it scrolls sideways, and
+    // no other column ever stands partly under it, whatever scrolls the list: a press on a row's actions (Qt
+    // scrolls the pressed cell into view a moment later), each step of the scroll bar, its end. Scrolled down
+    // as well, the kept column draws each row's own first cell beside it.
+    void theKeptColumnCoversNoOther_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("tabela");
+        QTest::newRow("consignments") << QStringLiteral("Consignações") << QStringLiteral("consignacoesTable");
+        QTest::newRow("returns") << QStringLiteral("Trocas e Devoluções") << QStringLiteral("tabelaDevolucoes");
+        QTest::newRow("sales") << QStringLiteral("Vendas") << QStringLiteral("tabelaVendas");
+    }
+
+    void theKeptColumnCoversNoOther() {
+        QFETCH(QString, menu);
+        QFETCH(QString, tabela);
+        QWidget *screen = mostrar(1024, menu, {}, {});
+        QVERIFY(screen);
+        QPointer<QTableView> lista;
+        waitUntil([&] { return (lista = tabelaVisivel(screen, tabela)) && lista->model()->rowCount() >= 3; },
+                  QStringLiteral("three rows of the list ") + menu);
+        const auto *cabecalho = qobject_cast<ListHeader *>(lista->horizontalHeader());
+        QVERIFY(cabecalho && cabecalho->sharesWidth());
+        waitUntil([&] { return cabecalho->roomAround(0) >= 0 && rolagemPronta(lista); },
+                  QStringLiteral("the columns of the list ") + menu + QStringLiteral(" laid out"));
+        QScrollBar *barra = lista->horizontalScrollBar();
+        QScrollBar *vertical = lista->verticalScrollBar();
+        QVERIFY2(barra->maximum() > 0, "the list does not scroll sideways");
+        QVERIFY2(vertical->maximum() > 0, "the list does not scroll down");
+
+        // Scrolled down and to the end: the kept column shows the rows in view as the list draws them
+        // unscrolled (but the line that marks its edge).
+        vertical->setValue(vertical->maximum());
+        QCoreApplication::processEvents();
+        const QRect faixa(0, 0, lista->columnWidth(0) - 1, lista->viewport()->height());
+        const QImage desenhada = lista->viewport()->grab(faixa).toImage();
+        barra->setValue(barra->maximum());
+        QCoreApplication::processEvents();
+        QVERIFY2(lista->visualRect(lista->model()->index(0, 0)).right() < 0,
+                 "scrolled to the end, the first column's own cells are still in view");
+        QVERIFY2(lista->viewport()->grab(faixa).toImage() == desenhada,
+                 "scrolled down and sideways, the kept column does not show the rows in view");
+        barra->setValue(0);
+        vertical->setValue(0);
+        QCoreApplication::processEvents();
+
+        // A press on the first row's cell that stands partly out of view at the right (beside the buttons,
+        // where that is the row's actions).
+        int cortada = -1;
+        for (int c = 0; c < lista->model()->columnCount(); ++c) {
+            const int x = lista->columnViewportPosition(c);
+            if (!lista->isColumnHidden(c) && x < lista->viewport()->width() &&
+                x + lista->columnWidth(c) > lista->viewport()->width())
+                cortada = c;
+        }
+        QVERIFY2(cortada >= 0, "no column stands partly in view");
+        const QRect celula = lista->visualRect(lista->model()->index(0, cortada));
+        const QPoint ponto(celula.left() + 2, celula.center().y());
+        QVERIFY(!IconActionsDelegate::areaDaAcao(celula, 0).contains(ponto));
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, ponto);
+        waitUntil([&] { return barra->value() > 0; }, QStringLiteral("the pressed cell scrolled into view"));
+        QString coberta = colunaSobAFixa(lista);
+        QVERIFY2(coberta.isEmpty(), qPrintable(QStringLiteral("pressed: ") + coberta));
+        QVERIFY(lista->viewport()->rect().contains(lista->visualRect(lista->model()->index(0, cortada))));
+
+        // Each step of the scroll bar to its end and back.
+        barra->setValue(0);
+        for (const auto passo : {QAbstractSlider::SliderSingleStepAdd, QAbstractSlider::SliderSingleStepSub}) {
+            for (int vezes = 0; vezes < 100; ++vezes) {
+                const int antes = barra->value();
+                barra->triggerAction(passo);
+                QCoreApplication::processEvents();
+                QVERIFY2((coberta = colunaSobAFixa(lista)).isEmpty(), qPrintable(coberta));
+                if (barra->value() == antes) break;
+            }
+        }
+        QCOMPARE(barra->value(), 0);
+        barra->triggerAction(QAbstractSlider::SliderToMaximum);
+        QCoreApplication::processEvents();
+        QVERIFY2((coberta = colunaSobAFixa(lista)).isEmpty(), qPrintable(coberta));
+        const int ultima = lista->model()->columnCount() - 1;
+        QVERIFY(lista->viewport()->rect().contains(lista->visualRect(lista->model()->index(0, ultima))));
     }
 };
 
