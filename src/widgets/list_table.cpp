@@ -244,8 +244,8 @@ private:
         _ajustando = false;
     }
 
-    // Moved off a column's start, the scroll goes on to the next one in the direction it moved (so that what a
-    // key, the wheel or Qt's scrolling to a cell asked for comes whole into view), or to the nearest while
+    // Moved off a column's start, the scroll goes on to the next one in the direction it moved (so that what
+    // a key, the wheel or Qt's scrolling to a cell asked for comes whole into view), or to the nearest while
     // the bar is dragged.
     void pararEmColuna(int valor) {
         QScrollBar *barra = _table->horizontalScrollBar();

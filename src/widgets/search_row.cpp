@@ -44,7 +44,8 @@ QSize SearchRow::sizeHint() const {
 
 QSize SearchRow::minimumSizeHint() const {
     // The narrower arrangement's width: the controls under the box.
-    return {std::max(_box->minimumSizeHint().width(), wanted(_after).width()), heightForWidth(QWIDGETSIZE_MAX)};
+    return {std::max(_box->minimumSizeHint().width(), wanted(_after).width()),
+            heightForWidth(QWIDGETSIZE_MAX)};
 }
 
 int SearchRow::heightForWidth(int width) const {

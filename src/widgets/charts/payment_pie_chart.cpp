@@ -66,8 +66,8 @@ public:
         _ajustar();
         update();
     }
-    // The row's width is set by the chart (PaymentPieChart::_repartirLargura); the label wraps to fit, and the
-    // line is as tall as its label's lines.
+    // The row's width is set by the chart (PaymentPieChart::_repartirLargura); the label wraps to fit, and
+    // the line is as tall as its label's lines.
     QSize sizeHint() const override { return {80, minimumHeight()}; }
     QSize minimumSizeHint() const override { return {40, minimumHeight()}; }
     // What the line needs to show its label whole on one line.
