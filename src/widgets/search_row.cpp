@@ -24,10 +24,9 @@ SearchRow::SearchRow(QLineEdit *box, QWidget *after, int boxWidth, QWidget *pare
     , _box(box)
     , _after(after)
     , _boxWidth(boxWidth) {
+    // In this order, so that Tab goes from the box to the controls, wherever they stand.
     _box->setParent(this);
     _after->setParent(this);
-    // Tab goes from the box to the controls, wherever they stand.
-    setTabOrder(_box, _after);
     // As tall as its arrangement at the width it has (heightForWidth), which a fixed height would cap.
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
