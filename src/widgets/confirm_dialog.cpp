@@ -5,6 +5,7 @@
 #include "theme/style_names.h"
 #include "widgets/await_dialog.h"
 #include "widgets/busy_button.h"
+#include "widgets/growing_text.h"
 #include "widgets/icon_label.h"
 #include "widgets/request_dialog.h"
 #include "widgets/theme_kit.h"
@@ -16,8 +17,10 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 ConfirmDialog::ConfirmDialog(const Pergunta &pergunta, QWidget *parent)
@@ -42,12 +45,15 @@ ConfirmDialog::ConfirmDialog(const Pergunta &pergunta, QWidget *parent)
         cabecalho->addWidget(titulo, 1);
         layout->addLayout(cabecalho);
     }
-    QLabel *mensagem =
-        ThemeKit::label(pergunta.mensagem, Style::TextStyle::BodyMedium, Style::Tone::Secondary, this);
+    QLabel *mensagem = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, Style::Tone::Secondary, this);
     mensagem->setObjectName(QStringLiteral("confirmMessage"));
-    mensagem->setWordWrap(true);
-    mensagem->setTextFormat(Qt::PlainText);
-    layout->addWidget(mensagem);
+    _pergunta = new GrowingText(mensagem, {}, this);
+    _pergunta->setText(pergunta.mensagem);
+    // Its lines wrap from the start at the width the dialog will give them.
+    const int lados = layout->contentsMargins().left() + layout->contentsMargins().right();
+    _pergunta->resize(
+        std::clamp(mensagem->sizeHint().width(), minimumWidth() - lados, maximumWidth() - lados), 0);
+    layout->addWidget(_pergunta);
 
     Style::set(_cancelar, Style::Variant::Outlined);
     // Every confirming button is filled: its spinner turns in white.
@@ -117,6 +123,15 @@ void ConfirmDialog::keyPressEvent(QKeyEvent *event) {
     QDialog::keyPressEvent(event);
 }
 
+void ConfirmDialog::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;
+    // As tall as the question needs at the width the dialog has, within the screen, over its opener.
+    const int altura = height();
+    _pergunta->fitWindow(altura, altura);
+    if (height() != altura) adjustPosition(parentWidget());
+}
+
 void ConfirmDialog::closeEvent(QCloseEvent *event) {
     if (_ocupado) {
         event->ignore();
@@ -176,10 +191,12 @@ void ConfirmDialog::_mostrarSemResposta(const SemResposta &semResposta, const QS
     _semResposta = true;
     _setOcupado(false);
     if (!_aviso) {
-        _aviso = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, Style::Tone::Danger, this);
-        _aviso->setObjectName(QStringLiteral("lostAnswerLine"));
-        _aviso->setWordWrap(true);
-        _aviso->setTextFormat(Qt::PlainText);
+        QLabel *linha = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, Style::Tone::Danger, this);
+        linha->setObjectName(QStringLiteral("lostAnswerLine"));
+        _aviso = new GrowingText(linha, {}, this);
+        _aviso->setObjectName(QStringLiteral("lostAnswerBox"));
+        _aviso->hide();
+        _aviso->resize(_pergunta->width(), 0);
         // Above the buttons, under the question it answers.
         auto *coluna = static_cast<QVBoxLayout *>(layout());
         coluna->insertWidget(coluna->count() - 1, _aviso);
@@ -190,9 +207,7 @@ void ConfirmDialog::_mostrarSemResposta(const SemResposta &semResposta, const QS
     if (!falha.isEmpty()) linhas << falha;
     linhas << QStringLiteral(
         "Ao confirmar de novo, o servidor sera consultado antes de qualquer novo envio.");
-    _aviso->setText(linhas.join(u'\n'));
-    _aviso->show();
-    adjustSize();
+    _aviso->showText(linhas.join(u'\n'));
     _confirmar->setFocus();
 }
 

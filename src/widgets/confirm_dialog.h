@@ -11,7 +11,7 @@
 #include <type_traits>
 
 class BusyButton;
-class QLabel;
+class GrowingText;
 class QPushButton;
 
 // A question before an operation: a title, a message and two buttons, the cancelling one first. It answers
@@ -110,6 +110,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -132,7 +133,9 @@ private:
     // After a yes the dialog stays open and announces it (confirmado) instead of closing.
     bool _manterAoConfirmar = false;
     bool _semResposta = false;
-    QLabel *_aviso = nullptr;
+    // The question, and the message of a lost answer: every line whole, the dialog growing to hold them.
+    GrowingText *_pergunta;
+    GrowingText *_aviso = nullptr;
 
 signals:
     void confirmado();

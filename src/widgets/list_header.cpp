@@ -187,6 +187,16 @@ int ListHeader::frozenWidth() const {
 
 void ListHeader::paintEvent(QPaintEvent *event) {
     QHeaderView::paintEvent(event);
+    // Scrolled to its end, the list may stop short of the view's edge (it scrolls by whole columns): the
+    // heading row runs on to the edge.
+    const int end = length() - offset();
+    if (_active && end < viewport()->width()) {
+        QStyleOptionHeader rest;
+        initStyleOption(&rest);
+        rest.rect = QRect(end, 0, viewport()->width() - end, viewport()->height());
+        QPainter painter(viewport());
+        style()->drawControl(QStyle::CE_Header, &rest, &painter, this);
+    }
     // Scrolled sideways, the first heading stays where it was, over those that pass under it.
     const int section = frozenSection();
     if (section < 0) return;

@@ -37,8 +37,8 @@ public:
     QRect headingRect(int logicalIndex, const QRect &section) const;
 
     // While the columns are scrolled sideways (they cannot all stand at their least widths), the first column
-    // stands still at the left, drawn over those passing under it: its logical index and width (-1 and 0
-    // while nothing is scrolled).
+    // stands still at the left, drawn over those scrolled under it (whole columns, ListTable): its logical
+    // index and width (-1 and 0 while nothing is scrolled).
     int frozenSection() const;
     int frozenWidth() const;
 

@@ -10,6 +10,7 @@
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
 #include "widgets/list_body.h"
+#include "widgets/search_row.h"
 #include "widgets/stat_card.h"
 #include "widgets/theme_kit.h"
 
@@ -210,18 +211,16 @@ void ListScreen::resizeEvent(QResizeEvent *event) {
 }
 
 QWidget *ListScreen::_linhaDeBusca() {
-    auto *linha = new QWidget(this);
-    auto *row = new QHBoxLayout(linha);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
-    QLineEdit *busca = _campoBusca(linha);
+    QLineEdit *busca = _campoBusca(this);
     busca->setFixedHeight(40);
-    row->addWidget(busca, 1);
-    if (!_config.chips.lista.isEmpty()) {
-        row->addSpacing(8);
-        _criarChips(row, linha);
-    }
-    return linha;
+    if (_config.chips.lista.isEmpty()) return busca;
+    auto *chips = new QWidget(this);
+    auto *fila = new QHBoxLayout(chips);
+    fila->setContentsMargins(0, 0, 0, 0);
+    fila->setSpacing(8);
+    _criarChips(fila, chips);
+    return new SearchRow(busca, chips, _config.busca.largura > 0 ? _config.busca.largura : kLarguraDaBusca,
+                         this);
 }
 
 QWidget *ListScreen::_linhaDeChips() {

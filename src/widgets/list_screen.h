@@ -73,8 +73,8 @@ public:
     // The search box: its hint, and what keeps the text in the provider (none for an empty box) before the
     // list loads again. Enter searches, typing alone does not, except that emptying the box searches at once;
     // or, `aCadaTecla`, every change searches. It stands in the title's row, up to 280 wide, or,
-    // `linhaPropria`, in a row of its own under the cards, filling it, with the chips after it. No box
-    // without a hint.
+    // `linhaPropria`, in a row of its own under the cards, filling it, with the chips after it (under it
+    // where the box would be narrower than `largura` beside them). No box without a hint.
     struct Busca {
         QString dica;
         // None when the load reads the box itself.
@@ -83,7 +83,8 @@ public:
         bool linhaPropria = false;
         // What assistive technology calls the box; the hint without its "..." when empty.
         QString nome;
-        // Its width in the title's row while there is room (280 when 0); on a narrow window it gives way.
+        // Its width in the title's row while there is room, or the least it keeps beside the chips in a row
+        // of its own (280 when 0); on a narrow window it gives way.
         int largura = 0;
     };
 

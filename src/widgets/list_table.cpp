@@ -119,18 +119,29 @@ private:
 };
 
 // While the list scrolls sideways (its columns cannot all stand at their least widths: values are never cut),
-// its first column stands still at the left, drawn over the cells passing under it, so that each row still
-// says whose it is. A click on it is a click on that row's first cell.
+// its first column stands still at the left, drawn over the columns scrolled under it, so that each row still
+// says whose it is. A click on it is a click on that row's first cell. The list scrolls by whole columns: the
+// next one always starts at the still column's edge, never partly under it (a document whose first digits
+// hide there reads as another), and at the end of the scroll the last column stands whole, room left after
+// it where the columns do not end exactly at the view's edge.
 class PrimeiraColunaFixa : public QObject {
 public:
     explicit PrimeiraColunaFixa(QTableView *table)
         : QObject(table)
         , _table(table) {
         table->viewport()->installEventFilter(this);
+        QScrollBar *barra = table->horizontalScrollBar();
         // Scrolling moves what is drawn: the column drawn still is drawn again.
-        connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, this, [table] {
+        connect(barra, &QScrollBar::valueChanged, this, [this, table](int valor) {
             table->viewport()->update();
             table->horizontalHeader()->viewport()->update();
+            pararEmColuna(valor);
+        });
+        connect(barra, &QScrollBar::rangeChanged, this, [this] { terminarEmColuna(); });
+        // Columns of new widths: where the scroll stands is a column's start again.
+        connect(table->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+            terminarEmColuna();
+            pararEmColuna(_table->horizontalScrollBar()->value());
         });
     }
 
@@ -199,6 +210,61 @@ protected:
     }
 
 private:
+    // The scroll positions at which a column starts at the first column's edge, in order (the first 0); none
+    // while the columns do not share the list's width.
+    QList<int> paradas() const {
+        const auto *header = qobject_cast<const ListHeader *>(_table->horizontalHeader());
+        if (!header || !header->sharesWidth()) return {};
+        QList<int> paradas;
+        int borda = -1;
+        for (int visual = 0; visual < header->count(); ++visual) {
+            const int coluna = header->logicalIndex(visual);
+            if (header->isSectionHidden(coluna)) continue;
+            if (borda < 0)
+                borda = header->sectionPosition(coluna) + header->sectionSize(coluna);
+            else if (paradas.isEmpty() || header->sectionPosition(coluna) - borda > paradas.last())
+                paradas.append(header->sectionPosition(coluna) - borda);
+        }
+        return paradas;
+    }
+
+    // The end of the scroll is where the last columns stand whole beside the first one: past the end the view
+    // sets (the columns' length less its width) when no column starts there.
+    void terminarEmColuna() {
+        QScrollBar *barra = _table->horizontalScrollBar();
+        if (_ajustando || barra->maximum() <= 0) return;
+        const int fim = std::max(0, _table->horizontalHeader()->length() - _table->viewport()->width());
+        const QList<int> paradas = this->paradas();
+        const auto depois = std::lower_bound(paradas.cbegin(), paradas.cend(), fim);
+        // A last column wider than the room beside the first one cannot stand whole: the view's end stays.
+        const int maximo = depois == paradas.cend() ? fim : *depois;
+        if (maximo == barra->maximum()) return;
+        _ajustando = true;
+        barra->setMaximum(maximo);
+        _ajustando = false;
+    }
+
+    // Moved off a column's start, the scroll goes on to the next one in the direction it moved (so that what
+    // a key, the wheel or Qt's scrolling to a cell asked for comes whole into view), or to the nearest while
+    // the bar is dragged.
+    void pararEmColuna(int valor) {
+        QScrollBar *barra = _table->horizontalScrollBar();
+        const QList<int> paradas = this->paradas();
+        if (_ajustando || paradas.isEmpty() || paradas.contains(valor) || valor == barra->maximum()) {
+            _anterior = valor;
+            return;
+        }
+        const auto depois = std::lower_bound(paradas.cbegin(), paradas.cend(), valor);
+        const int seguinte = depois == paradas.cend() ? barra->maximum() : *depois;
+        const int anterior = depois == paradas.cbegin() ? 0 : *(depois - 1);
+        int alvo = valor > _anterior ? seguinte : anterior;
+        if (barra->isSliderDown()) alvo = seguinte - valor < valor - anterior ? seguinte : anterior;
+        _ajustando = true;
+        barra->setValue(alvo);
+        _ajustando = false;
+        _anterior = barra->value();
+    }
+
     void pintar(int coluna, int largura, const QRect &area) {
         QWidget *vista = _table->viewport();
         QPainter painter(vista);
@@ -248,6 +314,9 @@ private:
 
     QTableView *_table;
     bool _dentro = false;
+    bool _ajustando = false;
+    // The scroll's position before it last moved.
+    int _anterior = 0;
 };
 
 } // namespace

@@ -17,7 +17,8 @@ void prepareRows(QTableView *table, int rowHeight);
 // The heading row of a list (prepareRows installs it): headings too long for their column end in an ellipsis,
 // whole on hover, and the columns share the table's width as their descriptions say (RecordColumn::width,
 // ColumnWidth): a row's values, status and actions stay whole, and where they cannot all stand beside its
-// texts at their least the list scrolls sideways with its first column standing still at the left.
+// texts at their least the list scrolls sideways, by whole columns, with its first column standing still at
+// the left.
 void installHeader(QTableView *table);
 
 // The width a column of the table needs to show this text whole ("00/00/0000 00:00" for a date and time):

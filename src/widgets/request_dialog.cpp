@@ -6,6 +6,7 @@
 #include "theme/app_theme.h"
 #include "widgets/busy_button.h"
 #include "widgets/confirm_dialog.h"
+#include "widgets/growing_text.h"
 #include "widgets/icons.h"
 #include "widgets/money_field.h"
 #include "widgets/still_shown.h"
@@ -13,68 +14,16 @@
 
 #include <QBoxLayout>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QResizeEvent>
-#include <QScreen>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <optional>
-
-// Every line whole, where the dialog has room for it (it grows); scrolling only where the screen has none.
-class RequestDialog::LostAnswerBox : public QScrollArea {
-public:
-    LostAnswerBox(const QMargins &margins, QWidget *parent)
-        : QScrollArea(parent)
-        , _line(ThemeKit::label(QString(), Style::TextStyle::BodyMedium, Style::Tone::Danger, this)) {
-        setObjectName(QStringLiteral("lostAnswerBox"));
-        setFrameShape(QFrame::NoFrame);
-        setFocusPolicy(Qt::NoFocus);
-        setWidgetResizable(true);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        // No taller than its lines: the room a dialog has beyond them stays where the dialog puts it.
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-        viewport()->setAutoFillBackground(false);
-        _line->setObjectName(QStringLiteral("lostAnswerLine"));
-        _line->setWordWrap(true);
-        _line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        _line->setContentsMargins(margins);
-        setWidget(_line);
-    }
-
-    QLabel *line() const { return _line; }
-
-    // Every line at the width it has (before it was first laid out, at the width of its place).
-    int fullHeight() const { return _line->heightForWidth(width()); }
-    // The height below which it scrolls; none by default.
-    void setLimit(int limit) {
-        _limit = limit;
-        updateGeometry();
-    }
-
-    QSize sizeHint() const override { return {_line->sizeHint().width(), fullHeight()}; }
-    QSize minimumSizeHint() const override {
-        return {_line->minimumSizeHint().width(), std::min(fullHeight(), _limit)};
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override {
-        QScrollArea::resizeEvent(event);
-        // Narrower, its lines wrap again and need more height.
-        if (event->size().width() != event->oldSize().width()) updateGeometry();
-    }
-
-private:
-    QLabel *_line;
-    int _limit = QWIDGETSIZE_MAX;
-};
 
 RequestDialog::RequestDialog(QWidget *parent)
     : QDialog(parent) {
@@ -362,7 +311,7 @@ std::optional<Place> placeAbove(QWidget *anchor, const QWidget *dialog) {
 
 } // namespace
 
-RequestDialog::LostAnswerBox *RequestDialog::lostAnswerBox() {
+GrowingText *RequestDialog::lostAnswerBox() {
     if (_lostBox) return _lostBox;
     // Above what confirms, so that it stays in view until the record is found or not.
     QWidget *anchor = _confirm;
@@ -373,7 +322,10 @@ RequestDialog::LostAnswerBox *RequestDialog::lostAnswerBox() {
     // Some room before the buttons where the column keeps none.
     if (!place || place->column->spacing() <= 0) margins.setBottom(12);
     QWidget *parent = place ? place->column->parentWidget() : this;
-    _lostBox = new LostAnswerBox(margins, parent ? parent : this);
+    QLabel *line = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, Style::Tone::Danger, this);
+    line->setObjectName(QStringLiteral("lostAnswerLine"));
+    _lostBox = new GrowingText(line, margins, parent ? parent : this);
+    _lostBox->setObjectName(QStringLiteral("lostAnswerBox"));
     _lostBox->hide();
     // Its lines wrap at the width of its place from the start (before the dialog was laid out, at the
     // dialog's width: fewer lines, and the dialog grows when they come).
@@ -388,47 +340,7 @@ RequestDialog::LostAnswerBox *RequestDialog::lostAnswerBox() {
 
 void RequestDialog::showLostAnswer(LostAnswer state, const QString &text) {
     Q_UNUSED(state);
-    LostAnswerBox *box = lostAnswerBox();
-    const int before = wantedHeight();
-    const int height = this->height();
-    box->line()->setText(text);
-    box->show();
-    fitLostAnswer(height, before);
-}
-
-int RequestDialog::wantedHeight() {
-    QLayout *top = layout();
-    if (!top) return height();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    top->invalidate();
-    return top->hasHeightForWidth() ? top->totalHeightForWidth(width()) : top->totalSizeHint().height();
-}
-
-void RequestDialog::fitLostAnswer(int heightBefore, int wantedBefore) {
-    LostAnswerBox *box = _lostBox;
-    box->setLimit(QWIDGETSIZE_MAX);
-    const QScreen *screen = isVisible() ? this->screen() : nullptr;
-    int room = maximumHeight();
-    if (screen)
-        room = std::min(room, screen->availableGeometry().height() - (frameGeometry().height() - height()));
-    // Where the screen cannot hold every line beside the rest, the message scrolls.
-    const int over = layout()->totalMinimumSize().height() - room;
-    if (over > 0)
-        box->setLimit(std::max(box->fullHeight() - over, 3 * box->line()->fontMetrics().lineSpacing()));
-    // Taller by what the message adds, as far as the screen lets it; never shorter than it was.
-    const int grown = std::min(heightBefore + wantedHeight() - wantedBefore, room);
-    const int height = std::max({heightBefore, grown, minimumHeight()});
-    if (height != this->height()) resize(width(), height);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    if (screen) {
-        // Grown downwards, it comes back onto the screen.
-        const QRect area = screen->availableGeometry();
-        const QRect frame = frameGeometry();
-        if (frame.bottom() > area.bottom())
-            move(x(), std::max(area.top(), area.bottom() + 1 - frame.height()));
-    }
-    for (QWidget *w = box->parentWidget(); w && w != this; w = w->parentWidget())
-        if (auto *view = qobject_cast<QScrollArea *>(w)) view->ensureWidgetVisible(box, 0, 0);
+    lostAnswerBox()->showText(text);
 }
 
 void RequestDialog::lockForLostAnswer(bool locked) {

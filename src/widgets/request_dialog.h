@@ -13,6 +13,7 @@
 #include <vector>
 
 class BusyButton;
+class GrowingText;
 class MoneyField;
 class QHBoxLayout;
 class QLabel;
@@ -235,15 +236,8 @@ private:
     // After a success, or a record found: the message in the opener's window, then succeeded().
     void finish(const Outcome &outcome);
     void setLost(bool lost);
-    // The message of a lost answer, created in its place on first use.
-    class LostAnswerBox;
-    LostAnswerBox *lostAnswerBox();
-    // The height the dialog's layout would like now.
-    int wantedHeight();
-    // After the message changed: the dialog, as tall as it was and as its layout wanted before, grows by what
-    // the message adds, within the screen (where the screen is too low the message scrolls), stays on the
-    // screen, and a view the message scrolls in shows it.
-    void fitLostAnswer(int heightBefore, int wantedBefore);
+    // The message of a lost answer, created in its place on first use; the dialog grows to hold it.
+    GrowingText *lostAnswerBox();
     // The record was found standing otherwise (`how`): nothing more is sent, and the dialog only closes.
     void settleOtherwise(const QString &how);
     // Whether to send again although the records on the server cannot tell whether one of them is the one
@@ -262,7 +256,7 @@ private:
     QPushButton *_cancel = nullptr;
     BusyButton *_confirm = nullptr;
     QLabel *_failureLine = nullptr;
-    LostAnswerBox *_lostBox = nullptr;
+    GrowingText *_lostBox = nullptr;
 };
 
 // Rows and fields that dialogs repeat.

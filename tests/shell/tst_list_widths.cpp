@@ -3,8 +3,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
 #include <QTabBar>
@@ -25,6 +29,8 @@
 #include "test_support.h"
 #include "vendas_seed.h"
 #include "widget_helpers.h"
+#include "widgets/charts/payment_pie_chart.h"
+#include "widgets/icon_actions_delegate.h"
 #include "widgets/list_header.h"
 #include "widgets/stat_card.h"
 
@@ -218,6 +224,14 @@ int larguraDasCelulas(QTableView *tabela, int coluna) {
     return vista->sizeHintForColumn(coluna);
 }
 
+// The view's scroll bar is set for the columns' widths: it scrolls sideways as far as the columns reach
+// beyond the view, or a little further so that the last columns start at the kept column's edge.
+bool rolagemPronta(QTableView *tabela) {
+    const int alem = tabela->horizontalHeader()->length() - tabela->viewport()->width();
+    const int maximo = tabela->horizontalScrollBar()->maximum();
+    return alem > 0 ? maximo >= alem : maximo == 0;
+}
+
 // A heading too long for its column keeps this many of its first letters before the ellipsis.
 constexpr int kLetrasDoTitulo = 4;
 
@@ -402,6 +416,28 @@ QString cortadaSemReticencias(QTableView *tabela) {
     return {};
 }
 
+// The first column that stands partly under the kept first column of a list scrolled sideways, or empty:
+// the first letters of a value hidden there make it read as another ("1.222.333-96").
+QString colunaSobAFixa(QTableView *tabela) {
+    const auto *cabecalho = qobject_cast<ListHeader *>(tabela->horizontalHeader());
+    const int fixa = cabecalho ? cabecalho->frozenSection() : -1;
+    if (fixa < 0) return {};
+    const int borda = cabecalho->frozenWidth();
+    for (int c = 0; c < tabela->model()->columnCount(); ++c) {
+        if (c == fixa || tabela->isColumnHidden(c)) continue;
+        const int x = tabela->columnViewportPosition(c);
+        if (x < borda && x + tabela->columnWidth(c) > borda)
+            return QStringLiteral(
+                       "scrolled by %1, %2 at %3..%4 stands partly under the kept column (%5 wide)")
+                .arg(tabela->horizontalScrollBar()->value())
+                .arg(tabela->model()->headerData(c, Qt::Horizontal).toString())
+                .arg(x)
+                .arg(x + tabela->columnWidth(c))
+                .arg(borda);
+    }
+    return {};
+}
+
 // The first card of the screen that does not draw its value, title and subtitle whole, or empty.
 QString cartaoCortado(QWidget *screen) {
     for (StatCard *cartao : screen->findChildren<StatCard *>()) {
@@ -417,6 +453,27 @@ QString cartaoCortado(QWidget *screen) {
                     .arg(cartao->titulo())
                     .arg(cartao->width())
                     .arg(desenhadas.join(QLatin1Char('|')), texto);
+    }
+    return {};
+}
+
+// The first search box of the screen that, empty, cuts its hint before the end of its first two words
+// ("B…" for "Buscar por numero, cliente, pedido..."), or empty: what a box searches for shows in it.
+QString dicaCortada(QWidget *screen) {
+    for (QLineEdit *campo : screen->findChildren<QLineEdit *>()) {
+        const QString dica = campo->placeholderText();
+        if (!campo->isVisible() || !campo->text().isEmpty() || dica.isEmpty()) continue;
+        QString desenhada;
+        for (const DrawnLine &l : drawnLines(campo, campo->rect()))
+            desenhada += l.text;
+        const qsizetype inicio = dica.section(QLatin1Char(' '), 0, 1).size();
+        const bool reticente = desenhada.endsWith(QChar(0x2026)) && dica.startsWith(desenhada.chopped(1)) &&
+                               desenhada.size() > inicio;
+        if (desenhada != dica && !reticente)
+            return QStringLiteral("the box \"%1\" (%2 wide) drew \"%3\" for its hint \"%4\"")
+                .arg(campo->accessibleName())
+                .arg(campo->width())
+                .arg(desenhada, dica);
     }
     return {};
 }
@@ -531,7 +588,8 @@ private slots:
 
     // Every list screen in a 1024- and a 1280-wide window beside the menu: its cards show their values,
     // titles and subtitles whole (in two rows where one would cut them), and its title's row, filters and
-    // other controls stand whole in the window, wrapping rather than scrolling sideways.
+    // other controls stand whole in the window, wrapping rather than scrolling sideways; a search box keeps
+    // room to say what it searches.
     void cardsAndControlsStayWhole_data() {
         QTest::addColumn<int>("janela");
         QTest::addColumn<QString>("menu");
@@ -586,6 +644,8 @@ private slots:
         QVERIFY2(cartao.isEmpty(), qPrintable(cartao));
         const QString fora = foraDaJanela(screen);
         QVERIFY2(fora.isEmpty(), qPrintable(fora));
+        const QString dica = dicaCortada(screen);
+        QVERIFY2(dica.isEmpty(), qPrintable(dica));
     }
 
     // The payment of a payable with a long description and a supplier of a long name, over the list in a
@@ -656,10 +716,13 @@ private slots:
         QTest::addColumn<QString>("tabela");
         QTest::addColumn<QString>("nome");
         QTest::addColumn<QStringList>("inteiras");
+        QTest::addColumn<bool>("semRolar");
         struct Lista {
             const char *linha;
             QString menu, aba, busca, tabela, nome;
             QStringList inteiras;
+            // Its texts give way enough at both widths: it never scrolls sideways.
+            bool semRolar = false;
         };
         const QList<Lista> listas = {
             {"sales",
@@ -726,7 +789,8 @@ private slots:
              {},
              "ordensTable",
              "Numero",
-             {"Status", "Total", "Data", "Acoes"}},
+             {"Status", "Total", "Data", "Acoes"},
+             true},
             {"returns",
              QStringLiteral("Trocas e Devoluções"),
              {},
@@ -769,7 +833,7 @@ private slots:
         for (const int janela : {1024, 1280})
             for (const Lista &l : listas)
                 QTest::addRow("%s at %d", l.linha, janela)
-                    << janela << l.menu << l.aba << l.busca << l.tabela << l.nome << l.inteiras;
+                    << janela << l.menu << l.aba << l.busca << l.tabela << l.nome << l.inteiras << l.semRolar;
     }
 
     void keyColumnsStayWholeAndInView() {
@@ -780,6 +844,7 @@ private slots:
         QFETCH(QString, tabela);
         QFETCH(QString, nome);
         QFETCH(QStringList, inteiras);
+        QFETCH(bool, semRolar);
         QWidget *screen = mostrar(janela, menu, aba, busca);
         QVERIFY(screen);
         QPointer<QTableView> lista;
@@ -788,17 +853,150 @@ private slots:
         // Laid out for these rows, and the view's scroll bar set for the columns' widths.
         const auto *cabecalho = qobject_cast<ListHeader *>(lista->horizontalHeader());
         QVERIFY(cabecalho && cabecalho->sharesWidth());
-        waitUntil(
-            [&] {
-                return cabecalho->roomAround(colunaDe(lista, nome)) >= 0 &&
-                       lista->horizontalScrollBar()->maximum() ==
-                           std::max(0, cabecalho->length() - lista->viewport()->width());
-            },
-            QStringLiteral("the columns of the list ") + menu + QStringLiteral(" laid out"));
+        waitUntil([&] { return cabecalho->roomAround(colunaDe(lista, nome)) >= 0 && rolagemPronta(lista); },
+                  QStringLiteral("the columns of the list ") + menu + QStringLiteral(" laid out"));
         const QString falha = falhaDe(lista, nome, inteiras);
         QVERIFY2(falha.isEmpty(), qPrintable(falha));
         const QString semReticencias = cortadaSemReticencias(lista);
         QVERIFY2(semReticencias.isEmpty(), qPrintable(semReticencias));
+        if (semRolar)
+            QVERIFY2(lista->horizontalScrollBar()->maximum() == 0,
+                     qPrintable(QStringLiteral("scrolls sideways by %1 px")
+                                    .arg(lista->horizontalScrollBar()->maximum())));
+    }
+
+    // A list too wide for a 1024-wide window keeps its first column at the left as it scrolls sideways, and
+    // no other column ever stands partly under it, whatever scrolls the list: a press on a row's actions (Qt
+    // scrolls the pressed cell into view a moment later), each step of the scroll bar, its end. Scrolled down
+    // as well, the kept column draws each row's own first cell beside it.
+    void theKeptColumnCoversNoOther_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("tabela");
+        QTest::newRow("consignments")
+            << QStringLiteral("Consignações") << QStringLiteral("consignacoesTable");
+        QTest::newRow("returns") << QStringLiteral("Trocas e Devoluções")
+                                 << QStringLiteral("tabelaDevolucoes");
+        QTest::newRow("sales") << QStringLiteral("Vendas") << QStringLiteral("tabelaVendas");
+    }
+
+    void theKeptColumnCoversNoOther() {
+        QFETCH(QString, menu);
+        QFETCH(QString, tabela);
+        QWidget *screen = mostrar(1024, menu, {}, {});
+        QVERIFY(screen);
+        QPointer<QTableView> lista;
+        waitUntil([&] { return (lista = tabelaVisivel(screen, tabela)) && lista->model()->rowCount() >= 3; },
+                  QStringLiteral("three rows of the list ") + menu);
+        const auto *cabecalho = qobject_cast<ListHeader *>(lista->horizontalHeader());
+        QVERIFY(cabecalho && cabecalho->sharesWidth());
+        waitUntil([&] { return cabecalho->roomAround(0) >= 0 && rolagemPronta(lista); },
+                  QStringLiteral("the columns of the list ") + menu + QStringLiteral(" laid out"));
+        QScrollBar *barra = lista->horizontalScrollBar();
+        QScrollBar *vertical = lista->verticalScrollBar();
+        QVERIFY2(barra->maximum() > 0, "the list does not scroll sideways");
+        QVERIFY2(vertical->maximum() > 0, "the list does not scroll down");
+
+        // Scrolled down and to the end: the kept column shows the rows in view as the list draws them
+        // unscrolled (but the line that marks its edge).
+        vertical->setValue(vertical->maximum());
+        QCoreApplication::processEvents();
+        const QRect faixa(0, 0, lista->columnWidth(0) - 1, lista->viewport()->height());
+        const QImage desenhada = lista->viewport()->grab(faixa).toImage();
+        barra->setValue(barra->maximum());
+        QCoreApplication::processEvents();
+        QVERIFY2(lista->visualRect(lista->model()->index(0, 0)).right() < 0,
+                 "scrolled to the end, the first column's own cells are still in view");
+        QVERIFY2(lista->viewport()->grab(faixa).toImage() == desenhada,
+                 "scrolled down and sideways, the kept column does not show the rows in view");
+        barra->setValue(0);
+        vertical->setValue(0);
+        QCoreApplication::processEvents();
+
+        // A press on the first row's cell that stands partly out of view at the right (beside the buttons,
+        // where that is the row's actions).
+        int cortada = -1;
+        for (int c = 0; c < lista->model()->columnCount(); ++c) {
+            const int x = lista->columnViewportPosition(c);
+            if (!lista->isColumnHidden(c) && x < lista->viewport()->width() &&
+                x + lista->columnWidth(c) > lista->viewport()->width())
+                cortada = c;
+        }
+        QVERIFY2(cortada >= 0, "no column stands partly in view");
+        const QRect celula = lista->visualRect(lista->model()->index(0, cortada));
+        const QPoint ponto(celula.left() + 2, celula.center().y());
+        QVERIFY(!IconActionsDelegate::areaDaAcao(celula, 0).contains(ponto));
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, ponto);
+        waitUntil([&] { return barra->value() > 0; }, QStringLiteral("the pressed cell scrolled into view"));
+        QString coberta = colunaSobAFixa(lista);
+        QVERIFY2(coberta.isEmpty(), qPrintable(QStringLiteral("pressed: ") + coberta));
+        QVERIFY(lista->viewport()->rect().contains(lista->visualRect(lista->model()->index(0, cortada))));
+
+        // Each step of the scroll bar to its end and back.
+        barra->setValue(0);
+        for (const auto passo :
+             {QAbstractSlider::SliderSingleStepAdd, QAbstractSlider::SliderSingleStepSub}) {
+            for (int vezes = 0; vezes < 100; ++vezes) {
+                const int antes = barra->value();
+                barra->triggerAction(passo);
+                QCoreApplication::processEvents();
+                QVERIFY2((coberta = colunaSobAFixa(lista)).isEmpty(), qPrintable(coberta));
+                if (barra->value() == antes) break;
+            }
+        }
+        QCOMPARE(barra->value(), 0);
+        barra->triggerAction(QAbstractSlider::SliderToMaximum);
+        QCoreApplication::processEvents();
+        QVERIFY2((coberta = colunaSobAFixa(lista)).isEmpty(), qPrintable(coberta));
+        const int ultima = lista->model()->columnCount() - 1;
+        QVERIFY(lista->viewport()->rect().contains(lista->visualRect(lista->model()->index(0, ultima))));
+    }
+
+    // The dashboard's payment legend beside the menu of a 1024- and a 1280-wide window, over sales paid by
+    // credit and by debit card: each method's label shows whole (on two lines where one has no room), so
+    // that the two cards stay told apart.
+    void thePaymentLegendTellsTheMethodsApart_data() {
+        QTest::addColumn<int>("janela");
+        QTest::newRow("1024") << 1024;
+        QTest::newRow("1280") << 1280;
+    }
+
+    void thePaymentLegendTellsTheMethodsApart() {
+        QFETCH(int, janela);
+        if (QTest::currentDataTag() == QByteArray("1024"))
+            registrarVenda(f->api(), {{1, 1, 10.0}},
+                           {{"pagamentos", QJsonArray{QJsonObject{{"forma_pagamento", "cartao_debito"},
+                                                                  {"valor", 10.0}}}}});
+        QWidget *screen = mostrar(janela, QStringLiteral("Produtos"), {}, {});
+        QVERIFY(screen);
+        entrada(_shell->sidebar(), QStringLiteral("Dashboard"))->click();
+        PaymentPieChart *pizza = nullptr;
+        waitUntil(
+            [&] {
+                pizza = _shell->currentScreen()->findChild<PaymentPieChart *>();
+                return pizza && pizza->isVisible() && pizza->rotulosDaLegenda().contains("Cartao Debito");
+            },
+            QStringLiteral("the payment chart with a debit card's sales"));
+        QCOMPARE(pizza->rotulosDaLegenda().count(QStringLiteral("Cartao Credito")), 1);
+        QCoreApplication::processEvents();
+        const QStringList rotulos = pizza->rotulosDaLegenda();
+        const QStringList percentuais = pizza->percentuaisDaLegenda();
+        for (int i = 0; i < rotulos.size(); ++i) {
+            const QString nome = rotulos[i] + u' ' + percentuais[i];
+            QWidget *linha = nullptr;
+            for (QWidget *w : pizza->findChildren<QWidget *>())
+                if (w->isVisible() && w->accessibleName() == nome) linha = w;
+            QVERIFY2(linha, qPrintable(QStringLiteral("no legend line ") + nome));
+            // The share, and the label's lines (the share may stand on the baseline of one of them).
+            QStringList desenhadas;
+            for (const DrawnLine &l : drawnLines(linha, linha->rect()))
+                desenhadas << l.text;
+            QString rotulo = desenhadas.join(u' ');
+            QVERIFY2(rotulo.contains(percentuais[i]) &&
+                         rotulo.remove(percentuais[i]).simplified() == rotulos[i],
+                     qPrintable(QStringLiteral("the legend drew \"%1\" for %2 %3 in %4 px")
+                                    .arg(desenhadas.join(u'|'), rotulos[i], percentuais[i])
+                                    .arg(linha->width())));
+        }
     }
 };
 

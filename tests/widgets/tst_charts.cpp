@@ -308,22 +308,32 @@ private slots:
         QTRY_COMPARE(linhasVisiveis(), 2); // a new line shows with the next turn of the event loop
     }
 
-    // A legend too narrow for a method's name cuts it, and shows it whole on hover; a card as wide as the
-    // dashboard's at 1280 shows every label whole.
+    // A legend too narrow for a method's name on one line wraps it (the card methods stay told apart), too
+    // narrow for one of its words cuts it and shows it whole on hover; a card as wide as the dashboard's at
+    // 1280 shows every label whole on one line.
     void aCutLabelShowsWholeOnHover() {
         PaymentPieChart grafico;
         grafico.setDados({{QStringLiteral("cartao_credito"), 60}, {QStringLiteral("pix"), 40}});
-        const auto dicas = [&grafico] {
+        QList<QWidget *> linhas;
+        const auto dicas = [&grafico, &linhas] {
+            linhas.clear();
             QStringList out;
             for (QWidget *w : grafico.findChildren<QWidget *>())
-                if (w->isVisible() && w->accessibleName().endsWith(u'%')) out << w->toolTip();
+                if (w->isVisible() && w->accessibleName().endsWith(u'%')) {
+                    out << w->toolTip();
+                    linhas << w;
+                }
             return out;
         };
-        mostrar(grafico, QSize(260, 180));
+        mostrar(grafico, QSize(150, 180));
         QTRY_COMPARE(dicas(), QStringList({"Cartao Credito", ""}));
+        grafico.resize(260, 180);
+        QTRY_COMPARE(dicas(), QStringList({"", ""}));
+        QTRY_VERIFY(linhas[0]->height() > linhas[1]->height());
         grafico.resize(370, 180);
         QTRY_COMPARE(dicas(), QStringList({"", ""}));
-        grafico.resize(260, 180);
+        QTRY_COMPARE(linhas[0]->height(), linhas[1]->height());
+        grafico.resize(150, 180);
         QTRY_COMPARE(dicas(), QStringList({"Cartao Credito", ""}));
         grafico.resize(640, 180);
         QTRY_COMPARE(dicas(), QStringList({"", ""}));

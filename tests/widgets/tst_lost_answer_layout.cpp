@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
@@ -61,12 +62,14 @@
 #include "screens/produtos/produto_form_dialog.h"
 #include "screens/servicos/servico_form_dialog.h"
 #include "screens/vendas/novo_orcamento_dialog.h"
+#include "screens/vendas/vendas_screen.h"
 #include "search_picker_helpers.h"
 #include "test_main.h"
 #include "test_support.h"
 #include "vendas_seed.h"
 #include "widget_helpers.h"
 #include "widgets/choice_row.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/money_field.h"
 #include "widgets/request_dialog.h"
 
@@ -450,6 +453,80 @@ Aberto trocaReaberta(Ambiente &a) {
     return {reaberta, primeira.caminho, {}, primeira.verificar, primeira.leitura};
 }
 
+// ---- the confirmations ------------------------------------------------------------------------------------
+
+// A question over a screen's row, shown, and the write its confirming button sends.
+struct Pergunta {
+    QPointer<ConfirmDialog> dialog;
+    QString metodo;
+    QString caminho;
+    QString confirmar;
+    // The question as asked.
+    QString texto;
+};
+
+using AbrirPergunta = std::function<Pergunta(Ambiente &)>;
+
+} // namespace tst_lost_answer_layout
+
+Q_DECLARE_METATYPE(tst_lost_answer_layout::AbrirPergunta)
+
+namespace tst_lost_answer_layout {
+
+// A name of 300 letters, in words or in one run.
+QString nomeLongo(bool emPalavras) {
+    QString nome;
+    while (nome.size() < 300)
+        nome += emPalavras ? QStringLiteral("Produtos de limpeza e higiene ") : QStringLiteral("Limpeza");
+    return nome.left(300);
+}
+
+// The question of the screen's row that `acao` opens, the screen listing that one row.
+template <typename S> QPointer<ConfirmDialog> perguntaDaLinha(Ambiente &a, S *tela, int linha, QString acao) {
+    [&] { QTRY_VERIFY(tela->tabela()->model()->rowCount() > linha); }();
+    if (QTest::currentTestFailed() || !runRowAction(tela->tabela(), linha, acao)) return {};
+    return mostrado<ConfirmDialog>(tela);
+}
+
+Pergunta cancelarVenda(Ambiente &a) {
+    const QJsonObject venda = registrarVenda(a.f->api(), vendaDeVariosItens);
+    auto *tela = a.mostrarTela(new VendasScreen(*a.f->context));
+    [&] { QTRY_VERIFY(tela->modelo()->rowCount() > 0); }();
+    int linha = 0;
+    while (linha < tela->modelo()->rowCount() &&
+           tela->modelo()->record(linha).id != venda[QStringLiteral("id")].toInteger())
+        ++linha;
+    QPointer<ConfirmDialog> d = perguntaDaLinha(a, tela, linha, QStringLiteral("Cancelar"));
+    return {d, QStringLiteral("POST"),
+            QStringLiteral("/api/vendas/%1/cancelar").arg(venda[QStringLiteral("id")].toInteger()),
+            QStringLiteral("Cancelar Venda"),
+            d ? d->findChild<QLabel *>("confirmMessage")->text() : QString()};
+}
+
+Pergunta cancelarConta(Ambiente &a, const QString &descricao) {
+    a.server().store().replaceAll(QStringLiteral("contas_pagar"),
+                                  QJsonArray{QJsonObject{{"id", 1},
+                                                         {"descricao", descricao},
+                                                         {"valor", 1800.0},
+                                                         {"data_vencimento", "2030-01-10"},
+                                                         {"status", "pendente"}}});
+    auto *tela = a.mostrarTela(new ContasPagarScreen(*a.f->context));
+    return {perguntaDaLinha(a, tela, 0, QStringLiteral("Cancelar")), QStringLiteral("POST"),
+            QStringLiteral("/api/contas-pagar/1/cancelar"), QStringLiteral("Cancelar Conta"),
+            QStringLiteral("Deseja cancelar a conta \"%1\"?\nValor: R$\u00a01.800,00").arg(descricao)};
+}
+
+Pergunta excluirCategoria(Ambiente &a, const QString &nome) {
+    a.server().store().replaceAll(QStringLiteral("categorias"),
+                                  QJsonArray{QJsonObject{{"id", 1}, {"nome", nome}, {"ativo", true}}});
+    auto *tela = a.mostrarTela(new CategoriasScreen(*a.f->context));
+    return {perguntaDaLinha(a, tela, 0, QStringLiteral("Excluir")), QStringLiteral("DELETE"),
+            QStringLiteral("/api/categorias/1"), QStringLiteral("Excluir"),
+            QStringLiteral("Deseja realmente excluir a categoria \"%1\"?\n\nProdutos vinculados a esta "
+                           "categoria ficarao sem categoria.")
+                .arg(nome)};
+}
+
 // ---- what the dialog shows --------------------------------------------------------------------------------
 
 // The part of `w` that shows, in `d`'s coordinates: what its ancestors (a scrolling area's view) leave of it.
@@ -488,11 +565,41 @@ QList<std::pair<QWidget *, QRect>> camposDe(QWidget *d, const QWidget *mensagem)
     return campos;
 }
 
+// What is wrong with how `rotulo` draws `inteiro`: every line of it drawn whole, in the part of it that shows
+// in `d` and within `margens`, and the text drawn whole (breaks between letters aside). Empty when nothing
+// is.
+QStringList linhasCortadas(QLabel *rotulo, QWidget *d, const QRectF &margens, const QString &inteiro) {
+    QStringList erros;
+    const QRect area = visivel(rotulo, d);
+    const QPoint origem = rotulo->mapTo(d, QPoint(0, 0));
+    QString lido;
+    for (const DrawnLine &linha : drawnLines(rotulo, rotulo->rect())) {
+        const QRectF caixa =
+            QRectF(QPointF(linha.left, linha.top), QPointF(linha.right, linha.bottom)).translated(origem);
+        lido += linha.text;
+        if (linha.text.contains(QChar(0x2026))) erros << QStringLiteral("cut: ") + linha.text;
+        if (!QRectF(area).contains(caixa))
+            erros << QStringLiteral("clipped %1 in %2: %3").arg(texto(caixa), texto(area), linha.text);
+        if (!margens.contains(caixa))
+            erros << QStringLiteral("outside the margins %1 %2: %3")
+                         .arg(texto(margens), texto(caixa), linha.text);
+    }
+    // A word too long for a line is broken between its letters by a zero-width space.
+    const auto semEspacos = [](QString s) {
+        return s.remove(QRegularExpression(QStringLiteral("[\\s\\x{200B}]")));
+    };
+    if (semEspacos(lido) != semEspacos(inteiro))
+        erros << QStringLiteral("drawn \"%1\" of \"%2\"").arg(lido, inteiro);
+    return erros;
+}
+
 // What is wrong with where the dialog shows its message: every line of it drawn whole, within the dialog's
-// margins (from where its fields start to where its confirming button ends), under the fields and above the
-// confirming button, covering none of them; the confirming button and what is read before pressing it whole
-// in view beside it; the dialog within the screen. Empty when nothing is.
-QStringList defeitos(RequestDialog *d, const QString &verificar, const QStringList &leitura) {
+// margins (from where its fields start, or `alinhada` where it has none but its buttons, to where its
+// confirming button ends), under the fields and above the confirming button, covering none of them; the
+// confirming button and what is read before pressing it whole in view beside it; the dialog within the
+// screen. Empty when nothing is.
+QStringList defeitos(QWidget *d, const QString &verificar, const QStringList &leitura,
+                     const QWidget *alinhada = nullptr) {
     QLabel *mensagem = mensagemDe(d);
     if (!mensagem) return {QStringLiteral("no message shown")};
     QAbstractButton *confirmar = buttonNamed(d, verificar);
@@ -504,24 +611,9 @@ QStringList defeitos(RequestDialog *d, const QString &verificar, const QStringLi
     int esquerda = botao.left();
     for (const auto &[campo, parte] : campos)
         esquerda = std::min(esquerda, parte.left());
+    if (alinhada) esquerda = alinhada->mapTo(d, QPoint(0, 0)).x();
     const QRectF margens(QPointF(esquerda, 0), QPointF(botao.right() + 1, d->height()));
-
-    const QPoint origem = mensagem->mapTo(d, QPoint(0, 0));
-    QString lido;
-    for (const DrawnLine &linha : drawnLines(mensagem, mensagem->rect())) {
-        const QRectF caixa =
-            QRectF(QPointF(linha.left, linha.top), QPointF(linha.right, linha.bottom)).translated(origem);
-        lido += linha.text;
-        if (linha.text.contains(QChar(0x2026))) erros << QStringLiteral("cut: ") + linha.text;
-        if (!QRectF(area).contains(caixa))
-            erros << QStringLiteral("clipped %1 in %2: %3").arg(texto(caixa), texto(area), linha.text);
-        if (!margens.contains(caixa))
-            erros << QStringLiteral("outside the margins %1 %2: %3")
-                         .arg(texto(margens), texto(caixa), linha.text);
-    }
-    const auto semEspacos = [](QString s) { return s.remove(QRegularExpression(QStringLiteral("\\s"))); };
-    if (semEspacos(lido) != semEspacos(mensagem->text()))
-        erros << QStringLiteral("drawn \"%1\" of \"%2\"").arg(lido, mensagem->text());
+    erros << linhasCortadas(mensagem, d, margens, mensagem->text());
 
     if (area.bottom() >= botao.top())
         erros << QStringLiteral("not above %1 %2: %3").arg(verificar, texto(botao), texto(area));
@@ -552,6 +644,24 @@ QStringList defeitos(RequestDialog *d, const QString &verificar, const QStringLi
     const QRect janela = d->frameGeometry();
     if (janela.top() < tela.top() || janela.bottom() > tela.bottom())
         erros << QStringLiteral("beyond the screen %1").arg(texto(janela));
+    return erros;
+}
+
+// What is wrong with how the question shows: every line of it whole, within the dialog and above its
+// confirming button, and the dialog within the screen.
+QStringList perguntaCortada(ConfirmDialog *d, const QString &pergunta, const QString &confirmar) {
+    auto *rotulo = d->findChild<QLabel *>(QStringLiteral("confirmMessage"));
+    QAbstractButton *botao = buttonNamed(d, confirmar);
+    if (!rotulo || !botao) return {QStringLiteral("no question or no button ") + confirmar};
+    const QRect confirma = visivel(botao, d);
+    const QPoint inicio = rotulo->mapTo(d, QPoint(0, 0));
+    QStringList erros = linhasCortadas(
+        rotulo, d, QRectF(QPointF(inicio.x(), 0), QPointF(confirma.right() + 1, d->height())), pergunta);
+    if (visivel(rotulo, d).bottom() >= confirma.top())
+        erros << QStringLiteral("the question reaches the button %1").arg(confirmar);
+    const QRect tela = d->screen()->availableGeometry();
+    const QRect janela = d->frameGeometry();
+    if (!tela.contains(janela)) erros << QStringLiteral("beyond the screen %1").arg(texto(janela));
     return erros;
 }
 
@@ -675,6 +785,53 @@ private slots:
         QVERIFY2(erros.isEmpty(), qPrintable(dialogo + QStringLiteral(":\n") + erros.join(u'\n')));
         QVERIFY2((erros = encolhidos(d, antes)).isEmpty(),
                  qPrintable(dialogo + QStringLiteral(":\n") + erros.join(u'\n')));
+    }
+
+    // A question that sends a write says that its answer was lost where it can be read, and a long question
+    // (a name of 300 letters) reads whole too: the question grows with them, or scrolls where the screen is
+    // too low, as the dialogs that send requests do.
+    void theConfirmationsAreReadWhole_data() {
+        QTest::addColumn<AbrirPergunta>("abrir");
+        QTest::newRow("Cancelar Venda") << AbrirPergunta(cancelarVenda);
+        QTest::newRow("Cancelar Conta") << AbrirPergunta(
+            [](Ambiente &a) { return cancelarConta(a, QStringLiteral("Compra de bebidas NF 4587")); });
+        QTest::newRow("Cancelar Conta of 300 letters")
+            << AbrirPergunta([](Ambiente &a) { return cancelarConta(a, nomeLongo(true)); });
+        QTest::newRow("Excluir categoria")
+            << AbrirPergunta([](Ambiente &a) { return excluirCategoria(a, QStringLiteral("Hortifruti")); });
+        QTest::newRow("Excluir categoria of 300 letters")
+            << AbrirPergunta([](Ambiente &a) { return excluirCategoria(a, nomeLongo(true)); });
+        QTest::newRow("Excluir categoria of 300 letters in one word")
+            << AbrirPergunta([](Ambiente &a) { return excluirCategoria(a, nomeLongo(false)); });
+    }
+    void theConfirmationsAreReadWhole() {
+        QFETCH(AbrirPergunta, abrir);
+        QCOMPARE(a.janela->screen()->geometry(), QRect(0, 0, 1024, 768));
+        const Pergunta pergunta = abrir(a);
+        if (QTest::currentTestFailed()) return;
+        QPointer<ConfirmDialog> d = pergunta.dialog;
+        QVERIFY(d);
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        const QString dialogo = QString::fromUtf8(QTest::currentDataTag());
+        QStringList erros;
+        QTest::qWaitFor(
+            [&] { return (erros = perguntaCortada(d, pergunta.texto, pergunta.confirmar)).isEmpty(); },
+            kAjuste);
+        QVERIFY2(erros.isEmpty(), qPrintable(dialogo + QStringLiteral(" asked:\n") + erros.join(u'\n')));
+
+        loseNextAnswer(a.server(), pergunta.metodo, pergunta.caminho, true);
+        d->botaoConfirmar()->click();
+        QVERIFY2(QTest::qWaitFor([&] { return d && d->isAnswerLost() && !d->isOcupado(); }, kEspera),
+                 qPrintable(dialogo + QStringLiteral(": the answer was not taken as lost")));
+        QLabel *questao = d->findChild<QLabel *>(QStringLiteral("confirmMessage"));
+        QTest::qWaitFor(
+            [&] {
+                erros = defeitos(d, pergunta.confirmar, {}, questao) +
+                        perguntaCortada(d, pergunta.texto, pergunta.confirmar);
+                return erros.isEmpty();
+            },
+            kAjuste);
+        QVERIFY2(erros.isEmpty(), qPrintable(dialogo + QStringLiteral(" unknown:\n") + erros.join(u'\n')));
     }
 };
 

@@ -85,14 +85,16 @@ OrdensServicoScreen::OrdensServicoScreen(AppContext &context, OrdensServicoProvi
                   .font = [](const OrdemServico &) { return underlinedDemiBoldFont(); },
                   .toolTip = [](const OrdemServico &) { return QStringLiteral("Ver Detalhes"); },
                   .width = ColumnWidth::fit()},
+                 // The names give way to their headings' first letters (whole on hover), so that an order's
+                 // status, total, date and actions stand whole beside the menu of a 1024-wide window.
                  {.header = QStringLiteral("Cliente"),
                   .text = [](const OrdemServico &o) { return textOrDash(o.clienteNome); },
                   .toolTip = [](const OrdemServico &o) { return o.clienteNome.value_or(QString()); },
-                  .width = ColumnWidth::stretch(96, 200)},
+                  .width = ColumnWidth::stretch(0, 200)},
                  {.header = QStringLiteral("Prestador"),
                   .text = [](const OrdemServico &o) { return textOrDash(o.prestadorNome); },
                   .toolTip = [](const OrdemServico &o) { return o.prestadorNome.value_or(QString()); },
-                  .width = ColumnWidth::givesWay(56, 160)},
+                  .width = ColumnWidth::givesWay(0, 160)},
                  {.header = QStringLiteral("Status"),
                   .text = [](const OrdemServico &o) { return osStatusVisual(o.status).rotulo; },
                   .foreground = [](const OrdemServico &o) { return osStatusVisual(o.status).cor; },

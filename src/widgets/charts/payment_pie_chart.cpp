@@ -4,13 +4,16 @@
 #include "models/formas_pagamento.h"
 
 #include <QChart>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPieSeries>
 #include <QPieSlice>
+#include <QStringList>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -43,13 +46,15 @@ QPointF noAngulo(const QPointF &centro, double raio, double graus) {
 
 namespace charts {
 
-// One line of the legend: the slice's colour, the method's label (cut with an ellipsis) and the share. A
-// line is given new values rather than made again, so that a new look or new data changes it in place.
+// One line of the legend: the slice's colour, the method's label and the share. A label too long for its room
+// wraps onto more lines ("Cartao" over "Credito", so that the card methods stay told apart), a word too long
+// for a line alone ending in an ellipsis. A line is given new values rather than made again, so that a new
+// look or new data changes it in place.
 class LinhaDaLegenda : public QWidget {
 public:
     explicit LinhaDaLegenda(QWidget *parent)
         : QWidget(parent) {
-        setMinimumHeight(QFontMetrics(fonte(false)).height() + 4);
+        setMinimumHeight(alturaPara(1));
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
     void mostrar(QColor cor, QString rotulo, QString percentual, const CoresDoGrafico &cores) {
@@ -58,13 +63,14 @@ public:
         _percentual = std::move(percentual);
         _cores = cores;
         setAccessibleName(_rotulo + u' ' + _percentual);
-        _ajustarDica();
+        _ajustar();
         update();
     }
-    // The row's width is set by the chart (PaymentPieChart::_repartirLargura); the label is cut to fit.
+    // The row's width is set by the chart (PaymentPieChart::_repartirLargura); the label wraps to fit, and
+    // the line is as tall as its label's lines.
     QSize sizeHint() const override { return {80, minimumHeight()}; }
     QSize minimumSizeHint() const override { return {40, minimumHeight()}; }
-    // What the line needs to show its label whole.
+    // What the line needs to show its label whole on one line.
     int larguraInteira() const {
         return 18 + QFontMetrics(fonte(false)).horizontalAdvance(_rotulo) + 8 +
                QFontMetrics(fonte(true)).horizontalAdvance(_percentual) + 1;
@@ -76,7 +82,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent *event) override {
         QWidget::resizeEvent(event);
-        _ajustarDica();
+        _ajustar();
     }
     void paintEvent(QPaintEvent *) override {
         QPainter p(this);
@@ -90,11 +96,15 @@ protected:
         p.setPen(_cores.texto);
         p.drawText(QRect(width() - larguraDoPercentual, 0, larguraDoPercentual, height()), Qt::AlignVCenter,
                    _percentual);
-        const int espacoDoRotulo = _espacoDoRotulo();
         p.setFont(fonte(false));
         p.setPen(_cores.suave);
-        p.drawText(QRect(18, 0, espacoDoRotulo, height()), Qt::AlignVCenter,
-                   QFontMetrics(fonte(false)).elidedText(_rotulo, Qt::ElideRight, espacoDoRotulo));
+        const QStringList linhas = _linhasDoRotulo();
+        const int altura = QFontMetrics(fonte(false)).height();
+        int y = (height() - altura * int(linhas.size())) / 2;
+        for (const QString &linha : linhas) {
+            p.drawText(QRect(18, y, _espacoDoRotulo(), altura), Qt::AlignVCenter, linha);
+            y += altura;
+        }
     }
 
 private:
@@ -102,9 +112,32 @@ private:
     int _espacoDoRotulo() const {
         return std::max(0, width() - 18 - QFontMetrics(fonte(true)).horizontalAdvance(_percentual) - 8);
     }
-    // A label cut to fit is shown whole on hover.
-    void _ajustarDica() {
-        const bool cortado = QFontMetrics(fonte(false)).horizontalAdvance(_rotulo) > _espacoDoRotulo();
+    // The label's lines in the room it has: its words wrapped, a word too long for a line cut.
+    QStringList _linhasDoRotulo() const {
+        const QFontMetrics medidas(fonte(false));
+        const int espaco = _espacoDoRotulo();
+        QStringList linhas;
+        for (const QString &palavra : _rotulo.split(u' ', Qt::SkipEmptyParts)) {
+            const QString junto = linhas.isEmpty() ? QString() : linhas.last() + u' ' + palavra;
+            if (!linhas.isEmpty() && medidas.horizontalAdvance(junto) <= espaco)
+                linhas.last() = junto;
+            else
+                linhas << palavra;
+        }
+        for (QString &linha : linhas)
+            linha = medidas.elidedText(linha, Qt::ElideRight, espaco);
+        return linhas;
+    }
+    int alturaPara(int linhas) const { return QFontMetrics(fonte(false)).height() * linhas + 4; }
+    // The line as tall as its label's lines; a label cut to fit is shown whole on hover.
+    void _ajustar() {
+        const QStringList linhas = _linhasDoRotulo();
+        const int altura = alturaPara(std::max(1, int(linhas.size())));
+        if (altura != minimumHeight()) {
+            setMinimumHeight(altura);
+            updateGeometry();
+        }
+        const bool cortado = linhas.join(u' ') != _rotulo.simplified();
         setToolTip(cortado ? _rotulo : QString());
     }
     static QFont fonte(bool negrito) {
