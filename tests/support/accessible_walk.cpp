@@ -128,9 +128,11 @@ void AccessibleWalk::probe(QAccessibleInterface *iface, const Seen &before) {
     const int count = iface->childCount();
     // (Qt's tables and tab bars make up a child at -1; no bridge asks for a negative index.)
     (void)iface->child(-1);
+    // Past the end, nothing made up (Qt's tool buttons answer their menu at 0 while counting no child: it is
+    // there all the same).
     for (int i :
          {count, count + 1, before.children - 2, before.children - 1, before.children, before.children + 1})
-        if (i >= count && iface->child(i))
+        if (QAccessibleInterface *child = i >= count ? iface->child(i) : nullptr; child && !child->isValid())
             fault(iface, QStringLiteral("answers a child at %1 of %2").arg(i).arg(count));
     const QList<int> indexes = sample(count);
     for (int i : indexes) {

@@ -97,7 +97,6 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(area);
-        QVERIFY(AccessibleInterfaces::isOwn(iface));
         // The viewport and both scroll bars' containers.
         QTRY_COMPARE(iface->childCount(), 3);
 
@@ -112,6 +111,7 @@ private slots:
         reader.askAgain();
         QVERIFY2(reader.faults().isEmpty(), qPrintable(faults(reader)));
         QVERIFY(reader.asked() > 0);
+        QVERIFY(AccessibleInterfaces::isOwn(iface));
     }
 
     // A list reloaded to fewer rows, or to another model, while the client still counts the rows it read.
@@ -141,7 +141,6 @@ private slots:
         view->setCurrentIndex(model->index(28, 1));
 
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(view);
-        QVERIFY(AccessibleInterfaces::isOwn(iface));
         const int before = iface->childCount();
         AccessibleWalk reader;
         reader.walk(window.get());
@@ -182,6 +181,47 @@ private slots:
 
         reader.askAgain();
         QVERIFY2(reader.faults().isEmpty(), qPrintable(faults(reader)));
+        QVERIFY(AccessibleInterfaces::isOwn(iface));
+    }
+
+    // The word or the sentence at an offset of a field, the caret's after the last letter included, as a
+    // screen reader asks at every move of the caret.
+    void aFieldReadsTheItemAtAnOffset_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("boundary");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("start");
+        const int word = QAccessible::WordBoundary;
+        const int sentence = QAccessible::SentenceBoundary;
+        const int character = QAccessible::CharBoundary;
+        // After the last letter nothing starts: no item, as for a character there (Qt 6.4 hung looking for
+        // it).
+        QTest::newRow("word after the last letter") << "Maria Silva" << 11 << word << "" << 11;
+        QTest::newRow("word at the end of the text") << "Maria Silva" << -1 << word << "" << 11;
+        QTest::newRow("sentence after the last letter")
+            << "Pago. Troco de R$ 5" << 19 << sentence << "" << 19;
+        QTest::newRow("space at the end") << "Maria " << 6 << word << " " << 5;
+        QTest::newRow("last word") << "Maria Silva" << 8 << word << "Silva" << 6;
+        QTest::newRow("word inside") << "Maria Silva" << 2 << word << "Maria" << 0;
+        QTest::newRow("last sentence") << "Pago. Troco de R$ 5" << 10 << sentence << "Troco de R$ 5" << 6;
+        QTest::newRow("character after the last") << "Maria" << 5 << character << "" << -1;
+        QTest::newRow("past the end") << "Maria" << 6 << word << "" << -1;
+    }
+    void aFieldReadsTheItemAtAnOffset() {
+        QFETCH(QString, text);
+        QFETCH(int, offset);
+        QFETCH(int, boundary);
+        QFETCH(QString, item);
+        QFETCH(int, start);
+        auto *field = new QLineEdit(text, window.get());
+        QAccessibleTextInterface *reading = QAccessible::queryAccessibleInterface(field)->textInterface();
+        int from = 0;
+        int to = 0;
+        QCOMPARE(reading->textAtOffset(offset, QAccessible::TextBoundaryType(boundary), &from, &to), item);
+        QCOMPARE(from, start);
+        QCOMPARE(to, start < 0 ? -1 : start + int(item.size()));
+        QVERIFY(AccessibleInterfaces::isOwn(QAccessible::queryAccessibleInterface(field)));
     }
 
     // A table's cells and headers read as Qt's read: what the model gives for assistive technology, else what
