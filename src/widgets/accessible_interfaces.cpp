@@ -3,8 +3,10 @@
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QDoubleSpinBox>
 #include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
@@ -16,11 +18,14 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTextBoundaryFinder>
 #include <QTextEdit>
 #include <QTreeView>
 #include <QValidator>
+
+#include <memory>
 
 namespace {
 
@@ -711,6 +716,7 @@ public:
         addControllingSignal(QStringLiteral("textChanged(const QString&)"));
         addControllingSignal(QStringLiteral("returnPressed()"));
     }
+    ~LineEditInterface() override = default; // a spin box's own, which the spin box deletes
 
     bool isValid() const override { return QAccessibleWidget::isValid() && campo(); }
 
@@ -875,12 +881,101 @@ private:
     }
 };
 
+// A spin box (the calendar's year among them), read as Qt reads it, its text through its field's interface
+// above: Qt's goes through Qt's interface of a line edit, and hangs alike.
+class SpinBoxInterface final : public QAccessibleWidget,
+                               public QAccessibleValueInterface,
+                               public QAccessibleTextInterface,
+                               public QAccessibleEditableTextInterface {
+public:
+    explicit SpinBoxInterface(QAbstractSpinBox *spin)
+        : QAccessibleWidget(spin, QAccessible::SpinBox) {
+        if (qobject_cast<QSpinBox *>(spin)) addControllingSignal(QStringLiteral("valueChanged(int)"));
+        if (qobject_cast<QDoubleSpinBox *>(spin))
+            addControllingSignal(QStringLiteral("valueChanged(double)"));
+    }
+
+    bool isValid() const override { return QAccessibleWidget::isValid() && spin(); }
+
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Value) return QAccessibleWidget::text(t);
+        if (const auto *decimal = qobject_cast<QDoubleSpinBox *>(spin()))
+            return decimal->textFromValue(decimal->value());
+        return spin()->text();
+    }
+
+    void *interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface *>(this);
+        if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface *>(this);
+        if (t == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    // Its value.
+    QVariant currentValue() const override { return spin()->property("value"); }
+    void setCurrentValue(const QVariant &valor) override { spin()->setProperty("value", valor); }
+    QVariant maximumValue() const override { return spin()->property("maximum"); }
+    QVariant minimumValue() const override { return spin()->property("minimum"); }
+    QVariant minimumStepSize() const override { return spin()->property("stepSize"); }
+
+    // Its text, as its field has it.
+    void addSelection(int inicio, int fim) override { campo().addSelection(inicio, fim); }
+    QString attributes(int offset, int *inicio, int *fim) const override {
+        return campo().attributes(offset, inicio, fim);
+    }
+    int cursorPosition() const override { return campo().cursorPosition(); }
+    QRect characterRect(int offset) const override { return campo().characterRect(offset); }
+    int selectionCount() const override { return campo().selectionCount(); }
+    int offsetAtPoint(const QPoint &ponto) const override { return campo().offsetAtPoint(ponto); }
+    void selection(int indice, int *inicio, int *fim) const override {
+        campo().selection(indice, inicio, fim);
+    }
+    QString text(int inicio, int fim) const override { return campo().text(inicio, fim); }
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType tipo, int *inicio,
+                             int *fim) const override {
+        return campo().textBeforeOffset(offset, tipo, inicio, fim);
+    }
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType tipo, int *inicio,
+                            int *fim) const override {
+        return campo().textAfterOffset(offset, tipo, inicio, fim);
+    }
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType tipo, int *inicio,
+                         int *fim) const override {
+        return campo().textAtOffset(offset, tipo, inicio, fim);
+    }
+    void removeSelection(int indice) override { campo().removeSelection(indice); }
+    void setCursorPosition(int posicao) override { campo().setCursorPosition(posicao); }
+    void setSelection(int indice, int inicio, int fim) override { campo().setSelection(indice, inicio, fim); }
+    int characterCount() const override { return campo().characterCount(); }
+    void scrollToSubstring(int inicio, int fim) override { campo().scrollToSubstring(inicio, fim); }
+    void deleteText(int inicio, int fim) override { campo().deleteText(inicio, fim); }
+    void insertText(int offset, const QString &texto) override { campo().insertText(offset, texto); }
+    void replaceText(int inicio, int fim, const QString &texto) override {
+        campo().replaceText(inicio, fim, texto);
+    }
+
+private:
+    QAbstractSpinBox *spin() const { return qobject_cast<QAbstractSpinBox *>(object()); }
+
+    // The field's interface, made on the first reading of the text: the field speaks through the spin box.
+    LineEditInterface &campo() const {
+        if (!_campo)
+            _campo = std::make_unique<LineEditInterface>(spin()->findChild<QLineEdit *>(
+                QStringLiteral("qt_spinbox_lineedit"), Qt::FindDirectChildrenOnly));
+        return *_campo;
+    }
+
+    mutable std::unique_ptr<LineEditInterface> _campo;
+};
+
 // ---- The factory
 // --------------------------------------------------------------------------------------------
 
 // Asked before Qt's own factory, for the most derived class first: the answer given here stands for the
 // object's class and every class it derives from.
 QAccessibleInterface *fabricaDeInterfaces(const QString &, QObject *object) {
+    if (auto *spin = qobject_cast<QAbstractSpinBox *>(object)) return new SpinBoxInterface(spin);
     if (auto *campo = qobject_cast<QLineEdit *>(object)) {
         // A spin box's field is read through the spin box.
         if (campo->objectName() == QLatin1String("qt_spinbox_lineedit")) return nullptr;
@@ -916,7 +1011,8 @@ void install() {
 
 bool isOwn(const QAccessibleInterface *iface) {
     return dynamic_cast<const ScrollAreaInterface *>(iface) || dynamic_cast<const TableInterface *>(iface) ||
-           dynamic_cast<const ItemInterface *>(iface) || dynamic_cast<const LineEditInterface *>(iface);
+           dynamic_cast<const ItemInterface *>(iface) || dynamic_cast<const LineEditInterface *>(iface) ||
+           dynamic_cast<const SpinBoxInterface *>(iface);
 }
 
 } // namespace AccessibleInterfaces

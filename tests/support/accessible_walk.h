@@ -25,10 +25,10 @@ void switchOnAccessibility();
 //   leitor.askAgain();                  // every object still there, with the counts seen then
 //   QVERIFY2(leitor.faults().isEmpty(), qPrintable(leitor.faults().join('\n')));
 //
-// A request that brings the program down ends the test there (under AddressSanitizer, with its report);
-// an answer a client cannot take is a fault: a child answered past the end, a cell that the bridge reads
-// through answered as none, an index of a child that is not its own, a scroll area or a table answered by
-// Qt's own interface, which reads past its lists' ends.
+// A request that brings the program down (or hangs it) ends the test there, under AddressSanitizer with its
+// report; an answer a client cannot take is a fault: a made-up child past the end, a cell that the bridge
+// reads through answered as none, a child given an index other than its own, a scroll area answered by Qt's
+// own interface, which reads past the end of its list.
 class AccessibleWalk {
 public:
     AccessibleWalk();

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTabBar>
@@ -266,9 +267,10 @@ private slots:
         QCOMPARE(iface->focusChild(), table->cellAt(3, 2));
     }
 
-    // The other interfaces that the screens meet (a combo box and its list, tab bars, a text edit, fields,
-    // stacked pages), asked with every out-of-range argument before and after their contents change. A field
-    // asked for the word at the end of its text hung in Qt's interface.
+    // The other interfaces that the screens meet (a combo box and its list, tab bars, a text edit, fields, a
+    // spin box such as the calendar's year, stacked pages), asked with every out-of-range argument before and
+    // after their contents change. A field or a spin box asked for the word at the end of its text hung in
+    // Qt's interface.
     void theOtherControlsCheckTheirIndexes() {
         auto *combo = new QComboBox(window.get());
         combo->addItems({QStringLiteral("Dinheiro"), QStringLiteral("PIX"), QStringLiteral("Cartao")});
@@ -282,11 +284,13 @@ private slots:
         auto *field = new QLineEdit(QStringLiteral("Maria"), window.get());
         auto *password = new QLineEdit(QStringLiteral("segredo"), window.get());
         password->setEchoMode(QLineEdit::Password);
+        auto *spin = new QSpinBox(window.get());
+        spin->setValue(2026);
         auto *pages = new QStackedWidget(window.get());
         for (int i = 0; i < 3; ++i)
             pages->addWidget(new QWidget);
         for (QWidget *w :
-             std::initializer_list<QWidget *>{combo, editable, tabs, notes, field, password, pages})
+             std::initializer_list<QWidget *>{combo, editable, tabs, notes, field, password, spin, pages})
             window->layout()->addWidget(w);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -300,6 +304,7 @@ private slots:
         notes->setPlainText(QStringLiteral("L"));
         field->clear();
         password->clear();
+        spin->setValue(7);
         delete pages->widget(2);
         reader.askAgain();
         QVERIFY2(reader.faults().isEmpty(), qPrintable(faults(reader)));
