@@ -29,8 +29,7 @@
 
 namespace {
 
-// ---- Scroll areas
-// -------------------------------------------------------------------------------------------
+// ==== Scroll areas
 
 // A scroll area's children as Qt lists them: the viewport, the containers of the scroll bars shown, the
 // corner widget shown. The list changes with every scroll bar that comes or goes, so every index is checked
@@ -80,8 +79,7 @@ private:
     }
 };
 
-// ---- Tables and lists
-// ---------------------------------------------------------------------------------------
+// ==== Tables and lists
 //
 // The children are laid out as Qt lays them out, so that a client sees the same tree: a table view's first
 // row holds the corner and the column headers, and each row after it a row header and the row's cells; a list
@@ -701,8 +699,7 @@ private:
     mutable QAccessible::Id _ausente = 0;
 };
 
-// ---- Fields
-// -------------------------------------------------------------------------------------------------
+// ==== Fields
 
 // A field's text for assistive technology, as Qt's interface of a line edit gives it, but for the word or the
 // sentence at an offset: Qt 6.4 looks for the end of the item for ever when the text ends before it (the word
@@ -969,8 +966,7 @@ private:
     mutable std::unique_ptr<LineEditInterface> _campo;
 };
 
-// ---- The factory
-// --------------------------------------------------------------------------------------------
+// ==== The factory
 
 // Asked before Qt's own factory, for the most derived class first: the answer given here stands for the
 // object's class and every class it derives from.
@@ -984,13 +980,13 @@ QAccessibleInterface *fabricaDeInterfaces(const QString &, QObject *object) {
     if (auto *vista = qobject_cast<QAbstractItemView *>(object)) {
         if (qobject_cast<QTableView *>(vista) || qobject_cast<QListView *>(vista))
             return new TableInterface(vista);
-        // Qt's tree checks the indexes it is given; a header view or another item view is a plain scroll
-        // area.
+        // Qt's tree checks the child indexes it is given (no screen shows one); a header view or another item
+        // view is a plain scroll area to Qt as well.
         if (qobject_cast<QTreeView *>(vista)) return nullptr;
         return new ScrollAreaInterface(vista);
     }
     auto *area = qobject_cast<QAbstractScrollArea *>(object);
-    // Text edits and the MDI area answer with interfaces of their own, which do not list the scroll bars.
+    // Text edits and the MDI area have interfaces of their own, which check their indexes.
     if (!area || qobject_cast<QTextEdit *>(area) || qobject_cast<QPlainTextEdit *>(area) ||
         qobject_cast<QMdiArea *>(area))
         return nullptr;
