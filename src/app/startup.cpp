@@ -15,15 +15,22 @@
 #include "app/tarevo_app.h"
 #include "context/app_context.h"
 #include "providers/auth_provider.h"
+#include "widgets/accessible_interfaces.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 const QSize windowMinimumSize(1024, 600);
 const QSize windowPreferredSize(1280, 720);
+
+// Before any widget, so that assistive technology never meets Qt's own interface of a scroll area or a table.
+struct AccessibleInterfacesFirst {
+    AccessibleInterfacesFirst() { AccessibleInterfaces::install(); }
+};
 } // namespace
 
 struct Startup::Parts {
+    AccessibleInterfacesFirst accessibility;
     FontConfigPreload fonts; // first: it runs beside everything below
     QTranslator qtTranslator;
     QWidget window;

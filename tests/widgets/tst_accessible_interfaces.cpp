@@ -1,0 +1,318 @@
+#include <QAccessible>
+#include <QChartView>
+#include <QComboBox>
+#include <QGraphicsScene>
+#include <QGraphicsView>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+
+#include "accessible_walk.h"
+#include "test_main.h"
+#include "widgets/accessible_interfaces.h"
+
+namespace tst_accessible_interfaces {
+
+using Build = std::function<QAbstractScrollArea *(QWidget *parent)>;
+
+QStandardItemModel *rows(int count, QObject *parent) {
+    auto *model = new QStandardItemModel(count, 3, parent);
+    for (int r = 0; r < count; ++r)
+        for (int c = 0; c < 3; ++c)
+            model->setItem(r, c, new QStandardItem(QStringLiteral("%1.%2").arg(r).arg(c)));
+    model->setHorizontalHeaderLabels({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    return model;
+}
+
+QString faults(const AccessibleWalk &walk) {
+    return walk.faults().join(QLatin1Char('\n'));
+}
+
+// What assistive technology hears of scroll areas and lists whose contents change between a client's count
+// and its next requests: none past the end, never a crash.
+class TestAccessibleInterfaces : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QWidget> window;
+
+private slots:
+    void initTestCase() {
+        AccessibleInterfaces::install();
+        switchOnAccessibility();
+        QVERIFY(QAccessible::isActive());
+    }
+
+    void init() {
+        window = std::make_unique<QWidget>();
+        new QVBoxLayout(window.get());
+    }
+    void cleanup() { window.reset(); }
+
+    // A scroll bar goes at a resize while the client still counts its container among the children.
+    void aScrollBarGoesBetweenTheCountAndTheRequest_data() {
+        QTest::addColumn<Build>("build");
+        QTest::newRow("scroll area") << Build([](QWidget *parent) {
+            auto *area = new QScrollArea(parent);
+            auto *content = new QWidget;
+            content->setMinimumSize(900, 900);
+            area->setWidget(content);
+            return static_cast<QAbstractScrollArea *>(area);
+        });
+        QTest::newRow("graphics view") << Build([](QWidget *parent) {
+            auto *view = new QGraphicsView(parent);
+            view->setScene(new QGraphicsScene(0, 0, 900, 900, view));
+            return static_cast<QAbstractScrollArea *>(view);
+        });
+        QTest::newRow("chart view") << Build([](QWidget *parent) {
+            // (A chart view keeps its scroll bars off unless asked.)
+            auto *view = new QChartView(parent);
+            view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            return static_cast<QAbstractScrollArea *>(view);
+        });
+        QTest::newRow("plain scroll area") << Build([](QWidget *parent) {
+            auto *area = new QAbstractScrollArea(parent);
+            area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            return area;
+        });
+    }
+    void aScrollBarGoesBetweenTheCountAndTheRequest() {
+        QFETCH(Build, build);
+        QAbstractScrollArea *area = build(window.get());
+        window->layout()->addWidget(area);
+        window->resize(200, 200);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(area);
+        // The viewport and both scroll bars' containers.
+        QTRY_COMPARE(iface->childCount(), 3);
+
+        AccessibleWalk reader;
+        reader.walk(window.get());
+        area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QTRY_COMPARE(iface->childCount(), 1);
+        QCOMPARE(iface->child(1), nullptr);
+        QCOMPARE(iface->child(2), nullptr);
+        QCOMPARE(iface->indexOfChild(QAccessible::queryAccessibleInterface(area->horizontalScrollBar())), -1);
+        reader.askAgain();
+        QVERIFY2(reader.faults().isEmpty(), qPrintable(faults(reader)));
+        QVERIFY(reader.asked() > 0);
+        QVERIFY(AccessibleInterfaces::isOwn(iface));
+    }
+
+    // A list reloaded to fewer rows, or to another model, while the client still counts the rows it read.
+    void aListChangesBetweenTheCountAndTheRequest_data() {
+        QTest::addColumn<bool>("table");
+        QTest::addColumn<int>("change");
+        for (const bool table : {true, false}) {
+            const char *kind = table ? "table" : "list";
+            QTest::addRow("%s reloaded to fewer rows", kind) << table << 0;
+            QTest::addRow("%s reset", kind) << table << 1;
+            QTest::addRow("%s given another model", kind) << table << 2;
+            QTest::addRow("%s emptied, with nothing current", kind) << table << 3;
+        }
+    }
+    void aListChangesBetweenTheCountAndTheRequest() {
+        QFETCH(bool, table);
+        QFETCH(int, change);
+        QAbstractItemView *view = table ? static_cast<QAbstractItemView *>(new QTableView(window.get()))
+                                        : static_cast<QAbstractItemView *>(new QListView(window.get()));
+        QStandardItemModel *model = rows(30, view);
+        view->setModel(model);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        window->layout()->addWidget(view);
+        window->resize(400, 300);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        view->setCurrentIndex(model->index(28, 1));
+
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(view);
+        const int before = iface->childCount();
+        AccessibleWalk reader;
+        reader.walk(window.get());
+        QAccessibleInterface *lastRow = iface->tableInterface()->cellAt(29, 2);
+        QCOMPARE(lastRow->text(QAccessible::Name), QStringLiteral("29.2"));
+        const QAccessible::Id lastRowId = QAccessible::uniqueId(lastRow);
+
+        switch (change) {
+        case 0:
+            model->removeRows(3, 27);
+            break;
+        case 1:
+            model->clear();
+            model->setColumnCount(3);
+            model->setRowCount(3);
+            break;
+        case 2:
+            view->setModel(rows(3, view));
+            break;
+        case 3:
+            model->removeRows(0, 30);
+            QCOMPARE(view->currentIndex(), QModelIndex());
+            QCOMPARE(iface->focusChild(), nullptr);
+            break;
+        }
+        const int after = iface->childCount();
+        QVERIFY(after < before);
+        QCOMPARE(iface->child(before - 1), nullptr);
+        QCOMPARE(iface->child(after), nullptr);
+        // The cell read before the change is gone, or tells that it is; the row asked for again is not there.
+        if (QAccessibleInterface *old = QAccessible::accessibleInterface(lastRowId)) QVERIFY(!old->isValid());
+        QAccessibleInterface *gone = iface->tableInterface()->cellAt(29, 2);
+        QVERIFY(gone && gone->tableCellInterface());
+        QVERIFY(!gone->isValid());
+        QCOMPARE(gone->tableCellInterface()->rowIndex(), -1);
+        QVERIFY(!gone->tableCellInterface()->isSelected());
+        QCOMPARE(iface->indexOfChild(gone), -1);
+
+        reader.askAgain();
+        QVERIFY2(reader.faults().isEmpty(), qPrintable(faults(reader)));
+        QVERIFY(AccessibleInterfaces::isOwn(iface));
+    }
+
+    // The word or the sentence at an offset of a field, the caret's after the last letter included, as a
+    // screen reader asks at every move of the caret.
+    void aFieldReadsTheItemAtAnOffset_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("boundary");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<int>("start");
+        const int word = QAccessible::WordBoundary;
+        const int sentence = QAccessible::SentenceBoundary;
+        const int character = QAccessible::CharBoundary;
+        // After the last letter nothing starts: no item, as for a character there (Qt 6.4 hung looking for
+        // it).
+        QTest::newRow("word after the last letter") << "Maria Silva" << 11 << word << "" << 11;
+        QTest::newRow("word at the end of the text") << "Maria Silva" << -1 << word << "" << 11;
+        QTest::newRow("sentence after the last letter")
+            << "Pago. Troco de R$ 5" << 19 << sentence << "" << 19;
+        QTest::newRow("space at the end") << "Maria " << 6 << word << " " << 5;
+        QTest::newRow("last word") << "Maria Silva" << 8 << word << "Silva" << 6;
+        QTest::newRow("word inside") << "Maria Silva" << 2 << word << "Maria" << 0;
+        QTest::newRow("last sentence") << "Pago. Troco de R$ 5" << 10 << sentence << "Troco de R$ 5" << 6;
+        QTest::newRow("character after the last") << "Maria" << 5 << character << "" << -1;
+        QTest::newRow("past the end") << "Maria" << 6 << word << "" << -1;
+    }
+    void aFieldReadsTheItemAtAnOffset() {
+        QFETCH(QString, text);
+        QFETCH(int, offset);
+        QFETCH(int, boundary);
+        QFETCH(QString, item);
+        QFETCH(int, start);
+        auto *field = new QLineEdit(text, window.get());
+        QAccessibleTextInterface *reading = QAccessible::queryAccessibleInterface(field)->textInterface();
+        int from = 0;
+        int to = 0;
+        QCOMPARE(reading->textAtOffset(offset, QAccessible::TextBoundaryType(boundary), &from, &to), item);
+        QCOMPARE(from, start);
+        QCOMPARE(to, start < 0 ? -1 : start + int(item.size()));
+        QVERIFY(AccessibleInterfaces::isOwn(QAccessible::queryAccessibleInterface(field)));
+    }
+
+    // A table's cells and headers read as Qt's read: what the model gives for assistive technology, else what
+    // it shows; a header cell's text; the row's selection through the cell's action.
+    void cellsReadAsTheModelSays() {
+        auto *view = new QTableView(window.get());
+        QStandardItemModel *model = rows(4, view);
+        model->item(1, 0)->setData(QStringLiteral("Primeira coluna da linha 1"), Qt::AccessibleTextRole);
+        model->item(1, 0)->setData(QStringLiteral("Enter: abrir"), Qt::AccessibleDescriptionRole);
+        model->item(2, 1)->setCheckable(true);
+        model->item(2, 1)->setCheckState(Qt::Checked);
+        view->setModel(model);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+        window->layout()->addWidget(view);
+        window->show();
+
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(view);
+        QCOMPARE(iface->role(), QAccessible::Table);
+        QAccessibleTableInterface *table = iface->tableInterface();
+        QCOMPARE(table->rowCount(), 4);
+        QCOMPARE(table->columnCount(), 3);
+        QCOMPARE(table->columnDescription(1), QStringLiteral("B"));
+        QAccessibleInterface *cell = table->cellAt(1, 0);
+        QCOMPARE(cell->role(), QAccessible::Cell);
+        QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("Primeira coluna da linha 1"));
+        QCOMPARE(cell->text(QAccessible::Description), QStringLiteral("Enter: abrir"));
+        QCOMPARE(table->cellAt(1, 1)->text(QAccessible::Name), QStringLiteral("1.1"));
+        QVERIFY(table->cellAt(2, 1)->state().checkable);
+        QVERIFY(table->cellAt(2, 1)->state().checked);
+        QCOMPARE(cell->parent(), iface);
+        QCOMPARE(iface->child(iface->indexOfChild(cell)), cell);
+        const QList<QAccessibleInterface *> header = cell->tableCellInterface()->columnHeaderCells();
+        QCOMPARE(header.size(), 1);
+        QCOMPARE(header.first()->role(), QAccessible::ColumnHeader);
+        QCOMPARE(header.first()->text(QAccessible::Name), QStringLiteral("A"));
+
+        cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(table->selectedRows(), QList<int>{1});
+        QVERIFY(table->cellAt(1, 2)->state().selected);
+        view->setCurrentIndex(model->index(3, 2));
+        QCOMPARE(iface->focusChild(), table->cellAt(3, 2));
+    }
+
+    // The other interfaces that the screens meet (a combo box and its list, tab bars, a text edit, fields, a
+    // spin box such as the calendar's year, stacked pages), asked with every out-of-range argument before and
+    // after their contents change. A field or a spin box asked for the word at the end of its text hung in
+    // Qt's interface.
+    void theOtherControlsCheckTheirIndexes() {
+        auto *combo = new QComboBox(window.get());
+        combo->addItems({QStringLiteral("Dinheiro"), QStringLiteral("PIX"), QStringLiteral("Cartao")});
+        auto *editable = new QComboBox(window.get());
+        editable->setEditable(true);
+        editable->addItem(QStringLiteral("Sao Paulo"));
+        auto *tabs = new QTabBar(window.get());
+        for (const char *tab : {"Geral", "Estoque", "Fiscal"})
+            tabs->addTab(QString::fromLatin1(tab));
+        auto *notes = new QPlainTextEdit(QStringLiteral("Primeira linha\nSegunda linha"), window.get());
+        auto *field = new QLineEdit(QStringLiteral("Maria"), window.get());
+        auto *password = new QLineEdit(QStringLiteral("segredo"), window.get());
+        password->setEchoMode(QLineEdit::Password);
+        auto *spin = new QSpinBox(window.get());
+        spin->setValue(2026);
+        auto *pages = new QStackedWidget(window.get());
+        for (int i = 0; i < 3; ++i)
+            pages->addWidget(new QWidget);
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{combo, editable, tabs, notes, field, password, spin, pages})
+            window->layout()->addWidget(w);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+        AccessibleWalk reader;
+        reader.walk(window.get());
+        combo->clear();
+        editable->clear();
+        while (tabs->count() > 1)
+            tabs->removeTab(tabs->count() - 1);
+        notes->setPlainText(QStringLiteral("L"));
+        field->clear();
+        password->clear();
+        spin->setValue(7);
+        delete pages->widget(2);
+        reader.askAgain();
+        QVERIFY2(reader.faults().isEmpty(), qPrintable(faults(reader)));
+    }
+};
+
+TAREVO_TEST_MAIN(TestAccessibleInterfaces)
+
+} // namespace tst_accessible_interfaces
+
+#include "tst_accessible_interfaces.moc"
