@@ -148,7 +148,13 @@ private slots:
             QVERIFY(!resposta);
         } else {
             QTRY_VERIFY(d->isAnswerLost());
+            // Warned first, as a request dialog over a lost answer warns.
             QTest::keyClick(d, Qt::Key_Escape);
+            QPointer<ConfirmDialog> antes;
+            QTRY_VERIFY(d && (antes = d->findChild<ConfirmDialog *>()) && antes->isVisible());
+            QCOMPARE(antes->windowTitle(), QStringLiteral("Cancelamento da venda nao confirmado"));
+            QVERIFY(!resposta);
+            buttonNamed(antes, QStringLiteral("Fechar"))->click();
             QTRY_VERIFY(resposta);
             QVERIFY(!d || !d->isVisible());
             QVERIFY(!*resposta);
