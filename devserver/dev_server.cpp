@@ -103,10 +103,11 @@ DevOverride DevOverride::heldUntil(std::function<bool()> ready) {
     return o;
 }
 
-DevOverride DevOverride::dropped(bool recorded) {
+DevOverride DevOverride::dropped(bool recorded, std::function<bool()> when) {
     DevOverride o;
     o.kind = Kind::Drop;
     o.recorded = recorded;
+    o.ready = std::move(when);
     return o;
 }
 
@@ -303,11 +304,24 @@ protected:
             return true;
         }
         if (result.failure->kind == DevOverride::Kind::Drop) {
-            // Gone without a word, once the server is done with this request.
+            // Gone without a word (a FIN: the request was read whole), once the server is done with this
+            // request, or once the time-out a test plays comes.
             QPointer<QTcpSocket> guard(socket);
-            QTimer::singleShot(0, this, [guard, responder]() {
-                if (guard) guard->abort();
-            });
+            if (!result.failure->ready) {
+                QTimer::singleShot(0, this, [guard, responder]() {
+                    if (guard) guard->abort();
+                });
+                return true;
+            }
+            auto *espera = new QTimer(this);
+            connect(espera, &QTimer::timeout, this,
+                    [espera, guard, responder, ready = result.failure->ready]() {
+                        if (guard && guard->state() == QAbstractSocket::ConnectedState && !ready()) return;
+                        espera->stop();
+                        espera->deleteLater();
+                        if (guard) guard->abort();
+                    });
+            espera->start(10);
             return true;
         }
         if (result.failure->kind == DevOverride::Kind::Silent) {

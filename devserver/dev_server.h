@@ -53,7 +53,7 @@ struct DevOverride {
     Kind kind = Kind::Respond;
     DevResponse response;
     int delayMs = 0;
-    std::function<bool()> ready; // Hold: the answer leaves once this holds
+    std::function<bool()> ready; // Hold: the answer leaves once this holds; Drop: the connection closes then
     bool once = false;           // served once, then the route answers normally again
     bool recorded = false;       // Drop: the route did its work before the connection went
 
@@ -67,8 +67,10 @@ struct DevOverride {
     // Answers normally (the route runs at once), but only once `ready` holds: a test orders an answer after
     // what it waits for on the client's side.
     static DevOverride heldUntil(std::function<bool()> ready);
-    // Closes the connection without answering: after the route did its work (recorded), or before.
-    static DevOverride dropped(bool recorded);
+    // Closes the connection without answering: after the route did its work (recorded), or before. At once,
+    // as a server that gives up on the request; or, with `when`, the connection held open unanswered until
+    // `when` holds, as a proxy whose time-out comes while the client waits.
+    static DevOverride dropped(bool recorded, std::function<bool()> when = {});
 };
 
 // The generic in-memory store: named collections of JSON objects with numeric ids.

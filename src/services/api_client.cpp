@@ -111,10 +111,18 @@ bool notRepeatable(const QString &verb) {
 
 ApiClient::ApiClient(QObject *parent)
     : QObject(parent)
-    , _manager(new QNetworkAccessManager(this))
+    , _reads(new QNetworkAccessManager(this))
+    , _writes(new QNetworkAccessManager(this))
     , _config(ApiConfig::savedServerUrl()) {
-    // The server is on the local network: never route it through a system proxy.
-    _manager->setProxy(QNetworkProxy::NoProxy);
+    // Writes never share a connection pool with reads. Qt 6.4 gives each of a pool's connections three
+    // resends, restored only when an answer arrives on it, and a dropped write uses them up (its body cannot
+    // be resent, so no answer ever comes). Once they are spent, the next drop on that connection fails every
+    // request still waiting in the pool with it, unsent: a list's reload waiting behind a write that then
+    // lost its answer failed without reaching the server.
+    for (QNetworkAccessManager *manager : {_reads, _writes}) {
+        // The server is on the local network: never route it through a system proxy.
+        manager->setProxy(QNetworkProxy::NoProxy);
+    }
 }
 
 ApiClient::~ApiClient() {
@@ -276,6 +284,7 @@ QCoro::Task<QJsonObject> ApiClient::_sendJson(QString verb, QString url, std::op
                                               std::optional<std::chrono::milliseconds> timeout) {
     if (_closing) throw ApiException(kFalhaDeComunicacao, ApiException::Delivery::NotSent);
     QNetworkRequest request = _request(url, contentType);
+    QNetworkAccessManager *manager = verb == QLatin1String("GET") ? _reads : _writes;
     QNetworkReply *reply = nullptr;
     if (notRepeatable(verb)) {
         // Without a body too: an empty one read once stops Qt's resending all the same.
@@ -283,11 +292,11 @@ QCoro::Task<QJsonObject> ApiClient::_sendJson(QString verb, QString url, std::op
         request.setHeader(QNetworkRequest::ContentLengthHeader, data.size());
         request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
         auto *once = new OneShotBody(data, nullptr);
-        reply = _manager->sendCustomRequest(request, verb.toLatin1(), once);
+        reply = manager->sendCustomRequest(request, verb.toLatin1(), once);
         once->setParent(reply);
     } else {
-        reply = body ? _manager->sendCustomRequest(request, verb.toLatin1(), *body)
-                     : _manager->sendCustomRequest(request, verb.toLatin1());
+        reply = body ? manager->sendCustomRequest(request, verb.toLatin1(), *body)
+                     : manager->sendCustomRequest(request, verb.toLatin1());
     }
     const std::optional<QString> sentWith = _token;
     const Answer answer = co_await _send(reply, timeout.value_or(_timeout));
@@ -357,7 +366,7 @@ QCoro::Task<QJsonObject> ApiClient::postRaw(QString url, QString body) {
 
 QCoro::Task<QByteArray> ApiClient::getBytes(QString url) {
     if (_closing) throw ApiException(kFalhaDeComunicacao, ApiException::Delivery::NotSent);
-    QNetworkReply *reply = _manager->get(_request(url, QByteArray()));
+    QNetworkReply *reply = _reads->get(_request(url, QByteArray()));
     const std::optional<QString> sentWith = _token;
     const Answer answer = co_await _send(reply, _bytesTimeout);
     const std::optional<QString> failure = bytesAnswerFailure(answer.status);

@@ -116,7 +116,9 @@ private:
                                 bool signOutOn401 = true);
     void _unauthorized();
 
-    QNetworkAccessManager *_manager;
+    // Reads and writes go out over connections of their own (see the constructor).
+    QNetworkAccessManager *_reads;
+    QNetworkAccessManager *_writes;
     ApiConfig _config;
     std::optional<QString> _token;
     std::function<void()> _onUnauthorized;

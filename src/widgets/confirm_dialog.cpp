@@ -23,6 +23,17 @@
 #include <algorithm>
 #include <memory>
 
+namespace {
+
+// A write named with its article as a title: "a exclusao da categoria" as "Exclusao da categoria".
+QString comoTitulo(QString oQue) {
+    if (oQue.startsWith(QLatin1String("o ")) || oQue.startsWith(QLatin1String("a "))) oQue.remove(0, 2);
+    if (!oQue.isEmpty()) oQue[0] = oQue[0].toUpper();
+    return oQue;
+}
+
+} // namespace
+
 ConfirmDialog::ConfirmDialog(const Pergunta &pergunta, QWidget *parent)
     : QDialog(parent)
     , _cancelar(new QPushButton(pergunta.cancelar, this))
@@ -98,6 +109,15 @@ ConfirmDialog::SemResposta ConfirmDialog::semResposta(QString oQue, bool feminin
     return s;
 }
 
+ConfirmDialog::Pergunta ConfirmDialog::fecharSemVerificar(const QString &titulo, const QString &oQue,
+                                                          bool feminino) {
+    return {QStringLiteral("%1 nao %2")
+                .arg(titulo, feminino ? QStringLiteral("confirmada") : QStringLiteral("confirmado")),
+            QStringLiteral("Nao foi possivel confirmar se %1 foi %2. Fechar sem verificar?")
+                .arg(oQue, feminino ? QStringLiteral("registrada") : QStringLiteral("registrado")),
+            QStringLiteral("Fechar"), Tom::Perigo, QStringLiteral("Voltar")};
+}
+
 QPushButton *ConfirmDialog::botaoConfirmar() const {
     return _confirmar;
 }
@@ -112,6 +132,26 @@ void ConfirmDialog::reject() {
     // Escape, the window's close button: the operation runs on and its answer closes the question.
     if (_ocupado) return;
     QDialog::reject();
+}
+
+void ConfirmDialog::done(int resultado) {
+    // A write that may stand on the server is not left behind without a word, as a request dialog asks.
+    if (_semResposta && !_ocupado && resultado != QDialog::Accepted) {
+        _perguntarAntesDeFechar(resultado);
+        return;
+    }
+    QDialog::done(resultado);
+}
+
+QCoro::Task<> ConfirmDialog::_perguntarAntesDeFechar(int resultado) {
+    if (_perguntando) co_return;
+    _perguntando = true;
+    QPointer<ConfirmDialog> self(this);
+    Pergunta pergunta = fecharSemVerificar(comoTitulo(_oQue), _oQue, _feminino);
+    const std::optional<bool> sim = co_await perguntar(this, std::move(pergunta));
+    if (!self) co_return;
+    _perguntando = false;
+    if (sim == true) QDialog::done(resultado);
 }
 
 void ConfirmDialog::keyPressEvent(QKeyEvent *event) {
@@ -189,6 +229,8 @@ std::optional<QString> ConfirmDialog::_incerta(std::exception_ptr falha, const S
 
 void ConfirmDialog::_mostrarSemResposta(const SemResposta &semResposta, const QString &falha) {
     _semResposta = true;
+    _oQue = semResposta.oQue;
+    _feminino = semResposta.feminino;
     _setOcupado(false);
     if (!_aviso) {
         QLabel *linha = ThemeKit::label(QString(), Style::TextStyle::BodyMedium, Style::Tone::Danger, this);

@@ -65,6 +65,10 @@ public:
         // that failed, or an operation that keeps its failures instead of throwing them), with the failure's
         // text (empty: the thrown failure's). A thrown failure that outcomeUnknown() tells is unknown anyway.
         std::function<std::optional<QString>()> incerta;
+        // Run when the question closes while the write is unknown (after its warning): the opener reloads
+        // what the write touched, which may stand on the server as asked. It must not need the opener to be
+        // still shown.
+        std::function<void()> fechadaSemConfirmar;
     };
 
     // For an operation that throws its failures: `aindaIncerta` tells, once it ended, whether its provider
@@ -72,6 +76,10 @@ public:
     static SemResposta semResposta(QString oQue, bool feminino, std::function<bool()> aindaIncerta);
 
     explicit ConfirmDialog(const Pergunta &pergunta, QWidget *parent = nullptr);
+
+    // The warning before a dialog whose write is unknown closes: "<titulo> nao confirmado", "Nao foi possivel
+    // confirmar se <oQue> foi registrado. Fechar sem verificar?", "Voltar" and "Fechar".
+    static Pergunta fecharSemVerificar(const QString &titulo, const QString &oQue, bool feminino);
 
     // Shows the dialog over `parent` (modal, without a nested event loop) and answers as above.
     static QCoro::Task<std::optional<bool>> perguntar(QWidget *parent, Pergunta pergunta);
@@ -107,6 +115,8 @@ public:
     static constexpr int respostaNao = 2;
 
     void reject() override;
+    // While its write is unknown, closing it without a yes asks first (fecharSemVerificar).
+    void done(int result) override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -126,6 +136,8 @@ private:
     // Ends the busy state and closes the dialog, when it is still there.
     static void _encerrar(QPointer<ConfirmDialog> dialog);
     void _setOcupado(bool ocupado);
+    // The warning before closing it with `resultado` while its write is unknown; closes it after a yes.
+    QCoro::Task<> _perguntarAntesDeFechar(int resultado);
 
     QPushButton *_cancelar;
     BusyButton *_confirmar;
@@ -133,6 +145,10 @@ private:
     // After a yes the dialog stays open and announces it (confirmado) instead of closing.
     bool _manterAoConfirmar = false;
     bool _semResposta = false;
+    // How the write unknown is named, for the warning before closing.
+    QString _oQue;
+    bool _feminino = false;
+    bool _perguntando = false;
     // The question, and the message of a lost answer: every line whole, the dialog growing to hold them.
     GrowingText *_pergunta;
     GrowingText *_aviso = nullptr;
@@ -193,6 +209,9 @@ ConfirmDialog::confirmarEExecutar(QWidget *parent, Pergunta pergunta, Operacao o
         // Unknown: never sent again without a yes, and the next one looks first.
         if (!dialog) co_return RespostaDe<Operacao>{};
         dialog->_mostrarSemResposta(semResposta, *incerta);
-        if (!co_await _esperarSim(dialog)) co_return RespostaDe<Operacao>{};
+        if (!co_await _esperarSim(dialog)) {
+            if (semResposta.fechadaSemConfirmar) semResposta.fechadaSemConfirmar();
+            co_return RespostaDe<Operacao>{};
+        }
     }
 }

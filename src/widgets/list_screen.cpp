@@ -10,6 +10,7 @@
 #include "widgets/icon_label.h"
 #include "widgets/icons.h"
 #include "widgets/list_body.h"
+#include "widgets/request_dialog.h"
 #include "widgets/search_row.h"
 #include "widgets/stat_card.h"
 #include "widgets/theme_kit.h"
@@ -380,9 +381,23 @@ ListScreen::Area ListScreen::area() const {
     return Area(_corpo->pagina());
 }
 
+QCoro::Task<int> ListScreen::abrir(QDialog *dialog) {
+    if (auto *pedido = qobject_cast<RequestDialog *>(dialog))
+        connect(pedido, &RequestDialog::closedUnconfirmed, this, [this] { _config.fonte.carregar(); });
+    co_return co_await runDialog(dialog);
+}
+
+void ListScreen::recarregarSemConfirmar(QWidget *tela, ConfirmDialog::SemResposta &semResposta) {
+    auto *lista = qobject_cast<ListScreen *>(tela);
+    if (!lista || semResposta.fechadaSemConfirmar) return;
+    semResposta.fechadaSemConfirmar = [lista = QPointer<ListScreen>(lista)] {
+        if (lista) lista->_config.fonte.carregar();
+    };
+}
+
 QCoro::Task<> ListScreen::abrirERecarregar(QDialog *dialog) {
     QPointer<ListScreen> self(this);
-    const int resposta = co_await runDialog(dialog);
+    const int resposta = co_await abrir(dialog);
     if (!self || resposta != QDialog::Accepted) co_return;
     // What the dialog wrote has reloaded the list already; the screen asks once more, as it always has.
     _config.fonte.carregar();
@@ -395,9 +410,11 @@ template <typename Operacao>
 QCoro::Task<ConfirmDialog::RespostaDe<Operacao>>
 confirmarSabendoSemResposta(QWidget *tela, ConfirmDialog::Pergunta pergunta, Operacao operacao,
                             std::optional<ConfirmDialog::SemResposta> semResposta) {
-    if (semResposta)
+    if (semResposta) {
+        ListScreen::recarregarSemConfirmar(tela, *semResposta);
         co_return co_await ConfirmDialog::confirmarEExecutar(tela, std::move(pergunta), std::move(operacao),
                                                              std::move(*semResposta));
+    }
     co_return co_await ConfirmDialog::confirmarEExecutar(tela, std::move(pergunta), std::move(operacao));
 }
 

@@ -307,6 +307,11 @@ public:
                                  QString inativado,
                                  std::optional<ConfirmDialog::SemResposta> semResposta = std::nullopt);
 
+    // A question over `tela`, a list screen, about a write whose answer may be lost (executar, excluir, or
+    // ConfirmDialog's own) loads the list again when it closes unconfirmed, unless `semResposta` says what
+    // to do then.
+    static void recarregarSemConfirmar(QWidget *tela, ConfirmDialog::SemResposta &semResposta);
+
 protected:
     ListScreen(Config config, QWidget *parent);
 
@@ -328,8 +333,11 @@ protected:
     void porAntesDosBotoes(QWidget *widget);
     // Reads the provider, the rows and the cards again.
     void atualizar();
-    // Shows the dialog and waits for it; when it accepted and the screen is still there, loads the list
-    // once more.
+    // Shows the dialog and waits for its answer; when it closes unconfirmed over a lost answer
+    // (RequestDialog::closedUnconfirmed), loads the list again, which shows the records as the server keeps
+    // them.
+    QCoro::Task<int> abrir(QDialog *dialog);
+    // The same, and when it accepted and the screen is still there, loads the list once more.
     QCoro::Task<> abrirERecarregar(QDialog *dialog);
     // A row of the screen's own (filters of its making) under the cards and chips, above the body.
     void adicionarLinha(QWidget *linha);

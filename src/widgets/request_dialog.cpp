@@ -219,6 +219,7 @@ void RequestDialog::setAnswerLost(const QString &failure) {
 void RequestDialog::setLost(bool lost) {
     if (_lost == lost) return;
     _lost = lost;
+    _lostOnce = _lostOnce || lost;
     lockForLostAnswer(lost);
     if (!lost && _lostBox) _lostBox->hide();
 }
@@ -383,13 +384,8 @@ QCoro::Task<> RequestDialog::askBeforeClosing() {
     _asking = true;
     QPointer<RequestDialog> self(this);
     const LostAnswerRecord record = *_lostRecord;
-    const QString registrado = record.feminine ? QStringLiteral("registrada") : QStringLiteral("registrado");
-    ConfirmDialog::Pergunta pergunta{
-        QStringLiteral("%1 nao %2")
-            .arg(record.title, record.feminine ? QStringLiteral("confirmada") : QStringLiteral("confirmado")),
-        QStringLiteral("Nao foi possivel confirmar se %1 foi %2. Fechar sem verificar?")
-            .arg(record.name, registrado),
-        QStringLiteral("Fechar"), ConfirmDialog::Tom::Perigo, QStringLiteral("Voltar")};
+    ConfirmDialog::Pergunta pergunta =
+        ConfirmDialog::fecharSemVerificar(record.title, record.name, record.feminine);
     const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
     if (!self) co_return;
     _asking = false;
@@ -413,6 +409,11 @@ void RequestDialog::reject() {
         return;
     }
     QDialog::reject();
+}
+
+void RequestDialog::done(int result) {
+    if (result != QDialog::Accepted && _lostOnce) emit closedUnconfirmed();
+    QDialog::done(result);
 }
 
 void RequestDialog::keyPressEvent(QKeyEvent *event) {

@@ -173,6 +173,12 @@ public:
     QCoro::Task<> submit();
 
     void reject() override;
+    void done(int result) override;
+
+signals:
+    // It closed without a success after an answer of its was lost: what was sent may stand on the server
+    // (or the record stands some other way), so its opener reloads what the write touched.
+    void closedUnconfirmed();
 
 protected:
     explicit RequestDialog(QWidget *parent = nullptr);
@@ -247,6 +253,8 @@ private:
 
     bool _busy = false;
     bool _lost = false;
+    // An answer was lost since it opened: closing without a success leaves the opener's view unconfirmed.
+    bool _lostOnce = false;
     bool _otherwise = false;
     bool _asking = false;
     std::optional<LostAnswerRecord> _lostRecord;

@@ -6,6 +6,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <vector>
+
+#include "lost_answer.h"
 #include "services/api_client.h"
 #include "test_main.h"
 #include "test_support.h"
@@ -290,17 +293,22 @@ private slots:
     void brokenAnswers_data() {
         QTest::addColumn<QByteArray>("reply"); // written as is, then the connection is closed
         QTest::addColumn<QString>("failure");
+        // A write that Qt would have sent again on a new connection had its body allowed it.
+        QTest::addColumn<QString>("writeFailure");
+        const QString semConexao =
+            QStringLiteral("Sem conexao com o servidor. Verifique se ele esta ligado.");
         QTest::newRow("cut in the middle of the body")
             << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
                           "200\r\n\r\n{\"data\":[{\"id\":1},")
-            << QStringLiteral("Sem conexao com o servidor. Verifique se ele esta ligado.");
+            << semConexao << semConexao;
         QTest::newRow("closed before any answer")
-            << QByteArray() << QStringLiteral("Sem conexao com o servidor. Verifique se ele esta ligado.");
+            << QByteArray() << semConexao << QStringLiteral("Falha de comunicacao com o servidor.");
     }
 
     void brokenAnswers() {
         QFETCH(QByteArray, reply);
         QFETCH(QString, failure);
+        QFETCH(QString, writeFailure);
         QTcpServer server;
         QVERIFY(server.listen(QHostAddress::LocalHost, 0));
         connect(&server, &QTcpServer::newConnection, &server, [&server, reply] {
@@ -313,7 +321,7 @@ private slots:
         });
         const QString address = QStringLiteral("http://127.0.0.1:%1/api/caixas").arg(server.serverPort());
         QCOMPARE(failureOf(api->get(address)), failure);
-        QCOMPARE(failureOf(api->post(address)), failure);
+        QCOMPARE(failureOf(api->post(address)), writeFailure);
     }
 
     // Whether a failed request may have been carried out: only an answer with a status or a connection never
@@ -409,6 +417,58 @@ private slots:
         }
         QVERIFY2(falha, "the loss did not reach the caller");
         QCOMPARE(backend->server().requestsTo(metodo, path).size(), 1);
+    }
+
+    // A read that waits for a free connection while a write's connection drops reaches the server all the
+    // same: Qt 6.4 fails every request waiting in a pool when one of its connections drops after earlier
+    // losses spent its resends, and a write whose answer was lost never gets them back. Five slow reads
+    // keep five of the six connections to the server busy; writes lose their answers on the sixth, and the
+    // last one drops while a read waits.
+    void aReadWaitingWhileAWriteDropsReachesTheServer_data() {
+        QTest::addColumn<int>("perdasAntes");
+        QTest::newRow("the first loss of that connection") << 0;
+        QTest::newRow("after two losses on it") << 2;
+    }
+    void aReadWaitingWhileAWriteDropsReachesTheServer() {
+        QFETCH(int, perdasAntes);
+        DevServer &server = backend->server();
+        const QString escrita = QStringLiteral("/api/registros/7");
+        server.route(QStringLiteral("POST"), escrita, [](DevServer &, const DevRequest &) {
+            return DevResponse::data(QJsonObject{{QStringLiteral("message"), QStringLiteral("ok")}});
+        });
+        server.route(QStringLiteral("GET"), QStringLiteral("/api/lenta"),
+                     [](DevServer &, const DevRequest &) { return DevResponse::data(QJsonObject()); });
+        bool soltar = false;
+        server.overrideRoute(QStringLiteral("GET"), QStringLiteral("/api/lenta"),
+                             DevOverride::heldUntil([&soltar] { return soltar; }));
+        std::vector<QCoro::Task<QJsonObject>> lentas;
+        for (int i = 0; i < 5; ++i)
+            lentas.push_back(api->get(url(QStringLiteral("/api/lenta"))));
+        waitUntil(
+            [&] {
+                return server.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/lenta")).size() == 5;
+            },
+            QStringLiteral("five slow reads under way"));
+        for (int i = 0; i < perdasAntes; ++i) {
+            loseNextAnswer(server, QStringLiteral("POST"), escrita, true);
+            QVERIFY(failureOf(api->post(url(escrita))));
+        }
+        bool leituraEnviada = false;
+        loseNextAnswer(server, QStringLiteral("POST"), escrita, true,
+                       [&leituraEnviada] { return leituraEnviada; });
+        QCoro::Task<QJsonObject> envio = api->post(url(escrita));
+        waitUntil(
+            [&] { return server.requestsTo(QStringLiteral("POST"), escrita).size() == perdasAntes + 1; },
+            QStringLiteral("the write at the stand-in"));
+        QCoro::Task<QJsonObject> leitura = api->get(url(QStringLiteral("/api/eco")));
+        leituraEnviada = true;
+        QVERIFY(failureOf(std::move(envio)));
+        const std::optional<QString> falha = failureOf(std::move(leitura));
+        QVERIFY2(!falha, qPrintable(falha.value_or(QString())));
+        QCOMPARE(server.requestsTo(QStringLiteral("GET"), QStringLiteral("/api/eco")).size(), 1);
+        soltar = true;
+        for (QCoro::Task<QJsonObject> &lenta : lentas)
+            awaitTask(std::move(lenta));
     }
 
     // A refusal keeps its status: a 404 tells that what the request names is not there.

@@ -4,11 +4,14 @@
 #include <QPointer>
 #include <QTest>
 
+#include <utility>
+
 #include "dev_server.h"
 #include "widgets/request_dialog.h"
 
-void loseNextAnswer(DevServer &server, const QString &method, const QString &path, bool recorded) {
-    DevOverride dropped = DevOverride::dropped(recorded);
+void loseNextAnswer(DevServer &server, const QString &method, const QString &path, bool recorded,
+                    std::function<bool()> dropWhen) {
+    DevOverride dropped = DevOverride::dropped(recorded, std::move(dropWhen));
     dropped.once = true;
     server.overrideRoute(method, path, dropped);
 }

@@ -10,8 +10,10 @@ class DevServer;
 class RequestDialog;
 
 // The next request to `method path` loses its answer: the stand-in carries it out (`recorded`) or not, then
-// closes the connection without a word, as a dropped Wi-Fi or a proxy's time-out does.
-void loseNextAnswer(DevServer &server, const QString &method, const QString &path, bool recorded);
+// closes the connection without a word, as a dropped Wi-Fi or a proxy's time-out does: at once, or, with
+// `dropWhen`, once that holds, the connection held open unanswered until then.
+void loseNextAnswer(DevServer &server, const QString &method, const QString &path, bool recorded,
+                    std::function<bool()> dropWhen = {});
 
 // From now on `GET path` answers `rows` in that order, whatever the query filters: the page its "page" and
 // "per_page" ask for, with the count under "pagination". A search is then judged by what it makes of the

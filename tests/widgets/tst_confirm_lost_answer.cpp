@@ -176,7 +176,15 @@ private slots:
         if (depoisDePerdida) {
             QVERIFY(semResposta(d));
             if (!recusada) {
+                // Warned first, as a request dialog over a lost answer warns.
                 QTest::keyClick(d, Qt::Key_Escape);
+                QPointer<ConfirmDialog> antes;
+                waitUntil(
+                    [&] { return d && (antes = d->findChild<ConfirmDialog *>()) && antes->isVisible(); },
+                    QStringLiteral("the warning before closing"));
+                QCOMPARE(antes->windowTitle(), QStringLiteral("Cancelamento da venda nao confirmado"));
+                QVERIFY(!e->terminou());
+                buttonNamed(antes, QStringLiteral("Fechar"))->click();
                 QVERIFY(terminou(d));
                 QCOMPARE(*e->resposta, std::optional<bool>());
                 QVERIFY(!e->falha);

@@ -17,6 +17,7 @@
 #include "widgets/icons.h"
 #include "widgets/list_table.h"
 #include "widgets/message_panel.h"
+#include "widgets/request_dialog.h"
 #include "widgets/snack_bar.h"
 #include "widgets/spinner.h"
 #include "widgets/theme_kit.h"
@@ -247,21 +248,30 @@ void CaixasScreen::_buildMovimentosTable() {
 
 // ------------------------------------------------------------------ openers
 
+QCoro::Task<int> CaixasScreen::_mostrar(RequestDialog *dialog) {
+    connect(dialog, &RequestDialog::closedUnconfirmed, this, &CaixasScreen::_recarregar);
+    co_return co_await runDialog(dialog);
+}
+
+void CaixasScreen::_recarregar() {
+    _provider.carregarCaixas();
+    if (const auto &atual = _provider.caixaSelecionada()) _provider.carregarMovimentos(atual->id);
+}
+
 QCoro::Task<> CaixasScreen::_abrirCaixaDialog() {
     const auto caixa = _provider.caixaSelecionada();
     if (!caixa) co_return;
     QPointer<CaixasScreen> self(this);
     const int resposta =
-        co_await runDialog(new caixas_screen::AbrirCaixaTelaDialog(_provider, caixa->id, caixa->nome, this));
+        co_await _mostrar(new caixas_screen::AbrirCaixaTelaDialog(_provider, caixa->id, caixa->nome, this));
     if (!self || resposta != QDialog::Accepted) co_return;
-    _provider.carregarCaixas();
-    if (const auto &atual = _provider.caixaSelecionada()) _provider.carregarMovimentos(atual->id);
+    _recarregar();
 }
 
 QCoro::Task<> CaixasScreen::_abrirImportarCsv() {
     const auto caixa = _provider.caixaSelecionada();
     if (!caixa) co_return;
-    co_await runDialog(new caixas_screen::ImportarCsvDialog(_provider, caixa->id, this));
+    co_await _mostrar(new caixas_screen::ImportarCsvDialog(_provider, caixa->id, this));
 }
 
 QCoro::Task<> CaixasScreen::_abrirTransferencia() {
@@ -270,13 +280,13 @@ QCoro::Task<> CaixasScreen::_abrirTransferencia() {
         SnackBar::show(this, QStringLiteral("Necessario pelo menos 2 caixas para transferir"));
         co_return;
     }
-    co_await runDialog(new caixas_screen::TransferenciaDialog(_provider, caixa->id, this));
+    co_await _mostrar(new caixas_screen::TransferenciaDialog(_provider, caixa->id, this));
 }
 
 QCoro::Task<> CaixasScreen::_abrirLancamento() {
     const auto caixa = _provider.caixaSelecionada();
     if (!caixa) co_return;
-    co_await runDialog(new caixas_screen::LancamentoDialog(_provider, caixa->id, this));
+    co_await _mostrar(new caixas_screen::LancamentoDialog(_provider, caixa->id, this));
 }
 
 QCoro::Task<> CaixasScreen::_abrirResumo() {
@@ -292,11 +302,10 @@ QCoro::Task<> CaixasScreen::_abrirFechamento() {
     const auto caixa = _provider.caixaSelecionada();
     if (!caixa) co_return;
     QPointer<CaixasScreen> self(this);
-    const int resposta = co_await runDialog(
+    const int resposta = co_await _mostrar(
         new caixas_screen::FechamentoDialog(_provider, _configuracoes, _printService, caixa->id, this));
     if (!self || resposta != QDialog::Accepted) co_return;
-    _provider.carregarCaixas();
-    if (const auto &atual = _provider.caixaSelecionada()) _provider.carregarMovimentos(atual->id);
+    _recarregar();
 }
 
 QCoro::Task<> CaixasScreen::_abrirHistorico() {

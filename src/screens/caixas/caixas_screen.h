@@ -16,6 +16,7 @@ class QPushButton;
 class QStackedWidget;
 class QTableView;
 class QWidget;
+class RequestDialog;
 
 // The cash registers screen (menu entry 9): one register chosen, its status, balance and movements, and
 // every register operation through the screen's dialogs. All data lives in the shared CaixasProvider.
@@ -39,6 +40,11 @@ public:
 
 private:
     QCoro::Task<> _iniciar();
+    // Shows one of the register's dialogs and answers how it closed; one that closes unconfirmed over a lost
+    // answer reloads the register, which shows as the server keeps it.
+    QCoro::Task<int> _mostrar(RequestDialog *dialog);
+    // The registers and the selected one's movements, loaded again.
+    void _recarregar();
     void _onCaixaChanged(int index);
     void _refresh();
     void _buildCaixaSelector();

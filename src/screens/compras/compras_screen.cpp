@@ -11,7 +11,6 @@
 #include "screens/compras/compra_form_dialog.h"
 #include "services/api_exception.h"
 #include "theme/app_theme.h"
-#include "widgets/await_dialog.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/record_table_model.h"
 #include "widgets/snack_bar.h"
@@ -110,7 +109,7 @@ ComprasScreen::ComprasScreen(AppContext &context, ComprasProvider &provider, QWi
 QCoro::Task<> ComprasScreen::_abrirFormulario(std::optional<Compra> compra,
                                               std::optional<ImportacaoNfe> importacao) {
     // A save has reloaded the list inside the provider already.
-    co_await runDialog(new CompraFormDialog(_context, std::move(compra), std::move(importacao), this));
+    co_await abrir(new CompraFormDialog(_context, std::move(compra), std::move(importacao), this));
 }
 
 QCoro::Task<> ComprasScreen::_confirmarExclusao(Compra compra) {

@@ -37,6 +37,8 @@ ConfirmDialog::SemResposta semRespostaDoCancelamento(ConsignacoesProvider &provi
         if (!provider.cancelamentoIncerto(id)) return std::nullopt;
         return provider.error().value_or(QString());
     };
+    // Closed unconfirmed: the list shows the consignment as the server keeps it.
+    semResposta.fechadaSemConfirmar = [&provider] { provider.carregarConsignacoes(); };
     return semResposta;
 }
 

@@ -8,7 +8,6 @@
 #include "screens/financeiro/cartoes.h"
 #include "screens/financeiro/situacao.h"
 #include "theme/app_theme.h"
-#include "widgets/await_dialog.h"
 #include "widgets/record_table_model.h"
 #include "widgets/two_line_delegate.h"
 
@@ -109,5 +108,5 @@ QCoro::Task<> CrediarioScreen::_abrirPagamento(CrediarioParcela parcela) {
                       QString forma, QDate dia) { return provider.pagarParcela(id, std::move(forma), dia); },
         .verificar = [&provider, id = parcela.id] { return provider.verificarQuitacao(id); },
         .relogio = relogio()};
-    co_await runDialog(new PagamentoDialog(std::move(config), this));
+    co_await abrir(new PagamentoDialog(std::move(config), this));
 }

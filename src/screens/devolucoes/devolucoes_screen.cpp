@@ -193,7 +193,7 @@ void DevolucoesScreen::_marcarFiltros() {
 
 QCoro::Task<> DevolucoesScreen::_showNovaDevolucaoDialog() {
     // A recorded return has already reloaded the list: nothing to do afterwards.
-    co_await runDialog(new NovaDevolucaoDialog(_provider, this));
+    co_await abrir(new NovaDevolucaoDialog(_provider, this));
 }
 
 QCoro::Task<> DevolucoesScreen::_showDetalhes(qint64 id) {

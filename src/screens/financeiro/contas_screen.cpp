@@ -5,7 +5,6 @@
 #include "screens/financeiro/baixa_dialog.h"
 #include "screens/financeiro/situacao.h"
 #include "theme/app_theme.h"
-#include "widgets/await_dialog.h"
 #include "widgets/record_table_model.h"
 #include "widgets/two_line_delegate.h"
 
@@ -74,7 +73,7 @@ QCoro::Task<> ContasScreen::_abrirFormulario(std::optional<Conta> conta) {
                                    .criacaoIncerta = _operacoes.criacaoIncerta,
                                    .verificarCriacao = _operacoes.verificarCriacao,
                                    .relogio = relogio()};
-    co_await runDialog(new ContaFormDialog(std::move(config), std::move(conta), this));
+    co_await abrir(new ContaFormDialog(std::move(config), std::move(conta), this));
 }
 
 QCoro::Task<> ContasScreen::_abrirBaixa(Conta conta) {
@@ -100,7 +99,7 @@ QCoro::Task<> ContasScreen::_abrirBaixa(Conta conta) {
         .verificar = [verificar, id = conta.id] { return verificar(id); },
         .perdido = _textos.baixaPerdida,
         .relogio = relogio()};
-    co_await runDialog(new BaixaDialog(std::move(config), this));
+    co_await abrir(new BaixaDialog(std::move(config), this));
 }
 
 QCoro::Task<> ContasScreen::_confirmarCancelamento(Conta conta) {

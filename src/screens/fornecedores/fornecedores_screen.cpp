@@ -5,7 +5,6 @@
 #include "providers/fornecedores_provider.h"
 #include "screens/fornecedores/fornecedor_form_dialog.h"
 #include "theme/app_theme.h"
-#include "widgets/await_dialog.h"
 #include "widgets/record_table_model.h"
 
 #include <QTableView>
@@ -74,7 +73,7 @@ FornecedoresScreen::FornecedoresScreen(FornecedoresProvider &provider, QWidget *
 
 QCoro::Task<> FornecedoresScreen::_abrirFormulario(std::optional<Fornecedor> fornecedor) {
     // A save has reloaded the list inside the provider already.
-    co_await runDialog(new FornecedorFormDialog(_provider, std::move(fornecedor), this));
+    co_await abrir(new FornecedorFormDialog(_provider, std::move(fornecedor), this));
 }
 
 QCoro::Task<> FornecedoresScreen::_confirmarInativacao(Fornecedor fornecedor) {

@@ -270,6 +270,9 @@ QCoro::Task<> ProdutosLoteMenu::_importarArquivo(QString caminho) {
         // The rows sent are exactly the rows the preview counted and showed; the preview sends them, and
         // a failure of the request shows from there.
         auto *previa = new ImportPreviewDialog(provider, leitura.produtos, this);
+        // Closed unconfirmed over a lost answer: the list shows what the server imported, if anything.
+        connect(previa, &RequestDialog::closedUnconfirmed, this,
+                [&provider] { provider.carregarProdutos(); });
         QPointer<ImportPreviewDialog> guard(previa);
         const int resposta = co_await awaitDialog(previa);
         const std::optional<ImportacaoProdutos> importacao = guard ? guard->resultado() : std::nullopt;

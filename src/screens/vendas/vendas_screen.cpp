@@ -310,7 +310,7 @@ void VendasScreen::_acionar(const Venda &venda, Acao acao) {
 
 QCoro::Task<> VendasScreen::_novoOrcamento() {
     // The dialog shows its success in this window itself.
-    co_await runDialog(new NovoOrcamentoDialog(_provider, this));
+    co_await abrir(new NovoOrcamentoDialog(_provider, this));
 }
 
 QCoro::Task<> VendasScreen::_abrirDetalhe(Venda venda) {
@@ -337,7 +337,7 @@ QCoro::Task<> VendasScreen::_imprimirRecibo(Venda venda) {
 
 QCoro::Task<> VendasScreen::_converterOrcamento(Venda venda) {
     // The dialog shows its success in this window itself.
-    co_await runDialog(new ConverterOrcamentoDialog(venda, _provider, this));
+    co_await abrir(new ConverterOrcamentoDialog(venda, _provider, this));
 }
 
 QCoro::Task<> VendasScreen::_cancelarVenda(Venda venda) {
@@ -357,6 +357,7 @@ QCoro::Task<> VendasScreen::_cancelarVenda(Venda venda) {
         if (!provider.cancelamentoIncerto(id)) return std::nullopt;
         return provider.error().value_or(QString());
     };
+    recarregarSemConfirmar(this, semResposta);
     const std::optional<bool> cancelada = co_await ConfirmDialog::confirmarEExecutar(
         this, pergunta, std::move(cancelar), std::move(semResposta));
     if (!self || !cancelada || !isVisible()) co_return;
