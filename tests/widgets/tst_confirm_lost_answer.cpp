@@ -185,6 +185,7 @@ private slots:
                 QCOMPARE(antes->windowTitle(), QStringLiteral("Cancelamento da venda nao confirmado"));
                 QVERIFY(!e->terminou());
                 buttonNamed(antes, QStringLiteral("Fechar"))->click();
+                waitUntil([&] { return !d || !d->isVisible(); }, QStringLiteral("the question closed"));
                 QVERIFY(terminou(d));
                 QCOMPARE(*e->resposta, std::optional<bool>());
                 QVERIFY(!e->falha);
