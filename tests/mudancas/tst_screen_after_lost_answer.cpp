@@ -15,6 +15,7 @@
 #include "screens/caixas/caixas_screen.h"
 #include "screens/categorias/categorias_screen.h"
 #include "screens/clientes/clientes_screen.h"
+#include "screens/consignacoes/acerto_dialog.h"
 #include "screens/consignacoes/consignacoes_screen.h"
 #include "screens/contas_pagar/contas_pagar_screen.h"
 #include "screens/financeiro/baixa_dialog.h"
@@ -277,6 +278,18 @@ QHash<QString, Escrita> escritas() {
          [](DevServer &s) { return comStatus(s, "consignacoes", 1, "cancelada"); },
          linhaMostra(QStringLiteral("Cancelada")),
          {}});
+    e.insert(QStringLiteral("consignment settled"),
+             {telaDe<ConsignacoesScreen>(), QStringLiteral("000001"), QStringLiteral("Registrar acerto"),
+              QStringLiteral("Registrar Acerto"), QStringLiteral("Cancelar"), POST,
+              QStringLiteral("/api/consignacoes/1/acerto"), QStringLiteral("/api/consignacoes"),
+              QStringLiteral("Acerto nao confirmado"),
+              QStringLiteral("Nao foi possivel confirmar se o acerto foi registrado. Fechar sem verificar?"),
+              [](DevServer &s) { return comStatus(s, "consignacoes", 1, "parcial"); },
+              linhaMostra(QStringLiteral("Parcial")),
+              [](QDialog *d) {
+                  // One cake of the three back.
+                  static_cast<AcertoDialog *>(d)->devolucoes().first()->setText(QStringLiteral("1"));
+              }});
     return e;
 }
 
@@ -340,7 +353,8 @@ private slots:
             QStringLiteral("quote converted"),        QStringLiteral("service order cancelled"),
             QStringLiteral("service order finished"), QStringLiteral("payable paid"),
             QStringLiteral("payable cancelled"),      QStringLiteral("category deleted"),
-            QStringLiteral("customer deleted"),       QStringLiteral("consignment cancelled")};
+            QStringLiteral("customer deleted"),       QStringLiteral("consignment cancelled"),
+            QStringLiteral("consignment settled")};
         for (const QString &nome : nomes) {
             QTest::newRow(qPrintable(nome + QStringLiteral(": recorded, answer lost"))) << nome << true;
             QTest::newRow(qPrintable(nome + QStringLiteral(": lost before the server acted")))
