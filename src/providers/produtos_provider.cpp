@@ -12,6 +12,7 @@
 #include "helpers/list_total.h"
 #include "services/lista_do_servidor.h"
 #include "services/produto_csv.h"
+#include "services/registro_listado.h"
 
 ProdutosProvider::ProdutosProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
