@@ -2,6 +2,7 @@
 #include "pdv_session_fixture.h"
 
 #include "helpers/money.h"
+#include "lost_answer.h"
 #include "providers/auth_provider.h"
 #include "screens/pdv/payment_session.h"
 #include "test_main.h"
