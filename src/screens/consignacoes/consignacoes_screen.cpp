@@ -135,7 +135,8 @@ QCoro::Task<> ConsignacoesScreen::_showAcertoDialog(qint64 id) {
     if (!self || !consignacao) co_return;
     auto *dialog = new AcertoDialog(_provider, *consignacao, this, _relogio);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
-    // Closed over a settlement whose answer never came: the list shows the consignment as the server keeps it.
+    // Closed over a settlement whose answer never came: the list shows the consignment as the server keeps
+    // it.
     connect(dialog, &RequestDialog::closedUnconfirmed, this, [this] { _provider.carregarConsignacoes(); });
     dialog->open();
 }
