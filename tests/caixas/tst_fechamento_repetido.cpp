@@ -4,26 +4,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include "accessible_walk.h"
 #include "caixas_fixture.h"
 #include "screens/caixas/caixas_screen.h"
 #include "screens/caixas/fechamento_dialog.h"
 #include "test_main.h"
-
-// Qt switches its accessibility on when an assistive technology connects through the platform's bridge; the
-// offscreen platform has no bridge, so the test does what the bridge does on connecting. These declare only
-// the two calls it makes, of classes of Qt's platform layer whose headers are not installed.
-class QPlatformAccessibility {
-public:
-    void setActive(bool active);
-};
-class QPlatformIntegration {
-public:
-    QPlatformAccessibility *accessibility() const;
-};
-class QGuiApplicationPrivate {
-public:
-    static QPlatformIntegration *platform_integration;
-};
 
 namespace tst_fechamento_repetido {
 
@@ -131,7 +116,7 @@ class TestFechamentoRepetido : public QObject {
 
 private slots:
     void initTestCase() {
-        QGuiApplicationPrivate::platform_integration->accessibility()->setActive(true);
+        switchOnAccessibility();
         QVERIFY(QAccessible::isActive());
         QAccessible::installUpdateHandler(onAccessibilityEvent);
     }

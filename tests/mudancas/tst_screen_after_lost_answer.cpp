@@ -304,35 +304,12 @@ class TestScreenAfterLostAnswer : public QObject {
 
     DevServer &server() { return f->server(); }
 
-    bool acionar(const QString &texto, const QString &acao) {
-        for (QTableView *tabela : tela->findChildren<QTableView *>()) {
-            const QAbstractItemModel *m = tabela->model();
-            if (!m || !tabela->isVisible()) continue;
-            for (int r = 0; r < m->rowCount(); ++r)
-                for (int c = 0; c < m->columnCount(); ++c)
-                    if (m->index(r, c).data().toString().contains(texto))
-                        return runRowAction(tabela, r, acao);
-        }
-        return false;
-    }
-
-    // The dialog or question the screen shows now, and the warning shown over it.
-    QDialog *dialogo() {
-        for (QDialog *d : tela->findChildren<QDialog *>())
-            if (d->isVisible() && (qobject_cast<ConfirmDialog *>(d) || qobject_cast<RequestDialog *>(d)))
-                return d;
-        return nullptr;
-    }
+    // The warning shown over the dialog.
     static ConfirmDialog *avisoSobre(QDialog *d) {
         if (!d) return nullptr;
         for (ConfirmDialog *c : d->findChildren<ConfirmDialog *>())
             if (c->isVisible() && c->parentWidget() == d) return c;
         return nullptr;
-    }
-    static bool semResposta(QDialog *d) {
-        if (auto *c = qobject_cast<ConfirmDialog *>(d)) return c->isAnswerLost();
-        if (auto *r = qobject_cast<RequestDialog *>(d)) return r->isAnswerLost();
-        return false;
     }
 
 private slots:
@@ -386,16 +363,16 @@ private slots:
             buttonNamed(tela.get(), e.acao)->click();
         } else {
             QTRY_VERIFY2(linhaCom(tela.get(), e.linha), qPrintable(e.linha));
-            QVERIFY2(acionar(e.linha, e.acao), qPrintable(e.acao));
+            QVERIFY2(runRowActionOf(tela.get(), e.linha, e.acao), qPrintable(e.acao));
         }
         QPointer<QDialog> d;
-        QTRY_VERIFY((d = dialogo()));
+        QTRY_VERIFY((d = writeDialogShown(tela.get())));
         if (e.preparar) e.preparar(d);
         QTRY_VERIFY(buttonNamed(d, e.confirmar) && buttonNamed(d, e.confirmar)->isEnabled());
 
         loseNextAnswer(server(), e.metodo, e.caminho, registrada);
         buttonNamed(d, e.confirmar)->click();
-        QTRY_VERIFY2(!d || semResposta(d), "the outcome was not told unknown");
+        QTRY_VERIFY2(!d || answerLostIn(d), "the outcome was not told unknown");
         QCOMPARE(e.feito(server()), registrada);
 
         // Warned first; "Voltar" keeps it open and unknown, nothing read meanwhile.
@@ -407,7 +384,7 @@ private slots:
         QVERIFY2(labelTexts(aviso).contains(e.textoDoAviso), qPrintable(labelTexts(aviso).join('|')));
         buttonNamed(aviso, QStringLiteral("Voltar"))->click();
         QTRY_VERIFY(!aviso);
-        QVERIFY(d && d->isVisible() && semResposta(d));
+        QVERIFY(d && d->isVisible() && answerLostIn(d));
         QCOMPARE(server().requestsTo(GET, e.leitura).size(), leiturasAntes);
 
         // "Fechar": it closes, and the screen reads the record again.
@@ -451,11 +428,11 @@ private slots:
         auto *menu = tela->findChild<produtos_screen::ProdutosLoteMenu *>();
         menu->_importarArquivo(arquivo.fileName());
         QPointer<QDialog> d;
-        QTRY_VERIFY((d = dialogo()));
+        QTRY_VERIFY((d = writeDialogShown(tela.get())));
         const QString importar = QStringLiteral("/api/produtos/importar");
         loseNextAnswer(server(), POST, importar, true);
         buttonNamed(d, QStringLiteral("Importar 1 produto(s)"))->click();
-        QTRY_VERIFY2(!d || semResposta(d), "the outcome was not told unknown");
+        QTRY_VERIFY2(!d || answerLostIn(d), "the outcome was not told unknown");
         const qsizetype leiturasAntes = server().requestsTo(GET, QStringLiteral("/api/produtos")).size();
         buttonNamed(d, QStringLiteral("Cancelar"))->click();
         QPointer<ConfirmDialog> aviso;

@@ -277,37 +277,6 @@ class TestStateChangesOverLostAnswer : public QObject {
         return std::nullopt;
     }
 
-    // Runs the action of that row from the keyboard.
-    bool acionar(const QString &texto, const QString &acao) {
-        for (QTableView *tabela : tela->findChildren<QTableView *>()) {
-            const QAbstractItemModel *m = tabela->model();
-            if (!m || !tabela->isVisible()) continue;
-            for (int r = 0; r < m->rowCount(); ++r)
-                for (int c = 0; c < m->columnCount(); ++c)
-                    if (m->index(r, c).data().toString().contains(texto))
-                        return runRowAction(tabela, r, acao);
-        }
-        return false;
-    }
-
-    // The question or dialog the screen shows now.
-    QDialog *dialogo() {
-        for (QDialog *d : tela->findChildren<QDialog *>())
-            if (d->isVisible() && (qobject_cast<ConfirmDialog *>(d) || qobject_cast<RequestDialog *>(d)))
-                return d;
-        return nullptr;
-    }
-    static bool semResposta(QDialog *d) {
-        if (auto *c = qobject_cast<ConfirmDialog *>(d)) return c->isAnswerLost();
-        if (auto *r = qobject_cast<RequestDialog *>(d)) return r->isAnswerLost();
-        return false;
-    }
-    static bool ocupado(QDialog *d) {
-        if (auto *c = qobject_cast<ConfirmDialog *>(d)) return c->isOcupado();
-        if (auto *r = qobject_cast<RequestDialog *>(d)) return r->isBusy();
-        return false;
-    }
-
 private slots:
     void init() {
         f = std::make_unique<ContextFixture>();
@@ -372,14 +341,14 @@ private slots:
 
         const bool registrou = cenario == Registrada || cenario == JaAssimRecusada;
         loseNextAnswer(server(), e.metodo, e.caminho, registrou);
-        QVERIFY2(acionar(e.linha, e.acao), qPrintable(e.acao));
+        QVERIFY2(runRowActionOf(tela.get(), e.linha, e.acao), qPrintable(e.acao));
         QPointer<QDialog> d;
-        QTRY_VERIFY((d = dialogo()));
+        QTRY_VERIFY((d = writeDialogShown(tela.get())));
         buttonNamed(d, e.confirmar)->click();
-        QTRY_VERIFY2(!d || !d->isVisible() || semResposta(d), "the outcome was not told unknown");
+        QTRY_VERIFY2(!d || !d->isVisible() || answerLostIn(d), "the outcome was not told unknown");
         QVERIFY2(d && d->isVisible(),
                  qPrintable(QStringLiteral("closed over a lost answer: ") + snackText(tela.get())));
-        QVERIFY(!ocupado(d));
+        QVERIFY(!busyIn(d));
         QCOMPARE(e.feito(server()), registrou);
         QCOMPARE(server().requestsTo(e.metodo, e.caminho).size(), enviadas + 1);
 

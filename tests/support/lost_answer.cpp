@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "dev_server.h"
+#include "widget_helpers.h"
+#include "widgets/confirm_dialog.h"
 #include "widgets/request_dialog.h"
 
 void loseNextAnswer(DevServer &server, const QString &method, const QString &path, bool recorded,
@@ -51,4 +53,34 @@ int confirmTwiceOverALostAnswer(RequestDialog *dialog, DevServer &server, const 
     if (shown && shown->isVisible()) return fail("the second confirmation did not end as a success");
     if (shown && shown->result() != QDialog::Accepted) return fail("the dialog did not close as a success");
     return int(server.requestsTo(method, path).size() - before);
+}
+
+bool runRowActionOf(QWidget *screen, const QString &text, const QString &action) {
+    for (QTableView *table : screen->findChildren<QTableView *>()) {
+        const QAbstractItemModel *m = table->model();
+        if (!m || !table->isVisible()) continue;
+        for (int r = 0; r < m->rowCount(); ++r)
+            for (int c = 0; c < m->columnCount(); ++c)
+                if (m->index(r, c).data().toString().contains(text)) return runRowAction(table, r, action);
+    }
+    return false;
+}
+
+QDialog *writeDialogShown(QWidget *screen) {
+    for (QDialog *d : screen->findChildren<QDialog *>())
+        if (d->isVisible() && (qobject_cast<ConfirmDialog *>(d) || qobject_cast<RequestDialog *>(d)))
+            return d;
+    return nullptr;
+}
+
+bool answerLostIn(QDialog *dialog) {
+    if (auto *c = qobject_cast<ConfirmDialog *>(dialog)) return c->isAnswerLost();
+    if (auto *r = qobject_cast<RequestDialog *>(dialog)) return r->isAnswerLost();
+    return false;
+}
+
+bool busyIn(QDialog *dialog) {
+    if (auto *c = qobject_cast<ConfirmDialog *>(dialog)) return c->isOcupado();
+    if (auto *r = qobject_cast<RequestDialog *>(dialog)) return r->isBusy();
+    return false;
 }

@@ -7,6 +7,8 @@
 #include <functional>
 
 class DevServer;
+class QDialog;
+class QWidget;
 class RequestDialog;
 
 // The next request to `method path` loses its answer: the stand-in carries it out (`recorded`) or not, then
@@ -26,3 +28,13 @@ void answerPagesOf(DevServer &server, const QString &path, QList<QJsonObject> ro
 // was not and went again), or -1 after failing the test when the dialog did not do so.
 int confirmTwiceOverALostAnswer(RequestDialog *dialog, DevServer &server, const QString &method,
                                 const QString &path, bool recorded, const std::function<void()> &confirm);
+
+// Runs, from the keyboard, the action of the first row of a table shown in `screen` that has a cell holding
+// `text`; false when there is none.
+bool runRowActionOf(QWidget *screen, const QString &text, const QString &action);
+
+// The request dialog or confirmation that `screen` shows now, if any; whether it says that its write's
+// outcome is unknown, and whether it waits on a request.
+QDialog *writeDialogShown(QWidget *screen);
+bool answerLostIn(QDialog *dialog);
+bool busyIn(QDialog *dialog);

@@ -780,8 +780,8 @@ private slots:
         QVERIFY2(QTest::qWaitFor([&] { return d && d->isAnswerLost() && !d->isBusy(); }, kEspera),
                  qPrintable(dialogo + QStringLiteral(": the answer was not taken as lost")));
         QStringList erros;
-        QTest::qWaitFor([&] { return (erros = defeitos(d, aberto.verificar, aberto.leitura)).isEmpty(); },
-                        kAjuste);
+        (void)QTest::qWaitFor(
+            [&] { return (erros = defeitos(d, aberto.verificar, aberto.leitura)).isEmpty(); }, kAjuste);
         QVERIFY2(erros.isEmpty(), qPrintable(dialogo + QStringLiteral(":\n") + erros.join(u'\n')));
         QVERIFY2((erros = encolhidos(d, antes)).isEmpty(),
                  qPrintable(dialogo + QStringLiteral(":\n") + erros.join(u'\n')));
@@ -814,7 +814,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(d));
         const QString dialogo = QString::fromUtf8(QTest::currentDataTag());
         QStringList erros;
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] { return (erros = perguntaCortada(d, pergunta.texto, pergunta.confirmar)).isEmpty(); },
             kAjuste);
         QVERIFY2(erros.isEmpty(), qPrintable(dialogo + QStringLiteral(" asked:\n") + erros.join(u'\n')));
@@ -824,7 +824,7 @@ private slots:
         QVERIFY2(QTest::qWaitFor([&] { return d && d->isAnswerLost() && !d->isOcupado(); }, kEspera),
                  qPrintable(dialogo + QStringLiteral(": the answer was not taken as lost")));
         QLabel *questao = d->findChild<QLabel *>(QStringLiteral("confirmMessage"));
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [&] {
                 erros = defeitos(d, pergunta.confirmar, {}, questao) +
                         perguntaCortada(d, pergunta.texto, pergunta.confirmar);
