@@ -351,7 +351,7 @@ public:
     QStringList keyBindingsForAction(const QString &) const override { return {}; }
     void doAction(const QString &acao) override {
         if (acao != toggleAction() || !isValid()) return;
-        isSelected() ? soltar() : escolher();
+        marcar(!isSelected());
     }
 
 private:
@@ -368,7 +368,8 @@ private:
         return t ? t->tableInterface() : nullptr;
     }
 
-    void escolher() {
+    // Chooses the cell (or its row or column, as the view chooses), or lets it go.
+    void marcar(bool escolher) {
         QAbstractItemView *v = view();
         if (!v->selectionModel() || v->selectionMode() == QAbstractItemView::NoSelection) return;
         QAccessibleTableInterface *tabela = tabelaDe();
@@ -376,28 +377,16 @@ private:
         case QAbstractItemView::SelectItems:
             break;
         case QAbstractItemView::SelectColumns:
-            if (tabela) tabela->selectColumn(atual().column());
+            if (tabela)
+                escolher ? tabela->selectColumn(atual().column()) : tabela->unselectColumn(atual().column());
             return;
         case QAbstractItemView::SelectRows:
-            if (tabela) tabela->selectRow(atual().row());
+            if (tabela) escolher ? tabela->selectRow(atual().row()) : tabela->unselectRow(atual().row());
             return;
         }
-        if (v->selectionMode() == QAbstractItemView::SingleSelection) v->clearSelection();
-        v->selectionModel()->select(atual(), QItemSelectionModel::Select);
-    }
-
-    void soltar() {
-        QAbstractItemView *v = view();
-        if (!v->selectionModel() || v->selectionMode() == QAbstractItemView::NoSelection) return;
-        QAccessibleTableInterface *tabela = tabelaDe();
-        switch (v->selectionBehavior()) {
-        case QAbstractItemView::SelectItems:
-            break;
-        case QAbstractItemView::SelectColumns:
-            if (tabela) tabela->unselectColumn(atual().column());
-            return;
-        case QAbstractItemView::SelectRows:
-            if (tabela) tabela->unselectRow(atual().row());
+        if (escolher) {
+            if (v->selectionMode() == QAbstractItemView::SingleSelection) v->clearSelection();
+            v->selectionModel()->select(atual(), QItemSelectionModel::Select);
             return;
         }
         // Only where several may be chosen can the last one be let go.
