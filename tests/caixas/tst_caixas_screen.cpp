@@ -79,6 +79,25 @@ class TestCaixasScreen : public QObject {
         return screen->movimentosModel()->index(row, column).data(role).toString();
     }
 
+    // The closing of the register chosen, counted at R$ 270,00, or the opening of one with R$ 50,00, filled
+    // in and not yet confirmed; the dialog and its button that sends it.
+    void preencher(bool fechar, QPointer<RequestDialog> &d, QString &confirmar) {
+        if (fechar) {
+            buttonNamed(screen.get(), QStringLiteral("Fechamento"))->click();
+            QPointer<FechamentoDialog> fechamento;
+            QTRY_VERIFY((fechamento = shownDialog<FechamentoDialog>(screen.get())));
+            QTRY_VERIFY(!fechamento->isLoading());
+            fechamento->findChild<MoneyField *>()->setText(QStringLiteral("270"));
+            d = fechamento.data();
+            confirmar = QStringLiteral("Confirmar Fechamento");
+        } else {
+            buttonNamed(screen.get(), QStringLiteral("Abrir Caixa"))->click();
+            QTRY_VERIFY((d = shownDialog<AbrirCaixaTelaDialog>(screen.get())));
+            d->findChild<MoneyField *>()->setText(QStringLiteral("50"));
+            confirmar = QStringLiteral("Abrir Caixa");
+        }
+    }
+
 private slots:
     void init() { f = std::make_unique<CaixasFixture>(); }
 
@@ -443,20 +462,8 @@ private slots:
         const qsizetype movimentosAntes = server().store().all(QStringLiteral("caixa_movimentos")).size();
         QPointer<RequestDialog> d;
         QString confirmar;
-        if (fechar) {
-            buttonNamed(screen.get(), QStringLiteral("Fechamento"))->click();
-            QPointer<FechamentoDialog> fechamento;
-            QTRY_VERIFY((fechamento = shownDialog<FechamentoDialog>(screen.get())));
-            QTRY_VERIFY(!fechamento->isLoading());
-            fechamento->findChild<MoneyField *>()->setText(QStringLiteral("270"));
-            d = fechamento.data();
-            confirmar = QStringLiteral("Confirmar Fechamento");
-        } else {
-            buttonNamed(screen.get(), QStringLiteral("Abrir Caixa"))->click();
-            QTRY_VERIFY((d = shownDialog<AbrirCaixaTelaDialog>(screen.get())));
-            d->findChild<MoneyField *>()->setText(QStringLiteral("50"));
-            confirmar = QStringLiteral("Abrir Caixa");
-        }
+        preencher(fechar, d, confirmar);
+        if (QTest::currentTestFailed()) return;
         if (leituraAtrasada) {
             // The first reading of the registers after the lost answer shows them as they were before it.
             QJsonArray antes = server().store().all(QStringLiteral("caixas"));
@@ -509,20 +516,8 @@ private slots:
         choose(id);
         QPointer<RequestDialog> d;
         QString confirmar;
-        if (fechar) {
-            buttonNamed(screen.get(), QStringLiteral("Fechamento"))->click();
-            QPointer<FechamentoDialog> fechamento;
-            QTRY_VERIFY((fechamento = shownDialog<FechamentoDialog>(screen.get())));
-            QTRY_VERIFY(!fechamento->isLoading());
-            fechamento->findChild<MoneyField *>()->setText(QStringLiteral("270"));
-            d = fechamento.data();
-            confirmar = QStringLiteral("Confirmar Fechamento");
-        } else {
-            buttonNamed(screen.get(), QStringLiteral("Abrir Caixa"))->click();
-            QTRY_VERIFY((d = shownDialog<AbrirCaixaTelaDialog>(screen.get())));
-            d->findChild<MoneyField *>()->setText(QStringLiteral("50"));
-            confirmar = QStringLiteral("Abrir Caixa");
-        }
+        preencher(fechar, d, confirmar);
+        if (QTest::currentTestFailed()) return;
         const QString path = QStringLiteral("/api/caixas/%1/%2").arg(id).arg(fechar ? "fechar" : "abrir");
         loseNextAnswer(server(), POST, path, false);
         buttonNamed(d, confirmar)->click();
