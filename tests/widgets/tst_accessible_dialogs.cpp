@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QMenu>
 #include <QPointer>
@@ -149,14 +150,34 @@ private slots:
         AccessibleWalk reader;
         reader.walk(window.get());
         QStringList opened;
-        const QList<QAbstractButton *> buttons = openers(window.get());
-        for (const QPointer<QAbstractButton> button : buttons) {
-            // (What an earlier dialog left changed may have taken the button away.)
-            if (!button || !button->isVisible() || !button->isEnabled()) continue;
-            const QString name = spokenName(button);
-            button->click();
-            readWhatOpened(reader, name);
-            opened << name;
+        const auto pressButtons = [&] {
+            const QList<QAbstractButton *> buttons = openers(window.get());
+            for (const QPointer<QAbstractButton> button : buttons) {
+                // (What an earlier dialog left changed may have taken the button away.)
+                if (!button || !button->isVisible() || !button->isEnabled()) continue;
+                const QString name = spokenName(button);
+                if (opened.contains(name)) continue;
+                button->click();
+                readWhatOpened(reader, name);
+                opened << name;
+            }
+        };
+        pressButtons();
+        // A screen whose buttons wait on a choice (the register of Caixas: a box that asks for one, filled
+        // as the screen's data comes) offers them once one is chosen; each item in turn (an open register
+        // offers other buttons than a closed one).
+        for (QComboBox *combo : window->findChildren<QComboBox *>()) {
+            if (!combo->isVisible() || combo->currentIndex() != -1 || combo->placeholderText().isEmpty() ||
+                !QTest::qWaitFor([&] { return combo->count() > 0; }, 5000))
+                continue;
+            for (int item = 0; item < combo->count(); ++item) {
+                combo->setCurrentIndex(item);
+                emit combo->activated(item);
+                QTest::qWait(100);
+                settle(window.get(), QStringLiteral("the screen after choosing ") + combo->itemText(item));
+                reader.askAgain();
+                pressButtons();
+            }
         }
         for (QTableView *table : window->findChildren<QTableView *>()) {
             if (!table->isVisible() || !table->model() || table->model()->rowCount() == 0) continue;
