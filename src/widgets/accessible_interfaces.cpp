@@ -82,8 +82,9 @@ private:
 // ==== Tables and lists
 //
 // The children are laid out as Qt lays them out, so that a client sees the same tree: a table view's first
-// row holds the corner and the column headers, and each row after it a row header and the row's cells; a list
-// view's children are its cells, row by row.
+// row holds the corner and the column headers, and each row after it a row header and the row's cells; a flat
+// tree's first row holds the column headers (hidden or not, as its own events count them), and each row after
+// it the row's cells; a list view's children are its cells, row by row.
 
 // Null once the view is being destroyed past its item view's part (its private data goes next).
 QAbstractItemView *vistaViva(QObject *object) {
@@ -91,11 +92,12 @@ QAbstractItemView *vistaViva(QObject *object) {
 }
 
 struct Grade {
-    int linhas = 0;     // the model's
-    int colunas = 0;    // the model's
-    int cabecalhos = 0; // 1 for a table view: its header row and header column
-    int largura() const { return colunas + cabecalhos; }
-    int filhos() const { return (linhas + cabecalhos) * largura(); }
+    int linhas = 0;             // the model's
+    int colunas = 0;            // the model's
+    int linhaDeCabecalhos = 0;  // 1 for a table view and a tree: the column headers' row
+    int colunaDeCabecalhos = 0; // 1 for a table view: the row headers' column
+    int largura() const { return colunas + colunaDeCabecalhos; }
+    int filhos() const { return (linhas + linhaDeCabecalhos) * largura(); }
 };
 
 Grade gradeDe(const QAbstractItemView *view) {
@@ -104,7 +106,9 @@ Grade gradeDe(const QAbstractItemView *view) {
     if (!m) return g;
     g.linhas = m->rowCount(view->rootIndex());
     g.colunas = m->columnCount(view->rootIndex());
-    g.cabecalhos = qobject_cast<const QTableView *>(view) ? 1 : 0;
+    const bool tabela = qobject_cast<const QTableView *>(view) != nullptr;
+    g.linhaDeCabecalhos = tabela || qobject_cast<const QTreeView *>(view) ? 1 : 0;
+    g.colunaDeCabecalhos = tabela ? 1 : 0;
     return g;
 }
 
@@ -118,7 +122,7 @@ QModelIndex doModelo(const QAbstractItemView *view, const QModelIndex &index) {
 int indiceLogico(const QAbstractItemView *view, const QModelIndex &index) {
     if (!doModelo(view, index).isValid()) return -1;
     const Grade g = gradeDe(view);
-    return (index.row() + g.cabecalhos) * g.largura() + index.column() + g.cabecalhos;
+    return (index.row() + g.linhaDeCabecalhos) * g.largura() + index.column() + g.colunaDeCabecalhos;
 }
 
 // What a table's children share: the view they belong to, and where the table lists them now.
@@ -163,12 +167,14 @@ public:
 
     bool isValid() const override {
         const Grade g = gradeDe(view());
-        return g.cabecalhos && _secao >= 0 && _secao < (_orientacao == Qt::Horizontal ? g.colunas : g.linhas);
+        return _orientacao == Qt::Horizontal ? g.linhaDeCabecalhos && _secao >= 0 && _secao < g.colunas
+                                             : g.colunaDeCabecalhos && _secao >= 0 && _secao < g.linhas;
     }
     int indiceAgora() const override {
         if (!isValid()) return -1;
         const Grade g = gradeDe(view());
-        return _orientacao == Qt::Horizontal ? _secao + g.cabecalhos : (_secao + 1) * g.largura();
+        return _orientacao == Qt::Horizontal ? _secao + g.colunaDeCabecalhos
+                                             : (_secao + g.linhaDeCabecalhos) * g.largura();
     }
     QAccessible::Role role() const override {
         return _orientacao == Qt::Horizontal ? QAccessible::ColumnHeader : QAccessible::RowHeader;
@@ -208,6 +214,8 @@ public:
 
 private:
     QHeaderView *cabecalho() const {
+        if (const QTreeView *arvore = qobject_cast<QTreeView *>(view()))
+            return _orientacao == Qt::Horizontal ? arvore->header() : nullptr;
         const QTableView *tabela = qobject_cast<QTableView *>(view());
         if (!tabela) return nullptr;
         return _orientacao == Qt::Horizontal ? tabela->horizontalHeader() : tabela->verticalHeader();
@@ -334,11 +342,15 @@ public:
         return i.isValid() && view()->selectionModel() && view()->selectionModel()->isSelected(i);
     }
     QList<QAccessibleInterface *> columnHeaderCells() const override {
-        return cabecalho(atual().isValid() ? atual().column() + 1 : -1);
+        const Grade g = gradeDe(view());
+        return cabecalho(atual().isValid() && g.linhaDeCabecalhos ? atual().column() + g.colunaDeCabecalhos
+                                                                  : -1);
     }
     QList<QAccessibleInterface *> rowHeaderCells() const override {
         const Grade g = gradeDe(view());
-        return cabecalho(atual().isValid() ? (atual().row() + 1) * g.largura() : -1);
+        return cabecalho(atual().isValid() && g.colunaDeCabecalhos
+                             ? (atual().row() + g.linhaDeCabecalhos) * g.largura()
+                             : -1);
     }
     int columnIndex() const override { return atual().isValid() ? atual().column() : -1; }
     int rowIndex() const override { return atual().isValid() ? atual().row() : -1; }
@@ -355,10 +367,10 @@ public:
     }
 
 private:
-    // The header cell at a child index of a table view's interface (none for a list).
+    // The header cell at a child index of its table's interface.
     QList<QAccessibleInterface *> cabecalho(int indice) const {
         QAccessibleInterface *tabela = table();
-        if (indice < 0 || !tabela || !qobject_cast<QTableView *>(view())) return {};
+        if (indice < 0 || !tabela) return {};
         QAccessibleInterface *celula = tabela->child(indice);
         return celula ? QList<QAccessibleInterface *>{celula} : QList<QAccessibleInterface *>{};
     }
@@ -405,7 +417,9 @@ class TableInterface final : public QAccessibleObject, public QAccessibleTableIn
 public:
     explicit TableInterface(QAbstractItemView *view)
         : QAccessibleObject(view)
-        , _papel(qobject_cast<QListView *>(view) ? QAccessible::List : QAccessible::Table) {}
+        , _papel(qobject_cast<QListView *>(view)   ? QAccessible::List
+                 : qobject_cast<QTreeView *>(view) ? QAccessible::Tree
+                                                   : QAccessible::Table) {}
 
     ~TableInterface() override {
         esquecerFilhos();
@@ -587,19 +601,27 @@ private:
     ItemInterface *criar(QAbstractItemView *w, const Grade &g, int indice) const {
         int linha = indice / g.largura();
         int coluna = indice % g.largura();
-        if (g.cabecalhos) {
-            if (linha == 0 && coluna == 0) return new CornerInterface(w);
-            if (coluna == 0) return new HeaderInterface(w, linha - 1, Qt::Vertical);
-            if (linha == 0) return new HeaderInterface(w, coluna - 1, Qt::Horizontal);
-            --linha;
-            --coluna;
-        }
+        if (g.linhaDeCabecalhos && g.colunaDeCabecalhos && linha == 0 && coluna == 0)
+            return new CornerInterface(w);
+        if (g.colunaDeCabecalhos && coluna == 0)
+            return new HeaderInterface(w, linha - g.linhaDeCabecalhos, Qt::Vertical);
+        if (g.linhaDeCabecalhos && linha == 0)
+            return new HeaderInterface(w, coluna - g.colunaDeCabecalhos, Qt::Horizontal);
+        linha -= g.linhaDeCabecalhos;
+        coluna -= g.colunaDeCabecalhos;
         const QModelIndex i = w->model()->index(linha, coluna, w->rootIndex());
         return i.isValid() ? new CellInterface(w, i, papelDasCelulas()) : nullptr;
     }
 
     QAccessible::Role papelDasCelulas() const {
-        return _papel == QAccessible::List ? QAccessible::ListItem : QAccessible::Cell;
+        switch (_papel) {
+        case QAccessible::List:
+            return QAccessible::ListItem;
+        case QAccessible::Tree:
+            return QAccessible::TreeItem;
+        default:
+            return QAccessible::Cell;
+        }
     }
 
     QAccessibleInterface *ausente() const {
@@ -969,9 +991,12 @@ QAccessibleInterface *fabricaDeInterfaces(const QString &, QObject *object) {
     if (auto *vista = qobject_cast<QAbstractItemView *>(object)) {
         if (qobject_cast<QTableView *>(vista) || qobject_cast<QListView *>(vista))
             return new TableInterface(vista);
-        // Qt's tree checks the child indexes it is given (no screen shows one); a header view or another item
-        // view is a plain scroll area to Qt as well.
-        if (qobject_cast<QTreeView *>(vista)) return nullptr;
+        // A tree is read as a table with a header row, by its top rows: Qt's interface of a tree answers no
+        // cell past its end, which its bridge reads through. The one tree shown (the detail view of Qt's own
+        // file dialog, where the system has none) never opens a row; a tree that did would be read by its top
+        // rows alone. (Qt asks for the interface while the dialog is being built, before it says so.)
+        if (qobject_cast<QTreeView *>(vista)) return new TableInterface(vista);
+        // A header view or another item view is a plain scroll area to Qt as well.
         return new ScrollAreaInterface(vista);
     }
     auto *area = qobject_cast<QAbstractScrollArea *>(object);

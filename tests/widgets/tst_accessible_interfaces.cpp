@@ -1,6 +1,9 @@
 #include <QAccessible>
 #include <QChartView>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHeaderView>
@@ -14,7 +17,9 @@
 #include <QStandardItemModel>
 #include <QTabBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -117,21 +122,27 @@ private slots:
 
     // A list reloaded to fewer rows, or to another model, while the client still counts the rows it read.
     void aListChangesBetweenTheCountAndTheRequest_data() {
-        QTest::addColumn<bool>("table");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("change");
-        for (const bool table : {true, false}) {
-            const char *kind = table ? "table" : "list";
-            QTest::addRow("%s reloaded to fewer rows", kind) << table << 0;
-            QTest::addRow("%s reset", kind) << table << 1;
-            QTest::addRow("%s given another model", kind) << table << 2;
-            QTest::addRow("%s emptied, with nothing current", kind) << table << 3;
+        for (const char *kind : {"table", "list", "tree"}) {
+            const QString k = QString::fromLatin1(kind);
+            QTest::addRow("%s reloaded to fewer rows", kind) << k << 0;
+            QTest::addRow("%s reset", kind) << k << 1;
+            QTest::addRow("%s given another model", kind) << k << 2;
+            QTest::addRow("%s emptied, with nothing current", kind) << k << 3;
         }
     }
     void aListChangesBetweenTheCountAndTheRequest() {
-        QFETCH(bool, table);
+        QFETCH(QString, kind);
         QFETCH(int, change);
-        QAbstractItemView *view = table ? static_cast<QAbstractItemView *>(new QTableView(window.get()))
-                                        : static_cast<QAbstractItemView *>(new QListView(window.get()));
+        QAbstractItemView *view = nullptr;
+        if (kind == QLatin1String("table")) {
+            view = new QTableView(window.get());
+        } else if (kind == QLatin1String("list")) {
+            view = new QListView(window.get());
+        } else {
+            view = new QTreeView(window.get());
+        }
         QStandardItemModel *model = rows(30, view);
         view->setModel(model);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -271,6 +282,43 @@ private slots:
     // spin box such as the calendar's year, stacked pages), asked with every out-of-range argument before and
     // after their contents change. A field or a spin box asked for the word at the end of its text hung in
     // Qt's interface.
+    // Qt's own file dialog, shown where the system has none (a till's bare X session): its detail view is a
+    // tree, read as its folder is left for one with fewer files.
+    void theFileDialogAnswersWhatItCountedBefore() {
+        QTemporaryDir pasta;
+        QVERIFY(pasta.isValid());
+        QDir raiz(pasta.path());
+        QVERIFY(raiz.mkdir(QStringLiteral("menor")));
+        for (int i = 0; i < 30; ++i) {
+            QFile arquivo(raiz.filePath(QStringLiteral("extrato-%1.csv").arg(i, 2, 10, QLatin1Char('0'))));
+            QVERIFY(arquivo.open(QIODevice::WriteOnly));
+        }
+        QFile sozinho(raiz.filePath(QStringLiteral("menor/produtos.csv")));
+        QVERIFY(sozinho.open(QIODevice::WriteOnly));
+        sozinho.close();
+
+        QFileDialog dialogo(window.get(), QStringLiteral("Importar CSV"), pasta.path());
+        dialogo.setViewMode(QFileDialog::Detail);
+        dialogo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialogo));
+        QTreeView *detalhes = nullptr;
+        for (QTreeView *arvore : dialogo.findChildren<QTreeView *>())
+            if (arvore->isVisible()) detalhes = arvore;
+        QVERIFY(detalhes);
+        QTRY_VERIFY(detalhes->model()->rowCount(detalhes->rootIndex()) >= 31);
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(detalhes);
+        QVERIFY(AccessibleInterfaces::isOwn(iface));
+
+        AccessibleWalk reader;
+        reader.walk(&dialogo);
+        dialogo.setDirectory(raiz.filePath(QStringLiteral("menor")));
+        QTRY_COMPARE(detalhes->model()->rowCount(detalhes->rootIndex()), 1);
+        reader.askAgain();
+        dialogo.reject();
+        reader.askAgain();
+        QVERIFY2(reader.faults().isEmpty(), qPrintable(faults(reader)));
+    }
+
     void theOtherControlsCheckTheirIndexes() {
         auto *combo = new QComboBox(window.get());
         combo->addItems({QStringLiteral("Dinheiro"), QStringLiteral("PIX"), QStringLiteral("Cartao")});
