@@ -163,7 +163,7 @@ QueryParams DevolucoesProvider::_consultaDaVenda(const QJsonObject &corpo) {
 QCoro::Task<ListadosAntes> DevolucoesProvider::_listarAntes(EnvioIncerto envio) {
     const QJsonObject answer = co_await _api->get(ApiConfig::devolucoes(), _consultaDaVenda(envio.corpo));
     co_return envio_incerto::listadosAntesDe(
-        envelope::objects(answer, QStringLiteral("devolucoes")), porPagina,
+        envelope::objectsOrEmpty(answer, QStringLiteral("devolucoes")), porPagina,
         lista_do_servidor::contagem(answer, ListaDoServidor::Paginas::PaginaPorPagina), idDaDevolucao);
 }
 

@@ -76,7 +76,7 @@ QCoro::Task<QList<QJsonObject>> procurarVendas(ApiClient *api, EnvioIncerto envi
 QCoro::Task<ListadosAntes> listarVendasAntes(ApiClient *api, EnvioIncerto envio) {
     const QJsonObject answer = co_await api->get(ApiConfig::vendas(), consultaDeVendas(api, envio));
     co_return listadosAntesDe(
-        envelope::objects(answer, QStringLiteral("vendas")), kPagina,
+        envelope::objectsOrEmpty(answer, QStringLiteral("vendas")), kPagina,
         lista_do_servidor::contagem(answer, ListaDoServidor::Paginas::LimiteDeslocamento), idDaLinha);
 }
 

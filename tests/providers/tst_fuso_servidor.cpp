@@ -10,6 +10,7 @@
 #include "models/produto.h"
 #include "providers/caixas_provider.h"
 #include "providers/consignacoes_provider.h"
+#include "providers/devolucoes_provider.h"
 #include "providers/estoque_provider.h"
 #include "providers/ordens_servico_provider.h"
 #include "providers/pdv_provider.h"
@@ -17,6 +18,7 @@
 #include "services/api_client.h"
 #include "test_main.h"
 #include "test_support.h"
+#include "vendas_seed.h"
 
 namespace tst_fuso_servidor {
 
@@ -354,6 +356,50 @@ private slots:
         QCOMPARE(nomeadas.size(), 2);
         QVERIFY(pdv.envioIncerto());
         QCOMPARE(server.requestsTo(POST, kVendas).size(), 2);
+    }
+
+    // The first sale or return of a session, lost after the server recorded it, where the listing read before
+    // it went was empty, as a server may answer an empty list: without "data", or with it null. Nothing was
+    // listed, so the one found is the one sent: no question.
+    void anEmptyListingBeforeTheFirstWriteTellsIt_data() {
+        QTest::addColumn<bool>("devolucao");
+        QTest::addColumn<QJsonObject>("vazia");
+        for (const bool devolucao : {false, true}) {
+            const char *escrita = devolucao ? "a return" : "a sale";
+            QTest::addRow("%s, no data", escrita) << devolucao << QJsonObject{{"total", 0}};
+            QTest::addRow("%s, data null", escrita) << devolucao << QJsonObject{{"data", QJsonValue()}};
+            QTest::addRow("%s, data empty", escrita) << devolucao << QJsonObject{{"data", QJsonArray()}};
+        }
+    }
+    void anEmptyListingBeforeTheFirstWriteTellsIt() {
+        QFETCH(bool, devolucao);
+        QFETCH(QJsonObject, vazia);
+        ApiFixture f([](DevServer &s) { s.setZoneOffset(-3600); });
+        DevServer &server = f.server();
+        const QJsonObject venda = registrarVenda(f.api(), {{1, 2, 27.9}});
+        forgetServerWallClock(server, f.api());
+        const QString rota = devolucao ? QStringLiteral("/api/devolucoes") : kVendas;
+        DevOverride listaVazia = DevOverride::json(200, vazia);
+        listaVazia.once = true;
+        server.overrideRoute(GET, rota, listaVazia);
+        loseNextAnswer(server, POST, rota, true);
+        Verificacao v;
+        if (devolucao) {
+            DevolucoesProvider devolucoes(&f.api());
+            DevolucaoDocumento doc;
+            doc.vendaId = venda.value("id").toInteger();
+            doc.motivo = QStringLiteral("Defeito");
+            doc.itens.append(DevolucaoDocumentoItem{1, 1});
+            QVERIFY(awaitTask(devolucoes.criarDevolucao(doc)).incerta);
+            v = awaitTask(devolucoes.verificarDevolucao());
+        } else {
+            PdvProvider pdv(&f.api());
+            pdv.adicionarProduto(produto(1, 27.9), 2);
+            QVERIFY(awaitTask(pdv.finalizarVenda(3, {{"pix", 55.8}})).incerto);
+            v = awaitTask(pdv.verificarEnvioIncerto());
+        }
+        QCOMPARE(v.resultado, ResultadoVerificacao::Registrado);
+        QCOMPARE(server.requestsTo(POST, rota).size(), 1);
     }
 
     // A till opens its register before its first sale: the opening's answer shows the server's wall clock,
