@@ -106,15 +106,35 @@ Grade gradeDe(const QAbstractItemView *view) {
     if (!m) return g;
     g.linhas = m->rowCount(view->rootIndex());
     g.colunas = m->columnCount(view->rootIndex());
+    // A list shows one column of its model, and names its items by their rows, as its own events do.
+    if (qobject_cast<const QListView *>(view)) g.colunas = std::min(g.colunas, 1);
     const bool tabela = qobject_cast<const QTableView *>(view) != nullptr;
     g.linhaDeCabecalhos = tabela || qobject_cast<const QTreeView *>(view) ? 1 : 0;
     g.colunaDeCabecalhos = tabela ? 1 : 0;
     return g;
 }
 
-// The index of the view's model and root, or an invalid one.
+// The column that a view shows an index of the model in: a list, its model column alone, as the first.
+int colunaNaVista(const QAbstractItemView *view, const QModelIndex &index) {
+    if (const auto *lista = qobject_cast<const QListView *>(view))
+        return index.column() == lista->modelColumn() ? 0 : -1;
+    return index.column();
+}
+
+// The model's index at a row and column of the view, or an invalid one.
+QModelIndex celulaEm(const QAbstractItemView *view, int linha, int coluna) {
+    if (!view || !view->model()) return {};
+    if (const auto *lista = qobject_cast<const QListView *>(view)) {
+        if (coluna != 0) return {};
+        coluna = lista->modelColumn();
+    }
+    return view->model()->index(linha, coluna, view->rootIndex());
+}
+
+// The index of the view's model and root, in a column it shows, or an invalid one.
 QModelIndex doModelo(const QAbstractItemView *view, const QModelIndex &index) {
-    if (!view || !index.isValid() || index.model() != view->model() || index.parent() != view->rootIndex())
+    if (!view || !index.isValid() || index.model() != view->model() || index.parent() != view->rootIndex() ||
+        colunaNaVista(view, index) < 0)
         return {};
     return index;
 }
@@ -122,7 +142,8 @@ QModelIndex doModelo(const QAbstractItemView *view, const QModelIndex &index) {
 int indiceLogico(const QAbstractItemView *view, const QModelIndex &index) {
     if (!doModelo(view, index).isValid()) return -1;
     const Grade g = gradeDe(view);
-    return (index.row() + g.linhaDeCabecalhos) * g.largura() + index.column() + g.colunaDeCabecalhos;
+    return (index.row() + g.linhaDeCabecalhos) * g.largura() + colunaNaVista(view, index) +
+           g.colunaDeCabecalhos;
 }
 
 // What a table's children share: the view they belong to, and where the table lists them now.
@@ -352,7 +373,7 @@ public:
                              ? (atual().row() + g.linhaDeCabecalhos) * g.largura()
                              : -1);
     }
-    int columnIndex() const override { return atual().isValid() ? atual().column() : -1; }
+    int columnIndex() const override { return atual().isValid() ? colunaNaVista(view(), atual()) : -1; }
     int rowIndex() const override { return atual().isValid() ? atual().row() : -1; }
     int columnExtent() const override { return 1; }
     int rowExtent() const override { return 1; }
@@ -390,7 +411,7 @@ private:
             break;
         case QAbstractItemView::SelectColumns:
             if (tabela)
-                escolher ? tabela->selectColumn(atual().column()) : tabela->unselectColumn(atual().column());
+                escolher ? tabela->selectColumn(columnIndex()) : tabela->unselectColumn(columnIndex());
             return;
         case QAbstractItemView::SelectRows:
             if (tabela) escolher ? tabela->selectRow(atual().row()) : tabela->unselectRow(atual().row());
@@ -519,8 +540,8 @@ public:
         QAbstractItemView *w = view();
         const Grade g = gradeDe(w);
         if (w && linha >= 0 && linha < g.linhas && coluna >= 0 && coluna < g.colunas) {
-            const QModelIndex i = w->model()->index(linha, coluna, w->rootIndex());
-            if (QAccessibleInterface *celula = child(indiceLogico(w, i))) return celula;
+            if (QAccessibleInterface *celula = child(indiceLogico(w, celulaEm(w, linha, coluna))))
+                return celula;
         }
         return ausente();
     }
@@ -549,7 +570,7 @@ public:
         QList<int> colunas;
         if (const QItemSelectionModel *s = selecao())
             for (const QModelIndex &i : s->selectedColumns())
-                colunas << i.column();
+                if (const int coluna = colunaNaVista(view(), i); coluna >= 0) colunas << coluna;
         return colunas;
     }
     QList<int> selectedRows() const override {
@@ -567,7 +588,9 @@ public:
 
     bool isColumnSelected(int coluna) const override {
         const QItemSelectionModel *s = selecao();
-        return s && coluna >= 0 && coluna < columnCount() && s->isColumnSelected(coluna, view()->rootIndex());
+        const QModelIndex i = celulaEm(view(), 0, coluna);
+        return s && coluna >= 0 && coluna < columnCount() &&
+               s->isColumnSelected(i.isValid() ? i.column() : coluna, view()->rootIndex());
     }
     bool isRowSelected(int linha) const override {
         const QItemSelectionModel *s = selecao();
@@ -595,7 +618,10 @@ private:
         const QAbstractItemView *w = view();
         const Grade g = gradeDe(w);
         if (secao < 0 || secao >= (orientacao == Qt::Horizontal ? g.colunas : g.linhas)) return {};
-        return w->model()->headerData(secao, orientacao).toString();
+        const QModelIndex i = orientacao == Qt::Horizontal ? celulaEm(w, 0, secao) : celulaEm(w, secao, 0);
+        return w->model()
+            ->headerData(orientacao == Qt::Horizontal && i.isValid() ? i.column() : secao, orientacao)
+            .toString();
     }
 
     ItemInterface *criar(QAbstractItemView *w, const Grade &g, int indice) const {
@@ -609,7 +635,7 @@ private:
             return new HeaderInterface(w, coluna - g.colunaDeCabecalhos, Qt::Horizontal);
         linha -= g.linhaDeCabecalhos;
         coluna -= g.colunaDeCabecalhos;
-        const QModelIndex i = w->model()->index(linha, coluna, w->rootIndex());
+        const QModelIndex i = celulaEm(w, linha, coluna);
         return i.isValid() ? new CellInterface(w, i, papelDasCelulas()) : nullptr;
     }
 
@@ -643,9 +669,7 @@ private:
         QAbstractItemView *w = view();
         QItemSelectionModel *s = selecao();
         const bool linhas = orientacao == Qt::Vertical;
-        const QModelIndex i = !s       ? QModelIndex()
-                              : linhas ? w->model()->index(secao, 0, w->rootIndex())
-                                       : w->model()->index(0, secao, w->rootIndex());
+        const QModelIndex i = !s ? QModelIndex() : linhas ? celulaEm(w, secao, 0) : celulaEm(w, 0, secao);
         const auto contraria = linhas ? QAbstractItemView::SelectColumns : QAbstractItemView::SelectRows;
         if (!i.isValid() || w->selectionBehavior() == contraria) return false;
         const auto escolhida = [&](int n) {
@@ -675,9 +699,7 @@ private:
         QAbstractItemView *w = view();
         QItemSelectionModel *s = selecao();
         const bool linhas = orientacao == Qt::Vertical;
-        const QModelIndex i = !s       ? QModelIndex()
-                              : linhas ? w->model()->index(secao, 0, w->rootIndex())
-                                       : w->model()->index(0, secao, w->rootIndex());
+        const QModelIndex i = !s ? QModelIndex() : linhas ? celulaEm(w, secao, 0) : celulaEm(w, 0, secao);
         if (!i.isValid()) return false;
         const int escolhidas = linhas ? selectedRowCount() : selectedColumnCount();
         QItemSelection selecao(i, i);
@@ -693,8 +715,8 @@ private:
             };
             // Chosen on both sides: the ones after it go with it.
             if ((!secao || escolhida(secao - 1)) && escolhida(secao + 1))
-                selecao = QItemSelection(i, linhas ? w->model()->index(rowCount() - 1, 0, w->rootIndex())
-                                                   : w->model()->index(0, columnCount() - 1, w->rootIndex()));
+                selecao = QItemSelection(i, linhas ? celulaEm(w, rowCount() - 1, 0)
+                                                   : celulaEm(w, 0, columnCount() - 1));
             break;
         }
         default:

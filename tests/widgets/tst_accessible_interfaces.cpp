@@ -150,14 +150,16 @@ private slots:
         window->resize(400, 300);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        view->setCurrentIndex(model->index(28, 1));
+        view->setCurrentIndex(model->index(28, kind == QLatin1String("list") ? 0 : 1));
 
         QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(view);
         const int before = iface->childCount();
         AccessibleWalk reader;
         reader.walk(window.get());
-        QAccessibleInterface *lastRow = iface->tableInterface()->cellAt(29, 2);
-        QCOMPARE(lastRow->text(QAccessible::Name), QStringLiteral("29.2"));
+        // (A list shows its model's first column alone.)
+        const int lastColumn = kind == QLatin1String("list") ? 0 : 2;
+        QAccessibleInterface *lastRow = iface->tableInterface()->cellAt(29, lastColumn);
+        QCOMPARE(lastRow->text(QAccessible::Name), QStringLiteral("29.%1").arg(lastColumn));
         const QAccessible::Id lastRowId = QAccessible::uniqueId(lastRow);
 
         switch (change) {
@@ -184,7 +186,7 @@ private slots:
         QCOMPARE(iface->child(after), nullptr);
         // The cell read before the change is gone, or tells that it is; the row asked for again is not there.
         if (QAccessibleInterface *old = QAccessible::accessibleInterface(lastRowId)) QVERIFY(!old->isValid());
-        QAccessibleInterface *gone = iface->tableInterface()->cellAt(29, 2);
+        QAccessibleInterface *gone = iface->tableInterface()->cellAt(29, lastColumn);
         QVERIFY(gone && gone->tableCellInterface());
         QVERIFY(!gone->isValid());
         QCOMPARE(gone->tableCellInterface()->rowIndex(), -1);
@@ -317,6 +319,41 @@ private slots:
         dialogo.reject();
         reader.askAgain();
         QVERIFY2(reader.faults().isEmpty(), qPrintable(faults(reader)));
+    }
+
+    // A list shows one column of its model (its model column) and names its items by their rows, as its
+    // own focus events do: the item a screen reader is pointed at is the one the user moved to.
+    void aListReadsItsModelColumn() {
+        auto *view = new QListView(window.get());
+        view->setModel(rows(5, view));
+        view->setModelColumn(1);
+        window->layout()->addWidget(view);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        view->setFocus();
+        QTRY_VERIFY(view->hasFocus());
+
+        static int anunciado;
+        anunciado = -1;
+        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+            if (event->type() == QAccessible::Focus && qobject_cast<QListView *>(event->object()))
+                anunciado = event->child();
+        });
+        view->setCurrentIndex(view->model()->index(2, 1));
+        QAccessible::installUpdateHandler(nullptr);
+
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(view);
+        QCOMPARE(iface->childCount(), 5);
+        QCOMPARE(iface->tableInterface()->columnCount(), 1);
+        QCOMPARE(anunciado, 2);
+        QAccessibleInterface *item = iface->child(anunciado);
+        QVERIFY(item);
+        QCOMPARE(item->text(QAccessible::Name), QStringLiteral("2.1"));
+        QCOMPARE(iface->focusChild(), item);
+        QCOMPARE(iface->indexOfChild(item), 2);
+        QCOMPARE(iface->tableInterface()->cellAt(2, 0), item);
+        QCOMPARE(item->tableCellInterface()->columnIndex(), 0);
+        QVERIFY(!iface->tableInterface()->cellAt(2, 1)->isValid());
     }
 
     void theOtherControlsCheckTheirIndexes() {
