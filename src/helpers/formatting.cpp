@@ -31,15 +31,29 @@ QString formatDateTime(const QDateTime &dateTime) {
     return dateTime.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 }
 
-std::optional<QString> formatDateTimeAsWritten(const QString &iso) {
+namespace {
+
+std::optional<QString> asWritten(const QString &iso, bool seconds) {
     if (iso.isEmpty() || !json::parseIso8601(iso)) return std::nullopt;
-    static const QRegularExpression campos(
-        QStringLiteral("^\\s*([0-9]{4})-?([0-9]{2})-?([0-9]{2})(?:[T ]([0-9]{2})(?::?([0-9]{2}))?)?"));
+    static const QRegularExpression campos(QStringLiteral(
+        "^\\s*([0-9]{4})-?([0-9]{2})-?([0-9]{2})(?:[T ]([0-9]{2})(?::?([0-9]{2})(?::?([0-9]{2}))?)?)?"));
     const QRegularExpressionMatch m = campos.match(iso);
     if (!m.hasMatch()) return std::nullopt;
-    const QString hora = m.captured(4).isEmpty() ? QStringLiteral("00") : m.captured(4);
-    const QString minuto = m.captured(5).isEmpty() ? QStringLiteral("00") : m.captured(5);
-    return QStringLiteral("%1/%2/%3 %4:%5").arg(m.captured(3), m.captured(2), m.captured(1), hora, minuto);
+    const auto campo = [&m](int n) { return m.captured(n).isEmpty() ? QStringLiteral("00") : m.captured(n); };
+    QString texto =
+        QStringLiteral("%1/%2/%3 %4:%5").arg(m.captured(3), m.captured(2), m.captured(1), campo(4), campo(5));
+    if (seconds) texto += u':' + campo(6);
+    return texto;
+}
+
+} // namespace
+
+std::optional<QString> formatDateTimeAsWritten(const QString &iso) {
+    return asWritten(iso, false);
+}
+
+std::optional<QString> formatDateTimeAsWrittenToTheSecond(const QString &iso) {
+    return asWritten(iso, true);
 }
 
 QString formatDateTimeAsWrittenOrText(const QString &text) {

@@ -22,6 +22,8 @@ QString formatDateTime(const QDateTime &dateTime);
 // with the clock time written in the text, without converting between zones; none when the text is not an
 // ISO 8601 date.
 std::optional<QString> formatDateTimeAsWritten(const QString &iso);
+// The same to the second ("dd/MM/yyyy HH:mm:ss"), where two times of one minute must be told apart.
+std::optional<QString> formatDateTimeAsWrittenToTheSecond(const QString &iso);
 // The same, or the text as it came when it is no ISO 8601 date (so empty stays empty).
 QString formatDateTimeAsWrittenOrText(const QString &text);
 // The same, or "-" when there is no text or it is no ISO 8601 date.

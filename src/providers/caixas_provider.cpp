@@ -11,6 +11,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 CaixasProvider::CaixasProvider(ApiClient *api, QObject *parent)
     : QObject(parent)
     , _api(api) {}
@@ -319,13 +321,38 @@ bool mesmoMovimento(const CaixaMovimento &m, const QString &tipo, const QJsonVal
     return !descricao || m.descricao.value_or(QString()).trimmed() == descricao->trimmed();
 }
 
-// The times of the movements alike, as the server wrote them.
-QStringList iguais(const QList<CaixaMovimento> &movimentos, const QString &tipo, const QJsonValue &valor,
-                   std::optional<QString> descricao) {
+// The movements alike.
+QList<CaixaMovimento> iguais(const QList<CaixaMovimento> &movimentos, const QString &tipo,
+                             const QJsonValue &valor, std::optional<QString> descricao) {
+    QList<CaixaMovimento> out;
+    for (const CaixaMovimento &m : movimentos)
+        if (mesmoMovimento(m, tipo, valor, descricao)) out.append(m);
+    return out;
+}
+
+// Their times, as the server wrote them.
+QStringList horasDe(const QList<CaixaMovimento> &movimentos) {
     QStringList horas;
     for (const CaixaMovimento &m : movimentos)
-        if (mesmoMovimento(m, tipo, valor, descricao)) horas.append(m.criadoEm);
+        horas.append(m.criadoEm);
     return horas;
+}
+
+// The transfers that the movements found on both sides make up: each leaving movement with the arriving one
+// stamped in the same second, as the server records a transfer. None unless every movement found pairs so:
+// what does not add up cannot be named.
+std::optional<QList<RegistroParecido>> pares(QList<CaixaMovimento> saidas, QList<CaixaMovimento> entradas) {
+    if (saidas.size() != entradas.size()) return std::nullopt;
+    QList<RegistroParecido> out;
+    for (const CaixaMovimento &saida : saidas) {
+        const auto par = std::find_if(entradas.begin(), entradas.end(), [&saida](const CaixaMovimento &e) {
+            return e.criadoEm == saida.criadoEm;
+        });
+        if (par == entradas.end()) return std::nullopt;
+        entradas.erase(par);
+        out.append({QString(), saida.criadoEm, nomeDoLancamento(saida), {}});
+    }
+    return out;
 }
 
 } // namespace
@@ -373,13 +400,13 @@ QCoro::Task<Achados> CaixasProvider::_procurarLancamento(EnvioIncerto envio) {
     const QList<CaixaMovimento> novos =
         co_await _movimentosDesde(json::readInt(corpo, QStringLiteral("caixa_id")), envio, envio.conhecidos);
     envio.acertarHora(_api->relogio());
-    const QStringList horas =
+    const QList<CaixaMovimento> alike =
         iguais(novos, json::readText(corpo, QStringLiteral("tipo")), corpo.value(QStringLiteral("valor")),
                json::readText(corpo, QStringLiteral("descricao")));
-    // The register's movements are named by their time alone.
+    // The register's movements are shown by their time alone.
     QList<RegistroParecido> parecidos;
-    for (const QString &hora : horas)
-        parecidos.append({QString(), hora});
+    for (const CaixaMovimento &m : alike)
+        parecidos.append({QString(), m.criadoEm, nomeDoLancamento(m), {}});
     co_return envio_incerto::achados(envio, std::move(parecidos));
 }
 
@@ -394,13 +421,15 @@ QCoro::Task<Achados> CaixasProvider::_procurarTransferencia(EnvioIncerto envio) 
         json::readInt(corpo, QStringLiteral("caixa_origem_id")), envio, envio.conhecidos);
     const QList<CaixaMovimento> entradas =
         co_await _movimentosDesde(json::readInt(corpo, QStringLiteral("caixa_destino_id")), envio, {});
-    const QStringList saiu = iguais(saidas, QStringLiteral("saida"), valor, descricao);
-    const QStringList entrou = iguais(entradas, QStringLiteral("entrada"), valor, descricao);
-    // Both sides once: recorded; neither: not; anything else cannot be told apart.
+    const QList<CaixaMovimento> saiu = iguais(saidas, QStringLiteral("saida"), valor, descricao);
+    const QList<CaixaMovimento> entrou = iguais(entradas, QStringLiteral("entrada"), valor, descricao);
+    // Both sides once: recorded; neither: not; anything else cannot be told apart, and is named only where
+    // the sides pair up into whole transfers.
     if (saiu.isEmpty() && entrou.isEmpty()) co_return 0;
     envio.acertarHora(_api->relogio());
-    co_return envio_incerto::semHoraConfiavel(saiu.size() == 1 && entrou.size() == 1 ? 1 : 2, envio,
-                                              saiu + entrou);
+    if (std::optional<QList<RegistroParecido>> transferencias = pares(saiu, entrou))
+        co_return envio_incerto::achados(envio, std::move(*transferencias));
+    co_return envio_incerto::semHoraConfiavel(2, envio, horasDe(saiu) + horasDe(entrou));
 }
 
 QCoro::Task<Achados> CaixasProvider::_procurarImportacao(EnvioIncerto envio) {
@@ -424,9 +453,9 @@ QCoro::Task<Achados> CaixasProvider::_procurarImportacao(EnvioIncerto envio) {
     bool todos = true;
     QStringList horas;
     for (const QJsonObject &item : linhas) {
-        const QStringList achados =
-            iguais(novos, json::readText(item, QStringLiteral("tipo")), item.value(QStringLiteral("valor")),
-                   json::readText(item, QStringLiteral("descricao")));
+        const QStringList achados = horasDe(iguais(novos, json::readText(item, QStringLiteral("tipo")),
+                                                   item.value(QStringLiteral("valor")),
+                                                   json::readText(item, QStringLiteral("descricao"))));
         horas.append(achados);
         if (achados.size() != faltam.value(chaveDe(item))) todos = false;
     }
@@ -447,6 +476,22 @@ CaixasProvider::_verificar(EnvioPendente &envio, QString chaveCaixa,
         [this](const std::exception &e) { _falhou(e); });
     if (self && resultado == ResultadoVerificacao::Registrado) co_await _recarregar(caixaId, true);
     co_return resultado;
+}
+
+QCoro::Task<bool> CaixasProvider::_escolher(EnvioPendente &envio, QString chaveCaixa, QString chave) {
+    if (!envio.pendente()) co_return false;
+    const qint64 caixaId = json::readInt(envio.pendente()->corpo, chaveCaixa);
+    if (!envio.escolhido(chave)) co_return false;
+    co_await _recarregar(caixaId, true);
+    co_return true;
+}
+
+QCoro::Task<bool> CaixasProvider::escolherLancamentoParecido(QString chave) {
+    return _escolher(_lancamentos, QStringLiteral("caixa_id"), std::move(chave));
+}
+
+QCoro::Task<bool> CaixasProvider::escolherTransferenciaParecida(QString chave) {
+    return _escolher(_transferencias, QStringLiteral("caixa_origem_id"), std::move(chave));
 }
 
 QCoro::Task<ResultadoVerificacao> CaixasProvider::verificarLancamento() {

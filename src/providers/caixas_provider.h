@@ -91,8 +91,13 @@ public:
     QCoro::Task<ResultadoVerificacao> verificarLancamento();
     QCoro::Task<ResultadoVerificacao> verificarTransferencia();
     QCoro::Task<ResultadoVerificacao> verificarImportacao();
-    // What the last search for an entry or withdrawal found where it could not decide.
+    // What the last search for an entry or withdrawal, or for a transfer, found where it could not decide.
     const Parecidos &lancamentosParecidos() const { return _lancamentos.parecidos(); }
+    const Parecidos &transferenciasParecidas() const { return _transferencias.parecidos(); }
+    // The user named `chave`, one of those records, as the one sent: settled as a search that found it would
+    // (nothing sent, the register reloaded). False, changing nothing, for a record not among them.
+    QCoro::Task<bool> escolherLancamentoParecido(QString chave);
+    QCoro::Task<bool> escolherTransferenciaParecida(QString chave);
     // The closing preview of a period; none on failure or when the server sent null.
     QCoro::Task<std::optional<FechamentoPrevia>> carregarFechamento(qint64 caixaId, QString dataInicio,
                                                                     QString dataFim);
@@ -137,6 +142,7 @@ private:
     QCoro::Task<ResultadoVerificacao>
     _verificar(EnvioPendente &envio, QString chaveCaixa,
                QCoro::Task<Achados> (CaixasProvider::*procurar)(EnvioIncerto));
+    QCoro::Task<bool> _escolher(EnvioPendente &envio, QString chaveCaixa, QString chave);
     // The register as the server lists it now; none when it is not listed.
     QCoro::Task<std::optional<QJsonObject>> _lerCaixa(qint64 caixaId);
     QCoro::Task<SituacaoDoRegistro> _situacaoDaAbertura(qint64 caixaId, QJsonObject corpo);

@@ -248,8 +248,8 @@ QCoro::Task<Achados> ConsignacoesProvider::_procurarCriacao(EnvioIncerto envio) 
         if (!envio_incerto::mesmosItens(registro, corpo)) continue;
         if (achadas.isEmpty()) _encontrada = Consignacao::fromJson(registro);
         const QJsonValue criadoEm = row.value(QStringLiteral("criado_em"));
-        achadas.append(
-            {cadastro_incerto::idDe(row), json::isAbsent(criadoEm) ? QString() : json::textOf(criadoEm)});
+        const QString id = cadastro_incerto::idDe(row);
+        achadas.append({id, json::isAbsent(criadoEm) ? QString() : json::textOf(criadoEm), id, registro});
     }
     co_return envio_incerto::achados(envio, std::move(achadas));
 }
@@ -262,6 +262,15 @@ QCoro::Task<VerificacaoConsignacao> ConsignacoesProvider::verificarCriacao() {
     VerificacaoConsignacao verificacao{resultado, std::nullopt};
     if (!self || resultado != ResultadoVerificacao::Registrado) co_return verificacao;
     verificacao.consignacao = _encontrada;
+    co_await carregarConsignacoes();
+    co_return verificacao;
+}
+
+QCoro::Task<VerificacaoConsignacao> ConsignacoesProvider::escolherCriacaoParecida(QString chave) {
+    const std::optional<RegistroParecido> escolhida = _criacoes.escolhido(chave);
+    if (!escolhida) co_return VerificacaoConsignacao{ResultadoVerificacao::Falhou, std::nullopt};
+    VerificacaoConsignacao verificacao{ResultadoVerificacao::Registrado,
+                                       Consignacao::fromJson(escolhida->registro)};
     co_await carregarConsignacoes();
     co_return verificacao;
 }

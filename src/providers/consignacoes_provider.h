@@ -85,6 +85,10 @@ public:
     QCoro::Task<VerificacaoConsignacao> verificarCriacao();
     // What the last search for a creation found where it could not decide.
     const Parecidos &criacoesParecidas() const { return _criacoes.parecidos(); }
+    // The user named `chave`, one of those consignments, as the one created: settled as a search that found
+    // it (nothing sent, the list reloaded), answering it as read. Falhou, changing nothing, for one not among
+    // them.
+    QCoro::Task<VerificacaoConsignacao> escolherCriacaoParecida(QString chave);
     // A settlement is looked for in the consignment's items: each one's sold and returned quantities moved
     // by what was sent since the consignment was last read (found), not at all (not found), or otherwise
     // (someone else settled it meanwhile: nothing tells). Found, the list is reloaded as after the

@@ -188,7 +188,8 @@ QCoro::Task<Achados> DevolucoesProvider::_procurar(EnvioIncerto envio, std::opti
     const QList<QJsonObject> novas = envio_incerto::novos(candidatas, envio.conhecidos, idDaDevolucao);
     QList<RegistroParecido> parecidas;
     for (const QJsonObject &d : novas)
-        parecidas.append({idDaDevolucao(d), json::textOf(d.value(QStringLiteral("data_devolucao")))});
+        parecidas.append(
+            {idDaDevolucao(d), json::textOf(d.value(QStringLiteral("data_devolucao"))), idDaDevolucao(d), d});
     Achados encontradas = envio_incerto::achados(envio, std::move(parecidas));
     if (encontradas.quantos == 1) *achada = novas.first();
     co_return encontradas;
@@ -205,6 +206,15 @@ QCoro::Task<Verificacao> DevolucoesProvider::verificarDevolucao() {
     verificacao.parecidos = _envios.parecidos();
     if (resultado != ResultadoVerificacao::Registrado) co_return verificacao;
     if (achada) verificacao.devolucao = Devolucao::fromJson(*achada);
+    co_await carregarDevolucoes();
+    co_return verificacao;
+}
+
+QCoro::Task<Verificacao> DevolucoesProvider::escolherParecida(QString chave) {
+    const std::optional<RegistroParecido> escolhida = _envios.escolhido(chave);
+    if (!escolhida) co_return Verificacao{};
+    Verificacao verificacao{ResultadoVerificacao::Registrado};
+    verificacao.devolucao = Devolucao::fromJson(escolhida->registro);
     co_await carregarDevolucoes();
     co_return verificacao;
 }

@@ -94,6 +94,10 @@ public:
     // list held before. Found (the answer's `devolucao` is the return as the server keeps it), the list is
     // reloaded as after a recorded return; a failed search keeps its text in error().
     QCoro::Task<Verificacao> verificarDevolucao();
+    // The user named `chave`, one of the returns that search could not tell apart, as the one sent: settled
+    // as a search that found it (nothing sent, the list reloaded), its `devolucao` as read. Falhou, changing
+    // nothing, for one not among them.
+    QCoro::Task<Verificacao> escolherParecida(QString chave);
 
 signals:
     void changed();

@@ -200,10 +200,11 @@ QCoro::Task<Achados> EstoqueProvider::_procurarMovimento(EnvioIncerto envio) {
              json::readRecords<MovimentoEstoque>(envelope::data(answer), QStringLiteral("historico")),
              envio.listadosAntes, nomeDoMovimento))
         if (envio_incerto::desde(m.criadoEm, envio.inicio())) depois.append(m);
-    // The history names its movements by their time alone.
+    // The history shows its movements by their time alone.
     QList<RegistroParecido> parecidos;
     for (const MovimentoEstoque &m : envio_incerto::novos(depois, envio.conhecidos, nomeDoMovimento))
-        if (mesmoMovimento(m, corpo, produto)) parecidos.append({QString(), m.criadoEm});
+        if (mesmoMovimento(m, corpo, produto))
+            parecidos.append({QString(), m.criadoEm, nomeDoMovimento(m), {}});
     co_return envio_incerto::achados(envio, std::move(parecidos));
 }
 

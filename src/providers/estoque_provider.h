@@ -60,6 +60,11 @@ public:
     // gram) and notes, recorded at or after its first try and not among the history rows held before it.
     // Changes no list, no flag and no error text; a failed search reaches the caller and leaves it pending.
     QCoro::Task<ResultadoVerificacao> verificarMovimento();
+    // The user named `chave`, one of the movements that search could not tell apart, as the one sent:
+    // settled as a search that found it (nothing sent). False, changing nothing, for one not among them.
+    bool escolherMovimentoParecido(const QString &chave) {
+        return _movimentoEnviado.escolhido(chave).has_value();
+    }
 
 signals:
     void changed();

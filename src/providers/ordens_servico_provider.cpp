@@ -301,8 +301,9 @@ QCoro::Task<Achados> OrdensServicoProvider::_procurarCriacao(EnvioIncerto envio)
             mesmo = RelogioDoServidor::fusoPossivel(antes);
         if (!mesmo || !cadastro_incerto::mesmoCadastro(row, envio.corpo, enviados)) continue;
         const QString numero = json::readText(row, QStringLiteral("numero"));
-        encontradas.append({numero.isEmpty() ? cadastro_incerto::idDe(row) : numero,
-                            json::textOf(row.value(QStringLiteral("data_inicio")))});
+        const QString id = cadastro_incerto::idDe(row);
+        encontradas.append({numero.isEmpty() ? id : numero,
+                            json::textOf(row.value(QStringLiteral("data_inicio"))), id, row});
         if (comeco->comZona && !fuso) semFuso = true;
     }
     // Where the listing before the try was read, an order found came after it, whatever zone read its start.
@@ -356,6 +357,12 @@ QCoro::Task<ResultadoVerificacao> OrdensServicoProvider::verificarCriacao() {
         co_await _verificar(_criacoes, &OrdensServicoProvider::_procurarCriacao);
     if (self && resultado == ResultadoVerificacao::Registrado) co_await carregarOrdens();
     co_return resultado;
+}
+
+QCoro::Task<bool> OrdensServicoProvider::escolherCriacaoParecida(QString chave) {
+    if (!_criacoes.escolhido(chave)) co_return false;
+    co_await carregarOrdens();
+    co_return true;
 }
 
 QCoro::Task<ResultadoVerificacao> OrdensServicoProvider::verificarFinalizacao() {

@@ -79,6 +79,9 @@ public:
     QCoro::Task<ResultadoVerificacao> verificarCriacao();
     // What the last search for a creation found where it could not decide.
     const Parecidos &criacoesParecidas() const { return _criacoes.parecidos(); }
+    // The user named `chave`, one of those orders, as the one created: settled as a search that found it
+    // (nothing sent, the list reloaded). False, changing nothing, for one not among them.
+    QCoro::Task<bool> escolherCriacaoParecida(QString chave);
     // A finish is found when the order shows "finalizada" with the method sent; still open (or cancelled) it
     // is not; finished with another method, or already finished before the try, nothing tells. Found, the
     // list is reloaded as after the finish.

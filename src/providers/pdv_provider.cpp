@@ -381,6 +381,21 @@ void PdvProvider::reenviarMesmoAssim() {
     emit changed();
 }
 
+Verificacao PdvProvider::escolherParecido(const QString &chave) {
+    if (_verificando) return Verificacao{};
+    const std::optional<RegistroParecido> escolhido = _envio.escolhido(chave);
+    if (!escolhido) return Verificacao{};
+    Verificacao verificacao{ResultadoVerificacao::Registrado};
+    if (!escolhido->registro.isEmpty()) verificacao.venda = VendaDocumento::fromJson(escolhido->registro);
+    _esvaziar();
+    return verificacao;
+}
+
+void PdvProvider::desistirDoEnvioIncerto() {
+    if (!carrinhoEmDuvida() || _verificando) return;
+    _esvaziar();
+}
+
 QCoro::Task<Achados> PdvProvider::_procurar(EnvioIncerto envio, std::optional<QJsonObject> *achado) {
     EnvioIncerto procurado = envio;
     const QList<QJsonObject> achadas = co_await envio_incerto::procurarVendas(_api, std::move(envio));

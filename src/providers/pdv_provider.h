@@ -130,6 +130,14 @@ public:
     // The cashier chose to send again a document that more than one record of the server looks like: it is
     // no longer held back (its first try's time is kept).
     void reenviarMesmoAssim();
+    // The cashier named `chave`, one of the documents the last search could not tell apart
+    // (Verificacao::parecidos), as the one sent: settled as a search that found it (the cart emptied, nothing
+    // sent); the answer's `venda` is that document as the search read it. Falhou, changing nothing, for a
+    // document not among them.
+    Verificacao escolherParecido(const QString &chave);
+    // The cashier gave up the document in doubt without knowing whether it was recorded (the sales list
+    // tells): the cart is emptied and nothing is sent.
+    void desistirDoEnvioIncerto();
 
     // The pending quotes a cart can be loaded from (the first 50, in the server's order); an answer without
     // "data" lists none. Failures reach the caller.

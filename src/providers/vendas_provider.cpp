@@ -166,6 +166,12 @@ QCoro::Task<ResultadoVerificacao> VendasProvider::verificarOrcamento() {
     co_return resultado;
 }
 
+QCoro::Task<bool> VendasProvider::escolherOrcamentoParecido(QString chave) {
+    if (!_orcamentos.escolhido(chave)) co_return false;
+    co_await carregarVendas();
+    co_return true;
+}
+
 QCoro::Task<CatalogoResultados> VendasProvider::buscarItensOrcamento(QString texto) {
     return buscarProdutosEServicos(*_api, std::move(texto));
 }

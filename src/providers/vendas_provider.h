@@ -89,6 +89,10 @@ public:
     // quantity, unit price). Found, the history reloads as after the write; a failed search keeps its text in
     // error().
     QCoro::Task<ResultadoVerificacao> verificarOrcamento();
+    // The user named `chave`, one of the quotes that search could not tell apart, as the one sent: settled as
+    // a search that found it (nothing sent, the history reloaded). False, changing nothing, for a quote not
+    // among them.
+    QCoro::Task<bool> escolherOrcamentoParecido(QString chave);
     // The active products and services a new quote can take for a text (trimmed by the caller), searched
     // together; any failure reaches the caller and the history is left alone.
     QCoro::Task<CatalogoResultados> buscarItensOrcamento(QString texto);

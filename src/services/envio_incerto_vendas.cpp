@@ -84,8 +84,8 @@ QList<RegistroParecido> parecidasDe(const QList<QJsonObject> &documentos) {
     QList<RegistroParecido> parecidas;
     for (const QJsonObject &documento : documentos) {
         const QString numero = json::readText(documento, QStringLiteral("numero"));
-        parecidas.append(
-            {numero.isEmpty() ? idDaLinha(documento) : numero, json::textOf(documento.value(kCriadoEm))});
+        parecidas.append({numero.isEmpty() ? idDaLinha(documento) : numero,
+                          json::textOf(documento.value(kCriadoEm)), idDaLinha(documento), documento});
     }
     return parecidas;
 }

@@ -21,7 +21,8 @@ QCoro::Task<QList<QJsonObject>> procurarVendas(ApiClient *api, EnvioIncerto envi
 // That listing as it stands before the first try goes out (EnvioIncerto::listadosAntes).
 QCoro::Task<ListadosAntes> listarVendasAntes(ApiClient *api, EnvioIncerto envio);
 
-// The documents found as the user finds them in the lists: their number and time ("criado_em").
+// The documents found as the user finds them in the lists: their number and time ("criado_em"); each named
+// by its id, as the search knows documents, and kept whole.
 QList<RegistroParecido> parecidasDe(const QList<QJsonObject> &documentos);
 
 } // namespace envio_incerto

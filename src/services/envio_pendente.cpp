@@ -97,6 +97,18 @@ void EnvioPendente::apurado(ResultadoVerificacao resultado, Parecidos parecidos)
     }
 }
 
+std::optional<RegistroParecido> EnvioPendente::escolhido(const QString &chave) {
+    if (!_pendente || chave.isEmpty()) return std::nullopt;
+    for (const RegistroParecido &parecido : std::as_const(_parecidos.quais)) {
+        if (parecido.chave != chave) continue;
+        RegistroParecido escolha = parecido;
+        // Its time is no witness of the server's clock: it may have been recorded a while ago.
+        registrado(chave);
+        return escolha;
+    }
+    return std::nullopt;
+}
+
 void EnvioPendente::esquecer() {
     _parecidos = {};
     _tentativa.reset();

@@ -53,6 +53,11 @@ public:
     // A search settled it: found (nothing pending), or not there (it may go again, its first try's time
     // kept). Ambiguo and Falhou leave it pending; Ambiguo keeps what it found (parecidos()).
     void apurado(ResultadoVerificacao resultado, Parecidos parecidos = {});
+    // The user named `chave`, one of the records the last search could not tell apart (parecidos()), as the
+    // one sent: settled as if the search had found it (nothing pending, that record known from now on, never
+    // taken for a later write alike). Answers it as the search read it; none, changing nothing, when it is
+    // not among them or nothing is pending.
+    std::optional<RegistroParecido> escolhido(const QString &chave);
     // Given up (the cart emptied): nothing pending, nothing kept.
     void esquecer();
 

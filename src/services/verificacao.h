@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -27,6 +28,11 @@ struct RegistroParecido {
     QString numero;
     // Its time as the server wrote it; empty where the list gives none.
     QString hora;
+    // How the kind's search names it among the records known (EnvioIncerto::conhecidos), so that the user may
+    // say it is the one sent; empty where it cannot be named so.
+    QString chave;
+    // The record as the search read it, for what a write found settles with (a sale's receipt).
+    QJsonObject registro;
 };
 
 // What a search that could not decide (Ambiguo) found, as the user is told it.

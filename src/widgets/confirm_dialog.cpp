@@ -66,6 +66,29 @@ ConfirmDialog::ConfirmDialog(const Pergunta &pergunta, QWidget *parent)
         std::clamp(mensagem->sizeHint().width(), minimumWidth() - lados, maximumWidth() - lados), 0);
     layout->addWidget(_pergunta);
 
+    // Its own answers, each a whole line of its own, before the two that every question has.
+    for (int i = 0; i < pergunta.escolhas.size(); ++i) {
+        auto *escolha = new QPushButton(pergunta.escolhas.at(i), this);
+        escolha->setObjectName(QStringLiteral("confirmChoice"));
+        Style::set(escolha, Style::Variant::Outlined);
+        ThemeKit::dialogButton(escolha);
+        layout->addWidget(escolha);
+        _escolhas.append(escolha);
+        connect(escolha, &QPushButton::clicked, this, [this, i] {
+            if (!_ocupado) done(primeiraEscolha + i);
+        });
+    }
+    // Read in the order they stand: the choices, then the two.
+    QWidget *anterior = nullptr;
+    for (QPushButton *escolha : std::as_const(_escolhas)) {
+        if (anterior) setTabOrder(anterior, escolha);
+        anterior = escolha;
+    }
+    if (anterior) {
+        setTabOrder(anterior, _cancelar);
+        setTabOrder(_cancelar, _confirmar);
+    }
+
     Style::set(_cancelar, Style::Variant::Outlined);
     // Every confirming button is filled: its spinner turns in white.
     _confirmar->setSpinnerColor(Qt::white);
@@ -188,6 +211,20 @@ QCoro::Task<std::optional<bool>> ConfirmDialog::perguntar(QWidget *parent, Pergu
     if (resposta == QDialog::Accepted) co_return true;
     if (resposta == respostaNao) co_return false;
     co_return std::nullopt;
+}
+
+QCoro::Task<ConfirmDialog::Resposta> ConfirmDialog::responder(QWidget *parent, Pergunta pergunta) {
+    const int escolhas = int(pergunta.escolhas.size());
+    QPointer<ConfirmDialog> dialog = new ConfirmDialog(pergunta, parent);
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    const int resposta = co_await awaitDialog(dialog);
+    if (dialog) dialog->deleteLater();
+    Resposta out;
+    if (resposta == QDialog::Accepted) out.sim = true;
+    if (resposta == respostaNao) out.sim = false;
+    if (resposta >= primeiraEscolha && resposta < primeiraEscolha + escolhas)
+        out.escolha = resposta - primeiraEscolha;
+    co_return out;
 }
 
 QCoro::Task<QPointer<ConfirmDialog>> ConfirmDialog::_perguntarEManter(QWidget *parent, Pergunta pergunta) {

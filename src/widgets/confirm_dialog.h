@@ -2,8 +2,10 @@
 
 #include <QCoroTask>
 #include <QDialog>
+#include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -54,6 +56,16 @@ public:
         QString cancelar = QStringLiteral("Cancelar");
         // An icon (widgets/icons.h) before the title, in the primary colour; none when empty.
         QString icone;
+        // Answers of its own besides the two, each a button above them, in this order; responder() tells
+        // which was taken.
+        QStringList escolhas;
+    };
+
+    // How a question with answers of its own was answered: the confirming button (sim true), the cancelling
+    // one (sim false), one of its choices (its index in Pergunta::escolhas), or neither when dismissed.
+    struct Resposta {
+        std::optional<bool> sim;
+        std::optional<int> escolha;
     };
 
     // How a question names the write it runs once its answer was lost.
@@ -83,6 +95,8 @@ public:
 
     // Shows the dialog over `parent` (modal, without a nested event loop) and answers as above.
     static QCoro::Task<std::optional<bool>> perguntar(QWidget *parent, Pergunta pergunta);
+    // The same for a question with answers of its own.
+    static QCoro::Task<Resposta> responder(QWidget *parent, Pergunta pergunta);
 
     // What an operation of confirmarEExecutar answers, and what confirmarEExecutar answers for it.
     template <typename Operacao> using ValorDe = typename std::invoke_result_t<Operacao>::value_type;
@@ -108,11 +122,14 @@ public:
     // The question says that the answer of its write never came, until a yes runs it again.
     bool isAnswerLost() const { return _semResposta; }
     QPushButton *botaoCancelar() const { return _cancelar; }
+    // The buttons of its own answers, in order.
+    const QList<QPushButton *> &botoesDeEscolha() const { return _escolhas; }
     // Set while a confirmed operation runs.
     bool isOcupado() const { return _ocupado; }
 
-    // The result codes behind the answer.
+    // The result codes behind the answer; a choice's is its index after primeiraEscolha.
     static constexpr int respostaNao = 2;
+    static constexpr int primeiraEscolha = 16;
 
     void reject() override;
     // While its write is unknown, closing it without a yes asks first (fecharSemVerificar).
@@ -141,6 +158,7 @@ private:
 
     QPushButton *_cancelar;
     BusyButton *_confirmar;
+    QList<QPushButton *> _escolhas;
     bool _ocupado = false;
     // After a yes the dialog stays open and announces it (confirmado) instead of closing.
     bool _manterAoConfirmar = false;

@@ -128,12 +128,30 @@ QCoro::Task<> RequestDialog::submit() {
             showLostAnswer(LostAnswer::LookUpFailed, lostAnswerText(LostAnswer::LookUpFailed, found.failure));
             co_return;
         case ResultadoVerificacao::Ambiguo: {
-            bool again = false;
+            LookAlikeAnswer answer;
             if (!found.answered) {
-                again = co_await askToSendDespiteLookAlikes(std::move(found.lookAlikes));
+                answer = co_await askAboutLookAlikes(std::move(found.lookAlikes), bool(found.settle));
                 if (!stillShown(self)) co_return;
             }
-            if (!again) {
+            if (answer.chosen) {
+                // The user knows it for the one sent: it ends as found, and nothing goes.
+                Outcome settled;
+                try {
+                    settled = co_await found.settle(std::move(*answer.chosen));
+                } catch (const std::exception &e) {
+                    settled = Outcome::failure(QStringLiteral("Erro: ") + failureText(e));
+                }
+                if (!stillShown(self)) co_return;
+                if (settled.succeeded) {
+                    setLost(false);
+                    finish(settled);
+                    co_return;
+                }
+                setBusy(false);
+                showFailure(settled.message, settled.kind);
+                co_return;
+            }
+            if (!answer.sendAgain) {
                 setBusy(false);
                 co_return;
             }
@@ -209,6 +227,19 @@ void RequestDialog::setLostAnswerRecord(LostAnswerRecord record) {
 QCoro::Task<RequestDialog::LookUp> RequestDialog::lookUp() {
     // A dialog that never answers Outcome::unknown is never asked; one that forgot its search sends nothing.
     co_return LookUp{ResultadoVerificacao::Falhou, {}, {}};
+}
+
+QCoro::Task<RequestDialog::Outcome> RequestDialog::settledAs(QCoro::Task<bool> settling, Outcome found) {
+    const bool settled = co_await std::move(settling);
+    co_return co_await settledAs(settled, std::move(found));
+}
+
+QCoro::Task<RequestDialog::Outcome> RequestDialog::settledAs(bool settled, Outcome found) {
+    // Settled meanwhile by another way (a search of its own): nothing was sent, and it is looked for again.
+    if (!settled)
+        co_return Outcome::failure(QStringLiteral(
+            "O registro indicado nao esta mais entre os encontrados. Confirme para verificar de novo."));
+    co_return found;
 }
 
 void RequestDialog::setAnswerLost(const QString &failure) {
@@ -365,18 +396,29 @@ void RequestDialog::lockForLostAnswer(bool locked) {
     }
 }
 
-QCoro::Task<bool> RequestDialog::askToSendDespiteLookAlikes(Parecidos parecidos) {
+QCoro::Task<RequestDialog::LookAlikeAnswer> RequestDialog::askAboutLookAlikes(Parecidos parecidos,
+                                                                              bool choosable) {
     const LostAnswerRecord record =
         _lostRecord.value_or(LostAnswerRecord{QStringLiteral("o registro"), QStringLiteral("Registro")});
     const QString registrado = record.feminine ? QStringLiteral("registrada") : QStringLiteral("registrado");
     DialogKit::PalavrasDosParecidos palavras;
     palavras.seRegistrado = QStringLiteral("se %1 foi %2").arg(record.name, registrado);
+    QList<std::pair<QString, RegistroParecido>> respostas;
+    if (choosable) {
+        palavras.oQue = record.name;
+        respostas = DialogKit::respostasDosParecidos(parecidos, record.name);
+    }
     ConfirmDialog::Pergunta pergunta{QStringLiteral("%1 talvez %2").arg(record.title, registrado),
                                      DialogKit::perguntaDosParecidos(parecidos, palavras),
                                      QStringLiteral("Enviar de novo"), ConfirmDialog::Tom::Aviso,
                                      QStringLiteral("Voltar")};
-    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
-    co_return sim == true;
+    for (const auto &resposta : std::as_const(respostas))
+        pergunta.escolhas.append(resposta.first);
+    const ConfirmDialog::Resposta resposta = co_await ConfirmDialog::responder(this, std::move(pergunta));
+    LookAlikeAnswer answer;
+    answer.sendAgain = resposta.sim == true;
+    if (resposta.escolha) answer.chosen = respostas.at(*resposta.escolha).second;
+    co_return answer;
 }
 
 QCoro::Task<> RequestDialog::askBeforeClosing() {
@@ -493,13 +535,25 @@ QPushButton *addCloseRow(QVBoxLayout *layout, QDialog *dialog, const QString &te
     return close;
 }
 
+namespace {
+
+// The records a question names; a long run is cut, the count says the rest.
+constexpr qsizetype nomeados = 5;
+
+} // namespace
+
 QString perguntaDosParecidos(const Parecidos &parecidos, const PalavrasDosParecidos &palavras) {
     const QList<RegistroParecido> &quais = parecidos.quais;
     if (quais.isEmpty())
         return QStringLiteral("Os %1 do servidor nao permitem saber %2. %3")
             .arg(palavras.varios, palavras.seRegistrado, palavras.pergunta);
-    // Each as the lists show it; a long run is cut, the count says the rest.
-    constexpr qsizetype nomeados = 5;
+    // Where an answer may name the one sent, the question says so before it asks.
+    QString pergunta = palavras.pergunta;
+    if (!palavras.oQue.isEmpty() && !respostasDosParecidos(parecidos, palavras.oQue).isEmpty())
+        pergunta = (quais.size() == 1 ? QStringLiteral("Se for este, indique. ")
+                                      : QStringLiteral("Se um deles for este, indique qual. ")) +
+                   pergunta;
+    // Each as the lists show it.
     QStringList nomes;
     for (qsizetype i = 0; i < std::min(quais.size(), nomeados); ++i) {
         const RegistroParecido &r = quais.at(i);
@@ -518,13 +572,42 @@ QString perguntaDosParecidos(const Parecidos &parecidos, const PalavrasDosPareci
         return QStringLiteral(
                    "Ha no servidor %1 ao que foi enviado, %2 depois do envio (%3), e nao e possivel "
                    "saber se um deles e este. %4")
-            .arg(quantos, palavras.feitos, lista, palavras.pergunta);
+            .arg(quantos, palavras.feitos, lista, pergunta);
     return QStringLiteral("Ha no servidor %1 ao que foi enviado (%2), e nao e possivel saber se %3 antes ou "
                           "depois do envio. %4")
         .arg(quantos, lista,
              um ? QStringLiteral("foi %1").arg(palavras.feito)
                 : QStringLiteral("foram %1").arg(palavras.feitos),
-             palavras.pergunta);
+             pergunta);
+}
+
+QList<std::pair<QString, RegistroParecido>> respostasDosParecidos(const Parecidos &parecidos,
+                                                                  const QString &oQue) {
+    const QList<RegistroParecido> quais = parecidos.quais.mid(0, nomeados);
+    // A time to the minute, as the lists show it, unless another record of the question shares that minute.
+    const auto minuto = [](const RegistroParecido &r) { return formatDateTimeAsWrittenOrText(r.hora); };
+    QStringList minutos;
+    for (const RegistroParecido &r : quais)
+        if (r.numero.isEmpty()) minutos.append(minuto(r));
+    QList<std::pair<QString, RegistroParecido>> respostas;
+    QStringList ditas;
+    for (const RegistroParecido &r : quais) {
+        if (r.chave.isEmpty()) continue;
+        QString qual = r.numero;
+        if (qual.isEmpty()) {
+            if (r.hora.isEmpty()) continue;
+            const QString hora = minutos.count(minuto(r)) > 1
+                                     ? formatDateTimeAsWrittenToTheSecond(r.hora).value_or(r.hora)
+                                     : minuto(r);
+            qual = QStringLiteral("de ") + hora;
+        }
+        const QString texto = QStringLiteral("E %1 %2").arg(oQue, qual);
+        // Alike to the second: either may be named, and the user cannot tell them apart.
+        if (ditas.contains(texto)) continue;
+        ditas.append(texto);
+        respostas.append({texto, r});
+    }
+    return respostas;
 }
 
 } // namespace DialogKit

@@ -9,7 +9,9 @@
 #include <QMargins>
 #include <QPointer>
 
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class BusyButton;
@@ -127,6 +129,10 @@ public:
         bool answered = false;
         // Ambiguo: what the search found, named in the question.
         Parecidos lookAlikes;
+        // Ambiguo: settles the write as found with the record the user named among `lookAlikes` (nothing is
+        // sent, as `found` would) and answers how the dialog then ends; none where the kind cannot be settled
+        // so, and the question then offers no record. It touches no member of the dialog.
+        std::function<QCoro::Task<Outcome>(RegistroParecido)> settle;
     };
 
     // Where a write whose answer never came stands, as the dialog shows it.
@@ -218,6 +224,10 @@ protected:
     void setAnswerLost(const QString &failure);
     // The texts of where a lost answer stands, for a dialog that shows them in a place of its own.
     QString lostAnswerText(LostAnswer state, const QString &failure) const;
+    // A LookUp::settle's end once its provider has taken the record named (`settling`: whether it was among
+    // those found): `found`, or a failure that says to look again.
+    static QCoro::Task<Outcome> settledAs(QCoro::Task<bool> settling, Outcome found);
+    static QCoro::Task<Outcome> settledAs(bool settled, Outcome found);
 
     void setBusy(bool busy);
     // Before the dialog is shown (it changes the window's buttons).
@@ -246,9 +256,15 @@ private:
     GrowingText *lostAnswerBox();
     // The record was found standing otherwise (`how`): nothing more is sent, and the dialog only closes.
     void settleOtherwise(const QString &how);
-    // Whether to send again although the records on the server cannot tell whether one of them is the one
-    // sent (`parecidos`, as the search found them).
-    QCoro::Task<bool> askToSendDespiteLookAlikes(Parecidos parecidos);
+    // What the user answered to the question over records alike: send again, name one of them as the one
+    // sent, or neither (back to the dialog).
+    struct LookAlikeAnswer {
+        bool sendAgain = false;
+        std::optional<RegistroParecido> chosen;
+    };
+    // Asks whether to send again although the records on the server cannot tell whether one of them is the
+    // one sent (`parecidos`, as the search found them), offering each as the one sent where `choosable`.
+    QCoro::Task<LookAlikeAnswer> askAboutLookAlikes(Parecidos parecidos, bool choosable);
     QCoro::Task<> askBeforeClosing();
 
     bool _busy = false;
@@ -300,11 +316,20 @@ struct PalavrasDosParecidos {
     // Where the search cannot name them: what the records do not tell ("se o lancamento foi registrado").
     QString seRegistrado = QStringLiteral("se o registro foi registrado");
     QString pergunta = QStringLiteral("Enviar de novo mesmo assim?");
+    // The kind with its article, as an answer names one of them the one sent ("E a venda 53"); none offers
+    // no such answer.
+    QString oQue;
 };
 // The question put where the server's records cannot tell whether one of them is the one sent: how many
 // there are and which (number and time as the server wrote them), whether they are known to come after the
-// try, and whether to send it again.
+// try, where answers name them (palavras.oQue) that one may be named, and whether to send it again.
 QString perguntaDosParecidos(const Parecidos &parecidos, const PalavrasDosParecidos &palavras = {});
+// The answers that name a record of the question as the one sent, in its order: "E " and the kind with its
+// article, then the record's number, or its time where it has none ("E o lancamento de 17/12/2026 22:36",
+// to the second where two share the minute). Only records the question names and the kind can settle with
+// (a key) get one; records that read alike give one answer.
+QList<std::pair<QString, RegistroParecido>> respostasDosParecidos(const Parecidos &parecidos,
+                                                                  const QString &oQue);
 template <typename F> F *addField(QVBoxLayout *layout, const QString &label, F *field) {
     addFieldRow(layout, label, field);
     return field;

@@ -1,6 +1,8 @@
+#include <QBuffer>
 #include <QJsonArray>
 #include <QLabel>
 #include <QListView>
+#include <QPdfDocument>
 #include <QTableView>
 #include <QTest>
 
@@ -22,8 +24,8 @@ namespace tst_carrinho_em_duvida {
 const QString GET = QStringLiteral("GET");
 const QString POST = QStringLiteral("POST");
 const QString kVendas = QStringLiteral("/api/vendas");
-const QString kRecusa =
-    QStringLiteral("Venda em verificacao: verifique a venda (F9) antes de alterar o carrinho");
+const QString kRecusa = QStringLiteral(
+    "Venda em verificacao: verifique a venda (F9) ou desista dela (F12) antes de alterar o carrinho");
 const QString kArroz = QStringLiteral("7891000000076");  // product 1, 27.90
 const QString kFeijao = QStringLiteral("7891000000144"); // product 2, 8.49
 
@@ -162,9 +164,9 @@ private slots:
     // in doubt, with the one line that says why and what to do.
     void cadaMudancaERecusada_data() {
         QTest::addColumn<QString>("mudanca");
-        for (const char *mudanca : {"codigo lido", "codigo digitado", "escolha na busca", "F2", "Delete",
-                                    "remover pela tabela", "F4", "F7", "Salvar Orcamento", "F8", "F11",
-                                    "Informar Cliente", "desconto da ajuda", "F12", "Cancelar"})
+        for (const char *mudanca :
+             {"codigo lido", "codigo digitado", "escolha na busca", "F2", "Delete", "remover pela tabela",
+              "F4", "F7", "Salvar Orcamento", "F8", "F11", "Informar Cliente", "desconto da ajuda"})
             QTest::newRow(mudanca) << QString::fromLatin1(mudanca);
     }
     void cadaMudancaERecusada() {
@@ -205,9 +207,9 @@ private slots:
             QTRY_VERIFY(!dialogo<AtalhosDialog>());
             QVERIFY(!dialogo<DiscountDialog>());
         } else if (mudanca.startsWith(u'F') || mudanca == u"Delete") {
-            const QMap<QString, Qt::Key> teclas{
-                {"F2", Qt::Key_F2},   {"F4", Qt::Key_F4},   {"F7", Qt::Key_F7},        {"F8", Qt::Key_F8},
-                {"F11", Qt::Key_F11}, {"F12", Qt::Key_F12}, {"Delete", Qt::Key_Delete}};
+            const QMap<QString, Qt::Key> teclas{{"F2", Qt::Key_F2},   {"F4", Qt::Key_F4},
+                                                {"F7", Qt::Key_F7},   {"F8", Qt::Key_F8},
+                                                {"F11", Qt::Key_F11}, {"Delete", Qt::Key_Delete}};
             tecla(teclas.value(mudanca));
         } else {
             QTest::mouseClick(buttonNamed(screen->controlPanel(), mudanca), Qt::LeftButton);
@@ -216,6 +218,133 @@ private slots:
         QVERIFY(recusado(antes, escritasAntes));
         QCOMPARE(screen->controlPanel()->scansPendentes(), 0);
         QCOMPARE(vendasGravadas(), QStringList{QStringLiteral("1")});
+    }
+
+    // Only the cashier can end a doubt the server's records cannot (neither record known for this one, or
+    // none named): cancelling the sale, by F12 or its button, asks before giving it up, and says that it may
+    // be recorded and where to see it. "Voltar" leaves it in doubt; giving it up empties the cart, sends
+    // nothing, and leaves a checkout that sells again.
+    void desistirDaVendaEmDuvida_data() {
+        QTest::addColumn<QString>("como");
+        QTest::addColumn<bool>("desistir");
+        for (const char *como : {"F12", "Cancelar", "acao acessivel"}) {
+            QTest::addRow("%s, back", como) << QString::fromLatin1(como) << false;
+            QTest::addRow("%s, given up", como) << QString::fromLatin1(como) << true;
+        }
+    }
+    void desistirDaVendaEmDuvida() {
+        QFETCH(QString, como);
+        QFETCH(bool, desistir);
+        QVERIFY(arrozEmDuvida(true));
+        const qsizetype escritasAntes = escritas();
+        QAbstractButton *cancelar = buttonNamed(screen->controlPanel(), QStringLiteral("Cancelar"));
+        QVERIFY(cancelar && cancelar->isEnabled());
+        if (como == u"F12")
+            tecla(Qt::Key_F12);
+        else if (como == u"Cancelar")
+            QTest::mouseClick(cancelar, Qt::LeftButton);
+        else
+            QVERIFY(doAccessibleAction(cancelar, QAccessibleActionInterface::pressAction()));
+        ConfirmDialog *pergunta = nullptr;
+        QTRY_VERIFY((pergunta = dialogo<ConfirmDialog>()));
+        QCOMPARE(pergunta->windowTitle(), QStringLiteral("Venda em verificacao"));
+        QVERIFY(labelTexts(pergunta).contains(QStringLiteral(
+            "A venda enviada pode ter sido registrada no servidor: a tela Vendas mostra se foi. "
+            "Ao desistir dela, o carrinho e esvaziado e nada e enviado.")));
+        QCOMPARE(pergunta->botaoCancelar()->text(), QStringLiteral("Voltar"));
+        QCOMPARE(pergunta->botaoConfirmar()->text(), QStringLiteral("Desistir da venda"));
+        (desistir ? pergunta->botaoConfirmar() : pergunta->botaoCancelar())->click();
+        QTRY_VERIFY(!dialogo<QDialog>());
+        QCOMPARE(escritas(), escritasAntes);
+        if (!desistir) {
+            QVERIFY(f->pdv().carrinhoEmDuvida());
+            QCOMPARE(carrinho(), QStringLiteral("1x1 0 0 0"));
+            return;
+        }
+        QTRY_VERIFY(!f->pdv().carrinhoEmDuvida());
+        QVERIFY(f->pdv().isEmpty());
+        // The next customer's sale goes as any other.
+        escanearEsperar(kFeijao);
+        QCOMPARE(carrinho(), QStringLiteral("2x1 0 0 0"));
+        tecla(Qt::Key_F9);
+        auto *pagamento = dialogo<PaymentDialog>();
+        QVERIFY(pagamento);
+        QVERIFY(pagamento->aviso().isEmpty());
+        buttonNamed(pagamento, QStringLiteral("Pix"))->click();
+        buttonNamed(pagamento, QStringLiteral("Adicionar"))->click();
+        buttonNamed(pagamento, QStringLiteral("Confirmar Pagamento"))->click();
+        QTRY_VERIFY(dialogo<pdv::SaleSuccessDialog>());
+        QCOMPARE(vendasGravadas(), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+    }
+
+    // Two tills ring up the same sale at once, and this one's answer is lost after the server recorded it:
+    // the search finds both and cannot tell which is this one. The question names them, each with an answer
+    // of its own; the cashier, who checked the sales list, names this till's, and the sale ends as recorded
+    // with that number: "Venda Finalizada!", its receipt and change, an empty cart, and nothing sent again.
+    void duasCaixasAMesmaVenda_data() {
+        QTest::addColumn<bool>("teclado");
+        QTest::newRow("clicked") << false;
+        QTest::newRow("from the keyboard") << true;
+    }
+    void duasCaixasAMesmaVenda() {
+        QFETCH(bool, teclado);
+        abrirTela();
+        escanearEsperar(kArroz);
+        PaymentDialog *pagamento = pagarSemResposta(true);
+        QVERIFY(pagamento);
+        QPointer<PaymentDialog> aberto(pagamento);
+        const QJsonObject enviada = f->server().requestsTo(POST, kVendas).first().json();
+        awaitTask(f->context->api().post(kVendas, enviada));
+        const QList<QJsonObject> gravadas = f->server().store().find("vendas", [](const QJsonObject &v) {
+            return v["caixa_id"].toInteger() == 1 && v["tipo"].toString() == u"Venda";
+        });
+        QCOMPARE(gravadas.size(), 2);
+        const QString desta = gravadas.first()["numero"].toString();
+        const QString daOutra = gravadas.last()["numero"].toString();
+        QVERIFY(desta != daOutra);
+
+        buttonNamed(pagamento, QStringLiteral("Verificar Venda"))->click();
+        ConfirmDialog *pergunta = nullptr;
+        QTRY_VERIFY((pergunta = shownDialog<ConfirmDialog>(pagamento)));
+        QCOMPARE(pergunta->windowTitle(), QStringLiteral("Venda talvez registrada"));
+        QStringList respostas;
+        for (QPushButton *b : pergunta->botoesDeEscolha())
+            respostas << b->text();
+        // Newest first, as the sales list shows them.
+        QCOMPARE(respostas,
+                 (QStringList{QStringLiteral("E a venda ") + daOutra, QStringLiteral("E a venda ") + desta}));
+        QPushButton *minha = pergunta->botoesDeEscolha().last();
+        QCOMPARE(minha->accessibleName(), minha->text());
+        if (teclado) {
+            // Tab goes through the answers, in order, before the two every question has.
+            pergunta->botoesDeEscolha().first()->setFocus();
+            QTest::keyClick(pergunta->focusWidget(), Qt::Key_Tab);
+            QCOMPARE(pergunta->focusWidget(), minha);
+            QTest::keyClick(minha, Qt::Key_Space);
+        } else {
+            minha->click();
+        }
+        QTRY_VERIFY(dialogo<pdv::SaleSuccessDialog>());
+        QTRY_VERIFY(!aberto);
+        auto *sucesso = dialogo<pdv::SaleSuccessDialog>();
+        QVERIFY(plainLabels(sucesso).contains(QStringLiteral("Total: R$ 27,90")));
+        QVERIFY(f->pdv().isEmpty());
+        QVERIFY(!f->pdv().carrinhoEmDuvida());
+        QCOMPARE(f->pedidos(POST, kVendas), 2);
+
+        // Its receipt is that sale's.
+        QTest::mouseClick(buttonNamed(sucesso, QStringLiteral("Ver Cupom")), Qt::LeftButton);
+        auto *cupom = shownDialog<pdv::ReceiptPreviewDialog>(sucesso);
+        QVERIFY(cupom);
+        QTRY_VERIFY(!cupom->preview()->isLoading());
+        QVERIFY(cupom->preview()->pdfBytes());
+        QBuffer buffer;
+        buffer.setData(*cupom->preview()->pdfBytes());
+        buffer.open(QIODevice::ReadOnly);
+        QPdfDocument pdf(nullptr);
+        pdf.load(&buffer);
+        const QString texto = pdf.getAllText(0).text();
+        QVERIFY2(texto.contains(QStringLiteral("Venda #: ") + desta), qPrintable(texto));
     }
 
     // The story as it was filed: a sale recorded whose answer was lost, the dialog closed, one more product
@@ -362,17 +491,24 @@ private slots:
         QCOMPARE(f->pedidos(POST, kVendas), 1);
     }
 
-    // A quote in doubt locks the cart the same way, with its own line; F7, which sent it, looks for it.
+    // A quote in doubt locks the cart the same way, with its own line and its own warning before it is given
+    // up; F7, which sent it, looks for it.
     void orcamentoEmDuvida() {
         abrirTela();
         f->pdv().adicionarProduto(f->produto(1), 1);
         loseNextAnswer(f->server(), POST, kVendas, true);
         QVERIFY(awaitTask(f->pdv().salvarOrcamento()).incerto);
-        tecla(Qt::Key_F12);
+        tecla(Qt::Key_F2);
         QCOMPARE(snack(),
-                 QStringLiteral(
-                     "Orcamento em verificacao: verifique o orcamento (F7) antes de alterar o carrinho"));
+                 QStringLiteral("Orcamento em verificacao: verifique o orcamento (F7) ou desista dele "
+                                "(F12) antes de alterar o carrinho"));
         QVERIFY(!dialogo<QDialog>());
+        tecla(Qt::Key_F12);
+        QTRY_VERIFY(dialogo<ConfirmDialog>());
+        QCOMPARE(dialogo<ConfirmDialog>()->windowTitle(), QStringLiteral("Orcamento em verificacao"));
+        QCOMPARE(dialogo<ConfirmDialog>()->botaoConfirmar()->text(), QStringLiteral("Desistir do orcamento"));
+        dialogo<ConfirmDialog>()->botaoCancelar()->click();
+        QTRY_VERIFY(!dialogo<QDialog>());
         QCOMPARE(carrinho(), QStringLiteral("1x1 0 0 0"));
         tecla(Qt::Key_F7);
         QTRY_VERIFY(dialogo<ConfirmDialog>());

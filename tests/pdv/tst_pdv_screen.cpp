@@ -242,8 +242,8 @@ private slots:
         QCOMPARE(f->pedidos(POST, "/api/vendas"), 1);
     }
 
-    // A sale whose answer never came keeps the cart: cancelling it and F7 are refused with the line that
-    // says so, and F9 leads to its search, never to a second sale.
+    // A sale whose answer never came keeps the cart: F7 is refused with the line that says so, cancelling it
+    // asks before giving it up, and F9 leads to its search, never to a second sale.
     void vendaSemRespostaSegueAteSerApurada() {
         QVERIFY(f->entrarComo("operador"));
         f->caixa1("aberto");
@@ -255,14 +255,17 @@ private slots:
         const PagamentoDraft pix{QStringLiteral("pix"), total};
         QVERIFY(awaitTask(f->pdv().finalizarVenda(1, {pix})).incerto);
 
-        for (const Qt::Key key : {Qt::Key_F12, Qt::Key_F7}) {
-            tecla(key);
-            QVERIFY(!dialogo<QDialog>());
-            QCOMPARE(
-                snackText(screen.get()),
-                QStringLiteral("Venda em verificacao: verifique a venda (F9) antes de alterar o carrinho"));
-            QCOMPARE(f->pdv().quantidadeLinhas(), 1);
-        }
+        tecla(Qt::Key_F7);
+        QVERIFY(!dialogo<QDialog>());
+        QCOMPARE(snackText(screen.get()), QStringLiteral("Venda em verificacao: verifique a venda (F9) ou "
+                                                         "desista dela (F12) antes de alterar o carrinho"));
+        tecla(Qt::Key_F12);
+        QTRY_VERIFY(dialogo<ConfirmDialog>());
+        QCOMPARE(dialogo<ConfirmDialog>()->windowTitle(), QStringLiteral("Venda em verificacao"));
+        dialogo<ConfirmDialog>()->botaoCancelar()->click(); // "Voltar"
+        QTRY_VERIFY(!dialogo<QDialog>());
+        QCOMPARE(f->pdv().quantidadeLinhas(), 1);
+        QVERIFY(f->pdv().carrinhoEmDuvida());
 
         tecla(Qt::Key_F9);
         QTRY_VERIFY(dialogo<PaymentDialog>());

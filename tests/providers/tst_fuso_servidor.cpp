@@ -4,6 +4,7 @@
 #include "backend_fixture.h"
 #include "config/api_config.h"
 #include "lost_answer.h"
+#include "models/devolucao_documento.h"
 #include "models/movimento_estoque_draft.h"
 #include "models/orcamento_draft.h"
 #include "models/ordem_servico_draft.h"
@@ -70,12 +71,24 @@ struct Escrita {
     // The key of a time the server may write with a zone, read in its own (a service order's start).
     QString comZona;
     std::shared_ptr<QObject> provider;
+    // What its last search could not tell apart.
+    std::function<Parecidos()> parecidos;
+    // The user names a record found as the one sent: whether it was taken, and the id of the record the write
+    // then ends with, where the kind hands one back.
+    std::function<std::pair<bool, std::optional<qint64>>(QString)> escolher;
 };
+
+// A document's id, as a settled write hands it back.
+template <typename T> std::optional<qint64> idDe(const std::optional<T> &registro) {
+    if (!registro) return std::nullopt;
+    return registro->id;
+}
 
 Escrita escritaDe(const QString &escrita, ApiClient *api, DevServer &server) {
     Q_UNUSED(server);
     if (escrita == u"a sale") {
         auto pdv = std::make_shared<PdvProvider>(api);
+        auto parecidas = std::make_shared<Parecidos>();
         return {kVendas,
                 "vendas",
                 [pdv]() -> std::optional<bool> {
@@ -85,9 +98,19 @@ Escrita escritaDe(const QString &escrita, ApiClient *api, DevServer &server) {
                     if (r.incerto) return std::nullopt;
                     return r.registrado;
                 },
-                [pdv] { return awaitTask(pdv->verificarEnvioIncerto()).resultado; },
+                [pdv, parecidas] {
+                    const Verificacao v = awaitTask(pdv->verificarEnvioIncerto());
+                    *parecidas = v.parecidos;
+                    return v.resultado;
+                },
                 {},
-                pdv};
+                pdv,
+                [parecidas] { return *parecidas; },
+                [pdv](QString chave) {
+                    const Verificacao v = pdv->escolherParecido(chave);
+                    return std::pair{v.resultado == ResultadoVerificacao::Registrado && pdv->isEmpty(),
+                                     v.venda ? v.venda->id : std::nullopt};
+                }};
     }
     if (escrita == u"a withdrawal") {
         auto caixas = std::make_shared<CaixasProvider>(api);
@@ -100,7 +123,12 @@ Escrita escritaDe(const QString &escrita, ApiClient *api, DevServer &server) {
                 },
                 [caixas] { return awaitTask(caixas->verificarLancamento()); },
                 {},
-                caixas};
+                caixas,
+                [caixas] { return caixas->lancamentosParecidos(); },
+                [caixas](QString chave) {
+                    return std::pair{awaitTask(caixas->escolherLancamentoParecido(chave)),
+                                     std::optional<qint64>()};
+                }};
     }
     if (escrita == u"a stock movement") {
         auto estoque = std::make_shared<EstoqueProvider>(api);
@@ -113,7 +141,11 @@ Escrita escritaDe(const QString &escrita, ApiClient *api, DevServer &server) {
                 },
                 [estoque] { return awaitTask(estoque->verificarMovimento()); },
                 {},
-                estoque};
+                estoque,
+                [estoque] { return estoque->movimentosParecidos(); },
+                [estoque](QString chave) {
+                    return std::pair{estoque->escolherMovimentoParecido(chave), std::optional<qint64>()};
+                }};
     }
     if (escrita == u"a quote") {
         auto vendas = std::make_shared<VendasProvider>(api);
@@ -126,7 +158,12 @@ Escrita escritaDe(const QString &escrita, ApiClient *api, DevServer &server) {
                 },
                 [vendas] { return awaitTask(vendas->verificarOrcamento()); },
                 {},
-                vendas};
+                vendas,
+                [vendas] { return vendas->orcamentosParecidos(); },
+                [vendas](QString chave) {
+                    return std::pair{awaitTask(vendas->escolherOrcamentoParecido(chave)),
+                                     std::optional<qint64>()};
+                }};
     }
     if (escrita == u"a consignment") {
         auto consignacoes = std::make_shared<ConsignacoesProvider>(api);
@@ -139,7 +176,59 @@ Escrita escritaDe(const QString &escrita, ApiClient *api, DevServer &server) {
                 },
                 [consignacoes] { return awaitTask(consignacoes->verificarCriacao()).resultado; },
                 {},
-                consignacoes};
+                consignacoes,
+                [consignacoes] { return consignacoes->criacoesParecidas(); },
+                [consignacoes](QString chave) {
+                    const VerificacaoConsignacao v = awaitTask(consignacoes->escolherCriacaoParecida(chave));
+                    return std::pair{v.resultado == ResultadoVerificacao::Registrado, idDe(v.consignacao)};
+                }};
+    }
+    if (escrita == u"a transfer") {
+        auto caixas = std::make_shared<CaixasProvider>(api);
+        awaitTask(caixas->abrirCaixa(2, 0));
+        return {QStringLiteral("/api/caixas/transferencia"),
+                "caixa_movimentos",
+                [caixas]() -> std::optional<bool> {
+                    const Desfecho d = awaitTask(caixas->transferencia(3, 2, 80, "Reforco"));
+                    if (d == Desfecho::Incerto) return std::nullopt;
+                    return d == Desfecho::Registrado;
+                },
+                [caixas] { return awaitTask(caixas->verificarTransferencia()); },
+                {},
+                caixas,
+                [caixas] { return caixas->transferenciasParecidas(); },
+                [caixas](QString chave) {
+                    return std::pair{awaitTask(caixas->escolherTransferenciaParecida(chave)),
+                                     std::optional<qint64>()};
+                }};
+    }
+    if (escrita == u"a return") {
+        auto devolucoes = std::make_shared<DevolucoesProvider>(api);
+        const qint64 vendaId = registrarVenda(*api, {{1, 4, 27.9}}).value("id").toInteger();
+        auto parecidas = std::make_shared<Parecidos>();
+        return {QStringLiteral("/api/devolucoes"),
+                "devolucoes",
+                [devolucoes, vendaId]() -> std::optional<bool> {
+                    DevolucaoDocumento doc;
+                    doc.vendaId = vendaId;
+                    doc.motivo = QStringLiteral("Defeito");
+                    doc.itens.append(DevolucaoDocumentoItem{1, 1});
+                    const DevolucaoResultado r = awaitTask(devolucoes->criarDevolucao(doc));
+                    if (r.incerta) return std::nullopt;
+                    return r.registrada;
+                },
+                [devolucoes, parecidas] {
+                    const Verificacao v = awaitTask(devolucoes->verificarDevolucao());
+                    *parecidas = v.parecidos;
+                    return v.resultado;
+                },
+                {},
+                devolucoes,
+                [parecidas] { return *parecidas; },
+                [devolucoes](QString chave) {
+                    const Verificacao v = awaitTask(devolucoes->escolherParecida(chave));
+                    return std::pair{v.resultado == ResultadoVerificacao::Registrado, idDe(v.devolucao)};
+                }};
     }
     auto ordens = std::make_shared<OrdensServicoProvider>(api);
     const QDateTime inicio = QDateTime::currentDateTime();
@@ -152,7 +241,11 @@ Escrita escritaDe(const QString &escrita, ApiClient *api, DevServer &server) {
             },
             [ordens] { return awaitTask(ordens->verificarCriacao()); },
             QStringLiteral("data_inicio"),
-            ordens};
+            ordens,
+            [ordens] { return ordens->criacoesParecidas(); },
+            [ordens](QString chave) {
+                return std::pair{awaitTask(ordens->escolherCriacaoParecida(chave)), std::optional<qint64>()};
+            }};
 }
 
 // Writes over a lost answer, end to end through the stand-in, where the server's zone is not the till's or
@@ -293,6 +386,83 @@ private slots:
         QCOMPARE(server.store().all(e.colecao).size(), antes + 2);
         QVERIFY(server.store().get(e.colecao, anteriorId));
     }
+    // The first write of a session, its answer lost before the server acted, is not found and goes again; the
+    // server then records the first try late, and the second try's answer is lost too, before the server
+    // acted. The second try keeps the listing read before the first: the late record is not among it, so it
+    // is the one sent, found without a question. A listing read for the second try would hold it, and it
+    // would go a third time; none at all could not tell it from an older alike.
+    void aRetryKeepsTheFirstTrysListing_data() {
+        QTest::addColumn<QString>("escrita");
+        for (const char *escrita :
+             {"a sale", "a withdrawal", "a stock movement", "a quote", "a consignment", "a service order"})
+            QTest::newRow(escrita) << QString::fromLatin1(escrita);
+    }
+    void aRetryKeepsTheFirstTrysListing() {
+        QFETCH(QString, escrita);
+        ApiFixture f([](DevServer &s) { s.setZoneOffset(-3600); });
+        DevServer &server = f.server();
+        ApiClient *api = &f.api();
+        forgetServerWallClock(server, *api);
+        const Escrita e = escritaDe(escrita, api, server);
+        const qsizetype antes = server.store().all(e.colecao).size();
+        loseNextAnswer(server, POST, e.rota, false);
+        QCOMPARE(e.escrever(), std::optional<bool>());
+        QCOMPARE(e.verificar(), ResultadoVerificacao::NaoRegistrado);
+        // The first try, recorded late.
+        const QJsonObject primeira = server.requestsTo(POST, e.rota).last().json();
+        awaitTask(api->post(e.rota, primeira));
+        QVERIFY(!api->relogio().paredeMs());
+
+        loseNextAnswer(server, POST, e.rota, false);
+        QCOMPARE(e.escrever(), std::optional<bool>());
+        QCOMPARE(e.verificar(), ResultadoVerificacao::Registrado);
+        QCOMPARE(server.store().all(e.colecao).size(), antes + 1);
+    }
+
+    // Two tills record the same write at once, and this one's answer is lost: nothing on the server tells
+    // which record is this one's, and the question names them. The one the user names settles the write as
+    // a search that found it would: nothing is sent, nothing stays pending, and the kind ends with that
+    // record.
+    void aNamedLookAlikeEndsTheWrite_data() {
+        QTest::addColumn<QString>("escrita");
+        QTest::addColumn<int>("qual");
+        for (const char *escrita : {"a sale", "a withdrawal", "a stock movement", "a quote", "a consignment",
+                                    "a service order", "a transfer", "a return"})
+            for (int qual = 0; qual < 2; ++qual)
+                QTest::addRow("%s, the %s named", escrita, qual == 0 ? "first" : "second")
+                    << QString::fromLatin1(escrita) << qual;
+    }
+    void aNamedLookAlikeEndsTheWrite() {
+        QFETCH(QString, escrita);
+        QFETCH(int, qual);
+        ApiFixture f;
+        DevServer &server = f.server();
+        ApiClient *api = &f.api();
+        const Escrita e = escritaDe(escrita, api, server);
+        loseNextAnswer(server, POST, e.rota, true);
+        QCOMPARE(e.escrever(), std::optional<bool>());
+        const QJsonObject outraCaixa = server.requestsTo(POST, e.rota).last().json();
+        awaitTask(api->post(e.rota, outraCaixa));
+        QCOMPARE(e.verificar(), ResultadoVerificacao::Ambiguo);
+        const QList<RegistroParecido> quais = e.parecidos().quais;
+        QCOMPARE(quais.size(), 2);
+        for (const RegistroParecido &r : quais)
+            QVERIFY2(!r.chave.isEmpty(), "a record the question names that cannot be named the one sent");
+        const RegistroParecido escolhido = quais.at(qual);
+
+        const auto [tomado, registro] = e.escolher(escolhido.chave);
+        QVERIFY(tomado);
+        // Nothing sent, and the kind ends with the record named.
+        QCOMPARE(server.requestsTo(POST, e.rota).size(), 2);
+        if (registro) QCOMPARE(QString::number(*registro), escolhido.chave);
+        // Nothing pending: a search has nothing to look for and reads nothing, and naming it again takes
+        // nothing.
+        server.clearLog();
+        QVERIFY(e.verificar() != ResultadoVerificacao::Ambiguo);
+        QVERIFY(server.requests().isEmpty());
+        QVERIFY(!e.escolher(escolhido.chave).first);
+    }
+
     // The register's sales are listed before a sale goes only while the server's wall clock is not known:
     // the first sale's answer shows it, and the next sale goes at once. A listing that fails costs the sale
     // nothing.

@@ -1,6 +1,8 @@
 #include <QAbstractButton>
+#include <QAccessibleActionInterface>
 #include <QCoroSignal>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -31,6 +33,11 @@ public:
     QString outra;
     // What an undecided search names.
     Parecidos parecidos;
+    // Whether the kind settles with a record the user names, whether the provider then takes it, and the
+    // records it was asked to take.
+    bool escolhivel = false;
+    bool tomaEscolhido = true;
+    QList<RegistroParecido> escolhidos;
     void responder(bool registrado) { emit enviado(registrado ? 1 : 0); }
     void perderResposta() { emit enviado(2); }
     // The provider read the record before sending and found it standing `outra`: answered as such, or
@@ -88,6 +95,11 @@ private:
         LookUp achado{ResultadoVerificacao(resultado), Outcome::success(QStringLiteral("Nota salva")),
                       QStringLiteral("Servidor indisponivel"), servidor->outra};
         achado.lookAlikes = servidor->parecidos;
+        if (servidor->escolhivel)
+            achado.settle = [servidor, found = achado.found](RegistroParecido escolhido) {
+                servidor->escolhidos.append(escolhido);
+                return settledAs(servidor->tomaEscolhido, found);
+            };
         co_return achado;
     }
 
@@ -384,6 +396,129 @@ private slots:
             QVERIFY(dialog->isVisible());
             QCOMPARE(servidor->buscas, 1);
         }
+    }
+
+    // Where the kind can settle with a record the user names, the question offers each record it names as
+    // the one sent, by its number or else its time (to the second where two share a minute), once per record
+    // the user can tell apart, and says so before it asks; records without a key get no answer.
+    void lookAlikesAreOfferedByName_data() {
+        QTest::addColumn<QList<RegistroParecido>>("quais");
+        QTest::addColumn<QStringList>("respostas");
+        QTest::addColumn<QString>("pergunta");
+        const RegistroParecido doze{"12", "2026-12-17T10:00:03", "12"};
+        const RegistroParecido treze{"13", "2026-12-17 10:01:59-03:00", "13"};
+        const RegistroParecido dasDez{"", "2026-12-17T10:00:03", "saida|5000|Troco|2026-12-17T10:00:03"};
+        const RegistroParecido dasDezEQuatro{"", "2026-12-17T10:00:04",
+                                             "saida|5000|Troco|2026-12-17T10:00:04"};
+        const RegistroParecido dasOnze{"", "2026-12-17T11:00:00", "saida|5000|Troco|2026-12-17T11:00:00"};
+        QTest::newRow("by number")
+            << QList<RegistroParecido>{doze, treze} << QStringList{"E a nota 12", "E a nota 13"}
+            << "Ha no servidor 2 registros iguais ao que foi enviado, feitos depois do envio (numero 12, de "
+               "17/12/2026 10:00; numero 13, de 17/12/2026 10:01), e nao e possivel saber se um deles e "
+               "este. Se um deles for este, indique qual. Enviar de novo mesmo assim?";
+        QTest::newRow("by time, to the minute")
+            << QList<RegistroParecido>{dasDez, dasOnze}
+            << QStringList{"E a nota de 17/12/2026 10:00", "E a nota de 17/12/2026 11:00"}
+            << "Ha no servidor 2 registros iguais ao que foi enviado, feitos depois do envio (de 17/12/2026 "
+               "10:00; de 17/12/2026 11:00), e nao e possivel saber se um deles e este. Se um deles for "
+               "este, indique qual. Enviar de novo mesmo assim?";
+        QTest::newRow("by time, to the second within a minute")
+            << QList<RegistroParecido>{dasDez, dasDezEQuatro, dasOnze}
+            << QStringList{"E a nota de 17/12/2026 10:00:03", "E a nota de 17/12/2026 10:00:04",
+                           "E a nota de 17/12/2026 11:00"}
+            << QString();
+        QTest::newRow("alike to the second: one answer")
+            << QList<RegistroParecido>{dasDez, dasDez} << QStringList{"E a nota de 17/12/2026 10:00:03"}
+            << QString();
+        QTest::newRow("without a key") << QList<RegistroParecido>{{"12", "2026-12-17T10:00:03"}, treze}
+                                       << QStringList{"E a nota 13"} << QString();
+        QTest::newRow("none can be named")
+            << QList<RegistroParecido>{{"12", "2026-12-17T10:00:03"}, {"13", ""}} << QStringList{}
+            << "Ha no servidor 2 registros iguais ao que foi enviado, feitos depois do envio (numero 12, de "
+               "17/12/2026 10:00; numero 13), e nao e possivel saber se um deles e este. Enviar de novo "
+               "mesmo assim?";
+        QTest::newRow("one that may be older")
+            << QList<RegistroParecido>{doze} << QStringList{"E a nota 12"} << QString();
+    }
+    void lookAlikesAreOfferedByName() {
+        QFETCH(QList<RegistroParecido>, quais);
+        QFETCH(QStringList, respostas);
+        QFETCH(QString, pergunta);
+        servidor->parecidos = Parecidos{quais, quais.size() > 1};
+        servidor->escolhivel = true;
+        QVERIFY(perder());
+        confirmar();
+        servidor->encontrar(ResultadoVerificacao::Ambiguo);
+        ConfirmDialog *dialogo = nullptr;
+        QTRY_VERIFY((dialogo = shownDialog<ConfirmDialog>(dialog)));
+        QStringList oferecidas;
+        for (QPushButton *b : dialogo->botoesDeEscolha()) {
+            QVERIFY(b->isVisible() && b->isEnabled());
+            QCOMPARE(b->accessibleName(), b->text());
+            oferecidas << b->text();
+        }
+        QCOMPARE(oferecidas, respostas);
+        if (!pergunta.isEmpty())
+            QVERIFY2(labelTexts(dialogo).contains(pergunta), qPrintable(labelTexts(dialogo).join(u'|')));
+        dialogo->botaoCancelar()->click();
+        QTRY_VERIFY(!dialog->isBusy());
+        QVERIFY(servidor->escolhidos.isEmpty());
+        QCOMPARE(servidor->envios, 1);
+    }
+
+    // A record named as the one sent settles the write as found: the dialog ends as a success, nothing is
+    // sent, and the provider is handed that very record. Chosen by click, from the keyboard or through the
+    // button's accessible action alike. A provider that no longer holds it says so, and it stays unknown.
+    void aRecordNamedEndsTheWrite_data() {
+        QTest::addColumn<QString>("como");
+        QTest::addColumn<bool>("tomado");
+        for (const char *como : {"click", "keyboard", "accessible action"})
+            QTest::addRow("%s", como) << QString::fromLatin1(como) << true;
+        QTest::newRow("no longer held") << "click" << false;
+    }
+    void aRecordNamedEndsTheWrite() {
+        QFETCH(QString, como);
+        QFETCH(bool, tomado);
+        const RegistroParecido doze{"12", "2026-12-17T10:00:03", "id12"};
+        const RegistroParecido treze{"13", "2026-12-17T10:00:04", "id13"};
+        servidor->parecidos = Parecidos{{doze, treze}, true};
+        servidor->escolhivel = true;
+        servidor->tomaEscolhido = tomado;
+        QVERIFY(perder());
+        confirmar();
+        servidor->encontrar(ResultadoVerificacao::Ambiguo);
+        ConfirmDialog *pergunta = nullptr;
+        QTRY_VERIFY((pergunta = shownDialog<ConfirmDialog>(dialog)));
+        QPushButton *treze_ = pergunta->botoesDeEscolha().value(1);
+        QVERIFY(treze_);
+        QCOMPARE(treze_->text(), QStringLiteral("E a nota 13"));
+        if (como == u"keyboard") {
+            // In the order they stand: the answers, then "Voltar" and "Enviar de novo".
+            pergunta->botoesDeEscolha().first()->setFocus();
+            QTest::keyClick(pergunta->focusWidget(), Qt::Key_Tab);
+            QCOMPARE(pergunta->focusWidget(), treze_);
+            QTest::keyClick(treze_, Qt::Key_Tab);
+            QCOMPARE(pergunta->focusWidget(), pergunta->botaoCancelar());
+            QTest::keyClick(pergunta->botaoCancelar(), Qt::Key_Backtab);
+            QTest::keyClick(treze_, Qt::Key_Space);
+        } else if (como == u"accessible action") {
+            QVERIFY(doAccessibleAction(treze_, QAccessibleActionInterface::pressAction()));
+        } else {
+            treze_->click();
+        }
+        QTRY_COMPARE(servidor->escolhidos.size(), 1);
+        QCOMPARE(servidor->escolhidos.first().chave, QStringLiteral("id13"));
+        if (tomado) {
+            QTRY_VERIFY(!dialog->isVisible());
+            QCOMPARE(dialog->result(), int(QDialog::Accepted));
+            QCOMPARE(snackText(window.get()), QStringLiteral("Nota salva"));
+        } else {
+            QTRY_VERIFY(!dialog->isBusy());
+            QVERIFY(dialog->isVisible());
+            QVERIFY(dialog->isAnswerLost());
+        }
+        QCOMPARE(servidor->envios, 1);
+        QCOMPARE(servidor->buscas, 1);
     }
 
     // A record that may be recorded is not left behind without a word.

@@ -140,6 +140,9 @@ QCoro::Task<RequestDialog::LookUp> LancamentoDialog::lookUp() {
     const ResultadoVerificacao resultado = co_await provider.verificarLancamento();
     LookUp achado{resultado, Outcome::success(), provider.error().value_or(QString())};
     achado.lookAlikes = provider.lancamentosParecidos();
+    achado.settle = [&provider, found = achado.found](RegistroParecido escolhido) {
+        return settledAs(provider.escolherLancamentoParecido(escolhido.chave), found);
+    };
     co_return achado;
 }
 
@@ -236,7 +239,12 @@ QCoro::Task<RequestDialog::Outcome> TransferenciaDialog::send() {
 QCoro::Task<RequestDialog::LookUp> TransferenciaDialog::lookUp() {
     CaixasProvider &provider = _provider;
     const ResultadoVerificacao resultado = co_await provider.verificarTransferencia();
-    co_return LookUp{resultado, sucesso(), provider.error().value_or(QString())};
+    LookUp achado{resultado, sucesso(), provider.error().value_or(QString())};
+    achado.lookAlikes = provider.transferenciasParecidas();
+    achado.settle = [&provider, found = achado.found](RegistroParecido escolhido) {
+        return settledAs(provider.escolherTransferenciaParecida(escolhido.chave), found);
+    };
+    co_return achado;
 }
 
 RequestDialog::Outcome TransferenciaDialog::sucesso() {

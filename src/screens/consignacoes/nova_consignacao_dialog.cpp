@@ -360,7 +360,17 @@ QCoro::Task<RequestDialog::LookUp> NovaConsignacaoDialog::lookUp() {
     const VerificacaoConsignacao achada = co_await provider.verificarCriacao();
     LookUp achado{achada.resultado, _criada(achada.consignacao), provider.error().value_or(QString())};
     achado.lookAlikes = provider.criacoesParecidas();
+    achado.settle = [&provider](RegistroParecido escolhida) {
+        return _escolhida(provider, std::move(escolhida.chave));
+    };
     co_return achado;
+}
+
+QCoro::Task<RequestDialog::Outcome> NovaConsignacaoDialog::_escolhida(ConsignacoesProvider &provider,
+                                                                      QString chave) {
+    const VerificacaoConsignacao escolhida = co_await provider.escolherCriacaoParecida(std::move(chave));
+    co_return co_await settledAs(escolhida.resultado == ResultadoVerificacao::Registrado,
+                                 _criada(escolhida.consignacao));
 }
 
 RequestDialog::Outcome NovaConsignacaoDialog::_criada(const std::optional<Consignacao> &consignacao) {

@@ -84,6 +84,8 @@ protected:
 
 private:
     static Outcome _criada(const std::optional<Consignacao> &consignacao);
+    // The user named the consignment `chave` as the one created.
+    static QCoro::Task<Outcome> _escolhida(ConsignacoesProvider &provider, QString chave);
     Cents _valorTotal() const;
     void _removerItem(int index);
     QWidget *_secaoParceiro();

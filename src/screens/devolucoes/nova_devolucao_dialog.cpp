@@ -382,7 +382,16 @@ QCoro::Task<RequestDialog::LookUp> NovaDevolucaoDialog::lookUp() {
     const Verificacao v = co_await provider.verificarDevolucao();
     LookUp achado{v.resultado, sucesso(), provider.error().value_or(QString())};
     achado.lookAlikes = v.parecidos;
+    achado.settle = [&provider](RegistroParecido escolhida) {
+        return _escolhida(provider, std::move(escolhida.chave));
+    };
     co_return achado;
+}
+
+QCoro::Task<RequestDialog::Outcome> NovaDevolucaoDialog::_escolhida(DevolucoesProvider &provider,
+                                                                    QString chave) {
+    const Verificacao escolhida = co_await provider.escolherParecida(std::move(chave));
+    co_return co_await settledAs(escolhida.resultado == ResultadoVerificacao::Registrado, sucesso());
 }
 
 void NovaDevolucaoDialog::resendAccepted() {

@@ -81,6 +81,8 @@ protected:
 
 private:
     static Outcome sucesso();
+    // The user named the return `chave` as the one sent.
+    static QCoro::Task<Outcome> _escolhida(DevolucoesProvider &provider, QString chave);
     QWidget *_buildBusca();
     QWidget *_buildVenda();
     QWidget *_buildRodape();

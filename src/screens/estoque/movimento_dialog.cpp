@@ -236,5 +236,8 @@ QCoro::Task<RequestDialog::LookUp> MovimentoDialog::lookUp() {
     const ResultadoVerificacao resultado = co_await estoque.verificarMovimento();
     LookUp achado{resultado, Outcome::success(), QString()};
     achado.lookAlikes = estoque.movimentosParecidos();
+    achado.settle = [&estoque, found = achado.found](RegistroParecido escolhido) {
+        return settledAs(estoque.escolherMovimentoParecido(escolhido.chave), found);
+    };
     co_return achado;
 }

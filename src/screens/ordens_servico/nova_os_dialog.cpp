@@ -121,5 +121,8 @@ QCoro::Task<RequestDialog::LookUp> NovaOsDialog::lookUp() {
     const ResultadoVerificacao resultado = co_await provider.verificarCriacao();
     LookUp achado{resultado, Outcome::success(), provider.error().value_or(QString())};
     achado.lookAlikes = provider.criacoesParecidas();
+    achado.settle = [&provider, found = achado.found](RegistroParecido escolhido) {
+        return settledAs(provider.escolherCriacaoParecida(escolhido.chave), found);
+    };
     co_return achado;
 }

@@ -255,11 +255,26 @@ QCoro::Task<Apurado> verificarOrcamento(QWidget *screen, PdvProvider &provider) 
         palavras.feitos = QStringLiteral("salvos");
         palavras.seRegistrado = QStringLiteral("se o orcamento foi salvo");
         palavras.pergunta = QStringLiteral("Salvar de novo mesmo assim?");
+        palavras.oQue = QStringLiteral("o orcamento");
+        const QList<std::pair<QString, RegistroParecido>> respostas =
+            DialogKit::respostasDosParecidos(v.parecidos, palavras.oQue);
         ConfirmDialog::Pergunta outraVez{
             QStringLiteral("Orcamento talvez salvo"), DialogKit::perguntaDosParecidos(v.parecidos, palavras),
             QStringLiteral("Salvar de novo"), ConfirmDialog::Tom::Aviso, QStringLiteral("Voltar")};
-        const std::optional<bool> sim = co_await ConfirmDialog::perguntar(screen, std::move(outraVez));
-        if (!self || sim != true) co_return Apurado::Pendente;
+        for (const auto &resposta : respostas)
+            outraVez.escolhas.append(resposta.first);
+        const ConfirmDialog::Resposta resposta =
+            co_await ConfirmDialog::responder(screen, std::move(outraVez));
+        if (!self) co_return Apurado::Pendente;
+        if (resposta.escolha) {
+            // The cashier knows it for the one sent: saved, and nothing goes again.
+            const Verificacao escolhido =
+                provider.escolherParecido(respostas.at(*resposta.escolha).second.chave);
+            if (escolhido.resultado != Verificacao::Resultado::Registrado) co_return Apurado::Pendente;
+            avisarSalvo(screen, escolhido.venda);
+            co_return Apurado::Salvo;
+        }
+        if (resposta.sim != true) co_return Apurado::Pendente;
         provider.reenviarMesmoAssim();
         co_return Apurado::NaoSalvo;
     }

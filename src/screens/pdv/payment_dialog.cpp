@@ -326,7 +326,16 @@ QCoro::Task<RequestDialog::LookUp> PaymentDialog::lookUp() {
     if (busca.resultado == ResultadoVerificacao::Registrado && stillShown(self)) _aviso.reset();
     LookUp achado{busca.resultado, Outcome::success(), busca.falha};
     achado.lookAlikes = busca.parecidos;
+    achado.settle = [&sessao](RegistroParecido escolhida) {
+        return _escolhida(sessao, std::move(escolhida));
+    };
     co_return achado;
+}
+
+QCoro::Task<RequestDialog::Outcome> PaymentDialog::_escolhida(PaymentSession &sessao,
+                                                              RegistroParecido escolhida) {
+    const DialogSession::Busca busca = co_await sessao._escolher(std::move(escolhida));
+    co_return co_await settledAs(busca.resultado == ResultadoVerificacao::Registrado, Outcome::success());
 }
 
 void PaymentDialog::showLostAnswer(LostAnswer state, const QString &text) {

@@ -60,6 +60,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The cashier named the sale `escolhida` as the one sent.
+    static QCoro::Task<Outcome> _escolhida(PaymentSession &sessao, RegistroParecido escolhida);
     void _selecionarMetodo(const QString &codigo);
     void _adicionarPagamento();
     void _removerPagamento(int index);

@@ -219,6 +219,15 @@ QCoro::Task<DialogSession::Busca> PaymentSession::_verificar() {
     co_return Busca{ResultadoVerificacao::Registrado, {}};
 }
 
+QCoro::Task<DialogSession::Busca> PaymentSession::_escolher(RegistroParecido escolhida) {
+    const Preparo preparo = _preparo();
+    const Verificacao v = _provider.escolherParecido(escolhida.chave);
+    if (v.resultado != ResultadoVerificacao::Registrado)
+        co_return Busca{v.resultado, _provider.error().value_or(QString())};
+    if (!co_await _concluir(preparo, v.venda)) co_return Busca{};
+    co_return Busca{ResultadoVerificacao::Registrado, {}};
+}
+
 void PaymentSession::reenviarMesmoAssim() {
     _provider.reenviarMesmoAssim();
 }

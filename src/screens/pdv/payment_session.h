@@ -84,6 +84,8 @@ public:
     QCoro::Task<Busca> _verificar();
     // More than one record of the server looks like the sale: the cashier sends it all the same.
     void reenviarMesmoAssim();
+    // Or the cashier names one of them as the sale sent: it completes as a recorded sale found by the search.
+    QCoro::Task<Busca> _escolher(RegistroParecido escolhida);
 
     // Once recorded (or found): what the completion dialogs get, and "impressao_cupom".
     const std::optional<pdv::VendaConcluida> &concluida() const { return _concluida; }

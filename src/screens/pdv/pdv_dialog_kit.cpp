@@ -28,10 +28,10 @@ void showAdded(QWidget *container) {
 
 namespace {
 
-const QString kVendaEmDuvida =
-    QStringLiteral("Venda em verificacao: verifique a venda (F9) antes de alterar o carrinho");
-const QString kOrcamentoEmDuvida =
-    QStringLiteral("Orcamento em verificacao: verifique o orcamento (F7) antes de alterar o carrinho");
+const QString kVendaEmDuvida = QStringLiteral(
+    "Venda em verificacao: verifique a venda (F9) ou desista dela (F12) antes de alterar o carrinho");
+const QString kOrcamentoEmDuvida = QStringLiteral(
+    "Orcamento em verificacao: verifique o orcamento (F7) ou desista dele (F12) antes de alterar o carrinho");
 
 // The line for the sale, or for the quote, in doubt.
 const QString &textoEmDuvida(const PdvProvider &provider) {

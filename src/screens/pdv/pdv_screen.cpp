@@ -282,7 +282,10 @@ bool PdvScreen::_recusarEmDuvida() {
 }
 
 QCoro::Task<> PdvScreen::_confirmCancelSale() {
-    if (_recusarEmDuvida()) co_return;
+    if (_provider.carrinhoEmDuvida()) {
+        co_await _desistirEmDuvida();
+        co_return;
+    }
     QPointer self(this);
     PdvProvider &provider = _provider;
     // Named before the wait: g++ 12 destroys a braced temporary inside a co_await expression twice.
@@ -292,6 +295,34 @@ QCoro::Task<> PdvScreen::_confirmCancelSale() {
     const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
     if (!stillShown(self) || sim != true) co_return;
     if (!provider.limparCarrinho()) _recusarEmDuvida();
+}
+
+QCoro::Task<> PdvScreen::_desistirEmDuvida() {
+    if (_provider.verificando()) co_return;
+    QPointer self(this);
+    PdvProvider &provider = _provider;
+    const std::optional<EnvioIncerto> &envio = provider.envioIncerto();
+    const bool venda = !envio || !envio->venda || envio->venda->isVenda();
+    // Only the cashier can end a doubt the server's records cannot: the cart goes, and nothing is sent.
+    ConfirmDialog::Pergunta pergunta =
+        venda ? ConfirmDialog::Pergunta{QStringLiteral("Venda em verificacao"),
+                                        QStringLiteral(
+                                            "A venda enviada pode ter sido registrada no servidor: a "
+                                            "tela Vendas mostra se foi. Ao desistir dela, o carrinho "
+                                            "e esvaziado e nada e enviado."),
+                                        QStringLiteral("Desistir da venda"), ConfirmDialog::Tom::Perigo,
+                                        QStringLiteral("Voltar")}
+              : ConfirmDialog::Pergunta{
+                    QStringLiteral("Orcamento em verificacao"),
+                    QStringLiteral("O orcamento enviado pode ter sido salvo no servidor: a "
+                                   "tela Vendas mostra se foi. Ao desistir dele, o carrinho "
+                                   "e esvaziado e nada e enviado."),
+                    QStringLiteral("Desistir do orcamento"), ConfirmDialog::Tom::Perigo,
+                    QStringLiteral("Voltar")};
+    pergunta.icone = QStringLiteral("warning");
+    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
+    if (!stillShown(self) || sim != true) co_return;
+    provider.desistirDoEnvioIncerto();
 }
 
 QCoro::Task<> PdvScreen::_deleteLastItem() {

@@ -50,6 +50,8 @@ private:
     QCoro::Task<> _showPaymentDialog();
     QCoro::Task<> _mostrarAbrirCaixaObrigatorio();
     QCoro::Task<> _confirmCancelSale();
+    // Over a cart in doubt: gives up the sale or quote sent, after a warning that it may be recorded.
+    QCoro::Task<> _desistirEmDuvida();
     QCoro::Task<> _deleteLastItem();
     QCoro::Task<> _showAlterarQuantidade();
     QCoro::Task<> _showShortcutsHelp();

@@ -474,7 +474,16 @@ QCoro::Task<RequestDialog::LookUp> TrocaDevolucaoDialog::lookUp() {
     const DialogSession::Busca busca = co_await sessao._verificar();
     LookUp achado{busca.resultado, Outcome::success(), busca.falha};
     achado.lookAlikes = busca.parecidos;
+    achado.settle = [&sessao](RegistroParecido escolhida) {
+        return _escolhida(sessao, std::move(escolhida));
+    };
     co_return achado;
+}
+
+QCoro::Task<RequestDialog::Outcome> TrocaDevolucaoDialog::_escolhida(TrocaDevolucaoSession &sessao,
+                                                                     RegistroParecido escolhida) {
+    const DialogSession::Busca busca = co_await sessao._escolher(std::move(escolhida));
+    co_return co_await settledAs(busca.resultado == ResultadoVerificacao::Registrado, Outcome::success());
 }
 
 void TrocaDevolucaoDialog::lockForLostAnswer(bool) {

@@ -50,6 +50,9 @@ protected:
     void busyChanged(bool busy) override;
 
 private:
+    // The user named the return `escolhida` as the one sent.
+    static QCoro::Task<Outcome> _escolhida(TrocaDevolucaoSession &sessao, RegistroParecido escolhida);
+
     QWidget *_buildHeader();
     QWidget *_buildBuscaVenda();
     QWidget *_buildDadosVenda();

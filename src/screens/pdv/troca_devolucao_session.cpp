@@ -177,6 +177,15 @@ QCoro::Task<DialogSession::Busca> TrocaDevolucaoSession::_verificar() {
     co_return Busca{v.resultado, provider.error().value_or(QString()), v.parecidos};
 }
 
+QCoro::Task<DialogSession::Busca> TrocaDevolucaoSession::_escolher(RegistroParecido escolhida) {
+    QPointer<TrocaDevolucaoSession> self(this);
+    DevolucoesProvider &provider = _provider;
+    const Verificacao v = co_await provider.escolherParecida(std::move(escolhida.chave));
+    if (v.resultado == ResultadoVerificacao::Registrado && stillShown(self))
+        self->_mensagemSucesso = _mensagemDe(v.devolucao);
+    co_return Busca{v.resultado, provider.error().value_or(QString())};
+}
+
 void TrocaDevolucaoSession::reenviarMesmoAssim() {
     _provider.reenviarMesmoAssim();
 }

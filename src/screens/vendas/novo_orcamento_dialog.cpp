@@ -385,6 +385,9 @@ QCoro::Task<RequestDialog::LookUp> NovoOrcamentoDialog::lookUp() {
     const ResultadoVerificacao resultado = co_await provider.verificarOrcamento();
     LookUp achado{resultado, criado(), provider.error().value_or(QString())};
     achado.lookAlikes = provider.orcamentosParecidos();
+    achado.settle = [&provider, found = achado.found](RegistroParecido escolhido) {
+        return settledAs(provider.escolherOrcamentoParecido(escolhido.chave), found);
+    };
     co_return achado;
 }
 
