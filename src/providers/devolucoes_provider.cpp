@@ -141,6 +141,14 @@ std::optional<DevolucaoEnviada> DevolucoesProvider::devolucaoEnviada() const {
     return enviada;
 }
 
+void DevolucoesProvider::desistirDaDevolucaoIncerta() {
+    if (!devolucaoIncerta()) return;
+    _envios.esquecer();
+    _enviada.reset();
+    _error.reset();
+    emit changed();
+}
+
 void DevolucoesProvider::reenviarMesmoAssim() {
     _envios.apurado(ResultadoVerificacao::NaoRegistrado);
     emit changed();

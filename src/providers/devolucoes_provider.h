@@ -89,6 +89,9 @@ public:
     // More than one return of the server looks like the one sent, and the user sends it all the same: it is
     // no longer held back (its first try's time is kept).
     void reenviarMesmoAssim();
+    // The user gives that return up without knowing whether it was recorded (the list tells): it is no
+    // longer looked for, and other returns may go.
+    void desistirDaDevolucaoIncerta();
     // Looks for the return whose answer never came among its sale's returns: recorded at or after its first
     // try, of its type, refund and reason, bringing back the same quantity of each product, and not one the
     // list held before. Found (the answer's `devolucao` is the return as the server keeps it), the list is

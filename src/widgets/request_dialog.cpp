@@ -428,10 +428,22 @@ QCoro::Task<> RequestDialog::askBeforeClosing() {
     const LostAnswerRecord record = *_lostRecord;
     ConfirmDialog::Pergunta pergunta =
         ConfirmDialog::fecharSemVerificar(record.title, record.name, record.feminine);
-    const std::optional<bool> sim = co_await ConfirmDialog::perguntar(this, std::move(pergunta));
+    if (!record.giveUp.isEmpty()) {
+        // Closed, it stays unknown and holds back others alike: the user may end it here instead.
+        pergunta.mensagem +=
+            QStringLiteral(" Ao desistir, %1 deixa de ser verificad%2 e nada e enviado; a lista "
+                           "mostra se %1 foi registrad%2.")
+                .arg(record.name, record.feminine ? QStringLiteral("a") : QStringLiteral("o"));
+        pergunta.escolhas.append(record.giveUp);
+    }
+    const ConfirmDialog::Resposta resposta = co_await ConfirmDialog::responder(this, std::move(pergunta));
     if (!self) co_return;
     _asking = false;
-    if (sim == true) QDialog::reject();
+    if (resposta.escolha) {
+        gaveUp();
+        setLost(false);
+    }
+    if (resposta.sim == true || resposta.escolha) QDialog::reject();
 }
 
 void RequestDialog::succeeded() {

@@ -112,6 +112,10 @@ public:
         bool confirmAfterNotFound = false;
         // Closing the dialog while it is unknown asks first.
         bool askBeforeClosing = true;
+        // Where the provider keeps the write unknown past the dialog and holds back others until it is
+        // settled (a return): the answer of that question that gives it up instead ("Desistir da
+        // devolucao"), which gaveUp() carries out. None offers no such answer.
+        QString giveUp;
     };
 
     // What the search for the record whose answer never came found.
@@ -218,6 +222,8 @@ protected:
     // The user chose to send again although more than one record on the server could be the one sent: a
     // provider that holds back its writes while one is unknown (the checkout's) lets this one go.
     virtual void resendAccepted() {}
+    // The user gave the unknown write up on closing (LostAnswerRecord::giveUp): its provider forgets it.
+    virtual void gaveUp() {}
     // A control of the dialog's own that confirms in place of the confirming button: never locked.
     void keepUnlocked(QWidget *control) { _unlocked.emplace_back(control); }
     // A dialog opened over a record still unknown in its provider (the checkout's sale): it starts unknown.

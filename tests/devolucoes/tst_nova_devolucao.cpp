@@ -23,6 +23,7 @@
 #include "vendas_seed.h"
 #include "widget_helpers.h"
 #include "widgets/busy_button.h"
+#include "widgets/confirm_dialog.h"
 
 namespace tst_nova_devolucao {
 
@@ -389,6 +390,66 @@ private slots:
         QCOMPARE(server().store().all("devolucoes").size(), 1);
         QCOMPARE(snackText(screen.get()), QStringLiteral("Devolucao registrada com sucesso"));
         QTRY_COMPARE(screen->modelo()->rowCount(), 1);
+    }
+
+    // A return in doubt holds back every other return until it is settled, so closing its dialog offers to
+    // give it up, saying what that means: then nothing is sent, and the next return goes. Closed, it stays in
+    // doubt and holds the next one back; "Voltar" keeps the dialog.
+    void aReturnInDoubtMayBeGivenUp_data() {
+        QTest::addColumn<QString>("resposta");
+        QTest::newRow("back") << "Voltar";
+        QTest::newRow("closed") << "Fechar";
+        QTest::newRow("given up") << "Desistir da devolucao";
+    }
+    void aReturnInDoubtMayBeGivenUp() {
+        QFETCH(QString, resposta);
+        const QString numero = registrarVenda(f->context->api(), {{1, 2, 27.9}})["numero"].toString();
+        NovaDevolucaoDialog *d = abrir();
+        QPointer<NovaDevolucaoDialog> aberto(d);
+        QVERIFY(buscar(d, numero));
+        d->linhas().first()->marca()->click();
+        escolherMotivo(d, "Defeito");
+        loseNextAnswer(server(), POST, "/api/devolucoes", false);
+        buttonNamed(d, "Registrar Devolução")->click();
+        QTRY_VERIFY(d->isAnswerLost() && !d->isBusy());
+        QTest::keyClick(d, Qt::Key_Escape);
+        ConfirmDialog *pergunta = nullptr;
+        QTRY_VERIFY((pergunta = shownDialog<ConfirmDialog>(d)));
+        QCOMPARE(pergunta->windowTitle(), QStringLiteral("Devolucao nao confirmada"));
+        QVERIFY2(labelTexts(pergunta).contains(QStringLiteral(
+                     "Nao foi possivel confirmar se a devolucao foi registrada. Fechar sem verificar? Ao "
+                     "desistir, a devolucao deixa de ser verificada e nada e enviado; a lista mostra se a "
+                     "devolucao foi registrada.")),
+                 qPrintable(labelTexts(pergunta).join(u'|')));
+        QCOMPARE(pergunta->botoesDeEscolha().size(), 1);
+        buttonNamed(pergunta, resposta)->click();
+        auto &provider = f->context->provider<DevolucoesProvider>();
+        if (resposta == u"Voltar") {
+            QTRY_VERIFY(!shownDialog<ConfirmDialog>(d));
+            QVERIFY(d->isVisible() && d->isAnswerLost());
+            QVERIFY(provider.devolucaoIncerta());
+            return;
+        }
+        QTRY_VERIFY(!aberto || !aberto->isVisible());
+        QCOMPARE(provider.devolucaoIncerta(), resposta == u"Fechar");
+        screen.reset();
+
+        // The next return.
+        d = abrir();
+        QVERIFY(buscar(d, numero));
+        d->linhas().first()->marca()->click();
+        escolherMotivo(d, "Defeito");
+        buttonNamed(d, "Registrar Devolução")->click();
+        if (resposta == u"Fechar") {
+            QTRY_COMPARE(
+                d->mensagem()->text(),
+                QStringLiteral("Devolucao em verificacao: verifique a devolucao antes de registrar outra"));
+            QCOMPARE(server().requestsTo(POST, "/api/devolucoes").size(), 1);
+            return;
+        }
+        QTRY_COMPARE(snackText(screen.get()), QStringLiteral("Devolucao registrada com sucesso"));
+        QCOMPARE(server().requestsTo(POST, "/api/devolucoes").size(), 2);
+        QCOMPARE(server().store().all("devolucoes").size(), 1);
     }
 
     // Twelve returns of one unit each through a server that drops every third answer after recording and

@@ -449,7 +449,15 @@ private slots:
         QCOMPARE(server().store().all("devolucoes").size(), 1);
     }
 
+    // Left unchecked, the return stays in doubt and the dialog opens again over it; given up, nothing is sent
+    // and the dialog opens afresh, ready for the next return.
+    void aReturnWithoutAnswerMayBeLeft_data() {
+        QTest::addColumn<QString>("resposta");
+        QTest::newRow("closed") << "Fechar";
+        QTest::newRow("given up") << "Desistir da devolucao";
+    }
     void aReturnWithoutAnswerMayBeLeft() {
+        QFETCH(QString, resposta);
         f->api().setTimeouts(std::chrono::milliseconds(300), std::chrono::milliseconds(300));
         server().overrideRoute(POST, "/api/devolucoes", DevOverride::silent());
         QVERIFY(buscarNumero(venda["numero"].toString()));
@@ -458,9 +466,13 @@ private slots:
         QTRY_VERIFY(dialog->isAnswerLost());
         buttonNamed(dialog, QStringLiteral("Fechar"))->click();
         QTRY_VERIFY(shownDialog<ConfirmDialog>(tela.get()));
-        shownDialog<ConfirmDialog>(tela.get())->botaoConfirmar()->click();
+        buttonNamed(shownDialog<ConfirmDialog>(tela.get()), resposta)->click();
         QTRY_VERIFY(!dialog);
         QCOMPARE(server().requestsTo(POST, "/api/devolucoes").size(), 1);
+        const bool desistiu = resposta != u"Fechar";
+        QCOMPARE(provider->devolucaoIncerta(), !desistiu);
+        abrir();
+        QCOMPARE(dialog->isAnswerLost(), !desistiu);
     }
 
     // Closed over a return in doubt, the dialog opens again over it: the sale, the lines and the choices as

@@ -120,7 +120,10 @@ NovaDevolucaoDialog::NovaDevolucaoDialog(DevolucoesProvider &provider, QWidget *
     : RequestDialog(parent)
     , _provider(provider) {
     setWindowTitle(QStringLiteral("Nova Devolução / Troca"));
-    setLostAnswerRecord({QStringLiteral("a devolucao"), QStringLiteral("Devolucao"), true});
+    setLostAnswerRecord({.name = QStringLiteral("a devolucao"),
+                         .title = QStringLiteral("Devolucao"),
+                         .feminine = true,
+                         .giveUp = QStringLiteral("Desistir da devolucao")});
     setFixedWidth(700);
     // Never taller than the screen: its middle scrolls.
     const QScreen *tela = parent ? parent->screen() : QGuiApplication::primaryScreen();
@@ -392,6 +395,10 @@ QCoro::Task<RequestDialog::Outcome> NovaDevolucaoDialog::_escolhida(DevolucoesPr
                                                                     QString chave) {
     const Verificacao escolhida = co_await provider.escolherParecida(std::move(chave));
     co_return co_await settledAs(escolhida.resultado == ResultadoVerificacao::Registrado, sucesso());
+}
+
+void NovaDevolucaoDialog::gaveUp() {
+    _provider.desistirDaDevolucaoIncerta();
 }
 
 void NovaDevolucaoDialog::resendAccepted() {

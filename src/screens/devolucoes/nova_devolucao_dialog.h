@@ -77,6 +77,7 @@ protected:
     QCoro::Task<Outcome> send() override;
     QCoro::Task<LookUp> lookUp() override;
     void resendAccepted() override;
+    void gaveUp() override;
     void busyChanged(bool busy) override;
 
 private:

@@ -45,7 +45,8 @@ TrocaDevolucaoDialog::TrocaDevolucaoDialog(DevolucoesProvider &provider, QWidget
     setLostAnswerRecord({.name = QStringLiteral("a devolucao"),
                          .title = QStringLiteral("Devolucao"),
                          .feminine = true,
-                         .confirmAfterNotFound = true});
+                         .confirmAfterNotFound = true,
+                         .giveUp = QStringLiteral("Desistir da devolucao")});
     setClosing(Closing::NotWhileBusy);
     setFixedWidth(700);
     auto *raiz = new QVBoxLayout(this);
@@ -489,6 +490,10 @@ QCoro::Task<RequestDialog::Outcome> TrocaDevolucaoDialog::_escolhida(TrocaDevolu
 void TrocaDevolucaoDialog::lockForLostAnswer(bool) {
     _aplicarTrava();
     _atualizarResumo();
+}
+
+void TrocaDevolucaoDialog::gaveUp() {
+    _sessao->desistir();
 }
 
 void TrocaDevolucaoDialog::resendAccepted() {

@@ -46,6 +46,7 @@ protected:
     QCoro::Task<LookUp> lookUp() override;
     void lockForLostAnswer(bool locked) override;
     void resendAccepted() override;
+    void gaveUp() override;
     void succeeded() override;
     void busyChanged(bool busy) override;
 

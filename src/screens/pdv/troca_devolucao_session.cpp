@@ -186,6 +186,10 @@ QCoro::Task<DialogSession::Busca> TrocaDevolucaoSession::_escolher(RegistroParec
     co_return Busca{v.resultado, provider.error().value_or(QString())};
 }
 
+void TrocaDevolucaoSession::desistir() {
+    _provider.desistirDaDevolucaoIncerta();
+}
+
 void TrocaDevolucaoSession::reenviarMesmoAssim() {
     _provider.reenviarMesmoAssim();
 }

@@ -85,6 +85,8 @@ public:
     QCoro::Task<Busca> _verificar();
     // More than one return of the server looks like the one sent: the user sends it all the same.
     void reenviarMesmoAssim();
+    // Or gives the return in doubt up, without knowing whether it was recorded.
+    void desistir();
     // Or the user names one of them as the one sent: it completes as a return found by the search.
     QCoro::Task<Busca> _escolher(RegistroParecido escolhida);
     // Opened over a return in doubt: what was sent, as it was sent (its sale, the lines and quantities, the
