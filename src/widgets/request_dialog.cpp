@@ -552,6 +552,22 @@ namespace {
 // The records a question names; a long run is cut, the count says the rest.
 constexpr qsizetype nomeados = 5;
 
+// Each record's time as the question shows it: to the minute, as the lists show it, or to the second where
+// another record named shares that minute; empty for a record without a time.
+QStringList horasMostradas(const QList<RegistroParecido> &quais) {
+    QStringList minutos;
+    for (const RegistroParecido &r : quais)
+        minutos.append(r.hora.isEmpty() ? QString() : formatDateTimeAsWrittenOrText(r.hora));
+    QStringList horas;
+    for (qsizetype i = 0; i < quais.size(); ++i) {
+        const QString &minuto = minutos.at(i);
+        horas.append(!minuto.isEmpty() && minutos.count(minuto) > 1
+                         ? formatDateTimeAsWrittenToTheSecond(quais.at(i).hora).value_or(minuto)
+                         : minuto);
+    }
+    return horas;
+}
+
 } // namespace
 
 QString perguntaDosParecidos(const Parecidos &parecidos, const PalavrasDosParecidos &palavras) {
@@ -566,12 +582,14 @@ QString perguntaDosParecidos(const Parecidos &parecidos, const PalavrasDosPareci
                                       : QStringLiteral("Se um deles for este, indique qual. ")) +
                    pergunta;
     // Each as the lists show it.
+    const QList<RegistroParecido> mostrados = quais.mid(0, nomeados);
+    const QStringList horas = horasMostradas(mostrados);
     QStringList nomes;
-    for (qsizetype i = 0; i < std::min(quais.size(), nomeados); ++i) {
-        const RegistroParecido &r = quais.at(i);
+    for (qsizetype i = 0; i < mostrados.size(); ++i) {
         QStringList partes;
-        if (!r.numero.isEmpty()) partes << QStringLiteral("numero %1").arg(r.numero);
-        if (!r.hora.isEmpty()) partes << QStringLiteral("de %1").arg(formatDateTimeAsWrittenOrText(r.hora));
+        if (!mostrados.at(i).numero.isEmpty())
+            partes << QStringLiteral("numero %1").arg(mostrados.at(i).numero);
+        if (!horas.at(i).isEmpty()) partes << QStringLiteral("de %1").arg(horas.at(i));
         nomes << partes.join(QStringLiteral(", "));
     }
     if (quais.size() > nomeados) nomes << QStringLiteral("e mais %1").arg(quais.size() - nomeados);
@@ -596,22 +614,16 @@ QString perguntaDosParecidos(const Parecidos &parecidos, const PalavrasDosPareci
 QList<std::pair<QString, RegistroParecido>> respostasDosParecidos(const Parecidos &parecidos,
                                                                   const QString &oQue) {
     const QList<RegistroParecido> quais = parecidos.quais.mid(0, nomeados);
-    // A time to the minute, as the lists show it, unless another record of the question shares that minute.
-    const auto minuto = [](const RegistroParecido &r) { return formatDateTimeAsWrittenOrText(r.hora); };
-    QStringList minutos;
-    for (const RegistroParecido &r : quais)
-        if (r.numero.isEmpty()) minutos.append(minuto(r));
+    const QStringList horas = horasMostradas(quais);
     QList<std::pair<QString, RegistroParecido>> respostas;
     QStringList ditas;
-    for (const RegistroParecido &r : quais) {
+    for (qsizetype i = 0; i < quais.size(); ++i) {
+        const RegistroParecido &r = quais.at(i);
         if (r.chave.isEmpty()) continue;
         QString qual = r.numero;
         if (qual.isEmpty()) {
-            if (r.hora.isEmpty()) continue;
-            const QString hora = minutos.count(minuto(r)) > 1
-                                     ? formatDateTimeAsWrittenToTheSecond(r.hora).value_or(r.hora)
-                                     : minuto(r);
-            qual = QStringLiteral("de ") + hora;
+            if (horas.at(i).isEmpty()) continue;
+            qual = QStringLiteral("de ") + horas.at(i);
         }
         const QString texto = QStringLiteral("E %1 %2").arg(oQue, qual);
         // Alike to the second: either may be named, and the user cannot tell them apart.

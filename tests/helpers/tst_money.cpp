@@ -203,39 +203,48 @@ private slots:
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("comoEscrita"); // formatDateTimeAsWrittenOrText
         QTest::addColumn<QString>("comoEscritaOuTraco");
-        QTest::addColumn<QString>("instante"); // formatServerDateTimeOrText with "-" for empty
+        QTest::addColumn<QString>("instante");  // formatServerDateTimeOrText with "-" for empty
+        QTest::addColumn<QString>("aoSegundo"); // formatDateTimeAsWrittenToTheSecond, or the text
         QTest::newRow("no zone") << "2024-03-05T14:07:09"
                                  << "05/03/2024 14:07"
                                  << "05/03/2024 14:07"
-                                 << "05/03/2024 14:07";
+                                 << "05/03/2024 14:07"
+                                 << "05/03/2024 14:07:09";
         QTest::newRow("a zone: written, or in UTC") << "2024-03-05 14:07:09-03:00"
                                                     << "05/03/2024 14:07"
                                                     << "05/03/2024 14:07"
-                                                    << "05/03/2024 17:07";
+                                                    << "05/03/2024 17:07"
+                                                    << "05/03/2024 14:07:09";
         QTest::newRow("UTC past midnight") << "2024-03-05T23:30:00.123-03:00"
                                            << "05/03/2024 23:30"
                                            << "05/03/2024 23:30"
-                                           << "06/03/2024 02:30";
+                                           << "06/03/2024 02:30"
+                                           << "05/03/2024 23:30:00";
         QTest::newRow("seconds are not shown") << "2024-03-05T14:07:59Z"
                                                << "05/03/2024 14:07"
                                                << "05/03/2024 14:07"
-                                               << "05/03/2024 14:07";
+                                               << "05/03/2024 14:07"
+                                               << "05/03/2024 14:07:59";
         QTest::newRow("date alone") << "2024-03-05"
                                     << "05/03/2024 00:00"
                                     << "05/03/2024 00:00"
-                                    << "05/03/2024 00:00";
+                                    << "05/03/2024 00:00"
+                                    << "05/03/2024 00:00:00";
         QTest::newRow("not a date") << "ontem"
                                     << "ontem"
                                     << "-"
+                                    << "ontem"
                                     << "ontem";
         QTest::newRow("impossible date") << "2024-02-30T10:00:00"
                                          << "2024-02-30T10:00:00"
                                          << "-"
+                                         << "2024-02-30T10:00:00"
                                          << "2024-02-30T10:00:00";
         QTest::newRow("empty") << ""
                                << ""
                                << "-"
-                               << "-";
+                               << "-"
+                               << "";
     }
 
     void serverDates() {
@@ -243,6 +252,7 @@ private slots:
         QTEST(formatDateTimeAsWrittenOrText(texto), "comoEscrita");
         QTEST(formatDateTimeAsWrittenOrDash(texto), "comoEscritaOuTraco");
         QTEST(formatServerDateTimeOrText(texto, QStringLiteral("-")), "instante");
+        QTEST(formatDateTimeAsWrittenToTheSecond(texto).value_or(texto), "aoSegundo");
         // Without its text for empty, an empty text stays empty.
         QCOMPARE(formatServerDateTimeOrText(texto),
                  texto.isEmpty() ? QString() : formatServerDateTimeOrText(texto, QStringLiteral("-")));

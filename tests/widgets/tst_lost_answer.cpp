@@ -426,7 +426,9 @@ private slots:
             << QList<RegistroParecido>{dasDez, dasDezEQuatro, dasOnze}
             << QStringList{"E a nota de 17/12/2026 10:00:03", "E a nota de 17/12/2026 10:00:04",
                            "E a nota de 17/12/2026 11:00"}
-            << QString();
+            << "Ha no servidor 3 registros iguais ao que foi enviado, feitos depois do envio (de 17/12/2026 "
+               "10:00:03; de 17/12/2026 10:00:04; de 17/12/2026 11:00), e nao e possivel saber se um deles "
+               "e este. Se um deles for este, indique qual. Enviar de novo mesmo assim?";
         QTest::newRow("alike to the second: one answer")
             << QList<RegistroParecido>{dasDez, dasDez} << QStringList{"E a nota de 17/12/2026 10:00:03"}
             << QString();
