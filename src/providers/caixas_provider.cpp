@@ -106,7 +106,7 @@ QCoro::Task<std::optional<QJsonObject>> CaixasProvider::_postar(QString url, QJs
     co_return std::nullopt;
 }
 
-QCoro::Task<> CaixasProvider::_recarregar(qint64 caixaId, bool comMovimentos) {
+QCoro::Task<> CaixasProvider::recarregar(qint64 caixaId, bool comMovimentos) {
     co_await carregarCaixas();
     if (comMovimentos) co_await carregarMovimentos(caixaId);
 }
@@ -157,7 +157,7 @@ QCoro::Task<bool> CaixasProvider::abrirCaixa(qint64 caixaId, double valorInicial
     }
     if (!self) co_return !outra;
     // Done, or found standing otherwise (aberturaOutra): the screen shows the register as it stands.
-    co_await _recarregar(caixaId, true);
+    co_await recarregar(caixaId, true);
     co_return !outra;
 }
 
@@ -193,7 +193,7 @@ QCoro::Task<ApuracaoDaMudanca> CaixasProvider::_verificarMudanca(QString chave, 
     if (!self) co_return apuracao;
     if (apuracao.resultado == ResultadoVerificacao::Registrado || apuracao.outra) {
         // The screen shows the register as it stands.
-        co_await _recarregar(caixaId, comMovimentos);
+        co_await recarregar(caixaId, comMovimentos);
     } else if (apuracao.resultado == ResultadoVerificacao::Falhou) {
         _error = apuracao.falha;
         emit changed();
@@ -270,7 +270,7 @@ QCoro::Task<Desfecho> CaixasProvider::lancamento(qint64 caixaId, QString tipo, d
     const std::optional<QJsonObject> answer =
         co_await _postar(ApiConfig::caixaLancamento(), body, _lancamentos, _conhecidos(caixaId), caixas);
     if (!answer) co_return _lancamentos.pendente() ? Desfecho::Incerto : Desfecho::Falhou;
-    co_await _recarregar(caixaId, true);
+    co_await recarregar(caixaId, true);
     co_return Desfecho::Registrado;
 }
 
@@ -285,7 +285,7 @@ QCoro::Task<Desfecho> CaixasProvider::transferencia(qint64 origemId, qint64 dest
     const std::optional<QJsonObject> answer = co_await _postar(
         ApiConfig::caixaTransferencia(), body, _transferencias, _conhecidos(origemId), caixas);
     if (!answer) co_return _transferencias.pendente() ? Desfecho::Incerto : Desfecho::Falhou;
-    co_await _recarregar(origemId, true);
+    co_await recarregar(origemId, true);
     co_return Desfecho::Registrado;
 }
 
@@ -300,7 +300,7 @@ QCoro::Task<std::optional<ImportacaoCaixa>> CaixasProvider::importarCsvBatch(qin
         co_await _postar(ApiConfig::caixaLancamentoBatch(), body, _importacoes, _conhecidos(caixaId), caixas);
     if (!answer) co_return std::nullopt;
     ImportacaoCaixa importacao = ImportacaoCaixa::fromJson(*answer);
-    co_await _recarregar(caixaId, true);
+    co_await recarregar(caixaId, true);
     co_return importacao;
 }
 
@@ -474,7 +474,7 @@ CaixasProvider::_verificar(EnvioPendente &envio, QString chaveCaixa,
     const ResultadoVerificacao resultado = co_await envio_incerto::verificar(
         this, envio, [this, procurar](EnvioIncerto e) { return (this->*procurar)(std::move(e)); },
         [this](const std::exception &e) { _falhou(e); });
-    if (self && resultado == ResultadoVerificacao::Registrado) co_await _recarregar(caixaId, true);
+    if (self && resultado == ResultadoVerificacao::Registrado) co_await recarregar(caixaId, true);
     co_return resultado;
 }
 
@@ -563,6 +563,6 @@ QCoro::Task<FechamentoResultado> CaixasProvider::fecharCaixa(qint64 caixaId, QSt
         }
     }
     if (!self) co_return resultado;
-    co_await _recarregar(caixaId, false);
+    co_await recarregar(caixaId, false);
     co_return resultado;
 }

@@ -62,6 +62,9 @@ public:
     // Without caixaId: the selected register's movements; with neither, every movement the server lists.
     QCoro::Task<> carregarMovimentos(std::optional<qint64> caixaId = std::nullopt);
     QCoro::Task<> carregarResumo(qint64 caixaId);
+    // What a write of that register reloads once it succeeded: the registers, then (but after a closing) its
+    // movements. A dialog given up over a lost answer reloads the same, as the write may stand on the server.
+    QCoro::Task<> recarregar(qint64 caixaId, bool comMovimentos = true);
 
     // False on failure, aberturaIncerta() telling a lost answer. Found open after a lost answer: true,
     // nothing sent again; found standing otherwise: false, nothing sent, the registers reloaded and no error
@@ -121,7 +124,6 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<> _recarregar(qint64 caixaId, bool comMovimentos);
     // A write's POST: the answer, or none after keeping the failure's text.
     QCoro::Task<std::optional<QJsonObject>> _postar(QString url, QJsonObject body);
     // The same for a write that creates movements in `caixas`: a lost answer leaves it pending in `envio`.

@@ -16,6 +16,11 @@ FinanceiroProvider::FinanceiroProvider(ApiClient *api, Rotas rotas, QObject *par
     , _api(api)
     , _rotas(std::move(rotas)) {}
 
+QCoro::Task<> FinanceiroProvider::recarregar() {
+    co_await carregar();
+    co_await carregarTotais();
+}
+
 void FinanceiroProvider::setStatusFiltro(std::optional<QString> status) {
     _statusFiltro = std::move(status);
     _filtroVencimento.reset();

@@ -69,6 +69,9 @@ public:
     virtual QCoro::Task<> carregar() = 0;
     // Never fails towards the caller; a failure keeps the previous totals and sets the error text.
     virtual QCoro::Task<> carregarTotais() = 0;
+    // What a write reloads once it succeeded: the list, then the totals. A dialog or question given up over
+    // a lost answer reloads the same, as the write may stand on the server.
+    QCoro::Task<> recarregar();
 
     // Tests shorten the look-ups' limit.
     void setLimiteConsulta(std::chrono::milliseconds limite) { _limiteConsulta = limite; }
@@ -149,11 +152,6 @@ protected:
     virtual QString dicaDaBusca(const T &registro) const {
         Q_UNUSED(registro);
         return {};
-    }
-    // What a write reloads once it succeeded: the list, then the totals.
-    QCoro::Task<> recarregar() {
-        co_await carregar();
-        co_await carregarTotais();
     }
 
 private:

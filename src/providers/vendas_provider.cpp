@@ -95,7 +95,7 @@ QCoro::Task<bool> VendasProvider::cancelarVenda(qint64 id) {
         co_return false;
     }
     if (!self) co_return true;
-    co_await carregarVendas();
+    co_await recarregar();
     co_return true;
 }
 
@@ -162,7 +162,7 @@ QCoro::Task<ResultadoVerificacao> VendasProvider::verificarOrcamento() {
     const ResultadoVerificacao resultado = co_await envio_incerto::verificar(
         this, _orcamentos, [this](EnvioIncerto envio) { return _procurarOrcamento(std::move(envio)); },
         [this](const std::exception &e) { _falhou(e); });
-    if (self && resultado == ResultadoVerificacao::Registrado) co_await carregarVendas();
+    if (self && resultado == ResultadoVerificacao::Registrado) co_await recarregar();
     co_return resultado;
 }
 
@@ -199,7 +199,7 @@ QCoro::Task<VendaEscrita> VendasProvider::converterOrcamento(qint64 id, QString 
         }
     }
     if (!self) co_return escrita;
-    co_await carregarVendas();
+    co_await recarregar();
     co_return escrita;
 }
 
@@ -215,7 +215,7 @@ QCoro::Task<ApuracaoDaMudanca> VendasProvider::verificarConversao(qint64 id) {
     QPointer self(this);
     const ApuracaoDaMudanca apuracao = co_await _mudancas.verificar(ApiConfig::vendaConverter(id));
     if (self && (apuracao.resultado == ResultadoVerificacao::Registrado || apuracao.outra))
-        co_await carregarVendas();
+        co_await recarregar();
     co_return apuracao;
 }
 
@@ -239,6 +239,6 @@ QCoro::Task<VendaEscrita> VendasProvider::_escrever(QString url, QJsonObject bod
     }
     if (!self) co_return escrita;
     if (envio) envio->registradoEm(respondido, criadoEm);
-    co_await carregarVendas();
+    co_await recarregar();
     co_return escrita;
 }

@@ -71,6 +71,9 @@ public:
     void limparFiltros();
 
     QCoro::Task<> carregarVendas();
+    // What a write reloads once it succeeded: the history under the filters as they stand. A dialog or
+    // question given up over a lost answer reloads the same, as the write may stand on the server.
+    QCoro::Task<> recarregar() { return carregarVendas(); }
     // One sale or quote whole (its items, payments and totals); none on failure or without "data".
     QCoro::Task<std::optional<VendaDocumento>> obterVenda(qint64 id);
     // Cancels a sale or a quote, then reloads under the filters as they stand. After a lost answer the

@@ -381,9 +381,16 @@ ListScreen::Area ListScreen::area() const {
     return Area(_corpo->pagina());
 }
 
+void ListScreen::_recarregarAposEscrita() {
+    if (_config.fonte.recarregar)
+        _config.fonte.recarregar();
+    else
+        _config.fonte.carregar();
+}
+
 QCoro::Task<int> ListScreen::abrir(QDialog *dialog) {
     if (auto *pedido = qobject_cast<RequestDialog *>(dialog))
-        connect(pedido, &RequestDialog::closedUnconfirmed, this, [this] { _config.fonte.carregar(); });
+        connect(pedido, &RequestDialog::closedUnconfirmed, this, &ListScreen::_recarregarAposEscrita);
     co_return co_await runDialog(dialog);
 }
 
@@ -391,7 +398,7 @@ void ListScreen::recarregarSemConfirmar(QWidget *tela, ConfirmDialog::SemRespost
     auto *lista = qobject_cast<ListScreen *>(tela);
     if (!lista || semResposta.fechadaSemConfirmar) return;
     semResposta.fechadaSemConfirmar = [lista = QPointer<ListScreen>(lista)] {
-        if (lista) lista->_config.fonte.carregar();
+        if (lista) lista->_recarregarAposEscrita();
     };
 }
 

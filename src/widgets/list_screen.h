@@ -59,15 +59,19 @@ public:
 
     // The provider behind the list: its notification refreshes the screen, and its state picks the body's
     // page. `carregar` loads the list (the first load, "Tentar novamente", a dialog's reload);
-    // `primeiraCarga`, when set, is the first load instead (the list with what goes beside it).
+    // `primeiraCarga`, when set, is the first load instead (the list with what goes beside it);
+    // `recarregar`, when set, is what the provider reloads after one of its writes succeeded, which a dialog
+    // or question given up over a lost answer reloads too (`carregar` when none: the list alone).
     struct Fonte {
         std::function<void(QObject *contexto, std::function<void()> avisar)> ligar;
         std::function<bool()> carregando;
         std::function<std::optional<QString>()> erro;
         std::function<void()> carregar;
         std::function<void()> primeiraCarga;
+        std::function<void()> recarregar;
     };
-    // The source of a provider with changed(), isLoading() and error().
+    // The source of a provider with changed(), isLoading() and error(); its recarregar(), where it has one,
+    // is what a given-up write reloads.
     template <typename Provider> static Fonte fonteDe(Provider &provider, std::function<void()> carregar);
 
     // The search box: its hint, and what keeps the text in the provider (none for an empty box) before the
@@ -308,8 +312,8 @@ public:
                                  std::optional<ConfirmDialog::SemResposta> semResposta = std::nullopt);
 
     // A question over `tela`, a list screen, about a write whose answer may be lost (executar, excluir, or
-    // ConfirmDialog's own) loads the list again when it closes unconfirmed, unless `semResposta` says what
-    // to do then.
+    // ConfirmDialog's own) reloads what the write's success reloads (Fonte::recarregar) when it closes
+    // unconfirmed, unless `semResposta` says what to do then.
     static void recarregarSemConfirmar(QWidget *tela, ConfirmDialog::SemResposta &semResposta);
 
 protected:
@@ -334,8 +338,8 @@ protected:
     // Reads the provider, the rows and the cards again.
     void atualizar();
     // Shows the dialog and waits for its answer; when it closes unconfirmed over a lost answer
-    // (RequestDialog::closedUnconfirmed), loads the list again, which shows the records as the server keeps
-    // them.
+    // (RequestDialog::closedUnconfirmed), reloads what the write's success reloads (Fonte::recarregar), which
+    // shows the records as the server keeps them.
     QCoro::Task<int> abrir(QDialog *dialog);
     // The same, and when it accepted and the screen is still there, loads the list once more.
     QCoro::Task<> abrirERecarregar(QDialog *dialog);
@@ -358,6 +362,8 @@ private:
     void _buscar(const QString &texto);
     QWidget *_abasComCorpos();
     void _quebrarTitulo();
+    // What a write of the provider reloads, after its success or once it was given up.
+    void _recarregarAposEscrita();
 
     Config _config;
     QVBoxLayout *_conteudo = nullptr;
@@ -387,13 +393,17 @@ private:
 
 template <typename Provider>
 ListScreen::Fonte ListScreen::fonteDe(Provider &provider, std::function<void()> carregar) {
-    return {.ligar =
-                [&provider](QObject *contexto, std::function<void()> avisar) {
-                    QObject::connect(&provider, &Provider::changed, contexto, std::move(avisar));
-                },
-            .carregando = [&provider] { return provider.isLoading(); },
-            .erro = [&provider] { return provider.error(); },
-            .carregar = std::move(carregar)};
+    Fonte fonte{.ligar =
+                    [&provider](QObject *contexto, std::function<void()> avisar) {
+                        QObject::connect(&provider, &Provider::changed, contexto, std::move(avisar));
+                    },
+                .carregando = [&provider] { return provider.isLoading(); },
+                .erro = [&provider] { return provider.error(); },
+                .carregar = std::move(carregar)};
+    // The provider's own reload after a write, so that giving one up cannot drift from its success.
+    if constexpr (requires { provider.recarregar(); })
+        fonte.recarregar = [&provider] { provider.recarregar(); };
+    return fonte;
 }
 
 template <typename T> RecordTableModel<T> *ListScreen::montarTabela(Tabela<T> tabela) {

@@ -240,6 +240,31 @@ private slots:
         QCOMPARE(server().requestsTo(POST, QStringLiteral("/api/caixas/1/abrir")).size(), 1);
     }
 
+    // "Voltar", then "Fechar" on the warning, over a lost opening: the registers reload as after an opening,
+    // and show the register open when the server opened it.
+    void pedirAberturaGivenUpReloadsTheRegisters_data() { pedirAberturaOverALostAnswer_data(); }
+    void pedirAberturaGivenUpReloadsTheRegisters() {
+        QFETCH(bool, registrou);
+        awaitTask(provider().carregarCaixas());
+        auto task = AbrirCaixaDialog::pedirAbertura(provider(), window.get());
+        QPointer<AbrirCaixaDialog> d = shownDialog<AbrirCaixaDialog>(window.get());
+        QVERIFY(d);
+        d->findChild<MoneyField *>()->setText(QStringLiteral("75"));
+        loseNextAnswer(server(), POST, QStringLiteral("/api/caixas/1/abrir"), registrou);
+        QTest::keyClick(d->findChild<MoneyField *>(), Qt::Key_Return);
+        QTRY_VERIFY(d->isAnswerLost());
+        const qsizetype leituras = server().requestsTo(GET, QStringLiteral("/api/caixas")).size();
+        QVERIFY(closeUnchecked(d, QStringLiteral("Voltar")));
+        QCOMPARE(awaitTask(std::move(task)), false);
+        QTRY_VERIFY2(server().requestsTo(GET, QStringLiteral("/api/caixas")).size() > leituras,
+                     "the registers were not read again");
+        QTRY_VERIFY(!provider().isLoading());
+        QVERIFY(provider().caixaSelecionada());
+        QCOMPARE(provider().caixaSelecionada()->id, 1);
+        QCOMPARE(provider().caixaSelecionada()->isAberto(), registrou);
+        QCOMPARE(server().requestsTo(POST, QStringLiteral("/api/caixas/1/abrir")).size(), 1);
+    }
+
     // ---------------------------------------------------------------- statement import
 
     void importTheTemplate() {

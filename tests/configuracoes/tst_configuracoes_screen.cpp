@@ -323,6 +323,34 @@ private slots:
                                 [](const Usuario &u) { return u.login == u"carla"; }));
     }
 
+    // A new user whose answer is lost, the form then closed unchecked: the users reload as after a save, and
+    // list her when the server recorded her.
+    void lostAnswerClosedUnchecked_data() { lostAnswers_data(); }
+    void lostAnswerClosedUnchecked() {
+        QFETCH(bool, registrou);
+        showScreen();
+        UsuariosTab *tab = showTab<UsuariosTab>(ConfiguracoesScreen::Usuarios);
+        tab->_abrirFormularioUsuario();
+        QPointer<UserFormDialog> form;
+        QTRY_VERIFY((form = shownDialog<UserFormDialog>(tab)));
+        campo(form, "Nome *")->setText("Carla");
+        campo(form, "Login *")->setText("carla");
+        campo(form, "Senha *")->setText("abc");
+        loseNextAnswer(server(), "POST", kUsuarios, registrou);
+        buttonNamed(form, "Salvar")->click();
+        QTRY_VERIFY(form->isAnswerLost());
+        const qsizetype leituras = server().requestsTo(GET, kUsuarios).size();
+        QVERIFY(closeUnchecked(form));
+        QTRY_VERIFY2(server().requestsTo(GET, kUsuarios).size() > leituras, "the users were not read again");
+        const auto listada = [this] {
+            const QList<Usuario> &usuarios = f->provider<ConfiguracoesProvider>().usuarios();
+            return std::any_of(usuarios.begin(), usuarios.end(),
+                               [](const Usuario &u) { return u.login == u"carla"; });
+        };
+        QTRY_COMPARE(listada(), registrou);
+        QCOMPARE(server().requestsTo("POST", kUsuarios).size(), 1);
+    }
+
     void editKeepsPasswordAndStrangeRole_data() {
         QTest::addColumn<QString>("senha");
         QTest::addColumn<QJsonValue>("enviada");

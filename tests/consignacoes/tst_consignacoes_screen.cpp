@@ -1,18 +1,22 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
 
 #include "consignacoes_fixture.h"
+#include "lost_answer.h"
 #include "screens/caixas/abrir_caixa_dialog.h"
 #include "screens/consignacoes/acerto_dialog.h"
 #include "screens/consignacoes/consignacoes_screen.h"
 #include "screens/consignacoes/detalhes_dialog.h"
 #include "screens/consignacoes/garantia_tab.h"
 #include "screens/consignacoes/movimentacoes_tab.h"
+#include "screens/consignacoes/nova_consignacao_dialog.h"
 #include "screens/consignacoes/relatorio_vendedora_tab.h"
+#include "search_picker_helpers.h"
 #include "test_main.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/filter_chip.h"
@@ -281,6 +285,34 @@ private slots:
         emit tab()->acerto(1);
         QTRY_VERIFY(shownDialog<AcertoDialog>(screen.get()));
         QVERIFY(!shownDialog<AbrirCaixaDialog>(screen.get()));
+    }
+
+    // A new consignment whose answer is lost, its dialog then closed unchecked: the list reloads as after a
+    // creation, and shows the consignment when the server recorded it.
+    void aNewConsignmentClosedUnchecked_data() {
+        QTest::addColumn<bool>("registrou");
+        QTest::newRow("recorded, then the connection dropped") << true;
+        QTest::newRow("dropped before recording") << false;
+    }
+    void aNewConsignmentClosedUnchecked() {
+        QFETCH(bool, registrou);
+        abrirTela();
+        buttonNamed(screen.get(), QStringLiteral("Nova Consignação"))->click();
+        QPointer<NovaConsignacaoDialog> d;
+        QTRY_VERIFY((d = shownDialog<NovaConsignacaoDialog>(screen.get())));
+        QVERIFY(chooseFromSearch(d, QStringLiteral("Buscar vendedora"), QStringLiteral("Ana"),
+                                 QStringLiteral("Ana Beatriz Lima")));
+        QVERIFY(chooseFromSearch(d, QStringLiteral("Buscar produto por nome ou código"),
+                                 QStringLiteral("bolo"), QStringLiteral("Bolo de Fuba")));
+        loseNextAnswer(f->server(), ConsignacoesFixture::POST, ConsignacoesFixture::kPath, registrou);
+        buttonNamed(d, QStringLiteral("Criar Consignação"))->click();
+        QTRY_VERIFY(d->isAnswerLost());
+        const qsizetype cargas = f->cargas().size();
+        QVERIFY(closeUnchecked(d));
+        QTRY_VERIFY2(f->cargas().size() > cargas, "the list was not loaded again");
+        QTRY_VERIFY(!f->provider().isLoading());
+        QCOMPARE(linhaDe(QStringLiteral("000005")) >= 0, registrou);
+        QCOMPARE(f->pedidos(ConsignacoesFixture::POST, ConsignacoesFixture::kPath), 1);
     }
 
     void detailsOpenOrTheFailureShows() {

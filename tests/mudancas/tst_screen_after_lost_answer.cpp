@@ -12,12 +12,15 @@
 #include "context_fixture.h"
 #include "lost_answer.h"
 #include "providers/produtos_provider.h"
+#include "providers/vendas_provider.h"
 #include "screens/caixas/caixas_screen.h"
 #include "screens/categorias/categorias_screen.h"
 #include "screens/clientes/clientes_screen.h"
 #include "screens/consignacoes/acerto_dialog.h"
 #include "screens/consignacoes/consignacoes_screen.h"
 #include "screens/contas_pagar/contas_pagar_screen.h"
+#include "screens/contas_receber/contas_receber_screen.h"
+#include "screens/crediario/crediario_screen.h"
 #include "screens/financeiro/baixa_dialog.h"
 #include "screens/ordens_servico/ordens_servico_screen.h"
 #include "screens/produtos/produtos_lote.h"
@@ -29,7 +32,9 @@
 #include "widget_helpers.h"
 #include "widgets/confirm_dialog.h"
 #include "widgets/date_field.h"
+#include "widgets/list_screen.h"
 #include "widgets/request_dialog.h"
+#include "widgets/stat_card.h"
 
 #include <algorithm>
 #include <functional>
@@ -97,6 +102,9 @@ struct Escrita {
     std::function<bool(QWidget *tela, const QString &linha)> mostra;
     // Readies the dialog before it sends (a day the stand-in takes).
     std::function<void(QDialog *)> preparar;
+    // What stands on the stand-in and in the providers before the screen opens, as earlier work left it;
+    // answers the text of the record's row.
+    std::function<QString(ContextFixture &)> antes;
 };
 
 template <typename Tela> std::function<QWidget *(AppContext &)> telaDe() {
@@ -109,6 +117,11 @@ auto linhaMostra(const QString &estado) {
         return textos && textos->contains(estado);
     };
 }
+// A day the stand-in takes for a settlement, never after its own today.
+void hoje(QDialog *d) {
+    static_cast<BaixaDialog *>(d)->campoData()->setMomento(QDateTime(QDate::currentDate(), QTime(0, 0)));
+}
+
 // Gone from the list, or shown inactive.
 auto linhaSumiuOu(const QString &estado) {
     return [estado](QWidget *tela, const QString &linha) {
@@ -290,7 +303,72 @@ QHash<QString, Escrita> escritas() {
                   // One cake of the three back.
                   static_cast<AcertoDialog *>(d)->devolucoes().first()->setText(QStringLiteral("1"));
               }});
+    e.insert(
+        QStringLiteral("receivable received"),
+        {telaDe<ContasReceberScreen>(), QStringLiteral("Encomenda de festa"), QStringLiteral("Dar Baixa"),
+         QStringLiteral("Confirmar Baixa"), QStringLiteral("Cancelar"), POST,
+         QStringLiteral("/api/contas-receber/1/baixa"), QStringLiteral("/api/contas-receber"),
+         QStringLiteral("Recebimento nao confirmado"),
+         QStringLiteral("Nao foi possivel confirmar se o recebimento foi registrado. Fechar sem verificar?"),
+         [](DevServer &s) { return comStatus(s, "contas_receber", 1, "recebido"); },
+         linhaMostra(QStringLiteral("Recebido")), hoje});
+    e.insert(
+        QStringLiteral("receivable cancelled"),
+        {telaDe<ContasReceberScreen>(),
+         QStringLiteral("Encomenda de festa"),
+         QStringLiteral("Cancelar"),
+         QStringLiteral("Cancelar Conta"),
+         QStringLiteral("Voltar"),
+         POST,
+         QStringLiteral("/api/contas-receber/1/cancelar"),
+         QStringLiteral("/api/contas-receber"),
+         QStringLiteral("Cancelamento da conta nao confirmado"),
+         QStringLiteral("Nao foi possivel confirmar se o cancelamento da conta foi registrado. Fechar sem "
+                        "verificar?"),
+         [](DevServer &s) { return comStatus(s, "contas_receber", 1, "cancelado"); },
+         linhaMostra(QStringLiteral("Cancelado")),
+         {}});
+    e.insert(
+        QStringLiteral("instalment paid"),
+        {telaDe<CrediarioScreen>(), QStringLiteral("1/2"), QStringLiteral("Registrar Pagamento"),
+         QStringLiteral("Confirmar Pagamento"), QStringLiteral("Cancelar"), POST,
+         QStringLiteral("/api/crediario/1/pagar"), QStringLiteral("/api/crediario"),
+         QStringLiteral("Pagamento nao confirmado"),
+         QStringLiteral("Nao foi possivel confirmar se o pagamento foi registrado. Fechar sem verificar?"),
+         [](DevServer &s) { return comStatus(s, "crediario_parcelas", 1, "pago"); },
+         linhaMostra(QStringLiteral("Pago")), hoje});
+    // The sales screen over a filter of the history that an earlier visit left in force (its own controls
+    // start at "Todos"): a sale recorded now, number 3, under the type "Venda"; a quote recorded now, number
+    // 3, under the status "orcamento".
+    Escrita venda = e.value(QStringLiteral("sale cancelled"));
+    venda.antes = [](ContextFixture &f) {
+        const QJsonObject registrada = registrarVenda(f.api(), {{1, 2, 27.9}});
+        f.provider<VendasProvider>().setTipo(QStringLiteral("Venda"));
+        return registrada.value("numero").toString();
+    };
+    e.insert(QStringLiteral("sale cancelled, a type held"), venda);
+    Escrita orcamento = e.value(QStringLiteral("quote converted"));
+    orcamento.antes = [](ContextFixture &f) {
+        const QJsonObject registrado = registrarVenda(f.api(), {{1, 2, 27.9}}, {{"tipo", "Orcamento"}});
+        f.provider<VendasProvider>().setStatus(QStringLiteral("orcamento"));
+        return registrado.value("numero").toString();
+    };
+    e.insert(QStringLiteral("quote converted, a status held"), orcamento);
     return e;
+}
+
+// Each card of a list screen, in order, as "title|value|subtitle".
+QStringList cartoesDe(QWidget *tela) {
+    QStringList textos;
+    if (auto *lista = qobject_cast<ListScreen *>(tela))
+        for (const StatCard *c : lista->cartoes())
+            textos << c->titulo() + QLatin1Char('|') + c->valor() + QLatin1Char('|') + c->subtitulo();
+    return textos;
+}
+
+// An amount as the cards show it: "R$", a no-break space and the pt_BR figure.
+QString reais(const char *valor) {
+    return QStringLiteral("R$\u00a0") + QLatin1String(valor);
 }
 
 // A dialog or question over a state write whose answer was lost, closed unconfirmed: it warns first, as every
@@ -401,6 +479,118 @@ private slots:
         else
             QTRY_VERIFY2(!e.mostra(tela.get(), e.linha),
                          "the screen shows a write the server never carried out");
+        QCOMPARE(server().requestsTo(e.metodo, e.caminho).size(), 1);
+    }
+
+    // The cards beside a list, once a dialog or question over a write whose answer was lost closed
+    // unconfirmed, read as after the write's success: what the server's figures say now (its totals, read
+    // again; or its list under the filters in force), not what they said before the write.
+    void closedUnconfirmedTheCardsReadAsAfterASuccess_data() {
+        QTest::addColumn<QString>("escrita");
+        QTest::addColumn<bool>("registrada");
+        // What the cards' figures are read from.
+        QTest::addColumn<QString>("leitura");
+        QTest::addColumn<QStringList>("cartoes");
+        const QString pagar = QStringLiteral("/api/contas-pagar/totais");
+        const QString receber = QStringLiteral("/api/contas-receber/totais");
+        // The demo shop's payables: "Aluguel da loja" (3.200,00, due today), two more pending (one overdue),
+        // one paid; its receivables: "Encomenda de festa" (480,00, due today), two more pending (one
+        // overdue), one received.
+        const QStringList pagarAntes{
+            QStringLiteral("Pendentes|") + reais("5.688,25") + QStringLiteral("|3 contas"),
+            QStringLiteral("Pagas|") + reais("987,40") + QStringLiteral("|Total pago"),
+            QStringLiteral("Em Atraso|") + reais("1.845,90") + QStringLiteral("|1 contas"),
+            QStringLiteral("Vencendo Hoje|1|contas")};
+        QStringList pagarSemAluguel = pagarAntes;
+        pagarSemAluguel[0] = QStringLiteral("Pendentes|") + reais("2.488,25") + QStringLiteral("|2 contas");
+        pagarSemAluguel[3] = QStringLiteral("Vencendo Hoje|0|contas");
+        QStringList aluguelPago = pagarSemAluguel;
+        aluguelPago[1] = QStringLiteral("Pagas|") + reais("4.187,40") + QStringLiteral("|Total pago");
+        const QStringList receberAntes{
+            QStringLiteral("Pendentes|") + reais("2.040,75") + QStringLiteral("|3 contas"),
+            QStringLiteral("Recebidas|") + reais("720,00") + QStringLiteral("|Total recebido"),
+            QStringLiteral("Em Atraso|") + reais("1.250,75") + QStringLiteral("|1 contas"),
+            QStringLiteral("Vencendo Hoje|1|contas")};
+        QStringList receberSemEncomenda = receberAntes;
+        receberSemEncomenda[0] =
+            QStringLiteral("Pendentes|") + reais("1.560,75") + QStringLiteral("|2 contas");
+        receberSemEncomenda[3] = QStringLiteral("Vencendo Hoje|0|contas");
+        QStringList encomendaRecebida = receberSemEncomenda;
+        encomendaRecebida[1] =
+            QStringLiteral("Recebidas|") + reais("1.200,00") + QStringLiteral("|Total recebido");
+        const auto linhas = [](const QString &nome, const QString &leitura, const QStringList &feita,
+                               const QStringList &naoFeita) {
+            QTest::newRow(qPrintable(nome + QStringLiteral(": recorded, answer lost")))
+                << nome << true << leitura << feita;
+            QTest::newRow(qPrintable(nome + QStringLiteral(": lost before the server acted")))
+                << nome << false << leitura << naoFeita;
+        };
+        linhas(QStringLiteral("payable paid"), pagar, aluguelPago, pagarAntes);
+        linhas(QStringLiteral("payable cancelled"), pagar, pagarSemAluguel, pagarAntes);
+        linhas(QStringLiteral("receivable received"), receber, encomendaRecebida, receberAntes);
+        linhas(QStringLiteral("receivable cancelled"), receber, receberSemEncomenda, receberAntes);
+        // The demo shop's two overdue instalments of 75,00.
+        linhas(QStringLiteral("instalment paid"), QStringLiteral("/api/crediario/totais"),
+               {QStringLiteral("Pendentes|") + reais("75,00") + QStringLiteral("|1 parcelas"),
+                QStringLiteral("Pagas|") + reais("75,00") + QStringLiteral("|1 parcelas"),
+                QStringLiteral("Em Atraso|") + reais("75,00") + QStringLiteral("|1 parcelas"),
+                QStringLiteral("Total Geral|") + reais("150,00") + QStringLiteral("|2 parcelas")},
+               {QStringLiteral("Pendentes|") + reais("150,00") + QStringLiteral("|2 parcelas"),
+                QStringLiteral("Pagas|") + reais("0,00") + QStringLiteral("|0 parcelas"),
+                QStringLiteral("Em Atraso|") + reais("150,00") + QStringLiteral("|2 parcelas"),
+                QStringLiteral("Total Geral|") + reais("150,00") + QStringLiteral("|2 parcelas")});
+        // The sales' cards count the documents listed under the history's filters (the seed's two quotes
+        // and the document recorded now), as a success reloads them.
+        const QString vendas = QStringLiteral("/api/vendas");
+        linhas(QStringLiteral("sale cancelled, a type held"), vendas,
+               {QStringLiteral("Vendas Finalizadas|0|") + reais("0,00"),
+                QStringLiteral("Orcamentos|0|Pendentes"), QStringLiteral("Canceladas|1|Vendas"),
+                QStringLiteral("Total Registros|1|Vendas + Orcamentos")},
+               {QStringLiteral("Vendas Finalizadas|1|") + reais("55,80"),
+                QStringLiteral("Orcamentos|0|Pendentes"), QStringLiteral("Canceladas|0|Vendas"),
+                QStringLiteral("Total Registros|1|Vendas + Orcamentos")});
+        // (Not carried out, the quotes listed are all there are: the row would not tell the reloads apart.)
+        QTest::newRow("quote converted, a status held: recorded, answer lost")
+            << QStringLiteral("quote converted, a status held") << true << vendas
+            << QStringList{QStringLiteral("Vendas Finalizadas|0|") + reais("0,00"),
+                           QStringLiteral("Orcamentos|2|Pendentes"), QStringLiteral("Canceladas|0|Vendas"),
+                           QStringLiteral("Total Registros|2|Vendas + Orcamentos")};
+    }
+
+    void closedUnconfirmedTheCardsReadAsAfterASuccess() {
+        QFETCH(QString, escrita);
+        QFETCH(bool, registrada);
+        QFETCH(QString, leitura);
+        QFETCH(QStringList, cartoes);
+        Escrita e = escritas().value(escrita);
+        if (e.antes) e.linha = e.antes(*f);
+        tela.reset(e.tela(*f->context));
+        tela->resize(1280, 800);
+        tela->show();
+        QVERIFY(QTest::qWaitForWindowExposed(tela.get()));
+        QTRY_VERIFY2(linhaCom(tela.get(), e.linha), qPrintable(e.linha));
+        QVERIFY2(runRowActionOf(tela.get(), e.linha, e.acao), qPrintable(e.acao));
+        QPointer<QDialog> d;
+        QTRY_VERIFY((d = writeDialogShown(tela.get())));
+        if (e.preparar) e.preparar(d);
+        QTRY_VERIFY(buttonNamed(d, e.confirmar) && buttonNamed(d, e.confirmar)->isEnabled());
+        loseNextAnswer(server(), e.metodo, e.caminho, registrada);
+        buttonNamed(d, e.confirmar)->click();
+        QTRY_VERIFY2(!d || answerLostIn(d), "the outcome was not told unknown");
+        QCOMPARE(e.feito(server()), registrada);
+
+        const qsizetype leiturasAntes = server().requestsTo(GET, leitura).size();
+        buttonNamed(d, e.cancelar)->click();
+        QPointer<ConfirmDialog> aviso;
+        QTRY_VERIFY2((aviso = avisoSobre(d)), "closed without a warning");
+        QCOMPARE(aviso->windowTitle(), e.aviso);
+        buttonNamed(aviso, QStringLiteral("Fechar"))->click();
+        QTRY_VERIFY2(!d || !d->isVisible(), "the warning's Fechar did not close it");
+        QTRY_VERIFY2(server().requestsTo(GET, leitura).size() > leiturasAntes,
+                     "the cards' figures were not read again");
+        // Read through: the cards below are those the reload left.
+        QTRY_VERIFY(static_cast<ListScreen *>(tela.get())->area() != ListScreen::Area::Carregando);
+        QTRY_COMPARE(cartoesDe(tela.get()), cartoes);
         QCOMPARE(server().requestsTo(e.metodo, e.caminho).size(), 1);
     }
 

@@ -584,6 +584,31 @@ private slots:
         QCOMPARE(form->categoria()->currentText(), QStringLiteral("Congelados"));
     }
 
+    // The quick category whose answer is lost, closed unchecked: the categories reload as after a creation,
+    // and the form's choice lists it when the server recorded it.
+    void newCategoryClosedUnchecked_data() { newCategoryOverALostAnswer_data(); }
+    void newCategoryClosedUnchecked() {
+        QFETCH(bool, registrou);
+        preparar();
+        abrir();
+        auto tarefa = form->_showNovaCategoriaDialog();
+        QPointer<NovaCategoriaDialog> nova;
+        QTRY_VERIFY((nova = shownDialog<NovaCategoriaDialog>(form)));
+        nova->nome()->setText(QStringLiteral("Congelados"));
+        loseNextAnswer(f->server(), POST, QStringLiteral("/api/categorias"), registrou);
+        QTest::mouseClick(buttonNamed(nova, QStringLiteral("Criar")), Qt::LeftButton);
+        QTRY_VERIFY(nova->isAnswerLost());
+        const qsizetype leituras =
+            f->pedidos(QStringLiteral("GET"), QStringLiteral("/api/categorias")).size();
+        QVERIFY(closeUnchecked(nova));
+        awaitTask(std::move(tarefa));
+        QTRY_VERIFY2(f->pedidos(QStringLiteral("GET"), QStringLiteral("/api/categorias")).size() > leituras,
+                     "the categories were not read again");
+        QTRY_COMPARE(form->categoria()->findText(QStringLiteral("Congelados")) >= 0, registrou);
+        // Nothing was chosen for the product.
+        QCOMPARE(form->categoria()->currentText(), QStringLiteral("Sem categoria"));
+    }
+
     void comboSectionSumsAndSends() {
         preparar();
         abrir();

@@ -66,6 +66,29 @@ bool runRowActionOf(QWidget *screen, const QString &text, const QString &action)
     return false;
 }
 
+bool closeUnchecked(QDialog *dialog, const QString &button) {
+    QPointer<QDialog> shown(dialog);
+    if (button.isEmpty()) {
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    } else {
+        QAbstractButton *closing = buttonNamed(dialog, button);
+        if (!closing) return false;
+        closing->click();
+    }
+    QPointer<ConfirmDialog> warning;
+    const auto warned = [&] {
+        if (!shown) return false;
+        for (ConfirmDialog *c : shown->findChildren<ConfirmDialog *>())
+            if (c->isVisible() && c->parentWidget() == shown) warning = c;
+        return !warning.isNull();
+    };
+    if (!QTest::qWaitFor(warned, 10000)) return false;
+    QAbstractButton *fechar = buttonNamed(warning, QStringLiteral("Fechar"));
+    if (!fechar) return false;
+    fechar->click();
+    return QTest::qWaitFor([&] { return !shown || !shown->isVisible(); }, 10000);
+}
+
 QDialog *writeDialogShown(QWidget *screen) {
     for (QDialog *d : screen->findChildren<QDialog *>())
         if (d->isVisible() && (qobject_cast<ConfirmDialog *>(d) || qobject_cast<RequestDialog *>(d)))

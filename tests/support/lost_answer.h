@@ -33,6 +33,11 @@ int confirmTwiceOverALostAnswer(RequestDialog *dialog, DevServer &server, const 
 // `text`; false when there is none.
 bool runRowActionOf(QWidget *screen, const QString &text, const QString &action);
 
+// Closes `dialog`, whose write's outcome is unknown, without checking: Escape (or the button named
+// `button`), then "Fechar" on the warning it asks first. False when no warning came or the dialog stayed
+// open.
+bool closeUnchecked(QDialog *dialog, const QString &button = {});
+
 // The request dialog or confirmation that `screen` shows now, if any; whether it says that its write's
 // outcome is unknown, and whether it waits on a request.
 QDialog *writeDialogShown(QWidget *screen);

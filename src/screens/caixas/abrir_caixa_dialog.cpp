@@ -26,6 +26,9 @@ AbrirCaixaDialog::AbrirCaixaDialog(CaixasProvider &provider, std::function<void(
     setLostAnswerRecord({QStringLiteral("a abertura do caixa"), QStringLiteral("Abertura do caixa"), true});
     setClosing(Closing::ByOpener);
     setFixedWidth(420);
+    // Closed over an opening whose answer never came: the registers reload as after an opening, and show
+    // the register open if the server opened it.
+    connect(this, &RequestDialog::closedUnconfirmed, this, [this] { _provider.recarregar(_caixaEnviado); });
 
     QVBoxLayout *layout = DialogKit::column(this, 16);
 

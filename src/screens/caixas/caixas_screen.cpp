@@ -254,8 +254,11 @@ QCoro::Task<int> CaixasScreen::_mostrar(RequestDialog *dialog) {
 }
 
 void CaixasScreen::_recarregar() {
-    _provider.carregarCaixas();
-    if (const auto &atual = _provider.caixaSelecionada()) _provider.carregarMovimentos(atual->id);
+    // As the provider reloads after a write of that register.
+    if (const auto &atual = _provider.caixaSelecionada())
+        _provider.recarregar(atual->id);
+    else
+        _provider.carregarCaixas();
 }
 
 QCoro::Task<> CaixasScreen::_abrirCaixaDialog() {

@@ -43,7 +43,7 @@ private:
     // Shows one of the register's dialogs and answers how it closed; one that closes unconfirmed over a lost
     // answer reloads the register, which shows as the server keeps it.
     QCoro::Task<int> _mostrar(RequestDialog *dialog);
-    // The registers and the selected one's movements, loaded again.
+    // The registers and the selected one's movements, loaded again as after a write of that register.
     void _recarregar();
     void _onCaixaChanged(int index);
     void _refresh();

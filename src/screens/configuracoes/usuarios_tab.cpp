@@ -11,6 +11,7 @@
 #include "widgets/list_body.h"
 #include "widgets/list_table.h"
 #include "widgets/record_table_model.h"
+#include "widgets/request_dialog.h"
 #include "widgets/snack_bar.h"
 #include "widgets/theme_kit.h"
 
@@ -147,6 +148,9 @@ void UsuariosTab::_refresh() {
 
 QCoro::Task<> UsuariosTab::_abrirFormularioUsuario(std::optional<Usuario> usuario) {
     QPointer<UserFormDialog> dialog(new UserFormDialog(_provider, std::move(usuario), this));
+    // Closed unconfirmed over a lost answer: the users reload as after a save, which may stand on the server.
+    ConfiguracoesProvider &provider = _provider;
+    connect(dialog, &RequestDialog::closedUnconfirmed, this, [&provider] { provider.carregarUsuarios(); });
     co_await awaitDialog(dialog);
     // A save has reloaded the users inside the provider already.
     if (dialog) dialog->deleteLater();

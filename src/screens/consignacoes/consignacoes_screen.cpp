@@ -111,6 +111,9 @@ MovimentacoesTab *ConsignacoesScreen::movimentacoes() const {
 void ConsignacoesScreen::_showNovaConsignacaoDialog() {
     auto *dialog = new NovaConsignacaoDialog(_provider, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // Closed over a creation whose answer never came: the list reloads as after it, and shows the
+    // consignment if the server recorded it.
+    connect(dialog, &RequestDialog::closedUnconfirmed, this, [this] { _provider.carregarConsignacoes(); });
     dialog->open();
 }
 

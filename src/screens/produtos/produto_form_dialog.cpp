@@ -351,6 +351,10 @@ QCoro::Task<> ProdutoFormDialog::_loadComboItens(qint64 produtoId) {
 QCoro::Task<> ProdutoFormDialog::_showNovaCategoriaDialog() {
     QPointer self(this);
     QPointer<NovaCategoriaDialog> dialog = new NovaCategoriaDialog(_provider, this);
+    // Closed unconfirmed over a lost answer: the categories reload as after a creation, which may stand on
+    // the server, and the choice lists them.
+    ProdutosProvider &provider = _provider;
+    connect(dialog, &RequestDialog::closedUnconfirmed, this, [&provider] { provider.carregarCategorias(); });
     const int resposta = co_await awaitDialog(dialog);
     std::optional<qint64> id;
     if (dialog) {
