@@ -482,7 +482,7 @@ QCoro::Task<bool> CaixasProvider::_escolher(EnvioPendente &envio, QString chaveC
     if (!envio.pendente()) co_return false;
     const qint64 caixaId = json::readInt(envio.pendente()->corpo, chaveCaixa);
     if (!envio.escolhido(chave)) co_return false;
-    co_await _recarregar(caixaId, true);
+    co_await recarregar(caixaId, true);
     co_return true;
 }
 

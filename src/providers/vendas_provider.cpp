@@ -168,7 +168,7 @@ QCoro::Task<ResultadoVerificacao> VendasProvider::verificarOrcamento() {
 
 QCoro::Task<bool> VendasProvider::escolherOrcamentoParecido(QString chave) {
     if (!_orcamentos.escolhido(chave)) co_return false;
-    co_await carregarVendas();
+    co_await recarregar();
     co_return true;
 }
 
