@@ -33,6 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         FUZZ_EXPECT_MSG(shownDateTime.match(formatDateTime(*parsed)).hasMatch(), text);
     }
 
+    // Shown as written, to the minute or to the second: the same clock time, the second only added.
+    const std::optional<QString> minuto = formatDateTimeAsWritten(text);
+    const std::optional<QString> segundo = formatDateTimeAsWrittenToTheSecond(text);
+    FUZZ_EXPECT_MSG(minuto.has_value() == segundo.has_value(), text);
+    if (minuto && segundo) {
+        static const QRegularExpression shownToTheSecond(
+            QStringLiteral("^[0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}\\z"));
+        FUZZ_EXPECT_MSG(shownToTheSecond.match(*segundo).hasMatch(), text);
+        FUZZ_EXPECT_MSG(segundo->startsWith(*minuto), text);
+    }
+
     // A date alone reads as that very day, also where the clock skipped its midnight.
     static const QRegularExpression dateAlone(QStringLiteral("^([0-9]{4})-?([0-9]{2})-?([0-9]{2})\\z"));
     if (const QRegularExpressionMatch m = dateAlone.match(text); m.hasMatch()) {
