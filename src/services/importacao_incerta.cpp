@@ -104,13 +104,17 @@ ApuracaoDaImportacao apurar(const QList<QJsonObject> &linhas, const QList<QJsonO
     return out;
 }
 
-QString linhaNoArquivo(const QString &linha, const QList<qsizetype> &posicoes) {
+qint64 linhaDaPosicao(qsizetype posicao) {
     // The header's line, then the rows one per line.
-    constexpr qint64 primeiraLinha = 2;
+    return qint64(posicao) + 2;
+}
+
+QString linhaNoArquivo(const QString &linha, const QList<qsizetype> &posicoes) {
+    const qint64 primeiraLinha = linhaDaPosicao(0);
     bool numero = false;
     const qint64 n = linha.trimmed().toLongLong(&numero);
     if (!numero || n < primeiraLinha || n - primeiraLinha >= posicoes.size()) return linha;
-    return QString::number(posicoes.at(n - primeiraLinha) + primeiraLinha);
+    return QString::number(linhaDaPosicao(posicoes.at(n - primeiraLinha)));
 }
 
 } // namespace importacao_incerta

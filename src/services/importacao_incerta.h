@@ -39,6 +39,10 @@ QList<QJsonObject> linhas(const QJsonObject &corpo);
 ApuracaoDaImportacao apurar(const QList<QJsonObject> &linhas, const QList<QJsonObject> &produtos,
                             const QStringList &conhecidos);
 
+// The line in the user's file of the row at `posicao` among its rows: the header is line 1, the first row
+// line 2, as the server numbers the rows it refuses.
+qint64 linhaDaPosicao(qsizetype posicao);
+
 // A refused row's "linha" as the server would have named it in the whole file, for rows of the file sent on
 // their own (the missing ones, after a look-up): `posicoes` are the file's positions of the rows sent, in
 // their order. The server names a row by its line in the file it was sent as, the header being line 1: the

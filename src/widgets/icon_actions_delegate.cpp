@@ -149,7 +149,7 @@ int IconActionsDelegate::posicaoDe(int row, int acao) const {
     return posicao;
 }
 
-int IconActionsDelegate::_acaoEm(const QRect &celula, const QPoint &pos, int row) const {
+int IconActionsDelegate::acaoEm(const QRect &celula, const QPoint &pos, int row) const {
     for (int i = 0; i < _acoes.size(); ++i) {
         const int posicao = posicaoDe(row, i);
         if (posicao >= 0 && areaDaAcao(celula, posicao).contains(pos)) return i;
@@ -203,7 +203,7 @@ bool IconActionsDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
                                       const QStyleOptionViewItem &option, const QModelIndex &index) {
     if (event->type() == QEvent::MouseButtonRelease) {
         auto *mouse = static_cast<QMouseEvent *>(event);
-        const int acao = _acaoEm(option.rect, mouse->position().toPoint(), index.row());
+        const int acao = acaoEm(option.rect, mouse->position().toPoint(), index.row());
         if (mouse->button() == Qt::LeftButton && acao >= 0) {
             emit acionada(index.row(), acao);
             return true;
@@ -219,7 +219,7 @@ bool IconActionsDelegate::editorEvent(QEvent *event, QAbstractItemModel *model,
 bool IconActionsDelegate::helpEvent(QHelpEvent *event, QAbstractItemView *view,
                                     const QStyleOptionViewItem &option, const QModelIndex &index) {
     if (event->type() != QEvent::ToolTip) return QStyledItemDelegate::helpEvent(event, view, option, index);
-    const int acao = _acaoEm(option.rect, event->pos(), index.row());
+    const int acao = acaoEm(option.rect, event->pos(), index.row());
     if (acao < 0) {
         QToolTip::hideText();
         return true;

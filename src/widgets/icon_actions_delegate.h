@@ -58,6 +58,8 @@ public:
     void setMesmoRegistro(MesmoRegistro mesmo) { _mesmo = std::move(mesmo); }
     // The position of an offered action in a row's cell, or -1 when the row does not offer it.
     int posicaoDe(int row, int acao) const;
+    // The action whose button stands at `pos` in that row's cell, or -1.
+    int acaoEm(const QRect &celula, const QPoint &pos, int row) const;
     // The actions a row offers, in order, and what a screen reader is told of them.
     QList<int> oferecidas(int row) const;
     QString descricaoDaLinha(int row) const;
@@ -82,7 +84,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    int _acaoEm(const QRect &celula, const QPoint &pos, int row) const;
     // The list of a row's actions, opened at `onde` (global), or at the row's actions cell when none.
     void _listar(const QModelIndex &index, std::optional<QPoint> onde);
     int _coluna() const;

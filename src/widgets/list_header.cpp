@@ -109,6 +109,11 @@ void ListHeader::setModel(QAbstractItemModel *model) {
     _contentChanged();
 }
 
+void ListHeader::setSelectionModel(QItemSelectionModel *selectionModel) {
+    QHeaderView::setSelectionModel(selectionModel);
+    emit selectionModelChanged(selectionModel);
+}
+
 QString ListHeader::headingShown(int logicalIndex) const {
     QStyleOptionHeader option;
     initStyleOption(&option);
@@ -187,16 +192,6 @@ int ListHeader::frozenWidth() const {
 
 void ListHeader::paintEvent(QPaintEvent *event) {
     QHeaderView::paintEvent(event);
-    // Scrolled to its end, the list may stop short of the view's edge (it scrolls by whole columns): the
-    // heading row runs on to the edge.
-    const int end = length() - offset();
-    if (_active && end < viewport()->width()) {
-        QStyleOptionHeader rest;
-        initStyleOption(&rest);
-        rest.rect = QRect(end, 0, viewport()->width() - end, viewport()->height());
-        QPainter painter(viewport());
-        style()->drawControl(QStyle::CE_Header, &rest, &painter, this);
-    }
     // Scrolled sideways, the first heading stays where it was, over those that pass under it.
     const int section = frozenSection();
     if (section < 0) return;
@@ -371,9 +366,55 @@ void ListHeader::_layOut() {
         int missing = total - room;
         for (const QList<int> &floor : floors)
             missing -= give(widths, floor, missing);
+        _fillLastStep(widths, kinds);
     }
     _layingOut = true;
     for (int c = 0; c < count(); ++c)
         if (!isSectionHidden(c) && sectionSize(c) != widths[c]) resizeSection(c, widths[c]);
     _layingOut = false;
+}
+
+void ListHeader::_fillLastStep(QList<int> &widths, const QList<Kind> &kinds) const {
+    // The list scrolls by whole columns (ListTable): each step ends with a column starting at the first
+    // column's edge, the last one too. Where the columns beyond that start need less than the room beside the
+    // first column, the rest is given, so that the last column ends at the view's edge and the rows and their
+    // highlight run to it: as the room left over when nothing scrolls, to the texts that name the rows (the
+    // first column's too: wider, it leaves the same room beside it less the rest), else to the free texts of
+    // the last step, else to its last column. The columns between keep their widths, so no step moves.
+    QList<int> shown;
+    for (int visual = 0; visual < count(); ++visual)
+        if (const int logical = logicalIndex(visual); !isSectionHidden(logical)) shown.append(logical);
+    if (shown.size() < 2) return;
+    int length = 0;
+    for (const int c : std::as_const(shown))
+        length += widths[c];
+    const int end = length - width();
+    const int kept = widths[shown.first()];
+    if (end <= 0) return;
+    // The first column whose start, at the first one's edge, lies at or beyond the end of the scroll.
+    int start = kept;
+    qsizetype first = 1;
+    for (; first < shown.size() && start - kept < end; ++first)
+        start += widths[shown[first]];
+    // A last column wider than the room beside the first one: the scroll ends at the view's end.
+    if (first == shown.size()) return;
+    const int rest = start - kept - end;
+    const QList<int> lastStep = shown.mid(first);
+    const auto spread = [&widths, rest](const QList<int> &columns) {
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            widths[columns[i]] += int(rest * (i + 1) / columns.size() - rest * i / columns.size());
+    };
+    QList<int> names;
+    if (kinds[shown.first()] == Kind::Stretch) names.append(shown.first());
+    QList<int> texts;
+    for (const int c : lastStep) {
+        if (kinds[c] == Kind::Stretch) names.append(c);
+        if (kinds[c] == Kind::GivesWay) texts.append(c);
+    }
+    if (!names.isEmpty())
+        spread(names);
+    else if (!texts.isEmpty())
+        spread(texts);
+    else
+        widths[lastStep.last()] += rest;
 }

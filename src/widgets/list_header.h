@@ -20,6 +20,8 @@ public:
     explicit ListHeader(QTableView *table);
 
     void setModel(QAbstractItemModel *model) override;
+    // The table hands its header each selection model it takes, before it takes it itself.
+    void setSelectionModel(QItemSelectionModel *selectionModel) override;
 
     // What a column asks beyond its widest cell so that neighbouring texts stand apart (in
     // ListTable::prepare's lists, the room its cells keep around their text): half of it is given up before
@@ -42,6 +44,9 @@ public:
     int frozenSection() const;
     int frozenWidth() const;
 
+signals:
+    void selectionModelChanged(QItemSelectionModel *selectionModel);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override;
@@ -58,6 +63,9 @@ private:
     // What the column's cells need to show the first letter of their text and an ellipsis.
     void _measure();
     void _layOut();
+    // Scrolled sideways, the room the last step leaves beyond its columns given to the names or to its texts
+    // (widths in and out), so that the list ends at the view's edge.
+    void _fillLastStep(QList<int> &widths, const QList<ColumnWidth::Kind> &kinds) const;
 
     QTableView *_table;
     QList<ColumnWidth> _widths;

@@ -9,9 +9,12 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QHelpEvent>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -122,8 +125,10 @@ private:
 // its first column stands still at the left, drawn over the columns scrolled under it, so that each row still
 // says whose it is. A click on it is a click on that row's first cell. The list scrolls by whole columns: the
 // next one always starts at the still column's edge, never partly under it (a document whose first digits
-// hide there reads as another), and at the end of the scroll the last column stands whole, room left after
-// it where the columns do not end exactly at the view's edge.
+// hide there reads as another), and at the end of the scroll the last column ends at the view's edge (the
+// list header gives the last step's columns the room beside them). Only the person scrolls the list
+// sideways: pressing a row's action or its still first cell, and moving the current row (the arrows, a
+// screen reader, the program), leave it where it is.
 class PrimeiraColunaFixa : public QObject {
 public:
     explicit PrimeiraColunaFixa(QTableView *table)
@@ -132,17 +137,19 @@ public:
         table->viewport()->installEventFilter(this);
         QScrollBar *barra = table->horizontalScrollBar();
         // Scrolling moves what is drawn: the column drawn still is drawn again.
-        connect(barra, &QScrollBar::valueChanged, this, [this, table](int valor) {
+        connect(barra, &QScrollBar::valueChanged, this, [this, table, barra](int valor) {
             table->viewport()->update();
             table->horizontalHeader()->viewport()->update();
             pararEmColuna(valor);
+            // Where the person left it, unless the view is following a new current cell (settled after it).
+            if (!seguindoAtual()) _repouso = barra->value();
         });
-        connect(barra, &QScrollBar::rangeChanged, this, [this] { terminarEmColuna(); });
         // Columns of new widths: where the scroll stands is a column's start again.
-        connect(table->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
-            terminarEmColuna();
-            pararEmColuna(_table->horizontalScrollBar()->value());
-        });
+        connect(table->horizontalHeader(), &QHeaderView::sectionResized, this,
+                [this] { pararEmColuna(_table->horizontalScrollBar()->value()); });
+        if (auto *header = qobject_cast<ListHeader *>(table->horizontalHeader()))
+            connect(header, &ListHeader::selectionModelChanged, this, &PrimeiraColunaFixa::seguir);
+        seguir(table->selectionModel());
     }
 
 protected:
@@ -160,10 +167,24 @@ protected:
         default:
             return false;
         }
+        if (_dentro) return false;
         const ListHeader *header = qobject_cast<const ListHeader *>(_table->horizontalHeader());
         const int coluna = header ? header->frozenSection() : -1;
-        if (coluna < 0 || _dentro) return false;
-        const int largura = header->sectionSize(coluna);
+        const int largura = coluna < 0 ? 0 : header->sectionSize(coluna);
+        if (event->type() == QEvent::MouseButtonPress) {
+            // A row's action runs where its button stands, and the still column is in view: the view's
+            // scroll to the pressed cell, a moment later, is not asked for.
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            const bool naFixa = mouse->position().x() < largura;
+            if (naFixa || naAcao(mouse->position().toPoint())) {
+                const bool rolar = _table->hasAutoScroll();
+                _table->setAutoScroll(false);
+                enviar(mouse, naFixa ? _table->columnViewportPosition(coluna) : 0);
+                _table->setAutoScroll(rolar);
+                return true;
+            }
+        }
+        if (coluna < 0) return false;
         switch (event->type()) {
         case QEvent::Paint: {
             // The view paints first, then the column over it where the view paints.
@@ -179,17 +200,10 @@ protected:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove: {
-            const auto *mouse = static_cast<QMouseEvent *>(event);
+            auto *mouse = static_cast<QMouseEvent *>(event);
             if (mouse->position().x() >= largura) return false;
             // Where the first cell of the row really is (to the left of the view).
-            const QPointF onde(_table->columnViewportPosition(coluna) + mouse->position().x(),
-                               mouse->position().y());
-            QMouseEvent movido(mouse->type(), onde, mouse->scenePosition(), mouse->globalPosition(),
-                               mouse->button(), mouse->buttons(), mouse->modifiers());
-            _dentro = true;
-            QCoreApplication::sendEvent(_table->viewport(), &movido);
-            _dentro = false;
-            event->setAccepted(movido.isAccepted());
+            enviar(mouse, _table->columnViewportPosition(coluna));
             return true;
         }
         case QEvent::ToolTip: {
@@ -210,6 +224,59 @@ protected:
     }
 
 private:
+    // The mouse event handed to the view, moved sideways by `dx`.
+    void enviar(QMouseEvent *mouse, int dx) {
+        const QPointF onde(mouse->position().x() + dx, mouse->position().y());
+        QMouseEvent movido(mouse->type(), onde, mouse->scenePosition(), mouse->globalPosition(),
+                           mouse->button(), mouse->buttons(), mouse->modifiers());
+        _dentro = true;
+        QCoreApplication::sendEvent(_table->viewport(), &movido);
+        _dentro = false;
+        mouse->setAccepted(movido.isAccepted());
+    }
+
+    // Whether a row's action button stands at that point of the view.
+    bool naAcao(const QPoint &ponto) const {
+        const QModelIndex index = _table->indexAt(ponto);
+        const auto *acoes =
+            index.isValid() ? qobject_cast<const IconActionsDelegate *>(_table->itemDelegateForIndex(index))
+                            : nullptr;
+        return acoes && acoes->acaoEm(_table->visualRect(index), ponto, index.row()) >= 0;
+    }
+
+    // The view scrolls to each new current cell. Along the row (Left, Right) that is asked for, but not to
+    // the still first column, which is in view; to another row, the list goes up or down to it and stays
+    // where it was sideways (the row's first cell, made current by a move, lies to the left of the view while
+    // the list is scrolled, and would take it back to its start). The selection model tells of the new
+    // current's row and column after the view has scrolled to it.
+    void seguir(QItemSelectionModel *selecao) {
+        for (const QMetaObject::Connection &c : std::as_const(_selecao))
+            disconnect(c);
+        _selecao.clear();
+        _modelo = selecao;
+        _atual = selecao ? selecao->currentIndex() : QModelIndex();
+        _repouso = _table->horizontalScrollBar()->value();
+        if (!selecao) return;
+        _selecao = {
+            connect(selecao, &QItemSelectionModel::currentRowChanged, this, &PrimeiraColunaFixa::seguida),
+            connect(selecao, &QItemSelectionModel::currentColumnChanged, this, &PrimeiraColunaFixa::seguida)};
+    }
+
+    void seguida(const QModelIndex &atual, const QModelIndex &anterior) {
+        // Its row and its column both changed: told twice.
+        if (_atual == atual) return;
+        _atual = atual;
+        const auto *header = qobject_cast<const ListHeader *>(_table->horizontalHeader());
+        const bool aoLongo = atual.isValid() && anterior.isValid() && atual.row() == anterior.row() &&
+                             (!header || atual.column() != header->frozenSection());
+        QScrollBar *barra = _table->horizontalScrollBar();
+        if (!aoLongo && barra->value() != _repouso) barra->setValue(_repouso);
+        _repouso = barra->value();
+    }
+
+    // Between the selection model taking a new current cell and its telling of it.
+    bool seguindoAtual() const { return _modelo && _modelo->currentIndex() != _atual; }
+
     // The scroll positions at which a column starts at the first column's edge, in order (the first 0); none
     // while the columns do not share the list's width.
     QList<int> paradas() const {
@@ -228,25 +295,10 @@ private:
         return paradas;
     }
 
-    // The end of the scroll is where the last columns stand whole beside the first one: past the end the view
-    // sets (the columns' length less its width) when no column starts there.
-    void terminarEmColuna() {
-        QScrollBar *barra = _table->horizontalScrollBar();
-        if (_ajustando || barra->maximum() <= 0) return;
-        const int fim = std::max(0, _table->horizontalHeader()->length() - _table->viewport()->width());
-        const QList<int> paradas = this->paradas();
-        const auto depois = std::lower_bound(paradas.cbegin(), paradas.cend(), fim);
-        // A last column wider than the room beside the first one cannot stand whole: the view's end stays.
-        const int maximo = depois == paradas.cend() ? fim : *depois;
-        if (maximo == barra->maximum()) return;
-        _ajustando = true;
-        barra->setMaximum(maximo);
-        _ajustando = false;
-    }
-
     // Moved off a column's start, the scroll goes on to the next one in the direction it moved (so that what
     // a key, the wheel or Qt's scrolling to a cell asked for comes whole into view), or to the nearest while
-    // the bar is dragged.
+    // the bar is dragged. Its end is a column's start (the list header lays the columns out so), unless the
+    // last column is wider than the room beside the first one.
     void pararEmColuna(int valor) {
         QScrollBar *barra = _table->horizontalScrollBar();
         const QList<int> paradas = this->paradas();
@@ -317,6 +369,11 @@ private:
     bool _ajustando = false;
     // The scroll's position before it last moved.
     int _anterior = 0;
+    // Where the scroll stands outside the view's following of its current cell, and that cell as last told.
+    int _repouso = 0;
+    QPointer<QItemSelectionModel> _modelo;
+    QPersistentModelIndex _atual;
+    QList<QMetaObject::Connection> _selecao;
 };
 
 } // namespace

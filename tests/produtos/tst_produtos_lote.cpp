@@ -506,8 +506,8 @@ private slots:
             QCOMPARE(pergunta->windowTitle(), QStringLiteral("Importacao registrada em parte"));
             QCOMPARE(pergunta->findChild<QLabel *>(QStringLiteral("confirmMessage"))->text(),
                      QStringLiteral("Parte dos produtos enviados ja esta no servidor.\n"
-                                    "Encontrado(s) no servidor (2):\n#1 Cafe Especial\n#2 Sal Grosso\n"
-                                    "Nao encontrado(s) (1):\n#3 Pao de Queijo\n"
+                                    "Encontrado(s) no servidor (2):\nLinha 2: Cafe Especial\n"
+                                    "Linha 3: Sal Grosso\nNao encontrado(s) (1):\nLinha 4: Pao de Queijo\n"
                                     "Enviar somente os nao encontrados?"));
             if (resposta == QLatin1String("Esc")) {
                 QTest::keyClick(pergunta, Qt::Key_Escape);
@@ -556,20 +556,21 @@ private slots:
             << true << QStringList{}
             << QStringLiteral(
                    "Parte dos produtos enviados ja esta no servidor.\n"
-                   "Encontrado(s) no servidor (4):\n#1 Cafe Especial\n#2 Sal Grosso\n#3 Pao de Queijo\n"
-                   "#4 Farinha\nNao encontrado(s) (1):\n#5 Fuba\n") +
+                   "Encontrado(s) no servidor (4):\nLinha 2: Cafe Especial\nLinha 3: Sal Grosso\n"
+                   "Linha 4: Pao de Queijo\nLinha 5: Farinha\nNao encontrado(s) (1):\nLinha 6: Fuba\n") +
                    fim
             << false << QString() << QList<int>{5, 1};
         QTest::newRow("the rows sent again lost too: the next look-up names the file's rows")
             << false << QStringList{"Cafe Especial", "Farinha"}
             << QStringLiteral("Parte dos produtos enviados ja esta no servidor.\n"
-                              "Encontrado(s) no servidor (2):\n#1 Cafe Especial\n#4 Farinha\n"
-                              "Nao encontrado(s) (3):\n#2 Sal Grosso\n#3 Pao de Queijo\n#5 Fuba\n") +
+                              "Encontrado(s) no servidor (2):\nLinha 2: Cafe Especial\nLinha 5: Farinha\n"
+                              "Nao encontrado(s) (3):\nLinha 3: Sal Grosso\nLinha 4: Pao de Queijo\n"
+                              "Linha 6: Fuba\n") +
                    fim
             << true
             << QStringLiteral("Parte dos produtos enviados ja esta no servidor.\n"
-                              "Encontrado(s) no servidor (2):\n#2 Sal Grosso\n#3 Pao de Queijo\n"
-                              "Nao encontrado(s) (1):\n#5 Fuba\n") +
+                              "Encontrado(s) no servidor (2):\nLinha 3: Sal Grosso\nLinha 4: Pao de Queijo\n"
+                              "Nao encontrado(s) (1):\nLinha 6: Fuba\n") +
                    fim
             << QList<int>{5, 3, 1};
     }

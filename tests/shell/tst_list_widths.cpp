@@ -1,20 +1,31 @@
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QImage>
+#include <QItemSelectionModel>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QStyleOptionHeader>
 #include <QTabBar>
 #include <QTableView>
 #include <QTest>
+#include <QTimerEvent>
 #include <QVBoxLayout>
+
+#include <array>
+#include <memory>
 
 #include "app/application_theme.h"
 #include "context/app_context.h"
@@ -32,6 +43,7 @@
 #include "widgets/charts/payment_pie_chart.h"
 #include "widgets/icon_actions_delegate.h"
 #include "widgets/list_header.h"
+#include "widgets/list_table.h"
 #include "widgets/stat_card.h"
 
 namespace tst_list_widths {
@@ -279,7 +291,8 @@ int menorLargura(QTableView *tabela, int coluna) {
 // values, status and actions) show their cells whole; the name of the row, when cut, is no narrower than any
 // other text that is cut; every heading keeps its first letters. Where all that fits, nothing scrolls
 // sideways and those columns and the name stand inside the view; where it does not, every text stands at its
-// least, and scrolled to the end the list still shows its first column at the left.
+// least but those of the last step, which take the room it leaves so that the list ends at the view's edge,
+// and scrolled to the end the list still shows its first column at the left.
 QString falhaDe(QTableView *tabela, const QString &nome, const QStringList &inteiras) {
     if (!tabela) return QStringLiteral("no table");
     const int vista = tabela->viewport()->width();
@@ -316,11 +329,56 @@ QString falhaDe(QTableView *tabela, const QString &nome, const QStringList &inte
                 .arg(larguraDasCelulas(tabela, c));
     }
     if (rola) {
-        for (int c = 0; c < tabela->model()->columnCount(); ++c) {
+        // The last step: the columns that stand beside the kept one at the end of the scroll. They end at the
+        // view's edge, and the texts of the step and the kept one take the room the step leaves beside its
+        // values, no more: with them at their least, the column before the step would not fit in it. Every
+        // other text gives way to its least before the list scrolls.
+        const auto *cabecalho = tabela->horizontalHeader();
+        QList<int> colunas;
+        for (int v = 0; v < cabecalho->count(); ++v)
+            if (!cabecalho->isSectionHidden(cabecalho->logicalIndex(v)))
+                colunas << cabecalho->logicalIndex(v);
+        const int fixa = tabela->columnWidth(colunas.first());
+        const auto texto = [tabela](int c) {
             const auto tipo =
-                tabela->model()->headerData(c, Qt::Horizontal, ColumnWidthRole).value<ColumnWidth>();
-            if (tabela->isColumnHidden(c) ||
-                (tipo.kind != ColumnWidth::Kind::GivesWay && tipo.kind != ColumnWidth::Kind::Stretch))
+                tabela->model()->headerData(c, Qt::Horizontal, ColumnWidthRole).value<ColumnWidth>().kind;
+            return tipo == ColumnWidth::Kind::GivesWay || tipo == ColumnWidth::Kind::Stretch;
+        };
+        QList<int> ultimoPasso;
+        int antesDoPasso = -1;
+        for (const int c : std::as_const(colunas).mid(1)) {
+            if (cabecalho->sectionPosition(c) - barra->maximum() >= fixa)
+                ultimoPasso << c;
+            else
+                antesDoPasso = c;
+        }
+        int passo = 0;
+        int passoNoMenor = 0;
+        for (const int c : std::as_const(ultimoPasso)) {
+            passo += tabela->columnWidth(c);
+            passoNoMenor += texto(c) ? std::min(tabela->columnWidth(c), menorLargura(tabela, c) + 2)
+                                     : tabela->columnWidth(c);
+        }
+        if (passo != vista - fixa)
+            return QStringLiteral(
+                       "scrolled to the end, the columns beside the kept one (%1 wide) end at %2 in "
+                       "a view of %3 (width/cells: %4)")
+                .arg(fixa)
+                .arg(fixa + passo)
+                .arg(vista)
+                .arg(larguras());
+        const int fixaNoMenor =
+            texto(colunas.first()) ? std::min(fixa, menorLargura(tabela, colunas.first()) + 2) : fixa;
+        if (antesDoPasso >= 0 && fixaNoMenor + passoNoMenor + tabela->columnWidth(antesDoPasso) <= vista)
+            return QStringLiteral(
+                       "scrolls sideways by %1 px in a view of %2 while the texts of its last step "
+                       "and the kept one could give way to %3 beside them (width/cells: %4)")
+                .arg(barra->maximum())
+                .arg(vista)
+                .arg(tabela->model()->headerData(antesDoPasso, Qt::Horizontal).toString())
+                .arg(larguras());
+        for (int c = 0; c < tabela->model()->columnCount(); ++c) {
+            if (tabela->isColumnHidden(c) || !texto(c) || ultimoPasso.contains(c) || c == colunas.first())
                 continue;
             if (tabela->columnWidth(c) > menorLargura(tabela, c) + 2)
                 return QStringLiteral(
@@ -438,6 +496,64 @@ QString colunaSobAFixa(QTableView *tabela) {
     return {};
 }
 
+// A list of its own whose row actions stand cut at the view's right edge while it is scrolled to its start
+// (the first button whole in view): a name, a short count, two documents, a free text and the actions, in a
+// view as wide as needs be for that.
+std::unique_ptr<QTableView> listaDeAcoesCortadas() {
+    auto tabela = std::make_unique<QTableView>();
+    auto *modelo = new QStandardItemModel(6, 6, tabela.get());
+    const QList<std::pair<QString, ColumnWidth>> colunas{
+        {"Nome", ColumnWidth::stretch(120, 200)},  {"Qtd", ColumnWidth::fit()},
+        {"CPF/CNPJ", ColumnWidth::value(64)},      {"Telefone", ColumnWidth::value(64)},
+        {"Email", ColumnWidth::givesWay(56, 220)}, {"Acoes", ColumnWidth::fit()},
+    };
+    for (int c = 0; c < colunas.size(); ++c) {
+        modelo->setHeaderData(c, Qt::Horizontal, colunas[c].first);
+        modelo->setHeaderData(c, Qt::Horizontal, QVariant::fromValue(colunas[c].second), ColumnWidthRole);
+    }
+    for (int r = 0; r < modelo->rowCount(); ++r) {
+        const QStringList linha{QStringLiteral("Maria Aparecida dos Santos %1").arg(r),
+                                QString::number(r + 1),
+                                "12.345.678/0001-90",
+                                "(12) 98765-4321",
+                                "maria.aparecida.albuquerque@armazemdocentro.com.br",
+                                QString()};
+        for (int c = 0; c < linha.size(); ++c)
+            modelo->setItem(r, c, new QStandardItem(linha[c]));
+    }
+    tabela->setModel(modelo);
+    ListTable::prepare(tabela.get(), 44);
+    const auto cor = [] { return QColor(Qt::darkBlue); };
+    tabela->setItemDelegateForColumn(
+        5,
+        new IconActionsDelegate(
+            {{"edit", "Editar", cor}, {"block", "Inativar", cor}, {"delete", "Excluir", cor}}, tabela.get()));
+    tabela->resize(900, 400);
+    tabela->show();
+    if (!QTest::qWaitForWindowExposed(tabela.get())) return nullptr;
+    for (int largura = 900; largura > 300; largura -= 2) {
+        tabela->resize(largura, 400);
+        QCoreApplication::processEvents();
+        const QRect celula = tabela->visualRect(modelo->index(0, 5));
+        if (tabela->horizontalScrollBar()->maximum() > 0 && celula.right() >= tabela->viewport()->width() &&
+            tabela->viewport()->rect().contains(IconActionsDelegate::areaDaAcao(celula, 0)))
+            return tabela;
+    }
+    return nullptr;
+}
+
+// Runs now the view's own scroll to a pressed cell, which it makes a moment after the press (its timer of the
+// double-click interval and 100 ms), when one is waiting.
+void fazerORolarDaVista(QTableView *tabela) {
+    const int intervalo = QApplication::doubleClickInterval() + 100;
+    for (const QAbstractEventDispatcher::TimerInfo &t :
+         QAbstractEventDispatcher::instance()->registeredTimers(tabela))
+        if (t.interval == intervalo) {
+            QTimerEvent evento(t.timerId);
+            QCoreApplication::sendEvent(tabela, &evento);
+        }
+}
+
 // The first card of the screen that does not draw its value, title and subtitle whole, or empty.
 QString cartaoCortado(QWidget *screen) {
     for (StatCard *cartao : screen->findChildren<StatCard *>()) {
@@ -553,6 +669,21 @@ class TestListWidths : public QObject {
             QTest::keyClick(campo, Qt::Key_Return);
         }
         return screen;
+    }
+
+    // The list of the menu entry in a window of this width, laid out and scrolling sideways; null when
+    // something was missing.
+    QTableView *listaRolavel(int janela, const QString &menu, const QString &tabela) {
+        QWidget *screen = mostrar(janela, menu, {}, {});
+        if (!screen) return nullptr;
+        QPointer<QTableView> lista;
+        waitUntil([&] { return (lista = tabelaVisivel(screen, tabela)) && lista->model()->rowCount() >= 3; },
+                  QStringLiteral("three rows of the list ") + menu);
+        const auto *cabecalho = qobject_cast<ListHeader *>(lista->horizontalHeader());
+        if (!cabecalho || !cabecalho->sharesWidth()) return nullptr;
+        waitUntil([&] { return cabecalho->roomAround(0) >= 0 && rolagemPronta(lista); },
+                  QStringLiteral("the columns of the list ") + menu + QStringLiteral(" laid out"));
+        return lista->horizontalScrollBar()->maximum() > 0 ? lista.data() : nullptr;
     }
 
 private slots:
@@ -949,6 +1080,178 @@ private slots:
         QVERIFY2((coberta = colunaSobAFixa(lista)).isEmpty(), qPrintable(coberta));
         const int ultima = lista->model()->columnCount() - 1;
         QVERIFY(lista->viewport()->rect().contains(lista->visualRect(lista->model()->index(0, ultima))));
+    }
+
+    // A list scrolled sideways to its end in a 1024-wide window (and in another width where it scrolls): the
+    // last step ends with the last column at the view's right edge, no column standing partly under the kept
+    // one, and a chosen row's highlight runs to the edge.
+    void theLastStepEndsAtTheViewsEdge_data() {
+        QTest::addColumn<int>("janela");
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QString>("tabela");
+        QTest::newRow("customers") << 1024 << QStringLiteral("Clientes") << QStringLiteral("clientesTable");
+        QTest::newRow("sales") << 1024 << QStringLiteral("Vendas") << QStringLiteral("tabelaVendas");
+        QTest::newRow("sales at 1040") << 1040 << QStringLiteral("Vendas") << QStringLiteral("tabelaVendas");
+        QTest::newRow("consignments")
+            << 1024 << QStringLiteral("Consignações") << QStringLiteral("consignacoesTable");
+        QTest::newRow("consignments at 1152")
+            << 1152 << QStringLiteral("Consignações") << QStringLiteral("consignacoesTable");
+        QTest::newRow("returns") << 1024 << QStringLiteral("Trocas e Devoluções")
+                                 << QStringLiteral("tabelaDevolucoes");
+        QTest::newRow("returns at 1088")
+            << 1088 << QStringLiteral("Trocas e Devoluções") << QStringLiteral("tabelaDevolucoes");
+    }
+
+    void theLastStepEndsAtTheViewsEdge() {
+        QFETCH(int, janela);
+        QFETCH(QString, menu);
+        QFETCH(QString, tabela);
+        QTableView *lista = listaRolavel(janela, menu, tabela);
+        QVERIFY(lista);
+        QScrollBar *barra = lista->horizontalScrollBar();
+        barra->triggerAction(QAbstractSlider::SliderToMaximum);
+        QCoreApplication::processEvents();
+        QCOMPARE(barra->value(), barra->maximum());
+        int ultima = -1;
+        for (int c = 0; c < lista->model()->columnCount(); ++c)
+            if (!lista->isColumnHidden(c)) ultima = c;
+        const int vista = lista->viewport()->width();
+        QVERIFY2(lista->columnViewportPosition(ultima) + lista->columnWidth(ultima) == vista,
+                 qPrintable(QStringLiteral("the last column ends at %1 in a view of %2")
+                                .arg(lista->columnViewportPosition(ultima) + lista->columnWidth(ultima))
+                                .arg(vista)));
+        const QString coberta = colunaSobAFixa(lista);
+        QVERIFY2(coberta.isEmpty(), qPrintable(coberta));
+
+        // A chosen row: its band as drawn beside the kept column and at the view's right edge.
+        const int linha = 1;
+        lista->selectionModel()->select(lista->model()->index(linha, 0),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QCoreApplication::processEvents();
+        const auto *cabecalho = qobject_cast<ListHeader *>(lista->horizontalHeader());
+        const QImage desenho = lista->viewport()->grab().toImage();
+        const int y = lista->visualRect(lista->model()->index(linha, 0)).center().y();
+        const QColor dentro = desenho.pixelColor(cabecalho->frozenWidth() + 1, y);
+        const QColor borda = desenho.pixelColor(desenho.width() - 1, y);
+        QVERIFY2(borda == dentro,
+                 qPrintable(QStringLiteral("the chosen row is drawn %1 beside the kept column "
+                                           "and %2 at the view's edge")
+                                .arg(dentro.name(), borda.name())));
+    }
+
+    // A row's action run through each way a person has (a click on its button, Enter, the row's list of
+    // actions by keys, the row chosen by its accessible action and the list's entry pressed by its own)
+    // leaves a list scrolled sideways where it was, as does the row made current with the arrows before it:
+    // the Clientes and Vendas lists at their start and at their end in a 1024-wide window, and a list whose
+    // actions stand cut at the view's edge at the start.
+    void aRowActionLeavesTheListWhereItIs_data() {
+        QTest::addColumn<QString>("menu"); // empty: the list of cut actions
+        QTest::addColumn<QString>("tabela");
+        QTest::addColumn<QString>("jeito");
+        QTest::addColumn<bool>("noFim");
+        const QStringList jeitos{"mouse", "Enter", "list of actions", "accessibility"};
+        const QList<std::array<QString, 3>> listas{
+            {"customers", "Clientes", "clientesTable"},
+            {"sales", "Vendas", "tabelaVendas"},
+        };
+        for (const auto &[linha, menu, tabela] : listas)
+            for (const bool noFim : {false, true})
+                for (const QString &jeito : jeitos) {
+                    // At the start their actions stand beyond the view: no button to click.
+                    if (jeito == QLatin1String("mouse") && !noFim) continue;
+                    QTest::addRow("%s at the %s, %s", qPrintable(linha), noFim ? "end" : "start",
+                                  qPrintable(jeito))
+                        << menu << tabela << jeito << noFim;
+                }
+        for (const QString &jeito : jeitos)
+            QTest::addRow("actions cut at the edge, %s", qPrintable(jeito))
+                << QString() << QString() << jeito << false;
+    }
+
+    void aRowActionLeavesTheListWhereItIs() {
+        QFETCH(QString, menu);
+        QFETCH(QString, tabela);
+        QFETCH(QString, jeito);
+        QFETCH(bool, noFim);
+        std::unique_ptr<QTableView> propria;
+        QWidget *screen = nullptr;
+        QTableView *lista = nullptr;
+        if (menu.isEmpty()) {
+            propria = listaDeAcoesCortadas();
+            lista = propria.get();
+        } else {
+            lista = listaRolavel(1024, menu, tabela);
+            screen = _shell->currentScreen();
+        }
+        QVERIFY(lista);
+        int colunaDasAcoes = -1;
+        for (int c = 0; c < lista->model()->columnCount(); ++c)
+            if (qobject_cast<IconActionsDelegate *>(lista->itemDelegateForColumn(c))) colunaDasAcoes = c;
+        auto *acoes = qobject_cast<IconActionsDelegate *>(lista->itemDelegateForColumn(colunaDasAcoes));
+        QVERIFY(acoes);
+        QSignalSpy acionadas(acoes, &IconActionsDelegate::acionada);
+        QScrollBar *barra = lista->horizontalScrollBar();
+        const int linha = 1;
+
+        // The first row current, as the keyboard's focus leaves it, then the list scrolled.
+        lista->setCurrentIndex(lista->model()->index(0, 0));
+        barra->setValue(noFim ? barra->maximum() : 0);
+        QCoreApplication::processEvents();
+        const int onde = barra->value();
+        if (jeito == QLatin1String("mouse")) {
+            const QRect celula = lista->visualRect(lista->model()->index(linha, colunaDasAcoes));
+            const QRect botao = IconActionsDelegate::areaDaAcao(celula, 0);
+            QVERIFY2(lista->viewport()->rect().contains(botao), "the row's first action is not in view");
+            QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, botao.center());
+        } else {
+            QTest::keyClick(lista, Qt::Key_Down);
+            QCOMPARE(lista->currentIndex().row(), linha);
+            QCOMPARE(barra->value(), onde);
+            if (jeito == QLatin1String("Enter")) {
+                QTest::keyClick(lista, Qt::Key_Return);
+            } else {
+                if (jeito == QLatin1String("accessibility")) {
+                    QAccessibleInterface *celula =
+                        QAccessible::queryAccessibleInterface(lista)->tableInterface()->cellAt(linha, 0);
+                    QVERIFY(celula && celula->actionInterface());
+                    celula->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+                    QVERIFY(lista->selectionModel()->isRowSelected(linha, {}));
+                    QCOMPARE(barra->value(), onde);
+                }
+                QTest::keyClick(lista, Qt::Key_F10, Qt::ShiftModifier);
+                QMenu *menuDeAcoes = nullptr;
+                waitUntil(
+                    [&] {
+                        for (QMenu *m : lista->findChildren<QMenu *>(QStringLiteral("acoesDaLinha")))
+                            if (m->isVisible()) menuDeAcoes = m;
+                        return menuDeAcoes != nullptr;
+                    },
+                    QStringLiteral("the row's list of actions"));
+                QCOMPARE(barra->value(), onde);
+                if (jeito == QLatin1String("accessibility")) {
+                    QAccessibleInterface *entrada =
+                        QAccessible::queryAccessibleInterface(menuDeAcoes)->child(0);
+                    QVERIFY(entrada && entrada->actionInterface());
+                    entrada->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+                } else {
+                    QTest::keyClick(menuDeAcoes, Qt::Key_Return);
+                }
+            }
+        }
+        waitUntil([&] { return !acionadas.isEmpty(); }, QStringLiteral("the row's action run"));
+        QCOMPARE(acionadas.first().at(0).toInt(), linha);
+        QCOMPARE(barra->value(), onde);
+        // What the view would do a moment after a press (scroll the pressed cell into view), done now.
+        fazerORolarDaVista(lista);
+        QCOMPARE(barra->value(), onde);
+        if (screen) {
+            QDialog *aberto = nullptr;
+            waitUntil([&] { return (aberto = shownDialog<QDialog>(screen)) != nullptr; },
+                      QStringLiteral("the action's dialog"));
+            aberto->reject();
+            QTRY_VERIFY(!shownDialog<QDialog>(screen));
+            QCOMPARE(barra->value(), onde);
+        }
     }
 
     // The dashboard's payment legend beside the menu of a 1024- and a 1280-wide window, over sales paid by

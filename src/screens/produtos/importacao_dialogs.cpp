@@ -216,15 +216,18 @@ QCoro::Task<RequestDialog::LookUp> ImportPreviewDialog::lookUp() {
 QString ImportPreviewDialog::textoEmParte(const QList<QJsonObject> &linhas,
                                           const QList<qsizetype> &encontradas,
                                           const QList<qsizetype> &faltantes) {
-    // As the preview names a row: its position and description (its barcode when it has none).
+    // As the result names a refused row, by its line in the user's file, and by its description (its barcode
+    // when it has none).
     const auto nomes = [&linhas](const QList<qsizetype> &posicoes) {
         QStringList out;
         for (qsizetype k = 0; k < std::min<qsizetype>(posicoes.size(), linhasNaPrevia); ++k) {
-            const QJsonObject linha = linhas.value(posicoes.at(k));
-            QString nome = ProdutoCsv::textoDaPrevia(linha.value(QStringLiteral("descricao"))).trimmed();
+            const QJsonObject produto = linhas.value(posicoes.at(k));
+            QString nome = ProdutoCsv::textoDaPrevia(produto.value(QStringLiteral("descricao"))).trimmed();
             if (nome.isEmpty())
-                nome = ProdutoCsv::textoDaPrevia(linha.value(QStringLiteral("codigo_barras"))).trimmed();
-            out << QStringLiteral("#%1 %2").arg(posicoes.at(k) + 1).arg(nome).trimmed();
+                nome = ProdutoCsv::textoDaPrevia(produto.value(QStringLiteral("codigo_barras"))).trimmed();
+            const QString linha =
+                QStringLiteral("Linha %1").arg(importacao_incerta::linhaDaPosicao(posicoes.at(k)));
+            out << (nome.isEmpty() ? linha : linha + QStringLiteral(": ") + nome);
         }
         if (posicoes.size() > linhasNaPrevia)
             out << QStringLiteral("... e mais %1 produto(s)").arg(posicoes.size() - linhasNaPrevia);
