@@ -249,7 +249,10 @@ QCoro::Task<Achados> ConsignacoesProvider::_procurarCriacao(EnvioIncerto envio) 
         if (achadas.isEmpty()) _encontrada = Consignacao::fromJson(registro);
         const QJsonValue criadoEm = row.value(QStringLiteral("criado_em"));
         const QString id = cadastro_incerto::idDe(row);
-        achadas.append({id, json::isAbsent(criadoEm) ? QString() : json::textOf(criadoEm), id, registro});
+        // Named by the number its lists show, its id where it has none.
+        const QString numero = json::readText(row, QStringLiteral("numero"));
+        achadas.append({numero.isEmpty() ? id : numero,
+                        json::isAbsent(criadoEm) ? QString() : json::textOf(criadoEm), id, registro});
     }
     co_return envio_incerto::achados(envio, std::move(achadas));
 }
