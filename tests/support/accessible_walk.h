@@ -42,6 +42,11 @@ public:
     void askAgain();
 
     QStringList faults() const { return _faults; }
+    // What a screen reader would announce without a name among the objects walked: every focusable control,
+    // every table, list and tree, every header view and header cell. A list of a combo box, a spin box's
+    // field and the like speak through the control around them and have no interface of their own, or answer
+    // its name.
+    QStringList unnamed() const { return _unnamed; }
     int asked() const { return int(_seen.size()); }
 
 private:
@@ -58,10 +63,12 @@ private:
     void probeCell(QAccessibleInterface *cell);
     void probeText(QAccessibleTextInterface *text, int before);
     void fault(QAccessibleInterface *iface, const QString &what);
+    void checkName(QAccessibleInterface *iface);
 
     QHash<QAccessible::Id, Seen> _seen;
     QList<QPointer<QWidget>> _roots;
     QSet<QAccessible::Id> _visited; // in the walk under way
     QStringList _faults;
+    QStringList _unnamed;
     std::unique_ptr<QWidget> _foreign; // a window of its own, whose objects are no one else's children
 };
