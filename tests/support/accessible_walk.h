@@ -24,11 +24,12 @@ void switchOnAccessibility();
 //   screen->resize(1024, 600);          // the contents change
 //   leitor.askAgain();                  // every object still there, with the counts seen then
 //   QVERIFY2(leitor.faults().isEmpty(), qPrintable(leitor.faults().join('\n')));
+//   QVERIFY2(leitor.unnamed().isEmpty(), qPrintable(leitor.unnamed().join('\n')));
 //
 // A request that brings the program down (or hangs it) ends the test there, under AddressSanitizer with its
-// report; an answer a client cannot take is a fault: a made-up child past the end, a cell that the bridge
-// reads through answered as none, a child given an index other than its own, a scroll area answered by Qt's
-// own interface, which reads past the end of its list.
+// report; an answer a client cannot take is a fault: a child past the end (made up, or one the count left
+// out), a cell that the bridge reads through answered as none, a child given an index other than its own, a
+// scroll area answered by Qt's own interface, which reads past the end of its list.
 class AccessibleWalk {
 public:
     AccessibleWalk();

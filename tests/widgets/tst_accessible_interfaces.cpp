@@ -352,6 +352,8 @@ private slots:
         dialogo.setDirectory(raiz.filePath(QStringLiteral("menor")));
         QTRY_COMPARE(detalhes->model()->rowCount(detalhes->rootIndex()), 1);
         reader.askAgain();
+        // Its parts have names, from Qt or from the program's interfaces (its header, its boxes' lists).
+        QVERIFY2(reader.unnamed().isEmpty(), qPrintable(reader.unnamed().join(QLatin1Char('\n'))));
         dialogo.reject();
         reader.askAgain();
         QVERIFY2(reader.faults().isEmpty(), qPrintable(faults(reader)));
