@@ -282,7 +282,10 @@ QWidget *TarevoApp::_buildSpinnerScreen() {
 QWidget *TarevoApp::_buildServerOfflineScreen() {
     auto *screen = new QWidget(this);
     screen->setObjectName(QStringLiteral("serverOfflineScreen"));
-    QVBoxLayout *column = makeCenteredColumn(screen, 450);
+    QVBoxLayout *column =
+        makeCenteredColumn(screen, 450,
+                           _isServerMachine ? QStringLiteral("Aguardando Servidor Iniciar...")
+                                            : QStringLiteral("Servidor Indisponivel"));
     column->addWidget(new BrandRow(screen));
 
     QVBoxLayout *card = nullptr;

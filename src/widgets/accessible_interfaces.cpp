@@ -6,14 +6,19 @@
 #include <QAbstractSpinBox>
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
 #include <QDoubleSpinBox>
 #include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QListView>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPersistentModelIndex>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -22,6 +27,7 @@
 #include <QTableView>
 #include <QTextBoundaryFinder>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QTreeView>
 #include <QValidator>
 
@@ -52,6 +58,23 @@ public:
     int indexOfChild(const QAccessibleInterface *child) const override {
         QWidget *w = child ? qobject_cast<QWidget *>(child->object()) : nullptr;
         return w ? int(filhos().indexOf(w)) : -1;
+    }
+
+    // Without a name of its own: a header view, which a client meets as a widget of its own beside its
+    // table's cells, goes by the name of the table it heads; a page that scrolls in a dialog, by the dialog's
+    // title.
+    QString text(QAccessible::Text t) const override {
+        QString texto = QAccessibleWidget::text(t);
+        const QAbstractScrollArea *a = area();
+        if (t != QAccessible::Name || !texto.isEmpty() || !a) return texto;
+        if (qobject_cast<const QHeaderView *>(a)) {
+            if (QAccessibleInterface *tabela = QAccessible::queryAccessibleInterface(a->parentWidget()))
+                texto = tabela->text(QAccessible::Name);
+        } else if (!qobject_cast<const QAbstractItemView *>(a) &&
+                   qobject_cast<const QDialog *>(a->window())) {
+            texto = a->window()->windowTitle();
+        }
+        return texto;
     }
 
     QAccessibleInterface *childAt(int x, int y) const override {
@@ -471,7 +494,11 @@ public:
     QString text(QAccessible::Text t) const override {
         const QAbstractItemView *w = view();
         if (!w) return {};
-        return t == QAccessible::Description ? w->accessibleDescription() : w->accessibleName();
+        if (t == QAccessible::Description) return w->accessibleDescription();
+        // A combo box's list goes by the combo box's name.
+        if (t == QAccessible::Name && w->accessibleName().isEmpty() && daCaixaDeEscolha(w))
+            if (QAccessibleInterface *caixa = parent()) return caixa->text(QAccessible::Name);
+        return w->accessibleName();
     }
 
     QRect rect() const override {
@@ -484,8 +511,7 @@ public:
         QAbstractItemView *w = view();
         if (!w || !w->parent()) return nullptr;
         // A combo box's list answers for the combo box, not for the popup that holds it.
-        if (qstrcmp(w->parent()->metaObject()->className(), "QComboBoxPrivateContainer") == 0)
-            return QAccessible::queryAccessibleInterface(w->parent()->parent());
+        if (daCaixaDeEscolha(w)) return QAccessible::queryAccessibleInterface(w->parent()->parent());
         return QAccessible::queryAccessibleInterface(w->parent());
     }
 
@@ -603,12 +629,25 @@ public:
     bool unselectColumn(int coluna) override { return soltar(coluna, Qt::Horizontal); }
 
     void modelChange(QAccessibleTableModelChangeEvent *event) override {
-        // Every child is checked against its place when asked for again; rows and columns gone free theirs
-        // now.
-        if (event->modelChangeType() != QAccessibleTableModelChangeEvent::DataChanged) esquecerFilhos();
+        switch (event->modelChangeType()) {
+        case QAccessibleTableModelChangeEvent::DataChanged:
+            return;
+        case QAccessibleTableModelChangeEvent::ModelReset: // a reset, a new order, another model
+            esquecerFilhos();
+            return;
+        default:
+            // Rows or columns came or went: a client keeps the cells it holds of the rows still there (a list
+            // that grows by a page), now at their new places; those gone free theirs.
+            reposicionarFilhos();
+        }
     }
 
 private:
+    static bool daCaixaDeEscolha(const QAbstractItemView *w) {
+        return w->parent() &&
+               qstrcmp(w->parent()->metaObject()->className(), "QComboBoxPrivateContainer") == 0;
+    }
+
     QItemSelectionModel *selecao() const {
         QAbstractItemView *w = view();
         return w && w->model() ? w->selectionModel() : nullptr;
@@ -656,6 +695,20 @@ private:
         auto *novo = new GoneCellInterface(view(), papelDasCelulas());
         _ausente = QAccessible::registerAccessibleInterface(novo);
         return novo;
+    }
+
+    void reposicionarFilhos() const {
+        QHash<int, QAccessible::Id> agora;
+        for (auto it = _filhos.cbegin(); it != _filhos.cend(); ++it) {
+            auto *item = dynamic_cast<ItemInterface *>(QAccessible::accessibleInterface(it.value()));
+            const int indice = item ? item->indiceAgora() : -1;
+            if (indice >= 0 && !agora.contains(indice)) {
+                agora.insert(indice, it.value());
+            } else if (item) {
+                QAccessible::deleteAccessibleInterface(it.value());
+            }
+        }
+        _filhos = std::move(agora);
     }
 
     void esquecerFilhos() const {
@@ -760,6 +813,12 @@ public:
         }
         if (texto.isEmpty()) texto = QAccessibleWidget::text(t);
         if (texto.isEmpty() && t == QAccessible::Description) texto = campo()->placeholderText();
+        // The field of a spin box or of a combo box goes by the name of the control around it.
+        QWidget *controle = campo()->parentWidget();
+        if (texto.isEmpty() && t == QAccessible::Name &&
+            (qobject_cast<QAbstractSpinBox *>(controle) || qobject_cast<QComboBox *>(controle)))
+            if (QAccessibleInterface *dono = QAccessible::queryAccessibleInterface(controle))
+                texto = dono->text(QAccessible::Name);
         return texto;
     }
 
@@ -999,17 +1058,117 @@ private:
     mutable std::unique_ptr<LineEditInterface> _campo;
 };
 
+// ==== Tool buttons
+
+// A tool button, read as Qt reads it but for its menu and its actions. Qt's interface answers the menu as
+// its child 0 while counting no child, and the menu, a window of its own, answers the application as its
+// parent, which does not list it either: a client walking the tree finds a child that is nobody's. Here the
+// button's children are its child widgets alone, as for any widget; the menu is met when it opens, as
+// every menu is. And its action "ShowMenu" opens the menu of a button that opens it at once (Qt's does
+// nothing there), as a click does.
+class ToolButtonInterface final : public QAccessibleWidget {
+public:
+    explicit ToolButtonInterface(QToolButton *botao)
+        : QAccessibleWidget(botao, QAccessible::Button) {
+        addControllingSignal(botao->isCheckable() ? QStringLiteral("toggled(bool)")
+                                                  : QStringLiteral("clicked()"));
+    }
+
+    bool isValid() const override { return QAccessibleWidget::isValid() && botao(); }
+
+    QAccessible::Role role() const override {
+        const QToolButton *b = botao();
+        if (!temMenu(b)) return b->isCheckable() ? QAccessible::CheckBox : QAccessible::Button;
+        return b->popupMode() == QToolButton::DelayedPopup ? QAccessible::ButtonDropDown
+                                                           : QAccessible::ButtonMenu;
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        const QToolButton *b = botao();
+        s.checkable = b->isCheckable();
+        s.checked = b->isChecked();
+        s.pressed = b->isDown();
+        s.hotTracked = b->autoRaise();
+        s.hasPopup = temMenu(b);
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override {
+        QString texto;
+        if (t == QAccessible::Name) {
+            texto = widget()->accessibleName();
+            if (texto.isEmpty()) texto = semMnemonico(botao()->text());
+        } else if (t == QAccessible::Accelerator) {
+            texto = QKeySequence::mnemonic(botao()->text()).toString(QKeySequence::NativeText);
+        }
+        return texto.isEmpty() ? QAccessibleWidget::text(t) : texto;
+    }
+
+    QStringList actionNames() const override {
+        QStringList nomes;
+        const QToolButton *b = botao();
+        if (b->isEnabled()) {
+            if (temMenu(b)) nomes << showMenuAction();
+            // A button that opens its menu at once does nothing else when pressed.
+            if (!temMenu(b) || b->popupMode() != QToolButton::InstantPopup)
+                nomes << (b->isCheckable() ? toggleAction() : pressAction());
+        }
+        return nomes + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &acao) override {
+        QToolButton *b = botao();
+        if (!b->isEnabled()) return;
+        if (acao == showMenuAction()) {
+            // The menu runs a loop of its own: it opens after the client's call has been answered.
+            if (temMenu(b)) QMetaObject::invokeMethod(b, &QToolButton::showMenu, Qt::QueuedConnection);
+        } else if (acao == pressAction() || acao == toggleAction()) {
+            // As a click does (a checkable button's owner hears of the change through clicked() as well).
+            b->click();
+        } else {
+            QAccessibleWidget::doAction(acao);
+        }
+    }
+
+    QStringList keyBindingsForAction(const QString &acao) const override {
+        if (acao == pressAction() && !botao()->shortcut().isEmpty())
+            return {botao()->shortcut().toString(QKeySequence::NativeText)};
+        return QAccessibleWidget::keyBindingsForAction(acao);
+    }
+
+private:
+    QToolButton *botao() const { return qobject_cast<QToolButton *>(object()); }
+
+    static bool temMenu(const QToolButton *b) {
+        return b->menu() || (b->defaultAction() && b->defaultAction()->menu());
+    }
+
+    // A button's text as read: without the "&" that marks its key, "&&" read as one "&".
+    static QString semMnemonico(const QString &texto) {
+        QString lido;
+        lido.reserve(texto.size());
+        for (qsizetype i = 0; i < texto.size(); ++i) {
+            if (texto.at(i) == QLatin1Char('&')) {
+                if (i + 1 < texto.size() && texto.at(i + 1) == QLatin1Char('&')) lido += texto.at(++i);
+                continue;
+            }
+            lido += texto.at(i);
+        }
+        return lido;
+    }
+};
+
 // ==== The factory
 
 // Asked before Qt's own factory, for the most derived class first: the answer given here stands for the
 // object's class and every class it derives from.
 QAccessibleInterface *fabricaDeInterfaces(const QString &, QObject *object) {
+    if (auto *botao = qobject_cast<QToolButton *>(object)) return new ToolButtonInterface(botao);
     if (auto *spin = qobject_cast<QAbstractSpinBox *>(object)) return new SpinBoxInterface(spin);
-    if (auto *campo = qobject_cast<QLineEdit *>(object)) {
-        // A spin box's field is read through the spin box.
-        if (campo->objectName() == QLatin1String("qt_spinbox_lineedit")) return nullptr;
-        return new LineEditInterface(campo);
-    }
+    // (A spin box's field holds the focus for the spin box, and is told of as the focus moves: Qt's factory
+    // leaves it a plain widget's interface, without a name.)
+    if (auto *campo = qobject_cast<QLineEdit *>(object)) return new LineEditInterface(campo);
     if (auto *vista = qobject_cast<QAbstractItemView *>(object)) {
         if (qobject_cast<QTableView *>(vista) || qobject_cast<QListView *>(vista))
             return new TableInterface(vista);
@@ -1044,7 +1203,7 @@ void install() {
 bool isOwn(const QAccessibleInterface *iface) {
     return dynamic_cast<const ScrollAreaInterface *>(iface) || dynamic_cast<const TableInterface *>(iface) ||
            dynamic_cast<const ItemInterface *>(iface) || dynamic_cast<const LineEditInterface *>(iface) ||
-           dynamic_cast<const SpinBoxInterface *>(iface);
+           dynamic_cast<const SpinBoxInterface *>(iface) || dynamic_cast<const ToolButtonInterface *>(iface);
 }
 
 } // namespace AccessibleInterfaces

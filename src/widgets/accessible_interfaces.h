@@ -14,9 +14,13 @@ class QAccessibleInterface;
 //   Qt 6.4 then reads through (IsSelected, GetRowExtentAt, GetColumnExtentAt, GetRowColumnExtentsAtIndex);
 // - fields and spin boxes (QLineEdit, the calendar's year): asked for the word or the sentence at the end of
 //   the text, as a screen reader asks at the caret, Qt's text interface looks for its end for ever.
+// - tool buttons: Qt's interface answers a button's menu as its child 0 while counting no child (and the
+//   menu, a window, is nobody's child), and its action does not open a menu that opens at once.
 // Their interfaces here answer none for every index outside an object's children, a cell for every row and
-// column a client names (one that is no longer there says so: its row and column -1, invalid), and the item
-// at every offset of a text.
+// column a client names (one that is no longer there says so: its row and column -1, invalid), the cells a
+// client holds for as long as their rows are there (a list that grows by a page keeps them), and the item at
+// every offset of a text. What Qt leaves without a name goes by what holds it: a header view by its table, a
+// scrolling page of a dialog by the dialog's title, a combo box's list and a spin box's field by the control.
 namespace AccessibleInterfaces {
 
 // Installs the factory of these interfaces, once. Call it after the QApplication (whose own factory is then

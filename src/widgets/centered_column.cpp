@@ -4,12 +4,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
+#include <QString>
 #include <QVBoxLayout>
 
-QVBoxLayout *makeCenteredColumn(QWidget *screen, int width) {
+QVBoxLayout *makeCenteredColumn(QWidget *screen, int width, const QString &name) {
     auto *outer = new QVBoxLayout(screen);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(screen);
+    scroll->setAccessibleName(name);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     outer->addWidget(scroll);

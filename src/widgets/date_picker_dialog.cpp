@@ -1,5 +1,6 @@
 #include "widgets/date_picker_dialog.h"
 
+#include "widgets/calendar_names.h"
 #include "widgets/theme_kit.h"
 
 #include <QCalendarWidget>
@@ -17,6 +18,7 @@ DatePickerDialog::DatePickerDialog(QDate initial, QDate first, QDate last, QWidg
     _calendar->setSelectedDate(initial);
     _calendar->setGridVisible(false);
     _calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    CalendarNames::apply(_calendar, windowTitle());
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(_calendar);

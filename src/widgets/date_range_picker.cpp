@@ -3,6 +3,7 @@
 #include "theme/app_theme.h"
 #include "theme/style_names.h"
 #include "widgets/await_dialog.h"
+#include "widgets/calendar_names.h"
 #include "widgets/theme_kit.h"
 
 #include <QAbstractItemView>
@@ -42,6 +43,7 @@ DateRangePicker::DateRangePicker(Opcoes opcoes, QWidget *parent)
     _calendario->setGridVisible(false);
     _calendario->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     _calendario->setFirstDayOfWeek(Qt::Sunday);
+    CalendarNames::apply(_calendario, windowTitle());
     if (_opcoes.inicial && _opcoes.inicial->inicio.isValid() && _opcoes.inicial->fim.isValid()) {
         _inicio = std::max(_opcoes.inicial->inicio, _opcoes.primeiro);
         _fim = std::min(_opcoes.inicial->fim, _opcoes.ultimo);

@@ -15,6 +15,7 @@
 #include "widgets/stat_card.h"
 #include "widgets/theme_kit.h"
 
+#include <QAbstractItemView>
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -266,6 +267,7 @@ void ListScreen::_montarCorpo() {
 QWidget *ListScreen::_abasComCorpos() {
     _abas = new QTabWidget(this);
     _abas->setDocumentMode(true);
+    _abas->setAccessibleName(QStringLiteral("Abas de %1").arg(_config.titulo.toLower()));
     for (const Aba &aba : _config.abas) {
         auto *pagina = new QWidget(_abas);
         auto *coluna = new QVBoxLayout(pagina);
@@ -296,6 +298,9 @@ ListBody *ListScreen::corpoDaAba(int aba) const {
 void ListScreen::montarListaNaAba(int aba, QWidget *lista, std::function<void()> mostrar,
                                   std::function<bool()> vazia) {
     ListaDaAba &l = _listasDasAbas[aba];
+    // A screen reader calls the tab's list by the tab's title, as the screen shows it.
+    if (qobject_cast<QAbstractItemView *>(lista) && lista->accessibleName().isEmpty())
+        lista->setAccessibleName(_abas->tabText(aba));
     l.corpo->setLista(lista);
     l.mostrar = std::move(mostrar);
     l.vazia = std::move(vazia);
@@ -306,6 +311,8 @@ void ListScreen::montarListaNaAba(int aba, QWidget *lista, std::function<void()>
 
 void ListScreen::montarLista(QAbstractItemModel *modelo, QWidget *lista, std::function<void()> mostrar) {
     _modelo = modelo;
+    if (qobject_cast<QAbstractItemView *>(lista) && lista->accessibleName().isEmpty())
+        lista->setAccessibleName(_config.titulo);
     _corpo->setLista(lista);
     _mostrarLinhas = std::move(mostrar);
     _mostrarPrimeiraVez();

@@ -46,6 +46,9 @@ template <typename T> struct RecordColumn {
     // How it shares a list's width with the other columns (ListHeader): whole, taking the room left, or
     // giving way first.
     ColumnWidth width;
+    // What a screen reader calls a column whose header shows no text (the row actions'): none says the
+    // header.
+    QString accessibleHeader;
 };
 
 // The view's font in bold, for RecordColumn::font.
@@ -241,6 +244,7 @@ public:
             return QAbstractTableModel::headerData(section, orientation, role);
         const RecordColumn<T> &c = _columns.at(section);
         if (role == Qt::DisplayRole) return c.header;
+        if (role == Qt::AccessibleTextRole && !c.accessibleHeader.isEmpty()) return c.accessibleHeader;
         if (role == Qt::TextAlignmentRole && c.alignment) return int(*c.alignment);
         if (role == ColumnWidthRole && c.width.kind != ColumnWidth::Kind::Unset)
             return QVariant::fromValue(c.width);

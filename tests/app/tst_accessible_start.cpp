@@ -36,15 +36,19 @@ private slots:
                      area->metaObject()->className());
         for (QWidget *later : {static_cast<QWidget *>(new QScrollArea(&window)),
                                static_cast<QWidget *>(new QGraphicsView(&window)),
-                               static_cast<QWidget *>(new QTableView(&window))})
+                               static_cast<QWidget *>(new QTableView(&window))}) {
+            later->setAccessibleName(QString::fromLatin1(later->metaObject()->className()));
             QVERIFY2(AccessibleInterfaces::isOwn(QAccessible::queryAccessibleInterface(later)),
                      later->metaObject()->className());
+        }
 
         AccessibleWalk reader;
         reader.walk(&window);
         window.resize(1024, 600);
         reader.askAgain();
         QVERIFY2(reader.faults().isEmpty(), qPrintable(reader.faults().join(QLatin1Char('\n'))));
+        QVERIFY2(reader.unnamed().isEmpty(),
+                 qPrintable(QStringLiteral("without a name:\n") + reader.unnamed().join(QLatin1Char('\n'))));
     }
 };
 

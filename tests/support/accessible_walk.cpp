@@ -1,6 +1,7 @@
 #include "accessible_walk.h"
 
 #include <QAbstractScrollArea>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -118,6 +119,7 @@ void AccessibleWalk::visit(QAccessibleInterface *iface, int depth) {
     }
     if (QAccessibleTextInterface *text = iface->textInterface()) now.characters = text->characterCount();
     probe(iface, now);
+    checkName(iface);
     _seen.insert(id, now);
     for (int i : sample(now.children))
         visit(iface->child(i), depth + 1);
@@ -128,11 +130,11 @@ void AccessibleWalk::probe(QAccessibleInterface *iface, const Seen &before) {
     const int count = iface->childCount();
     // (Qt's tables and tab bars make up a child at -1; no bridge asks for a negative index.)
     (void)iface->child(-1);
-    // Past the end, nothing made up (Qt's tool buttons answer their menu at 0 while counting no child: it is
-    // there all the same).
+    // Past the end, nothing: neither a child made up nor one that is not counted (Qt's tool buttons answered
+    // their menu at 0 while counting no child).
     for (int i :
          {count, count + 1, before.children - 2, before.children - 1, before.children, before.children + 1})
-        if (QAccessibleInterface *child = i >= count ? iface->child(i) : nullptr; child && !child->isValid())
+        if (QAccessibleInterface *child = i >= count ? iface->child(i) : nullptr)
             fault(iface, QStringLiteral("answers a child at %1 of %2").arg(i).arg(count));
     const QList<int> indexes = sample(count);
     for (int i : indexes) {
@@ -270,6 +272,24 @@ void AccessibleWalk::probeText(QAccessibleTextInterface *text, int before) {
             (void)text->textAfterOffset(offset, b, &start, &end);
         }
     }
+}
+
+void AccessibleWalk::checkName(QAccessibleInterface *iface) {
+    const QAccessible::Role role = iface->role();
+    const auto *widget = qobject_cast<QWidget *>(iface->object());
+    const bool view = iface->tableInterface() != nullptr;
+    const bool header = role == QAccessible::ColumnHeader || role == QAccessible::RowHeader ||
+                        qobject_cast<const QHeaderView *>(widget);
+    // (A widget whose focus goes to another, its focus proxy, is read through that one, checked itself.)
+    const bool control = widget && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+    if ((!view && !header && !control) || !iface->text(QAccessible::Name).trimmed().isEmpty()) return;
+    QString line = describe(iface);
+    QAccessibleInterface *parent = iface->parent();
+    if (!widget && parent) line += QStringLiteral(" (its child %1)").arg(parent->indexOfChild(iface));
+    const QObject *o = widget ? iface->object() : parent ? parent->object() : nullptr;
+    if (const auto *w = qobject_cast<const QWidget *>(o); w && !w->window()->windowTitle().isEmpty())
+        line += QStringLiteral(" in \"%1\"").arg(w->window()->windowTitle());
+    if (!_unnamed.contains(line)) _unnamed << line;
 }
 
 void AccessibleWalk::fault(QAccessibleInterface *iface, const QString &what) {

@@ -24,11 +24,12 @@ void switchOnAccessibility();
 //   screen->resize(1024, 600);          // the contents change
 //   leitor.askAgain();                  // every object still there, with the counts seen then
 //   QVERIFY2(leitor.faults().isEmpty(), qPrintable(leitor.faults().join('\n')));
+//   QVERIFY2(leitor.unnamed().isEmpty(), qPrintable(leitor.unnamed().join('\n')));
 //
 // A request that brings the program down (or hangs it) ends the test there, under AddressSanitizer with its
-// report; an answer a client cannot take is a fault: a made-up child past the end, a cell that the bridge
-// reads through answered as none, a child given an index other than its own, a scroll area answered by Qt's
-// own interface, which reads past the end of its list.
+// report; an answer a client cannot take is a fault: a child past the end (made up, or one the count left
+// out), a cell that the bridge reads through answered as none, a child given an index other than its own, a
+// scroll area answered by Qt's own interface, which reads past the end of its list.
 class AccessibleWalk {
 public:
     AccessibleWalk();
@@ -42,6 +43,11 @@ public:
     void askAgain();
 
     QStringList faults() const { return _faults; }
+    // What a screen reader would announce without a name among the objects walked: every focusable control,
+    // every table, list and tree, every header view and header cell. A list of a combo box, a spin box's
+    // field and the like speak through the control around them and have no interface of their own, or answer
+    // its name.
+    QStringList unnamed() const { return _unnamed; }
     int asked() const { return int(_seen.size()); }
 
 private:
@@ -58,10 +64,12 @@ private:
     void probeCell(QAccessibleInterface *cell);
     void probeText(QAccessibleTextInterface *text, int before);
     void fault(QAccessibleInterface *iface, const QString &what);
+    void checkName(QAccessibleInterface *iface);
 
     QHash<QAccessible::Id, Seen> _seen;
     QList<QPointer<QWidget>> _roots;
     QSet<QAccessible::Id> _visited; // in the walk under way
     QStringList _faults;
+    QStringList _unnamed;
     std::unique_ptr<QWidget> _foreign; // a window of its own, whose objects are no one else's children
 };

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDialog>
 #include <QMenu>
@@ -20,6 +21,8 @@
 #include "test_support.h"
 #include "widget_helpers.h"
 #include "widgets/accessible_interfaces.h"
+#include "widgets/date_picker_dialog.h"
+#include "widgets/date_range_picker.h"
 #include "widgets/file_dialogs.h"
 #include "widgets/spinner.h"
 
@@ -188,7 +191,58 @@ private slots:
             }
         }
         QVERIFY2(reader.faults().isEmpty(), qPrintable(reader.faults().join(QLatin1Char('\n'))));
+        QVERIFY2(reader.unnamed().isEmpty(),
+                 qPrintable(QStringLiteral("without a name:\n") + reader.unnamed().join(QLatin1Char('\n'))));
         qDebug("%s", qPrintable(QStringLiteral("opened: ") + opened.join(QStringLiteral(", "))));
+    }
+
+    // The date pickers, which fields open rather than a screen's buttons: every part a screen reader meets
+    // goes by what it shows (the calendar by its dialog's title, the day grid by the month and year above
+    // it, page after page), the arrows by where they lead; the month button counts what it answers.
+    void theDatePickersNameTheirParts_data() {
+        QTest::addColumn<QString>("titulo");
+        QTest::newRow("a day") << "Selecionar data";
+        QTest::newRow("a period") << "Selecionar periodo";
+    }
+    void theDatePickersNameTheirParts() {
+        QFETCH(QString, titulo);
+        std::unique_ptr<QDialog> dialogo;
+        QCalendarWidget *calendario = nullptr;
+        if (titulo == QLatin1String("Selecionar data")) {
+            auto *picker = new DatePickerDialog(QDate(2026, 12, 17), QDate(2020, 1, 1), QDate(2027, 1, 1));
+            calendario = picker->calendar();
+            dialogo.reset(picker);
+        } else {
+            DateRangePicker::Opcoes opcoes{QDate(2020, 1, 1), QDate(2026, 12, 31),
+                                           DateRange{QDate(2026, 12, 1), QDate(2026, 12, 17)}};
+            auto *picker = new DateRangePicker(opcoes);
+            calendario = picker->calendario();
+            dialogo.reset(picker);
+        }
+        dialogo->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialogo.get()));
+        AccessibleWalk reader;
+        reader.walk(dialogo.get());
+        calendario->showPreviousMonth();
+        reader.askAgain();
+        QVERIFY2(reader.faults().isEmpty(), qPrintable(reader.faults().join(QLatin1Char('\n'))));
+        QVERIFY2(reader.unnamed().isEmpty(),
+                 qPrintable(QStringLiteral("without a name:\n") + reader.unnamed().join(QLatin1Char('\n'))));
+
+        const auto parte = [calendario](const char *nome) {
+            return calendario->findChild<QWidget *>(QLatin1String(nome));
+        };
+        QCOMPARE(spokenName(calendario), titulo);
+        QCOMPARE(spokenName(parte("qt_calendar_prevmonth")), QStringLiteral("Mes anterior"));
+        QCOMPARE(spokenName(parte("qt_calendar_nextmonth")), QStringLiteral("Proximo mes"));
+        auto *mes = qobject_cast<QToolButton *>(parte("qt_calendar_monthbutton"));
+        auto *ano = qobject_cast<QToolButton *>(parte("qt_calendar_yearbutton"));
+        QCOMPARE(ano->text(), QStringLiteral("2026"));
+        QCOMPARE(spokenName(parte("qt_calendar_calendarview")), mes->text() + QLatin1Char(' ') + ano->text());
+        QCOMPARE(mes->text(), calendario->locale().standaloneMonthName(11));
+        QAccessibleInterface *botao = QAccessible::queryAccessibleInterface(mes);
+        QCOMPARE(botao->childCount(), 0);
+        QCOMPARE(botao->child(0), nullptr);
     }
 };
 

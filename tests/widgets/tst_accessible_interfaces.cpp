@@ -9,7 +9,9 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -19,15 +21,20 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "accessible_walk.h"
 #include "test_main.h"
 #include "widgets/accessible_interfaces.h"
+#include "widgets/record_table_model.h"
 
 namespace tst_accessible_interfaces {
 
@@ -44,6 +51,35 @@ QStandardItemModel *rows(int count, QObject *parent) {
 
 QString faults(const AccessibleWalk &walk) {
     return walk.faults().join(QLatin1Char('\n'));
+}
+
+QAbstractItemView *viewOf(const QString &kind, QWidget *parent) {
+    if (kind == QLatin1String("table")) return new QTableView(parent);
+    if (kind == QLatin1String("list")) return new QListView(parent);
+    return new QTreeView(parent);
+}
+
+// A record of a list shown through the program's table model, as the product list shows its pages.
+struct Linha {
+    int id = 0;
+    bool operator==(const Linha &) const = default;
+};
+
+RecordTableModel<Linha> *records(int count, QObject *parent) {
+    QList<RecordColumn<Linha>> columns;
+    for (const char *header : {"A", "B", "C"}) {
+        const int column = int(columns.size());
+        columns << RecordColumn<Linha>{
+            .header = QString::fromLatin1(header),
+            .text = [column](const Linha &l) { return QStringLiteral("%1.%2").arg(l.id).arg(column); }};
+    }
+    auto *model = new RecordTableModel<Linha>(columns, parent);
+    model->setRowKey(&Linha::id);
+    QList<Linha> lista;
+    for (int i = 0; i < count; ++i)
+        lista << Linha{i};
+    model->setRows(lista);
+    return model;
 }
 
 // What assistive technology hears of scroll areas and lists whose contents change between a client's count
@@ -316,6 +352,8 @@ private slots:
         dialogo.setDirectory(raiz.filePath(QStringLiteral("menor")));
         QTRY_COMPARE(detalhes->model()->rowCount(detalhes->rootIndex()), 1);
         reader.askAgain();
+        // Its parts have names, from Qt or from the program's interfaces (its header, its boxes' lists).
+        QVERIFY2(reader.unnamed().isEmpty(), qPrintable(reader.unnamed().join(QLatin1Char('\n'))));
         dialogo.reject();
         reader.askAgain();
         QVERIFY2(reader.faults().isEmpty(), qPrintable(faults(reader)));
@@ -393,6 +431,287 @@ private slots:
         delete pages->widget(2);
         reader.askAgain();
         QVERIFY2(reader.faults().isEmpty(), qPrintable(faults(reader)));
+    }
+
+    // A list that grows (a next page appended, as the product list's "Carregar mais" does), or whose rows
+    // move, keeps every cell a client holds: the same object, at its row's new place; the rows gone take
+    // theirs with them.
+    void aListThatChangesKeepsTheCellsAClientHolds_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("rowAfter");
+        for (const char *kind : {"table", "list", "tree"}) {
+            QTest::addRow("%s, a page appended", kind) << kind << "append" << 5;
+            QTest::addRow("%s of records, a longer list shown", kind) << kind << "records" << 5;
+        }
+        QTest::newRow("table, rows put above") << "table"
+                                               << "insert above" << 15;
+        QTest::newRow("list, rows taken from above") << "list"
+                                                     << "remove above" << 3;
+    }
+    void aListThatChangesKeepsTheCellsAClientHolds() {
+        QFETCH(QString, kind);
+        QFETCH(QString, change);
+        QFETCH(int, rowAfter);
+        QAbstractItemView *view = viewOf(kind, window.get());
+        QStandardItemModel *model = nullptr;
+        RecordTableModel<Linha> *lista = nullptr;
+        if (change == QLatin1String("records")) {
+            view->setModel(lista = records(50, view));
+        } else {
+            view->setModel(model = rows(50, view));
+        }
+        window->layout()->addWidget(view);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(view);
+        const int column = kind == QLatin1String("list") ? 0 : 1;
+        const QString name = QStringLiteral("5.%1").arg(column);
+        QAccessibleInterface *held = iface->tableInterface()->cellAt(5, column);
+        QCOMPARE(held->text(QAccessible::Name), name);
+        const QAccessible::Id id = QAccessible::uniqueId(held);
+        AccessibleWalk reader;
+        reader.walk(window.get());
+
+        if (change == QLatin1String("records")) {
+            QList<Linha> maior = lista->rows();
+            for (int i = 50; i < 100; ++i)
+                maior << Linha{i};
+            lista->setRows(maior);
+        } else if (change == QLatin1String("append")) {
+            for (int r = 50; r < 100; ++r) {
+                QList<QStandardItem *> itens;
+                for (int c = 0; c < 3; ++c)
+                    itens << new QStandardItem(QStringLiteral("%1.%2").arg(r).arg(c));
+                model->appendRow(itens);
+            }
+        } else if (change == QLatin1String("insert above")) {
+            model->insertRows(0, 10);
+        } else {
+            model->removeRows(0, 2);
+        }
+
+        QCOMPARE(QAccessible::accessibleInterface(id), held);
+        QVERIFY(held->isValid());
+        QCOMPARE(held->text(QAccessible::Name), name);
+        QCOMPARE(held->tableCellInterface()->rowIndex(), rowAfter);
+        QCOMPARE(iface->tableInterface()->cellAt(rowAfter, column), held);
+        QCOMPARE(iface->child(iface->indexOfChild(held)), held);
+        const int last = view->model()->rowCount() - 1;
+        if (change == QLatin1String("append") || change == QLatin1String("records"))
+            QCOMPARE(iface->tableInterface()->cellAt(last, column)->text(QAccessible::Name),
+                     QStringLiteral("99.%1").arg(column));
+        reader.askAgain();
+        QVERIFY2(reader.faults().isEmpty(), qPrintable(faults(reader)));
+    }
+
+    // Where a client finds each child of a view is where Qt's own focus events point it: a table's header
+    // row and its row headers' column, a tree's header row (hidden or not), a list's one column. Every cell
+    // names the headers of its row and column.
+    void aViewPlacesItsChildrenWhereItsFocusEventsPoint_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("headerRow");    // 1: the column headers' row comes first
+        QTest::addColumn<int>("headerColumn"); // 1: each row starts with its header
+        QTest::newRow("table") << "table" << 1 << 1;
+        QTest::newRow("list") << "list" << 0 << 0;
+        QTest::newRow("tree") << "tree" << 1 << 0;
+    }
+    void aViewPlacesItsChildrenWhereItsFocusEventsPoint() {
+        QFETCH(QString, kind);
+        QFETCH(int, headerRow);
+        QFETCH(int, headerColumn);
+        QAbstractItemView *view = viewOf(kind, window.get());
+        QStandardItemModel *model = rows(4, view);
+        model->setVerticalHeaderLabels({QStringLiteral("Linha 0"), QStringLiteral("Linha 1"),
+                                        QStringLiteral("Linha 2"), QStringLiteral("Linha 3")});
+        view->setModel(model);
+        window->layout()->addWidget(view);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        view->setFocus();
+        QTRY_VERIFY(view->hasFocus());
+
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(view);
+        const int columns = kind == QLatin1String("list") ? 1 : 3;
+        const int width = columns + headerColumn;
+        QCOMPARE(iface->childCount(), (4 + headerRow) * width);
+        static int anunciado;
+        QAccessible::installUpdateHandler([](QAccessibleEvent *event) {
+            if (event->type() == QAccessible::Focus && qobject_cast<QAbstractItemView *>(event->object()))
+                anunciado = event->child();
+        });
+        const auto restore = qScopeGuard([] { QAccessible::installUpdateHandler(nullptr); });
+        for (int r = 0; r < 4; ++r) {
+            for (int c = 0; c < columns; ++c) {
+                view->setCurrentIndex({});
+                anunciado = -1;
+                view->setCurrentIndex(model->index(r, c));
+                const int index = (r + headerRow) * width + c + headerColumn;
+                QCOMPARE(anunciado, index);
+                QAccessibleInterface *cell = iface->child(index);
+                QVERIFY(cell);
+                QCOMPARE(cell->text(QAccessible::Name), QStringLiteral("%1.%2").arg(r).arg(c));
+                QCOMPARE(iface->indexOfChild(cell), index);
+                QCOMPARE(iface->focusChild(), cell);
+                QCOMPARE(iface->tableInterface()->cellAt(r, c), cell);
+                QCOMPARE(cell->tableCellInterface()->rowIndex(), r);
+                QCOMPARE(cell->tableCellInterface()->columnIndex(), c);
+
+                const QList<QAccessibleInterface *> colunas = cell->tableCellInterface()->columnHeaderCells();
+                QCOMPARE(colunas.size(), headerRow);
+                if (headerRow) {
+                    QCOMPARE(colunas.first()->role(), QAccessible::ColumnHeader);
+                    QCOMPARE(colunas.first()->text(QAccessible::Name), QString(QLatin1Char('A' + c)));
+                    QCOMPARE(iface->indexOfChild(colunas.first()), c + headerColumn);
+                    QCOMPARE(iface->child(c + headerColumn), colunas.first());
+                }
+                const QList<QAccessibleInterface *> linhas = cell->tableCellInterface()->rowHeaderCells();
+                QCOMPARE(linhas.size(), headerColumn);
+                if (headerColumn) {
+                    QCOMPARE(linhas.first()->role(), QAccessible::RowHeader);
+                    QCOMPARE(linhas.first()->text(QAccessible::Name), QStringLiteral("Linha %1").arg(r));
+                    QCOMPARE(iface->indexOfChild(linhas.first()), (r + headerRow) * width);
+                    QCOMPARE(iface->child((r + headerRow) * width), linhas.first());
+                }
+            }
+        }
+    }
+
+    // A cell belongs to the view it was read from: another view, over the same model or one alike, gives
+    // it no place among its children.
+    void aViewGivesNoPlaceToAnotherViewsCell_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("sameModel");
+        for (const char *kind : {"table", "list", "tree"}) {
+            QTest::addRow("%s over a model alike", kind) << kind << false;
+            QTest::addRow("%s over the same model", kind) << kind << true;
+        }
+    }
+    void aViewGivesNoPlaceToAnotherViewsCell() {
+        QFETCH(QString, kind);
+        QFETCH(bool, sameModel);
+        QAbstractItemView *ours = viewOf(kind, window.get());
+        QAbstractItemView *theirs = viewOf(kind, window.get());
+        QStandardItemModel *model = rows(4, ours);
+        ours->setModel(model);
+        theirs->setModel(sameModel ? model : rows(4, theirs));
+        window->layout()->addWidget(ours);
+        window->layout()->addWidget(theirs);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(ours);
+        QAccessibleInterface *other = QAccessible::queryAccessibleInterface(theirs);
+        const int lastColumn = kind == QLatin1String("list") ? 0 : 2;
+        for (const auto &[r, c] : {std::pair{0, 0}, std::pair{2, 0}, std::pair{3, lastColumn}}) {
+            QAccessibleInterface *cell = other->tableInterface()->cellAt(r, c);
+            QVERIFY(cell->isValid());
+            QVERIFY(other->indexOfChild(cell) >= 0);
+            QCOMPARE(iface->indexOfChild(cell), -1);
+            QVERIFY(iface->indexOfChild(iface->tableInterface()->cellAt(r, c)) >= 0);
+        }
+        // Its headers too.
+        for (int i = 0; i < other->childCount() && i < 4; ++i)
+            QCOMPARE(iface->indexOfChild(other->child(i)), -1);
+    }
+
+    // A row chosen through its cell's action, as a screen reader chooses it, replaces the choice where the
+    // view lets one row be chosen, and joins it where several may be.
+    void aRowChosenThroughItsActionReplacesTheChoice_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("behavior");
+        QTest::addColumn<QList<int>>("chosen");
+        const int single = QAbstractItemView::SingleSelection;
+        const int rowsOnly = QAbstractItemView::SelectRows;
+        const int items = QAbstractItemView::SelectItems;
+        QTest::newRow("single-selection list") << "list" << single << items << QList<int>{3};
+        QTest::newRow("single-selection table by rows") << "table" << single << rowsOnly << QList<int>{3};
+        QTest::newRow("single-selection table by cells") << "table" << single << items << QList<int>{3};
+        QTest::newRow("single-selection tree") << "tree" << single << rowsOnly << QList<int>{3};
+        QTest::newRow("multi-selection list keeps both")
+            << "list" << int(QAbstractItemView::MultiSelection) << items << QList<int>{1, 3};
+        QTest::newRow("extended-selection table keeps both")
+            << "table" << int(QAbstractItemView::ExtendedSelection) << rowsOnly << QList<int>{1, 3};
+    }
+    void aRowChosenThroughItsActionReplacesTheChoice() {
+        QFETCH(QString, kind);
+        QFETCH(int, mode);
+        QFETCH(int, behavior);
+        QFETCH(QList<int>, chosen);
+        QAbstractItemView *view = viewOf(kind, window.get());
+        view->setModel(rows(5, view));
+        view->setSelectionMode(QAbstractItemView::SelectionMode(mode));
+        view->setSelectionBehavior(QAbstractItemView::SelectionBehavior(behavior));
+        window->layout()->addWidget(view);
+        window->show();
+        QAccessibleTableInterface *table = QAccessible::queryAccessibleInterface(view)->tableInterface();
+        for (int r : {1, 3})
+            table->cellAt(r, 0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QList<int> linhas;
+        for (QAccessibleInterface *cell : table->selectedCells())
+            if (!linhas.contains(cell->tableCellInterface()->rowIndex()))
+                linhas << cell->tableCellInterface()->rowIndex();
+        std::sort(linhas.begin(), linhas.end());
+        QCOMPARE(linhas, chosen);
+        for (int r = 0; r < 5; ++r)
+            QCOMPARE(table->cellAt(r, 0)->tableCellInterface()->isSelected(), chosen.contains(r));
+    }
+
+    // A tool button's children and their count agree: Qt's counted none while answering the button's menu
+    // at 0, a menu whose parent did not count it either. Its actions do what a click does, the menu of a
+    // button that opens it at once included.
+    void aToolButtonsChildrenAgreeWithTheirCount_data() {
+        QTest::addColumn<bool>("withMenu");
+        QTest::addColumn<int>("popupMode");
+        QTest::addColumn<QString>("action");
+        const QString showMenu = QAccessibleActionInterface::showMenuAction();
+        QTest::newRow("menu at once") << true << int(QToolButton::InstantPopup) << showMenu;
+        QTest::newRow("menu beside the button") << true << int(QToolButton::MenuButtonPopup) << showMenu;
+        QTest::newRow("menu after a hold") << true << int(QToolButton::DelayedPopup) << showMenu;
+        QTest::newRow("without a menu")
+            << false << int(QToolButton::DelayedPopup) << QAccessibleActionInterface::pressAction();
+    }
+    void aToolButtonsChildrenAgreeWithTheirCount() {
+        QFETCH(bool, withMenu);
+        QFETCH(int, popupMode);
+        QFETCH(QString, action);
+        auto *button = new QToolButton(window.get());
+        button->setText(QStringLiteral("Operacoes em lote"));
+        QMenu *menu = nullptr;
+        if (withMenu) {
+            menu = new QMenu(button);
+            menu->addAction(QStringLiteral("Importar produtos (CSV)"));
+            button->setMenu(menu);
+        }
+        button->setPopupMode(QToolButton::ToolButtonPopupMode(popupMode));
+        window->layout()->addWidget(button);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+        QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Operacoes em lote"));
+        QCOMPARE(iface->state().hasPopup, withMenu);
+        const int count = iface->childCount();
+        for (int i = 0; i <= count + 1; ++i) {
+            QAccessibleInterface *child = iface->child(i);
+            QCOMPARE(child != nullptr, i < count);
+            if (!child) continue;
+            QCOMPARE(iface->indexOfChild(child), i);
+            QCOMPARE(child->parent(), iface);
+        }
+        if (menu) QCOMPARE(iface->indexOfChild(QAccessible::queryAccessibleInterface(menu)), -1);
+
+        bool shown = false;
+        bool clicked = false;
+        if (menu)
+            connect(menu, &QMenu::aboutToShow, menu, [&] {
+                shown = true;
+                QTimer::singleShot(0, menu, &QMenu::close);
+            });
+        connect(button, &QToolButton::clicked, button, [&] { clicked = true; });
+        QVERIFY(iface->actionInterface()->actionNames().contains(action));
+        iface->actionInterface()->doAction(action);
+        QTRY_VERIFY(withMenu ? shown : clicked);
     }
 };
 

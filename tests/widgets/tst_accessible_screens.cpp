@@ -93,6 +93,8 @@ private slots:
         window->resize(1280, 800);
         reader.askAgain();
         QVERIFY2(reader.faults().isEmpty(), qPrintable(reader.faults().join(QLatin1Char('\n'))));
+        QVERIFY2(reader.unnamed().isEmpty(),
+                 qPrintable(QStringLiteral("without a name:\n") + reader.unnamed().join(QLatin1Char('\n'))));
         QVERIFY(reader.asked() > 0);
     }
 };

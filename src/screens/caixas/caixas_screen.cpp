@@ -144,6 +144,8 @@ CaixasScreen::CaixasScreen(AppContext &context, QWidget *parent)
     _tabela = new QTableView(_area);
     ListTable::installHeader(_tabela);
     _tabela->setObjectName(QStringLiteral("movimentosTable"));
+    // Under the screen's title, the one list it shows.
+    _tabela->setAccessibleName(QStringLiteral("Caixa"));
     _tabela->setModel(_modelo);
     _tabela->setItemDelegateForColumn(1, new ChipDelegate(_tabela));
     _tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -134,6 +134,8 @@ ImportarCsvDialog::ImportarCsvDialog(CaixasProvider &provider, qint64 caixaId, Q
         this);
     _tabela = new QTableView(lido);
     ListTable::installHeader(_tabela);
+    // The lines read from the file, under the dialog's title (no heading of their own).
+    _tabela->setAccessibleName(windowTitle());
     _tabela->setModel(_modelo);
     _tabela->setItemDelegateForColumn(0, new ChipDelegate(_tabela));
     _tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);

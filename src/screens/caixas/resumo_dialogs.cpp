@@ -138,6 +138,7 @@ HistoricoFechamentosDialog::HistoricoFechamentosDialog(CaixasProvider &provider,
         this);
     _tabela = new QTableView(_corpo);
     ListTable::installHeader(_tabela);
+    _tabela->setAccessibleName(QStringLiteral("Historico de Fechamentos"));
     _tabela->setModel(_modelo);
     _tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _tabela->setSelectionMode(QAbstractItemView::NoSelection);

@@ -142,7 +142,7 @@ AparenciaTab::AparenciaTab(ThemeProvider &theme, ConfiguracoesProvider &configur
     , _theme(theme)
     , _configuracoes(configuracoes) {
     setObjectName(QStringLiteral("aparenciaTab"));
-    QVBoxLayout *coluna = SettingsKit::scrollingColumn(this);
+    QVBoxLayout *coluna = SettingsKit::scrollingColumn(this, QStringLiteral("Aparencia"));
 
     // Mode.
     QVBoxLayout *modo = SettingsKit::addCard(coluna);

@@ -58,7 +58,7 @@ BackupTab::BackupTab(BackupProvider &provider, QWidget *parent)
     : QWidget(parent)
     , _provider(provider) {
     setObjectName(QStringLiteral("backupTab"));
-    QVBoxLayout *coluna = SettingsKit::scrollingColumn(this);
+    QVBoxLayout *coluna = SettingsKit::scrollingColumn(this, QStringLiteral("Backup"));
     auto *conteudo = coluna->parentWidget();
 
     QVBoxLayout *topo = SettingsKit::addCard(coluna);

@@ -24,7 +24,8 @@ EmpresaTab::EmpresaTab(ConfiguracoesProvider &provider, QWidget *parent)
     layout->addWidget(_corpo);
 
     auto *formulario = new QWidget(_corpo);
-    QVBoxLayout *card = SettingsKit::addCard(SettingsKit::scrollingColumn(formulario));
+    QVBoxLayout *card =
+        SettingsKit::addCard(SettingsKit::scrollingColumn(formulario, QStringLiteral("Empresa")));
     const auto campo = [this](QBoxLayout *linha, const char *rotulo, const char *chave, int stretch = 1) {
         QLineEdit *field = SettingsKit::addText(linha, QString::fromLatin1(rotulo), stretch);
         _campos.insert(QString::fromLatin1(chave), field);

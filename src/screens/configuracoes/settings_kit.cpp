@@ -12,10 +12,11 @@
 
 namespace SettingsKit {
 
-QVBoxLayout *scrollingColumn(QWidget *page, QScrollArea **scroll) {
+QVBoxLayout *scrollingColumn(QWidget *page, const QString &name, QScrollArea **scroll) {
     auto *outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *area = new QScrollArea(page);
+    area->setAccessibleName(name);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -14,8 +14,9 @@ namespace SettingsKit {
 
 inline constexpr int larguraMaxima = 600;
 
-// Makes `page` a vertical scroll over a column of cards; answers the column (add cards with addCard).
-QVBoxLayout *scrollingColumn(QWidget *page, QScrollArea **scroll = nullptr);
+// Makes `page` a vertical scroll over a column of cards, called `name` by a screen reader (the tab it shows);
+// answers the column (add cards with addCard).
+QVBoxLayout *scrollingColumn(QWidget *page, const QString &name, QScrollArea **scroll = nullptr);
 // A card at most 600 wide added to the column; answers the card's own column.
 QVBoxLayout *addCard(QVBoxLayout *column);
 // A title in the card's heading style and, when given, its note under it in the muted tone; after fields,

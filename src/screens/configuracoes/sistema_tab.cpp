@@ -87,7 +87,7 @@ SistemaTab::SistemaTab(ConfiguracoesProvider &provider, QWidget *parent, Detecta
     layout->addWidget(_corpo);
 
     auto *pagina = new QWidget(_corpo);
-    QVBoxLayout *card = SettingsKit::addCard(SettingsKit::scrollingColumn(pagina));
+    QVBoxLayout *card = SettingsKit::addCard(SettingsKit::scrollingColumn(pagina, QStringLiteral("Sistema")));
     const auto linha = [card] {
         auto *row = new QHBoxLayout;
         row->setSpacing(12);

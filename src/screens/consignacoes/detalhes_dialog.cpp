@@ -174,6 +174,7 @@ QWidget *DetalhesDialog::_tabelaDeItens() {
     _itens->setRows(*_consignacao.itens);
     auto *tabela = new QTableView(this);
     tabela->setObjectName(QStringLiteral("itensConsignacao"));
+    tabela->setAccessibleName(QStringLiteral("Itens"));
     tabela->setModel(_itens);
     ListTable::prepare(tabela, 36);
     tabela->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -82,6 +82,7 @@ RelatorioVendedoraTab::RelatorioVendedoraTab(ConsignacoesProvider &provider, Clo
 
 QWidget *RelatorioVendedoraTab::_buildConteudo() {
     auto *rolagem = new QScrollArea(_area);
+    rolagem->setAccessibleName(QStringLiteral("Relatório por Vendedora"));
     rolagem->setWidgetResizable(true);
     rolagem->setFrameShape(QFrame::NoFrame);
     auto *conteudo = new QWidget(rolagem);

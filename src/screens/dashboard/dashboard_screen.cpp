@@ -162,6 +162,7 @@ DashboardScreen::DashboardScreen(AppContext &context, std::function<void(int)> o
 
 QWidget *DashboardScreen::_buildConteudo() {
     auto *rolagem = new QScrollArea(_paginas);
+    rolagem->setAccessibleName(QStringLiteral("Dashboard"));
     rolagem->setFrameShape(QFrame::NoFrame);
     rolagem->setWidgetResizable(true);
     rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

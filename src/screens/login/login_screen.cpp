@@ -52,6 +52,8 @@ LoginScreen::LoginScreen(AppContext &context, QWidget *parent)
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
+    // As the card it holds is titled.
+    scroll->setAccessibleName(QStringLiteral("Login"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     outer->addWidget(scroll);

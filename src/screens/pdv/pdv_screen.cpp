@@ -70,6 +70,8 @@ PdvScreen::PdvScreen(AppContext &context, std::function<void()> onExit, QWidget 
     , _provider(context.provider<PdvProvider>())
     , _onExit(std::move(onExit)) {
     setObjectName(QStringLiteral("pdvScreen"));
+    // As its entry in the menu calls it.
+    setAccessibleName(QStringLiteral("PDV - Frente de Caixa"));
     setAttribute(Qt::WA_StyledBackground);
     Style::set(this, Style::Surface::Page);
     setFocusPolicy(Qt::StrongFocus);

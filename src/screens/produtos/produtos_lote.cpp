@@ -134,6 +134,7 @@ ProdutosLoteMenu::ProdutosLoteMenu(ProdutosProvider &provider, AuthProvider &aut
     // Three dots say "menu" already; no arrow under them.
     Style::set(this, Style::Variant::Menu);
     auto *menu = new QMenu(this);
+    menu->setAccessibleName(accessibleName());
     setMenu(menu);
     connect(menu, &QMenu::aboutToShow, this, &ProdutosLoteMenu::_buildBatchMenu);
     connect(menu, &QMenu::triggered, this, [this](QAction *action) { executar(action->data().toString()); });

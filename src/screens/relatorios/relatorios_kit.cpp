@@ -25,8 +25,9 @@ constexpr int kAlturaDaLinha = 36;
 
 } // namespace
 
-QScrollArea *paginaRolavel(QWidget *parent, QVBoxLayout **coluna) {
+QScrollArea *paginaRolavel(QWidget *parent, const QString &nome, QVBoxLayout **coluna) {
     auto *rolagem = new QScrollArea(parent);
+    rolagem->setAccessibleName(nome);
     rolagem->setFrameShape(QFrame::NoFrame);
     rolagem->setWidgetResizable(true);
     rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

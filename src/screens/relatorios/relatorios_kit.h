@@ -20,8 +20,9 @@ class QVBoxLayout;
 // colours, and a table as tall as its rows that scrolls sideways.
 namespace relatorios {
 
-// A vertically scrolling page; answers the scroll area and puts the column's layout in *coluna.
-QScrollArea *paginaRolavel(QWidget *parent, QVBoxLayout **coluna);
+// A vertically scrolling page, called `nome` by a screen reader (the section it shows); answers the scroll
+// area and puts the column's layout in *coluna.
+QScrollArea *paginaRolavel(QWidget *parent, const QString &nome, QVBoxLayout **coluna);
 // Amounts and counts stand at the right of their cells.
 inline constexpr Qt::Alignment aDireita = Qt::AlignRight | Qt::AlignVCenter;
 

@@ -117,7 +117,7 @@ SecaoComissoes::SecaoComissoes(AppContext &context, Clock relogio, QWidget *pare
     _paginas->addWidget(paginaDeEspera(_paginas, 40));
 
     QVBoxLayout *coluna = nullptr;
-    QScrollArea *pagina = paginaRolavel(_paginas, &coluna);
+    QScrollArea *pagina = paginaRolavel(_paginas, QStringLiteral("Comissoes"), &coluna);
     QWidget *conteudo = pagina->widget();
     _filtro = new QComboBox(conteudo);
     _filtro->setFixedWidth(200);
@@ -149,13 +149,16 @@ SecaoComissoes::SecaoComissoes(AppContext &context, Clock relogio, QWidget *pare
     resumo->addWidget(titulo(QStringLiteral("Resumo por Vendedor"), _blocoResumo));
     resumo->addSpacing(12);
     _modeloResumo = new RecordTableModel<ResumoComissao>(colunasDoResumo(), this);
-    resumo->addWidget(new TabelaDeRelatorio(_modeloResumo, _blocoResumo));
+    auto *tabelaDoResumo = new TabelaDeRelatorio(_modeloResumo, _blocoResumo);
+    tabelaDoResumo->setAccessibleName(QStringLiteral("Resumo por Vendedor"));
+    resumo->addWidget(tabelaDoResumo);
     coluna->addWidget(_blocoResumo);
 
     coluna->addWidget(titulo(QStringLiteral("Detalhamento"), conteudo));
     coluna->addSpacing(12);
     _modeloDetalhe = new RecordTableModel<Comissao>(colunasDoDetalhe(), this);
     auto *detalhe = new TabelaDeRelatorio(_modeloDetalhe, conteudo);
+    detalhe->setAccessibleName(QStringLiteral("Detalhamento"));
     detalhe->setItemDelegateForColumn(5, new ChipDelegate(detalhe));
     _tabelaDetalhe = detalhe;
     coluna->addWidget(detalhe);

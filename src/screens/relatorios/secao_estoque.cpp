@@ -168,7 +168,7 @@ QWidget *SecaoEstoque::_buildPosicao() {
     });
 
     QVBoxLayout *coluna = nullptr;
-    QScrollArea *pagina = paginaRolavel(_corpoPosicao, &coluna);
+    QScrollArea *pagina = paginaRolavel(_corpoPosicao, QStringLiteral("Posicao"), &coluna);
     QWidget *conteudo = pagina->widget();
     _cards = linhaDeCartoes(coluna, conteudo,
                             {{"Total Itens em Estoque", "inventory", &AppTheme::accent},
@@ -187,6 +187,7 @@ QWidget *SecaoEstoque::_buildPosicao() {
     _tabelaOuNada = new QStackedWidget(conteudo);
     _modeloAbaixo = new RecordTableModel<PosicaoEstoque>(colunasAbaixo(), this);
     auto *tabela = new TabelaDeRelatorio(_modeloAbaixo, _tabelaOuNada);
+    tabela->setAccessibleName(QStringLiteral("Produtos Abaixo do Estoque Minimo"));
     tabela->setItemDelegateForColumn(3, new ChipDelegate(tabela));
     _tabelaOuNada->addWidget(tabela);
     _tabelaOuNada->addWidget(nadaAbaixoDoMinimo(_tabelaOuNada));
@@ -230,6 +231,7 @@ QWidget *SecaoEstoque::_buildMovimentacao() {
     _movimentosOuNada = new QStackedWidget(pagina);
     _modeloMovimentos = new RecordTableModel<MovimentoEstoque>(colunasDosMovimentos(), this);
     auto *tabela = new QTableView(_movimentosOuNada);
+    tabela->setAccessibleName(QStringLiteral("Movimentacao"));
     tabela->setModel(_modeloMovimentos);
     ListTable::prepareRows(tabela, 36);
     tabela->setShowGrid(true);

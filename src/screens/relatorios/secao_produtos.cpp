@@ -243,7 +243,7 @@ SecaoProdutos::SecaoProdutos(AppContext &context, Clock relogio, std::function<b
     // The general ranking: the chart (by revenue for administrators, by quantity for the others) and the
     // table.
     QVBoxLayout *coluna = nullptr;
-    QScrollArea *paginaGeral = paginaRolavel(_vistas, &coluna);
+    QScrollArea *paginaGeral = paginaRolavel(_vistas, tituloDaAba(RankingGeral), &coluna);
     QWidget *conteudo = paginaGeral->widget();
     _graficoFaturamento =
         new RankingBarChart({.dinheiro = true, .cor = &AppTheme::accent, .maximoBarras = 10});
@@ -278,6 +278,9 @@ SecaoProdutos::SecaoProdutos(AppContext &context, Clock relogio, std::function<b
     porDataLayout->addWidget(corpoPorData, 1);
     _vistas->addWidget(porData);
     connect(_seletor, &SeletorDePeriodo::escolhido, this, [this] { carregarRankings(); });
+    // Each table goes by the title of its tab.
+    for (int aba = ListagemAtual; aba <= RankingPorData; ++aba)
+        tabela(aba)->setAccessibleName(tituloDaAba(aba));
 
     connect(&_produtos, &ProdutosProvider::changed, this, &SecaoProdutos::_mostrar);
     connect(&_estoque, &EstoqueProvider::changed, this, &SecaoProdutos::_mostrar);

@@ -79,7 +79,7 @@ SecaoVendas::SecaoVendas(AppContext &context, Clock relogio, QWidget *parent)
     erroComTentarNovamente(_corpo, [this] { _vendas.carregarVendas(); });
 
     QVBoxLayout *coluna = nullptr;
-    QScrollArea *pagina = paginaRolavel(_corpo, &coluna);
+    QScrollArea *pagina = paginaRolavel(_corpo, QStringLiteral("Vendas"), &coluna);
     QWidget *conteudo = pagina->widget();
     _seletor =
         new SeletorDePeriodo(presetsDeVendas(), Periodo::preset(QStringLiteral("30")), _relogio, conteudo);
@@ -126,6 +126,7 @@ SecaoVendas::SecaoVendas(AppContext &context, Clock relogio, QWidget *parent)
     coluna->addSpacing(12);
     _modelo = new RecordTableModel<Venda>(colunas(), this);
     _tabela = new TabelaDeRelatorio(_modelo, conteudo);
+    _tabela->setAccessibleName(QStringLiteral("Ultimas Vendas"));
     _tabela->setItemDelegateForColumn(1, new ChipDelegate(_tabela));
     coluna->addWidget(_tabela);
     _semVendas = textoVazio(QStringLiteral("Nenhuma venda no periodo selecionado"), conteudo);

@@ -61,7 +61,7 @@ ServerConfigScreen::ServerConfigScreen(ApiConfig &config, std::function<void()> 
 }
 
 void ServerConfigScreen::_build() {
-    _column = makeCenteredColumn(this, 450);
+    _column = makeCenteredColumn(this, 450, QStringLiteral("Configuracao do Servidor"));
     _column->addWidget(new BrandRow(this));
     auto *subtitle = makeLabel(QStringLiteral("Configuracao do Servidor"), Style::TextStyle::TitleMedium,
                                Style::Tone::Secondary, this);

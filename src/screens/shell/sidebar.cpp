@@ -233,6 +233,7 @@ void Sidebar::_build() {
     // Entries.
     auto *scroll = new QScrollArea(_content);
     scroll->setObjectName(QStringLiteral("sidebarScroll"));
+    scroll->setAccessibleName(QStringLiteral("Menu"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

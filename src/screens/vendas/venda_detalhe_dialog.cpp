@@ -295,6 +295,7 @@ QWidget *VendaDetalheDialog::_buildItens(const VendaDocumento &venda) {
     _itens->setRows(itensDe(venda));
     _tabela = new QTableView(bloco);
     _tabela->setObjectName(QStringLiteral("itensVenda"));
+    _tabela->setAccessibleName(QStringLiteral("Itens da Venda"));
     _tabela->setModel(_itens);
     _tabela->setEditTriggers(QAbstractItemView::NoEditTriggers);
     _tabela->setSelectionMode(QAbstractItemView::NoSelection);

@@ -92,8 +92,9 @@ VistaDoGrafico::VistaDoGrafico(QChart *chart, QWidget *parent)
     viewport()->setAutoFillBackground(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // The component takes the keyboard; the view only shows.
+    // The component takes the keyboard; the view only shows (a click gives the focus to the component).
     setFocusPolicy(Qt::NoFocus);
+    viewport()->setFocusPolicy(Qt::NoFocus);
     // The chart shrinks with its card rather than widen the page (the axes' labels ask for more).
     setMinimumSize(1, 1);
     // A handful of items that all move on every new data set: an index of them costs a rebuild each time

@@ -52,7 +52,8 @@ QList<RecordColumn<CartItem>> colunas() {
          .font = [](const CartItem &) { return demiBoldFont(); }},
         {.header = QString(),
          .text = [](const CartItem &) { return QString(); },
-         .toolTip = [](const CartItem &) { return QStringLiteral("Remover item"); }},
+         .toolTip = [](const CartItem &) { return QStringLiteral("Remover item"); },
+         .accessibleHeader = QStringLiteral("Acoes")},
     };
 }
 
