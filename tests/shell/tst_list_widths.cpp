@@ -16,7 +16,6 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
-#include <QStandardItemModel>
 #include <QStyleOptionHeader>
 #include <QTabBar>
 #include <QTableView>
@@ -44,6 +43,7 @@
 #include "widgets/icon_actions_delegate.h"
 #include "widgets/list_header.h"
 #include "widgets/list_table.h"
+#include "widgets/record_table_model.h"
 #include "widgets/stat_card.h"
 
 namespace tst_list_widths {
@@ -501,26 +501,24 @@ QString colunaSobAFixa(QTableView *tabela) {
 // view as wide as needs be for that.
 std::unique_ptr<QTableView> listaDeAcoesCortadas() {
     auto tabela = std::make_unique<QTableView>();
-    auto *modelo = new QStandardItemModel(6, 6, tabela.get());
-    const QList<std::pair<QString, ColumnWidth>> colunas{
-        {"Nome", ColumnWidth::stretch(120, 200)},  {"Qtd", ColumnWidth::fit()},
-        {"CPF/CNPJ", ColumnWidth::value(64)},      {"Telefone", ColumnWidth::value(64)},
-        {"Email", ColumnWidth::givesWay(56, 220)}, {"Acoes", ColumnWidth::fit()},
-    };
-    for (int c = 0; c < colunas.size(); ++c) {
-        modelo->setHeaderData(c, Qt::Horizontal, colunas[c].first);
-        modelo->setHeaderData(c, Qt::Horizontal, QVariant::fromValue(colunas[c].second), ColumnWidthRole);
-    }
-    for (int r = 0; r < modelo->rowCount(); ++r) {
-        const QStringList linha{QStringLiteral("Maria Aparecida dos Santos %1").arg(r),
-                                QString::number(r + 1),
-                                "12.345.678/0001-90",
-                                "(12) 98765-4321",
-                                "maria.aparecida.albuquerque@armazemdocentro.com.br",
-                                QString()};
-        for (int c = 0; c < linha.size(); ++c)
-            modelo->setItem(r, c, new QStandardItem(linha[c]));
-    }
+    using Linha = QStringList;
+    const auto coluna = [](int c) { return [c](const Linha &l) { return l.value(c); }; };
+    auto *modelo = new RecordTableModel<Linha>(
+        {
+            {.header = "Nome", .text = coluna(0), .width = ColumnWidth::stretch(120, 200)},
+            {.header = "Qtd", .text = coluna(1), .width = ColumnWidth::fit()},
+            {.header = "CPF/CNPJ", .text = coluna(2), .width = ColumnWidth::value(64)},
+            {.header = "Telefone", .text = coluna(3), .width = ColumnWidth::value(64)},
+            {.header = "Email", .text = coluna(4), .width = ColumnWidth::givesWay(56, 220)},
+            {.header = "Acoes", .text = coluna(5), .width = ColumnWidth::fit()},
+        },
+        tabela.get());
+    QList<Linha> linhas;
+    for (int r = 0; r < 6; ++r)
+        linhas.append({QStringLiteral("Maria Aparecida dos Santos %1").arg(r), QString::number(r + 1),
+                       "12.345.678/0001-90", "(12) 98765-4321",
+                       "maria.aparecida.albuquerque@armazemdocentro.com.br", QString()});
+    modelo->setRows(linhas);
     tabela->setModel(modelo);
     ListTable::prepare(tabela.get(), 44);
     const auto cor = [] { return QColor(Qt::darkBlue); };
